@@ -1,0 +1,120 @@
+// global.cpp -- storage and start values of the library's game state.
+#include "global.h"
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstdio>
+
+TBoard AIBoard;
+TBoard PreviousBoard;
+TBoard StartBoard;
+TMoveHistory AIMoveHistory;
+TPositionHistory AIPositionHistory;
+TPieceCounts AIRemainingPieces;
+int32_t AIMoveNumber = 0;
+uint8_t StrongestLottoRank = 0;
+int32_t SavedRatingColumns[RatingColumnCount];
+
+uint8_t AIGameMode = 0;
+uint8_t Aggression = 0;
+uint8_t OneTimeBombs = 0;
+uint8_t DiagonalMovesOff = 0;
+uint8_t JumpMovesOff = 0;
+uint8_t BarrierMovesOff = 0;
+uint8_t RangeAttacksOff = 0;
+uint8_t PowerSquaresSetting = 0;
+uint8_t SkillLevel = 0;
+int32_t MoveTimeLimit = 0;
+uint8_t TwoSquaresSetting = 0;
+uint8_t MoreSquaresOff = 0;
+uint8_t ContinuousChaseSetting = 0;
+uint8_t ResumedChaseOff = 0;
+uint8_t PositionRepetitionOff = 0;
+uint8_t SetupIsRandom[3];
+uint8_t AISetupBombed = 0;
+uint8_t MoveTimerHidden = 0;
+uint8_t BestMoveHidden = 0;
+uint8_t ProgressBarHidden = 0;
+uint8_t SideToBoardTop = 0;
+uint8_t DebugEnabled = 0;
+uint8_t DebugRoutes = 1;
+int32_t DebugLastPly = 1;
+
+uint8_t HeartbeatOption = 0;
+uint8_t MoveLoggingOption = 0;
+uint8_t BombedFlagsOption = 0;
+uint8_t LottoDefenseOption = 0;
+uint8_t SetupMatchingOption = 0;
+uint8_t BluffDefenseOption = 0;
+uint8_t MatchThreshold = 0;
+std::string CreateGameOptions;
+std::string JoinGameOptions;
+
+uint8_t AIBoardColumns = 0;
+uint8_t AIBoardRows = 0;
+uint8_t FirstAISetupRow = 0;
+uint8_t AIPowerRow = 0;
+uint8_t AIPowerColumns[12];
+uint8_t EnhancedBoard = 0;
+uint8_t AILakeMap[121];
+TBarrierCrossing AIBarrierCrossings[12][12];
+uint8_t AIPieceList[44][2];
+TModeCounts ModeCounts;
+TModeCounts CustomPieceCounts;
+uint8_t AISetupRowSet[12];
+uint8_t OpponentSetupRowSet[12];
+uint8_t LaneColumnSet[12];
+uint8_t LaneStartColumnSet[12];
+uint8_t LakeColumnSet[12];
+
+TDirection AIDirectionTables[24];
+
+namespace {
+constexpr TDirection DirectionOrder[24] = {
+    {0, 1}, {1, 0}, {-1, 0}, {0, -1},                                  // orthogonal
+    {-1, -1}, {1, 1}, {-1, 1}, {1, -1},                                // diagonal, first form
+    {1, 1}, {-1, -1}, {-1, 1}, {1, -1},                                // diagonal, second form
+    {0, 2}, {2, 0}, {-2, 0}, {0, -2},                                  // jump
+    {0, 1}, {1, 0}, {-1, 0}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}  // eight neighbours
+};
+
+// The tables hold their values from load on, as the new-game reset would fill them.
+struct TDirectionLoader {
+    TDirectionLoader() { FillDirectionTables(); }
+} DirectionLoader;
+}  // namespace
+
+void FillDirectionTables() {
+    for (int i = 0; i < 24; ++i) AIDirectionTables[i] = DirectionOrder[i];
+}
+
+uint8_t AINoMove = 0;
+uint8_t AIAcceptsDraw = 0;
+int32_t TotalAIMilliseconds = 0;
+uint8_t GameResult[2];
+
+std::string AIDataFolder;
+std::string AIUserName;
+std::string CurrentGameAuthor;
+std::string AITempFileName;
+std::string AISetupName;
+TMoveTimerCallBack MoveTimerCallBack = nullptr;
+TBestMoveCallBack BestMoveCallBack = nullptr;
+TProgressBarCallBack ProgressBarCallBack = nullptr;
+TWriteDebugToBoardCallBack WriteDebugToBoardCallBack = nullptr;
+
+const char* const AttackResultNames[5] = {"VACANT", "WIN   ", "LOSE  ", "DRAW  ", "USEFUL"};
+const char RankLetters[16] = "0123456789SFBUM";
+
+int RoundHalfEven(long double value) { return static_cast<int>(std::nearbyint(value)); }
+
+void ShowMessage(const std::string& text) {
+    using TShow = void (*)(const char*);
+    auto show = reinterpret_cast<TShow>(dlsym(RTLD_DEFAULT, "TavikShowMessage"));
+    if (show) {
+        show(text.c_str());
+    } else {
+        std::fprintf(stderr, "TavikAI: %s\n", text.c_str());
+    }
+}

@@ -1,0 +1,144 @@
+// inifile.cpp -- private-profile style INI access.
+#include "inifile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+bool SameText(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+        if (ca >= 'A' && ca <= 'Z') ca = ca - 'A' + 'a';
+        if (cb >= 'A' && cb <= 'Z') cb = cb - 'A' + 'a';
+        if (ca != cb) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> ReadLines(const std::string& file, bool& exists) {
+    std::vector<std::string> lines;
+    std::ifstream in(file, std::ios::binary);
+    exists = static_cast<bool>(in);
+    std::string line;
+    while (in && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// SectionName returns the name of a "[name]" line, or false when the line is no section head.
+bool SectionName(const std::string& line, std::string& name) {
+    std::string t = Trim(line);
+    if (t.size() < 2 || t.front() != '[') return false;
+    size_t close = t.find(']');
+    if (close == std::string::npos) return false;
+    name = Trim(t.substr(1, close - 1));
+    return true;
+}
+
+// KeyOf splits "key=value"; false for comments and lines without "=".
+bool KeyOf(const std::string& line, std::string& key, std::string& value) {
+    std::string t = Trim(line);
+    if (t.empty() || t[0] == ';' || t[0] == '#') return false;
+    size_t eq = t.find('=');
+    if (eq == std::string::npos) return false;
+    key = Trim(t.substr(0, eq));
+    value = Trim(t.substr(eq + 1));
+    return true;
+}
+
+}  // namespace
+
+std::string ReadProfileString(const std::string& file, const std::string& section, const std::string& key,
+                              const std::string& def) {
+    bool exists = false;
+    std::vector<std::string> lines = ReadLines(file, exists);
+    bool inSection = false;
+    for (const std::string& line : lines) {
+        std::string name, k, v;
+        if (SectionName(line, name)) {
+            inSection = SameText(name, section);
+        } else if (inSection && KeyOf(line, k, v) && SameText(k, key)) {
+            if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
+                v = v.substr(1, v.size() - 2);
+            return v;
+        }
+    }
+    return def;
+}
+
+int ReadProfileInteger(const std::string& file, const std::string& section, const std::string& key, int def) {
+    std::string text = ReadProfileString(file, section, key, "");
+    if (text.empty()) return def;
+    errno = 0;
+    char* end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || value < -2147483647L - 1 || value > 2147483647L)
+        return def;
+    return static_cast<int>(value);
+}
+
+bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
+                        const std::string& value) {
+    bool exists = false;
+    std::vector<std::string> lines = ReadLines(file, exists);
+    const std::string entry = key + "=" + value;
+    int sectionStart = -1, lastInSection = -1, keyLine = -1;
+    std::string keyName = key;
+    bool inSection = false;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        std::string name, k, v;
+        if (SectionName(lines[i], name)) {
+            inSection = SameText(name, section);
+            if (inSection && sectionStart < 0) {
+                sectionStart = i;
+                lastInSection = i;
+            }
+        } else if (inSection) {
+            if (!Trim(lines[i]).empty()) lastInSection = i;
+            if (keyLine < 0 && KeyOf(lines[i], k, v) && SameText(k, key)) {
+                keyLine = i;
+                keyName = k;  // an existing key keeps its spelling
+            }
+        }
+    }
+    if (keyLine >= 0) {
+        lines[keyLine] = keyName + "=" + value;
+    } else if (sectionStart >= 0) {
+        lines.insert(lines.begin() + lastInSection + 1, entry);
+    } else {
+        if (!lines.empty() && !Trim(lines.back()).empty()) lines.push_back("");
+        lines.push_back("[" + section + "]");
+        lines.push_back(entry);
+    }
+    const std::string temp = file + ".tmp~";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        for (const std::string& line : lines) out << line << "\r\n";
+        out.flush();
+        if (!out) {
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), file.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}

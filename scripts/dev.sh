@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# dev.sh play -- install what is missing, build and start the game.
+# dev.sh test -- install what is missing, build with the sanitizers and run the whole test suite.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode="${1:-play}"
+
+packages=(build-essential cmake g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
+          sqlite3 qt6-base-dev qt6-multimedia-dev libqt6multimedia6 libcurl4-openssl-dev libgl-dev
+          xdg-utils)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  $sudo_cmd apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+jobs=$(nproc)
+case "$mode" in
+  play)
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+    cmake --build build -j "$jobs"
+    if [ -x build/game/tavik ]; then
+      exec build/game/tavik
+    else
+      exec build/tools/host/tavikhost --games 1
+    fi
+    ;;
+  test)
+    cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTAVIK_SANITIZE=ON -DBUILD_TESTING=ON
+    cmake --build build-test -j "$jobs"
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+    export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+    export QT_QPA_PLATFORM=offscreen
+    cd build-test
+    ctest --output-on-failure -j "$jobs" --timeout 600
+    ;;
+  *)
+    echo "usage: $0 play|test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,55 @@
+// Records, constants and utilities shared across the library.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "global.h"
+#include "inifile.h"
+#include "platform.h"
+
+TEST(Global, ConstantsAndUtilities) {
+    EXPECT_STREQ(AttackResultNames[1], "WIN   ");
+    EXPECT_EQ(std::strlen(AttackResultNames[0]), 6u);
+    EXPECT_EQ(RankLetters[10], 'S');
+    EXPECT_EQ(RankLetters[14], 'M');
+    EXPECT_EQ(FormatDateMDY(2011, 3, 7), "3/7/2011");
+    EXPECT_EQ(ElapsedMilliseconds(3600000LL + 2000), 2000);
+    EXPECT_EQ(RoundHalfEven(2.5L), 2);
+    EXPECT_EQ(RoundHalfEven(3.5L), 4);
+    EXPECT_EQ(RoundHalfEven(-2.5L), -2);
+    EXPECT_EQ(FloatMin(1.0, 1.0), 1.0);
+}
+
+TEST(Global, DirectionOrder) {
+    // Orthogonal first, up before right; the eight neighbours end with the diagonals.
+    EXPECT_EQ(AIDirectionTables[DirOrthogonal].DX, 0);
+    EXPECT_EQ(AIDirectionTables[DirOrthogonal].DY, 1);
+    EXPECT_EQ(AIDirectionTables[DirDiagonal1].DX, -1);
+    EXPECT_EQ(AIDirectionTables[DirJump + 1].DX, 2);
+    EXPECT_EQ(AIDirectionTables[DirEight + 7].DX, -1);
+    EXPECT_EQ(AIDirectionTables[DirEight + 7].DY, 1);
+}
+
+TEST(IniFile, ReadsAndUpdatesInPlace) {
+    const std::string file = GetUserDataFolder() + "t.ini";
+    EXPECT_EQ(ReadProfileString(file, "A", "x", "def"), "def");
+    ASSERT_TRUE(WriteProfileString(file, "Options", "Skill", "Expert"));
+    ASSERT_TRUE(WriteProfileString(file, "Other", "Key", "1"));
+    ASSERT_TRUE(WriteProfileString(file, "options", "TIME", "15"));
+    ASSERT_TRUE(WriteProfileString(file, "OPTIONS", "skill", "Novice"));
+    EXPECT_EQ(ReadProfileString(file, "OPTIONS", "Skill", ""), "Novice");
+    EXPECT_EQ(ReadProfileInteger(file, "Options", "time", 0), 15);
+    EXPECT_EQ(ReadProfileInteger(file, "Other", "Key", 0), 1);
+    EXPECT_EQ(ReadProfileInteger(file, "Options", "Skill", -7), -7);
+    // The section kept its keys together, in their first order.
+    std::string all;
+    {
+        FILE* f = std::fopen(file.c_str(), "rb");
+        ASSERT_TRUE(f);
+        char buf[512];
+        size_t n = std::fread(buf, 1, sizeof buf, f);
+        std::fclose(f);
+        all.assign(buf, n);
+    }
+    EXPECT_EQ(all, "[Options]\r\nSkill=Novice\r\nTIME=15\r\n\r\n[Other]\r\nKey=1\r\n");
+}
