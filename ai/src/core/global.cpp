@@ -3,7 +3,9 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cmath>
+#include <random>
 #include <cstdio>
 
 TBoard AIBoard;
@@ -51,22 +53,10 @@ uint8_t MatchThreshold = 0;
 std::string CreateGameOptions;
 std::string JoinGameOptions;
 
-uint8_t AIBoardColumns = 0;
-uint8_t AIBoardRows = 0;
-uint8_t FirstAISetupRow = 0;
-uint8_t AIPowerRow = 0;
-uint8_t AIPowerColumns[12];
-uint8_t EnhancedBoard = 0;
-uint8_t AILakeMap[121];
-TBarrierCrossing AIBarrierCrossings[12][12];
-uint8_t AIPieceList[44][2];
+TModeGeometry AIModeGeometry;
+uint8_t AIPieceList[MaxPiecesPerSide][2];
 TModeCounts ModeCounts;
 TModeCounts CustomPieceCounts;
-uint8_t AISetupRowSet[12];
-uint8_t OpponentSetupRowSet[12];
-uint8_t LaneColumnSet[12];
-uint8_t LaneStartColumnSet[12];
-uint8_t LakeColumnSet[12];
 
 TDirection AIDirectionTables[24];
 
@@ -103,6 +93,48 @@ TMoveTimerCallBack MoveTimerCallBack = nullptr;
 TBestMoveCallBack BestMoveCallBack = nullptr;
 TProgressBarCallBack ProgressBarCallBack = nullptr;
 TWriteDebugToBoardCallBack WriteDebugToBoardCallBack = nullptr;
+
+// Random generator and knowledge flags (implementmove, paths).
+namespace {
+std::mt19937 RandomGenerator;
+bool RandomSeedFixed = false;
+uint32_t FixedRandomSeed = 0;
+}  // namespace
+
+int Random(int n) {
+    if (n < 1) return 0;
+    return static_cast<int>(RandomGenerator() % static_cast<uint32_t>(n));
+}
+
+void Randomize() {
+    if (RandomSeedFixed) {
+        RandomGenerator.seed(FixedRandomSeed);
+        return;
+    }
+    const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    RandomGenerator.seed(static_cast<uint32_t>(ticks ^ (ticks >> 32)));
+}
+
+void SetRandomSeed(uint32_t seed) {
+    RandomSeedFixed = true;
+    FixedRandomSeed = seed;
+    RandomGenerator.seed(seed);
+}
+
+TSquareRef AIFlagSquare;
+uint8_t AIFlagBombedIn = 0;
+uint8_t OpponentFlagBombedIn = 0;
+uint8_t LottoDefenseActive = 0;
+
+TSideStatistics SideStatistics;
+TSideTotals SideTotals[3];
+TOddsTriple UUWeightedOdds[12][12];
+uint8_t OpponentFlagKnown = 0;
+uint8_t CriticalThreat = 0;
+uint8_t CriticalThreatMarks[256];
+
+// setups and the opponent statistics.
+TGameStats GameStats;
 
 const char* const AttackResultNames[5] = {"VACANT", "WIN   ", "LOSE  ", "DRAW  ", "USEFUL"};
 const char RankLetters[16] = "0123456789SFBUM";

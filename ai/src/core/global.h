@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "geometry.h"
 #include "tavik/records.h"
 #include "tavik/tavikai.h"
 
@@ -56,35 +57,31 @@ extern uint8_t MatchThreshold;
 extern std::string CreateGameOptions;
 extern std::string JoinGameOptions;
 
-// Mode geometry (mode: InitGameMode).
-struct TBarrierCrossing {
-    uint8_t Valid;
-    uint8_t X;
-    uint8_t Y;
-};
-struct TModeCounts {
-    uint8_t AIRankCounts[11];        // [1..10]
-    uint8_t AIBombsPerSide;
-    uint8_t AIMobilesPerSide;
-    uint8_t AIPiecesPerSide;
-};
-extern uint8_t AIBoardColumns;
-extern uint8_t AIBoardRows;
-extern uint8_t FirstAISetupRow;
-extern uint8_t AIPowerRow;                    // 6 in Enhanced, else 0
-extern uint8_t AIPowerColumns[12];            // [1..11], 1 on power-square columns
-extern uint8_t EnhancedBoard;
-extern uint8_t AILakeMap[121];                // byte (row - 1) * 11 + (column - 1), nonzero on lakes
-extern TBarrierCrossing AIBarrierCrossings[12][12];  // [x][y], 1..11
-extern uint8_t AIPieceList[44][2];            // [piece][side - 1]: Flag, Bombs, then ranks 1..10
+// Mode geometry (mode: InitGameMode). The geometry variables name the fields of AIModeGeometry, the
+// record that the shared move routines take, so both always agree; likewise the per-side counts name
+// the fields of ModeCounts.
+extern TModeGeometry AIModeGeometry;
+inline uint8_t& AIBoardColumns = AIModeGeometry.Columns;
+inline uint8_t& AIBoardRows = AIModeGeometry.Rows;
+inline uint8_t& FirstAISetupRow = AIModeGeometry.FirstAISetupRow;
+inline uint8_t& AIPowerRow = AIModeGeometry.PowerRow;                // 6 in Enhanced, else 0
+inline uint8_t (&AIPowerColumns)[12] = AIModeGeometry.PowerColumns;  // [1..11], 1 on power columns
+inline uint8_t& EnhancedBoard = AIModeGeometry.Enhanced;
+inline uint8_t (&AILakeMap)[121] = AIModeGeometry.LakeMap;  // byte (row - 1) * 11 + (column - 1)
+inline TBarrierCrossing (&AIBarrierCrossings)[12][12] = AIModeGeometry.BarrierCrossings;  // [x][y]
+// Row and column sets, [1..11], 1 = member.
+inline uint8_t (&AISetupRowSet)[12] = AIModeGeometry.AISetupRowSet;
+inline uint8_t (&OpponentSetupRowSet)[12] = AIModeGeometry.OpponentSetupRowSet;
+inline uint8_t (&LaneColumnSet)[12] = AIModeGeometry.LaneColumnSet;
+inline uint8_t (&LaneStartColumnSet)[12] = AIModeGeometry.LaneStartColumnSet;
+inline uint8_t (&LakeColumnSet)[12] = AIModeGeometry.LakeColumnSet;
+extern uint8_t AIPieceList[MaxPiecesPerSide][2];  // [piece][side - 1]: Flag, Bombs, then ranks 1..10
 extern TModeCounts ModeCounts;                // the live counts of the mode
 extern TModeCounts CustomPieceCounts;         // the Blitz counts as the host set them
-// Row and column sets, [1..11], 1 = member.
-extern uint8_t AISetupRowSet[12];
-extern uint8_t OpponentSetupRowSet[12];
-extern uint8_t LaneColumnSet[12];
-extern uint8_t LaneStartColumnSet[12];
-extern uint8_t LakeColumnSet[12];
+inline uint8_t (&AIRankCounts)[11] = ModeCounts.AIRankCounts;  // [1..10]
+inline uint8_t& AIBombsPerSide = ModeCounts.AIBombsPerSide;
+inline uint8_t& AIMobilesPerSide = ModeCounts.AIMobilesPerSide;
+inline uint8_t& AIPiecesPerSide = ModeCounts.AIPiecesPerSide;
 
 // Direction tables (filled at load and by the new-game reset); their order fixes every scan order.
 struct TDirection {
@@ -117,6 +114,85 @@ extern TMoveTimerCallBack MoveTimerCallBack;
 extern TBestMoveCallBack BestMoveCallBack;
 extern TProgressBarCallBack ProgressBarCallBack;
 extern TWriteDebugToBoardCallBack WriteDebugToBoardCallBack;
+
+// Random generator and the knowledge flags that the new-game reset clears (implementmove, paths).
+// Random(n) draws 0..n-1 (0 when n < 1); Randomize re-seeds from the clock. SetRandomSeed seeds with a
+// fixed value that every later Randomize reuses, so tests can reproduce the draws of a whole game.
+int Random(int n);
+void Randomize();
+void SetRandomSeed(uint32_t seed);
+struct TSquareRef {
+    uint8_t X;
+    uint8_t Y;
+};
+extern TSquareRef AIFlagSquare;       // (0, 0) = not known
+extern uint8_t AIFlagBombedIn;
+extern uint8_t OpponentFlagBombedIn;
+extern uint8_t LottoDefenseActive;
+
+// Knowledge statistics (census): recomputed from the board before every search by the knowledge
+// update; read as reset (zero) until then. Arrays by rank and side are [rank 1..12][side 1..2].
+struct TSideStatistics {
+    uint8_t KnownPieces[13][3];
+    uint8_t MatchedPieces[13][3];
+    uint8_t UnknownPieces[13][3];        // live pieces not known to the other side
+    uint8_t GuessedPieces[13][3];
+    uint8_t GuessedBeatMe[13][3];
+    uint8_t MobilesIBeat[13][3];
+    uint8_t MobilesBeatMe[13][3];
+    uint8_t UnknownIBeat[13][3];
+    uint8_t UnknownBeatMe[13][3];
+    uint8_t UnknownIBeatPercent[13][3];
+    uint8_t UnknownBeatMePercent[13][3];
+    uint8_t UUIBeatPercent[13][3];
+    uint8_t UUBeatMePercent[13][3];
+};
+struct TSideTotals {
+    uint8_t StrongestMobile;             // 255 when none
+    uint8_t SuperiorPieceCount;
+    uint8_t StrongestUnknownMobile;      // 255 when none
+    uint8_t WeakestUnknownMobile;        // 0 when none
+    uint8_t KnownMobiles;
+    uint8_t UnknownMoved;
+    uint8_t UnknownMobiles;
+    uint8_t UnknownUnmovedPieces;
+    uint8_t UnknownUnmovedMobiles;
+    int32_t MobileValue;
+    double MobileRatio;
+    double MobileValueRatio;
+};
+// TOddsTriple: percent chances that an unknown unmoved piece is a Bomb, the Flag or anything else.
+struct TOddsTriple {
+    uint8_t Bomb;
+    uint8_t Flag;
+    uint8_t Other;
+};
+extern TSideStatistics SideStatistics;
+extern TSideTotals SideTotals[3];              // [side 1..2]
+extern TOddsTriple UUWeightedOdds[12][12];     // [row 1..11][column 1..11]
+extern uint8_t OpponentFlagKnown;
+extern uint8_t CriticalThreat;
+extern uint8_t CriticalThreatMarks[256];       // [PieceId of the attacker]
+
+// Game statistics (setups writes AISetupNumber; the opponent statistics module the rest). The new-game
+// reset zeroes GameStats.
+struct TLottoAttack {
+    uint8_t DefenderRank;
+    uint8_t AttackerRank;
+    uint8_t Column;                  // the attacked computer piece's square
+    uint8_t Row;
+};
+struct TGameStats {
+    uint8_t LottoCount;              // lotto attacks this game
+    uint8_t LottoWins;               // those won by the attacker
+    int32_t MatchedSetupNumber;      // 0 = none
+    int32_t GameNumber;
+    int32_t AISetupNumber;           // a "Setup Number", 99999 random, 77777 generated Blitz
+    int32_t SetupsMatched;
+    int32_t SetupsUnmatched;
+    TLottoAttack LottoAttackList[45];  // [1..44]; entries 1..LottoCount used
+};
+extern TGameStats GameStats;
 
 // Typed constants.
 extern const char* const AttackResultNames[5];   // six characters each, by TAttackResult

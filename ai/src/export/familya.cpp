@@ -1,54 +1,456 @@
-// familya.cpp -- placeholder bodies of the exported functions, replaced module by module.
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+// familya.cpp -- the functions the library exports to the game program. Each is a thin wrapper: it
+// checks what the host passes (a value the library does not accept leaves the setting unchanged, a
+// square, rank or id outside the board or its code set makes the call do nothing), calls the core, and
+// lets no exception out; failures go to the message sink.
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "aimove.h"
+#include "changelog.h"
+#include "global.h"
+#include "implementmove.h"
+#include "mode.h"
+#include "movecalc.h"
+#include "movefile.h"
+#include "paths.h"
 #include "tavik/tavikai.h"
+
+namespace {
+
+// Texts handed to the host; a pointer stays valid until the text it shows changes.
+std::u16string TempNameText;
+std::u16string SetupNameText;
+
+void Report(const char* function, const char* what) noexcept {
+    try {
+        ShowMessage(std::string(function) + ": " + what);
+    } catch (...) {
+        // Nothing is left to tell the host with.
+    }
+}
+
+// Guarded runs body, turning any exception into a message.
+template <typename Body>
+void Guarded(const char* function, Body body) noexcept {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        Report(function, e.what());
+    } catch (...) {
+        Report(function, "unexpected failure");
+    }
+}
+
+// Utf8 converts a host text; unpaired surrogates become U+FFFD.
+std::string Utf8(const char16_t* text) {
+    std::string result;
+    if (!text) return result;
+    for (const char16_t* p = text; *p; ++p) {
+        uint32_t c = *p;
+        if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+            ++p;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            result += static_cast<char>(c);
+        } else if (c < 0x800) {
+            result += static_cast<char>(0xC0 | (c >> 6));
+            result += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            result += static_cast<char>(0xE0 | (c >> 12));
+            result += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            result += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            result += static_cast<char>(0xF0 | (c >> 18));
+            result += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            result += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            result += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return result;
+}
+
+// Utf16 converts a library text (UTF-8; a malformed byte becomes U+FFFD).
+std::u16string Utf16(const std::string& text) {
+    std::u16string result;
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        int length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+        uint32_t c = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
+        bool valid = length > 0 && i + length <= text.size();
+        for (int k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (!valid || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            result += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            result += static_cast<char16_t>(0xD800 + (c >> 10));
+            result += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            result += static_cast<char16_t>(c);
+        }
+        i += length;
+    }
+    return result;
+}
+
+// Shown hands a text to the host through its stable store.
+const char16_t* Shown(std::u16string& store, const std::string& text) {
+    std::u16string converted = Utf16(text);
+    if (converted != store) store = std::move(converted);
+    return store.c_str();
+}
+
+// The 0/1 setters: 1 and 0 are taken (inverted for the settings stored as "off"), anything else
+// leaves the setting as it was.
+void SetSwitch(uint8_t& setting, uint8_t on) {
+    if (on <= 1) setting = on;
+}
+void SetInverted(uint8_t& setting, uint8_t on) {
+    if (on <= 1) setting = static_cast<uint8_t>(1 - on);
+}
+
+bool OnBoard(int x, int y) { return x >= 1 && x <= AIBoardColumns && y >= 1 && y <= AIBoardRows; }
+bool IsLake(int x, int y) { return AILakeMap[(y - 1) * 11 + (x - 1)] != 0; }
+int LastPieceId() { return AIBoardColumns * AIBoardRows; }
+
+// MoveReportFits checks a reported move against the board and the code sets before anything of it is
+// applied, so that no record claims a move the board did not make.
+bool MoveReportFits(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY,
+                    uint8_t targetRank, uint8_t targetId) {
+    if (AIMoveNumber < 1 || AIMoveNumber > MaxMoves) return false;
+    if (!OnBoard(fromX, fromY) || !OnBoard(toX, toY) || IsLake(fromX, fromY) || IsLake(toX, toY)) return false;
+    if (fromX == toX && fromY == toY) return false;
+    if (moverRank > rkBomb || targetRank > rkBomb) return false;
+    return moverId <= LastPieceId() && targetId <= LastPieceId();
+}
+
+// ReportMove applies and records one reported move, then advances the move counter.
+void ReportMove(const char* function, uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX,
+                uint8_t toY, uint8_t targetRank, uint8_t targetId, uint8_t moverSide, uint8_t otherSide) {
+    if (!MoveReportFits(fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId)) {
+        Report(function, "a move outside the board or the piece codes was ignored");
+        return;
+    }
+    if (targetRank == 0) {
+        ImplementMove(fromX, fromY, toX, toY);
+    } else {
+        ImplementAttack(fromX, fromY, moverRank, toX, toY, targetRank, moverSide, otherSide);
+    }
+    RecordMoveAndChanges(fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId, moverSide, otherSide);
+    ++AIMoveNumber;
+}
+
+// A position handed in by the host, copied before use because the host may pass the library's own
+// earlier output. Static: it is three quarters of a megabyte.
+struct TPositionCopy {
+    TBoard Board;
+    TMoveHistory History;
+    TPositionHistory Snapshots;
+    TPieceCounts Counts;
+};
+TPositionCopy PositionCopy;
+
+bool SquareFits(const TBoardSquare& square, bool playSquare) {
+    if (!playSquare) return square.Occupant == sdNone;
+    if (square.Occupant > sdEmpty || square.Rank > rkBomb || square.BelievedRank > rkUnknownMoved) return false;
+    if (square.OriginRank > rkBomb || square.GuessBound > rkUnknownMoved || square.Status > ksKnown) return false;
+    return square.PieceId <= LastPieceId();
+}
+
+bool MoveRecordFits(const TMoveRecord& move) {
+    const int last = LastPieceId();
+    if (move.FromX > AIBoardColumns || move.ToX > AIBoardColumns) return false;
+    if (move.FromY > AIBoardRows || move.ToY > AIBoardRows) return false;
+    if (move.MoverSide > sdEmpty || move.OtherSide > sdEmpty || move.Outcome > arUseful) return false;
+    if (move.MoverRank > rkUnknownMoved || move.TargetRank > rkUnknownMoved) return false;
+    return move.MoverId <= last && move.TargetId <= last;
+}
+
+// PositionFits checks the copied position for the board size of the current mode.
+bool PositionFits(int32_t moveNumber, uint8_t strongestLottoRank) {
+    if (AIBoardColumns < 1 || moveNumber < 1 || moveNumber > MaxMoves) return false;
+    if (strongestLottoRank > rkUnknownMoved && strongestLottoRank != 255) return false;
+    for (int y = BoardLow; y <= BoardHigh; ++y)
+        for (int x = BoardLow; x <= BoardHigh; ++x)
+            if (!SquareFits(PositionCopy.Board.at(x, y), OnBoard(x, y))) return false;
+    const int last = LastPieceId();
+    for (int n = 1; n <= MaxMoves; ++n) {
+        if (!MoveRecordFits(PositionCopy.History[n])) return false;
+        for (uint8_t id : PositionCopy.Snapshots[n].Ids)
+            if (id > last) return false;
+    }
+    for (uint8_t count : PositionCopy.Counts.Counts)
+        if (count > MaxPiecesPerSide) return false;
+    return true;
+}
+
+}  // namespace
 
 extern "C" {
 
-void AISetAIUserName(const char16_t* name) { }
-const char16_t* AIGetTempName(void) { static const char16_t empty[1] = {0}; return empty; }
-void AISetCurrentGameAuthor(const char16_t* name) { }
-void AISetMoveTimerState(uint8_t state) { }
-void AISetBestMoveState(uint8_t state) { }
-void AISetProgressBarState(uint8_t state) { }
-void AISetAggression(uint8_t on) { }
-void AISetOneTimeBombs(uint8_t on) { }
-void AISetFiveDiagonalMoves(uint8_t on) { }
-void AISetSixJumpMoves(uint8_t on) { }
-void AISetSevenBarrierMoves(uint8_t on) { }
-void AISetRangeAttacks(uint8_t on) { }
-void AISetPowerSquares(uint8_t setting) { }
-void AISetSkillLevel(uint8_t level) { }
-void AISetMoveTimeLimit(int32_t seconds) { }
-void AISetTwoSquaresRule(uint8_t code) { }
-void AISetMoreSquaresRule(uint8_t on) { }
-void AISetContinuousChaseRule(uint8_t code) { }
-void AISetResumedChaseRule(uint8_t on) { }
-void AISetPositionRepetitionRule(uint8_t on) { }
-void AISetGameMode(uint8_t code) { }
-void AISetCustomPieceCount(uint8_t one, uint8_t two, uint8_t three, uint8_t four, uint8_t five, uint8_t six, uint8_t seven, uint8_t eight, uint8_t nine, uint8_t spy, uint8_t bombs) { }
-void AISetSideToBoardTop(uint8_t value) { }
-void AISetOpponentSetupIsRandom(uint8_t random) { }
-void AISetAISetupIsRandom(uint8_t random) { }
-void AISetAISetupWasBombed(uint8_t value) { }
-void AIDebugSettings(uint8_t debugOn, uint8_t debugRoutes, uint8_t lastPly) { }
-void AIDLLSetMoveTimerCallBack(TMoveTimerCallBack callBack) { }
-void AIDLLSetBestMoveCallBack(TBestMoveCallBack callBack) { }
-void AIDLLSetProgressBarCallBack(TProgressBarCallBack callBack) { }
-void AIWriteDebugToBoardCallBack(TWriteDebugToBoardCallBack callBack) { }
-void AIInitializeNewGame(void) { }
-void AICreateAISetup(void) { }
-const char16_t* AIGetAISetupName(void) { static const char16_t empty[1] = {0}; return empty; }
-uint8_t AIGetAISetupPiece(uint8_t x, uint8_t y) { return 0; }
-void AISetOpponentSetupPiece(uint8_t x, uint8_t y) { }
-void AISetOpponentSetupPieceRank(uint8_t x, uint8_t y, uint8_t rank) { }
-void AIStartGame(uint8_t start) { }
-void AIMakeOpponentMove(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY, uint8_t targetRank, uint8_t targetId) { }
-void AIGetAIMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY, uint8_t* noMove, uint8_t* acceptsDraw) { }
-void AIReturnAIMove(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY, uint8_t targetRank, uint8_t targetId) { }
-void AISetGamePosition(const TBoard* board, const TMoveRecord* history, const TPositionSnapshot* snapshots, const TPieceCounts* counts, int32_t moveNumber, uint8_t strongestLottoRank) { }
-void AIGetGamePosition(TBoard* board, TMoveRecord* history, TPositionSnapshot* snapshots, TPieceCounts* counts) { }
-void AIEndGame(uint8_t result, uint8_t reason) { }
-void AISaveInProgressGame(const char16_t* fileName, const char16_t* author, const char16_t* comment, const char16_t* aiSetupName, const char16_t* opponentSetupName, int32_t position, int32_t moveCount) { }
-void AITerminate(void) { }
+// Names and displays
 
+void AISetAIUserName(const char16_t* name) {
+    Guarded(__func__, [&] {
+        const std::optional<std::string> safe = name ? SanitizeUserName(name) : std::nullopt;
+        if (!safe) {
+            Report(__func__, "the user name cannot be part of a file name and was not taken");
+            return;
+        }
+        AIUserName = *safe;
+        InitializeAIUser();
+    });
 }
+
+const char16_t* AIGetTempName(void) {
+    const char16_t* result = u"";
+    Guarded(__func__, [&] { result = Shown(TempNameText, AITempFileName); });
+    return result;
+}
+
+void AISetCurrentGameAuthor(const char16_t* name) {
+    Guarded(__func__, [&] { CurrentGameAuthor = Utf8(name); });
+}
+
+void AISetMoveTimerState(uint8_t state) { SetInverted(MoveTimerHidden, state); }
+void AISetBestMoveState(uint8_t state) { SetInverted(BestMoveHidden, state); }
+void AISetProgressBarState(uint8_t state) { SetInverted(ProgressBarHidden, state); }
+
+// Move options
+
+void AISetAggression(uint8_t on) { SetSwitch(Aggression, on); }
+void AISetOneTimeBombs(uint8_t on) { SetSwitch(OneTimeBombs, on); }
+void AISetFiveDiagonalMoves(uint8_t on) { SetInverted(DiagonalMovesOff, on); }
+void AISetSixJumpMoves(uint8_t on) { SetInverted(JumpMovesOff, on); }
+void AISetSevenBarrierMoves(uint8_t on) { SetInverted(BarrierMovesOff, on); }
+void AISetRangeAttacks(uint8_t on) { SetInverted(RangeAttacksOff, on); }
+
+void AISetPowerSquares(uint8_t setting) {
+    if (setting <= 2) PowerSquaresSetting = setting;
+}
+
+void AISetSkillLevel(uint8_t level) {
+    if (level >= 1 && level <= 3) SkillLevel = level;
+}
+
+void AISetMoveTimeLimit(int32_t seconds) {
+    if (seconds >= 3 && seconds <= 30) MoveTimeLimit = seconds;
+}
+
+// Rules
+
+void AISetTwoSquaresRule(uint8_t code) {
+    if (code >= 'C' && code <= 'E') TwoSquaresSetting = static_cast<uint8_t>(code - 'C');
+}
+
+void AISetMoreSquaresRule(uint8_t on) { SetInverted(MoreSquaresOff, on); }
+
+void AISetContinuousChaseRule(uint8_t code) {
+    if (code >= 'M' && code <= 'O') ContinuousChaseSetting = static_cast<uint8_t>(code - 'M');
+}
+
+void AISetResumedChaseRule(uint8_t on) { SetInverted(ResumedChaseOff, on); }
+void AISetPositionRepetitionRule(uint8_t on) { SetInverted(PositionRepetitionOff, on); }
+
+// Mode and setup flags
+
+void AISetGameMode(uint8_t code) {
+    // The rest of the geometry follows at the next InitGameMode.
+    switch (code) {
+        case 'P': AIGameMode = gmClassic; AIBoardColumns = AIBoardRows = 10; break;
+        case 'Q': AIGameMode = gmEnhanced; AIBoardColumns = AIBoardRows = 11; break;
+        case 'R': AIGameMode = gmBlitz; AIBoardColumns = AIBoardRows = 10; break;
+        default: break;
+    }
+}
+
+void AISetCustomPieceCount(uint8_t one, uint8_t two, uint8_t three, uint8_t four, uint8_t five, uint8_t six,
+                           uint8_t seven, uint8_t eight, uint8_t nine, uint8_t spy, uint8_t bombs) {
+    const uint8_t ranks[11] = {0, one, two, three, four, five, six, seven, eight, nine, spy};
+    // Counts that do not fit a side's four setup rows would leave the random setup searching forever.
+    if (!CustomCountsFit(ranks, bombs)) {
+        Report(__func__, "piece counts that do not fit four rows with one Flag and five mobile pieces were ignored");
+        return;
+    }
+    int mobiles = 0;
+    for (int rank = 1; rank <= 10; ++rank) mobiles += ranks[rank];
+    for (TModeCounts* counts : {&CustomPieceCounts, &ModeCounts}) {
+        std::memcpy(counts->AIRankCounts, ranks, sizeof ranks);
+        counts->AIBombsPerSide = bombs;
+        counts->AIMobilesPerSide = static_cast<uint8_t>(mobiles);
+        counts->AIPiecesPerSide = static_cast<uint8_t>(mobiles + bombs + 1);
+    }
+}
+
+void AISetSideToBoardTop(uint8_t value) { SideToBoardTop = value; }
+void AISetOpponentSetupIsRandom(uint8_t random) { SetSwitch(SetupIsRandom[2], random); }
+void AISetAISetupIsRandom(uint8_t random) { SetSwitch(SetupIsRandom[1], random); }
+void AISetAISetupWasBombed(uint8_t value) { AISetupBombed = value; }
+
+void AIDebugSettings(uint8_t debugOn, uint8_t debugRoutes, uint8_t lastPly) {
+    DebugEnabled = debugOn;
+    DebugRoutes = debugRoutes;
+    DebugLastPly = lastPly;
+}
+
+// Callbacks
+
+void AIDLLSetMoveTimerCallBack(TMoveTimerCallBack callBack) { MoveTimerCallBack = callBack; }
+void AIDLLSetBestMoveCallBack(TBestMoveCallBack callBack) { BestMoveCallBack = callBack; }
+void AIDLLSetProgressBarCallBack(TProgressBarCallBack callBack) { ProgressBarCallBack = callBack; }
+void AIWriteDebugToBoardCallBack(TWriteDebugToBoardCallBack callBack) {
+    WriteDebugToBoardCallBack = callBack;
+}
+
+// New game and setups
+
+void AIInitializeNewGame(void) {
+    Guarded(__func__, [] {
+        InitGameMode(AIGameMode);
+        ResetAIGame();
+    });
+}
+
+void AICreateAISetup(void) {
+    AIInitializeNewGame();
+    // The computer's setup itself is wired when the setups module lands.
+}
+
+const char16_t* AIGetAISetupName(void) {
+    const char16_t* result = u"";
+    Guarded(__func__, [&] { result = Shown(SetupNameText, AISetupName); });
+    return result;
+}
+
+uint8_t AIGetAISetupPiece(uint8_t x, uint8_t y) {
+    if (!OnBoard(x, y)) return 0;
+    return AIBoard.at(x, y).Rank;
+}
+
+void AISetOpponentSetupPiece(uint8_t x, uint8_t y) {
+    if (!OnBoard(x, y) || IsLake(x, y)) return;
+    TBoardSquare& square = AIBoard.at(x, y);
+    square.Occupant = sdOpponent;
+    square.BelievedRank = rkUnknownUnmoved;
+    square.PieceId = SquareIndex(x, y);
+}
+
+void AISetOpponentSetupPieceRank(uint8_t x, uint8_t y, uint8_t rank) {
+    if (!OnBoard(x, y) || IsLake(x, y) || rank > rkBomb) return;
+    AIBoard.at(x, y).Rank = rank;
+}
+
+void AIStartGame(uint8_t start) {
+    if (start == 0) return;
+    Guarded(__func__, [] { StartChangeLog(); });
+}
+
+// Moves
+
+void AIMakeOpponentMove(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY,
+                        uint8_t targetRank, uint8_t targetId) {
+    Guarded(__func__, [&] {
+        ReportMove(__func__, fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId, sdOpponent, sdAI);
+    });
+}
+
+void AIGetAIMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY, uint8_t* noMove,
+                 uint8_t* acceptsDraw) {
+    if (!fromX || !fromY || !toX || !toY || !noMove || !acceptsDraw) {
+        Report(__func__, "a missing result buffer; no search was run");
+        return;
+    }
+    Guarded(__func__, [&] {
+        // The deepest line of the search must fit the history; before a game there is nothing to move.
+        if (AIMoveNumber < 1 || AIMoveNumber + 7 >= MaxMoves) {
+            AINoMove = 1;
+        } else {
+            GetAIMove(fromX, fromY, toX, toY);
+        }
+        *noMove = AINoMove;
+        *acceptsDraw = AIAcceptsDraw;
+    });
+}
+
+void AIReturnAIMove(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY,
+                    uint8_t targetRank, uint8_t targetId) {
+    Guarded(__func__, [&] {
+        ReportMove(__func__, fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId, sdAI, sdOpponent);
+    });
+}
+
+// Position transfer
+
+void AISetGamePosition(const TBoard* board, const TMoveRecord* history, const TPositionSnapshot* snapshots,
+                       const TPieceCounts* counts, int32_t moveNumber, uint8_t strongestLottoRank) {
+    Guarded(__func__, [&] {
+        if (!board || !history || !snapshots || !counts) {
+            Report(__func__, "a missing buffer; the position was not taken");
+            return;
+        }
+        // Step 1. Copy first: the buffers may be the library's own.
+        std::memmove(&PositionCopy.Board, board, sizeof PositionCopy.Board);
+        std::memmove(PositionCopy.History.data(), history, sizeof PositionCopy.History);
+        std::memmove(PositionCopy.Snapshots.data(), snapshots, sizeof PositionCopy.Snapshots);
+        std::memmove(&PositionCopy.Counts, counts, sizeof PositionCopy.Counts);
+        if (!PositionFits(moveNumber, strongestLottoRank)) {
+            Report(__func__, "an invalid position was not taken");
+            return;
+        }
+        // Step 2-4.
+        InitGameMode(AIGameMode);
+        ResetAIGame();
+        AIBoard = PositionCopy.Board;
+        PreviousBoard = AIBoard;
+        AIMoveHistory = PositionCopy.History;
+        AIPositionHistory = PositionCopy.Snapshots;
+        AIRemainingPieces = PositionCopy.Counts;
+        AIMoveNumber = moveNumber;
+        StrongestLottoRank = strongestLottoRank;
+    });
+}
+
+void AIGetGamePosition(TBoard* board, TMoveRecord* history, TPositionSnapshot* snapshots,
+                       TPieceCounts* counts) {
+    if (board) std::memmove(board, &AIBoard, sizeof AIBoard);
+    if (history) std::memmove(history, AIMoveHistory.data(), sizeof AIMoveHistory);
+    if (snapshots) std::memmove(snapshots, AIPositionHistory.data(), sizeof AIPositionHistory);
+    if (counts) std::memmove(counts, &AIRemainingPieces, sizeof AIRemainingPieces);
+}
+
+// End, save, exit
+
+void AIEndGame(uint8_t result, uint8_t reason) {
+    if (result < grAIWins || result > grDraw || reason < erAITookFlag || reason > erDrawAgreed) return;
+    GameResult[0] = result;
+    GameResult[1] = reason;
+    // The opponent statistics are wired when the statistics database lands.
+}
+
+void AISaveInProgressGame(const char16_t* fileName, const char16_t* author, const char16_t* comment,
+                          const char16_t* aiSetupName, const char16_t* opponentSetupName, int32_t position,
+                          int32_t moveCount) {
+    // Writes nothing until the game-file writer lands; the arguments are checked there.
+    (void)fileName; (void)author; (void)comment; (void)aiSetupName; (void)opponentSetupName;
+    (void)position; (void)moveCount;
+}
+
+void AITerminate(void) {
+    Guarded(__func__, [] {
+        DeleteExistingFile(AITempFileName);
+        if (HeartbeatOption == 0 && !AIUserName.empty()) DeleteExistingFile(HeartbeatFileName());
+    });
+}
+
+}  // extern "C"

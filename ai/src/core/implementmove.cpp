@@ -1,0 +1,167 @@
+// implementmove.cpp -- applying reported moves and attacks to AIBoard, and the new-game reset.
+#include "implementmove.h"
+
+#include <cstring>
+
+#include "global.h"
+#include "movecalc.h"
+#include "positioninfo.h"
+
+namespace {
+// Reveal marks the piece on the square as known to both sides with the rank.
+void Reveal(TBoardSquare& square, uint8_t rank) {
+    square.Rank = rank;
+    square.BelievedRank = rank;
+    square.Status = ksKnown;
+    std::memset(square.PossibleRanks, 0, sizeof square.PossibleRanks);
+}
+
+// The rank that each special move kind 1..4 proves: a Five, a Six, a Seven, a Nine.
+constexpr uint8_t KindRank[5] = {0, 5, 6, 7, 9};
+}  // namespace
+
+void ClearSquare(int x, int y) {
+    TBoardSquare& square = AIBoard.at(x, y);
+    square.Occupant = sdEmpty;
+    square.Rank = 0;
+    square.BelievedRank = 0;
+    square.PieceId = 0;
+    square.Status = ksNone;
+    square.GuessMove = 0;
+    square.LastMove = 0;
+    square.MoveCount = 0;
+    std::memset(square.PossibleRanks, 0, sizeof square.PossibleRanks);
+}
+
+void StoreKnownPiece(uint8_t rank, uint8_t pieceId) {
+    const int x = IndexColumn(pieceId);
+    const int y = IndexRow(pieceId);
+    // An id that names no start square (an empty square's 0) has nothing to store.
+    if (x < 1 || y < 1 || x > AIBoardColumns || y > AIBoardRows) return;
+    AIBoard.at(x, y).OriginRank = rank;
+    // Setup matching against the opponent's stored setups is wired when the statistics database lands.
+}
+
+void MovePiece(int x1, int y1, int x2, int y2, int kind) {
+    const TBoardSquare& from = AIBoard.at(x1, y1);
+    TBoardSquare& to = AIBoard.at(x2, y2);
+    // Step 1. The piece itself.
+    to.Occupant = from.Occupant;
+    to.PieceId = from.PieceId;
+    to.Rank = from.Rank;
+    std::memcpy(to.PossibleRanks, from.PossibleRanks, sizeof to.PossibleRanks);
+    to.MoveCount = from.MoveCount + 1;
+    to.LastMove = AIMoveNumber;
+    if (kind >= smDiagonal && kind <= smMultiSquare) {
+        // Step 2. The move proves the mover's rank.
+        Reveal(to, KindRank[kind]);
+        if (to.Occupant == sdOpponent) StoreKnownPiece(to.Rank, to.PieceId);
+    } else {
+        // Step 3. Nothing learned: beliefs travel with the piece, and it is no longer unmoved.
+        to.BelievedRank = from.BelievedRank == rkUnknownUnmoved ? uint8_t{rkUnknownMoved} : from.BelievedRank;
+        to.Status = from.Status;
+        to.GuessBound = from.GuessBound;
+        to.GuessMove = from.GuessMove;
+        // A piece believed Flag or Bomb has moved; setup matching reruns once the statistics database
+        // lands.
+    }
+    // Step 4.
+    ClearSquare(x1, y1);
+}
+
+void ImplementMove(int x1, int y1, int x2, int y2) { MovePiece(x1, y1, x2, y2, SpecialMoveKind(x1, y1, x2, y2)); }
+
+void ImplementAttack(int x1, int y1, uint8_t moverRank, int x2, int y2, uint8_t targetRank, uint8_t moverSide,
+                     uint8_t otherSide) {
+    // Step 1. Learn the opponent's piece before the board changes.
+    if (moverSide == sdAI) {
+        StoreKnownPiece(targetRank, AIBoard.at(x2, y2).PieceId);
+    } else if (moverSide == sdOpponent) {
+        StoreKnownPiece(moverRank, AIBoard.at(x1, y1).PieceId);
+    }
+
+    // Step 2. The outcome by the defender's rank. The opponent's lotto attacks on mobile pieces and
+    // Bombs are counted once the statistics database lands.
+    enum { NoEffect, AttackerWins, DefenderWins, BothRemoved } outcome = NoEffect;
+    if (targetRank >= rkMarshal && targetRank <= rkSpy) {
+        if (AttackBeats(moverRank, targetRank)) {
+            outcome = AttackerWins;
+        } else if (moverRank != targetRank || Aggression == 1) {
+            outcome = DefenderWins;
+        } else {
+            outcome = BothRemoved;
+        }
+    } else if (targetRank == rkFlag) {
+        outcome = AttackerWins;
+    } else if (targetRank == rkBomb) {
+        if (moverRank == rkMiner) {
+            AIBoard.at(x2, y2).BombStruck = 1;
+            outcome = AttackerWins;
+        } else if (OneTimeBombs == 1) {
+            AIBoard.at(x2, y2).BombStruck = 1;
+            outcome = BothRemoved;
+        } else {
+            outcome = DefenderWins;
+        }
+    }
+
+    switch (outcome) {
+        case AttackerWins:  // Step 3.
+            Reveal(AIBoard.at(x1, y1), moverRank);
+            MovePiece(x1, y1, x2, y2, SpecialMoveKind(x1, y1, x2, y2));
+            DecrementRemaining(targetRank, otherSide);
+            break;
+        case DefenderWins:  // Step 4.
+            Reveal(AIBoard.at(x2, y2), targetRank);
+            ClearSquare(x1, y1);
+            DecrementRemaining(moverRank, moverSide);
+            break;
+        case BothRemoved:  // Step 5.
+            ClearSquare(x1, y1);
+            ClearSquare(x2, y2);
+            DecrementRemaining(moverRank, moverSide);
+            DecrementRemaining(targetRank, otherSide);
+            break;
+        case NoEffect:
+            break;
+    }
+}
+
+void ResetAIGame() {
+    // Step 1. Matched setup and the route analysis work record are cleared here once their modules land.
+    std::memset(AIMoveHistory.data(), 0, sizeof AIMoveHistory);
+    std::memset(&AIBoard, 0, sizeof AIBoard);
+    std::memset(AIPositionHistory.data(), 0, sizeof AIPositionHistory);
+    std::memset(&GameStats, 0, sizeof GameStats);
+
+    // Step 2.
+    for (int side = 1; side <= 2; ++side) {
+        for (int rank = 1; rank <= 10; ++rank) AIRemainingPieces.of(rank, side) = AIRankCounts[rank];
+        AIRemainingPieces.of(rkFlag, side) = 1;
+        AIRemainingPieces.of(rkBomb, side) = AIBombsPerSide;
+    }
+
+    // Step 3. Guard squares and lakes keep occupant 0.
+    for (int y = 1; y <= AIBoardRows; ++y) {
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            TBoardSquare& square = AIBoard.at(x, y);
+            if (AILakeMap[(y - 1) * 11 + (x - 1)] == 0) square.Occupant = sdEmpty;
+            std::memset(square.PossibleRanks, 1, sizeof square.PossibleRanks);
+        }
+    }
+
+    // Step 4-6.
+    FillDirectionTables();
+    Randomize();
+    AIFlagSquare = {0, 0};
+    AIFlagBombedIn = 0;
+    OpponentFlagBombedIn = 0;
+
+    // Step 7. The lotto defence check is wired when the statistics database lands.
+    LottoDefenseActive = 0;
+
+    // Step 8.
+    StrongestLottoRank = 255;
+    TotalAIMilliseconds = 0;
+    AIMoveNumber = 1;
+}

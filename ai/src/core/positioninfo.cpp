@@ -1,0 +1,190 @@
+// positioninfo.cpp -- the combat rule and position facts of the library's game.
+#include "positioninfo.h"
+
+#include "global.h"
+#include "movecalc.h"
+
+namespace {
+
+bool IsMobileRank(int rank) { return rank >= 1 && rank <= 10; }
+bool IsSide(int side) { return side == sdAI || side == sdOpponent; }
+
+// The Six, Seven and Nine: the pieces whose special moves give them away.
+bool IsRevealingMoverRank(int rank) { return rank == 6 || rank == 7 || rank == 9; }
+
+uint8_t UnknownCount(int rank, int side) { return SideStatistics.UnknownPieces[rank][side]; }
+
+// The outranking test shared by the MayMeetStronger pair: strongest is the other side's strongest
+// rank of the kind asked, spies its count of Spies of that kind.
+bool MayMeet(int rank, int strongest, int spies) {
+    if (strongest < rank) return true;
+    if (strongest == rank && Aggression == 1) return true;
+    return rank == 1 && spies == 1;
+}
+
+}  // namespace
+
+bool AttackBeats(int attacker, int defender) {
+    if (!IsMobileRank(attacker)) return false;
+    if (defender == rkMarshal) return attacker == rkSpy || (attacker == rkMarshal && Aggression == 1);
+    if (defender >= 2 && defender <= 10) return attacker < defender || (attacker == defender && Aggression == 1);
+    if (defender == rkFlag) return true;
+    if (defender == rkBomb) return attacker == rkMiner;
+    return false;
+}
+
+bool AttackRemovesDefender(int attacker, int defender) {
+    if (defender == rkMarshal) return attacker == rkMarshal || attacker == rkSpy;
+    if (defender >= 2 && defender <= 10) return defender >= attacker;
+    if (defender == rkFlag) return true;
+    if (defender == rkBomb) return attacker == rkMiner || OneTimeBombs == 1;
+    return false;
+}
+
+bool IsIgnorableAttacker(int rank1, int rank2, int /*status1*/, int status2) {
+    if (AIGameMode == gmBlitz) return false;
+    if (!IsMobileRank(rank1) || !IsMobileRank(rank2)) return false;
+    if (status2 == ksMatched || status2 == ksKnown) return false;
+    if (MobileCount(sdAI) == 1) return false;
+    if (IsRevealingMoverRank(rank1) && rank1 >= rank2 && rank1 >= SideTotals[sdOpponent].StrongestUnknownMobile + 3)
+        return true;
+    return rank1 == rkSpy && AIRemainingPieces.of(rkMarshal, sdOpponent) == 0 && !IsRevealingMoverRank(rank2);
+}
+
+int HalfWeightedValue(int value, int percent) {
+    return RoundHalfEven(static_cast<long double>(value) * 0.5L * percent / 100.0L);
+}
+
+int MobileCount(int side) { return ::MobileCount(AIRemainingPieces, side); }
+
+void DecrementRemaining(int rank, int side) {
+    if (rank < 1 || rank > 12 || !IsSide(side)) return;
+    uint8_t& count = AIRemainingPieces.of(rank, side);
+    if (count > 0) --count;
+}
+
+int SideAheadLevel(int side) {
+    if (!IsSide(side)) return 0;
+    const TSideTotals& t = SideTotals[side];
+    const bool level1 = t.MobileValueRatio >= 1.25 && t.MobileRatio >= 1.25;
+    const bool level2 = t.MobileValueRatio >= 2.0 && t.MobileRatio >= 2.0;
+    const bool several = t.SuperiorPieceCount >= 2;
+    if (side == sdOpponent && (CriticalThreat != 0 || (AnyCriticalThreat() && (level1 || level2 || several))))
+        return 3;
+    if (level2 || (several && level1)) return 2;
+    return level1 ? 1 : 0;
+}
+
+bool AnyCriticalThreat() {
+    // Every attacker id is scanned: in Blitz a side's pieces may start on ids above its piece count.
+    for (int id = 1; id < 256; ++id)
+        if (CriticalThreatMarks[id] != 0) return true;
+    return false;
+}
+
+bool MayMeetStrongerUnknown(int rank, int side) {
+    if (!IsSide(side)) return false;
+    const int other = OppositeSide(side);
+    return MayMeet(rank, SideTotals[other].StrongestUnknownMobile, UnknownCount(rkSpy, other));
+}
+
+bool StrongestUnknownOutranks(int rank, int side) {
+    if (!IsSide(side)) return false;
+    return SideTotals[OppositeSide(side)].StrongestUnknownMobile < rank;
+}
+
+bool UnknownThreatExists(int rank, int side) {
+    if (!IsSide(side)) return false;
+    return StrongestUnknownOutranks(rank, side) || (rank != rkMiner && UnknownCount(rkBomb, OppositeSide(side)) > 0);
+}
+
+bool MayMeetStronger(int rank, int side) {
+    if (!IsSide(side)) return false;
+    const int other = OppositeSide(side);
+    return MayMeet(rank, SideTotals[other].StrongestMobile, AIRemainingPieces.of(rkSpy, other));
+}
+
+bool IsRankSafe(int rank, int side) {
+    return !(MayMeetStronger(rank, side) && SideTotals[sdAI].UnknownMobiles != 1 && SideAheadLevel(sdOpponent) < 2);
+}
+
+int PercentUnknownStronger(int rank, int bound, int side) {
+    if (!IsSide(side)) return 0;
+    const int other = OppositeSide(side);
+    if (bound > 12) bound = 12;
+    int all = 0, stronger = 0;
+    for (int r = 1; r <= bound; ++r) {
+        all += UnknownCount(r, other);
+        if (r < rank) stronger += UnknownCount(r, other);
+    }
+    if (all == 0) return 0;
+    return RoundHalfEven(static_cast<long double>(stronger) * 100.0L / all);
+}
+
+bool AIHasHiddenBeater(int rank) {
+    for (int y = 1; y <= AIBoardRows; ++y)
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            const TBoardSquare& s = AIBoard.at(x, y);
+            if (s.Occupant != sdAI) continue;
+            if (s.Status != ksNone && s.Status != ksSpeculative && s.Status != ksOneMove) continue;
+            if (s.Rank < rank || (s.Rank == rank && Aggression == 1) || (s.Rank == rkSpy && rank == rkMarshal))
+                return true;
+        }
+    return false;
+}
+
+bool IsAttackerLost(int result) { return result == arLose || result == arUseful; }
+
+bool SpyFlagPlacementAllowed(int x, int y, int rank) {
+    if (rank != rkSpy && rank != rkFlag) return true;
+    if (y != FirstAISetupRow && y != FirstAISetupRow + 1) return true;
+    return !(x >= 1 && x <= 11 && LaneColumnSet[x] != 0);
+}
+
+bool SpyFlagRowAllowed(int x, int y, int rank) { return ::SpyFlagRowAllowed(AIModeGeometry, x, y, rank); }
+
+int PairedLaneColumn(int x) {
+    if (x - 1 >= 1 && x - 1 <= 11 && LaneColumnSet[x - 1] != 0) return x - 1;
+    return x + 1;
+}
+
+bool IsBombPairBesideLake(int x, int y) {
+    if (AIGameMode != gmClassic || y != 4 || x < 1 || x > 11 || LaneColumnSet[x] == 0) return false;
+    const int paired = PairedLaneColumn(x);
+    return AIBoard.at(x, 4).BelievedRank == rkBomb && TBoard::InArray(paired, 4) &&
+           AIBoard.at(paired, 4).BelievedRank == rkBomb;
+}
+
+int CountUnknownNeighbours(int x, int y) {
+    int n = 0;
+    for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
+        const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
+        if (!TBoard::InArray(nx, ny)) continue;
+        const TBoardSquare& s = AIBoard.at(nx, ny);
+        if (s.Occupant == sdOpponent && s.BelievedRank == rkUnknownUnmoved) ++n;
+    }
+    return n;
+}
+
+bool UnknownBehindOpenSquare(int x, int y) {
+    if (x <= 1 || x >= AIBoardColumns || y <= 1 || y == 4 || y >= BoardHigh) return false;
+    auto believed = [](int bx, int by) { return AIBoard.at(bx, by).BelievedRank; };
+    auto bombOrUnknown = [&](int bx, int by) {
+        const uint8_t b = believed(bx, by);
+        return b == rkBomb || b == rkUnknownUnmoved;
+    };
+    if (bombOrUnknown(x - 1, y + 1) || bombOrUnknown(x, y + 1) || bombOrUnknown(x + 1, y + 1)) return false;
+    if (believed(x, y - 1) != rkUnknownUnmoved) return false;
+    return !(bombOrUnknown(x - 1, y) && bombOrUnknown(x + 1, y));
+}
+
+bool FlagIsMostLikely() {
+    const TSquareRef flag = AIFlagSquare;
+    const int flagPercent = flag.X <= 11 && flag.Y <= 11 ? UUWeightedOdds[flag.Y][flag.X].Flag : 0;
+    for (int y = 1; y <= AIBoardRows; ++y) {
+        if (AISetupRowSet[y] == 0) continue;
+        for (int x = 1; x <= AIBoardColumns; ++x)
+            if (UUWeightedOdds[y][x].Flag > flagPercent + 5) return false;
+    }
+    return true;
+}

@@ -1,0 +1,192 @@
+// rules.cpp -- the five repetition and chase rules on the library's game.
+#include "rules.h"
+
+#include <cstring>
+
+#include "global.h"
+#include "mode.h"
+#include "positioninfo.h"
+#include "twosquares.h"
+
+namespace {
+
+// IsRecorded: k indexes the histories and its record holds a move.
+bool IsRecorded(int k) { return k >= 1 && k <= MaxMoves && AIMoveHistory[k].FromX != 0; }
+
+bool OnBoard(int x, int y) { return x >= 1 && x <= AIBoardColumns && y >= 1 && y <= AIBoardRows; }
+
+// PlainDistance: single orthogonal steps between the squares on the empty board.
+int PlainDistance(int x1, int y1, int x2, int y2) { return MoveDistance(x1, y1, x2, y2, rkMarshal); }
+
+// IsChasePair: move k + 1 started one plain step from where move k ended and fled further away.
+bool IsChasePair(int k) {
+    if (!IsRecorded(k) || !IsRecorded(k + 1)) return false;
+    const TMoveRecord& chase = AIMoveHistory[k];
+    const TMoveRecord& flight = AIMoveHistory[k + 1];
+    return PlainDistance(flight.FromX, flight.FromY, chase.ToX, chase.ToY) == 1 &&
+           PlainDistance(flight.ToX, flight.ToY, chase.ToX, chase.ToY) > 1;
+}
+
+// PositionAfter is the snapshot of AIBoard with the piece of (x1, y1) moved to (x2, y2).
+TPositionSnapshot PositionAfter(int x1, int y1, int x2, int y2) {
+    TPositionSnapshot position;
+    std::memset(&position, 0, sizeof position);
+    for (int y = 1; y <= AIBoardRows; ++y)
+        for (int x = 1; x <= AIBoardColumns; ++x) position.at(x, y) = AIBoard.at(x, y).PieceId;
+    position.at(x2, y2) = AIBoard.at(x1, y1).PieceId;
+    position.at(x1, y1) = 0;
+    return position;
+}
+
+bool SamePosition(const TPositionSnapshot& a, const TPositionSnapshot& b) {
+    for (int y = 1; y <= AIBoardRows; ++y)
+        for (int x = 1; x <= AIBoardColumns; ++x)
+            if (a.at(x, y) != b.at(x, y)) return false;
+    return true;
+}
+
+// CandidateOnBoard: both squares of the candidate lie on the board, so the board may be read there.
+bool CandidateOnBoard(int x1, int y1, int x2, int y2) { return OnBoard(x1, y1) && OnBoard(x2, y2); }
+
+// OpponentNineFirstInLine: looking along the row and the column from (x2, y2), skipping the next square,
+// the first piece met is an opponent piece believed a Nine.
+bool OpponentNineFirstInLine(int x2, int y2) {
+    for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
+        const int dx = AIDirectionTables[d].DX, dy = AIDirectionTables[d].DY;
+        if (!OnBoard(x2 + dx, y2 + dy)) continue;
+        for (int x = x2 + 2 * dx, y = y2 + 2 * dy; OnBoard(x, y); x += dx, y += dy) {
+            const TBoardSquare& square = AIBoard.at(x, y);
+            if (square.Occupant == sdEmpty) continue;
+            if (square.Occupant == sdOpponent && square.BelievedRank == rkScout) return true;
+            break;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool IsChaseStep(int k, int& x, int& y, uint8_t& chasedId) {
+    if (!IsChasePair(k)) return false;
+    const TMoveRecord& flight = AIMoveHistory[k + 1];
+    if (!OnBoard(flight.ToX, flight.ToY)) return false;
+    x = flight.ToX;
+    y = flight.ToY;
+    chasedId = flight.MoverId;
+    return true;
+}
+
+int CountChaseSteps(uint8_t chaserId, uint8_t chasedId, int m, bool stopAtGap) {
+    int count = 0;
+    for (int first = m - 2; first >= 1; first -= 2) {
+        const bool counts = first + 1 <= MaxMoves && IsChasePair(first) &&
+                            AIMoveHistory[first].MoverId == chaserId && AIMoveHistory[first + 1].MoverId == chasedId;
+        if (counts) {
+            ++count;
+        } else if (stopAtGap) {
+            break;
+        }
+    }
+    return count;
+}
+
+bool TwoSquaresViolation(int x1, int y1, int x2, int y2) {
+    return TwoSquaresViolation(AIMoveHistory, AIMoveNumber, TwoSquaresSetting, x1, y1, x2, y2);
+}
+
+bool MoreSquaresViolation(int x1, int y1, int x2, int y2) {
+    const int n = AIMoveNumber;
+    // Step 1.
+    if (MoreSquaresOff == 1 || n <= 11 || n > MaxMoves || !CandidateOnBoard(x1, y1, x2, y2)) return false;
+    const TMoveRecord& previous = AIMoveHistory[n - 2];
+    if (x2 == previous.FromX && y2 == previous.FromY) return false;
+    // Step 2. Where did the chase start?
+    int x, y;
+    uint8_t chasedId;
+    int start = 0;
+    for (int k = n - 2; k >= 1 && IsChaseStep(k, x, y, chasedId); k -= 2) start = k;
+    if (start == 0) return false;
+    // Step 3 and 4. The position after each of the chaser's moves of this chase.
+    const TPositionSnapshot after = PositionAfter(x1, y1, x2, y2);
+    for (int j = start; j < n; j += 2)
+        if (SamePosition(after, AIPositionHistory[j])) return true;
+    return false;
+}
+
+bool ContinuousChaseViolation(int x1, int y1, int x2, int y2, bool evading) {
+    const int n = AIMoveNumber;
+    // Step 1.
+    if (AIGameMode != gmClassic || ContinuousChaseSetting > 1 || evading || n > MaxMoves ||
+        !CandidateOnBoard(x1, y1, x2, y2))
+        return false;
+    const TBoardSquare& mover = AIBoard.at(x1, y1);
+    if (AIBoard.at(x2, y2).Occupant != sdEmpty || mover.MoveCount <= 0) return false;
+    // Step 2.
+    const int limit = ContinuousChaseSetting == 0 ? 5 : 10;
+    if (n <= limit) return false;
+    // Step 3. The side's previous move chased the piece now standing on (x, y).
+    int x, y;
+    uint8_t chasedId;
+    if (!IsChaseStep(n - 2, x, y, chasedId)) return false;
+    // Step 4.
+    return CountChaseSteps(mover.PieceId, AIBoard.at(x, y).PieceId, n, true) >= limit;
+}
+
+bool ResumedChaseViolation(int x1, int y1, int x2, int y2, bool evading) {
+    const int n = AIMoveNumber;
+    // Step 1.
+    if (AIGameMode != gmClassic || ResumedChaseOff != 0 || evading || n > MaxMoves ||
+        !CandidateOnBoard(x1, y1, x2, y2))
+        return false;
+    const TBoardSquare& mover = AIBoard.at(x1, y1);
+    if (AIBoard.at(x2, y2).Occupant != sdEmpty || mover.MoveCount <= 0) return false;
+    // Step 2. The piece's latest move.
+    int k = n - 2;
+    while (k >= 1 && AIMoveHistory[k].MoverId != mover.PieceId) k -= 2;
+    if (k < 1) return false;
+    // Step 3. That move chased a piece, the chase was paused, the candidate comes back next to the
+    // chased piece, which is still there, and the chase had gone on for two steps at least.
+    int x, y;
+    uint8_t chasedId;
+    if (!IsChaseStep(k, x, y, chasedId) || k + 2 == n) return false;
+    if (PlainDistance(x2, y2, x, y) > 1) return false;
+    if (CountChaseSteps(mover.PieceId, chasedId, k + 2, true) < 2) return false;
+    const TBoardSquare& chased = AIBoard.at(x, y);
+    if (chased.PieceId != chasedId) return false;
+    // Step 4. Something moved next to the chased piece since the chase paused.
+    for (int d = DirEight; d < DirEight + 8; ++d) {
+        const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
+        if (!OnBoard(nx, ny)) continue;
+        const TBoardSquare& neighbour = AIBoard.at(nx, ny);
+        if (neighbour.LastMove <= k) continue;
+        if (neighbour.Occupant == sdAI && AttackBeats(neighbour.Rank, chased.BelievedRank)) return false;
+        if (neighbour.Occupant == sdOpponent && AttackBeats(mover.Rank, neighbour.BelievedRank)) return false;
+    }
+    // Step 5. The move also threatens another opponent piece.
+    for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
+        const int nx = x2 + AIDirectionTables[d].DX, ny = y2 + AIDirectionTables[d].DY;
+        if (!OnBoard(nx, ny) || (nx == x && ny == y)) continue;
+        const TBoardSquare& neighbour = AIBoard.at(nx, ny);
+        if (neighbour.Occupant == sdOpponent && AttackBeats(mover.Rank, neighbour.BelievedRank)) return false;
+    }
+    // Step 6. An opponent Nine could strike the destination.
+    if (OpponentNineFirstInLine(x2, y2)) return false;
+    // Step 7.
+    return true;
+}
+
+bool PositionRepetitionViolation(int x1, int y1, int x2, int y2, bool evading) {
+    const int n = AIMoveNumber;
+    // Step 1.
+    if (AIGameMode != gmClassic || PositionRepetitionOff != 0 || n < 12 || evading || n - 2 > MaxMoves ||
+        !CandidateOnBoard(x1, y1, x2, y2) || MobileCount(sdAI) < 5)
+        return false;
+    // Step 2. Undoing the side's previous move exactly is allowed.
+    const TMoveRecord& previous = AIMoveHistory[n - 2];
+    if (x1 == previous.ToX && y1 == previous.ToY && x2 == previous.FromX && y2 == previous.FromY) return false;
+    // Step 3. Any earlier position, after either side's move.
+    const TPositionSnapshot after = PositionAfter(x1, y1, x2, y2);
+    for (int k = (n - 1 < MaxMoves ? n - 1 : MaxMoves); k >= 1; --k)
+        if (SamePosition(after, AIPositionHistory[k])) return true;
+    return false;
+}

@@ -1,0 +1,162 @@
+// changelog.cpp -- the histories, the temporary move file and the heartbeat.
+#include "changelog.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "global.h"
+#include "movecalc.h"
+#include "movefile.h"
+#include "paths.h"
+#include "positioninfo.h"
+
+namespace {
+// One message per failing file until it works again, so a broken disk does not raise a box per move.
+bool MoveFileFailureShown = false;
+
+void MoveFileFailed(const char* what) {
+    if (MoveFileFailureShown) return;
+    MoveFileFailureShown = true;
+    ShowMessage(std::string("The temporary move file ") + AITempFileName + " could not be " + what +
+                "; undo and saved games will miss moves.");
+}
+
+bool WriteRecord(std::FILE* file, int x, int y, int32_t changeMove, const TBoardSquare& after,
+                 const TBoardSquare& before) {
+    TMoveFileRecord record;
+    std::memset(&record, 0, sizeof record);
+    record.X = static_cast<uint8_t>(x);
+    record.Y = static_cast<uint8_t>(y);
+    record.ChangeMove = changeMove;
+    record.SquareAfter = after;
+    record.SquareBefore = before;
+    return std::fwrite(&record, sizeof record, 1, file) == 1;
+}
+}  // namespace
+
+bool SquaresDiffer(const TBoardSquare& a, const TBoardSquare& b) { return std::memcmp(&a, &b, sizeof a) != 0; }
+
+uint8_t MoveOutcome(uint8_t moverRank, uint8_t targetRank) {
+    if (targetRank == 0) return mrNoAttack;
+    if (AttackBeats(moverRank, targetRank)) return mrAttackerWon;
+    if ((moverRank == targetRank && Aggression == 0) || (targetRank == rkBomb && OneTimeBombs == 1))
+        return mrBothRemoved;
+    return mrDefenderWon;
+}
+
+void StartChangeLog() {
+    bool written = false;
+    if (!AITempFileName.empty()) {
+        if (std::FILE* file = std::fopen(AITempFileName.c_str(), "wb")) {
+            written = true;
+            for (int y = 1; y <= AIBoardRows && written; ++y)
+                for (int x = 1; x <= AIBoardColumns && written; ++x)
+                    written = WriteRecord(file, x, y, 0, AIBoard.at(x, y), AIBoard.at(x, y));
+            written = (std::fclose(file) == 0) && written;
+        }
+    }
+    if (written) {
+        MoveFileFailureShown = false;
+    } else {
+        MoveFileFailed("created");
+    }
+    PreviousBoard = AIBoard;
+    StartBoard = AIBoard;
+}
+
+void RecordMoveAndChanges(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX,
+                          uint8_t toY, uint8_t targetRank, uint8_t targetId, uint8_t moverSide,
+                          uint8_t otherSide) {
+    const int32_t n = AIMoveNumber;
+    if (n < 1 || n > MaxMoves) return;
+
+    // Step 1. The history record.
+    TMoveRecord& move = AIMoveHistory[n];
+    std::memset(&move, 0, sizeof move);
+    move.OtherSide = otherSide;
+    move.TargetId = targetId;
+    move.TargetRank = targetRank;
+    move.FromX = fromX;
+    move.FromY = fromY;
+    move.MoverSide = moverSide;
+    move.MoverId = moverId;
+    move.MoverRank = moverRank;
+    move.ToX = toX;
+    move.ToY = toY;
+    move.Outcome = MoveOutcome(moverRank, targetRank);
+    std::memcpy(move.Ratings, SavedRatingColumns, sizeof move.Ratings);
+
+    // Step 2-4. Drop what a replaced line of play left from this move on, then append the changes.
+    bool written = false;
+    std::FILE* file = AITempFileName.empty() ? nullptr : std::fopen(AITempFileName.c_str(), "r+b");
+    if (!file && !AITempFileName.empty()) file = std::fopen(AITempFileName.c_str(), "w+b");
+    if (file) {
+        const long long end = SeekChangeLog(file, n);
+        written = end >= 0 && std::fflush(file) == 0 && ftruncate(fileno(file), end) == 0 &&
+                  std::fseek(file, end, SEEK_SET) == 0;
+        for (int y = 1; y <= AIBoardRows && written; ++y)
+            for (int x = 1; x <= AIBoardColumns && written; ++x)
+                if (SquaresDiffer(PreviousBoard.at(x, y), AIBoard.at(x, y)))
+                    written = WriteRecord(file, x, y, n, AIBoard.at(x, y), PreviousBoard.at(x, y));
+        written = (std::fclose(file) == 0) && written;
+    }
+    if (written) {
+        MoveFileFailureShown = false;
+    } else {
+        MoveFileFailed("written");
+    }
+    PreviousBoard = AIBoard;
+
+    // Step 5. The position snapshot.
+    TPositionSnapshot& snapshot = AIPositionHistory[n];
+    std::memset(&snapshot, 0, sizeof snapshot);
+    for (int y = 1; y <= AIBoardRows; ++y)
+        for (int x = 1; x <= AIBoardColumns; ++x) snapshot.at(x, y) = AIBoard.at(x, y).PieceId;
+
+    // Step 6.
+    WriteHeartbeat();
+}
+
+void FillInRealRanks() {
+    std::FILE* file = AITempFileName.empty() ? nullptr : std::fopen(AITempFileName.c_str(), "r+b");
+    if (!file) return;
+    const int lastId = AIBoardColumns * AIBoardRows;
+    auto fill = [lastId](TBoardSquare& square) {
+        if (square.Occupant != sdOpponent || square.Rank != 0) return false;
+        // The ids come from our own writer, but a damaged file must not index outside the board.
+        if (square.PieceId < 1 || square.PieceId > lastId) return false;
+        square.Rank = StartBoard.at(IndexColumn(square.PieceId), IndexRow(square.PieceId)).Rank;
+        return true;
+    };
+    TMoveFileRecord record;
+    long long offset = 0;
+    while (std::fseek(file, offset, SEEK_SET) == 0 && std::fread(&record, sizeof record, 1, file) == 1) {
+        const bool before = fill(record.SquareBefore);
+        const bool after = fill(record.SquareAfter);
+        if (before || after) {
+            if (std::fseek(file, offset, SEEK_SET) != 0 || std::fwrite(&record, sizeof record, 1, file) != 1) break;
+        }
+        offset += static_cast<long long>(sizeof record);
+    }
+    std::fclose(file);
+}
+
+void WriteHeartbeat() {
+    if (HeartbeatOption != 0 || AIUserName.empty()) return;
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    // Days since 30 December 1899 in local time, the time of day as the fraction.
+    const double unixSeconds = duration<double>(now.time_since_epoch()).count() + static_cast<double>(local.tm_gmtoff);
+    const double days = unixSeconds / 86400.0 + 25569.0;
+    if (std::FILE* file = std::fopen(HeartbeatFileName().c_str(), "wb")) {
+        std::fprintf(file, "%.15E\n", days);
+        std::fclose(file);
+    }
+}

@@ -1,0 +1,33 @@
+// changelog.h -- recording of reported moves: the move and position histories, the temporary move
+// file (the game's undo log of changed squares) and the heartbeat file.
+#pragma once
+
+#include <cstdint>
+
+#include "tavik/records.h"
+
+// StartChangeLog creates or empties the temporary move file and writes the start block, one record for
+// every play square; then PreviousBoard and StartBoard take AIBoard.
+void StartChangeLog();
+
+// RecordMoveAndChanges records the move AIMoveNumber after it has been applied to AIBoard: its history
+// record, the squares it changed (dropping any records of this move and later left from an earlier
+// line of play), PreviousBoard, the position snapshot and the heartbeat. A move number outside the
+// histories records nothing.
+void RecordMoveAndChanges(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX,
+                          uint8_t toY, uint8_t targetRank, uint8_t targetId, uint8_t moverSide,
+                          uint8_t otherSide);
+
+// MoveOutcome is the TMoveResult recorded for a move with these reported ranks.
+uint8_t MoveOutcome(uint8_t moverRank, uint8_t targetRank);
+
+// SquaresDiffer tells whether some byte of the two squares differs.
+bool SquaresDiffer(const TBoardSquare& a, const TBoardSquare& b);
+
+// FillInRealRanks writes the opponent's true ranks, taken from StartBoard, into every record of the
+// temporary move file that shows an opponent piece without one.
+void FillInRealRanks();
+
+// WriteHeartbeat rewrites the heartbeat file with the current local time as a day count, when the
+// option file enables it.
+void WriteHeartbeat();

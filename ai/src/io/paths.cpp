@@ -1,0 +1,98 @@
+// paths.cpp -- the AI user, the data folder and the per-user initialisation.
+#include "paths.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "changelog.h"
+#include "global.h"
+#include "ini.h"
+#include "platform.h"
+
+std::string GetLibraryFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&GetLibraryFolder), &info) == 0 || !info.dli_fname ||
+        !*info.dli_fname)
+        return "./";
+    std::error_code ec;
+    std::filesystem::path file = std::filesystem::absolute(info.dli_fname, ec);
+    if (ec) file = info.dli_fname;
+    const std::string folder = file.parent_path().string();
+    return folder.empty() ? "./" : WithSlash(folder);
+}
+
+std::string ChooseDataFolder(const char* overrideFolder, const std::string& programName,
+                             const std::string& userDataFolder, const std::string& libraryFolder) {
+    if (overrideFolder && *overrideFolder) return WithSlash(overrideFolder);
+    if (programName == "tavik") return userDataFolder;
+    return libraryFolder;
+}
+
+std::string GetDataFolder() {
+    return ChooseDataFolder(std::getenv("TAVIK_DATA_DIR"), ProgramFileName(), GetUserDataFolder(),
+                            GetLibraryFolder());
+}
+
+std::optional<std::string> SanitizeUserName(std::u16string_view name) {
+    std::string result;
+    bool onlyDots = true;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i];
+        if (c == u'/' || c < 0x20 || (c >= 0x7F && c <= 0x9F)) return std::nullopt;
+        if (c != u'.') onlyDots = false;
+        const bool kept = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                          c == u' ' || c == u'-' || c == u'_' || c == u'.';
+        if (kept) {
+            result += static_cast<char>(c);
+        } else {
+            result += '_';
+            // A character outside the basic plane takes two units but is one character.
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF)
+                ++i;
+        }
+    }
+    if (result.empty() || onlyDots) return std::nullopt;
+    return result;
+}
+
+std::string MoveLogFileName() { return AIDataFolder + AIUserName + "MOVELOG.TXT"; }
+std::string HeartbeatFileName() { return AIDataFolder + AIUserName + ".hbt"; }
+
+void InitializeAIUser() {
+    // Step 1-2. Folder and temporary move file.
+    AIDataFolder = GetDataFolder();
+    AITempFileName = AIDataFolder + AIUserName + ".tmp";
+    // Step 3.
+    ReadIniFile();
+    // Step 4. An empty move log for the operator, never overwritten.
+    if (MoveLoggingOption == 0) {
+        std::error_code ec;
+        if (!std::filesystem::exists(MoveLogFileName(), ec)) {
+            if (std::FILE* log = std::fopen(MoveLogFileName().c_str(), "wb")) std::fclose(log);
+        }
+    }
+    // Step 5-7.
+    WriteHeartbeat();
+    Randomize();
+    CurrentGameAuthor.clear();
+    // Step 8. Defaults; the rule settings keep what the option file gave them.
+    Aggression = 0;
+    OneTimeBombs = 0;
+    DiagonalMovesOff = 1;
+    JumpMovesOff = 1;
+    BarrierMovesOff = 1;
+    RangeAttacksOff = 0;
+    PowerSquaresSetting = 2;
+    SkillLevel = 3;
+    AIGameMode = gmClassic;
+    SideToBoardTop = 1;
+    SetupIsRandom[1] = 0;
+    SetupIsRandom[2] = 0;
+    MoveTimeLimit = 15;
+    BestMoveHidden = 1;
+    ProgressBarHidden = 1;
+    MoveTimerHidden = 1;
+}

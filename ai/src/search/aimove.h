@@ -1,0 +1,28 @@
+// aimove.h -- the computer's move: the search driver that the exports call.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "searchstate.h"
+
+// GetAIMove runs the whole search on the caller's thread. It sets AINoMove and AIAcceptsDraw and
+// writes the four squares only when there is a move.
+void GetAIMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY);
+
+// SearchPly searches one ply for side (1 computer, 2 opponent) and leaves its best line in parentLine.
+void SearchPly(int side, TSearchLine& parentLine);
+// MakeSearchMove plays m on AIBoard for the search, by its predicted outcome; UnmakeSearchMove takes
+// the current ply's move back.
+void MakeSearchMove(const TSearchMove& m);
+void UnmakeSearchMove();
+
+// The search's clock and pause. Tests may replace them (nullptr restores the real ones) so that the
+// time limit and the minimum time of the strongest level can be checked without waiting.
+using TSearchClock = std::chrono::steady_clock::time_point (*)();
+using TSearchPause = void (*)(int milliseconds);
+void SetSearchTiming(TSearchClock clock, TSearchPause pause);
+// SearchNow is the search clock's time.
+std::chrono::steady_clock::time_point SearchNow();
+// SearchElapsedMilliseconds: time since the search started.
+int64_t SearchElapsedMilliseconds();

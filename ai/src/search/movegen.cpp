@@ -1,0 +1,329 @@
+// movegen.cpp -- search set-up and move generation.
+#include "movegen.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "aimove.h"
+#include "movecalc.h"
+#include "positioninfo.h"
+#include "rules.h"
+#include "searchpasses.h"
+
+TSearchState SearchState;
+uint8_t LaneMovedCounts[4];
+
+const char* const RatingColumnLabels[RatingColumnCount] = {
+    "AGP", "AUU", "C-A", "C-D", "C-O", "C-F", "Att", "B-P", "T-B", "E-T", "F-P",
+    "T-F", "F-S", "LPE", "T-M", "Net", "Rev", "Final", "TER", "T-U", "Zug"};
+
+const TMoveRecord& HistoryRecord(int n) {
+    static const TMoveRecord None{};
+    if (n < 1 || n > MaxMoves) return None;
+    return AIMoveHistory[n];
+}
+
+namespace {
+
+// The four orthogonal steps in generation order: row + 1, column + 1, row - 1, column - 1.
+constexpr int StepX[4] = {0, 1, 0, -1};
+constexpr int StepY[4] = {1, 0, -1, 0};
+// The diagonal steps of a Five in generation order (column, row).
+constexpr int DiagonalX[4] = {1, -1, -1, 1};
+constexpr int DiagonalY[4] = {1, -1, 1, -1};
+
+bool OnPlayArea(int x, int y) { return x >= 1 && y >= 1 && x <= AIBoardColumns && y <= AIBoardRows; }
+
+// Usable: a special move may end on an empty square or on the other side's piece.
+bool Usable(int x, int y, int otherSide) {
+    if (!OnPlayArea(x, y)) return false;
+    const uint8_t occupant = AIBoard.at(x, y).Occupant;
+    return occupant == sdEmpty || occupant == otherSide;
+}
+
+// ScoutGuess: at ply 2 an unknown opponent piece that could be a Nine on a clear line to the
+// computer's flag, or to its Spy while only one enemy Marshal is left, is searched as a Nine.
+bool ScoutGuess(int x, int y, const TBoardSquare& sq) {
+    const TSearchState& s = SearchState;
+    if (s.Ply != 2 || RangeAttacksOff != 0) return false;
+    if (sq.Status == ksMatched || sq.Status == ksKnown || sq.PossibleRanks[rkScout - 1] == 0) return false;
+    if (!OpponentSetupRowSet[y]) return false;
+    if (AIFlagSquare.X != 0 && IsMultiSquareMove(x, y, AIFlagSquare.X, AIFlagSquare.Y)) return true;
+    if (AIRemainingPieces.of(rkSpy, sdAI) == 0 || AIRemainingPieces.of(rkMarshal, sdOpponent) != 1) return false;
+    const int spyX = FindRankColumn(rkSpy);
+    const int spyY = FindRankRow(rkSpy);
+    if (spyX == 0 || !IsMultiSquareMove(x, y, spyX, spyY)) return false;
+    const TSearchMove& first = s.CurrentLine[1];
+    return !(first.SearchRank == rkSpy && first.FromThreat == 2);
+}
+
+void GenerateSquareMoves(int x, int y, int rank, int believed) {
+    const TPlyFrame& f = SearchState.Frame();
+    const int other = f.OtherSide;
+    const TBoardSquare& sq = AIBoard.at(x, y);
+    const bool mayMoveSpecially = f.Side == sdAI || sq.Status >= ksOneMove;
+
+    // Step 1. Special moves, which reveal the mover.
+    if (mayMoveSpecially) {
+        if (rank == rkCaptain && DiagonalMovesOff == 0) {
+            for (int d = 0; d < 4; ++d)
+                if (Usable(x + DiagonalX[d], y + DiagonalY[d], other))
+                    AddMove(x, y, x + DiagonalX[d], y + DiagonalY[d], 1, rank, believed);
+        } else if (rank == rkLieutenant && JumpMovesOff == 0) {
+            for (int d = 0; d < 4; ++d) {
+                const int mx = x + StepX[d], my = y + StepY[d];
+                if (!OnPlayArea(mx, my)) continue;
+                const uint8_t middle = AIBoard.at(mx, my).Occupant;
+                if ((middle == sdAI || middle == sdOpponent) && Usable(x + 2 * StepX[d], y + 2 * StepY[d], other))
+                    AddMove(x, y, x + 2 * StepX[d], y + 2 * StepY[d], 1, rank, believed);
+            }
+        } else if (rank == rkSergeant && BarrierMovesOff == 0) {
+            const TBarrierCrossing& crossing = AIBarrierCrossings[x][y];
+            if (crossing.Valid && Usable(crossing.X, crossing.Y, other))
+                AddMove(x, y, crossing.X, crossing.Y, 1, rank, believed);
+        }
+    }
+
+    // Step 2. Power-square transfers along the power row.
+    if (PowerSquaresSetting != 2 && IsPowerSquare(x, y)) {
+        for (int c = 1; c <= AIBoardColumns; ++c) {
+            if (c == x || !AIPowerColumns[c]) continue;
+            const uint8_t occupant = AIBoard.at(c, y).Occupant;
+            if (occupant == sdEmpty || (occupant == other && PowerSquaresSetting == 0))
+                AddMove(x, y, c, y, 0, rank, believed);
+        }
+    }
+
+    // Step 3. The orthogonal steps, each followed by its Scout run.
+    for (int d = 0; d < 4; ++d) {
+        int tx = x + StepX[d], ty = y + StepY[d];
+        if (!OnPlayArea(tx, ty)) continue;
+        const uint8_t occupant = AIBoard.at(tx, ty).Occupant;
+        if (occupant != sdEmpty && occupant != other) continue;
+        AddMove(x, y, tx, ty, 0, rank, believed);
+        if (occupant != sdEmpty || rank != rkScout) continue;
+        for (;;) {
+            tx += StepX[d];
+            ty += StepY[d];
+            if (!OnPlayArea(tx, ty)) break;
+            const uint8_t next = AIBoard.at(tx, ty).Occupant;
+            if (next == sdEmpty) {
+                AddMove(x, y, tx, ty, 1, rank, believed);
+                continue;
+            }
+            if (next == other && RangeAttacksOff == 0) AddMove(x, y, tx, ty, 1, rank, believed);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void InitSearch() {
+    TSearchState& s = SearchState;
+    s.SearchStartTime = SearchNow();
+    AINoMove = 0;
+    AIAcceptsDraw = 0;
+    s.SoleMoverThreatened = 0;
+    std::memset(s.Chosen, 0, sizeof s.Chosen);
+    s.BestRootPosition = 0;
+    std::memset(&s.BestRootMove, 0, sizeof s.BestRootMove);
+    std::memset(&s.PassTemplate, 0, sizeof s.PassTemplate);
+    s.PassTemplate.PassMark = 1;
+    s.PassTemplate.SortCategory = scNormal;
+    s.RouteMilliseconds = s.ChaseMilliseconds = s.EvadeMilliseconds = 0;
+    s.Ply = 0;
+    std::memset(&s.CurrentLine, 0, sizeof s.CurrentLine);
+    std::memset(&s.RootLine, 0, sizeof s.RootLine);
+    std::memset(s.MoveCounts, 0, sizeof s.MoveCounts);
+    std::memset(s.BestRatings, 0, sizeof s.BestRatings);
+    // Levels outside 1..3 are refused where they enter; should one get here, search as the strongest.
+    s.MaxPly = SkillLevel == 1 ? 3 : SkillLevel == 2 ? 5 : 7;
+    s.FullWidthPlies = 2;
+    CriticalThreat = 0;
+    s.FlagThreatFound = 0;
+    std::memset(CriticalThreatMarks, 0, sizeof CriticalThreatMarks);
+    s.PositionsSearched = 0;
+    std::memset(s.Counters.SortHigh, 0, sizeof s.Counters.SortHigh);
+}
+
+void BeginPly(int side, TSearchLine& parentLine) {
+    TSearchState& s = SearchState;
+    assert(s.Ply < MaxSearchPlies);
+    ++s.Ply;
+    ++AIMoveNumber;
+    TPlyFrame& f = s.Frame();
+    f.Side = static_cast<uint8_t>(side);
+    f.OtherSide = OppositeSide(side);
+    f.CutOff = 0;
+    f.BestIsFlawed = 0;
+    f.ParentLine = &parentLine;
+    f.Position = 0;
+    s.MoveCounts[s.Ply] = 0;
+    s.BestRatings[s.Ply] = NoBestRating;
+    f.NotLastPly = s.Ply < s.MaxPly;
+    f.AnalysisPly = s.Ply + 1 < s.MaxPly;
+    f.RouteRatingPly = s.Ply + 1 < s.MaxPly;
+}
+
+void EndPly() {
+    --SearchState.Ply;
+    --AIMoveNumber;
+}
+
+void CountMovedByLane() {
+    std::memset(LaneMovedCounts, 0, sizeof LaneMovedCounts);
+    if (AIGameMode != gmClassic) return;
+    for (int y = 1; y <= AIBoardRows; ++y)
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            const TBoardSquare& sq = AIBoard.at(x, y);
+            if (sq.Occupant == sdAI && sq.MoveCount != 0 && IsLaneSquare(x, y)) ++LaneMovedCounts[LaneNumber(x, y)];
+        }
+}
+
+void GenerateMoves() {
+    const int side = SearchState.Frame().Side;
+    for (int y = 1; y <= AIBoardRows; ++y)
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            const TBoardSquare& sq = AIBoard.at(x, y);
+            if (sq.Occupant != side) continue;
+            int rank, believed;
+            if (side == sdAI) {
+                rank = sq.Rank;
+                believed = sq.BelievedRank;
+            } else {
+                rank = believed = sq.BelievedRank;
+                if (ScoutGuess(x, y, sq)) rank = believed = rkScout;
+            }
+            if (rank < 1 || rank > 10) continue;
+            GenerateSquareMoves(x, y, rank, believed);
+        }
+}
+
+void AddMove(int fromX, int fromY, int toX, int toY, int kind, int rank, int believed) {
+    TSearchState& s = SearchState;
+    const TPlyFrame& f = s.Frame();
+    const int ply = s.Ply;
+    // Step 1. A full list drops the move.
+    if (s.MoveCounts[ply] >= MaxPlyMoves) return;
+    // Step 2. Repetition rules, for both sides.
+    if (TwoSquaresViolation(fromX, fromY, toX, toY)) {
+        SearchPasses::LogRuleViolation(1, fromX, fromY, toX, toY);
+        return;
+    }
+    if (MoreSquaresViolation(fromX, fromY, toX, toY)) {
+        SearchPasses::LogRuleViolation(2, fromX, fromY, toX, toY);
+        return;
+    }
+    TBoardSquare& from = AIBoard.at(fromX, fromY);
+    const TBoardSquare& to = AIBoard.at(toX, toY);
+    // Step 3. An opponent piece known only by a guess has not shown it can move at all.
+    if (f.Side == sdOpponent && from.MoveCount == 0 && from.Status >= ksSpeculative && from.Status <= ksExact &&
+        to.Occupant == sdEmpty)
+        return;
+
+    // Step 4. Append a zero-filled record.
+    const int n = ++s.MoveCounts[ply];
+    s.SortedMoves[ply][n] = static_cast<uint8_t>(n);
+    TSearchMove& m = s.MoveLists[ply][n];
+    std::memset(&m, 0, sizeof m);
+
+    // Step 5. The move and both squares.
+    m.FromX = static_cast<uint8_t>(fromX);
+    m.FromY = static_cast<uint8_t>(fromY);
+    m.ToX = static_cast<uint8_t>(toX);
+    m.ToY = static_cast<uint8_t>(toY);
+    m.SearchRank = static_cast<uint8_t>(rank);
+    m.MoverBelievedRank = static_cast<uint8_t>(believed);
+    m.MoveKind = static_cast<uint8_t>(kind);
+    m.MoverTrueRank = from.Rank;
+    m.MoverId = from.PieceId;
+    m.FromStatus = from.Status;
+    m.MoverMoveCount = from.MoveCount;
+    m.TargetId = to.PieceId;
+    m.TargetBelievedRank = to.BelievedRank;
+    m.ToStatus = to.Status;
+    m.TargetMoveCount = to.MoveCount;
+    m.MoverClass = SearchPasses::PieceClass(rank);
+
+    // Step 6. A side's last mobile is worth more the nearer the root.
+    m.MoverValue = MobileCount(f.Side) == 1 ? 5000 / ply : SearchPasses::PieceValue(fromX, fromY, rank, f.Side);
+
+    // Step 7. The from-square's neighbourhood.
+    const bool computer = f.Side == sdAI;
+    SearchPasses::NeighbourSummary(fromX, fromY, f.OtherSide, m.FromNeighbours[0]);
+    SearchPasses::NeighbourSummary(fromX, fromY, f.Side, m.FromNeighbours[1]);
+    if (computer) {
+        m.FromUUScanValue = SearchPasses::UUNeighbourScan(fromX, fromY, rank, m.FromUUScan);
+        m.FromUUScanExtraValue = SearchPasses::UUNeighbourScanExtra(fromX, fromY, rank, m.FromUUScanExtra);
+    }
+
+    // Step 8. The to-square's neighbourhood once the mover has left.
+    const TBoardSquare saved = from;
+    from.Occupant = sdEmpty;
+    SearchPasses::NeighbourSummary(toX, toY, f.OtherSide, m.ToNeighbours[0]);
+    SearchPasses::NeighbourSummary(toX, toY, f.Side, m.ToNeighbours[1]);
+    if (computer) {
+        m.ToUUScanValue = SearchPasses::UUNeighbourScan(toX, toY, rank, m.ToUUScan);
+        m.ToUUScanExtraValue = SearchPasses::UUNeighbourScanExtra(toX, toY, rank, m.ToUUScanExtra);
+    }
+    from = saved;
+
+    // Step 9. Nothing predicted or chosen yet.
+    m.PredictedResult = arVacant;
+    m.SearchStatus = ssNotExamined;
+    m.FromThreat = m.ToThreat = 0;
+    m.SortCategory = scNormal;
+
+    // Step 10. A piece keeps the win chance its earlier move in the line left it.
+    m.WinPercent = 100;
+    if (ply >= 3)
+        for (int k = ply - 1; k >= 1; --k)
+            if (s.CurrentLine[k].MoverId == m.MoverId) {
+                m.WinPercent = s.CurrentLine[k].WinPercent;
+                break;
+            }
+}
+
+void AppendPassCandidate() {
+    TSearchState& s = SearchState;
+    if (s.MoveCounts[s.Ply] >= MaxPlyMoves) return;
+    const int n = ++s.MoveCounts[s.Ply];
+    s.SortedMoves[s.Ply][n] = static_cast<uint8_t>(n);
+    s.MoveLists[s.Ply][n] = s.PassTemplate;
+}
+
+void CheckSoleMover() {
+    TSearchState& s = SearchState;
+    const int count = s.MoveCounts[s.Ply];
+    for (int m = 2; m <= count; ++m)
+        if (s.ListMove(m).MoverId != s.ListMove(1).MoverId) return;
+    const int r = count > 0 ? s.ListMove(1).SearchRank : 0;
+    if (SideTotals[sdOpponent].StrongestMobile <= r || (r == rkMarshal && AIRemainingPieces.of(rkSpy, sdOpponent) != 0))
+        s.SoleMoverThreatened = 1;
+}
+
+void ValueSoleMover() {
+    TSearchState& s = SearchState;
+    const int count = s.MoveCounts[s.Ply];
+    int mover = -1;
+    for (int m = 1; m <= count; ++m) {
+        const TSearchMove& move = s.ListMove(m);
+        if (move.PassMark) continue;
+        if (mover >= 0 && move.MoverId != mover) return;
+        mover = move.MoverId;
+    }
+    if (mover < 0) return;
+    // All of the piece's moves get the value, so the passes that read it agree about the piece.
+    for (int m = 1; m <= count; ++m)
+        if (!s.ListMove(m).PassMark) s.ListMove(m).MoverValue = 5000;
+}
+
+bool PieceAtLineStart(int fromX, int fromY, int moverId) {
+    const TSearchState& s = SearchState;
+    if (s.Ply <= 2) return true;
+    for (int k = 1; k < s.Ply; ++k)
+        if (s.CurrentLine[k].MoverId == moverId)
+            return s.CurrentLine[k].FromX == fromX && s.CurrentLine[k].FromY == fromY;
+    return true;
+}

@@ -1,0 +1,234 @@
+// Main.h -- the main window TFormMain: the board with its square controls, the two trays, the status
+// line, the setup and autoplay controls and the main menu; the program block that creates every window.
+#pragma once
+
+#include <QAction>
+#include <QDialog>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSet>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+
+namespace game {
+
+class TFormAbout;
+class TFormDebugConfiguration;
+class TFormSaveSetup;
+class TFormNewGame;
+class TFormOpenGame;
+class TFormOptions;
+class TFormAutoplayLog;
+class TFormSaveGame;
+class TFormSaveLog;
+class TFormLoadOppSetup;
+class TFormLoadAISetup;
+class TFormAboutYourGames;
+class TFormReadMe;
+
+// TPanel: a raised panel that carries a Tag and can show a caption (square and tray panels).
+class TPanel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TPanel(QWidget* parent, int tag = 0);
+    int Tag;
+};
+
+// TImage: a stretched picture that carries a Tag (square and tray images).
+class TImage : public QLabel {
+    Q_OBJECT
+public:
+    explicit TImage(QWidget* parent, int tag = 0);
+    int Tag;
+};
+
+// TShapeCircle: the yellow dot that marks where the computer's last move went.
+class TShapeCircle : public QWidget {
+    Q_OBJECT
+public:
+    explicit TShapeCircle(QWidget* parent, int tag = 0);
+    int Tag;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class TFormMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFormMain(QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    // Start-up and the application handlers.
+    void FormCreate();
+    void FormActivate();
+    void MyExceptionHandler(QObject* sender, const QString& message);
+    void MyHintHandler(const QString& hint);
+    void MyOnTimerHandler();
+
+    void CreatePieceComponents();
+    void UpdateMenus();
+    void DisableAllMenus();
+    // MenuBarHeight is the height the menu bar takes above the client area.
+    int MenuBarHeight() const;
+    // RefreshBoardPicture shows BoardPicture in ImageBoard after a drawing step.
+    void RefreshBoardPicture();
+    // SetBackgroundPicture shows a picture stretched over the window.
+    void SetBackgroundPicture(const QImage& picture);
+
+    // Menu handlers: each only calls its command.
+    void FileNewClick();
+    void FileExitClick();
+    void ToolsModesClassicClick();
+    void ToolsModesEnhancedClick();
+    void ToolsModesBlitzClick();
+    void HelpGameHelpClick();
+    void HelpSetupHelpClick();
+    void HelpReadMeClick();
+    void DebugRevealAIPiecesClick();
+    void DebugOpenDebugFileClick();
+
+    // ExitApproved lets the window close; set only on the way out through ExitProgram.
+    bool ExitApproved = false;
+    // FirstActivation is set until the first activation has run.
+    bool FirstActivation = true;
+    // PendingCommands are the menu items whose commands do not exist yet; UpdateMenus keeps them off.
+    QSet<QAction*> PendingCommands;
+
+    // Design-time components.
+    QWidget* ClientArea;
+    QLabel* ImageBackground;
+    QFrame* PanelBoard;
+    QLabel* ImageBoard;
+    QLabel* LabelLeftBarrierMessage;
+    QLabel* LabelRightBarrierMessage;
+    QFrame* PanelSetupCoverAISide;
+    QFrame* PanelSetupControls;
+    QFrame* PanelOpponentPieceTray;
+    QFrame* PanelAIPieceTray;
+    QFrame* PanelSetupCoverAITray;
+    QLabel* LabelMouse;
+    QFrame* PanelStatusLine;
+    QLabel* PanelMoveCounter;
+    QLabel* PanelStatusCenter;
+    QProgressBar* ProgressBarMoveProgress;
+    QLabel* PanelBestMove;
+    QLabel* PanelMoveTimer;
+    QLabel* PanelSkillLevel;
+    QFrame* PanelAnimatedPiece;
+    QLabel* ImageAnimatedPiece;
+    QFrame* PanelAutoplayGameControls;
+    QTimer* TimerSleep;
+
+    // The board picture: grid lines, power squares and barrier fill are drawn on it.
+    QImage BoardPicture;
+    QImage BackgroundPicture;
+
+    // Piece image holders, only ever copied from: [code 1..14] of the computer, [code 1..12] of the user.
+    QImage AIPieceImages[15];
+    QImage OpponentPieceImages[13];
+
+    // Controls created at start-up: [row 1..11][column 1..11] and [slot 1..44][side 1..2].
+    TPanel* SquarePanels[12][12] = {};
+    TImage* SquareImages[12][12] = {};
+    TShapeCircle* SquareDots[12][12] = {};
+    QFrame* SquareHighlights[12][12] = {};
+    TPanel* TrayPanels[45][3] = {};
+    TImage* TrayImages[45][3] = {};
+
+    // Main menu.
+    QMenu* MainFile;
+    QAction* FileNew;
+    QAction* FileOpen;
+    QAction* FileSave;
+    QAction* FileSaveAs;
+    QAction* FileClose;
+    QAction* FileExit;
+    QMenu* MainGame;
+    QAction* GameUndo;
+    QAction* GameRedo;
+    QAction* GameStartOver;
+    QAction* GameOfferDraw;
+    QAction* GameResign;
+    QMenu* MainTools;
+    QAction* ToolsAutoplayGameLog;
+    QMenu* ToolsModesMenu;
+    QAction* ToolsModes;
+    QAction* ToolsModesClassic;
+    QAction* ToolsModesEnhanced;
+    QAction* ToolsModesBlitz;
+    QAction* ToolsExploreDataFiles;
+    QAction* ToolsOptions;
+    QMenu* MainHelp;
+    QAction* HelpTavikHelp;
+    QAction* HelpTutorials;
+    QAction* HelpGameHelp;
+    QAction* HelpSetupHelp;
+    QAction* HelpAboutYourGames;
+    QAction* HelpCheckForUpdate;
+    QAction* HelpReadMe;
+    QAction* HelpAboutTavik;
+    QMenu* MainDebugMenu;
+    QAction* MainDebug;
+    QAction* DebugShowLastAIMoveRatings;
+    QAction* DebugRevealAIPieces;
+    QAction* DebugOpenDebugFile;
+    QAction* DebugConfiguration;
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateComponents();
+    void CreateMenu();
+    QAction* AddItem(QMenu* menu, const char* name, const char* caption, const char* hint,
+                     QKeySequence key = QKeySequence());
+    bool InFormActivate = false;
+};
+
+// The program's windows, created in this order by CreateForms.
+extern TFormMain* FormMain;
+extern TFormAbout* FormAbout;
+extern TFormDebugConfiguration* FormDebugConfiguration;
+extern TFormSaveSetup* FormSaveSetup;
+extern TFormNewGame* FormNewGame;
+extern TFormOpenGame* FormOpenGame;
+extern TFormOptions* FormOptions;
+extern TFormAutoplayLog* FormAutoplayLog;
+extern TFormSaveGame* FormSaveGame;
+extern TFormSaveLog* FormSaveLog;
+extern TFormLoadOppSetup* FormLoadOppSetup;
+extern TFormLoadAISetup* FormLoadAISetup;
+extern TFormAboutYourGames* FormAboutYourGames;
+extern TFormReadMe* FormReadMe;
+
+// CreateForms is the program block without its message loop: application title, then every window.
+void CreateForms();
+// DestroyForms deletes every window CreateForms made.
+void DestroyForms();
+// RunProgram creates the windows, shows the main window and runs the message loop.
+int RunProgram();
+// EndApplication closes the main window for good and leaves the message loop.
+void EndApplication();
+
+// Boxes and modal windows go through these so that tests can answer them.
+enum class MsgKind { Information, Warning, Error, Confirmation };
+enum MsgButton { mbOK = 1, mbYes = 2, mbNo = 4, mbCancel = 8, mbAbort = 16, mbRetry = 32, mbIgnore = 64 };
+// MessageDlgFunction shows a box with the given buttons and returns the one pressed.
+extern std::function<int(const QString& text, MsgKind kind, int buttons)> MessageDlgFunction;
+int MessageDlg(const QString& text, MsgKind kind, int buttons);
+// ShowModalFunction runs a window modally and returns its result code.
+extern std::function<int(QDialog* form)> ShowModalFunction;
+int ShowModal(QDialog* form);
+// HaltFunction ends the program at once with a code.
+extern std::function<void(int code)> HaltFunction;
+
+}  // namespace game

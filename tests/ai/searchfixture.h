@@ -1,0 +1,94 @@
+// searchfixture.h -- small positions for the search tests: an empty board of a mode with the host's
+// default settings, pieces placed one by one, and the piece counts taken from the board.
+#pragma once
+
+#include <cstring>
+
+#include "global.h"
+#include "implementmove.h"
+#include "mode.h"
+#include "movecalc.h"
+#include "searchstate.h"
+
+// NewSearchBoard: an empty board of the mode, the new-user defaults, all repetition rules off and
+// every display hidden.
+inline void NewSearchBoard(int mode) {
+    AIGameMode = static_cast<uint8_t>(mode);
+    InitGameMode(static_cast<uint8_t>(mode));
+    ResetAIGame();
+    Aggression = 0;
+    OneTimeBombs = 0;
+    DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 1;
+    RangeAttacksOff = 0;
+    PowerSquaresSetting = 2;
+    SkillLevel = 1;
+    MoveTimeLimit = 1000;
+    TwoSquaresSetting = 2;
+    MoreSquaresOff = 1;
+    ContinuousChaseSetting = 2;
+    ResumedChaseOff = 1;
+    PositionRepetitionOff = 1;
+    MoveTimerHidden = BestMoveHidden = ProgressBarHidden = 1;
+    DebugEnabled = 0;
+    std::memset(&SideTotals, 0, sizeof SideTotals);
+    std::memset(&AIRemainingPieces, 0, sizeof AIRemainingPieces);
+}
+
+// PlaceAI puts a computer piece of the rank on (x, y); the opponent has not learned it.
+inline TBoardSquare& PlaceAI(int x, int y, int rank, int moveCount = 0) {
+    TBoardSquare& sq = AIBoard.at(x, y);
+    sq.Occupant = sdAI;
+    sq.Rank = static_cast<uint8_t>(rank);
+    sq.BelievedRank = 0;
+    sq.PieceId = SquareIndex(x, y);
+    sq.MoveCount = moveCount;
+    ++AIRemainingPieces.of(rank, sdAI);
+    if (rank == rkFlag) AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+    return sq;
+}
+
+// PlaceOpponent puts an opponent piece the computer believes to be rank with the status (known by
+// default); its true rank is counted as the believed one.
+inline TBoardSquare& PlaceOpponent(int x, int y, int rank, int status = ksKnown, int moveCount = 1) {
+    TBoardSquare& sq = AIBoard.at(x, y);
+    sq.Occupant = sdOpponent;
+    sq.Rank = 0;
+    sq.BelievedRank = static_cast<uint8_t>(rank);
+    sq.Status = static_cast<uint8_t>(status);
+    sq.PieceId = SquareIndex(x, y);
+    sq.MoveCount = moveCount;
+    if (rank >= 1 && rank <= 12) ++AIRemainingPieces.of(rank, sdOpponent);
+    return sq;
+}
+
+// ClearSearchState zeroes the search state, as a search starts from nothing.
+inline void ClearSearchState() { std::memset(static_cast<void*>(&SearchState), 0, sizeof SearchState); }
+
+// OpenTestPly makes ply the current ply for side without a search around it.
+inline void OpenTestPly(int ply, int side, int maxPly) {
+    SearchState.Ply = static_cast<uint8_t>(ply);
+    SearchState.MaxPly = static_cast<uint8_t>(maxPly);
+    SearchState.FullWidthPlies = 2;
+    TPlyFrame& f = SearchState.Frames[ply];
+    f.Side = static_cast<uint8_t>(side);
+    f.OtherSide = static_cast<uint8_t>(side == sdAI ? sdOpponent : sdAI);
+    f.NotLastPly = ply < maxPly;
+    f.AnalysisPly = f.RouteRatingPly = ply + 1 < maxPly;
+    SearchState.MoveCounts[ply] = 0;
+}
+
+// AddTestMove appends a bare record to the current ply's list and returns it.
+inline TSearchMove& AddTestMove(int moverId, int net = 0) {
+    TSearchState& s = SearchState;
+    const int n = ++s.MoveCounts[s.Ply];
+    s.SortedMoves[s.Ply][n] = static_cast<uint8_t>(n);
+    TSearchMove& m = s.MoveLists[s.Ply][n];
+    std::memset(&m, 0, sizeof m);
+    m.MoverId = static_cast<uint8_t>(moverId);
+    m.FromX = m.ToX = 1;
+    m.FromY = 1;
+    m.ToY = 2;
+    m.SortCategory = scNormal;
+    m.Net() = net;
+    return m;
+}

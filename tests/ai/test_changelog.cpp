@@ -1,0 +1,312 @@
+// Move recording: the histories, the temporary move file, its seek rule and the heartbeat.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "changelog.h"
+#include "global.h"
+#include "implementmove.h"
+#include "mode.h"
+#include "movecalc.h"
+#include "movefile.h"
+#include "paths.h"
+#include "platform.h"
+
+namespace {
+
+std::vector<TMoveFileRecord> ReadRecords(const std::string& name) {
+    std::vector<TMoveFileRecord> records;
+    std::ifstream file(name, std::ios::binary);
+    TMoveFileRecord record;
+    while (file.read(reinterpret_cast<char*>(&record), sizeof record)) records.push_back(record);
+    return records;
+}
+
+void WriteChangeMoves(const std::string& name, const std::vector<int32_t>& changeMoves, size_t trailingBytes = 0) {
+    std::ofstream file(name, std::ios::binary | std::ios::trunc);
+    for (int32_t move : changeMoves) {
+        TMoveFileRecord record{};
+        record.ChangeMove = move;
+        file.write(reinterpret_cast<const char*>(&record), sizeof record);
+    }
+    const std::string tail(trailingBytes, '\x7f');
+    file.write(tail.data(), static_cast<std::streamsize>(tail.size()));
+}
+
+class ChangeLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AIUserName = "TavikAI";
+        AIDataFolder = GetUserDataFolder();
+        AITempFileName = AIDataFolder + "TavikAI.tmp";
+        HeartbeatOption = 1;
+        Aggression = 0;
+        OneTimeBombs = 0;
+        DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 1;
+        PowerSquaresSetting = 2;
+        AIGameMode = gmClassic;
+        InitGameMode(gmClassic);
+        ResetAIGame();
+        for (int i = 0; i < RatingColumnCount; ++i) SavedRatingColumns[i] = 100 + i;
+    }
+
+    static void Place(int x, int y, uint8_t side, uint8_t rank) {
+        TBoardSquare& square = AIBoard.at(x, y);
+        square.Occupant = side;
+        square.Rank = rank;
+        square.BelievedRank = rkUnknownUnmoved;
+        square.PieceId = SquareIndex(x, y);
+    }
+
+    // Report applies and records a move the way the exports do.
+    static void Report(int x1, int y1, uint8_t moverRank, int x2, int y2, uint8_t targetRank, uint8_t moverSide) {
+        const uint8_t otherSide = moverSide == sdAI ? sdOpponent : sdAI;
+        const uint8_t moverId = AIBoard.at(x1, y1).PieceId;
+        const uint8_t targetId = targetRank ? AIBoard.at(x2, y2).PieceId : 0;
+        if (targetRank == 0) {
+            ImplementMove(x1, y1, x2, y2);
+        } else {
+            ImplementAttack(x1, y1, moverRank, x2, y2, targetRank, moverSide, otherSide);
+        }
+        RecordMoveAndChanges(static_cast<uint8_t>(x1), static_cast<uint8_t>(y1), moverRank, moverId,
+                             static_cast<uint8_t>(x2), static_cast<uint8_t>(y2), targetRank, targetId, moverSide,
+                             otherSide);
+        ++AIMoveNumber;
+    }
+};
+
+TEST_F(ChangeLogTest, StartBlockHoldsEveryPlaySquare) {
+    Place(4, 4, sdOpponent, 7);
+    Place(4, 8, sdAI, 2);
+    StartChangeLog();
+    const std::vector<TMoveFileRecord> records = ReadRecords(AITempFileName);
+    ASSERT_EQ(std::filesystem::file_size(AITempFileName), 100u * 256u);
+    ASSERT_EQ(records.size(), 100u);
+    static const uint8_t zeros[160] = {};
+    for (size_t i = 0; i < records.size(); ++i) {
+        const TMoveFileRecord& r = records[i];
+        EXPECT_EQ(r.X, i % 10 + 1);
+        EXPECT_EQ(r.Y, i / 10 + 1);
+        EXPECT_EQ(r.ChangeMove, 0);
+        EXPECT_EQ(std::memcmp(&r.SquareAfter, &AIBoard.at(r.X, r.Y), sizeof(TBoardSquare)), 0);
+        EXPECT_FALSE(SquaresDiffer(r.SquareAfter, r.SquareBefore));
+        EXPECT_EQ(std::memcmp(r.Reserved2, zeros, sizeof zeros), 0);
+    }
+    EXPECT_EQ(records[3 * 10 + 3].SquareAfter.Rank, 7);
+    EXPECT_EQ(std::memcmp(&PreviousBoard, &AIBoard, sizeof AIBoard), 0);
+    EXPECT_EQ(std::memcmp(&StartBoard, &AIBoard, sizeof AIBoard), 0);
+
+    // Enhanced: 121 records, lakes included.
+    AIGameMode = gmEnhanced;
+    InitGameMode(gmEnhanced);
+    ResetAIGame();
+    StartChangeLog();
+    EXPECT_EQ(std::filesystem::file_size(AITempFileName), 121u * 256u);
+}
+
+TEST_F(ChangeLogTest, PlainMoveRecordsTwoSquaresAndHistory) {
+    Place(4, 4, sdOpponent, 7);
+    StartChangeLog();
+    const TBoardSquare before = AIBoard.at(4, 4);
+    AIMoveNumber = 1;
+    Report(4, 4, 7, 4, 5, 0, sdOpponent);
+
+    const std::vector<TMoveFileRecord> records = ReadRecords(AITempFileName);
+    ASSERT_EQ(records.size(), 102u);
+    const TMoveFileRecord& vacated = records[100];
+    const TMoveFileRecord& entered = records[101];
+    EXPECT_EQ(vacated.X, 4);
+    EXPECT_EQ(vacated.Y, 4);
+    EXPECT_EQ(vacated.ChangeMove, 1);
+    EXPECT_EQ(vacated.SquareAfter.Occupant, sdEmpty);
+    EXPECT_EQ(std::memcmp(&vacated.SquareBefore, &before, sizeof before), 0);
+    EXPECT_EQ(entered.X, 4);
+    EXPECT_EQ(entered.Y, 5);
+    EXPECT_EQ(entered.ChangeMove, 1);
+    EXPECT_EQ(entered.SquareAfter.PieceId, SquareIndex(4, 4));
+    EXPECT_EQ(entered.SquareBefore.Occupant, sdEmpty);
+
+    const TMoveRecord& move = AIMoveHistory[1];
+    EXPECT_EQ(move.FromX, 4);
+    EXPECT_EQ(move.FromY, 4);
+    EXPECT_EQ(move.ToX, 4);
+    EXPECT_EQ(move.ToY, 5);
+    EXPECT_EQ(move.MoverSide, sdOpponent);
+    EXPECT_EQ(move.OtherSide, sdAI);
+    EXPECT_EQ(move.MoverId, SquareIndex(4, 4));
+    EXPECT_EQ(move.Outcome, mrNoAttack);
+    EXPECT_EQ(move.Ratings[0], 100);
+    EXPECT_EQ(move.Ratings[20], 120);
+    EXPECT_EQ(AIPositionHistory[1].at(4, 5), SquareIndex(4, 4));
+    EXPECT_EQ(AIPositionHistory[1].at(4, 4), 0);
+    EXPECT_EQ(std::memcmp(&PreviousBoard, &AIBoard, sizeof AIBoard), 0);
+}
+
+TEST_F(ChangeLogTest, SnapshotKeepsTheElevenByElevenLayout) {
+    for (int x = 1; x <= 10; ++x) Place(x, 10, sdAI, 4);
+    for (int y = 1; y <= 10; ++y) Place(10, y, sdOpponent, 4);
+    StartChangeLog();
+    AIMoveNumber = 1;
+    Report(1, 10, 4, 1, 9, 0, sdAI);
+    const TPositionSnapshot& snapshot = AIPositionHistory[1];
+    for (int row = 0; row < 10; ++row) EXPECT_EQ(snapshot.Ids[row * 11 + 10], 0) << row;
+    for (int i = 110; i < 121; ++i) EXPECT_EQ(snapshot.Ids[i], 0) << i;
+    EXPECT_EQ(snapshot.at(10, 10), SquareIndex(10, 10));
+}
+
+TEST_F(ChangeLogTest, ReplayingFromAnEarlierMoveDropsTheLaterRecords) {
+    Place(2, 2, sdOpponent, 4);
+    Place(6, 7, sdAI, 4);
+    StartChangeLog();
+    AIMoveNumber = 1;
+    Report(2, 2, 4, 2, 3, 0, sdOpponent);
+    const TBoard afterMoveOne = AIBoard;
+    Report(6, 7, 4, 6, 6, 0, sdAI);
+    Report(2, 3, 4, 2, 4, 0, sdOpponent);
+    ASSERT_EQ(ReadRecords(AITempFileName).size(), 106u);
+
+    // Back to move 2, as a restored position leaves it, and play a different move 2.
+    AIBoard = afterMoveOne;
+    PreviousBoard = afterMoveOne;
+    AIMoveNumber = 2;
+    Report(6, 7, 4, 5, 7, 0, sdAI);
+    const std::vector<TMoveFileRecord> records = ReadRecords(AITempFileName);
+    ASSERT_EQ(records.size(), 104u);
+    for (const TMoveFileRecord& r : records) EXPECT_LE(r.ChangeMove, 2);
+    EXPECT_EQ(records[102].X, 5);
+    EXPECT_EQ(records[103].X, 6);
+    EXPECT_EQ(records[102].ChangeMove, 2);
+}
+
+TEST_F(ChangeLogTest, AttackRecordsOutcome) {
+    struct Case {
+        const char* name;
+        uint8_t moverRank, targetRank, aggression, oneTimeBombs, outcome;
+    };
+    const Case cases[] = {
+        {"plain move", 4, 0, 0, 0, mrNoAttack},       {"Spy on One", 10, 1, 0, 0, mrAttackerWon},
+        {"One on Spy", 1, 10, 0, 0, mrAttackerWon},   {"equal ranks", 10, 10, 0, 0, mrBothRemoved},
+        {"equal, aggression", 10, 10, 1, 0, mrAttackerWon}, {"Eight on Bomb", 8, 12, 0, 0, mrAttackerWon},
+        {"Seven on Bomb", 7, 12, 0, 0, mrDefenderWon}, {"Five on one-time Bomb", 5, 12, 0, 1, mrBothRemoved},
+        {"Three on Two", 3, 2, 0, 0, mrDefenderWon},  {"on the Flag", 9, 11, 0, 0, mrAttackerWon},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Aggression = c.aggression;
+        OneTimeBombs = c.oneTimeBombs;
+        EXPECT_EQ(MoveOutcome(c.moverRank, c.targetRank), c.outcome);
+    }
+}
+
+TEST_F(ChangeLogTest, OutOfRangeMoveNumberRecordsNothing) {
+    Place(4, 4, sdOpponent, 7);
+    StartChangeLog();
+    for (int32_t n : {0, MaxMoves + 1}) {
+        AIMoveNumber = n;
+        RecordMoveAndChanges(4, 4, 7, 34, 4, 5, 0, 0, sdOpponent, sdAI);
+    }
+    EXPECT_EQ(ReadRecords(AITempFileName).size(), 100u);
+    AIMoveNumber = MaxMoves;
+    ImplementMove(4, 4, 4, 5);
+    RecordMoveAndChanges(4, 4, 7, 34, 4, 5, 0, 0, sdOpponent, sdAI);
+    EXPECT_EQ(AIMoveHistory[MaxMoves].FromX, 4);
+    EXPECT_EQ(ReadRecords(AITempFileName).size(), 102u);
+}
+
+TEST_F(ChangeLogTest, UnwritableMoveFileKeepsTheHistory) {
+    Place(4, 4, sdOpponent, 7);
+    AITempFileName = AIDataFolder + "missing-folder/TavikAI.tmp";
+    testing::internal::CaptureStderr();
+    StartChangeLog();
+    AIMoveNumber = 1;
+    Report(4, 4, 7, 4, 5, 0, sdOpponent);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("missing-folder"), std::string::npos);
+    EXPECT_EQ(AIMoveHistory[1].ToY, 5);
+    EXPECT_EQ(std::memcmp(&PreviousBoard, &AIBoard, sizeof AIBoard), 0);
+    EXPECT_EQ(AIMoveNumber, 2);
+}
+
+TEST(ChangeLogSeek, FindsTheFirstRecordOfAMove) {
+    const std::string name = GetUserDataFolder() + "seek.tmp";
+    struct Case {
+        const char* name;
+        int32_t move;
+        long long offset;
+    };
+    // ChangeMove per record: 0 0 1 1 2 4, then half a record of rubbish.
+    WriteChangeMoves(name, {0, 0, 1, 1, 2, 4}, 100);
+    const Case cases[] = {{"start", 0, 0},       {"first move", 1, 512},     {"second move", 2, 1024},
+                          {"missing move", 3, 1280}, {"last move", 4, 1280}, {"after the end", 5, 1536}};
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SeekChangeLog(file, c.move), c.offset);
+        EXPECT_EQ(std::ftell(file), c.offset);
+    }
+    std::fclose(file);
+
+    // A file longer than one read block.
+    std::vector<int32_t> many(1000, 0);
+    for (size_t i = 0; i < many.size(); ++i) many[i] = static_cast<int32_t>(i / 3);
+    WriteChangeMoves(name, many);
+    file = std::fopen(name.c_str(), "rb");
+    EXPECT_EQ(SeekChangeLog(file, 300), 900 * 256);
+    EXPECT_EQ(SeekChangeLog(file, 334), 1000 * 256);
+    std::fclose(file);
+    EXPECT_EQ(SeekChangeLog(nullptr, 1), -1);
+}
+
+TEST(ChangeLogFiles, DeleteExistingFile) {
+    const std::string name = GetUserDataFolder() + "gone.tmp";
+    std::ofstream(name) << "x";
+    EXPECT_TRUE(DeleteExistingFile(name));
+    EXPECT_FALSE(std::filesystem::exists(name));
+    EXPECT_TRUE(DeleteExistingFile(name));
+}
+
+TEST_F(ChangeLogTest, HeartbeatOnlyWhenEnabled) {
+    HeartbeatOption = 1;
+    WriteHeartbeat();
+    EXPECT_FALSE(std::filesystem::exists(HeartbeatFileName()));
+
+    HeartbeatOption = 0;
+    WriteHeartbeat();
+    std::ifstream file(HeartbeatFileName());
+    std::string line;
+    ASSERT_TRUE(std::getline(file, line));
+    EXPECT_NE(line.find('E'), std::string::npos);
+    const double days = std::stod(line);
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const double expected = (static_cast<double>(now) + static_cast<double>(local.tm_gmtoff)) / 86400.0 + 25569.0;
+    EXPECT_NEAR(days, expected, 60.0 / 86400.0);
+    EXPECT_EQ(HeartbeatFileName(), GetUserDataFolder() + "TavikAI.hbt");
+}
+
+TEST_F(ChangeLogTest, FillInRealRanksFromTheStartBoard) {
+    Place(3, 2, sdOpponent, 0);
+    StartChangeLog();
+    AIMoveNumber = 1;
+    Report(3, 2, 0, 3, 3, 0, sdOpponent);
+    StartBoard.at(3, 2).Rank = 6;
+    FillInRealRanks();
+    const std::vector<TMoveFileRecord> records = ReadRecords(AITempFileName);
+    ASSERT_EQ(records.size(), 102u);
+    EXPECT_EQ(records[1 * 10 + 2].SquareAfter.Rank, 6);
+    EXPECT_EQ(records[1 * 10 + 2].SquareBefore.Rank, 6);
+    EXPECT_EQ(records[100].SquareBefore.Rank, 6);
+    EXPECT_EQ(records[100].SquareAfter.Rank, 0);  // empty after the move
+    EXPECT_EQ(records[101].SquareAfter.Rank, 6);
+}
+
+}  // namespace

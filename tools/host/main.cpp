@@ -1,0 +1,403 @@
+// tavikhost -- a stand-in host for the TavikAI library. It loads the library at run time, finds the
+// exported functions by name and plays whole games against a random opponent: one orthogonal step for
+// every mobile piece, or a Scout's run along a clear line, never into a lake or onto its own piece.
+//
+// usage: tavikhost [--games N] [--mode P|Q|R] [--library PATH] [--seed N] [--max-moves N]
+//                  [--skill 1..3] [--time SECONDS] [--quiet]
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tavik/tavikai.h"
+
+namespace {
+
+// The exported functions, in the order of the library's header.
+#define TAVIK_FAMILY_A(X)                                                                                 \
+    X(AISetAIUserName) X(AIGetTempName) X(AISetCurrentGameAuthor) X(AISetMoveTimerState)                \
+    X(AISetBestMoveState) X(AISetProgressBarState) X(AISetAggression) X(AISetOneTimeBombs)              \
+    X(AISetFiveDiagonalMoves) X(AISetSixJumpMoves) X(AISetSevenBarrierMoves) X(AISetRangeAttacks)       \
+    X(AISetPowerSquares) X(AISetSkillLevel) X(AISetMoveTimeLimit) X(AISetTwoSquaresRule)                \
+    X(AISetMoreSquaresRule) X(AISetContinuousChaseRule) X(AISetResumedChaseRule)                        \
+    X(AISetPositionRepetitionRule) X(AISetGameMode) X(AISetCustomPieceCount) X(AISetSideToBoardTop)     \
+    X(AISetOpponentSetupIsRandom) X(AISetAISetupIsRandom) X(AISetAISetupWasBombed) X(AIDebugSettings)   \
+    X(AIDLLSetMoveTimerCallBack) X(AIDLLSetBestMoveCallBack) X(AIDLLSetProgressBarCallBack)             \
+    X(AIWriteDebugToBoardCallBack) X(AIInitializeNewGame) X(AICreateAISetup) X(AIGetAISetupName)        \
+    X(AIGetAISetupPiece) X(AISetOpponentSetupPiece) X(AISetOpponentSetupPieceRank) X(AIStartGame)       \
+    X(AIMakeOpponentMove) X(AIGetAIMove) X(AIReturnAIMove) X(AISetGamePosition) X(AIGetGamePosition)    \
+    X(AIEndGame) X(AISaveInProgressGame) X(AITerminate)
+
+struct TLibrary {
+#define TAVIK_MEMBER(name) decltype(&::name) name = nullptr;
+    TAVIK_FAMILY_A(TAVIK_MEMBER)
+#undef TAVIK_MEMBER
+};
+
+// LoadLibrary opens the library and finds every function; false with a message when one is missing.
+bool LoadLibrary(const std::string& file, TLibrary& library) {
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        std::fprintf(stderr, "tavikhost: cannot load %s: %s\n", file.c_str(), dlerror());
+        return false;
+    }
+    bool complete = true;
+#define TAVIK_RESOLVE(name)                                                                   \
+    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name));            \
+    if (!library.name) {                                                                      \
+        std::fprintf(stderr, "tavikhost: %s does not export %s\n", file.c_str(), #name);      \
+        complete = false;                                                                     \
+    }
+    TAVIK_FAMILY_A(TAVIK_RESOLVE)
+#undef TAVIK_RESOLVE
+    return complete;
+}
+
+std::string DefaultLibrary() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path beside = exe.parent_path() / "../../ai/libTavikAI.so";
+        if (std::filesystem::exists(beside, ec)) return beside.lexically_normal().string();
+    }
+    return TAVIK_DEFAULT_LIBRARY;
+}
+
+struct TOptions {
+    int Games = 1;
+    char Mode = 'P';
+    std::string Library;
+    unsigned Seed = std::random_device{}();
+    int MaxMoves = 400;
+    int Skill = 1;
+    int Time = 3;
+    bool Quiet = false;
+};
+
+bool ParseOptions(int argc, char** argv, TOptions& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto number = [&](int low, int high, int& target) {
+            if (!value) return false;
+            char* end = nullptr;
+            const long n = std::strtol(value, &end, 10);
+            if (!*value || *end || n < low || n > high) return false;
+            target = static_cast<int>(n);
+            ++i;
+            return true;
+        };
+        if (arg == "--games") {
+            if (!number(1, 100000, options.Games)) return false;
+        } else if (arg == "--max-moves") {
+            if (!number(1, 1990, options.MaxMoves)) return false;
+        } else if (arg == "--skill") {
+            if (!number(1, 3, options.Skill)) return false;
+        } else if (arg == "--time") {
+            if (!number(3, 30, options.Time)) return false;
+        } else if (arg == "--seed") {
+            int seed = 0;
+            if (!number(0, 2147483647, seed)) return false;
+            options.Seed = static_cast<unsigned>(seed);
+        } else if (arg == "--mode") {
+            if (!value || std::strlen(value) != 1 || !std::strchr("PQR", value[0])) return false;
+            options.Mode = value[0];
+            ++i;
+        } else if (arg == "--library") {
+            if (!value) return false;
+            options.Library = value;
+            ++i;
+        } else if (arg == "--quiet") {
+            options.Quiet = true;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The host's own board: the true rank of every piece of both sides.
+struct THostSquare {
+    uint8_t Side = 0;   // 0 empty, 1 AI, 2 opponent
+    uint8_t Rank = 0;
+    uint8_t Id = 0;
+    bool Lake = false;
+};
+
+struct TMove {
+    int FromX, FromY, ToX, ToY;
+};
+
+class THostGame {
+public:
+    THostGame(const TLibrary& library, const TOptions& options, std::mt19937& random)
+        : Ai(library), Options(options), Random(random) {}
+
+    // Play runs one game to its end and returns 0, or 1 when the library misbehaved.
+    int Play(int gameNumber);
+
+private:
+    const TLibrary& Ai;
+    const TOptions& Options;
+    std::mt19937& Random;
+    int Size = 10;
+    THostSquare Board[12][12];  // [x][y], 1..11
+    std::vector<TMoveRecord> History = std::vector<TMoveRecord>(MaxMoves);
+    std::vector<TPositionSnapshot> Snapshots = std::vector<TPositionSnapshot>(MaxMoves);
+    TBoard AIView{};
+    TPieceCounts Counts{};
+
+    bool OnBoard(int x, int y) const { return x >= 1 && x <= Size && y >= 1 && y <= Size; }
+    uint8_t SquareIndex(int x, int y) const { return static_cast<uint8_t>(x + (y - 1) * Size); }
+    void ReadPosition() { Ai.AIGetGamePosition(&AIView, History.data(), Snapshots.data(), &Counts); }
+    void SetOptions();
+    bool PlaceAISetup();
+    void PlaceOpponentSetup();
+    std::vector<TMove> LegalMoves(int side) const;
+    // Resolve applies a move to the host board and reports it; returns the captured rank (0 if none).
+    uint8_t Resolve(const TMove& move, int side);
+};
+
+void THostGame::SetOptions() {
+    // The fixed order in which a host passes its options before every game.
+    Ai.AISetMoveTimerState(0);
+    Ai.AISetBestMoveState(0);
+    Ai.AISetProgressBarState(0);
+    Ai.AISetCurrentGameAuthor(u"Random Opponent");
+    Ai.AISetAggression(0);
+    Ai.AISetOneTimeBombs(0);
+    Ai.AISetFiveDiagonalMoves(0);
+    Ai.AISetSixJumpMoves(0);
+    Ai.AISetSevenBarrierMoves(0);
+    Ai.AISetRangeAttacks(1);
+    Ai.AISetPowerSquares(2);
+    Ai.AISetSkillLevel(static_cast<uint8_t>(Options.Skill));
+    Ai.AISetMoveTimeLimit(Options.Time);
+    Ai.AISetTwoSquaresRule('D');
+    Ai.AISetMoreSquaresRule(1);
+    Ai.AISetContinuousChaseRule('M');
+    Ai.AISetResumedChaseRule(1);
+    Ai.AISetPositionRepetitionRule(1);
+    Ai.AISetGameMode(static_cast<uint8_t>(Options.Mode));
+    if (Options.Mode == 'R') Ai.AISetCustomPieceCount(1, 1, 1, 1, 2, 2, 2, 2, 4, 1, 2);
+    Ai.AISetOpponentSetupIsRandom(1);
+    Ai.AISetAISetupIsRandom(1);
+    Ai.AIDebugSettings(0, 0, 1);
+}
+
+bool THostGame::PlaceAISetup() {
+    int placed = 0;
+    for (int y = Size - 3; y <= Size; ++y)
+        for (int x = 1; x <= Size; ++x) {
+            const uint8_t rank = Ai.AIGetAISetupPiece(static_cast<uint8_t>(x), static_cast<uint8_t>(y));
+            if (rank >= 1 && rank <= 12) {
+                Board[x][y] = {1, rank, SquareIndex(x, y), false};
+                ++placed;
+            }
+        }
+    if (placed > 0) return true;
+
+    // A library without its setups yet places nothing; deal the AI's pieces at random and hand the
+    // position over as a host restoring a game would.
+    std::vector<std::pair<int, int>> squares;
+    for (int y = Size - 3; y <= Size; ++y)
+        for (int x = 1; x <= Size; ++x)
+            if (!Board[x][y].Lake) squares.emplace_back(x, y);
+    std::shuffle(squares.begin(), squares.end(), Random);
+    size_t next = 0;
+    for (int rank = 1; rank <= 12; ++rank)
+        for (int k = 0; k < Counts.of(rank, 1) && next < squares.size(); ++k) {
+            const auto [x, y] = squares[next++];
+            Board[x][y] = {1, static_cast<uint8_t>(rank), SquareIndex(x, y), false};
+            TBoardSquare& square = AIView.at(x, y);
+            square.Occupant = 1;
+            square.Rank = static_cast<uint8_t>(rank);
+            square.BelievedRank = 13;
+            square.PieceId = SquareIndex(x, y);
+        }
+    Ai.AISetGamePosition(&AIView, History.data(), Snapshots.data(), &Counts, 1, 255);
+    if (!Options.Quiet) std::printf("  (the library gave no setup; the host dealt the AI's pieces)\n");
+    return next > 0;
+}
+
+void THostGame::PlaceOpponentSetup() {
+    std::vector<std::pair<int, int>> squares;
+    for (int y = 1; y <= 4; ++y)
+        for (int x = 1; x <= Size; ++x)
+            if (!Board[x][y].Lake) squares.emplace_back(x, y);
+    std::shuffle(squares.begin(), squares.end(), Random);
+    size_t next = 0;
+    for (int rank = 1; rank <= 12; ++rank)
+        for (int k = 0; k < Counts.of(rank, 2) && next < squares.size(); ++k) {
+            const auto [x, y] = squares[next++];
+            Board[x][y] = {2, static_cast<uint8_t>(rank), SquareIndex(x, y), false};
+            Ai.AISetOpponentSetupPiece(static_cast<uint8_t>(x), static_cast<uint8_t>(y));
+            Ai.AISetOpponentSetupPieceRank(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(rank));
+        }
+}
+
+std::vector<TMove> THostGame::LegalMoves(int side) const {
+    static constexpr int Steps[4][2] = {{0, 1}, {1, 0}, {-1, 0}, {0, -1}};
+    std::vector<TMove> moves;
+    for (int y = 1; y <= Size; ++y)
+        for (int x = 1; x <= Size; ++x) {
+            const THostSquare& from = Board[x][y];
+            if (from.Side != side || from.Rank < 1 || from.Rank > 10) continue;
+            for (const auto& step : Steps) {
+                for (int nx = x + step[0], ny = y + step[1]; OnBoard(nx, ny); nx += step[0], ny += step[1]) {
+                    const THostSquare& to = Board[nx][ny];
+                    if (to.Lake || to.Side == side) break;
+                    moves.push_back({x, y, nx, ny});
+                    if (to.Side != 0 || from.Rank != 9) break;
+                }
+            }
+        }
+    return moves;
+}
+
+uint8_t THostGame::Resolve(const TMove& move, int side) {
+    THostSquare& from = Board[move.FromX][move.FromY];
+    THostSquare& to = Board[move.ToX][move.ToY];
+    const uint8_t moverRank = from.Rank;
+    const uint8_t targetRank = to.Side != 0 ? to.Rank : 0;
+    const uint8_t targetId = to.Side != 0 ? to.Id : 0;
+    auto report = side == 2 ? Ai.AIMakeOpponentMove : Ai.AIReturnAIMove;
+    report(static_cast<uint8_t>(move.FromX), static_cast<uint8_t>(move.FromY), moverRank, from.Id,
+           static_cast<uint8_t>(move.ToX), static_cast<uint8_t>(move.ToY), targetRank, targetId);
+
+    const char* outcome = "";
+    if (targetRank == 0) {
+        to = from;
+    } else {
+        // The combat rule without aggression or one-time bombs.
+        const bool wins = targetRank == 11 || (targetRank == 12 ? moverRank == 8
+                                                                : (moverRank == 10 && targetRank == 1) ||
+                                                                      moverRank < targetRank);
+        if (wins) {
+            to = from;
+            outcome = " wins";
+        } else if (moverRank == targetRank) {
+            to = {0, 0, 0, false};
+            outcome = " both removed";
+        } else {
+            outcome = " loses";
+        }
+    }
+    from = {0, 0, 0, false};
+    if (!Options.Quiet) {
+        std::printf("  %-8s %2u (%2d,%2d)-(%2d,%2d)", side == 1 ? "AI" : "Opponent", moverRank, move.FromX,
+                    move.FromY, move.ToX, move.ToY);
+        if (targetRank != 0) std::printf(" x %u%s", targetRank, outcome);
+        std::printf("\n");
+    }
+    return std::strcmp(outcome, " wins") == 0 ? targetRank : 0;
+}
+
+int THostGame::Play(int gameNumber) {
+    SetOptions();
+    Ai.AIInitializeNewGame();
+    Ai.AISetCurrentGameAuthor(u"Random Opponent");
+    Ai.AICreateAISetup();
+    Size = Options.Mode == 'Q' ? 11 : 10;
+    ReadPosition();
+    for (int y = 1; y <= 11; ++y)
+        for (int x = 1; x <= 11; ++x) Board[x][y] = {0, 0, 0, OnBoard(x, y) && AIView.at(x, y).Occupant == 0};
+
+    std::string setupName;
+    for (const char16_t* c = Ai.AIGetAISetupName(); c && *c; ++c) setupName += static_cast<char>(*c < 128 ? *c : '?');
+    std::printf("Game %d, mode %c, AI setup \"%s\"\n", gameNumber, Options.Mode, setupName.c_str());
+    if (!PlaceAISetup()) {
+        std::fprintf(stderr, "tavikhost: no AI pieces to play with\n");
+        return 1;
+    }
+    PlaceOpponentSetup();
+    Ai.AIStartGame(1);
+
+    uint8_t result = 3, reason = 8;  // a draw when the move cap ends the game
+    int moves = 0;
+    for (int side = 2; moves < Options.MaxMoves; side = 3 - side) {
+        TMove move{};
+        if (side == 2) {
+            const std::vector<TMove> legal = LegalMoves(2);
+            if (legal.empty()) {
+                result = 1;
+                reason = 6;
+                break;
+            }
+            move = legal[std::uniform_int_distribution<size_t>(0, legal.size() - 1)(Random)];
+        } else {
+            uint8_t fromX = 0, fromY = 0, toX = 0, toY = 0, noMove = 0, acceptsDraw = 0;
+            Ai.AIGetAIMove(&fromX, &fromY, &toX, &toY, &noMove, &acceptsDraw);
+            if (noMove) {
+                result = 2;
+                reason = LegalMoves(1).empty() ? 5 : 3;
+                break;
+            }
+            move = {fromX, fromY, toX, toY};
+            const bool legal = OnBoard(fromX, fromY) && OnBoard(toX, toY) && Board[fromX][fromY].Side == 1 &&
+                               !Board[toX][toY].Lake && Board[toX][toY].Side != 1;
+            if (!legal) {
+                std::fprintf(stderr, "tavikhost: the AI chose an impossible move (%u,%u)-(%u,%u)\n", fromX, fromY, toX,
+                             toY);
+                Ai.AIEndGame(2, 3);
+                return 1;
+            }
+        }
+        ++moves;
+        if (Resolve(move, side) == 11) {
+            result = side == 1 ? 1 : 2;
+            reason = side == 1 ? 1 : 2;
+            break;
+        }
+    }
+    Ai.AIEndGame(result, reason);
+    static const char* const Results[] = {"", "AI wins", "opponent wins", "draw"};
+    static const char* const Reasons[] = {"",
+                                          "AI took the flag",
+                                          "opponent took the flag",
+                                          "AI has no move",
+                                          "opponent resigned",
+                                          "AI has no movable piece",
+                                          "opponent has no movable piece",
+                                          "neither can move",
+                                          "move limit reached"};
+    std::printf("Game %d: %s (%s) after %d moves\n", gameNumber, Results[result], Reasons[reason], moves);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TOptions options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: tavikhost [--games N] [--mode P|Q|R] [--library PATH] [--seed N] [--max-moves N]\n"
+                     "                 [--skill 1..3] [--time SECONDS] [--quiet]\n");
+        return 2;
+    }
+    if (options.Library.empty()) options.Library = DefaultLibrary();
+    TLibrary library;
+    if (!LoadLibrary(options.Library, library)) return 1;
+
+    std::mt19937 random(options.Seed);
+    std::printf("tavikhost: %s, seed %u\n", options.Library.c_str(), options.Seed);
+    library.AISetAIUserName(u"TavikAI");
+    library.AISetMoveTimeLimit(options.Time);
+    std::string tempName;
+    for (const char16_t* c = library.AIGetTempName(); c && *c; ++c) tempName += static_cast<char>(*c < 128 ? *c : '?');
+    std::printf("tavikhost: move file %s\n", tempName.c_str());
+
+    int status = 0;
+    for (int game = 1; game <= options.Games && status == 0; ++game) {
+        status = THostGame(library, options, random).Play(game);
+    }
+    library.AITerminate();
+    return status;
+}
