@@ -72,6 +72,7 @@ inline void OpenTestPly(int ply, int side, int maxPly) {
     TPlyFrame& f = SearchState.Frames[ply];
     f.Side = static_cast<uint8_t>(side);
     f.OtherSide = static_cast<uint8_t>(side == sdAI ? sdOpponent : sdAI);
+    f.CutOff = f.BestIsFlawed = 0;
     f.NotLastPly = ply < maxPly;
     f.AnalysisPly = f.RouteRatingPly = ply + 1 < maxPly;
     SearchState.MoveCounts[ply] = 0;

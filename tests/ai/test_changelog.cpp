@@ -83,7 +83,7 @@ protected:
 };
 
 TEST_F(ChangeLogTest, StartBlockHoldsEveryPlaySquare) {
-    Place(4, 4, sdOpponent, 7);
+    Place(5, 4, sdOpponent, 7);
     Place(4, 8, sdAI, 2);
     StartChangeLog();
     const std::vector<TMoveFileRecord> records = ReadRecords(AITempFileName);
@@ -99,7 +99,7 @@ TEST_F(ChangeLogTest, StartBlockHoldsEveryPlaySquare) {
         EXPECT_FALSE(SquaresDiffer(r.SquareAfter, r.SquareBefore));
         EXPECT_EQ(std::memcmp(r.Reserved2, zeros, sizeof zeros), 0);
     }
-    EXPECT_EQ(records[3 * 10 + 3].SquareAfter.Rank, 7);
+    EXPECT_EQ(records[3 * 10 + 4].SquareAfter.Rank, 7);
     EXPECT_EQ(std::memcmp(&PreviousBoard, &AIBoard, sizeof AIBoard), 0);
     EXPECT_EQ(std::memcmp(&StartBoard, &AIBoard, sizeof AIBoard), 0);
 
@@ -112,40 +112,40 @@ TEST_F(ChangeLogTest, StartBlockHoldsEveryPlaySquare) {
 }
 
 TEST_F(ChangeLogTest, PlainMoveRecordsTwoSquaresAndHistory) {
-    Place(4, 4, sdOpponent, 7);
+    Place(5, 4, sdOpponent, 7);
     StartChangeLog();
-    const TBoardSquare before = AIBoard.at(4, 4);
+    const TBoardSquare before = AIBoard.at(5, 4);
     AIMoveNumber = 1;
-    Report(4, 4, 7, 4, 5, 0, sdOpponent);
+    Report(5, 4, 7, 5, 5, 0, sdOpponent);
 
     const std::vector<TMoveFileRecord> records = ReadRecords(AITempFileName);
     ASSERT_EQ(records.size(), 102u);
     const TMoveFileRecord& vacated = records[100];
     const TMoveFileRecord& entered = records[101];
-    EXPECT_EQ(vacated.X, 4);
+    EXPECT_EQ(vacated.X, 5);
     EXPECT_EQ(vacated.Y, 4);
     EXPECT_EQ(vacated.ChangeMove, 1);
     EXPECT_EQ(vacated.SquareAfter.Occupant, sdEmpty);
     EXPECT_EQ(std::memcmp(&vacated.SquareBefore, &before, sizeof before), 0);
-    EXPECT_EQ(entered.X, 4);
+    EXPECT_EQ(entered.X, 5);
     EXPECT_EQ(entered.Y, 5);
     EXPECT_EQ(entered.ChangeMove, 1);
-    EXPECT_EQ(entered.SquareAfter.PieceId, SquareIndex(4, 4));
+    EXPECT_EQ(entered.SquareAfter.PieceId, SquareIndex(5, 4));
     EXPECT_EQ(entered.SquareBefore.Occupant, sdEmpty);
 
     const TMoveRecord& move = AIMoveHistory[1];
-    EXPECT_EQ(move.FromX, 4);
+    EXPECT_EQ(move.FromX, 5);
     EXPECT_EQ(move.FromY, 4);
-    EXPECT_EQ(move.ToX, 4);
+    EXPECT_EQ(move.ToX, 5);
     EXPECT_EQ(move.ToY, 5);
     EXPECT_EQ(move.MoverSide, sdOpponent);
     EXPECT_EQ(move.OtherSide, sdAI);
-    EXPECT_EQ(move.MoverId, SquareIndex(4, 4));
+    EXPECT_EQ(move.MoverId, SquareIndex(5, 4));
     EXPECT_EQ(move.Outcome, mrNoAttack);
     EXPECT_EQ(move.Ratings[0], 100);
     EXPECT_EQ(move.Ratings[20], 120);
-    EXPECT_EQ(AIPositionHistory[1].at(4, 5), SquareIndex(4, 4));
-    EXPECT_EQ(AIPositionHistory[1].at(4, 4), 0);
+    EXPECT_EQ(AIPositionHistory[1].at(5, 5), SquareIndex(5, 4));
+    EXPECT_EQ(AIPositionHistory[1].at(5, 4), 0);
     EXPECT_EQ(std::memcmp(&PreviousBoard, &AIBoard, sizeof AIBoard), 0);
 }
 
@@ -206,27 +206,27 @@ TEST_F(ChangeLogTest, AttackRecordsOutcome) {
 }
 
 TEST_F(ChangeLogTest, OutOfRangeMoveNumberRecordsNothing) {
-    Place(4, 4, sdOpponent, 7);
+    Place(5, 4, sdOpponent, 7);
     StartChangeLog();
     for (int32_t n : {0, MaxMoves + 1}) {
         AIMoveNumber = n;
-        RecordMoveAndChanges(4, 4, 7, 34, 4, 5, 0, 0, sdOpponent, sdAI);
+        RecordMoveAndChanges(5, 4, 7, 35, 5, 5, 0, 0, sdOpponent, sdAI);
     }
     EXPECT_EQ(ReadRecords(AITempFileName).size(), 100u);
     AIMoveNumber = MaxMoves;
-    ImplementMove(4, 4, 4, 5);
-    RecordMoveAndChanges(4, 4, 7, 34, 4, 5, 0, 0, sdOpponent, sdAI);
-    EXPECT_EQ(AIMoveHistory[MaxMoves].FromX, 4);
+    ImplementMove(5, 4, 5, 5);
+    RecordMoveAndChanges(5, 4, 7, 35, 5, 5, 0, 0, sdOpponent, sdAI);
+    EXPECT_EQ(AIMoveHistory[MaxMoves].FromX, 5);
     EXPECT_EQ(ReadRecords(AITempFileName).size(), 102u);
 }
 
 TEST_F(ChangeLogTest, UnwritableMoveFileKeepsTheHistory) {
-    Place(4, 4, sdOpponent, 7);
+    Place(5, 4, sdOpponent, 7);
     AITempFileName = AIDataFolder + "missing-folder/TavikAI.tmp";
     testing::internal::CaptureStderr();
     StartChangeLog();
     AIMoveNumber = 1;
-    Report(4, 4, 7, 4, 5, 0, sdOpponent);
+    Report(5, 4, 7, 5, 5, 0, sdOpponent);
     const std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_NE(messages.find("missing-folder"), std::string::npos);
     EXPECT_EQ(AIMoveHistory[1].ToY, 5);

@@ -57,7 +57,15 @@ protected:
 TEST_F(ImplementMoveTest, ResetAIGameEnhancedBoard) {
     AIMoveNumber = 77;
     AIBoard.at(3, 3).Occupant = sdAI;
+    AIFlagSquare = {4, 9};
+    AIFlagBombedIn = 1;
+    // With a fixed seed every reset starts the same sequence of draws, so a setup can be replayed.
+    SetRandomSeed(11);
+    const int first = Random(1000000);
     NewGame(gmEnhanced);
+    EXPECT_EQ(Random(1000000), first);
+    EXPECT_EQ(AIFlagSquare.X, 0);
+    EXPECT_EQ(AIFlagBombedIn, 0);
     int lakes = 0, empty = 0;
     for (int y = 1; y <= 11; ++y)
         for (int x = 1; x <= 11; ++x) {

@@ -3,7 +3,9 @@
 // every mobile piece, or a Scout's run along a clear line, never into a lake or onto its own piece.
 //
 // usage: tavikhost [--games N] [--mode P|Q|R] [--library PATH] [--seed N] [--max-moves N]
-//                  [--skill 1..3] [--time SECONDS] [--quiet]
+//                  [--skill 1..3] [--time SECONDS] [--quiet] [--check]
+// --check compares the library's board with the host's after every move and stops at the first
+// difference.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -79,6 +81,7 @@ struct TOptions {
     int Skill = 1;
     int Time = 3;
     bool Quiet = false;
+    bool Check = false;
 };
 
 bool ParseOptions(int argc, char** argv, TOptions& options) {
@@ -116,6 +119,8 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
             ++i;
         } else if (arg == "--quiet") {
             options.Quiet = true;
+        } else if (arg == "--check") {
+            options.Check = true;
         } else {
             return false;
         }
@@ -163,6 +168,8 @@ private:
     std::vector<TMove> LegalMoves(int side) const;
     // Resolve applies a move to the host board and reports it; returns the captured rank (0 if none).
     uint8_t Resolve(const TMove& move, int side);
+    // BoardsAgree: the library holds every piece where the host has it, the AI's with their ranks.
+    bool BoardsAgree();
 };
 
 void THostGame::SetOptions() {
@@ -300,6 +307,24 @@ uint8_t THostGame::Resolve(const TMove& move, int side) {
     return std::strcmp(outcome, " wins") == 0 ? targetRank : 0;
 }
 
+bool THostGame::BoardsAgree() {
+    ReadPosition();
+    for (int y = 1; y <= Size; ++y)
+        for (int x = 1; x <= Size; ++x) {
+            const THostSquare& host = Board[x][y];
+            const TBoardSquare& library = AIView.at(x, y);
+            const uint8_t expected = host.Lake ? 0 : host.Side == 0 ? 3 : host.Side;
+            const bool agree = library.Occupant == expected && library.PieceId == host.Id &&
+                               (host.Side != 1 || library.Rank == host.Rank);
+            if (!agree) {
+                std::fprintf(stderr, "tavikhost: the library's square (%d,%d) holds side %u rank %u id %u, the host's %u %u %u\n",
+                             x, y, library.Occupant, library.Rank, library.PieceId, expected, host.Rank, host.Id);
+                return false;
+            }
+        }
+    return true;
+}
+
 int THostGame::Play(int gameNumber) {
     SetOptions();
     Ai.AIInitializeNewGame();
@@ -351,7 +376,12 @@ int THostGame::Play(int gameNumber) {
             }
         }
         ++moves;
-        if (Resolve(move, side) == 11) {
+        const uint8_t captured = Resolve(move, side);
+        if (Options.Check && !BoardsAgree()) {
+            Ai.AIEndGame(3, 8);
+            return 1;
+        }
+        if (captured == 11) {
             result = side == 1 ? 1 : 2;
             reason = side == 1 ? 1 : 2;
             break;
@@ -379,7 +409,7 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: tavikhost [--games N] [--mode P|Q|R] [--library PATH] [--seed N] [--max-moves N]\n"
-                     "                 [--skill 1..3] [--time SECONDS] [--quiet]\n");
+                     "                 [--skill 1..3] [--time SECONDS] [--quiet] [--check]\n");
         return 2;
     }
     if (options.Library.empty()) options.Library = DefaultLibrary();

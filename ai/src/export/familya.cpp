@@ -4,7 +4,7 @@
 // lets no exception out; failures go to the message sink.
 #include <cstring>
 #include <exception>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "aimove.h"
@@ -15,6 +15,7 @@
 #include "movecalc.h"
 #include "movefile.h"
 #include "paths.h"
+#include "setups.h"
 #include "tavik/tavikai.h"
 
 namespace {
@@ -165,6 +166,9 @@ bool SquareFits(const TBoardSquare& square, bool playSquare) {
     if (!playSquare) return square.Occupant == sdNone;
     if (square.Occupant > sdEmpty || square.Rank > rkBomb || square.BelievedRank > rkUnknownMoved) return false;
     if (square.OriginRank > rkBomb || square.GuessBound > rkUnknownMoved || square.Status > ksKnown) return false;
+    // Move numbers and counts stay within a game, so counting on from them cannot overflow.
+    for (int32_t moves : {square.GuessMove, square.LastMove, square.MoveCount})
+        if (moves < 0 || moves > MaxMoves) return false;
     return square.PieceId <= LastPieceId();
 }
 
@@ -323,8 +327,11 @@ void AIInitializeNewGame(void) {
 }
 
 void AICreateAISetup(void) {
-    AIInitializeNewGame();
-    // The computer's setup itself is wired when the setups module lands.
+    Guarded(__func__, [] {
+        InitGameMode(AIGameMode);
+        ResetAIGame();
+        CreateAISetup();
+    });
 }
 
 const char16_t* AIGetAISetupName(void) {

@@ -64,6 +64,11 @@ std::string HeartbeatFileName() { return AIDataFolder + AIUserName + ".hbt"; }
 void InitializeAIUser() {
     // Step 1-2. Folder and temporary move file.
     AIDataFolder = GetDataFolder();
+    {
+        // An override may name a folder that does not exist yet; everything else lands in it.
+        std::error_code ec;
+        std::filesystem::create_directories(AIDataFolder, ec);
+    }
     AITempFileName = AIDataFolder + AIUserName + ".tmp";
     // Step 3.
     ReadIniFile();

@@ -144,6 +144,7 @@ void InitSearch() {
     s.FlagThreatFound = 0;
     std::memset(CriticalThreatMarks, 0, sizeof CriticalThreatMarks);
     s.PositionsSearched = 0;
+    s.DeepestPly = 0;
     std::memset(s.Counters.SortHigh, 0, sizeof s.Counters.SortHigh);
 }
 
@@ -152,6 +153,7 @@ void BeginPly(int side, TSearchLine& parentLine) {
     assert(s.Ply < MaxSearchPlies);
     ++s.Ply;
     ++AIMoveNumber;
+    if (s.Ply > s.DeepestPly) s.DeepestPly = s.Ply;
     TPlyFrame& f = s.Frame();
     f.Side = static_cast<uint8_t>(side);
     f.OtherSide = OppositeSide(side);

@@ -36,6 +36,14 @@ bool TDatabase::Open(const std::string& path, TDatabaseMode mode) {
         Close();
         return false;
     }
+    // A double-quoted name that matches no column would otherwise pass as a text literal, turning a
+    // misspelt field name into a silent wrong result.
+    if (sqlite3_db_config(Db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr) != SQLITE_OK ||
+        sqlite3_db_config(Db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr) != SQLITE_OK) {
+        Error = "Cannot set up the database " + path + ": " + sqlite3_errmsg(Db);
+        Close();
+        return false;
+    }
     // SQLite opens lazily: reading the schema here turns a file that is not a database into a failure
     // of Open rather than of some later statement.
     if (!Execute("SELECT count(*) FROM sqlite_schema")) {

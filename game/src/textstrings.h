@@ -1,4 +1,4 @@
-// strings.h -- the fixed texts that name ranks and skill levels and describe each piece.
+// textstrings.h -- the module strings: the fixed texts that name ranks and skill levels and describe each piece.
 #pragma once
 
 namespace game {

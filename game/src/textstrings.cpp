@@ -1,5 +1,5 @@
-// strings.cpp -- the fixed texts that name ranks and skill levels and describe each piece.
-#include "strings.h"
+// textstrings.cpp -- the fixed texts that name ranks and skill levels and describe each piece.
+#include "textstrings.h"
 
 namespace game {
 

@@ -1,0 +1,679 @@
+// Main.cpp -- the main window: its components, menu, start-up and the program block.
+#include "Main.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QRadioButton>
+#include <QStatusTipEvent>
+#include <QVBoxLayout>
+
+#include "boardmgt.h"
+#include "datafolder.h"
+#include "dialogabout.h"
+#include "dialogaboutyourgames.h"
+#include "dialogautoplaylog.h"
+#include "dialogdebugconfiguration.h"
+#include "dialogloadaisetup.h"
+#include "dialogloadoppsetup.h"
+#include "dialognewgame.h"
+#include "dialogopengame.h"
+#include "dialogoptions.h"
+#include "dialogreadme.h"
+#include "dialogsavegame.h"
+#include "dialogsavelog.h"
+#include "dialogsavesetup.h"
+#include "global.h"
+#include "info.h"
+#include "ini.h"
+#include "menucmds.h"
+#include "piecerep.h"
+#include "platform.h"
+#include "tavik/tavikai.h"
+
+namespace game {
+
+TFormMain* FormMain = nullptr;
+TFormAbout* FormAbout = nullptr;
+TFormDebugConfiguration* FormDebugConfiguration = nullptr;
+TFormSaveSetup* FormSaveSetup = nullptr;
+TFormNewGame* FormNewGame = nullptr;
+TFormOpenGame* FormOpenGame = nullptr;
+TFormOptions* FormOptions = nullptr;
+TFormAutoplayLog* FormAutoplayLog = nullptr;
+TFormSaveGame* FormSaveGame = nullptr;
+TFormSaveLog* FormSaveLog = nullptr;
+TFormLoadOppSetup* FormLoadOppSetup = nullptr;
+TFormLoadAISetup* FormLoadAISetup = nullptr;
+TFormAboutYourGames* FormAboutYourGames = nullptr;
+TFormReadMe* FormReadMe = nullptr;
+
+namespace {
+
+// HelpFileName is the help beside the program.
+std::string HelpFileName;
+
+QMessageBox::StandardButtons ToStandard(int buttons) {
+    QMessageBox::StandardButtons result;
+    if (buttons & mbOK) result |= QMessageBox::Ok;
+    if (buttons & mbYes) result |= QMessageBox::Yes;
+    if (buttons & mbNo) result |= QMessageBox::No;
+    if (buttons & mbCancel) result |= QMessageBox::Cancel;
+    if (buttons & mbAbort) result |= QMessageBox::Abort;
+    if (buttons & mbRetry) result |= QMessageBox::Retry;
+    if (buttons & mbIgnore) result |= QMessageBox::Ignore;
+    return result;
+}
+
+int FromStandard(int button) {
+    switch (button) {
+        case QMessageBox::Yes: return mbYes;
+        case QMessageBox::No: return mbNo;
+        case QMessageBox::Cancel: return mbCancel;
+        case QMessageBox::Abort: return mbAbort;
+        case QMessageBox::Retry: return mbRetry;
+        case QMessageBox::Ignore: return mbIgnore;
+        default: return mbOK;
+    }
+}
+
+int ShowMessageBox(const QString& text, MsgKind kind, int buttons) {
+    const QMessageBox::Icon icon = kind == MsgKind::Error         ? QMessageBox::Critical
+                                   : kind == MsgKind::Warning     ? QMessageBox::Warning
+                                   : kind == MsgKind::Confirmation ? QMessageBox::Question
+                                                                   : QMessageBox::Information;
+    QMessageBox box(icon, "Tavik", text, ToStandard(buttons), FormMain);
+    return FromStandard(box.exec());
+}
+
+void SetColour(QWidget* widget, QPalette::ColorRole role, int bgr) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, ColorFromBGR(bgr));
+    widget->setPalette(palette);
+    if (role == QPalette::Window) widget->setAutoFillBackground(true);
+}
+
+QFrame* NewPanel(QWidget* parent, const char* name) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(1);
+    return panel;
+}
+
+QLabel* NewStatusPanel(QWidget* parent, const char* name) {
+    auto* panel = new QLabel(parent);
+    panel->setObjectName(name);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(1);
+    return panel;
+}
+
+// The library's callbacks: nothing thrown may cross back into the library.
+void MoveTimerCallBack(uint8_t show) {
+    try {
+        ShowMoveTimer(show);
+    } catch (...) {
+    }
+}
+void BestMoveCallBack(uint8_t show, uint8_t best, uint8_t examined) {
+    try {
+        ShowBestMove(show, best, examined);
+    } catch (...) {
+    }
+}
+void ProgressBarCallBack(uint8_t show, uint8_t min, uint8_t max, uint8_t position) {
+    try {
+        ShowMoveProgress(show, min, max, position);
+    } catch (...) {
+    }
+}
+void WriteDebugCallBack(uint8_t x, uint8_t y, uint8_t digit) {
+    try {
+        WriteDebugDigit(x, y, digit);
+    } catch (...) {
+    }
+}
+
+std::string FromUtf16(const char16_t* text) {
+    if (!text) return {};
+    return QString::fromStdU16String(std::u16string(text)).toStdString();
+}
+
+}  // namespace
+
+std::function<int(const QString&, MsgKind, int)> MessageDlgFunction = ShowMessageBox;
+std::function<int(QDialog*)> ShowModalFunction = [](QDialog* form) { return form->exec(); };
+std::function<void(int)> HaltFunction = [](int code) { std::exit(code); };
+
+int MessageDlg(const QString& text, MsgKind kind, int buttons) {
+    return MessageDlgFunction ? MessageDlgFunction(text, kind, buttons) : mbOK;
+}
+
+int ShowModal(QDialog* form) { return form && ShowModalFunction ? ShowModalFunction(form) : QDialog::Rejected; }
+
+TPanel::TPanel(QWidget* parent, int tag) : QLabel(parent), Tag(tag) {
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(1);
+    setAlignment(Qt::AlignCenter);
+    SetColour(this, QPalette::Window, 0xD1D1D1);
+}
+
+TImage::TImage(QWidget* parent, int tag) : QLabel(parent), Tag(tag) { setScaledContents(true); }
+
+TShapeCircle::TShapeCircle(QWidget* parent, int tag) : QWidget(parent), Tag(tag) {}
+
+void TShapeCircle::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ColorFromBGR(0x00FFFF));
+    painter.drawEllipse(rect());
+}
+
+TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
+    // The start-up procedures reach the window through FormMain while it is being built.
+    FormMain = this;
+    setObjectName("FormMain");
+    setWindowTitle("Tavik");
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    CreateComponents();
+    CreateMenu();
+    FormCreate();
+}
+
+TFormMain::~TFormMain() {
+    if (FormMain == this) FormMain = nullptr;
+}
+
+int TFormMain::MenuBarHeight() const { return menuBar()->sizeHint().height(); }
+
+void TFormMain::CreateComponents() {
+    ClientArea = new QWidget(this);
+    ClientArea->setObjectName("ClientArea");
+    setCentralWidget(ClientArea);
+    SetColour(ClientArea, QPalette::Window, 0x4D4D28);
+
+    ImageBackground = new QLabel(ClientArea);
+    ImageBackground->setObjectName("ImageBackground");
+    ImageBackground->setScaledContents(true);
+
+    PanelBoard = NewPanel(ClientArea, "PanelBoard");
+    SetColour(PanelBoard, QPalette::Window, 0xD1D1D1);
+    ImageBoard = new QLabel(PanelBoard);
+    ImageBoard->setObjectName("ImageBoard");
+    ImageBoard->setScaledContents(true);
+    LabelLeftBarrierMessage = new QLabel("Your", PanelBoard);
+    LabelLeftBarrierMessage->setObjectName("LabelLeftBarrierMessage");
+    LabelRightBarrierMessage = new QLabel("Move", PanelBoard);
+    LabelRightBarrierMessage->setObjectName("LabelRightBarrierMessage");
+    LabelLeftBarrierMessage->hide();
+    LabelRightBarrierMessage->hide();
+
+    PanelSetupCoverAISide = NewPanel(PanelBoard, "PanelSetupCoverAISide");
+    SetColour(PanelSetupCoverAISide, QPalette::Window, 0xD1D1D1);
+    PanelSetupControls = NewPanel(PanelSetupCoverAISide, "PanelSetupControls");
+    {
+        auto* layout = new QVBoxLayout(PanelSetupControls);
+        layout->addWidget(new QLabel("Setup Controls"));
+        auto addButton = [layout](const char* name, const char* caption, QLayout* into = nullptr) {
+            auto* button = new QPushButton(caption);
+            button->setObjectName(name);
+            (into ? into : layout)->addWidget(button);
+            return button;
+        };
+        addButton("ButtonCreateSetupDone", "Done");
+        addButton("ButtonCreateSetupQuit", "Quit");
+        addButton("ButtonCreateSetupClear", "Clear");
+        auto* choose = new QGroupBox(" Choose setup ");
+        choose->setObjectName("GroupBoxChooseSetup");
+        auto* chooseLayout = new QVBoxLayout(choose);
+        addButton("ButtonCreateSetupPrevious", "Previous", chooseLayout);
+        addButton("ButtonCreateSetupSelect", "Select...", chooseLayout);
+        addButton("ButtonCreateSetupNext", "Next", chooseLayout);
+        auto* database = new QGroupBox(" Database ");
+        database->setObjectName("RadioGroupCreateSetupDatabase");
+        auto* databaseLayout = new QVBoxLayout(database);
+        databaseLayout->addWidget(new QRadioButton("Yours"));
+        databaseLayout->addWidget(new QRadioButton("Tavik's"));
+        chooseLayout->addWidget(database);
+        layout->addWidget(choose);
+        PanelSetupControls->adjustSize();
+    }
+    PanelSetupCoverAISide->hide();
+
+    PanelOpponentPieceTray = NewPanel(ClientArea, "PanelOpponentPieceTray");
+    PanelAIPieceTray = NewPanel(ClientArea, "PanelAIPieceTray");
+    for (QFrame* tray : {PanelOpponentPieceTray, PanelAIPieceTray}) SetColour(tray, QPalette::Window, 0xD1D1D1);
+    PanelSetupCoverAITray = NewPanel(PanelAIPieceTray, "PanelSetupCoverAITray");
+    SetColour(PanelSetupCoverAITray, QPalette::Window, 0xD1D1D1);
+    {
+        auto* layout = new QVBoxLayout(PanelSetupCoverAITray);
+        LabelMouse = new QLabel("Mouse");
+        LabelMouse->setObjectName("LabelMouse");
+        LabelMouse->setAlignment(Qt::AlignCenter);
+        layout->addWidget(LabelMouse);
+        for (const char* text : {"Add:", "Drag from tray", "Move:", "Drag along board", "Remove:", "Right mouse piece"})
+            layout->addWidget(new QLabel(text));
+        layout->addStretch();
+    }
+    PanelSetupCoverAITray->hide();
+
+    PanelStatusLine = NewPanel(ClientArea, "PanelStatusLine");
+    SetColour(PanelStatusLine, QPalette::Window, 0xD1D1D1);
+    PanelMoveCounter = NewStatusPanel(PanelStatusLine, "PanelMoveCounter");
+    PanelMoveTimer = NewStatusPanel(PanelStatusLine, "PanelMoveTimer");
+    PanelStatusCenter = NewStatusPanel(PanelStatusLine, "PanelStatusCenter");
+    PanelStatusCenter->setAlignment(Qt::AlignCenter);
+    ProgressBarMoveProgress = new QProgressBar(PanelStatusCenter);
+    ProgressBarMoveProgress->setObjectName("ProgressBarMoveProgress");
+    ProgressBarMoveProgress->setMaximum(50);
+    ProgressBarMoveProgress->setTextVisible(false);
+    ProgressBarMoveProgress->hide();
+    PanelBestMove = NewStatusPanel(PanelStatusLine, "PanelBestMove");
+    PanelSkillLevel = NewStatusPanel(PanelStatusLine, "PanelSkillLevel");
+
+    PanelAnimatedPiece = NewPanel(PanelBoard, "PanelAnimatedPiece");
+    ImageAnimatedPiece = new QLabel(PanelAnimatedPiece);
+    ImageAnimatedPiece->setObjectName("ImageAnimatedPiece");
+    ImageAnimatedPiece->setScaledContents(true);
+    PanelAnimatedPiece->hide();
+
+    PanelAutoplayGameControls = NewPanel(ClientArea, "PanelAutoplayGameControls");
+    SetColour(PanelAutoplayGameControls, QPalette::Window, 0xD1D1D1);
+    {
+        auto* layout = new QHBoxLayout(PanelAutoplayGameControls);
+        layout->setContentsMargins(4, 1, 4, 1);
+        layout->addWidget(new QLabel("Controls:"));
+        auto* speed = new QFrame;
+        speed->setObjectName("PanelAutoplaySpeed");
+        auto* speedLayout = new QHBoxLayout(speed);
+        speedLayout->setContentsMargins(0, 0, 0, 0);
+        speedLayout->setSpacing(2);
+        for (int k = 1; k <= 5; ++k) {
+            auto* bar = new QFrame;
+            bar->setObjectName(QString("PanelAutoplaySpeed%1").arg(k));
+            bar->setFixedSize(6, 4 + 2 * k);
+            SetColour(bar, QPalette::Window, 0xC0C0C0);
+            speedLayout->addWidget(bar, 0, Qt::AlignBottom);
+        }
+        layout->addWidget(speed);
+        auto* player = new QFrame;
+        player->setObjectName("MediaPlayerAutoplayGame");
+        auto* playerLayout = new QHBoxLayout(player);
+        playerLayout->setContentsMargins(0, 0, 0, 0);
+        for (const char* caption : {"Play", "Pause", "Stop"}) {
+            auto* button = new QPushButton(caption);
+            button->setObjectName(QString("MediaPlayerAutoplayGame") + caption);
+            playerLayout->addWidget(button);
+        }
+        layout->addWidget(player);
+        auto* save = new QPushButton("Save");
+        save->setObjectName("ButtonAutoplaySave");
+        layout->addWidget(save);
+        PanelAutoplayGameControls->adjustSize();
+    }
+    PanelAutoplayGameControls->hide();
+
+    TimerSleep = new QTimer(this);
+    TimerSleep->setObjectName("TimerSleep");
+}
+
+QAction* TFormMain::AddItem(QMenu* menu, const char* name, const char* caption, const char* hint, QKeySequence key) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(name);
+    item->setStatusTip(hint);
+    if (!key.isEmpty()) item->setShortcut(key);
+    return item;
+}
+
+void TFormMain::CreateMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("MainMenu");
+    MainFile = bar->addMenu("&File");
+    MainFile->setObjectName("MainFile");
+    FileNew = AddItem(MainFile, "FileNew", "&New...", " Start a new game", QKeySequence("Ctrl+N"));
+    FileOpen = AddItem(MainFile, "FileOpen", "&Open...", " Resume a game you saved previously", QKeySequence("Ctrl+O"));
+    FileSave = AddItem(MainFile, "FileSave", "&Save", " Save the current game", QKeySequence("Ctrl+S"));
+    FileSaveAs = AddItem(MainFile, "FileSaveAs", "Save &As...", " Save the current game under a new name");
+    FileClose = AddItem(MainFile, "FileClose", "&Close", " Close the current game");
+    FileExit = AddItem(MainFile, "FileExit", "E&xit", " Exit Tavik");
+
+    MainGame = bar->addMenu("&Game");
+    MainGame->setObjectName("MainGame");
+    GameUndo = AddItem(MainGame, "GameUndo", "&Undo", " Go back to your previous move", QKeySequence("Ctrl+Z"));
+    GameRedo = AddItem(MainGame, "GameRedo", "&Redo", " Replay the next move", QKeySequence("Ctrl+Y"));
+    GameStartOver = AddItem(MainGame, "GameStartOver", "&Start Over", " Start the game over");
+    GameOfferDraw = AddItem(MainGame, "GameOfferDraw", "&Offer Draw", "Offer Tavik a draw");
+    GameResign = AddItem(MainGame, "GameResign", "Resi&gn", "Resign the game");
+
+    MainTools = bar->addMenu("&Tools");
+    MainTools->setObjectName("MainTools");
+    ToolsAutoplayGameLog =
+        AddItem(MainTools, "ToolsAutoplayGameLog", "&Autoplay Game Log...", "Play back a completed game from a log");
+    ToolsModesMenu = MainTools->addMenu("&Modes");
+    ToolsModesMenu->setObjectName("ToolsModesMenu");
+    ToolsModes = ToolsModesMenu->menuAction();
+    ToolsModes->setObjectName("ToolsModes");
+    ToolsModes->setStatusTip("Select a new game mode");
+    ToolsModesClassic = AddItem(ToolsModesMenu, "ToolsModesClassic", "&Classic", "Select Classic mode");
+    ToolsModesEnhanced = AddItem(ToolsModesMenu, "ToolsModesEnhanced", "&Enhanced", "Select Enhanced mode");
+    ToolsModesBlitz = AddItem(ToolsModesMenu, "ToolsModesBlitz", "&Blitz", "Select Blitz mode");
+    auto* modes = new QActionGroup(this);
+    for (QAction* item : {ToolsModesClassic, ToolsModesEnhanced, ToolsModesBlitz}) {
+        item->setCheckable(true);
+        modes->addAction(item);
+    }
+    ToolsExploreDataFiles =
+        AddItem(MainTools, "ToolsExploreDataFiles", "&Explore Data Files", "Explore your Tavik data files");
+    ToolsOptions = AddItem(MainTools, "ToolsOptions", "&Options...", "Configure Tavik", QKeySequence(Qt::Key_F3));
+
+    MainHelp = bar->addMenu("&Help");
+    MainHelp->setObjectName("MainHelp");
+    HelpTavikHelp = AddItem(MainHelp, "HelpTavikHelp", "&Tavik Help", "Get Help on Tavik", QKeySequence(Qt::Key_F1));
+    HelpTutorials = AddItem(MainHelp, "HelpTutorials", "&Tutorials", "Learn how to play");
+    HelpGameHelp = AddItem(MainHelp, "HelpGameHelp", "Enable &Game Help", "");
+    HelpSetupHelp = AddItem(MainHelp, "HelpSetupHelp", "Enable &Setup Help", "");
+    HelpAboutYourGames =
+        AddItem(MainHelp, "HelpAboutYourGames", "About &Your Games", "See how well you've been playing");
+    HelpCheckForUpdate =
+        AddItem(MainHelp, "HelpCheckForUpdate", "&Check For Update", "Check for the latest version of Tavik");
+    HelpReadMe = AddItem(MainHelp, "HelpReadMe", "&Read Me", "View the Read Me information");
+    HelpAboutTavik = AddItem(MainHelp, "HelpAboutTavik", "&About Tavik", " About Tavik");
+
+    MainDebugMenu = bar->addMenu("&Debug");
+    MainDebugMenu->setObjectName("MainDebugMenu");
+    MainDebug = MainDebugMenu->menuAction();
+    MainDebug->setObjectName("MainDebug");
+    DebugShowLastAIMoveRatings = AddItem(MainDebugMenu, "DebugShowLastAIMoveRatings", "S&how last AI move ratings",
+                                         "Show the ratings for the last AI move", QKeySequence(Qt::Key_F4));
+    DebugRevealAIPieces = AddItem(MainDebugMenu, "DebugRevealAIPieces", "&Reveal AI pieces",
+                                  "Display the AI piece ranks", QKeySequence(Qt::Key_F5));
+    DebugOpenDebugFile = AddItem(MainDebugMenu, "DebugOpenDebugFile", "&Open debug file", "Open the debug file",
+                                 QKeySequence(Qt::Key_F8));
+    DebugConfiguration = AddItem(MainDebugMenu, "DebugConfiguration", "&Configuration...",
+                                 "Configure the debug settings", QKeySequence(Qt::Key_F9));
+
+    connect(FileExit, &QAction::triggered, this, &TFormMain::FileExitClick);
+    connect(ToolsModesClassic, &QAction::triggered, this, &TFormMain::ToolsModesClassicClick);
+    connect(ToolsModesEnhanced, &QAction::triggered, this, &TFormMain::ToolsModesEnhancedClick);
+    connect(ToolsModesBlitz, &QAction::triggered, this, &TFormMain::ToolsModesBlitzClick);
+    connect(HelpGameHelp, &QAction::triggered, this, &TFormMain::HelpGameHelpClick);
+    connect(HelpSetupHelp, &QAction::triggered, this, &TFormMain::HelpSetupHelpClick);
+    connect(HelpReadMe, &QAction::triggered, this, &TFormMain::HelpReadMeClick);
+    connect(DebugRevealAIPieces, &QAction::triggered, this, &TFormMain::DebugRevealAIPiecesClick);
+    connect(DebugOpenDebugFile, &QAction::triggered, this, &TFormMain::DebugOpenDebugFileClick);
+
+    // Commands whose features come later stay off until they exist.
+    PendingCommands = {FileNew,       FileOpen,       FileSave,      FileSaveAs,          FileClose,
+                       GameUndo,      GameRedo,       GameStartOver, GameOfferDraw,       GameResign,
+                       ToolsAutoplayGameLog,          ToolsExploreDataFiles,              ToolsOptions,
+                       HelpTavikHelp, HelpTutorials,  HelpAboutYourGames,                 HelpCheckForUpdate,
+                       HelpAboutTavik, DebugShowLastAIMoveRatings,                        DebugConfiguration};
+}
+
+void TFormMain::CreatePieceComponents() {
+    for (int row = 1; row <= 11; ++row) {
+        for (int column = 1; column <= 11; ++column) {
+            const int tag = SquareToTag(column, row);
+            auto* panel = new TPanel(PanelBoard, tag);
+            panel->setEnabled(false);
+            panel->hide();
+            auto* image = new TImage(panel, tag);
+            auto* dot = new TShapeCircle(panel, tag);
+            dot->hide();
+            auto* highlight = new QFrame(PanelBoard);
+            highlight->setProperty("Tag", tag);
+            SetColour(highlight, QPalette::Window, 0xA8FFFF);
+            highlight->hide();
+            SquarePanels[row][column] = panel;
+            SquareImages[row][column] = image;
+            SquareDots[row][column] = dot;
+            SquareHighlights[row][column] = highlight;
+            for (QWidget* w : {static_cast<QWidget*>(panel), static_cast<QWidget*>(image)}) {
+                w->setProperty("DragMode", 1);
+                w->setProperty("DragCursor", static_cast<int>(Qt::PointingHandCursor));
+            }
+        }
+    }
+    for (int slot = 1; slot <= 44; ++slot) {
+        for (int side = 1; side <= 2; ++side) {
+            auto* panel = new TPanel(side == 1 ? PanelAIPieceTray : PanelOpponentPieceTray, slot);
+            panel->hide();
+            auto* image = new TImage(panel, slot);
+            TrayPanels[slot][side] = panel;
+            TrayImages[slot][side] = image;
+            for (QWidget* w : {static_cast<QWidget*>(panel), static_cast<QWidget*>(image)}) {
+                w->setProperty("DragMode", 0);
+                w->setProperty("DragCursor", static_cast<int>(Qt::ArrowCursor));
+            }
+        }
+    }
+    PanelSetupCoverAITray->raise();
+    PanelSetupCoverAISide->raise();
+    LabelLeftBarrierMessage->raise();
+    LabelRightBarrierMessage->raise();
+    PanelAnimatedPiece->raise();
+}
+
+void TFormMain::FormCreate() {
+    // Step 1. Hidden while it is built.
+    hide();
+    // Step 2. Handlers: exceptions arrive through the application's notify, hints through event().
+    TimerSleep->stop();
+    connect(TimerSleep, &QTimer::timeout, this, &TFormMain::MyOnTimerHandler);
+    // Step 3. Folders; a new data folder gets its tree and the installed defaults.
+    ExeFolder = WithSlash(QCoreApplication::applicationDirPath().toStdString());
+    DataFolder = GetUserDataFolder();
+    CreateDataFolders(DataFolder, DefaultInstalledDataFolder());
+    // Step 4. Options and the screen.
+    ReadIniOptions();
+    CheckScreenSize();
+    // Step 5. Show Ranks is never a starting view.
+    if (TavikPieceRanksOption == 3) TavikPieceRanksOption = 0;
+    // Step 6. Help toggles.
+    SetHelpToggleCaptions();
+    // Step 7. Debug menu.
+    MainDebug->setEnabled(DebugMenuOption == Enabled);
+    MainDebug->setVisible(DebugMenuOption == Enabled);
+    // Step 8. Help file.
+    HelpFileName = ExeFolder + "Tavik" + ".chm";
+    // Step 9. Provisional temporary move file.
+    TempMoveFileName = DataFolder + "Temp" + ".tmp";
+    // Step 10. Board and tray controls.
+    PanelAnimatedPiece->setEnabled(false);
+    CreatePieceComponents();
+    // Step 11. Layout and pictures.
+    CalcLayoutMetrics();
+    SetGameMode(LastModeOption);
+    PanelSetupCoverAISide->hide();
+    PanelSetupCoverAITray->hide();
+    LoadPieceSet();
+    PaintPowerSquares();
+    DrawBarriers();
+    // Step 12.
+    ResetGame();
+    // Step 13. The library learns its name before anything else.
+    AISetAIUserName(u"TavikAI");
+    AISetMoveTimeLimit(TimeLimitOption);
+    // Step 14. Both sides use the library's temporary move file.
+    if (const std::string name = FromUtf16(AIGetTempName()); !name.empty()) TempMoveFileName = name;
+    // Step 15. Callbacks.
+    AIDLLSetMoveTimerCallBack(MoveTimerCallBack);
+    AIDLLSetBestMoveCallBack(BestMoveCallBack);
+    AIDLLSetProgressBarCallBack(ProgressBarCallBack);
+    AIWriteDebugToBoardCallBack(WriteDebugCallBack);
+}
+
+void TFormMain::FormActivate() {
+    if (InFormActivate) return;
+    InFormActivate = true;
+    HideBanner();
+    PanelAutoplayGameControls->hide();
+    UpdateMenus();
+    show();
+    repaint();
+    if (FirstActivation) {
+        if (FirstLaunchOption == Enabled) {
+            ShowModal(FormReadMe);
+            FirstLaunchOption = Disabled;
+            WriteMiscellaneousOptions();
+        }
+        WindowsUserName = LoginName();
+        ShowWelcome();
+        repaint();
+        FirstActivation = false;
+    }
+    activateWindow();
+    setFocus();
+    InFormActivate = false;
+}
+
+void TFormMain::MyExceptionHandler(QObject*, const QString& message) {
+    MessageDlg("ERROR: " + message, MsgKind::Error, mbAbort | mbRetry | mbIgnore);
+}
+
+void TFormMain::MyHintHandler(const QString& hint) { ShowStatus(hint); }
+
+void TFormMain::MyOnTimerHandler() { TimerTicked = 1; }
+
+void TFormMain::UpdateMenus() {
+    const uint8_t s = GameStatus.State;
+    const bool playing = s == gsPlaying || s == gsPlayingUnsaved;
+    const bool undo = playing && ((ComputerStarts == 1 && CurrentMoveNumber >= 4) ||
+                                  (ComputerStarts == 0 && CurrentMoveNumber >= 3));
+    for (QAction* item : {FileNew, FileOpen, ToolsExploreDataFiles, ToolsOptions, HelpTavikHelp, HelpTutorials,
+                          HelpGameHelp, HelpSetupHelp, HelpAboutYourGames, HelpAboutTavik})
+        item->setEnabled(true);
+    for (QAction* item : {FileSave, FileSaveAs, FileClose, DebugShowLastAIMoveRatings, DebugRevealAIPieces})
+        item->setEnabled(playing);
+    GameUndo->setEnabled(undo);
+    GameRedo->setEnabled(playing && CurrentMoveNumber + 1 <= LastMoveNumber);
+    GameStartOver->setEnabled(undo);
+    GameOfferDraw->setEnabled(s == gsPlayingUnsaved);
+    GameResign->setEnabled(s == gsPlayingUnsaved);
+    for (QAction* item : {ToolsAutoplayGameLog, ToolsModes, HelpCheckForUpdate}) item->setEnabled(s == gsIdle);
+    for (QAction* item : PendingCommands) item->setEnabled(false);
+}
+
+void TFormMain::DisableAllMenus() {
+    for (QAction* item : {FileNew, FileOpen, FileSave, FileSaveAs, FileClose, GameUndo, GameRedo, GameStartOver,
+                          GameOfferDraw, GameResign, ToolsAutoplayGameLog, ToolsModes, ToolsExploreDataFiles,
+                          ToolsOptions, HelpTavikHelp, HelpTutorials, HelpGameHelp, HelpSetupHelp,
+                          HelpAboutYourGames, HelpCheckForUpdate, HelpAboutTavik})
+        item->setEnabled(false);
+}
+
+void TFormMain::RefreshBoardPicture() {
+    ImageBoard->setPixmap(QPixmap::fromImage(BoardPicture));
+    ImageBoard->lower();
+}
+
+void TFormMain::SetBackgroundPicture(const QImage& picture) {
+    BackgroundPicture = picture;
+    ImageBackground->setPixmap(QPixmap::fromImage(picture));
+    ImageBackground->lower();
+}
+
+void TFormMain::FileNewClick() {}
+void TFormMain::FileExitClick() { CmdFileExit(); }
+void TFormMain::ToolsModesClassicClick() {
+    ToolsModesClassic->setChecked(true);
+    SelectClassicMode();
+}
+void TFormMain::ToolsModesEnhancedClick() {
+    ToolsModesEnhanced->setChecked(true);
+    SelectEnhancedMode();
+}
+void TFormMain::ToolsModesBlitzClick() {
+    ToolsModesBlitz->setChecked(true);
+    SelectBlitzMode();
+}
+void TFormMain::HelpGameHelpClick() { ToggleGameHelp(); }
+void TFormMain::HelpSetupHelpClick() { ToggleSetupHelp(); }
+void TFormMain::HelpReadMeClick() { CmdHelpReadMe(); }
+void TFormMain::DebugRevealAIPiecesClick() { CmdDebugRevealAIPieces(); }
+void TFormMain::DebugOpenDebugFileClick() { CmdDebugOpenDebugFile(); }
+
+bool TFormMain::event(QEvent* e) {
+    if (e->type() == QEvent::StatusTip) {
+        MyHintHandler(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    if (e->type() == QEvent::WindowActivate && !FirstActivation) FormActivate();
+    return QMainWindow::event(e);
+}
+
+void TFormMain::closeEvent(QCloseEvent* e) {
+    if (ExitApproved) {
+        e->accept();
+        return;
+    }
+    // The title bar's close takes the File > Exit path: the save question, then the clean-up. While
+    // the search or an autoplay loop is under way the window stays.
+    e->ignore();
+    const uint8_t s = GameStatus.State;
+    if (!isEnabled() || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested) return;
+    CmdFileExit();
+}
+
+void CreateForms() {
+    QCoreApplication::setApplicationName("Tavik");
+    FormMain = new TFormMain;
+    FormAbout = new TFormAbout(FormMain);
+    FormDebugConfiguration = new TFormDebugConfiguration(FormMain);
+    FormSaveSetup = new TFormSaveSetup(FormMain);
+    FormNewGame = new TFormNewGame(FormMain);
+    FormOpenGame = new TFormOpenGame(FormMain);
+    FormOptions = new TFormOptions(FormMain);
+    FormAutoplayLog = new TFormAutoplayLog(FormMain);
+    FormSaveGame = new TFormSaveGame(FormMain);
+    FormSaveLog = new TFormSaveLog(FormMain);
+    FormLoadOppSetup = new TFormLoadOppSetup(FormMain);
+    FormLoadAISetup = new TFormLoadAISetup(FormMain);
+    FormAboutYourGames = new TFormAboutYourGames(FormMain);
+    FormReadMe = new TFormReadMe(FormMain);
+}
+
+void DestroyForms() {
+    // The other windows are children of the main window and go with it.
+    delete FormMain;
+    FormMain = nullptr;
+    FormAbout = nullptr;
+    FormDebugConfiguration = nullptr;
+    FormSaveSetup = nullptr;
+    FormNewGame = nullptr;
+    FormOpenGame = nullptr;
+    FormOptions = nullptr;
+    FormAutoplayLog = nullptr;
+    FormSaveGame = nullptr;
+    FormSaveLog = nullptr;
+    FormLoadOppSetup = nullptr;
+    FormLoadAISetup = nullptr;
+    FormAboutYourGames = nullptr;
+    FormReadMe = nullptr;
+}
+
+int RunProgram() {
+    CreateForms();
+    FormMain->show();
+    FormMain->FormActivate();
+    const int result = QApplication::exec();
+    DestroyForms();
+    return result;
+}
+
+void EndApplication() {
+    if (FormMain) {
+        FormMain->ExitApproved = true;
+        FormMain->close();
+    }
+    QCoreApplication::exit(0);
+}
+
+}  // namespace game

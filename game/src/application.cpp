@@ -1,0 +1,31 @@
+// application.cpp -- the application object and its exception funnel.
+#include "application.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "Main.h"
+
+namespace game {
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName("Tavik");
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    QString message;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+        message = "Unknown error";
+    }
+    if (FormMain)
+        FormMain->MyExceptionHandler(receiver, message);
+    else
+        std::fprintf(stderr, "ERROR: %s\n", message.toUtf8().constData());
+    return false;
+}
+
+}  // namespace game

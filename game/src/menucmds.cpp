@@ -1,0 +1,130 @@
+// menucmds.cpp -- the commands behind the main menu.
+#include "menucmds.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "Main.h"
+#include "boardmgt.h"
+#include "dialogreadme.h"
+#include "dialogsavegame.h"
+#include "global.h"
+#include "info.h"
+#include "ini.h"
+#include "piecerep.h"
+#include "tavik/tavikai.h"
+
+namespace game {
+
+namespace {
+
+std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
+
+void SelectMode(int mode) {
+    SetGameMode(mode);
+    ResetGame();
+    WriteSpecialMoveOptions();
+    DrawAllTrays();
+    if (FormMain) FormMain->UpdateMenus();
+}
+
+}  // namespace
+
+bool AskToSaveGame(const QString& suffix) {
+    if (GameStatus.State != gsPlayingUnsaved) return true;
+    const QString question =
+        GameFileName.empty()
+            ? "Do you want to save this game" + suffix
+            : "Do you want to save " + QFileInfo(QString::fromStdString(GameFileName)).fileName() + suffix;
+    const int answer = MessageDlg(question, MsgKind::Confirmation, mbYes | mbNo | mbCancel);
+    if (answer == mbCancel) return false;
+    if (answer == mbNo) return true;
+    if (GameFileName.empty()) return SaveGameAs();
+    const std::u16string file = ToUtf16(GameFileName), author = ToUtf16(GameFileAuthor),
+                         comment = ToUtf16(GameFileComment), aiSetup = ToUtf16(ComputerSetupName),
+                         userSetup = ToUtf16(UserSetupName);
+    AISaveInProgressGame(file.c_str(), author.c_str(), comment.c_str(), aiSetup.c_str(), userSetup.c_str(),
+                         CurrentMoveNumber, LastMoveNumber);
+    GameStatus.State = gsPlaying;
+    return true;
+}
+
+bool SaveGameAs() {
+    // The save dialog does not ask for a file yet, so nothing can be saved through it.
+    return false;
+}
+
+void CmdFileExit() {
+    if (AskToSaveGame(" before exiting?")) ExitProgram();
+}
+
+void SelectClassicMode() {
+    FiveMovesOption = SixMovesOption = SevenMovesOption = Disabled;
+    PowerSquaresOption = 2;
+    SelectMode(gmClassic);
+}
+
+void SelectEnhancedMode() {
+    FiveMovesOption = SixMovesOption = SevenMovesOption = Enabled;
+    PowerSquaresOption = 0;
+    SelectMode(gmEnhanced);
+}
+
+void SelectBlitzMode() {
+    FiveMovesOption = SixMovesOption = SevenMovesOption = Disabled;
+    PowerSquaresOption = 2;
+    SelectMode(gmBlitz);
+}
+
+void SetHelpToggleCaptions() {
+    if (!FormMain) return;
+    if (GameHelpOption == Enabled) {
+        FormMain->HelpGameHelp->setText("Hide &Game Help");
+        FormMain->HelpGameHelp->setStatusTip("Shut off Game Help");
+    } else {
+        FormMain->HelpGameHelp->setText("Show &Game Help");
+        FormMain->HelpGameHelp->setStatusTip("During games, see where each piece can move");
+    }
+    if (SetupHelpOption == Enabled) {
+        FormMain->HelpSetupHelp->setText("Hide &Setup Help");
+        FormMain->HelpSetupHelp->setStatusTip("Shut off Setup Help");
+    } else {
+        FormMain->HelpSetupHelp->setText("Show &Setup Help");
+        FormMain->HelpSetupHelp->setStatusTip("During setups, learn about each piece");
+    }
+}
+
+void ToggleGameHelp() {
+    const bool wasEnabled = GameHelpOption == Enabled;
+    GameHelpOption = wasEnabled ? Disabled : Enabled;
+    SetHelpToggleCaptions();
+    if (wasEnabled) ShowStatus(QString());
+    WriteMiscellaneousOptions();
+}
+
+void ToggleSetupHelp() {
+    const bool wasEnabled = SetupHelpOption == Enabled;
+    SetupHelpOption = wasEnabled ? Disabled : Enabled;
+    SetHelpToggleCaptions();
+    if (wasEnabled) ShowStatus(QString());
+    WriteMiscellaneousOptions();
+}
+
+void CmdHelpReadMe() {
+    if (FormReadMe) ShowModal(FormReadMe);
+    if (FormMain) FormMain->repaint();
+}
+
+void CmdDebugRevealAIPieces() {
+    TavikPieceRanksOption = 3;
+    YourPieceRanksOption = 1;
+    DrawAllSquares();
+    DrawAllTrays();
+}
+
+void CmdDebugOpenDebugFile() {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(DataFolder + "TavikAI" + "DEBUG.TXT")));
+}
+
+}  // namespace game

@@ -1,0 +1,24 @@
+// menucmds.h -- the commands behind the main menu; each menu handler of TFormMain calls one of these.
+#pragma once
+
+#include <QString>
+
+namespace game {
+
+// AskToSaveGame asks whether to save unsaved moves; true means go on with the command.
+bool AskToSaveGame(const QString& suffix);
+// SaveGameAs asks for a file and saves the game there; false when the user cancels.
+bool SaveGameAs();
+void CmdFileExit();
+void SelectClassicMode();
+void SelectEnhancedMode();
+void SelectBlitzMode();
+void ToggleGameHelp();
+void ToggleSetupHelp();
+void CmdHelpReadMe();
+void CmdDebugRevealAIPieces();
+void CmdDebugOpenDebugFile();
+// SetHelpToggleCaptions gives the two help items the captions and hints of their options.
+void SetHelpToggleCaptions();
+
+}  // namespace game

@@ -1,0 +1,164 @@
+// movemanagement.cpp -- the user's move checks on the program's board.
+#include "movemanagement.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "global.h"
+#include "ini.h"
+
+namespace game {
+
+namespace {
+
+bool OnGrid(int x, int y) { return x >= 1 && x <= 11 && y >= 1 && y <= 11; }
+
+}  // namespace
+
+const TModeGeometry& ProgramGeometry() {
+    static TModeGeometry geometry;
+    static int builtMode = -1;
+    const int mode = GameMode <= gmBlitz ? static_cast<int>(GameMode) : static_cast<int>(gmClassic);
+    if (builtMode != mode) {
+        BuildModeGeometry(mode, geometry);
+        builtMode = mode;
+    }
+    return geometry;
+}
+
+TMoveOptions ProgramMoveOptions() {
+    TMoveOptions options;
+    options.DiagonalMovesOff = FiveMovesOption == Enabled ? 0 : 1;
+    options.JumpMovesOff = SixMovesOption == Enabled ? 0 : 1;
+    options.BarrierMovesOff = SevenMovesOption == Enabled ? 0 : 1;
+    options.RangeAttacksOff = NineAttacksOption == Enabled ? 0 : 1;
+    options.PowerSquaresSetting = static_cast<uint8_t>(PowerSquaresOption);
+    options.Aggression = AttackOnEqualOption == 1 ? 1 : 0;
+    options.OneTimeBombs = BombsPersistOption == Disabled ? 1 : 0;
+    return options;
+}
+
+uint8_t SquareMoveDistance(int x1, int y1, int x2, int y2, int rank) {
+    if (!OnGrid(x1, y1) || !OnGrid(x2, y2)) return 0;
+    if (GameMode > gmBlitz || PowerSquaresOption < 0 || PowerSquaresOption > 2) return 0;
+    return MoveDistance(GameMode, ProgramMoveOptions(), x1, y1, x2, y2, rank);
+}
+
+uint8_t EnabledSpecialMoveKind(int x1, int y1, int x2, int y2) {
+    const TModeGeometry& geometry = ProgramGeometry();
+    const TMoveOptions options = ProgramMoveOptions();
+    if (FiveMovesOption == Enabled && IsDiagonalMove(GameBoard, geometry, options, x1, y1, x2, y2))
+        return smDiagonal;
+    if (SixMovesOption == Enabled && IsJumpMove(GameBoard, geometry, options, x1, y1, x2, y2)) return smJump;
+    if (SevenMovesOption == Enabled && IsBarrierMove(GameBoard, geometry, options, x1, y1, x2, y2))
+        return smBarrier;
+    if (NineAttacksOption == Enabled && IsMultiSquareMove(GameBoard, geometry, options, x1, y1, x2, y2))
+        return smMultiSquare;
+    if (PowerSquaresOption != 2 && IsPowerSquare(geometry, x1, y1) && IsPowerSquare(geometry, x2, y2))
+        return smPowerTransfer;
+    return smNone;
+}
+
+bool IsMoveAllowed(int rank, int fromX, int fromY, int toX, int toY, bool diagonal, bool jump, bool barrier,
+                   bool run) {
+    if (!OnGrid(fromX, fromY) || !OnGrid(toX, toY)) return false;
+    // Step 1. Flags and Bombs never move.
+    const int moverRank = GameBoard.at(fromX, fromY).Rank;
+    if (moverRank < rkMarshal || moverRank > rkSpy) return false;
+    // Step 2. Only a computer piece or an empty square can be the target.
+    const uint8_t target = GameBoard.at(toX, toY).Occupant;
+    if (target != sdAI && target != sdEmpty) return false;
+    // Step 3. One of the moves the piece can make.
+    const int dx = std::abs(toX - fromX), dy = std::abs(toY - fromY);
+    if ((dx == 0 && dy == 1) || (dx == 1 && dy == 0)) return true;
+    if (rank == rkCaptain && FiveMovesOption == Enabled && diagonal) return true;
+    if (rank == rkLieutenant && SixMovesOption == Enabled && jump) return true;
+    if (rank == rkSergeant && SevenMovesOption == Enabled && barrier) return true;
+    if (rank == rkScout && run && (NineAttacksOption == Enabled || target == sdEmpty)) return true;
+    const TModeGeometry& geometry = ProgramGeometry();
+    if (PowerSquaresOption != 2 && IsPowerSquare(geometry, fromX, fromY) && IsPowerSquare(geometry, toX, toY) &&
+        !IsSameSquare(fromX, fromY, toX, toY) && (PowerSquaresOption != 1 || target == sdEmpty))
+        return true;
+    return false;
+}
+
+bool IsSameSquare(int x1, int y1, int x2, int y2) { return x1 == x2 && y1 == y2; }
+
+uint8_t RankClass(int rank) {
+    switch (rank) {
+    case 1: case 2: case 3: case 4: return 0;
+    case 5: case 6: return 1;
+    case 8: return 3;
+    case 9: return GameMode == gmBlitz ? 0 : 2;
+    case 10: return 4;
+    default: return 2;
+    }
+}
+
+int MirrorCoordinate(int value, int size) { return size + 1 - value; }
+
+void CountPiecesOnBoard() {
+    std::memset(&RemainingPieces, 0, sizeof RemainingPieces);
+    for (int y = 1; y <= BoardRows && y <= 11; ++y)
+        for (int x = 1; x <= BoardColumns && x <= 11; ++x) {
+            const TBoardSquare& square = GameBoard.at(x, y);
+            if ((square.Occupant != sdAI && square.Occupant != sdOpponent) || square.Rank < rkMarshal ||
+                square.Rank > rkBomb)
+                continue;
+            uint8_t& count = RemainingPieces.of(square.Rank, square.Occupant);
+            if (count < 255) ++count;
+        }
+}
+
+bool AttackerWins(int attacker, int defender) {
+    if (attacker < rkMarshal || attacker > rkSpy) return false;
+    const bool equalWins = AttackOnEqualOption == 1;
+    if (defender == rkMarshal) return attacker == rkSpy || (attacker == rkMarshal && equalWins);
+    if (defender >= rkGeneral && defender <= rkSpy) return attacker < defender || (attacker == defender && equalWins);
+    if (defender == rkFlag) return true;
+    if (defender == rkBomb) return attacker == rkMiner;
+    return false;
+}
+
+bool IsChaseEvasion(int k) {
+    if (k < 1 || k + 1 > MaxMoves) return false;
+    const TMoveRecord& threat = GameMoveHistory[k];
+    const TMoveRecord& escape = GameMoveHistory[k + 1];
+    if (threat.FromX == 0 || escape.FromX == 0) return false;
+    return SquareMoveDistance(escape.FromX, escape.FromY, threat.ToX, threat.ToY, rkMarshal) == 1 &&
+           SquareMoveDistance(escape.ToX, escape.ToY, threat.ToX, threat.ToY, rkMarshal) > 1;
+}
+
+bool BreaksMoreSquaresRule(int fromX, int fromY, int toX, int toY) {
+    const int n = CurrentMoveNumber;
+    // Step 1. Cases that never break the rule.
+    if (MoreSquaresOption == Disabled || n < 12 || n > MaxMoves) return false;
+    if (!OnGrid(fromX, fromY) || !OnGrid(toX, toY)) return false;
+    const TMoveRecord& previous = GameMoveHistory[n - 2];
+    if (IsSameSquare(toX, toY, previous.FromX, previous.FromY)) return false;
+    // Step 2. The first user move of the chase.
+    int start = 0;
+    for (int k = n - 2; k >= 1 && IsChaseEvasion(k); k -= 2) start = k;
+    if (start == 0) return false;
+    // Step 3. The position the move would make.
+    TPositionSnapshot after{};
+    for (int y = 1; y <= BoardRows && y <= 11; ++y)
+        for (int x = 1; x <= BoardColumns && x <= 11; ++x) after.at(x, y) = GameBoard.at(x, y).PieceId;
+    after.at(toX, toY) = after.at(fromX, fromY);
+    after.at(fromX, fromY) = 0;
+    // Step 4. Compared with the positions after the user's chase moves.
+    for (int j = start; j < n; j += 2) {
+        const TPositionSnapshot& earlier = GamePositionHistory[j];
+        bool same = true;
+        for (int y = 1; y <= BoardRows && y <= 11 && same; ++y)
+            for (int x = 1; x <= BoardColumns && x <= 11; ++x)
+                if (earlier.at(x, y) != after.at(x, y)) {
+                    same = false;
+                    break;
+                }
+        if (same) return true;
+    }
+    return false;
+}
+
+}  // namespace game

@@ -1,0 +1,342 @@
+// The search driver: the history guard, no-move answers, the time limit and the minimum time, the
+// display callbacks, draw acceptance, the depth per skill level, and playing moves on the board.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <tuple>
+#include <vector>
+
+#include "aimove.h"
+#include "searchfixture.h"
+
+namespace {
+
+// A clock that only moves when the search pauses or a test pushes it.
+int64_t FakeMilliseconds = 0;
+int Pauses = 0;
+std::chrono::steady_clock::time_point FakeClock() {
+    return std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(FakeMilliseconds);
+}
+void FakePause(int milliseconds) {
+    FakeMilliseconds += milliseconds;
+    ++Pauses;
+}
+
+using Progress = std::tuple<int, int, int, int>;
+std::vector<Progress> ProgressCalls;
+int MoveTimerCalls = 0;
+int BestMoveCalls = 0;
+int64_t TimerAdvance = 0;
+void RecordProgress(uint8_t show, uint8_t min, uint8_t max, uint8_t position) {
+    ProgressCalls.emplace_back(show, min, max, position);
+}
+void CountMoveTimer(uint8_t) {
+    ++MoveTimerCalls;
+    FakeMilliseconds += TimerAdvance;
+}
+void CountBestMove(uint8_t, uint8_t, uint8_t) { ++BestMoveCalls; }
+
+class SearchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NewSearchBoard(gmClassic);
+        ClearSearchState();
+        FakeMilliseconds = 0;
+        Pauses = 0;
+        TimerAdvance = 0;
+        ProgressCalls.clear();
+        MoveTimerCalls = BestMoveCalls = 0;
+        SetSearchTiming(FakeClock, FakePause);
+        MoveTimerCallBack = CountMoveTimer;
+        BestMoveCallBack = CountBestMove;
+        ProgressBarCallBack = RecordProgress;
+    }
+    void TearDown() override {
+        SetSearchTiming(nullptr, nullptr);
+        MoveTimerCallBack = nullptr;
+        BestMoveCallBack = nullptr;
+        ProgressBarCallBack = nullptr;
+    }
+    // A small game: the computer's flag boxed in by bombs, a Major and a Scout; two known enemies.
+    static void SmallGame() {
+        PlaceAI(10, 10, rkFlag);
+        PlaceAI(9, 10, rkBomb);
+        PlaceAI(10, 9, rkBomb);
+        PlaceAI(5, 9, rkMajor, 1);
+        PlaceAI(1, 9, rkScout, 1);
+        PlaceOpponent(5, 2, rkCaptain);
+        PlaceOpponent(2, 3, rkSergeant);
+        PlaceOpponent(1, 1, rkFlag, ksNone, 0);
+    }
+    uint8_t squares[4] = {77, 77, 77, 77};
+    void Search() { GetAIMove(&squares[0], &squares[1], &squares[2], &squares[3]); }
+};
+
+}  // namespace
+
+TEST_F(SearchTest, HistoryGuardAnswersNoMoveWithoutSearching) {
+    SmallGame();
+    ProgressBarHidden = 0;
+    AIMoveNumber = 1993;
+    Search();
+    EXPECT_EQ(AINoMove, 1);
+    EXPECT_EQ(squares[0], 77);
+    EXPECT_EQ(ProgressCalls, (std::vector<Progress>{{0, 0, 0, 0}}));
+
+    AIMoveNumber = 1992;
+    Search();
+    EXPECT_EQ(AINoMove, 0);
+    EXPECT_NE(squares[0], 77);
+    EXPECT_EQ(AIMoveNumber, 1992);
+}
+
+TEST_F(SearchTest, NoMovablePieceMeansNoMove) {
+    PlaceAI(10, 10, rkFlag);
+    PlaceAI(1, 10, rkBomb);
+    PlaceAI(4, 9, rkScout);          // boxed in by its own bombs and the enemy's unmovable pieces
+    PlaceAI(3, 9, rkBomb);
+    PlaceAI(5, 9, rkBomb);
+    PlaceAI(4, 10, rkBomb);
+    PlaceAI(4, 8, rkBomb);
+    PlaceOpponent(1, 1, rkFlag, ksNone, 0);
+    SkillLevel = 3;
+    Search();
+    EXPECT_EQ(AINoMove, 1);
+    EXPECT_EQ(AIAcceptsDraw, 0);
+    EXPECT_EQ(squares[0], 77);
+    EXPECT_EQ(Pauses, 0);   // no waiting after a no-move answer
+}
+
+TEST_F(SearchTest, SearchesThePliesOfTheSkillLevel) {
+    SmallGame();
+    for (int level = 1; level <= 3; ++level) {
+        SCOPED_TRACE(level);
+        SkillLevel = static_cast<uint8_t>(level);
+        Search();
+        EXPECT_EQ(AINoMove, 0);
+        EXPECT_EQ(SearchState.MaxPly, 2 * level + 1);
+        EXPECT_EQ(SearchState.DeepestPly, 2 * level + 1);
+    }
+}
+
+TEST_F(SearchTest, StrongestLevelTakesAtLeastOneSecond) {
+    SmallGame();
+    SkillLevel = 3;
+    Search();
+    EXPECT_EQ(Pauses, 10);
+    EXPECT_EQ(TotalAIMilliseconds, 1000);
+
+    // A search that already took a second and a half still pauses once.
+    Pauses = 0;
+    FakeMilliseconds = 0;
+    MoveTimerHidden = 0;
+    TimerAdvance = 1500;
+    Search();
+    EXPECT_EQ(Pauses, 1);
+
+    SkillLevel = 1;
+    Pauses = 0;
+    Search();
+    EXPECT_EQ(Pauses, 0);
+}
+
+TEST_F(SearchTest, TimeLimitStopsTheRootLoopOnceABestMoveExists) {
+    SmallGame();
+    ProgressBarHidden = 0;
+    MoveTimeLimit = 0;
+    Search();
+    EXPECT_EQ(AINoMove, 0);
+    EXPECT_EQ(ProgressCalls.size(), 2u);
+    EXPECT_EQ(ProgressCalls.front(), Progress(1, 1, SearchState.MoveCounts[1], 1));
+    EXPECT_EQ(ProgressCalls.back(), Progress(0, 0, 0, 0));
+
+    ProgressCalls.clear();
+    MoveTimeLimit = 15;
+    Search();
+    const int count = SearchState.MoveCounts[1];
+    ASSERT_EQ(static_cast<int>(ProgressCalls.size()), count + 1);
+    for (int p = 1; p <= count; ++p) EXPECT_EQ(ProgressCalls[p - 1], Progress(1, 1, count, p));
+
+    // The limit is only looked at between root moves: here each root move takes 5 s of the 15.
+    ProgressCalls.clear();
+    MoveTimerHidden = 0;
+    TimerAdvance = 5000;   // charged at every move timer call, at plies 1 and 2
+    Search();
+    EXPECT_LT(static_cast<int>(ProgressCalls.size()), count + 1);
+}
+
+TEST_F(SearchTest, CallbacksOnlyWhenShownAndSet) {
+    SmallGame();
+    Search();
+    EXPECT_TRUE(ProgressCalls.empty());
+    EXPECT_EQ(MoveTimerCalls, 0);
+    EXPECT_EQ(BestMoveCalls, 0);
+
+    MoveTimerHidden = BestMoveHidden = ProgressBarHidden = 0;
+    Search();
+    EXPECT_GT(MoveTimerCalls, 0);
+    EXPECT_GT(BestMoveCalls, 0);
+    EXPECT_FALSE(ProgressCalls.empty());
+
+    MoveTimerCallBack = nullptr;
+    BestMoveCallBack = nullptr;
+    ProgressBarCallBack = nullptr;
+    Search();   // shown but never set: nothing is called
+    EXPECT_EQ(AINoMove, 0);
+}
+
+TEST_F(SearchTest, LeavesTheGameAsItFoundItAndSavesTheChosenRatings) {
+    SmallGame();
+    AIMoveNumber = 30;
+    const TBoard board = AIBoard;
+    const TPieceCounts counts = AIRemainingPieces;
+    static TMoveHistory history;
+    history = AIMoveHistory;
+    SkillLevel = 2;
+    std::fill(std::begin(SavedRatingColumns), std::end(SavedRatingColumns), 99);
+    Search();
+    EXPECT_EQ(std::memcmp(&board, &AIBoard, sizeof board), 0);
+    EXPECT_EQ(std::memcmp(&counts, &AIRemainingPieces, sizeof counts), 0);
+    EXPECT_EQ(std::memcmp(&history, &AIMoveHistory, sizeof history), 0);
+    EXPECT_EQ(AIMoveNumber, 30);
+    EXPECT_EQ(std::memcmp(SavedRatingColumns, SearchState.BestRootMove.Ratings, sizeof SavedRatingColumns), 0);
+    EXPECT_EQ(squares[0], SearchState.BestRootMove.FromX);
+    EXPECT_EQ(squares[3], SearchState.BestRootMove.ToY);
+}
+
+TEST_F(SearchTest, AvoidsLosingItsLastMobilePiece) {
+    // The Sergeant's first two moves in generation order step next to a known General.
+    PlaceAI(10, 10, rkFlag);
+    PlaceAI(9, 10, rkBomb);
+    PlaceAI(10, 9, rkBomb);
+    PlaceAI(2, 8, rkSergeant, 1);
+    PlaceOpponent(3, 9, rkGeneral);
+    Search();
+    ASSERT_EQ(AINoMove, 0);
+    EXPECT_EQ(std::vector<int>(squares, squares + 4), (std::vector<int>{2, 8, 2, 7}));
+    // Taking the last mobile at ply 2 leaves the computer no move at ply 3.
+    EXPECT_EQ(SearchState.MoveLists[1][1].Final(), -25000);
+    EXPECT_EQ(SearchState.MoveLists[1][2].Final(), -25000);
+    EXPECT_EQ(SearchState.BestRatings[1], 0);
+}
+
+TEST_F(SearchTest, OpponentPassCandidateWithFiveUnknownMobiles) {
+    SmallGame();
+    for (int unknowns = 4; unknowns <= 5; ++unknowns) {
+        SCOPED_TRACE(unknowns);
+        SideTotals[sdOpponent].UnknownMobiles = static_cast<uint8_t>(unknowns);
+        Search();
+        const int count = SearchState.MoveCounts[2];
+        ASSERT_GT(count, 0);
+        EXPECT_EQ(SearchState.MoveLists[2][count].PassMark, unknowns == 5 ? 1 : 0);
+    }
+}
+
+TEST_F(SearchTest, AcceptsADrawOnlyLateInClassicOrEnhancedWhenNotAhead) {
+    struct Case { const char* name; int mode; int move; double ahead; int accepts; };
+    const Case cases[] = {
+        {"classic, move 100", gmClassic, 100, 1.0, 1},
+        {"classic, move 99", gmClassic, 99, 1.0, 0},
+        {"enhanced, move 120", gmEnhanced, 120, 1.0, 1},
+        {"blitz", gmBlitz, 200, 1.0, 0},
+        {"ahead", gmClassic, 150, 1.3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.mode == gmBlitz) {
+            CustomPieceCounts = ModeCounts;
+        }
+        NewSearchBoard(c.mode);
+        SmallGame();
+        SideTotals[sdAI].MobileRatio = SideTotals[sdAI].MobileValueRatio = c.ahead;
+        AIMoveNumber = c.move;
+        Search();
+        EXPECT_EQ(AINoMove, 0);
+        EXPECT_EQ(AIAcceptsDraw, c.accepts);
+    }
+}
+
+TEST_F(SearchTest, PlayingAMoveFollowsItsPredictedOutcome) {
+    struct Case {
+        const char* name;
+        int result;
+        int toOccupant;
+        int toRank;
+        int aiMajors;        // computer Majors left
+        int enemyCaptains;   // opponent Captains left
+    };
+    const Case cases[] = {
+        {"plain", arVacant, sdAI, rkMajor, 1, 1},
+        {"win", arWin, sdAI, rkMajor, 1, 0},
+        {"lose", arLose, sdOpponent, 0, 0, 1},
+        {"draw", arDraw, sdEmpty, 0, 0, 0},
+        {"useful", arUseful, sdOpponent, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewSearchBoard(gmClassic);
+        ClearSearchState();
+        PlaceAI(5, 8, rkMajor, 2);
+        TBoardSquare& target = PlaceOpponent(5, 7, rkCaptain);
+        target.PossibleRanks[0] = target.PossibleRanks[5] = 1;
+        const TBoard before = AIBoard;
+        AIMoveNumber = 12;
+        OpenTestPly(1, sdAI, 3);
+        TSearchMove m{};
+        m.FromX = 5; m.FromY = 8; m.ToX = 5; m.ToY = 7;
+        m.MoverId = SquareIndex(5, 8);
+        m.TargetId = SquareIndex(5, 7);
+        m.MoverTrueRank = m.SearchRank = rkMajor;
+        m.TargetBelievedRank = rkCaptain;
+        m.MoverMoveCount = 2;
+        m.PredictedResult = static_cast<uint8_t>(c.result);
+        MakeSearchMove(m);
+        const TBoardSquare& to = AIBoard.at(5, 7);
+        EXPECT_EQ(to.Occupant, c.toOccupant);
+        if (c.toOccupant == sdAI) {
+            EXPECT_EQ(to.Rank, c.toRank);
+            EXPECT_EQ(to.MoveCount, 3);
+            EXPECT_EQ(to.LastMove, 12);
+            EXPECT_EQ(to.Status, c.result == arWin ? ksKnown : ksSpeculative);
+        }
+        if (c.result == arUseful) {
+            EXPECT_EQ(to.PossibleRanks[0], 1);   // a One may still be there
+            EXPECT_EQ(to.PossibleRanks[5], 0);   // a Six cannot
+        }
+        EXPECT_EQ(AIBoard.at(5, 8).Occupant, sdEmpty);
+        EXPECT_EQ(AIRemainingPieces.of(rkMajor, sdAI), c.aiMajors);
+        EXPECT_EQ(AIRemainingPieces.of(rkCaptain, sdOpponent), c.enemyCaptains);
+        EXPECT_EQ(AIMoveHistory[12].Outcome, c.result);
+        EXPECT_EQ(AIMoveHistory[12].MoverId, m.MoverId);
+        UnmakeSearchMove();
+        EXPECT_EQ(std::memcmp(&before, &AIBoard, sizeof before), 0);
+        EXPECT_EQ(AIMoveHistory[12].FromX, 0);
+    }
+}
+
+TEST_F(SearchTest, AtPlyTwoOnlyTheMoversNewGuessSurvives) {
+    TBoardSquare& mover = PlaceOpponent(2, 2, rkCaptain, ksSpeculative);
+    TBoardSquare& other = PlaceOpponent(6, 2, rkMajor, ksSpeculative);
+    AIMoveNumber = 15;
+    OpenTestPly(2, sdOpponent, 3);
+    SearchState.Frames[2].Ply2Board = AIBoard;
+    // The ply-2 analysis guesses both pieces anew.
+    for (TBoardSquare* sq : {&mover, &other}) {
+        sq->Status = ksOneMove;
+        sq->GuessMove = 15;
+        sq->BelievedRank = rkColonel;
+    }
+    TSearchMove m{};
+    m.FromX = 2; m.FromY = 2; m.ToX = 2; m.ToY = 3;
+    m.MoverId = mover.PieceId;
+    m.MoverBelievedRank = m.SearchRank = rkColonel;
+    m.FromStatus = ksOneMove;
+    MakeSearchMove(m);
+    EXPECT_EQ(AIBoard.at(2, 3).BelievedRank, rkColonel);
+    EXPECT_EQ(AIBoard.at(2, 3).Status, ksOneMove);
+    EXPECT_EQ(AIBoard.at(6, 2).BelievedRank, rkMajor);
+    EXPECT_EQ(AIBoard.at(6, 2).Status, ksSpeculative);
+    UnmakeSearchMove();
+}

@@ -1,0 +1,487 @@
+// The exported functions through the real shared library: argument checks, position transfer, the
+// move file on disk, the data folder and the exported names.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tavik/tavikai.h"
+
+namespace {
+
+const char* const FamilyA[] = {
+    "AISetAIUserName", "AIGetTempName", "AISetCurrentGameAuthor", "AISetMoveTimerState", "AISetBestMoveState",
+    "AISetProgressBarState", "AISetAggression", "AISetOneTimeBombs", "AISetFiveDiagonalMoves", "AISetSixJumpMoves",
+    "AISetSevenBarrierMoves", "AISetRangeAttacks", "AISetPowerSquares", "AISetSkillLevel", "AISetMoveTimeLimit",
+    "AISetTwoSquaresRule", "AISetMoreSquaresRule", "AISetContinuousChaseRule", "AISetResumedChaseRule",
+    "AISetPositionRepetitionRule", "AISetGameMode", "AISetCustomPieceCount", "AISetSideToBoardTop",
+    "AISetOpponentSetupIsRandom", "AISetAISetupIsRandom", "AISetAISetupWasBombed", "AIDebugSettings",
+    "AIDLLSetMoveTimerCallBack", "AIDLLSetBestMoveCallBack", "AIDLLSetProgressBarCallBack",
+    "AIWriteDebugToBoardCallBack", "AIInitializeNewGame", "AICreateAISetup", "AIGetAISetupName",
+    "AIGetAISetupPiece", "AISetOpponentSetupPiece", "AISetOpponentSetupPieceRank", "AIStartGame",
+    "AIMakeOpponentMove", "AIGetAIMove", "AIReturnAIMove", "AISetGamePosition", "AIGetGamePosition", "AIEndGame",
+    "AISaveInProgressGame", "AITerminate"};
+
+std::string Narrow(const char16_t* text) {
+    std::string result;
+    for (; text && *text; ++text) result += static_cast<char>(*text);
+    return result;
+}
+
+uint8_t SquareIndex(int x, int y, int size = 10) { return static_cast<uint8_t>(x + (y - 1) * size); }
+
+// TPosition: the four buffers a host exchanges with the library.
+struct TPosition {
+    TBoard Board{};
+    std::vector<TMoveRecord> History = std::vector<TMoveRecord>(MaxMoves);
+    std::vector<TPositionSnapshot> Snapshots = std::vector<TPositionSnapshot>(MaxMoves);
+    TPieceCounts Counts{};
+
+    void Read() { AIGetGamePosition(&Board, History.data(), Snapshots.data(), &Counts); }
+    void Write(int32_t moveNumber, uint8_t lottoRank = 255) const {
+        AISetGamePosition(&Board, History.data(), Snapshots.data(), &Counts, moveNumber, lottoRank);
+    }
+    bool operator==(const TPosition& other) const {
+        return std::memcmp(&Board, &other.Board, sizeof Board) == 0 &&
+               std::memcmp(History.data(), other.History.data(), History.size() * sizeof(TMoveRecord)) == 0 &&
+               std::memcmp(Snapshots.data(), other.Snapshots.data(), Snapshots.size() * sizeof(TPositionSnapshot)) == 0 &&
+               std::memcmp(&Counts, &other.Counts, sizeof Counts) == 0;
+    }
+};
+
+std::unique_ptr<TPosition> CurrentPosition() {
+    auto position = std::make_unique<TPosition>();
+    position->Read();
+    return position;
+}
+
+std::vector<TMoveFileRecord> ReadRecords(const std::string& name) {
+    std::vector<TMoveFileRecord> records;
+    std::ifstream file(name, std::ios::binary);
+    TMoveFileRecord record;
+    while (file.read(reinterpret_cast<char*>(&record), sizeof record)) records.push_back(record);
+    return records;
+}
+
+class ExportsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AISetAIUserName(u"TavikAI");
+        AISetGameMode('P');
+        AIInitializeNewGame();
+    }
+
+    // PlaceAI puts computer pieces on the board through a position hand-over, as a loaded game would.
+    static void PlaceAI(std::initializer_list<std::array<int, 3>> pieces, int32_t moveNumber = 1) {
+        auto position = CurrentPosition();
+        for (const auto& [x, y, rank] : pieces) {
+            TBoardSquare& square = position->Board.at(x, y);
+            square.Occupant = sdAI;
+            square.Rank = static_cast<uint8_t>(rank);
+            square.BelievedRank = rkUnknownUnmoved;
+            square.PieceId = SquareIndex(x, y);
+        }
+        position->Write(moveNumber);
+    }
+
+    static void PlaceOpponent(int x, int y, int rank) {
+        AISetOpponentSetupPiece(static_cast<uint8_t>(x), static_cast<uint8_t>(y));
+        AISetOpponentSetupPieceRank(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(rank));
+    }
+
+    static std::string TempName() { return Narrow(AIGetTempName()); }
+};
+
+TEST(ExportsSymbols, OnlyFamilyAIsExported) {
+    void* library = dlopen(TAVIK_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    for (const char* name : FamilyA) EXPECT_NE(dlsym(library, name), nullptr) << name;
+    for (const char* internal : {"InitGameMode", "ResetAIGame", "ShowMessage", "AIBoard", "GetAIMove"})
+        EXPECT_EQ(dlsym(library, internal), nullptr) << internal;
+    dlclose(library);
+
+    const std::string command = std::string("nm -D --defined-only ") + TAVIK_LIBRARY_FILE + " 2>/dev/null";
+    std::FILE* nm = popen(command.c_str(), "r");
+    ASSERT_NE(nm, nullptr);
+    std::set<std::string> defined;
+    char line[1024];
+    while (std::fgets(line, sizeof line, nm)) {
+        char type = 0;
+        char name[900] = {};
+        if (std::sscanf(line, "%*s %c %899s", &type, name) == 2) defined.insert(name);
+    }
+    pclose(nm);
+    if (defined.empty()) GTEST_SKIP() << "nm is not available";
+    for (const char* name : FamilyA) EXPECT_TRUE(defined.count(name)) << name;
+    for (const std::string& name : defined) {
+        // C++ names would be the library's internals leaking out.
+        EXPECT_NE(name.rfind("_Z", 0), 0u) << name;
+    }
+}
+
+TEST_F(ExportsTest, GameModesAndTheirPieceSets) {
+    AISetGameMode('Q');
+    AIInitializeNewGame();
+    auto position = CurrentPosition();
+    int lakes = 0, empty = 0;
+    for (int y = 1; y <= 11; ++y)
+        for (int x = 1; x <= 11; ++x) {
+            lakes += position->Board.at(x, y).Occupant == sdNone;
+            empty += position->Board.at(x, y).Occupant == sdEmpty;
+        }
+    EXPECT_EQ(lakes, 12);
+    EXPECT_EQ(empty, 109);
+    int pieces = 0;
+    for (int rank = 1; rank <= 12; ++rank) pieces += position->Counts.of(rank, 2);
+    EXPECT_EQ(pieces, 44);
+
+    // An unknown letter leaves the mode as it was.
+    AISetGameMode('X');
+    AIInitializeNewGame();
+    EXPECT_EQ(CurrentPosition()->Board.at(11, 11).Occupant, sdEmpty);
+    AISetGameMode('p');
+    AIInitializeNewGame();
+    EXPECT_EQ(CurrentPosition()->Board.at(11, 11).Occupant, sdEmpty);
+}
+
+TEST_F(ExportsTest, BlitzCountsMustFitTheSetupRows) {
+    AISetGameMode('R');
+    AISetCustomPieceCount(1, 1, 1, 1, 2, 2, 2, 2, 4, 1, 2);
+    AIInitializeNewGame();
+    const uint8_t expected[24] = {1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 4, 4, 1, 1, 1, 1, 2, 2};
+    EXPECT_EQ(std::memcmp(CurrentPosition()->Counts.Counts, expected, 24), 0);
+
+    struct Case {
+        const char* name;
+        uint8_t counts[11];
+        bool taken;
+    };
+    const Case cases[] = {
+        {"41 pieces", {1, 1, 2, 3, 4, 4, 4, 5, 8, 1, 7}, false},
+        {"a byte that would wrap the sum", {255, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, false},
+        {"four mobile pieces", {1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 6}, false},
+        {"exactly 40 pieces", {1, 1, 2, 3, 4, 4, 4, 5, 8, 1, 6}, true},
+        {"five mobile pieces, no bombs", {1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = CurrentPosition();
+        const uint8_t* n = c.counts;
+        AISetCustomPieceCount(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9], n[10]);
+        AIInitializeNewGame();
+        const auto after = CurrentPosition();
+        if (c.taken) {
+            for (int rank = 1; rank <= 10; ++rank) EXPECT_EQ(after->Counts.of(rank, 1), n[rank - 1]);
+            EXPECT_EQ(after->Counts.of(rkBomb, 2), n[10]);
+        } else {
+            EXPECT_EQ(std::memcmp(&after->Counts, &before->Counts, sizeof(TPieceCounts)), 0);
+        }
+    }
+}
+
+TEST_F(ExportsTest, MoveOptionSettersIgnoreOtherValues) {
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        int x1, y1, x2, y2;
+        uint8_t believedAfter;
+    };
+    const Case cases[] = {
+        {"diagonals on, then 2", [] { AISetFiveDiagonalMoves(1); AISetFiveDiagonalMoves(2); }, 2, 2, 3, 3, 5},
+        {"diagonals off, then 255", [] { AISetFiveDiagonalMoves(0); AISetFiveDiagonalMoves(255); }, 2, 2, 3, 3,
+         rkUnknownMoved},
+        {"diagonals on, then off", [] { AISetFiveDiagonalMoves(1); AISetFiveDiagonalMoves(0); }, 2, 2, 3, 3,
+         rkUnknownMoved},
+        {"barrier moves on, then 'Y'", [] { AISetSevenBarrierMoves(1); AISetSevenBarrierMoves('Y'); }, 3, 4, 3, 7, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AIInitializeNewGame();
+        c.set();
+        PlaceOpponent(c.x1, c.y1, 5);
+        AIMakeOpponentMove(static_cast<uint8_t>(c.x1), static_cast<uint8_t>(c.y1), 5, SquareIndex(c.x1, c.y1),
+                           static_cast<uint8_t>(c.x2), static_cast<uint8_t>(c.y2), 0, 0);
+        EXPECT_EQ(CurrentPosition()->Board.at(c.x2, c.y2).BelievedRank, c.believedAfter);
+    }
+
+    // Aggression decides equal ranks; other values keep it.
+    for (uint8_t second : {uint8_t{2}, uint8_t{0}}) {
+        SCOPED_TRACE(second);
+        AIInitializeNewGame();
+        AISetAggression(1);
+        AISetAggression(second);
+        PlaceOpponent(5, 4, 6);
+        PlaceAI({{5, 5, 6}});
+        AIMakeOpponentMove(5, 4, 6, SquareIndex(5, 4), 5, 5, 6, SquareIndex(5, 5));
+        auto position = CurrentPosition();
+        EXPECT_EQ(position->Board.at(5, 5).Occupant, second == 0 ? sdEmpty : sdOpponent);
+        EXPECT_EQ(position->History[0].Outcome, second == 0 ? mrBothRemoved : mrAttackerWon);
+    }
+}
+
+TEST_F(ExportsTest, SetupSquaresOutsideTheBoardAreIgnored) {
+    PlaceOpponent(1, 1, 3);
+    PlaceAI({{10, 10, 11}});
+    EXPECT_EQ(AIGetAISetupPiece(10, 10), rkFlag);
+    const auto before = CurrentPosition();
+    const uint8_t outside[][2] = {{0, 1}, {1, 0}, {11, 1}, {1, 11}, {255, 255}, {3, 5}};
+    for (const auto& square : outside) {
+        SCOPED_TRACE(std::to_string(square[0]) + "," + std::to_string(square[1]));
+        EXPECT_EQ(AIGetAISetupPiece(square[0], square[1]), 0);
+        AISetOpponentSetupPiece(square[0], square[1]);
+        AISetOpponentSetupPieceRank(square[0], square[1], 4);
+    }
+    AISetOpponentSetupPieceRank(1, 1, 13);
+    EXPECT_TRUE(*CurrentPosition() == *before);
+    const TBoardSquare& placed = before->Board.at(1, 1);
+    EXPECT_EQ(placed.Occupant, sdOpponent);
+    EXPECT_EQ(placed.BelievedRank, rkUnknownUnmoved);
+    EXPECT_EQ(placed.PieceId, 1);
+    EXPECT_EQ(placed.Rank, 3);
+}
+
+TEST_F(ExportsTest, MoveReportsOutsideTheBoardOrCodesAreIgnoredWhole) {
+    PlaceOpponent(5, 4, 6);
+    PlaceAI({{5, 7, 3}});
+    AIStartGame(1);
+    struct Case {
+        const char* name;
+        uint8_t report[8];  // fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId
+    };
+    const Case cases[] = {
+        {"from off the board", {0, 4, 6, 35, 5, 5, 0, 0}},
+        {"to off the board", {5, 4, 6, 35, 11, 4, 0, 0}},
+        {"into a lake", {4, 4, 6, 35, 4, 5, 0, 0}},
+        {"same square", {5, 4, 6, 35, 5, 4, 0, 0}},
+        {"mover rank outside the codes", {5, 4, 13, 35, 5, 5, 0, 0}},
+        {"target rank outside the codes", {5, 6, 6, 35, 5, 7, 200, 65}},
+        {"piece id outside the board", {5, 4, 6, 101, 5, 5, 0, 0}},
+    };
+    const auto before = CurrentPosition();
+    const auto fileSize = std::filesystem::file_size(TempName());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint8_t* r = c.report;
+        testing::internal::CaptureStderr();
+        AIMakeOpponentMove(r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]);
+        AIReturnAIMove(r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]);
+        EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+        EXPECT_TRUE(*CurrentPosition() == *before);
+        EXPECT_EQ(std::filesystem::file_size(TempName()), fileSize);
+    }
+    // A good report still goes to move 1.
+    AIMakeOpponentMove(5, 4, 6, 35, 5, 5, 0, 0);
+    EXPECT_EQ(CurrentPosition()->History[0].ToY, 5);
+}
+
+TEST_F(ExportsTest, MoveFileOfAShortGame) {
+    PlaceOpponent(5, 4, 9);
+    PlaceOpponent(2, 4, 4);
+    PlaceAI({{5, 7, 3}, {2, 7, 8}});
+    AIStartGame(0);
+    EXPECT_FALSE(std::filesystem::exists(TempName()));
+    AIStartGame(1);
+    ASSERT_EQ(std::filesystem::file_size(TempName()), 100u * 256u);
+
+    AIMakeOpponentMove(5, 4, 9, 35, 5, 6, 0, 0);   // 1: a Scout's run, revealed
+    AIReturnAIMove(5, 7, 3, 65, 5, 6, 9, 35);      // 2: the Three takes it
+    const auto afterMoveTwo = CurrentPosition();
+    AIMakeOpponentMove(2, 4, 4, 32, 2, 5, 0, 0);   // 3
+    AIReturnAIMove(2, 7, 8, 62, 2, 6, 0, 0);       // 4
+    AIMakeOpponentMove(2, 5, 4, 32, 2, 6, 8, 62);  // 5: the Four takes the Eight and shows its start
+
+    const std::vector<TMoveFileRecord> records = ReadRecords(TempName());
+    ASSERT_EQ(records.size(), 111u);
+    struct Expected {
+        int32_t move;
+        uint8_t x, y;
+    };
+    const Expected changes[] = {{1, 5, 4}, {1, 5, 6}, {2, 5, 6}, {2, 5, 7}, {3, 2, 4}, {3, 2, 5},
+                                {4, 2, 6}, {4, 2, 7}, {5, 2, 4}, {5, 2, 5}, {5, 2, 6}};
+    for (size_t i = 0; i < 11; ++i) {
+        SCOPED_TRACE(i);
+        const TMoveFileRecord& r = records[100 + i];
+        EXPECT_EQ(r.ChangeMove, changes[i].move);
+        EXPECT_EQ(r.X, changes[i].x);
+        EXPECT_EQ(r.Y, changes[i].y);
+    }
+    EXPECT_EQ(records[101].SquareAfter.BelievedRank, 9);
+    EXPECT_EQ(records[101].SquareAfter.Status, ksKnown);
+    EXPECT_EQ(records[108].SquareAfter.OriginRank, 4);
+    EXPECT_EQ(records[110].SquareAfter.Occupant, sdOpponent);
+    EXPECT_EQ(records[110].SquareBefore.Rank, 8);
+
+    auto position = CurrentPosition();
+    const uint8_t outcomes[] = {mrNoAttack, mrAttackerWon, mrNoAttack, mrNoAttack, mrAttackerWon};
+    for (int n = 0; n < 5; ++n) EXPECT_EQ(position->History[n].Outcome, outcomes[n]) << n + 1;
+    EXPECT_EQ(position->History[1].MoverSide, sdAI);
+    EXPECT_EQ(position->Counts.of(9, 2), 7);
+    EXPECT_EQ(position->Counts.of(8, 1), 4);
+    EXPECT_EQ(position->Snapshots[4].Ids[(6 - 1) * 11 + (2 - 1)], 32);
+
+    // Going back to move 3 and playing on drops the later records.
+    afterMoveTwo->Write(3);
+    AIMakeOpponentMove(2, 4, 4, 32, 3, 4, 0, 0);
+    for (const TMoveFileRecord& r : ReadRecords(TempName())) EXPECT_LE(r.ChangeMove, 3);
+    EXPECT_EQ(ReadRecords(TempName()).size(), 106u);
+
+    AITerminate();
+    EXPECT_FALSE(std::filesystem::exists(TempName()));
+}
+
+TEST_F(ExportsTest, GamePositionRoundTrip) {
+    PlaceOpponent(5, 4, 9);
+    PlaceAI({{5, 7, 3}});
+    AIStartGame(1);
+    AIMakeOpponentMove(5, 4, 9, 35, 5, 6, 0, 0);
+    AIReturnAIMove(5, 7, 3, 65, 5, 6, 9, 35);
+
+    auto saved = CurrentPosition();
+    saved->Write(3, 7);
+    auto restored = std::make_unique<TPosition>(*saved);
+    restored->Read();
+    EXPECT_TRUE(*restored == *saved);
+    // The same buffers in and out.
+    restored->Write(3, 7);
+    restored->Read();
+    EXPECT_TRUE(*restored == *saved);
+    // The move number came along: the next report is move 3.
+    PlaceOpponent(1, 4, 2);
+    AIMakeOpponentMove(1, 4, 2, 31, 1, 5, 0, 0);
+    EXPECT_EQ(CurrentPosition()->History[2].FromX, 1);
+    EXPECT_EQ(CurrentPosition()->History[3].FromX, 0);
+}
+
+TEST_F(ExportsTest, InvalidPositionIsRefusedWhole) {
+    PlaceOpponent(5, 4, 9);
+    PlaceAI({{5, 7, 3}});
+    AIMakeOpponentMove(5, 4, 9, 35, 5, 6, 0, 0);
+    const auto good = CurrentPosition();
+
+    struct Case {
+        const char* name;
+        std::function<void(TPosition&)> spoil;
+        int32_t moveNumber;
+        uint8_t lottoRank;
+    };
+    const Case cases[] = {
+        {"occupant 4", [](TPosition& p) { p.Board.at(1, 1).Occupant = 4; }, 2, 255},
+        {"rank 13", [](TPosition& p) { p.Board.at(5, 7).Rank = 13; }, 2, 255},
+        {"believed rank 15", [](TPosition& p) { p.Board.at(5, 7).BelievedRank = 15; }, 2, 255},
+        {"piece id past the board", [](TPosition& p) { p.Board.at(5, 7).PieceId = 101; }, 2, 255},
+        {"occupied guard square", [](TPosition& p) { p.Board.at(0, 3).Occupant = sdAI; }, 2, 255},
+        {"11th column on a 10 x 10 board", [](TPosition& p) { p.Board.at(11, 3).Occupant = sdEmpty; }, 2, 255},
+        {"move count past any game", [](TPosition& p) { p.Board.at(5, 7).MoveCount = 2147483647; }, 2, 255},
+        {"history square off the board", [](TPosition& p) { p.History[7].ToX = 40; }, 2, 255},
+        {"history side", [](TPosition& p) { p.History[0].MoverSide = 9; }, 2, 255},
+        {"snapshot id", [](TPosition& p) { p.Snapshots[1999].Ids[0] = 200; }, 2, 255},
+        {"piece count", [](TPosition& p) { p.Counts.Counts[3] = 250; }, 2, 255},
+        {"move number 0", [](TPosition&) {}, 0, 255},
+        {"move number 2001", [](TPosition&) {}, 2001, 255},
+        {"negative move number", [](TPosition&) {}, -5, 255},
+        {"lotto rank 20", [](TPosition&) {}, 2, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto spoiled = std::make_unique<TPosition>(*good);
+        c.spoil(*spoiled);
+        testing::internal::CaptureStderr();
+        spoiled->Write(c.moveNumber, c.lottoRank);
+        EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+        EXPECT_TRUE(*CurrentPosition() == *good);
+    }
+    AISetGamePosition(nullptr, good->History.data(), good->Snapshots.data(), &good->Counts, 2, 255);
+    AIGetGamePosition(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(*CurrentPosition() == *good);
+    // The state kept its move number: the next report is move 2.
+    AIReturnAIMove(5, 7, 3, 65, 5, 6, 9, 35);
+    EXPECT_EQ(CurrentPosition()->History[1].MoverSide, sdAI);
+}
+
+TEST_F(ExportsTest, FullHistoryGivesNoMoveWithoutTouchingTheSquares) {
+    PlaceAI({{5, 7, 3}});
+    PlaceOpponent(5, 4, 3);
+    CurrentPosition()->Write(1993);
+    uint8_t fromX = 0xAA, fromY = 0xAA, toX = 0xAA, toY = 0xAA, noMove = 0, acceptsDraw = 0xAA;
+    AIGetAIMove(&fromX, &fromY, &toX, &toY, &noMove, &acceptsDraw);
+    EXPECT_EQ(noMove, 1);
+    EXPECT_LE(acceptsDraw, 1);
+    EXPECT_EQ(fromX, 0xAA);
+    EXPECT_EQ(fromY, 0xAA);
+    EXPECT_EQ(toX, 0xAA);
+    EXPECT_EQ(toY, 0xAA);
+    // Missing result buffers run nothing.
+    testing::internal::CaptureStderr();
+    AIGetAIMove(nullptr, &fromY, &toX, &toY, &noMove, &acceptsDraw);
+    EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+}
+
+TEST_F(ExportsTest, DataFolderAndUserName) {
+    const std::string dataFolder = getenv("TAVIK_DATA_DIR");
+    EXPECT_EQ(TempName(), dataFolder + "TavikAI.tmp");
+    const char16_t* first = AIGetTempName();
+    EXPECT_EQ(AIGetTempName(), first);
+
+    // A name that would leave the folder is refused and changes nothing.
+    testing::internal::CaptureStderr();
+    AISetAIUserName(u"../../etc/x");
+    AISetAIUserName(u"..");
+    AISetAIUserName(nullptr);
+    EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+    EXPECT_EQ(TempName(), dataFolder + "TavikAI.tmp");
+    AISetAIUserName(u"Ann Lee:2");
+    EXPECT_EQ(TempName(), dataFolder + "Ann Lee_2.tmp");
+
+    // Without the override a host other than the game program gets the library's own folder.
+    const std::string override = dataFolder;
+    unsetenv("TAVIK_DATA_DIR");
+    AISetAIUserName(u"TavikAI");
+    const std::filesystem::path library = std::filesystem::canonical(TAVIK_LIBRARY_FILE);
+    EXPECT_EQ(TempName(), (library.parent_path() / "TavikAI.tmp").string());
+    setenv("TAVIK_DATA_DIR", override.c_str(), 1);
+}
+
+TEST_F(ExportsTest, HeartbeatFollowsTheOptionFile) {
+    const std::string folder = getenv("TAVIK_DATA_DIR");
+    const std::string heartbeat = folder + "TavikAI.hbt";
+    EXPECT_FALSE(std::filesystem::exists(heartbeat));
+    PlaceOpponent(5, 4, 6);
+    AIMakeOpponentMove(5, 4, 6, 35, 5, 5, 0, 0);
+    EXPECT_FALSE(std::filesystem::exists(heartbeat));
+
+    std::ofstream(folder + "TavikAI.ini") << "[Miscellaneous]\nHeartbeat=Enabled\n";
+    AISetAIUserName(u"TavikAI");
+    EXPECT_TRUE(std::filesystem::exists(heartbeat));
+    std::filesystem::remove(heartbeat);
+    AIInitializeNewGame();
+    AIStartGame(1);
+    PlaceOpponent(5, 4, 6);
+    AIMakeOpponentMove(5, 4, 6, 35, 5, 5, 0, 0);
+    EXPECT_TRUE(std::filesystem::exists(heartbeat));
+    AITerminate();
+    EXPECT_FALSE(std::filesystem::exists(heartbeat));
+    EXPECT_FALSE(std::filesystem::exists(TempName()));
+}
+
+TEST_F(ExportsTest, EndSaveAndTextsTolerateAnything) {
+    AISetCurrentGameAuthor(nullptr);
+    AISetCurrentGameAuthor(u"J\u00f6rg \U0001F600");
+    EXPECT_EQ(AIGetAISetupName()[0], u'\0');
+    AIEndGame(0, 99);
+    AIEndGame(1, 1);
+    AISaveInProgressGame(nullptr, nullptr, nullptr, nullptr, nullptr, -1, 5000);
+    AITerminate();
+    AITerminate();
+}
+
+}  // namespace

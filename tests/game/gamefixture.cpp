@@ -1,0 +1,94 @@
+// gamefixture.cpp -- the game tests' fixture.
+#include "gamefixture.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "Main.h"
+#include "application.h"
+#include "global.h"
+#include "ini.h"
+
+namespace game {
+
+namespace {
+
+QApplication* EnsureApplication() {
+    static int argc = 1;
+    static char name[] = "tavik-test";
+    static char* argv[] = {name, nullptr};
+    static TApplication* application = nullptr;
+    if (!application) {
+        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        application = new TApplication(argc, argv);
+    }
+    return application;
+}
+
+std::string& BaseFolder() {
+    static std::string base;
+    if (base.empty()) {
+        const char* dir = std::getenv("TAVIK_DATA_DIR");
+        base = dir && *dir ? dir : "/tmp/";
+        if (base.back() != '/') base += '/';
+    }
+    return base;
+}
+
+}  // namespace
+
+void GameTest::SetUp() {
+    EnsureApplication();
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    Folder = BaseFolder() + info->test_suite_name() + "." + info->name() + "/";
+    std::error_code ec;
+    std::filesystem::remove_all(Folder, ec);
+    std::filesystem::create_directories(Folder, ec);
+    setenv("TAVIK_DATA_DIR", Folder.c_str(), 1);
+    DataFolder = Folder;
+    InstalledDataFolder = TAVIK_TEST_SHARE_DIR;
+    SetDefaultOptions();
+    MessageDlgFunction = [this](const QString& text, MsgKind, int) {
+        Messages << text;
+        return MessageAnswer;
+    };
+    ShowModalFunction = [this](QDialog* form) {
+        ModalForms << form->objectName();
+        return 0;
+    };
+    PauseFunction = [this](int ms) { Pauses.push_back(ms); };
+    HaltFunction = [](int) { throw std::runtime_error("halted"); };
+}
+
+void GameTest::TearDown() { StopProgram(); }
+
+void GameTest::StartProgram() { CreateForms(); }
+
+void GameTest::StopProgram() {
+    if (FormMain) DestroyForms();
+}
+
+void GameTest::WriteFile(const std::string& relative, const std::string& text) {
+    const std::filesystem::path path = Folder + relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string GameTest::ReadFile(const std::string& relative) const {
+    std::ifstream in(Folder + relative, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+QImage ImageOf(const QLabel* label) {
+    return label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace game

@@ -1,0 +1,244 @@
+// test_ini.cpp -- Tavik.ini as written on disk: defaults, words, ranges, write orders, round trips.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gamefixture.h"
+#include "global.h"
+#include "ini.h"
+
+namespace game {
+namespace {
+
+class ProgramIni : public GameTest {
+protected:
+    // Lines of the file that hold "key=", in file order.
+    std::vector<std::string> Keys() const {
+        std::vector<std::string> keys;
+        std::string text = ReadFile("Tavik.ini"), line;
+        for (size_t start = 0; start < text.size();) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            line = text.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (const size_t eq = line.find('='); eq != std::string::npos) keys.push_back(line.substr(0, eq));
+            start = end + 1;
+        }
+        return keys;
+    }
+};
+
+TEST_F(ProgramIni, MissingFileGivesTheFreshInstallValues) {
+    ReadIniOptions();
+    EXPECT_EQ(LevelOption, 1);
+    EXPECT_EQ(TimeLimitOption, 15);
+    EXPECT_EQ(MoveAlertsOption, 0);
+    EXPECT_EQ(FlashDelayOption, 250);
+    EXPECT_EQ(ProgressBarOption, 0);
+    EXPECT_EQ(TimerStatusOption, 0);
+    EXPECT_EQ(BestMoveOption, 0);
+    EXPECT_EQ(AttackOnEqualOption, 0);
+    EXPECT_EQ(BombsPersistOption, 0);
+    EXPECT_EQ(PowerSquaresOption, 0);
+    EXPECT_EQ(FiveMovesOption, 1);
+    EXPECT_EQ(SixMovesOption, 1);
+    EXPECT_EQ(SevenMovesOption, 1);
+    EXPECT_EQ(NineAttacksOption, 0);
+    EXPECT_EQ(TwoSquaresOption, 1);
+    EXPECT_EQ(MoreSquaresOption, 0);
+    EXPECT_EQ(ContinuousChaseOption, 0);
+    EXPECT_EQ(ResumedChaseOption, 0);
+    EXPECT_EQ(PositionRepetitionOption, 0);
+    EXPECT_EQ(TavikPieceRanksOption, 0);
+    EXPECT_EQ(TavikMovedPiecesOption, 1);
+    EXPECT_EQ(YourPieceRanksOption, 0);
+    EXPECT_EQ(YourMovedPiecesOption, 1);
+    EXPECT_EQ(FillBarriersOption, 1);
+    EXPECT_EQ(BarriersColorOption, 16777088);
+    EXPECT_EQ(BarriersFontColorOption, 4194368);
+    EXPECT_EQ(GridlinesColorOption, 32768);
+    EXPECT_EQ(PieceSetFolder, "Napoleonic\\");
+    EXPECT_EQ(GameBoardFolder, "Forest\\");
+    EXPECT_EQ(BackgroundFileName, "Green Felt");
+    const uint8_t blitz[11] = {2, 1, 1, 1, 1, 2, 2, 2, 2, 4, 1};
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(BlitzCounts[i], blitz[i]) << i;
+    EXPECT_EQ(FirstLaunchOption, 0);
+    EXPECT_EQ(FormWidthOption, 750);
+    EXPECT_EQ(FormHeightOption, 500);
+    EXPECT_EQ(LastModeOption, 0);
+    EXPECT_EQ(AutoplaySpeedOption, 3);
+    EXPECT_EQ(GameHelpOption, 1);
+    EXPECT_EQ(SetupHelpOption, 1);
+    EXPECT_EQ(DebugMenuOption, 1);
+    EXPECT_EQ(DebugSaveOption, 1);
+}
+
+// Each case: a hand-written file and the variable it must leave at a value.
+struct ReadCase {
+    const char* name;
+    const char* file;
+    const int* variable;
+    int expected;
+};
+
+TEST_F(ProgramIni, ValuesAreMatchedAndRangeChecked) {
+    const ReadCase cases[] = {
+        {"level word", "[Game Play]\nLevel=Expert\n", &LevelOption, 3},
+        {"level word in lower case keeps the default", "[game play]\nlevel=expert\n", &LevelOption, 1},
+        {"names without letter case, values exact", "[GAME PLAY]\nMOVE ALERTS=None\n", &MoveAlertsOption, 2},
+        {"time limit not a number", "[Game Play]\nTime Limit=abc\n", &TimeLimitOption, 15},
+        {"time limit too short", "[Game Play]\nTime Limit=0\n", &TimeLimitOption, 15},
+        {"time limit too long", "[Game Play]\nTime Limit=31\n", &TimeLimitOption, 15},
+        {"time limit in range", "[Game Play]\nTime Limit=30\n", &TimeLimitOption, 30},
+        {"flash delay that would freeze the window", "[Game Play]\nFlash Delay=99999\n", &FlashDelayOption, 250},
+        {"progress bar alone", "[Game Play]\nProgress Bar=Disabled\nTimer Status=Enabled\n", &ProgressBarOption, 1},
+        {"timer status untouched by it", "[Game Play]\nProgress Bar=Disabled\nTimer Status=Enabled\n",
+         &TimerStatusOption, 0},
+        {"unknown word keeps the default", "[Rules]\nTwo Squares=Seven Moves\n", &TwoSquaresOption, 1},
+        {"show ranks never comes back from the file", "[Memory Aids]\nTavik's Piece Ranks=Show Ranks\n",
+         &TavikPieceRanksOption, 0},
+        {"show known", "[Memory Aids]\nTavik's Piece Ranks=Show Known\n", &TavikPieceRanksOption, 1},
+        {"colour above 24 bits", "[Graphics]\nGridlines Color=-1\n", &GridlinesColorOption, 32768},
+        {"colour in range", "[Graphics]\nGridlines Color=255\n", &GridlinesColorOption, 255},
+        {"tiny window", "[Miscellaneous]\nForm Width=10\nForm Height=5\n", &FormHeightOption, 500},
+        {"window taken to 3:2 from its width", "[Miscellaneous]\nForm Width=900\nForm Height=700\n",
+         &FormHeightOption, 600},
+        {"autoplay speed beyond the tables", "[Miscellaneous]\nAutoplay Speed=6\n", &AutoplaySpeedOption, 3},
+        {"autoplay speed zero", "[Miscellaneous]\nAutoplay Speed=0\n", &AutoplaySpeedOption, 3},
+        {"last mode", "[Miscellaneous]\nLast Mode=Blitz\n", &LastModeOption, 2},
+        {"debug menu by hand", "[Miscellaneous]\nDebug Menu=Enabled\n", &DebugMenuOption, 0},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetDefaultOptions();
+        WriteFile("Tavik.ini", c.file);
+        ReadIniOptions();
+        EXPECT_EQ(*c.variable, c.expected);
+    }
+}
+
+TEST_F(ProgramIni, BlitzCountsStayWithinAPlayableArmy) {
+    // A count above the Classic count of its rank takes that key's default.
+    WriteFile("Tavik.ini", "[Blitz]\nNine Count=200\nBomb Count=7\nOne Count=1\n");
+    ReadIniOptions();
+    EXPECT_EQ(BlitzCounts[9], 4);
+    EXPECT_EQ(BlitzCounts[0], 2);
+    // Fewer than five pieces that can move: the whole army goes back to the defaults.
+    WriteFile("Tavik.ini",
+              "[Blitz]\nBomb Count=6\nOne Count=1\nTwo Count=1\nThree Count=0\nFour Count=0\nFive Count=0\n"
+              "Six Count=0\nSeven Count=0\nEight Count=1\nNine Count=0\nSpy Count=1\n");
+    ReadIniOptions();
+    const uint8_t blitz[11] = {2, 1, 1, 1, 1, 2, 2, 2, 2, 4, 1};
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(BlitzCounts[i], blitz[i]) << i;
+}
+
+TEST_F(ProgramIni, FolderOptionsNameOneFolder) {
+    WriteFile("Tavik.ini", "[Graphics]\nPiece Set Folder=..\\..\\x\nGame Board Folder=Oak/\n");
+    ReadIniOptions();
+    EXPECT_EQ(PieceSetFolder, "Napoleonic\\");
+    EXPECT_EQ(GameBoardFolder, "Oak/");
+    EXPECT_EQ(FolderOptionName("Napoleonic\\"), "Napoleonic");
+    EXPECT_EQ(FolderOptionName("Forest"), "Forest");
+    EXPECT_EQ(FolderOptionName(".."), "");
+}
+
+TEST_F(ProgramIni, WritersKeepTheirOrderAndNeverWriteTheReadOnlyKeys) {
+    WriteFile("Tavik.ini", "; mine\n[Miscellaneous]\nDebug Menu=Enabled\n[Notes]\nKeep=this\n");
+    WriteGamePlayOptions();
+    WriteAttackOptions();
+    WriteSpecialMoveOptions();
+    WriteRuleOptions();
+    WriteMemoryAidOptions();
+    WriteGraphicsOptions();
+    WriteBlitzOptions();
+    WriteMiscellaneousOptions();
+    const std::vector<std::string> expected = {
+        "Debug Menu", "First Launch", "Form Width", "Form Height", "Last Mode", "Autoplay Speed", "Game Help",
+        "Setup Help", "Keep", "Level", "Time Limit", "Move Alerts", "Timer Status", "Progress Bar", "Best Move",
+        "Attack on Equal", "Bombs Persist", "Power Squares", "Five Moves", "Six Moves", "Seven Moves",
+        "Nine Attacks", "Two Squares", "More Squares", "Continuous Chase", "Resumed Chase", "Position Repetition",
+        "Tavik's Piece Ranks", "Tavik's Moved Pieces", "Your Piece Ranks", "Your Moved Pieces", "Fill Barriers",
+        "Barriers Color", "Barriers Font Color", "Gridlines Color", "Piece Set Folder", "Game Board Folder",
+        "Background File Name", "Bomb Count", "One Count", "Two Count", "Three Count", "Four Count", "Five Count",
+        "Six Count", "Seven Count", "Eight Count", "Nine Count", "Spy Count"};
+    EXPECT_EQ(Keys(), expected);
+    const std::string text = ReadFile("Tavik.ini");
+    EXPECT_EQ(text.rfind("; mine\r\n", 0), 0u);
+    EXPECT_NE(text.find("Debug Menu=Enabled"), std::string::npos);
+    EXPECT_NE(text.find("Piece Set Folder=Napoleonic\\"), std::string::npos);
+    EXPECT_EQ(text.find("Flash Delay"), std::string::npos);
+    EXPECT_EQ(text.find("Debug Save"), std::string::npos);
+}
+
+TEST_F(ProgramIni, EveryVariableSurvivesARoundTrip) {
+    LevelOption = 3;
+    TimeLimitOption = 7;
+    MoveAlertsOption = 1;
+    ProgressBarOption = TimerStatusOption = BestMoveOption = 1;
+    AttackOnEqualOption = 1;
+    BombsPersistOption = 1;
+    PowerSquaresOption = 1;
+    FiveMovesOption = SixMovesOption = SevenMovesOption = 0;
+    NineAttacksOption = 1;
+    TwoSquaresOption = 2;
+    MoreSquaresOption = 1;
+    ContinuousChaseOption = 1;
+    ResumedChaseOption = PositionRepetitionOption = 1;
+    TavikPieceRanksOption = 2;
+    TavikMovedPiecesOption = 0;
+    YourPieceRanksOption = 1;
+    YourMovedPiecesOption = 0;
+    FillBarriersOption = 0;
+    BarriersColorOption = 1;
+    BarriersFontColorOption = 2;
+    GridlinesColorOption = 3;
+    PieceSetFolder = "Mine";
+    GameBoardFolder = "Oak";
+    BackgroundFileName = "Sky";
+    const uint8_t blitz[11] = {6, 1, 1, 2, 3, 4, 4, 4, 5, 8, 0};
+    std::copy(blitz, blitz + 11, BlitzCounts);
+    FirstLaunchOption = 1;
+    FormWidthOption = 900;
+    FormHeightOption = 600;
+    LastModeOption = 1;
+    AutoplaySpeedOption = 5;
+    GameHelpOption = SetupHelpOption = 0;
+    const int before[] = {LevelOption, TimeLimitOption, MoveAlertsOption, ProgressBarOption, AttackOnEqualOption,
+                          PowerSquaresOption, FiveMovesOption, TwoSquaresOption, ContinuousChaseOption,
+                          TavikPieceRanksOption, TavikMovedPiecesOption, YourPieceRanksOption, YourMovedPiecesOption,
+                          FillBarriersOption, BarriersColorOption, BarriersFontColorOption, GridlinesColorOption,
+                          FirstLaunchOption, FormWidthOption, FormHeightOption, LastModeOption,
+                          AutoplaySpeedOption, GameHelpOption, SetupHelpOption};
+    WriteGamePlayOptions();
+    WriteAttackOptions();
+    WriteSpecialMoveOptions();
+    WriteRuleOptions();
+    WriteMemoryAidOptions();
+    WriteGraphicsOptions();
+    WriteBlitzOptions();
+    WriteMiscellaneousOptions();
+    SetDefaultOptions();
+    ReadIniOptions();
+    const int after[] = {LevelOption, TimeLimitOption, MoveAlertsOption, ProgressBarOption, AttackOnEqualOption,
+                         PowerSquaresOption, FiveMovesOption, TwoSquaresOption, ContinuousChaseOption,
+                         TavikPieceRanksOption, TavikMovedPiecesOption, YourPieceRanksOption, YourMovedPiecesOption,
+                         FillBarriersOption, BarriersColorOption, BarriersFontColorOption, GridlinesColorOption,
+                         FirstLaunchOption, FormWidthOption, FormHeightOption, LastModeOption,
+                         AutoplaySpeedOption, GameHelpOption, SetupHelpOption};
+    for (size_t i = 0; i < std::size(before); ++i) EXPECT_EQ(after[i], before[i]) << "variable " << i;
+    EXPECT_EQ(PieceSetFolder, "Mine");
+    EXPECT_EQ(GameBoardFolder, "Oak");
+    EXPECT_EQ(BackgroundFileName, "Sky");
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(BlitzCounts[i], blitz[i]) << i;
+}
+
+TEST_F(ProgramIni, ShowRanksIsNeverWritten) {
+    TavikPieceRanksOption = 3;
+    WriteMemoryAidOptions();
+    EXPECT_NE(ReadFile("Tavik.ini").find("Tavik's Piece Ranks=Reveal and Hide"), std::string::npos)
+        << ReadFile("Tavik.ini");
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,326 @@
+// imagegen.cpp -- draws the default pictures of the game and writes its move-alert sound:
+//   <share>/Piece Sets/Napoleonic/  26 piece images, 48 x 48 BMP: the computer's crimson, the user's navy,
+//                                   rank digit and rank symbol on each, the computer's unknown pieces as backs
+//   <share>/Game Boards/Forest/Board_Classic.bmp   512 x 512 forest floor
+//   <share>/Backgrounds/Green Felt.jpg              1200 x 800 felt
+//   <share>/Sounds/Move Alert.wav                   a short two-tone chime
+//   <icons>/<n>x<n>/apps/tavik.png                  the program icon
+// Digits and letters are drawn as strokes, so the pictures come out the same with or without fonts.
+// Usage: tavikimagegen <share folder> <icons folder>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int PieceSize = 48;
+const QColor AIColour(168, 32, 40);
+const QColor UserColour(32, 72, 168);
+const QColor Ink(250, 246, 230);
+
+bool Save(const QImage& image, const QString& file, const char* format) {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    if (!image.save(file, format)) {
+        std::fprintf(stderr, "tavikimagegen: cannot write %s\n", file.toUtf8().constData());
+        return false;
+    }
+    return true;
+}
+
+// DrawDigit draws 0..9 as seven strokes in the box.
+void DrawDigit(QPainter& p, int digit, QRectF box) {
+    // Segments a..g: top, upper right, lower right, bottom, lower left, upper left, middle.
+    static const char* const Segments[10] = {"abcdef", "bc", "abged", "abgcd", "fgbc",
+                                             "afgcd", "afgedc", "abc", "abcdefg", "abcdfg"};
+    const qreal l = box.left(), r = box.right(), t = box.top(), b = box.bottom(), m = (t + b) / 2;
+    for (const char* s = Segments[digit]; *s; ++s) {
+        switch (*s) {
+            case 'a': p.drawLine(QPointF(l, t), QPointF(r, t)); break;
+            case 'b': p.drawLine(QPointF(r, t), QPointF(r, m)); break;
+            case 'c': p.drawLine(QPointF(r, m), QPointF(r, b)); break;
+            case 'd': p.drawLine(QPointF(l, b), QPointF(r, b)); break;
+            case 'e': p.drawLine(QPointF(l, m), QPointF(l, b)); break;
+            case 'f': p.drawLine(QPointF(l, t), QPointF(l, m)); break;
+            case 'g': p.drawLine(QPointF(l, m), QPointF(r, m)); break;
+        }
+    }
+}
+
+void DrawStar(QPainter& p, QPointF centre, qreal radius) {
+    QPainterPath path;
+    for (int i = 0; i < 10; ++i) {
+        const qreal angle = -M_PI / 2 + i * M_PI / 5;
+        const qreal rr = i % 2 == 0 ? radius : radius * 0.45;
+        const QPointF point(centre.x() + rr * std::cos(angle), centre.y() + rr * std::sin(angle));
+        i == 0 ? path.moveTo(point) : path.lineTo(point);
+    }
+    path.closeSubpath();
+    p.fillPath(path, Ink);
+}
+
+void DrawFlag(QPainter& p, QRectF box) {
+    p.drawLine(QPointF(box.left(), box.top()), QPointF(box.left(), box.bottom()));
+    QPainterPath cloth;
+    cloth.moveTo(box.left(), box.top());
+    cloth.cubicTo(box.left() + box.width() * 0.4, box.top() - box.height() * 0.1, box.left() + box.width() * 0.6,
+                  box.top() + box.height() * 0.15, box.right(), box.top() + box.height() * 0.05);
+    cloth.lineTo(box.right(), box.top() + box.height() * 0.5);
+    cloth.cubicTo(box.left() + box.width() * 0.6, box.top() + box.height() * 0.6, box.left() + box.width() * 0.4,
+                  box.top() + box.height() * 0.4, box.left(), box.top() + box.height() * 0.5);
+    cloth.closeSubpath();
+    p.fillPath(cloth, Ink);
+}
+
+void DrawBomb(QPainter& p, QPointF centre, qreal radius) {
+    p.save();
+    p.setBrush(Ink);
+    p.drawEllipse(centre, radius, radius);
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(centre + QPointF(radius * 0.6, -radius * 0.6), centre + QPointF(radius * 1.1, -radius * 1.2));
+    p.setPen(QPen(QColor(255, 200, 60), 2));
+    p.drawPoint(centre + QPointF(radius * 1.2, -radius * 1.35));
+    p.restore();
+}
+
+// DrawSpyLetter draws an "S" of two arcs, distinct from a stroke 5.
+void DrawSpyLetter(QPainter& p, QRectF box) {
+    QPainterPath s;
+    const qreal w = box.width(), h = box.height();
+    s.moveTo(box.right(), box.top() + h * 0.12);
+    s.cubicTo(box.right() - w * 0.3, box.top() - h * 0.05, box.left() - w * 0.05, box.top() + h * 0.05,
+              box.left() + w * 0.05, box.top() + h * 0.28);
+    s.cubicTo(box.left() + w * 0.15, box.top() + h * 0.5, box.right() - w * 0.05, box.top() + h * 0.45,
+              box.right() - w * 0.02, box.top() + h * 0.72);
+    s.cubicTo(box.right(), box.bottom() - h * 0.02, box.left() + w * 0.3, box.bottom() + h * 0.05,
+              box.left(), box.bottom() - h * 0.12);
+    p.drawPath(s);
+}
+
+// The small sign above the digit: stars for the four highest ranks, bars for the officers below them,
+// a pick for the Miner, an arrow for the Scout, an eye for the Spy.
+void DrawRankSign(QPainter& p, int rank) {
+    const qreal y = 9;
+    p.save();
+    p.setPen(QPen(Ink, 2, Qt::SolidLine, Qt::RoundCap));
+    if (rank >= 1 && rank <= 4) {
+        const int stars = 5 - rank;
+        for (int i = 0; i < stars; ++i) DrawStar(p, QPointF(24 - (stars - 1) * 4.5 + i * 9, y), 4.2);
+    } else if (rank >= 5 && rank <= 7) {
+        const int bars = 8 - rank;
+        for (int i = 0; i < bars; ++i) p.drawLine(QPointF(24 - (bars - 1) * 4 + i * 8, y - 4), QPointF(24 - (bars - 1) * 4 + i * 8, y + 4));
+    } else if (rank == 8) {
+        p.drawLine(QPointF(20, y + 4), QPointF(28, y - 4));
+        p.drawArc(QRectF(20, y - 7, 12, 8), 200 * 16, 140 * 16);
+    } else if (rank == 9) {
+        p.drawLine(QPointF(16, y), QPointF(32, y));
+        p.drawLine(QPointF(32, y), QPointF(28, y - 3));
+        p.drawLine(QPointF(32, y), QPointF(28, y + 3));
+    } else if (rank == 10) {
+        p.drawEllipse(QRectF(17, y - 3, 14, 7));
+        p.setBrush(Ink);
+        p.drawEllipse(QPointF(24, y + 0.5), 1.8, 1.8);
+    }
+    p.restore();
+}
+
+QImage Tile(const QColor& base) {
+    QImage image(PieceSize, PieceSize, QImage::Format_RGB32);
+    image.fill(base.darker(170));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(base);
+    p.drawRoundedRect(QRectF(1.5, 1.5, PieceSize - 3, PieceSize - 3), 6, 6);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(base.lighter(150), 1));
+    p.drawRoundedRect(QRectF(3.5, 3.5, PieceSize - 7, PieceSize - 7), 5, 5);
+    return image;
+}
+
+// Piece draws one known piece: code 1..9 ranks, 10 Spy, 11 Flag, 12 Bomb.
+QImage Piece(const QColor& base, int code) {
+    QImage image = Tile(base);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Ink, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QRectF digitBox(17, 17, 14, 22);
+    if (code >= 1 && code <= 9) {
+        DrawRankSign(p, code);
+        DrawDigit(p, code, digitBox);
+    } else if (code == 10) {
+        DrawRankSign(p, 10);
+        DrawSpyLetter(p, digitBox);
+    } else if (code == 11) {
+        p.setPen(QPen(Ink, 2.6, Qt::SolidLine, Qt::RoundCap));
+        DrawFlag(p, QRectF(15, 10, 20, 28));
+    } else if (code == 12) {
+        p.setPen(QPen(Ink, 2.6, Qt::SolidLine, Qt::RoundCap));
+        DrawBomb(p, QPointF(22, 27), 9);
+    }
+    return image;
+}
+
+// Back draws the computer's unknown piece; a moved one carries footsteps.
+QImage Back(bool moved) {
+    QImage image = Tile(AIColour);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(AIColour.lighter(135), 1));
+    for (int k = -PieceSize; k < PieceSize * 2; k += 8) {
+        p.drawLine(QPointF(k, 4), QPointF(k + 40, 44));
+        p.drawLine(QPointF(k + 40, 4), QPointF(k, 44));
+    }
+    QPainterPath diamond;
+    diamond.moveTo(24, 11);
+    diamond.lineTo(37, 24);
+    diamond.lineTo(24, 37);
+    diamond.lineTo(11, 24);
+    diamond.closeSubpath();
+    p.fillPath(diamond, AIColour.darker(130));
+    p.setPen(QPen(Ink, 1.5));
+    p.drawPath(diamond);
+    if (moved) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Ink);
+        p.drawEllipse(QRectF(18, 26, 5, 8));
+        p.drawEllipse(QRectF(25, 14, 5, 8));
+    }
+    return image;
+}
+
+QImage Noise(int width, int height, QColor base, int spread, unsigned seed) {
+    QImage image(width, height, QImage::Format_RGB32);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> jitter(-spread, spread);
+    for (int y = 0; y < height; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int d = jitter(random);
+            line[x] = qRgb(std::clamp(base.red() + d / 2, 0, 255), std::clamp(base.green() + d, 0, 255),
+                           std::clamp(base.blue() + d / 2, 0, 255));
+        }
+    }
+    return image;
+}
+
+QImage ForestBoard() {
+    QImage image = Noise(512, 512, QColor(70, 112, 52), 14, 7);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> where(0, 512), size(10, 34), shade(0, 1);
+    for (int i = 0; i < 140; ++i) {
+        const QPointF centre(where(random), where(random));
+        const double r = size(random);
+        QRadialGradient crown(centre, r);
+        const QColor leaf = shade(random) < 0.5 ? QColor(46, 88, 40) : QColor(92, 132, 60);
+        crown.setColorAt(0, leaf.lighter(115));
+        crown.setColorAt(1, QColor(leaf.red(), leaf.green(), leaf.blue(), 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(crown);
+        p.drawEllipse(centre, r, r);
+    }
+    return image;
+}
+
+QImage GreenFelt() {
+    QImage image = Noise(1200, 800, QColor(28, 104, 58), 10, 3);
+    QPainter p(&image);
+    QRadialGradient light(QPointF(600, 400), 800);
+    light.setColorAt(0, QColor(255, 255, 255, 20));
+    light.setColorAt(1, QColor(0, 0, 0, 60));
+    p.fillRect(image.rect(), light);
+    return image;
+}
+
+QImage Icon(int size) {
+    QImage image(256, 256, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(8, 8, 160, 160), Back(false));
+        p.drawImage(QRectF(88, 88, 160, 160), Piece(UserColour, 1));
+    }
+    return image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+bool WriteChime(const QString& file) {
+    constexpr int rate = 22050;
+    constexpr double seconds = 0.35;
+    const int frames = static_cast<int>(rate * seconds);
+    std::vector<int16_t> samples(frames);
+    for (int i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double frequency = t < 0.12 ? 880.0 : 1318.5;
+        const double envelope = std::exp(-6.0 * (t < 0.12 ? t : t - 0.12)) * std::min(1.0, i / 200.0);
+        samples[i] = static_cast<int16_t>(std::lround(9000.0 * envelope * std::sin(2 * M_PI * frequency * t)));
+    }
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    auto put32 = [&out](uint32_t v) {
+        const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+        out.write(b, 4);
+    };
+    auto put16 = [&out](uint16_t v) {
+        const char b[2] = {char(v), char(v >> 8)};
+        out.write(b, 2);
+    };
+    const uint32_t dataBytes = static_cast<uint32_t>(frames * 2);
+    out.write("RIFF", 4);
+    put32(36 + dataBytes);
+    out.write("WAVEfmt ", 8);
+    put32(16);
+    put16(1);         // PCM
+    put16(1);         // mono
+    put32(rate);
+    put32(rate * 2);  // bytes per second
+    put16(2);         // block align
+    put16(16);        // bits per sample
+    out.write("data", 4);
+    put32(dataBytes);
+    for (int16_t s : samples) put16(static_cast<uint16_t>(s));
+    return out.error() == QFile::NoError;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: tavikimagegen <share folder> <icons folder>\n");
+        return 2;
+    }
+    const QString share = QString::fromLocal8Bit(argv[1]) + "/";
+    const QString icons = QString::fromLocal8Bit(argv[2]) + "/";
+    const char* const kinds[15] = {"",      "One",   "Two",  "Three", "Four", "Five",            "Six",
+                                   "Seven", "Eight", "Nine", "Spy",   "Flag", "Bomb", "Unknown_Unmoved",
+                                   "Unknown_Moved"};
+    bool ok = true;
+    const QString pieces = share + "Piece Sets/Napoleonic/";
+    ok &= Save(Back(false), pieces + "Tavik_Unknown_Unmoved.bmp", "BMP");
+    ok &= Save(Back(true), pieces + "Tavik_Unknown_Moved.bmp", "BMP");
+    for (int code = 1; code <= 12; ++code) {
+        ok &= Save(Piece(AIColour, code), pieces + "Tavik_" + kinds[code] + ".bmp", "BMP");
+        ok &= Save(Piece(UserColour, code), pieces + "Your_" + kinds[code] + ".bmp", "BMP");
+    }
+    ok &= Save(ForestBoard(), share + "Game Boards/Forest/Board_Classic.bmp", "BMP");
+    ok &= Save(GreenFelt(), share + "Backgrounds/Green Felt.jpg", "JPEG");
+    for (int size : {16, 32, 48, 64, 128, 256})
+        ok &= Save(Icon(size), icons + QString("%1x%1/apps/tavik.png").arg(size), "PNG");
+    if (!WriteChime(share + "Sounds/Move Alert.wav")) {
+        std::fprintf(stderr, "tavikimagegen: cannot write the sound\n");
+        ok = false;
+    }
+    return ok ? 0 : 1;
+}
