@@ -620,6 +620,7 @@ void TFormMain::closeEvent(QCloseEvent* e) {
     const uint8_t s = GameStatus.State;
     if (!isEnabled() || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested) return;
     CmdFileExit();
+    if (ExitApproved) e->accept();
 }
 
 void CreateForms() {

@@ -15,6 +15,11 @@
 #include "global.h"
 #include "ini.h"
 
+// Allocations the font and platform libraries keep for the life of the process are no leaks of ours.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libQt6Gui\nleak:libQt6Core\nleak:libQt6Widgets\n";
+}
+
 namespace game {
 
 namespace {

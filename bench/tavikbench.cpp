@@ -1,0 +1,248 @@
+// tavikbench -- runs the computer's search on fixed positions (Classic, Enhanced and Blitz; opening,
+// middle game and end game) at each skill level, one thread, and prints per level the milliseconds per
+// move, the positions searched per second, the peak memory and the count of positions searched, which
+// is the signature of the search.
+//
+//   tavikbench [--levels 123] [--check signature.txt]
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "aimove.h"
+#include "global.h"
+#include "implementmove.h"
+#include "mode.h"
+#include "movecalc.h"
+
+namespace {
+
+enum TStage { stOpening, stMiddle, stEnd };
+const char* const StageNames[3] = {"opening", "middle game", "end game"};
+const char* const ModeNames[3] = {"Classic", "Enhanced", "Blitz"};
+
+// The positions are dealt by a fixed generator, so every run searches the same boards.
+std::mt19937 Dealer;
+
+int DealBelow(int n) { return static_cast<int>(Dealer() % static_cast<uint32_t>(n)); }
+
+bool IsFreeSquare(int x, int y) { return AIBoard.at(x, y).Occupant == sdEmpty; }
+
+// DealSide places the side's whole piece set at random over its four setup rows.
+void DealSide(int side) {
+    std::vector<std::pair<int, int>> squares;
+    const int first = side == sdAI ? FirstAISetupRow : 1;
+    for (int y = first; y < first + 4; ++y)
+        for (int x = 1; x <= AIBoardColumns; ++x) squares.emplace_back(x, y);
+    std::shuffle(squares.begin(), squares.end(), Dealer);
+    for (int i = 0; i < AIPiecesPerSide; ++i) {
+        const auto [x, y] = squares[i];
+        TBoardSquare& sq = AIBoard.at(x, y);
+        sq.Occupant = static_cast<uint8_t>(side);
+        sq.Rank = AIPieceList[i][side - 1];
+        sq.PieceId = SquareIndex(x, y);
+        sq.BelievedRank = side == sdAI ? 0 : rkUnknownUnmoved;
+    }
+}
+
+// Thin takes away pieces of both sides, never the flags, until each side has keep mobiles.
+void Thin(int keep) {
+    for (int side = 1; side <= 2; ++side) {
+        std::vector<std::pair<int, int>> mobiles;
+        for (int y = 1; y <= AIBoardRows; ++y)
+            for (int x = 1; x <= AIBoardColumns; ++x) {
+                const TBoardSquare& sq = AIBoard.at(x, y);
+                if (sq.Occupant == side && sq.Rank >= 1 && sq.Rank <= 10) mobiles.emplace_back(x, y);
+            }
+        std::shuffle(mobiles.begin(), mobiles.end(), Dealer);
+        for (size_t i = keep; i < mobiles.size(); ++i) ClearSquare(mobiles[i].first, mobiles[i].second);
+    }
+}
+
+// Scatter moves every mobile piece to a random free square, as after a long game; the opponent's
+// moved pieces are known.
+void Scatter(int stepsPerPiece) {
+    for (int y = 1; y <= AIBoardRows; ++y)
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            TBoardSquare& sq = AIBoard.at(x, y);
+            if (sq.Occupant == sdAI || sq.Occupant == sdOpponent) sq.Reserved[0] = 0;
+        }
+    for (int round = 0; round < stepsPerPiece; ++round)
+        for (int y = 1; y <= AIBoardRows; ++y)
+            for (int x = 1; x <= AIBoardColumns; ++x) {
+                TBoardSquare& sq = AIBoard.at(x, y);
+                if ((sq.Occupant != sdAI && sq.Occupant != sdOpponent) || sq.Rank < 1 || sq.Rank > 10 ||
+                    sq.Reserved[0] == round + 1)
+                    continue;
+                const int dx[4] = {0, 1, 0, -1}, dy[4] = {1, 0, -1, 0};
+                const int d = DealBelow(4);
+                const int tx = x + dx[d], ty = y + dy[d];
+                if (tx < 1 || ty < 1 || tx > AIBoardColumns || ty > AIBoardRows || !IsFreeSquare(tx, ty)) continue;
+                TBoardSquare& to = AIBoard.at(tx, ty);
+                to = sq;
+                to.MoveCount += 1;
+                to.Reserved[0] = static_cast<uint8_t>(round + 1);
+                if (to.Occupant == sdOpponent) {
+                    to.BelievedRank = to.Rank;
+                    to.Status = ksKnown;
+                }
+                ClearSquare(x, y);
+            }
+    for (int y = 1; y <= AIBoardRows; ++y)
+        for (int x = 1; x <= AIBoardColumns; ++x) AIBoard.at(x, y).Reserved[0] = 0;
+}
+
+void CountPieces() {
+    std::memset(&AIRemainingPieces, 0, sizeof AIRemainingPieces);
+    for (int y = 1; y <= AIBoardRows; ++y)
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            const TBoardSquare& sq = AIBoard.at(x, y);
+            if ((sq.Occupant == sdAI || sq.Occupant == sdOpponent) && sq.Rank >= 1 && sq.Rank <= 12)
+                ++AIRemainingPieces.of(sq.Rank, sq.Occupant);
+            if (sq.Occupant == sdAI && sq.Rank == rkFlag) AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+        }
+}
+
+// SetUpPosition lays out one fixed position of the mode and stage.
+void SetUpPosition(int mode, TStage stage) {
+    Dealer.seed(static_cast<uint32_t>(1000 + 10 * mode + stage));
+    AIGameMode = static_cast<uint8_t>(mode);
+    if (mode == gmBlitz) {
+        const uint8_t counts[11] = {0, 1, 1, 1, 2, 2, 2, 2, 3, 4, 1};
+        std::memcpy(CustomPieceCounts.AIRankCounts, counts, sizeof counts);
+        CustomPieceCounts.AIBombsPerSide = 4;
+    }
+    InitGameMode(AIGameMode);
+    ResetAIGame();
+    DealSide(sdAI);
+    DealSide(sdOpponent);
+    if (stage == stMiddle) {
+        Thin(mode == gmBlitz ? 10 : 20);
+        Scatter(3);
+        AIMoveNumber = 61;
+    } else if (stage == stEnd) {
+        Thin(5);
+        Scatter(8);
+        AIMoveNumber = 241;
+    }
+    CountPieces();
+}
+
+void ApplyOptions(int level) {
+    Aggression = 0;
+    OneTimeBombs = 0;
+    DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 0;
+    RangeAttacksOff = 0;
+    PowerSquaresSetting = 0;
+    SkillLevel = static_cast<uint8_t>(level);
+    MoveTimeLimit = 1000000;   // no cut: the count of positions stays the same from run to run
+    TwoSquaresSetting = 0;
+    MoreSquaresOff = 0;
+    ContinuousChaseSetting = 0;
+    ResumedChaseOff = 0;
+    PositionRepetitionOff = 0;
+    MoveTimerHidden = BestMoveHidden = ProgressBarHidden = 1;
+    DebugEnabled = 0;
+}
+
+// The search's clock runs ahead by every pause it asks for, so the strongest level's minimum time
+// passes at once and the figures show the search alone.
+std::chrono::milliseconds PausedAhead{0};
+std::chrono::steady_clock::time_point BenchClock() { return std::chrono::steady_clock::now() + PausedAhead; }
+void SkipPause(int milliseconds) { PausedAhead += std::chrono::milliseconds(milliseconds); }
+
+struct TLevelResult {
+    std::vector<double> Milliseconds;
+    uint64_t Positions = 0;
+};
+
+long PeakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string levels = "123";
+    std::string checkFile;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--levels" && i + 1 < argc) levels = argv[++i];
+        else if (arg == "--check" && i + 1 < argc) checkFile = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: tavikbench [--levels 123] [--check signature.txt]\n");
+            return 2;
+        }
+    }
+    // The minimum time of the strongest level is waiting, not searching: leave it out of the figures.
+    SetSearchTiming(BenchClock, SkipPause);
+
+    std::vector<std::pair<int, uint64_t>> signatures;
+    for (char c : levels) {
+        const int level = c - '0';
+        if (level < 1 || level > 3) continue;
+        TLevelResult result;
+        for (int mode = gmClassic; mode <= gmBlitz; ++mode)
+            for (int stage = stOpening; stage <= stEnd; ++stage) {
+                SetUpPosition(mode, static_cast<TStage>(stage));
+                ApplyOptions(level);
+                uint8_t fx = 0, fy = 0, tx = 0, ty = 0;
+                const auto start = std::chrono::steady_clock::now();
+                GetAIMove(&fx, &fy, &tx, &ty);
+                const auto finish = std::chrono::steady_clock::now();
+                const double ms = std::chrono::duration<double, std::milli>(finish - start).count();
+                result.Milliseconds.push_back(ms);
+                result.Positions += SearchState.PositionsSearched;
+                std::printf("  level %d  %-8s %-11s  %8.1f ms  %10llu positions  move %d,%d -> %d,%d%s\n", level,
+                            ModeNames[mode], StageNames[stage], ms,
+                            static_cast<unsigned long long>(SearchState.PositionsSearched), fx, fy, tx, ty,
+                            AINoMove ? "  (no move)" : "");
+            }
+        std::vector<double> sorted = result.Milliseconds;
+        std::sort(sorted.begin(), sorted.end());
+        const double median = sorted[sorted.size() / 2];
+        double total = 0;
+        for (double ms : sorted) total += ms;
+        std::printf("Level %d\n", level);
+        std::printf("  Median time per move (ms) : %.1f\n", median);
+        std::printf("  Maximum time per move (ms): %.1f\n", sorted.back());
+        std::printf("  Total time (ms)           : %.1f\n", total);
+        std::printf("  Positions searched        : %llu\n", static_cast<unsigned long long>(result.Positions));
+        std::printf("  Positions/second          : %.0f\n", total > 0 ? result.Positions * 1000.0 / total : 0.0);
+        std::printf("  Peak memory (KB)          : %ld\n", PeakKilobytes());
+        signatures.emplace_back(level, result.Positions);
+    }
+
+    if (!checkFile.empty()) {
+        std::ifstream in(checkFile);
+        std::string word;
+        int level = 0;
+        unsigned long long expected = 0;
+        int failures = 0, checked = 0;
+        while (in >> word >> level >> expected) {
+            for (const auto& [l, positions] : signatures)
+                if (word == "level" && l == level) {
+                    ++checked;
+                    if (positions != expected) {
+                        std::printf("Signature of level %d: %llu, expected %llu\n", level,
+                                    static_cast<unsigned long long>(positions), expected);
+                        ++failures;
+                    }
+                }
+        }
+        if (checked == 0) {
+            std::printf("No signature to compare in %s\n", checkFile.c_str());
+            return 1;
+        }
+        return failures == 0 ? 0 : 1;
+    }
+    return 0;
+}

@@ -1,0 +1,224 @@
+// test_startup.cpp -- the program's start on the offscreen platform: the data tree, the option file,
+// the reset game, the first activation, the exception funnel, the sleep and the way out.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "Main.h"
+#include "boardmgt.h"
+#include "dialogreadme.h"
+#include "gamefixture.h"
+#include "global.h"
+#include "ini.h"
+#include "piecerep.h"
+#include "platform.h"
+#include "tavik/tavikai.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+using GameStartup = GameTest;
+
+TEST_F(GameStartup, FirstStartMakesTheDataTreeAndCopiesTheDefaults) {
+    StartProgram();
+    for (const char* folder : {"Databases", "Sounds", "Piece Sets", "Game Boards", "Backgrounds"})
+        EXPECT_TRUE(fs::is_directory(Folder + folder)) << folder;
+    for (const char* folder : {"Setups", "Games", "Logs"})
+        for (const char* mode : {"Classic", "Enhanced", "Blitz"})
+            EXPECT_TRUE(fs::is_directory(Folder + folder + "/" + mode)) << folder << "/" << mode;
+    for (const char* file : {"Piece Sets/Napoleonic/Tavik_Unknown_Unmoved.bmp", "Piece Sets/Napoleonic/Your_Spy.bmp",
+                             "Game Boards/Forest/Board_Classic.bmp", "Backgrounds/Green Felt.jpg",
+                             "Sounds/Move Alert.wav"})
+        EXPECT_TRUE(fs::is_regular_file(Folder + file)) << file;
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
+}
+
+TEST_F(GameStartup, ExistingFilesAreNeverOverwritten) {
+    WriteFile("Piece Sets/Napoleonic/Your_One.bmp", "mine");
+    WriteFile("Sounds/Move Alert.wav", "my tune");
+    StartProgram();
+    EXPECT_EQ(ReadFile("Piece Sets/Napoleonic/Your_One.bmp"), "mine");
+    EXPECT_EQ(ReadFile("Sounds/Move Alert.wav"), "my tune");
+    // The unreadable image is named once and start-up goes on to the end.
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains("Your_One.bmp"));
+    EXPECT_FALSE(PieceGraphic(1, sdOpponent)->isNull());
+    EXPECT_EQ(GameStatus.State, gsIdle);
+    EXPECT_TRUE(FormMain->TrayPanels[40][sdOpponent]->isVisibleTo(FormMain));
+}
+
+TEST_F(GameStartup, StartWritesTheModeSectionsOfTheOptionFile) {
+    WriteFile("Tavik.ini", "[Rules]\nTwo Squares=Disabled\n");
+    StartProgram();
+    const std::string ini = ReadFile("Tavik.ini");
+    EXPECT_NE(ini.find("[Special Moves]"), std::string::npos);
+    EXPECT_NE(ini.find("[Blitz]"), std::string::npos);
+    EXPECT_NE(ini.find("Last Mode=Classic"), std::string::npos);
+    EXPECT_EQ(ini.find("[Game Play]"), std::string::npos);
+    EXPECT_EQ(TwoSquaresOption, 2);
+    EXPECT_EQ(FormMain->windowTitle(), "Tavik");
+}
+
+TEST_F(GameStartup, ResetLeavesAnEmptyBoardOfTheStoredMode) {
+    for (const char* mode : {"Classic", "Enhanced"}) {
+        SCOPED_TRACE(mode);
+        WriteFile("Tavik.ini", std::string("[Miscellaneous]\nLast Mode=") + mode + "\n");
+        StartProgram();
+        const int pieces = std::string(mode) == "Classic" ? 40 : 44;
+        EXPECT_EQ(PiecesPerSide, pieces);
+        EXPECT_EQ(CurrentMoveNumber, 1);
+        EXPECT_EQ(LastMoveNumber, 0);
+        EXPECT_EQ(LoadedLottoRank, 255);
+        EXPECT_EQ(GameStatus.State, gsIdle);
+        EXPECT_EQ(AutoplaySpeed, 2);
+        for (int row = 1; row <= BoardRows; ++row)
+            for (int column = 1; column <= BoardColumns; ++column) {
+                const TBoardSquare& square = GameBoard.at(column, row);
+                EXPECT_EQ(square.Occupant, IsBarrierSquare(column, row) ? sdNone : sdEmpty) << column << "," << row;
+                const bool backRow = row == 1 || row == BoardRows;
+                for (int rank : {1, 2, 3, 10}) EXPECT_EQ(square.PossibleRanks[rank - 1], backRow ? 0 : 1);
+                EXPECT_EQ(square.PossibleRanks[4 - 1], 1);
+            }
+        int shown = 0;
+        for (int slot = 1; slot <= 44; ++slot)
+            for (int side = 1; side <= 2; ++side)
+                if (FormMain->TrayPanels[slot][side]->isVisibleTo(FormMain)) {
+                    ++shown;
+                    EXPECT_FALSE(FormMain->TrayImages[slot][side]->property("Greyed").toBool());
+                }
+        EXPECT_EQ(shown, 2 * pieces);
+        EXPECT_EQ(RemainingPieces.of(rkBomb, sdAI), BombsPerSide);
+        EXPECT_EQ(RemainingPieces.of(rkScout, sdOpponent), 8);
+        EXPECT_EQ(DirectionTables[0][0][1], 2);
+        EXPECT_EQ(DirectionTables[2][3][1], -1);
+        StopProgram();
+    }
+}
+
+TEST_F(GameStartup, TheTemporaryMoveFileIsTheLibrarys) {
+    StartProgram();
+    const char16_t* name = AIGetTempName();
+    if (!name || !*name) GTEST_SKIP() << "the library gives no temporary file name yet";
+    EXPECT_EQ(TempMoveFileName, DataFolder + "TavikAI.tmp");
+}
+
+TEST_F(GameStartup, ShowRanksIsHiddenAfterStart) {
+    WriteFile("Tavik.ini", "[Memory Aids]\nTavik's Piece Ranks=Show Ranks\n");
+    StartProgram();
+    EXPECT_EQ(TavikPieceRanksOption, 0);
+}
+
+TEST_F(GameStartup, ReadMeIsShownOnceOnTheFirstLaunch) {
+    StartProgram();
+    FormMain->FormActivate();
+    FormMain->FormActivate();
+    EXPECT_EQ(ModalForms, QStringList{"FormReadMe"});
+    EXPECT_NE(ReadFile("Tavik.ini").find("First Launch=Disabled"), std::string::npos);
+    const QString name = QString::fromStdString(LoginName());
+    EXPECT_EQ(FormMain->PanelStatusCenter->text(),
+              name.isEmpty() ? QString("Welcome to Tavik!") : "Welcome to Tavik, " + name + "!");
+    StopProgram();
+    StartProgram();
+    FormMain->FormActivate();
+    EXPECT_EQ(ModalForms.size(), 1);
+}
+
+TEST_F(GameStartup, HelpTogglesAndDebugMenuFollowTheOptions) {
+    WriteFile("Tavik.ini", "[Miscellaneous]\nGame Help=Enabled\nDebug Menu=Enabled\n");
+    StartProgram();
+    EXPECT_EQ(FormMain->HelpGameHelp->text(), "Hide &Game Help");
+    EXPECT_EQ(FormMain->HelpSetupHelp->text(), "Show &Setup Help");
+    EXPECT_EQ(FormMain->HelpSetupHelp->statusTip(), "During setups, learn about each piece");
+    EXPECT_TRUE(FormMain->MainDebug->isVisible());
+    FormMain->HelpGameHelp->trigger();
+    EXPECT_EQ(FormMain->HelpGameHelp->text(), "Show &Game Help");
+    EXPECT_NE(ReadFile("Tavik.ini").find("Game Help=Disabled"), std::string::npos);
+}
+
+TEST_F(GameStartup, MenusFollowTheGameState) {
+    StartProgram();
+    FormMain->UpdateMenus();
+    EXPECT_TRUE(FormMain->FileExit->isEnabled());
+    EXPECT_TRUE(FormMain->ToolsModes->isEnabled());
+    EXPECT_FALSE(FormMain->DebugRevealAIPieces->isEnabled());
+    GameStatus.State = gsPlayingUnsaved;
+    FormMain->UpdateMenus();
+    EXPECT_FALSE(FormMain->ToolsModes->isEnabled());
+    EXPECT_TRUE(FormMain->DebugRevealAIPieces->isEnabled());
+}
+
+// Thrower throws out of its event handler, as a failing command would.
+class Thrower : public QObject {
+public:
+    bool event(QEvent*) override { throw std::runtime_error("boom"); }
+};
+
+TEST_F(GameStartup, AnExceptionInAHandlerIsShownAndPlayGoesOn) {
+    StartProgram();
+    Thrower thrower;
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&thrower, &event);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_EQ(Messages[0], "ERROR: boom");
+    EXPECT_TRUE(FormMain != nullptr);
+}
+
+TEST_F(GameStartup, SleepSkipsDelaysBelowTheTimerGranularity) {
+    MinimumSleepMs = 5;
+    SleepMs(4);
+    SleepMs(0);
+    SleepMs(5);
+    SleepMs(250);
+    EXPECT_EQ(Pauses, (std::vector<int>{5, 250}));
+    CalibrateSleep();
+    EXPECT_GE(MinimumSleepMs, 1);
+}
+
+TEST_F(GameStartup, ClosingTheWindowAsksLikeFileExit) {
+    StartProgram();
+    FormMain->show();
+    WriteFile("Temp.set", "setup");
+    GameStatus.State = gsPlayingUnsaved;
+    MessageAnswer = mbCancel;
+    EXPECT_FALSE(FormMain->close());
+    EXPECT_TRUE(FormMain->isVisible());
+    EXPECT_EQ(Messages, QStringList{"Do you want to save this game before exiting?"});
+    EXPECT_TRUE(fs::exists(Folder + "Temp.set"));
+    // Answered No, the program cleans up and goes.
+    MessageAnswer = mbNo;
+    EXPECT_TRUE(FormMain->close());
+    EXPECT_FALSE(FormMain->isVisible());
+    EXPECT_FALSE(fs::exists(Folder + "Temp.set"));
+}
+
+TEST_F(GameStartup, ScreenSizeRule) {
+    struct Case {
+        QSize screen;
+        int formWidth, formHeight;
+        ScreenCheck result;
+        int width, height;
+    };
+    const Case cases[] = {
+        {QSize(750, 500), 750, 500, ScreenCheck::Fits, 750, 500},
+        {QSize(749, 500), 750, 500, ScreenCheck::TooSmall, 750, 500},
+        {QSize(800, 499), 750, 500, ScreenCheck::TooSmall, 750, 500},
+        {QSize(1000, 700), 1200, 800, ScreenCheck::FormReset, 750, 500},
+        {QSize(1920, 1080), 1200, 800, ScreenCheck::Fits, 1200, 800},
+    };
+    for (const Case& c : cases) {
+        FormWidthOption = c.formWidth;
+        FormHeightOption = c.formHeight;
+        EXPECT_EQ(CheckScreenSizeFor(c.screen), c.result) << c.screen.width() << "x" << c.screen.height();
+        EXPECT_EQ(FormWidthOption, c.width);
+        EXPECT_EQ(FormHeightOption, c.height);
+    }
+}
+
+}  // namespace
+}  // namespace game
