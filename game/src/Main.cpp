@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusTipEvent>
 #include <QVBoxLayout>
 
@@ -32,6 +33,7 @@
 #include "ini.h"
 #include "menucmds.h"
 #include "piecerep.h"
+#include "playgame.h"
 #include "platform.h"
 #include "tavik/tavikai.h"
 
@@ -399,7 +401,12 @@ void TFormMain::CreateMenu() {
     DebugConfiguration = AddItem(MainDebugMenu, "DebugConfiguration", "&Configuration...",
                                  "Configure the debug settings", QKeySequence(Qt::Key_F9));
 
+    connect(FileNew, &QAction::triggered, this, &TFormMain::FileNewClick);
+    connect(FileClose, &QAction::triggered, this, &TFormMain::FileCloseClick);
     connect(FileExit, &QAction::triggered, this, &TFormMain::FileExitClick);
+    connect(GameOfferDraw, &QAction::triggered, this, &TFormMain::GameOfferDrawClick);
+    connect(GameResign, &QAction::triggered, this, &TFormMain::GameResignClick);
+    connect(ToolsExploreDataFiles, &QAction::triggered, this, &TFormMain::ToolsExploreDataFilesClick);
     connect(ToolsModesClassic, &QAction::triggered, this, &TFormMain::ToolsModesClassicClick);
     connect(ToolsModesEnhanced, &QAction::triggered, this, &TFormMain::ToolsModesEnhancedClick);
     connect(ToolsModesBlitz, &QAction::triggered, this, &TFormMain::ToolsModesBlitzClick);
@@ -410,11 +417,10 @@ void TFormMain::CreateMenu() {
     connect(DebugOpenDebugFile, &QAction::triggered, this, &TFormMain::DebugOpenDebugFileClick);
 
     // Commands whose features come later stay off until they exist.
-    PendingCommands = {FileNew,       FileOpen,       FileSave,      FileSaveAs,          FileClose,
-                       GameUndo,      GameRedo,       GameStartOver, GameOfferDraw,       GameResign,
-                       ToolsAutoplayGameLog,          ToolsExploreDataFiles,              ToolsOptions,
-                       HelpTavikHelp, HelpTutorials,  HelpAboutYourGames,                 HelpCheckForUpdate,
-                       HelpAboutTavik, DebugShowLastAIMoveRatings,                        DebugConfiguration};
+    PendingCommands = {FileOpen,      FileSave,       FileSaveAs,    GameUndo,       GameRedo,
+                       GameStartOver, ToolsAutoplayGameLog,          ToolsOptions,   HelpTavikHelp,
+                       HelpTutorials, HelpAboutYourGames,            HelpCheckForUpdate,
+                       HelpAboutTavik, DebugConfiguration};
 }
 
 void TFormMain::CreatePieceComponents() {
@@ -459,6 +465,7 @@ void TFormMain::CreatePieceComponents() {
     LabelLeftBarrierMessage->raise();
     LabelRightBarrierMessage->raise();
     PanelAnimatedPiece->raise();
+    InstallBoardMouseRouting();
 }
 
 void TFormMain::FormCreate() {
@@ -580,8 +587,10 @@ void TFormMain::SetBackgroundPicture(const QImage& picture) {
     ImageBackground->lower();
 }
 
-void TFormMain::FileNewClick() {}
+void TFormMain::FileNewClick() { CmdFileNew(); }
+void TFormMain::FileCloseClick() { CmdFileClose(); }
 void TFormMain::FileExitClick() { CmdFileExit(); }
+void TFormMain::ToolsExploreDataFilesClick() { CmdToolsExploreDataFiles(); }
 void TFormMain::ToolsModesClassicClick() {
     ToolsModesClassic->setChecked(true);
     SelectClassicMode();
@@ -618,7 +627,7 @@ void TFormMain::closeEvent(QCloseEvent* e) {
     // the search or an autoplay loop is under way the window stays.
     e->ignore();
     const uint8_t s = GameStatus.State;
-    if (!isEnabled() || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested) return;
+    if (!isEnabled() || SearchRunning || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested) return;
     CmdFileExit();
     if (ExitApproved) e->accept();
 }
@@ -662,6 +671,11 @@ void DestroyForms() {
 
 int RunProgram() {
     CreateForms();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = FormMain->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        FormMain->move(frame.topLeft());
+    }
     FormMain->show();
     FormMain->FormActivate();
     const int result = QApplication::exec();

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -84,8 +85,31 @@ public:
     void SetBackgroundPicture(const QImage& picture);
 
     // Menu handlers: each only calls its command.
+    // SuspendGame is run first by the game commands: panels cleared, Game Help marks removed.
+    void SuspendGame();
+
+    // The board's mouse actions, routed by the game state.
+    void BoardSharedStartDrag(int column, int row);
+    void BoardSharedDragOver(int column, int row);
+    void BoardSharedEndDrag();
+    void BoardSharedMouseDown(int column, int row, Qt::MouseButton button, Qt::MouseButtons buttons,
+                              Qt::KeyboardModifiers modifiers);
+    void BoardSharedMouseEnter(int column, int row);
+    void BoardSharedMouseLeave(int column, int row);
+    // ImageBoardDragOver and ImageBoardMouseMove take a point of the board picture.
+    void ImageBoardDragOver(int x, int y);
+    void ImageBoardMouseMove(int x, int y);
+    // SquareAt finds the board square whose control holds a point of PanelBoard.
+    bool SquareAt(QPoint point, int& column, int& row) const;
+    // InstallBoardMouseRouting makes the board's controls report their mouse actions to this window.
+    void InstallBoardMouseRouting();
+
     void FileNewClick();
+    void FileCloseClick();
     void FileExitClick();
+    void GameOfferDrawClick();
+    void GameResignClick();
+    void ToolsExploreDataFilesClick();
     void ToolsModesClassicClick();
     void ToolsModesEnhancedClick();
     void ToolsModesBlitzClick();
@@ -184,9 +208,16 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool RouteBoardMouse(QMouseEvent* event);
+    void SetSquareCursor(int column, int row, Qt::CursorShape shape);
+    // BoardButtonDown is set from a left press on a square to its release: a drag is under way.
+    bool BoardButtonDown = false;
+    // HoverColumn and HoverRow: the square the mouse is over, 0 when none.
+    int HoverColumn = 0, HoverRow = 0;
     void CreateComponents();
     void CreateMenu();
     QAction* AddItem(QMenu* menu, const char* name, const char* caption, const char* hint,

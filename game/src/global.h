@@ -150,9 +150,11 @@ extern TDebugSettings DebugSettings;
 
 // GridIndex is the index of (column, row) in the 11 x 11 byte grids; both 1..11.
 inline int GridIndex(int column, int row) { return (row - 1) * 11 + (column - 1); }
-// IsBoardSquare tells whether (column, row) is on the play area of the current mode.
+// IsBoardSquare tells whether (column, row) is a square a piece can stand on in the current mode:
+// on the play area and not a lake.
 inline bool IsBoardSquare(int column, int row) {
-    return column >= 1 && column <= BoardColumns && row >= 1 && row <= BoardRows;
+    return column >= 1 && column <= BoardColumns && row >= 1 && row <= BoardRows && column <= 11 && row <= 11 &&
+           GameBoard.at(column, row).Occupant != sdNone;
 }
 // IsBarrierSquare tells whether (column, row) is a barrier square of the current mode.
 inline bool IsBarrierSquare(int column, int row) {

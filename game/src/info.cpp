@@ -7,8 +7,21 @@
 #include "boardmgt.h"
 #include "global.h"
 #include "ini.h"
+#include "textstrings.h"
 
 namespace game {
+
+namespace {
+
+// SetPanelText changes a panel's text and repaints it at once, only when the text changes: the search
+// reports thousands of times and most reports show what is already there.
+void SetPanelText(QLabel* panel, const QString& text) {
+    if (panel->text() == text) return;
+    panel->setText(text);
+    panel->repaint();
+}
+
+}  // namespace
 
 void ShowStatus(const QString& text) {
     if (!FormMain) return;
@@ -67,17 +80,18 @@ void ShowMoveTimer(uint8_t show) {
 
 void ShowBestMove(uint8_t show, uint8_t best, uint8_t examined) {
     if (!FormMain || BestMoveOption == Disabled) return;
-    FormMain->PanelBestMove->setText(
-        show == 1 ? " Best: " + QString::number(best) + " of " + QString::number(examined) : QString());
-    FormMain->PanelBestMove->repaint();
+    SetPanelText(FormMain->PanelBestMove,
+                 show == 1 ? " Best: " + QString::number(best) + " of " + QString::number(examined) : QString());
 }
 
 void ShowMoveProgress(uint8_t show, uint8_t min, uint8_t max, uint8_t position) {
     if (!FormMain || ProgressBarOption == Disabled) return;
     QProgressBar* bar = FormMain->ProgressBarMoveProgress;
     if (show == 1) {
+        const int top = max < min ? min : max;
+        if (bar->minimum() == min && bar->maximum() == top && bar->value() == position && !bar->isHidden()) return;
         bar->setMinimum(min);
-        bar->setMaximum(max < min ? min : max);
+        bar->setMaximum(top);
         bar->setValue(position);
         bar->show();
         bar->repaint();
@@ -85,6 +99,75 @@ void ShowMoveProgress(uint8_t show, uint8_t min, uint8_t max, uint8_t position) 
         bar->hide();
         ShowStatus(QString());
     }
+}
+
+void ShowMoveCounter(uint8_t show) {
+    if (!FormMain) return;
+    SetPanelText(FormMain->PanelMoveCounter, show == 1 ? " Move: " + QString::number(CurrentMoveNumber) : QString());
+}
+
+void ShowSkillLevel(uint8_t show) {
+    if (!FormMain) return;
+    const bool known = LevelOption >= 1 && LevelOption <= 3;
+    SetPanelText(FormMain->PanelSkillLevel,
+                 show == 1 && known ? " " + QString(SkillLevelNames[LevelOption]) : QString());
+}
+
+void RefreshInfo() {
+    switch (GameStatus.State) {
+    case gsCreatingSetup:
+        ShowStatus(QString());
+        break;
+    case gsPlaying:
+    case gsPlayingUnsaved:
+        ShowMoveCounter(1);
+        ShowBestMove(0, 0, 0);
+        ShowSkillLevel(1);
+        ShowStatus(QString());
+        break;
+    default:
+        break;
+    }
+}
+
+void ClearInfo() {
+    HideBanner();
+    ShowMoveCounter(0);
+    ShowMoveTimer(0);
+    ShowStatus(QString());
+    ShowBestMove(0, 0, 0);
+    ShowSkillLevel(0);
+}
+
+void ShowYourMove() {
+    ShowBanner("Your", "Move");
+    RefreshInfo();
+}
+
+void ShowGameResult() {
+    struct Result {
+        uint8_t Winner, Reason;
+        const char* Left;
+        const char* Right;
+        const char* Status;
+    };
+    static const Result Results[] = {
+        {grAIWins, erAITookFlag, "Gotcha!", "Gotcha!", ""},
+        {grAIWins, erOpponentNoMobile, "Gotcha!", "Gotcha!", "You don't have any moves"},
+        {grOpponentWins, erOpponentTookFlag, "You", "Win!", ""},
+        {grOpponentWins, erAIResigned, "You", "Win!", "Tavik resigns."},
+        {grOpponentWins, erAINoMobile, "You", "Win!", "Tavik doesn't have any moves"},
+        {grDraw, erNeitherMobile, "We", "Drew!", "Neither of us has a move."},
+    };
+    for (const Result& r : Results)
+        if (r.Winner == GameStatus.Winner && r.Reason == GameStatus.EndReason) {
+            ShowBanner(r.Left, r.Right);
+            if (*r.Status) ShowStatus(r.Status);
+            break;
+        }
+    SleepMs(3000);
+    HideBanner();
+    ShowStatus(QString());
 }
 
 }  // namespace game

@@ -17,6 +17,18 @@ void HideBanner();
 // ShowWelcome greets the user by login name.
 void ShowWelcome();
 
+// ShowMoveCounter shows " Move: " and the move number, or nothing.
+void ShowMoveCounter(uint8_t show);
+// ShowSkillLevel shows the skill level's name, or nothing.
+void ShowSkillLevel(uint8_t show);
+// RefreshInfo sets the panels for the current state; ClearInfo hides the banner and empties them.
+void RefreshInfo();
+void ClearInfo();
+// ShowYourMove shows "Your" "Move" and the panels of the user's turn.
+void ShowYourMove();
+// ShowGameResult shows the finished game's banner and text for three seconds.
+void ShowGameResult();
+
 // The library's callbacks (also called by the program).
 void ShowMoveTimer(uint8_t show);
 void ShowBestMove(uint8_t show, uint8_t best, uint8_t examined);

@@ -157,7 +157,9 @@ void ReadKey(const std::string& file, const OptionKey& o) {
         case Kind::Word:
         case Kind::Level: {
             const int offset = o.KeyKind == Kind::Level ? 1 : 0;
+            // Words match exactly; a text that is none of them gives the default, whatever was held.
             const std::string text = ReadProfileString(file, o.Section, o.Key, o.Words[o.DefaultValue - offset]);
+            *o.IntVar = o.DefaultValue;
             for (size_t i = 0; i < o.Words.size(); ++i)
                 if (text == o.Words[i]) *o.IntVar = static_cast<int>(i) + offset;
             break;

@@ -1,7 +1,7 @@
 // ini.h -- the program's options and their file Tavik.ini in the data folder: one reader, one writer per
 // section. Word options hold the 0-based position of their word (Level alone holds position + 1);
-// Enabled is 0 and Disabled is 1. Every value read is range-checked: an unknown word keeps the
-// variable (which starts at its default), a bad or out-of-range number takes the default.
+// Enabled is 0 and Disabled is 1. Every value read is checked: an unknown word and a bad or
+// out-of-range number take the key's default.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 // main.cpp -- the program: the application object, the message box the library uses, the windows.
+#include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
     if (const QString shot = qEnvironmentVariable("TAVIK_SCREENSHOT"); !shot.isEmpty()) {
         QTimer::singleShot(1500, &application, [shot] {
             if (game::FormMain) game::FormMain->grab().save(shot);
-            QCoreApplication::exit(0);
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         });
     }
     try {

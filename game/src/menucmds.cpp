@@ -13,6 +13,7 @@
 #include "info.h"
 #include "ini.h"
 #include "piecerep.h"
+#include "playgame.h"
 #include "tavik/tavikai.h"
 
 namespace game {
@@ -53,6 +54,21 @@ bool AskToSaveGame(const QString& suffix) {
 bool SaveGameAs() {
     // The save dialog does not ask for a file yet, so nothing can be saved through it.
     return false;
+}
+
+void CmdFileClose() {
+    if (FormMain) FormMain->SuspendGame();
+    if (AskToSaveGame(" before closing it?")) {
+        ResetGame();
+        if (FormMain) FormMain->UpdateMenus();
+        FinalizeGame();
+    } else {
+        BeginUserTurn();
+    }
+}
+
+void CmdToolsExploreDataFiles() {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(DataFolder)));
 }
 
 void CmdFileExit() {

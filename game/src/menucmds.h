@@ -10,6 +10,8 @@ bool AskToSaveGame(const QString& suffix);
 // SaveGameAs asks for a file and saves the game there; false when the user cancels.
 bool SaveGameAs();
 void CmdFileExit();
+void CmdFileClose();
+void CmdToolsExploreDataFiles();
 void SelectClassicMode();
 void SelectEnhancedMode();
 void SelectBlitzMode();

@@ -119,6 +119,14 @@ TEST_F(SearchTest, SearchesThePliesOfTheSkillLevel) {
         EXPECT_EQ(SearchState.MaxPly, 2 * level + 1);
         EXPECT_EQ(SearchState.DeepestPly, 2 * level + 1);
     }
+
+    // With debugging on the same search counts what it examined.
+    DebugEnabled = 1;
+    SkillLevel = 2;
+    Search();
+    EXPECT_GT(SearchState.Counters.TotalProcessed, SearchState.Counters.Processed[1]);
+    EXPECT_GT(SearchState.Counters.TotalRecursed, 0);
+    DebugEnabled = 0;
 }
 
 TEST_F(SearchTest, StrongestLevelTakesAtLeastOneSecond) {

@@ -257,10 +257,17 @@ protected:
         TReferee referee(options);
         const int size = referee.Size;
         const int firstAIRow = size == 11 ? 8 : 7;
-        for (int y = firstAIRow; y <= size; ++y)
-            for (int x = 1; x <= size; ++x)
-                if (const int rank = AIGetAISetupPiece(static_cast<uint8_t>(x), static_cast<uint8_t>(y)); rank != 0)
-                    referee.Board[x][y] = {1, rank, referee.Id(x, y)};
+        // The library deals its own setup from a clock seed; a failure names it, so it can be replayed.
+        std::string setup;
+        for (int y = firstAIRow; y <= size; ++y) {
+            for (int x = 1; x <= size; ++x) {
+                const int rank = AIGetAISetupPiece(static_cast<uint8_t>(x), static_cast<uint8_t>(y));
+                if (rank != 0) referee.Board[x][y] = {1, rank, referee.Id(x, y)};
+                setup += "0123456789SFB"[rank <= 12 ? rank : 0];
+            }
+            setup += y < size ? "/" : "";
+        }
+        SCOPED_TRACE("computer setup " + setup);
 
         // The random mover's own random setup over rows 1..4.
         std::mt19937 random(seed);

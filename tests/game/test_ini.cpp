@@ -85,7 +85,7 @@ struct ReadCase {
 TEST_F(ProgramIni, ValuesAreMatchedAndRangeChecked) {
     const ReadCase cases[] = {
         {"level word", "[Game Play]\nLevel=Expert\n", &LevelOption, 3},
-        {"level word in lower case keeps the default", "[game play]\nlevel=expert\n", &LevelOption, 1},
+        {"level word in lower case gives the default", "[game play]\nlevel=expert\n", &LevelOption, 1},
         {"names without letter case, values exact", "[GAME PLAY]\nMOVE ALERTS=None\n", &MoveAlertsOption, 2},
         {"time limit not a number", "[Game Play]\nTime Limit=abc\n", &TimeLimitOption, 15},
         {"time limit too short", "[Game Play]\nTime Limit=0\n", &TimeLimitOption, 15},
@@ -95,7 +95,7 @@ TEST_F(ProgramIni, ValuesAreMatchedAndRangeChecked) {
         {"progress bar alone", "[Game Play]\nProgress Bar=Disabled\nTimer Status=Enabled\n", &ProgressBarOption, 1},
         {"timer status untouched by it", "[Game Play]\nProgress Bar=Disabled\nTimer Status=Enabled\n",
          &TimerStatusOption, 0},
-        {"unknown word keeps the default", "[Rules]\nTwo Squares=Seven Moves\n", &TwoSquaresOption, 1},
+        {"unknown word gives the default", "[Rules]\nTwo Squares=Seven Moves\n", &TwoSquaresOption, 1},
         {"show ranks never comes back from the file", "[Memory Aids]\nTavik's Piece Ranks=Show Ranks\n",
          &TavikPieceRanksOption, 0},
         {"show known", "[Memory Aids]\nTavik's Piece Ranks=Show Known\n", &TavikPieceRanksOption, 1},
@@ -112,6 +112,8 @@ TEST_F(ProgramIni, ValuesAreMatchedAndRangeChecked) {
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetDefaultOptions();
+        LevelOption = 2;  // a value held in memory does not survive an unknown word
+        TwoSquaresOption = 0;
         WriteFile("Tavik.ini", c.file);
         ReadIniOptions();
         EXPECT_EQ(*c.variable, c.expected);

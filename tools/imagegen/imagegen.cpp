@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -42,6 +43,12 @@ void DrawDigit(QPainter& p, int digit, QRectF box) {
     static const char* const Segments[10] = {"abcdef", "bc", "abged", "abgcd", "fgbc",
                                              "afgcd", "afgedc", "abc", "abcdefg", "abcdfg"};
     const qreal l = box.left(), r = box.right(), t = box.top(), b = box.bottom(), m = (t + b) / 2;
+    if (digit == 1) {  // a lone upright stroke reads better centred, with a small flag at the top
+        const qreal c = (l + r) / 2;
+        p.drawLine(QPointF(c, t), QPointF(c, b));
+        p.drawLine(QPointF(c, t), QPointF(c - box.width() * 0.35, t + box.height() * 0.2));
+        return;
+    }
     for (const char* s = Segments[digit]; *s; ++s) {
         switch (*s) {
             case 'a': p.drawLine(QPointF(l, t), QPointF(r, t)); break;
@@ -108,7 +115,7 @@ void DrawSpyLetter(QPainter& p, QRectF box) {
 // The small sign above the digit: stars for the four highest ranks, bars for the officers below them,
 // a pick for the Miner, an arrow for the Scout, an eye for the Spy.
 void DrawRankSign(QPainter& p, int rank) {
-    const qreal y = 9;
+    const qreal y = 8;
     p.save();
     p.setPen(QPen(Ink, 2, Qt::SolidLine, Qt::RoundCap));
     if (rank >= 1 && rank <= 4) {
@@ -152,7 +159,7 @@ QImage Piece(const QColor& base, int code) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Ink, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QRectF digitBox(17, 17, 14, 22);
+    const QRectF digitBox(16.5, 18, 15, 21);
     if (code >= 1 && code <= 9) {
         DrawRankSign(p, code);
         DrawDigit(p, code, digitBox);

@@ -129,12 +129,36 @@ uint8_t LottoDefenseActive = 0;
 TSideStatistics SideStatistics;
 TSideTotals SideTotals[3];
 TOddsTriple UUWeightedOdds[12][12];
+
+// Bomb and flag odds (bombflagodds).
+uint8_t FlagEnclosureMap[12][12];
+TBombNeighbourMark BombNeighbourMarks[12][12];
+
+// Rank odds (rankodds).
+uint8_t UUMobileRankOdds[12][12][11];
+uint8_t GuessedRankOdds[12][12][11];
+int32_t UUAttackWinPercent[12][12][11];
+
+// Last-move summary (guessrules).
+TSquareRef LastFrom;
+TSquareRef LastTo;
+uint8_t GainKind;
+int32_t GainValue;
+uint8_t GainPieceId;
+uint8_t EscapedThreat;
+uint8_t ThreatenerId;
+TSquareRef AILastFrom;
+TSquareRef AILastTo;
 uint8_t OpponentFlagKnown = 0;
 uint8_t CriticalThreat = 0;
 uint8_t CriticalThreatMarks[256];
 
+// Neighbour scans (scanboard).
+TNeighbourSummary NeighbourSummaryTable[12][12][3];
+
 // setups and the opponent statistics.
 TGameStats GameStats;
+uint8_t MatchedSetup[12][12];
 
 const char* const AttackResultNames[5] = {"VACANT", "WIN   ", "LOSE  ", "DRAW  ", "USEFUL"};
 const char RankLetters[16] = "0123456789SFBUM";

@@ -130,14 +130,17 @@ extern uint8_t AIFlagBombedIn;
 extern uint8_t OpponentFlagBombedIn;
 extern uint8_t LottoDefenseActive;
 
-// Knowledge statistics (census): recomputed from the board before every search by the knowledge
-// update; read as reset (zero) until then. Arrays by rank and side are [rank 1..12][side 1..2].
+// Knowledge statistics (census, boardknowledge; the guess counts by guesses): recomputed from the board
+// before every search by UpdateBoardKnowledge; read as reset (zero) until then. Arrays by rank and side
+// are [rank 1..12][side 1..2]; on the AI's side "known" and "unknown" mean known to the opponent. The
+// Beat counts sum the other side's pieces of ranks 1..10; the percentages are integer percents (the
+// unknown unmoved "I beat" share counts the Flag and may pass 100).
 struct TSideStatistics {
     uint8_t KnownPieces[13][3];
     uint8_t MatchedPieces[13][3];
     uint8_t UnknownPieces[13][3];        // live pieces not known to the other side
-    uint8_t GuessedPieces[13][3];
-    uint8_t GuessedBeatMe[13][3];
+    uint8_t GuessedPieces[13][3];        // pieces believed the rank 1..10 by a guess or match
+    uint8_t GuessedBeatMe[13][3];        // the other side's guessed pieces that beat the rank
     uint8_t MobilesIBeat[13][3];
     uint8_t MobilesBeatMe[13][3];
     uint8_t UnknownIBeat[13][3];
@@ -174,8 +177,72 @@ extern uint8_t OpponentFlagKnown;
 extern uint8_t CriticalThreat;
 extern uint8_t CriticalThreatMarks[256];       // [PieceId of the attacker]
 
-// Game statistics (setups writes AISetupNumber; the opponent statistics module the rest). The new-game
-// reset zeroes GameStats.
+// Bomb and flag odds (bombflagodds): recomputed with the census before every search; UUWeightedOdds
+// above is written there too (0 on every square that was not unknown and unmoved).
+// TBombNeighbourMark: on a believed Bomb or unknown unmoved piece, the highest enclosure category of a
+// neighbouring flag candidate and that candidate's square; Mark 1 when the candidate looks like the
+// Flag (category at least 5, flag percent at least 10).
+struct TBombNeighbourMark {
+    uint8_t Mark;        // 1: likely a flag protector
+    uint8_t Category;    // highest category of a neighbouring flag candidate
+    uint8_t X;           // that candidate's column and row
+    uint8_t Y;
+};
+extern uint8_t FlagEnclosureMap[12][12];                  // [row 1..11][column 1..11], category 0..9
+extern TBombNeighbourMark BombNeighbourMarks[12][12];     // [row 1..11][column 1..11]
+
+// Rank odds (rankodds): recomputed with the census before every search. Percent chances by rank.
+extern uint8_t UUMobileRankOdds[12][12][11];   // [row 1..11][column 1..11][rank 1..10], unknown unmoved
+extern uint8_t GuessedRankOdds[12][12][11];    // [row 1..11][column 1..11][rank 1..10], guessed pieces
+extern int32_t UUAttackWinPercent[12][12][11]; // [row 1..11][column 1..11][AI rank 1..10], rows 1..4
+
+// Last-move summary (guessrules): what the opponent's last move won or escaped, and where the AI's
+// move before it went; refilled by the guess rules after each opponent move.
+extern TSquareRef LastFrom;
+extern TSquareRef LastTo;
+extern uint8_t GainKind;          // 0 nothing, 1 a gain, 2 an escape
+extern int32_t GainValue;
+extern uint8_t GainPieceId;
+extern uint8_t EscapedThreat;
+extern uint8_t ThreatenerId;
+extern TSquareRef AILastFrom;     // (0, 0) before the AI's third move
+extern TSquareRef AILastTo;
+
+// Neighbour scans (scanboard). TNeighbourSummary: the pieces of one side that can strike a square next
+// move, 28 bytes as the search stores it; statuses are those of the striker's square.
+struct TNeighbourSummary {
+    uint8_t SpyAdjacent;         // 1: a striker known as rank 10
+    uint8_t DiagonalId;          // a rank-5 piece on a diagonal neighbour
+    uint8_t DiagonalX;
+    uint8_t DiagonalY;
+    uint8_t BarrierId;           // a rank-7 piece whose barrier crossing lands on the square
+    uint8_t BarrierX;
+    uint8_t BarrierY;
+    uint8_t JumpId;              // a rank-6 piece two squares away that can jump onto the square
+    uint8_t JumpX;
+    uint8_t JumpY;
+    uint8_t SpyRank;             // 10 when SpyAdjacent is set
+    uint8_t SpyId;
+    uint8_t SpyX;
+    uint8_t SpyY;
+    uint8_t StrongestId;
+    uint8_t StrongestRank;       // lowest rank number among all strikers, 1..10; 255 none
+    uint8_t StrongestX;
+    uint8_t StrongestY;
+    uint8_t DiagonalStatus;
+    uint8_t BarrierStatus;
+    uint8_t JumpStatus;
+    uint8_t SpyStatus;
+    uint8_t StrongestStatus;
+    uint8_t Reserved[5];
+};
+static_assert(sizeof(TNeighbourSummary) == 28);
+// NeighbourSummaryTable[row 1..11][column 1..11][side 1..2], filled at the start of each threat
+// analysis for the whole play area.
+extern TNeighbourSummary NeighbourSummaryTable[12][12][3];
+
+// Game statistics (setups writes AISetupNumber; the opponent statistics module, userdata, the rest). The
+// new-game reset zeroes GameStats and MatchedSetup.
 struct TLottoAttack {
     uint8_t DefenderRank;
     uint8_t AttackerRank;
@@ -193,6 +260,9 @@ struct TGameStats {
     TLottoAttack LottoAttackList[45];  // [1..44]; entries 1..LottoCount used
 };
 extern TGameStats GameStats;
+// MatchedSetup[setup row 1..4][column 1..11]: the ranks of the matched stored setup of the opponent, 0
+// where it holds none or nothing is matched. Setup row 1 is the opponent's back row.
+extern uint8_t MatchedSetup[12][12];
 
 // Typed constants.
 extern const char* const AttackResultNames[5];   // six characters each, by TAttackResult

@@ -6,6 +6,7 @@
 #include "global.h"
 #include "movecalc.h"
 #include "positioninfo.h"
+#include "userdata.h"
 
 namespace {
 // Reveal marks the piece on the square as known to both sides with the rank.
@@ -39,7 +40,7 @@ void StoreKnownPiece(uint8_t rank, uint8_t pieceId) {
     // An id that names no start square (an empty square's 0) has nothing to store.
     if (x < 1 || y < 1 || x > AIBoardColumns || y > AIBoardRows) return;
     AIBoard.at(x, y).OriginRank = rank;
-    // Setup matching against the opponent's stored setups is wired when the statistics database lands.
+    MatchOpponentSetup();
 }
 
 void MovePiece(int x1, int y1, int x2, int y2, int kind) {
@@ -62,8 +63,8 @@ void MovePiece(int x1, int y1, int x2, int y2, int kind) {
         to.Status = from.Status;
         to.GuessBound = from.GuessBound;
         to.GuessMove = from.GuessMove;
-        // A piece believed Flag or Bomb has moved; setup matching reruns once the statistics database
-        // lands.
+        // A piece believed Flag or Bomb has moved, so the setup that made it so no longer holds.
+        if (to.BelievedRank == rkFlag || to.BelievedRank == rkBomb) MatchOpponentSetup();
     }
     // Step 4.
     ClearSquare(x1, y1);
@@ -80,8 +81,10 @@ void ImplementAttack(int x1, int y1, uint8_t moverRank, int x2, int y2, uint8_t 
         StoreKnownPiece(moverRank, AIBoard.at(x1, y1).PieceId);
     }
 
-    // Step 2. The outcome by the defender's rank. The opponent's lotto attacks on mobile pieces and
-    // Bombs are counted once the statistics database lands.
+    // Step 2. The outcome by the defender's rank, after counting the opponent's lotto attacks on mobile
+    // pieces and Bombs.
+    if (moverSide == sdOpponent && ((targetRank >= rkMarshal && targetRank <= rkSpy) || targetRank == rkBomb))
+        RecordLottoAttack(moverRank, targetRank, static_cast<uint8_t>(x2), static_cast<uint8_t>(y2));
     enum { NoEffect, AttackerWins, DefenderWins, BothRemoved } outcome = NoEffect;
     if (targetRank >= rkMarshal && targetRank <= rkSpy) {
         if (AttackBeats(moverRank, targetRank)) {
@@ -128,7 +131,8 @@ void ImplementAttack(int x1, int y1, uint8_t moverRank, int x2, int y2, uint8_t 
 }
 
 void ResetAIGame() {
-    // Step 1. Matched setup and the route analysis work record are cleared here once their modules land.
+    // Step 1. The route analysis work record is cleared here once its module lands.
+    std::memset(MatchedSetup, 0, sizeof MatchedSetup);
     std::memset(AIMoveHistory.data(), 0, sizeof AIMoveHistory);
     std::memset(&AIBoard, 0, sizeof AIBoard);
     std::memset(AIPositionHistory.data(), 0, sizeof AIPositionHistory);
@@ -157,8 +161,8 @@ void ResetAIGame() {
     AIFlagBombedIn = 0;
     OpponentFlagBombedIn = 0;
 
-    // Step 7. The lotto defence check is wired when the statistics database lands.
-    LottoDefenseActive = 0;
+    // Step 7.
+    LottoDefenseActive = LottoDefenseCheck() ? 1 : 0;
 
     // Step 8.
     StrongestLottoRank = 255;

@@ -3,14 +3,12 @@
 
 #include "global.h"
 #include "movecalc.h"
+#include "piecevalues.h"
 
 namespace {
 
 bool IsMobileRank(int rank) { return rank >= 1 && rank <= 10; }
 bool IsSide(int side) { return side == sdAI || side == sdOpponent; }
-
-// The Six, Seven and Nine: the pieces whose special moves give them away.
-bool IsRevealingMoverRank(int rank) { return rank == 6 || rank == 7 || rank == 9; }
 
 uint8_t UnknownCount(int rank, int side) { return SideStatistics.UnknownPieces[rank][side]; }
 
@@ -46,9 +44,9 @@ bool IsIgnorableAttacker(int rank1, int rank2, int /*status1*/, int status2) {
     if (!IsMobileRank(rank1) || !IsMobileRank(rank2)) return false;
     if (status2 == ksMatched || status2 == ksKnown) return false;
     if (MobileCount(sdAI) == 1) return false;
-    if (IsRevealingMoverRank(rank1) && rank1 >= rank2 && rank1 >= SideTotals[sdOpponent].StrongestUnknownMobile + 3)
+    if (PieceClass(rank1) == 3 && rank1 >= rank2 && rank1 >= SideTotals[sdOpponent].StrongestUnknownMobile + 3)
         return true;
-    return rank1 == rkSpy && AIRemainingPieces.of(rkMarshal, sdOpponent) == 0 && !IsRevealingMoverRank(rank2);
+    return rank1 == rkSpy && AIRemainingPieces.of(rkMarshal, sdOpponent) == 0 && PieceClass(rank2) != 3;
 }
 
 int HalfWeightedValue(int value, int percent) {

@@ -15,8 +15,10 @@
 #include "movecalc.h"
 #include "movefile.h"
 #include "paths.h"
+#include "savegames.h"
 #include "setups.h"
 #include "tavik/tavikai.h"
+#include "userdata.h"
 
 namespace {
 
@@ -379,12 +381,9 @@ void AIGetAIMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY, uin
         return;
     }
     Guarded(__func__, [&] {
-        // The deepest line of the search must fit the history; before a game there is nothing to move.
-        if (AIMoveNumber < 1 || AIMoveNumber + 7 >= MaxMoves) {
-            AINoMove = 1;
-        } else {
-            GetAIMove(fromX, fromY, toX, toY);
-        }
+        // The search itself answers "no move" before a game and once its deepest line would not fit the
+        // history, closing the host's progress display either way.
+        GetAIMove(fromX, fromY, toX, toY);
         *noMove = AINoMove;
         *acceptsDraw = AIAcceptsDraw;
     });
@@ -442,15 +441,22 @@ void AIEndGame(uint8_t result, uint8_t reason) {
     if (result < grAIWins || result > grDraw || reason < erAITookFlag || reason > erDrawAgreed) return;
     GameResult[0] = result;
     GameResult[1] = reason;
-    // The opponent statistics are wired when the statistics database lands.
+    Guarded(__func__, [&] { RecordGameResult(result); });
 }
 
 void AISaveInProgressGame(const char16_t* fileName, const char16_t* author, const char16_t* comment,
                           const char16_t* aiSetupName, const char16_t* opponentSetupName, int32_t position,
                           int32_t moveCount) {
-    // Writes nothing until the game-file writer lands; the arguments are checked there.
-    (void)fileName; (void)author; (void)comment; (void)aiSetupName; (void)opponentSetupName;
-    (void)position; (void)moveCount;
+    Guarded(__func__, [&] {
+        if (!fileName || !*fileName) {
+            Report(__func__, "no file name was given; the game was not saved");
+            return;
+        }
+        auto text = [](const char16_t* value) { return std::u16string_view(value ? value : u""); };
+        // SaveGameFile refuses counts that name no position of a game, with a message.
+        SaveGameFile(Utf8(fileName), text(author), text(comment), text(aiSetupName), text(opponentSetupName),
+                     position, moveCount);
+    });
 }
 
 void AITerminate(void) {

@@ -42,57 +42,56 @@ void RatePlyMoves() {
     const TPlyFrame& f = SearchState.Frame();
     const bool computer = f.Side == sdAI;
     const bool lastPly = !f.NotLastPly;
-    using namespace SearchPasses;
 
     // Step 8.
     if (computer) ValueSoleMover();
     // Step 9. Square threats, safe captures, targets and predicted outcomes.
-    RateSquareThreats();
-    MarkSafeCaptures();
-    RateTargetValues();
-    PredictAttackOutcomes();
+    SearchPasses::RateSquareThreats();
+    SearchPasses::MarkSafeCaptures();
+    SearchPasses::RateTargetValues();
+    SearchPasses::PredictAttackOutcomes();
     // Step 10. Trapped attackers, converted outcomes and flawed moves.
     if (computer) {
-        MarkTrappedAttackers();
-        ConvertAIAttacks();
+        SearchPasses::MarkTrappedAttackers();
+        SearchPasses::ConvertAIAttacks();
     } else {
-        ConvertOpponentAttacks();
+        SearchPasses::ConvertOpponentAttacks();
     }
-    MarkFlawedMoves();
+    SearchPasses::MarkFlawedMoves();
     // Step 11. Att.
-    RateAttackColumn();
+    SearchPasses::RateAttackColumn();
     // Step 12. T-M and E-T while the route re-rating runs.
-    if (f.RouteRatingPly) RateRouteThreats();
+    if (f.RouteRatingPly) SearchPasses::RateRouteThreats();
     // Step 13. Threat and protection columns.
     if (!lastPly) {
-        RateColumnTF();
-        RateColumnTB();
-        if (computer) RateColumnTU();
-        RateColumnFP();
-        RateColumnBP();
-        BalanceThreatColumns();
-        KeepStrongestThreat();
-        KeepStrongestProtection();
-        MarkElevateGuessMoves();
+        SearchPasses::RateColumnTF();
+        SearchPasses::RateColumnTB();
+        if (computer) SearchPasses::RateColumnTU();
+        SearchPasses::RateColumnFP();
+        SearchPasses::RateColumnBP();
+        SearchPasses::BalanceThreatColumns();
+        SearchPasses::KeepStrongestThreat();
+        SearchPasses::KeepStrongestProtection();
+        SearchPasses::MarkElevateGuessMoves();
     }
     // Step 14. Positional, reveal and unknown-piece columns.
     if (computer) {
-        RateColumnFS();
-        RateColumnZug();
-        RateColumnRev();
-        RateColumnLPE();
-        RateColumnAUU();
-        RateColumnAGP();
+        SearchPasses::RateColumnFS();
+        SearchPasses::RateColumnZug();
+        SearchPasses::RateColumnRev();
+        SearchPasses::RateColumnLPE();
+        SearchPasses::RateColumnAUU();
+        SearchPasses::RateColumnAGP();
     } else {
-        RateOpponentUUColumns();
+        SearchPasses::RateOpponentUUColumns();
     }
     // Step 15. Corrections against the line.
-    RateColumnCA();
-    RateColumnCD();
-    RateColumnCO();
-    if (!computer) RateColumnCF();
+    SearchPasses::RateColumnCA();
+    SearchPasses::RateColumnCD();
+    SearchPasses::RateColumnCO();
+    if (!computer) SearchPasses::RateColumnCF();
     // Step 16.
-    if (lastPly) RateColumnTER();
+    if (lastPly) SearchPasses::RateColumnTER();
 }
 
 void SearchMovesOfPly() {
@@ -336,6 +335,7 @@ void GetAIMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY) {
     // Step 1. The history must hold the deepest line (and a move number below 1 holds nothing).
     if (AIMoveNumber + 7 >= MaxMoves || AIMoveNumber < 1) {
         AINoMove = 1;
+        AIAcceptsDraw = 0;
         SearchPasses::FinishSearch();
         return;
     }

@@ -10,19 +10,6 @@
 #include "rules.h"
 #include "searchpasses.h"
 
-TSearchState SearchState;
-uint8_t LaneMovedCounts[4];
-
-const char* const RatingColumnLabels[RatingColumnCount] = {
-    "AGP", "AUU", "C-A", "C-D", "C-O", "C-F", "Att", "B-P", "T-B", "E-T", "F-P",
-    "T-F", "F-S", "LPE", "T-M", "Net", "Rev", "Final", "TER", "T-U", "Zug"};
-
-const TMoveRecord& HistoryRecord(int n) {
-    static const TMoveRecord None{};
-    if (n < 1 || n > MaxMoves) return None;
-    return AIMoveHistory[n];
-}
-
 namespace {
 
 // The four orthogonal steps in generation order: row + 1, column + 1, row - 1, column - 1.
@@ -130,7 +117,6 @@ void InitSearch() {
     std::memset(&s.BestRootMove, 0, sizeof s.BestRootMove);
     std::memset(&s.PassTemplate, 0, sizeof s.PassTemplate);
     s.PassTemplate.PassMark = 1;
-    s.PassTemplate.SortCategory = scNormal;
     s.RouteMilliseconds = s.ChaseMilliseconds = s.EvadeMilliseconds = 0;
     s.Ply = 0;
     std::memset(&s.CurrentLine, 0, sizeof s.CurrentLine);
@@ -145,7 +131,7 @@ void InitSearch() {
     std::memset(CriticalThreatMarks, 0, sizeof CriticalThreatMarks);
     s.PositionsSearched = 0;
     s.DeepestPly = 0;
-    std::memset(s.Counters.SortHigh, 0, sizeof s.Counters.SortHigh);
+    std::memset(&s.Counters, 0, sizeof s.Counters);
 }
 
 void BeginPly(int side, TSearchLine& parentLine) {

@@ -1,0 +1,184 @@
+// savegames.cpp -- writing saved games and logs, record by record, through a temporary file.
+#include "savegames.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "global.h"
+#include "platform.h"
+#include "tavik/records.h"
+
+namespace {
+
+bool WriteRecordBytes(std::FILE* file, const void* record) {
+    return std::fwrite(record, GameFileRecordSize, 1, file) == 1;
+}
+
+// SetupNameField fills a zero-padded setup name field and gives the number of characters kept.
+uint8_t SetupNameField(std::u16string_view name, uint8_t (&field)[GameFileSetupNameLength]) {
+    const size_t length = name.size() < GameFileSetupNameLength ? name.size() : GameFileSetupNameLength;
+    for (size_t i = 0; i < length; ++i) field[i] = static_cast<uint8_t>(name[i] & 0xFF);
+    return static_cast<uint8_t>(length);
+}
+
+const char16_t* ModeName(uint8_t mode) {
+    switch (mode) {
+        case gmClassic: return u"CLASSIC";
+        case gmEnhanced: return u"ENHANCED";
+        case gmBlitz: return u"BLITZ";
+        default: return u"";
+    }
+}
+
+// FailSave removes the unfinished file and tells the host why the game was not saved.
+bool FailSave(const std::string& fileName, const std::string& partName, const std::string& why) {
+    if (!partName.empty()) ::unlink(partName.c_str());
+    ShowMessage("The game could not be saved to " + fileName + ": " + why + ".");
+    return false;
+}
+
+}  // namespace
+
+TGameFileRecord GameFileTextRecord(std::string_view prefix, std::u16string_view text) {
+    TGameFileRecord record;
+    record.fill(' ');
+    size_t at = 0;
+    for (char c : prefix) {
+        if (at >= GameFileTextLength) break;
+        record[at++] = static_cast<uint8_t>(c);
+    }
+    for (char16_t c : text) {
+        if (at >= GameFileTextLength) break;
+        record[at++] = static_cast<uint8_t>(c & 0xFF);
+    }
+    record[GameFileTextLength] = 13;
+    record[GameFileTextLength + 1] = 10;
+    return record;
+}
+
+std::u16string TextUnits(std::string_view utf8) {
+    std::u16string result;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const int length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+        uint32_t c = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
+        bool valid = length > 0 && i + length <= utf8.size();
+        for (int k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (!valid || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            result += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            result += static_cast<char16_t>(0xD800 + (c >> 10));
+            result += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            result += static_cast<char16_t>(c);
+        }
+        i += length;
+    }
+    return result;
+}
+
+bool GameFileCountsFit(int32_t position, int32_t moveCount) {
+    if (moveCount < 0 || moveCount > MaxMoves) return false;
+    return position >= 1 && position <= moveCount + 1 && position <= MaxMoves;
+}
+
+bool WriteGameFileHeader(std::FILE* file, std::u16string_view author, std::u16string_view comment) {
+    const std::string date = FormatDateMDY();
+    const std::u16string dateText(date.begin(), date.end());
+    const TGameFileRecord records[6] = {
+        GameFileTextRecord("TAVIK GAME FILE", u""),
+        GameFileTextRecord("VERSION ", u"2.200"),
+        GameFileTextRecord("DATE ", dateText),
+        GameFileTextRecord("AUTHOR ", author),
+        GameFileTextRecord("COMMENT ", comment),
+        GameFileTextRecord("MODE ", ModeName(AIGameMode)),
+    };
+    for (const TGameFileRecord& record : records)
+        if (!WriteRecordBytes(file, record.data())) return false;
+    return true;
+}
+
+bool WriteGameInfoRecord(std::FILE* file, std::u16string_view aiSetupName, std::u16string_view opponentSetupName,
+                         int32_t position, int32_t moveCount) {
+    TGameInfoRecord info;
+    std::memset(&info, 0, sizeof info);
+    info.RecordedMoves = moveCount;
+    info.ResumeMove = position;
+    info.AIMovedFirst = AIMoveHistory[1].MoverSide == sdAI ? 1 : 0;
+    info.AISetupRandom = SetupIsRandom[1] <= 1 ? SetupIsRandom[1] : 0;
+    info.OpponentSetupRandom = SetupIsRandom[2] <= 1 ? SetupIsRandom[2] : 0;
+    info.AISetupNameLength = SetupNameField(aiSetupName, info.AISetupName);
+    info.OpponentSetupNameLength = SetupNameField(opponentSetupName, info.OpponentSetupName);
+    info.AISetupBombed = AISetupBombed;
+    return WriteRecordBytes(file, &info);
+}
+
+bool WriteGameMoveRecords(std::FILE* file, int32_t moveCount) {
+    if (moveCount < 0 || moveCount > MaxMoves) return false;
+    for (int n = 1; n <= moveCount; ++n)
+        if (!WriteRecordBytes(file, &AIMoveHistory[n])) return false;
+    return true;
+}
+
+bool CopyChangeRecords(std::FILE* file) {
+    if (AITempFileName.empty()) return true;
+    std::FILE* moves = std::fopen(AITempFileName.c_str(), "rb");
+    if (!moves) return errno == ENOENT;
+    TMoveFileRecord record;
+    bool copied = true;
+    while (copied && std::fread(&record, sizeof record, 1, moves) == 1) copied = WriteRecordBytes(file, &record);
+    // A trailing partial record is no record; a read error is a failed copy.
+    copied = copied && !std::ferror(moves);
+    std::fclose(moves);
+    return copied;
+}
+
+bool SaveGameFile(const std::string& fileName, std::u16string_view author, std::u16string_view comment,
+                  std::u16string_view aiSetupName, std::u16string_view opponentSetupName, int32_t position,
+                  int32_t moveCount) {
+    if (fileName.empty()) return FailSave("a file without a name", "", "no file name was given");
+    if (!GameFileCountsFit(position, moveCount))
+        return FailSave(fileName, "", "move " + std::to_string(position) + " of " + std::to_string(moveCount) +
+                                          " recorded moves is no position of a game");
+
+    // Step 1. A fresh file beside the target, so the rename below cannot cross file systems.
+    const std::string partName = fileName + ".saving";
+    const int descriptor = ::open(partName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor < 0) return FailSave(fileName, "", std::strerror(errno));
+    std::FILE* file = ::fdopen(descriptor, "wb");
+    if (!file) {
+        const int error = errno;
+        ::close(descriptor);
+        return FailSave(fileName, partName, std::strerror(error));
+    }
+
+    // Steps 2-5.
+    bool written = WriteGameFileHeader(file, author, comment) &&
+                   WriteGameInfoRecord(file, aiSetupName, opponentSetupName, position, moveCount) &&
+                   WriteGameMoveRecords(file, moveCount) && CopyChangeRecords(file);
+    int error = written ? 0 : errno;
+    if (written && (std::fflush(file) != 0 || ::fsync(descriptor) != 0)) {
+        written = false;
+        error = errno;
+    }
+    // Step 6.
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) return FailSave(fileName, partName, error != 0 ? std::strerror(error) : "the file was not written");
+    if (::rename(partName.c_str(), fileName.c_str()) != 0) return FailSave(fileName, partName, std::strerror(errno));
+    return true;
+}

@@ -1,0 +1,51 @@
+// savegames.h -- the writer of saved games (".gam") and game logs (".log"). Both have one layout, a
+// sequence of 256-byte records: six text lines (title, version, date, author, comment, mode), the
+// information record, the move history 1 .. moveCount and a copy of every record of the temporary move
+// file, so that the game program can rebuild each position of the game from the file alone.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+constexpr int GameFileRecordSize = 256;
+// Characters a text record holds before its CR LF.
+constexpr int GameFileTextLength = 254;
+// Characters a setup name field holds.
+constexpr int GameFileSetupNameLength = 47;
+
+using TGameFileRecord = std::array<uint8_t, GameFileRecordSize>;
+
+// GameFileTextRecord is one text line: prefix, then the text's characters one byte each (the low byte
+// of every UTF-16 code unit), blanks to byte 253, CR and LF. What does not fit is cut off.
+TGameFileRecord GameFileTextRecord(std::string_view prefix, std::u16string_view text);
+
+// TextUnits gives the UTF-16 code units of a UTF-8 text (a malformed byte becomes U+FFFD), for texts the
+// library keeps in UTF-8 and writes into game files.
+std::u16string TextUnits(std::string_view utf8);
+
+// GameFileCountsFit tells whether a save request names a sensible position: 0..2000 recorded moves and a
+// resume move from 1 to one past the last recorded move, within the history.
+bool GameFileCountsFit(int32_t position, int32_t moveCount);
+
+// The four parts of a game file, each appended to an open file; false when a write fails.
+// WriteGameFileHeader writes the six text records with today's date and the current game mode.
+bool WriteGameFileHeader(std::FILE* file, std::u16string_view author, std::u16string_view comment);
+// WriteGameInfoRecord writes the TGameInfoRecord from the counts, the setup names and the library's
+// setup flags.
+bool WriteGameInfoRecord(std::FILE* file, std::u16string_view aiSetupName, std::u16string_view opponentSetupName,
+                         int32_t position, int32_t moveCount);
+// WriteGameMoveRecords writes AIMoveHistory [1 .. moveCount].
+bool WriteGameMoveRecords(std::FILE* file, int32_t moveCount);
+// CopyChangeRecords appends every whole record of the temporary move file, in file order. A move file
+// that does not exist (no game was started) adds nothing.
+bool CopyChangeRecords(std::FILE* file);
+
+// SaveGameFile writes the whole game to fileName. The file is written under a temporary name beside it
+// and renamed over fileName only when complete, so a failed save leaves any earlier file as it was. A
+// refused request or a failed write is reported through ShowMessage and gives false.
+bool SaveGameFile(const std::string& fileName, std::u16string_view author, std::u16string_view comment,
+                  std::u16string_view aiSetupName, std::u16string_view opponentSetupName, int32_t position,
+                  int32_t moveCount);

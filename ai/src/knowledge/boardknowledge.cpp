@@ -1,0 +1,434 @@
+// boardknowledge.cpp -- the knowledge scan before every AI move: census, deductions by elimination,
+// flag enclosures, material ratios and win percentages, with the pruning and odds steps in between.
+#include "boardknowledge.h"
+
+#include <cstring>
+
+#include "bombflagodds.h"
+#include "global.h"
+#include "guesses.h"
+#include "implementmove.h"
+#include "movecalc.h"
+#include "piecevalues.h"
+#include "positioninfo.h"
+#include "pruning.h"
+#include "rankodds.h"
+
+namespace {
+
+bool IsMobileRank(int rank) { return rank >= 1 && rank <= 10; }
+bool IsPiece(const TBoardSquare& square) { return square.Occupant == sdAI || square.Occupant == sdOpponent; }
+
+// Counts are bytes; a count that the board contradicts (more known than alive) stays at 0.
+uint8_t ByteCount(int count) { return static_cast<uint8_t>(IntMin(IntMax(count, 0), 255)); }
+
+std::string Place(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+// OnPlayArea: (x, y) is a square of the mode's board that is not a lake or guard square.
+bool OnPlayArea(int x, int y) {
+    return x >= 1 && x <= AIBoardColumns && y >= 1 && y <= AIBoardRows && AIBoard.at(x, y).Occupant != sdNone;
+}
+
+// The flood fill of the AI flag's enclosure. Reached and BombMark are [row 1..11][column 1..11].
+struct TFlagFill {
+    uint8_t Reached[12][12] = {};
+    uint8_t BombMark[12][12] = {};
+    bool Escaped = false;
+
+    void Visit(int x, int y, int depth) {
+        if (y <= AIBoardRows - 4 && OnPlayArea(x, y)) {
+            Escaped = true;
+            return;
+        }
+        for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
+            const int nx = x + AIDirectionTables[d].DX;
+            const int ny = y + AIDirectionTables[d].DY;
+            if (!OnPlayArea(nx, ny) || Reached[ny][nx] != 0) continue;
+            if (AIBoard.at(nx, ny).Rank == rkBomb) {
+                BombMark[ny][nx] = 1;
+                continue;
+            }
+            Reached[ny][nx] = static_cast<uint8_t>(IntMin(depth, 255));
+            Visit(nx, ny, depth + 1);
+        }
+    }
+};
+
+// The fill from an opponent flag candidate: it escapes when it reaches a square past row 4; believed
+// Bombs and unknown unmoved pieces block it. Visited is [row 1..11][column 1..11].
+struct TCandidateFill {
+    uint8_t Visited[12][12] = {};
+    bool Escaped = false;
+
+    void Visit(int x, int y) {
+        if (y > 4 && OnPlayArea(x, y)) {
+            Escaped = true;
+            return;
+        }
+        for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
+            const int nx = x + AIDirectionTables[d].DX;
+            const int ny = y + AIDirectionTables[d].DY;
+            if (!OnPlayArea(nx, ny) || Visited[ny][nx] != 0) continue;
+            const uint8_t believed = AIBoard.at(nx, ny).BelievedRank;
+            if (believed == rkBomb || believed == rkUnknownUnmoved) continue;
+            Visited[ny][nx] = 1;
+            Visit(nx, ny);
+        }
+    }
+};
+
+// The squares the census remembers for the two deductions (0, 0 = none met).
+TSquareRef FirstUnmovedUnknown;
+TSquareRef LastMovedUnknown;
+
+}  // namespace
+
+void DebugMessage(const std::string& text) {
+    if (DebugEnabled) ShowMessage(text);
+}
+
+void MarkKnownPiece(int x, int y, int rank) {
+    TBoardSquare& square = AIBoard.at(x, y);
+    square.Rank = static_cast<uint8_t>(rank);
+    square.BelievedRank = static_cast<uint8_t>(rank);
+    square.Status = ksKnown;
+    uint8_t& unknown = SideStatistics.UnknownPieces[rank][sdOpponent];
+    if (unknown > 0) --unknown;
+    StoreKnownPiece(static_cast<uint8_t>(rank), square.PieceId);
+    DebugMessage("Known " + Place(x, y));
+}
+
+void KnownAndMatchedTakePrecedence() {
+    if (AIGameMode != gmClassic || SetupMatchingOption != 0) return;
+    for (int rank = 1; rank <= 10; ++rank) {
+        int covered = 0;
+        for (int y = 1; y <= AIBoardRows; ++y) {
+            for (int x = 1; x <= AIBoardColumns; ++x) {
+                const TBoardSquare& square = AIBoard.at(x, y);
+                if (square.Occupant == sdOpponent && square.BelievedRank == rank &&
+                    MatchedOrKnownStatuses.Has(square.Status))
+                    ++covered;
+            }
+        }
+        if (covered < AIRemainingPieces.of(rank, sdOpponent)) continue;
+        for (int y = 1; y <= AIBoardRows; ++y) {
+            for (int x = 1; x <= AIBoardColumns; ++x) {
+                const TBoardSquare& square = AIBoard.at(x, y);
+                if (square.Occupant == sdOpponent && square.BelievedRank == rank && GuessedStatuses.Has(square.Status))
+                    Reguess(x, y, "Known and matched take precedence");
+            }
+        }
+    }
+}
+
+void ResetKnowledgeCounters() {
+    for (int side = sdAI; side <= sdOpponent; ++side) {
+        TSideTotals& t = SideTotals[side];
+        t.UnknownUnmovedPieces = t.UnknownMoved = t.UnknownUnmovedMobiles = t.UnknownMobiles = 0;
+        t.StrongestUnknownMobile = 255;
+        t.StrongestMobile = 255;
+        t.WeakestUnknownMobile = 0;
+    }
+    TSideStatistics& s = SideStatistics;
+    for (auto* table : {s.MobilesIBeat, s.MobilesBeatMe, s.UnknownPieces, s.UnknownIBeat, s.UnknownBeatMe,
+                        s.UnknownIBeatPercent, s.UnknownBeatMePercent, s.UUIBeatPercent, s.UUBeatMePercent})
+        std::memset(table, 0, sizeof s.UnknownPieces);
+    OpponentFlagKnown = 0;
+}
+
+void LocateAIFlag() {
+    for (int y = AIBoardRows; y >= FirstAISetupRow && y >= 1; --y) {
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            const TBoardSquare& square = AIBoard.at(x, y);
+            if (square.Occupant == sdAI && square.Rank == rkFlag) {
+                AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+                return;
+            }
+        }
+    }
+}
+
+void CalcFlagEnclosure() {
+    AIFlagBombedIn = 0;
+    if (AIGameMode != gmClassic) return;
+    const int fx = AIFlagSquare.X;
+    const int fy = AIFlagSquare.Y;
+    if (!OnPlayArea(fx, fy)) return;
+    static TFlagFill fill;  // static: the recursion keeps only its coordinates on the stack
+    fill = TFlagFill{};
+    fill.Reached[fy][fx] = 1;
+    fill.Visit(fx, fy, 1);
+    if (fill.Escaped) return;
+    for (int y = IntMax(FirstAISetupRow, 1); y <= AIBoardRows; ++y) {
+        for (int x = 1; x <= AIBoardColumns; ++x) AIBoard.at(x, y).FlagSealBomb = fill.BombMark[y][x];
+    }
+    AIFlagBombedIn = 1;
+}
+
+void CountPiecesAndDeduceKnown() {
+    TSideStatistics& s = SideStatistics;
+    std::memset(s.KnownPieces, 0, sizeof s.KnownPieces);
+    std::memset(s.MatchedPieces, 0, sizeof s.MatchedPieces);
+    SideTotals[sdAI].KnownMobiles = SideTotals[sdOpponent].KnownMobiles = 0;
+    FirstUnmovedUnknown = LastMovedUnknown = {0, 0};
+
+    // Step 1. Known, matched and unknown pieces on the board.
+    for (int y = 1; y <= AIBoardRows; ++y) {
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            const TBoardSquare& square = AIBoard.at(x, y);
+            if (!IsPiece(square)) continue;
+            const int side = square.Occupant;
+            const int believed = square.BelievedRank;
+            TSideTotals& t = SideTotals[side];
+            if (square.Status == ksKnown) {
+                if (believed >= 1 && believed <= 12) ++s.KnownPieces[believed][side];
+                if (IsMobileRank(believed)) ++t.KnownMobiles;
+                continue;
+            }
+            if (square.Status == ksMatched && believed >= 1 && believed <= 12) ++s.MatchedPieces[believed][side];
+            const TSquareRef here{static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+            if (square.MoveCount == 0) {
+                ++t.UnknownUnmovedPieces;
+                if (side == sdOpponent && FirstUnmovedUnknown.X == 0) FirstUnmovedUnknown = here;
+            } else {
+                ++t.UnknownMoved;
+                if (side == sdOpponent) LastMovedUnknown = here;
+            }
+        }
+    }
+
+    // Step 2. What each mobile rank beats and fears among the other side's live pieces.
+    for (int side = sdAI; side <= sdOpponent; ++side) {
+        const int other = OppositeSide(side);
+        for (int rank = 1; rank <= 10; ++rank) {
+            int iBeat = 0;
+            int beatMe = 0;
+            for (int q = 1; q <= 10; ++q) {
+                if (AttackBeats(rank, q)) iBeat += AIRemainingPieces.of(q, other);
+                if (AttackBeats(q, rank)) beatMe += AIRemainingPieces.of(q, other);
+            }
+            s.MobilesIBeat[rank][side] = ByteCount(iBeat);
+            s.MobilesBeatMe[rank][side] = ByteCount(beatMe);
+        }
+        for (int rank = 1; rank <= 10; ++rank) {
+            if (AIRemainingPieces.of(rank, side) > 0) {
+                SideTotals[side].StrongestMobile = static_cast<uint8_t>(rank);
+                break;
+            }
+        }
+    }
+
+    // Step 3. Unknown pieces by rank and the unknown totals.
+    for (int side = sdAI; side <= sdOpponent; ++side) {
+        TSideTotals& t = SideTotals[side];
+        for (int rank = 1; rank <= 12; ++rank) {
+            s.UnknownPieces[rank][side] = ByteCount(AIRemainingPieces.of(rank, side) - s.KnownPieces[rank][side]);
+            if (!IsMobileRank(rank) || s.UnknownPieces[rank][side] == 0) continue;
+            t.StrongestUnknownMobile = static_cast<uint8_t>(IntMin(t.StrongestUnknownMobile, rank));
+            if (rank != rkSpy) t.WeakestUnknownMobile = static_cast<uint8_t>(IntMax(t.WeakestUnknownMobile, rank));
+        }
+        t.UnknownMobiles = ByteCount(MobileCount(side) - t.KnownMobiles);
+        t.UnknownUnmovedMobiles =
+            ByteCount(t.UnknownUnmovedPieces - s.UnknownPieces[rkFlag][side] - s.UnknownPieces[rkBomb][side]);
+    }
+
+    TSideTotals& opponent = SideTotals[sdOpponent];
+    // Step 4. The one unknown mobile has moved: it must be the one rank still unknown.
+    if (opponent.UnknownMobiles == 1 && opponent.UnknownMoved == 1 && LastMovedUnknown.X != 0) {
+        for (int rank = 1; rank <= 10; ++rank) {
+            if (s.UnknownPieces[rank][sdOpponent] == 0) continue;
+            TBoardSquare& square = AIBoard.at(LastMovedUnknown.X, LastMovedUnknown.Y);
+            square.Rank = square.BelievedRank = static_cast<uint8_t>(rank);
+            square.Status = ksKnown;
+            s.UnknownPieces[rank][sdOpponent] = 0;
+            opponent.UnknownMoved = 0;
+            opponent.UnknownMobiles = 0;
+            StoreKnownPiece(static_cast<uint8_t>(rank), square.PieceId);
+            DebugMessage("Known " + std::to_string(rank) + " at " + Place(LastMovedUnknown.X, LastMovedUnknown.Y));
+            break;
+        }
+    }
+    // Step 5. The last unmoved unknown piece with the Flag still unknown is the Flag.
+    if (opponent.UnknownUnmovedPieces == 1 && s.UnknownPieces[rkFlag][sdOpponent] == 1 && FirstUnmovedUnknown.X != 0) {
+        OpponentFlagKnown = 1;
+        TBoardSquare& square = AIBoard.at(FirstUnmovedUnknown.X, FirstUnmovedUnknown.Y);
+        square.Rank = square.BelievedRank = rkFlag;
+        square.Status = ksKnown;
+        s.UnknownPieces[rkFlag][sdOpponent] = 0;
+        opponent.UnknownUnmovedPieces = 0;
+        StoreKnownPiece(rkFlag, square.PieceId);
+        DebugMessage("Known " + std::to_string(rkFlag) + " at " + Place(FirstUnmovedUnknown.X, FirstUnmovedUnknown.Y));
+    }
+}
+
+void DeduceOpponentFlag() {
+    if (AIGameMode == gmBlitz || SetupIsRandom[sdOpponent] == 0) return;
+    // With the Flag already known there is nothing left to deduce.
+    if (SideStatistics.UnknownPieces[rkFlag][sdOpponent] == 0) return;
+    const int lastRow = IntMin(4, AIBoardRows);
+    int unknown = 0;
+    int eligible = 0;
+    TSquareRef candidate{0, 0};
+    for (int y = 1; y <= lastRow; ++y) {
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            const TBoardSquare& square = AIBoard.at(x, y);
+            if (square.Occupant != sdOpponent || square.BelievedRank != rkUnknownUnmoved) continue;
+            ++unknown;
+            // A random setup never puts the Flag in the front two rows of a lane.
+            if ((y == 3 || y == 4) && LaneColumnSet[x] != 0) continue;
+            ++eligible;
+            candidate = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+        }
+    }
+    if (eligible != 1) return;
+    MarkKnownPiece(candidate.X, candidate.Y, rkFlag);
+    OpponentFlagKnown = 1;
+    --unknown;
+    if (SideStatistics.UnknownPieces[rkBomb][sdOpponent] != unknown) return;
+    for (int y = 1; y <= lastRow; ++y) {
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            const TBoardSquare& square = AIBoard.at(x, y);
+            if (square.Occupant == sdOpponent && square.BelievedRank == rkUnknownUnmoved) MarkKnownPiece(x, y, rkBomb);
+        }
+    }
+}
+
+void CheckOpponentFlagKnown() {
+    if (SetupIsRandom[sdOpponent] != 0) return;
+    for (int y = 1; y <= IntMin(4, AIBoardRows); ++y) {
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            const TBoardSquare& square = AIBoard.at(x, y);
+            if (square.Occupant == sdOpponent && square.BelievedRank == rkFlag) OpponentFlagKnown = 1;
+        }
+    }
+}
+
+void DeduceKnownMobile() {
+    int only = 0;
+    for (int rank = 1; rank <= 10; ++rank) {
+        if (SideStatistics.UnknownPieces[rank][sdOpponent] == 0) continue;
+        if (only != 0) return;  // two ranks still unknown
+        only = rank;
+    }
+    if (only == 0) return;
+    for (int y = 1; y <= AIBoardRows; ++y) {
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            TBoardSquare& square = AIBoard.at(x, y);
+            if (square.Occupant != sdOpponent || square.MoveCount == 0 || square.Status == ksKnown) continue;
+            square.Rank = square.BelievedRank = static_cast<uint8_t>(only);
+            square.Status = ksKnown;
+            StoreKnownPiece(static_cast<uint8_t>(only), square.PieceId);
+            DebugMessage("Known mobile " + Place(x, y));
+        }
+    }
+}
+
+void CalcMaterialRatios() {
+    int lowest[3] = {0, 10, 10};  // [side]: the side's strongest live mobile rank, 10 when none
+    for (int side = sdAI; side <= sdOpponent; ++side) {
+        TSideTotals& t = SideTotals[side];
+        t.MobileValue = 0;
+        t.MobileRatio = 0;
+        t.SuperiorPieceCount = 0;
+        for (int rank = 1; rank <= 10; ++rank) {
+            const int count = AIRemainingPieces.of(rank, side);
+            t.MobileValue += count * PieceValue(0, 0, rank, side);
+            if (count > 0 && lowest[side] == 10) lowest[side] = rank;
+        }
+    }
+    for (int side = sdAI; side <= sdOpponent; ++side) {
+        const int other = OppositeSide(side);
+        TSideTotals& t = SideTotals[side];
+        if (MobileCount(other) > 0) t.MobileRatio = static_cast<double>(MobileCount(side)) / MobileCount(other);
+        if (SideTotals[other].MobileValue > 0)
+            t.MobileValueRatio = static_cast<double>(t.MobileValue) / SideTotals[other].MobileValue;
+        int superior = 0;
+        for (int rank = 1; rank < lowest[other]; ++rank) superior += AIRemainingPieces.of(rank, side);
+        t.SuperiorPieceCount = ByteCount(superior);
+    }
+}
+
+void CalcWinPercentages() {
+    TSideStatistics& s = SideStatistics;
+    const bool equalWins = Aggression != 0;
+    for (int side = sdAI; side <= sdOpponent; ++side) {
+        const int other = OppositeSide(side);
+        const TSideTotals& o = SideTotals[other];
+        for (int rank = 1; rank <= 10; ++rank) {
+            int iBeat = 0;
+            int beatMe = 0;
+            for (int q = 1; q <= 10; ++q) {
+                const int unknown = s.UnknownPieces[q][other];
+                if (q > rank || (rank == rkSpy && q == rkMarshal) || (q == rank && equalWins)) iBeat += unknown;
+                if (rank > q || (q == rkSpy && rank == rkMarshal) || (q == rank && equalWins)) beatMe += unknown;
+            }
+            s.UnknownIBeat[rank][side] = ByteCount(iBeat);
+            s.UnknownBeatMe[rank][side] = ByteCount(beatMe);
+            if (o.UnknownMobiles > 0) {
+                s.UnknownBeatMePercent[rank][side] = ByteCount(beatMe * 100 / o.UnknownMobiles);
+                s.UnknownIBeatPercent[rank][side] = ByteCount(iBeat * 100 / o.UnknownMobiles);
+                if (o.UnknownUnmovedPieces > 0)
+                    s.UUBeatMePercent[rank][side] =
+                        ByteCount(o.UnknownUnmovedMobiles * s.UnknownBeatMePercent[rank][side] / o.UnknownUnmovedPieces);
+            }
+            // The 1 is the Flag, which every mobile beats.
+            int beaten = o.UnknownUnmovedMobiles * s.UnknownIBeatPercent[rank][side] / 100 + 1;
+            if (rank == rkMiner) beaten += s.UnknownPieces[rkBomb][other];
+            if (o.UnknownUnmovedPieces > 0)
+                s.UUIBeatPercent[rank][side] = ByteCount(beaten * 100 / o.UnknownUnmovedPieces);
+        }
+    }
+}
+
+void CheckFlagCandidateSealed() {
+    OpponentFlagBombedIn = 0;
+    if (AIGameMode != gmClassic) return;
+    static TCandidateFill fill;
+    for (int y = 1; y <= IntMin(4, AIBoardRows); ++y) {
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            const TBoardSquare& square = AIBoard.at(x, y);
+            if (square.BelievedRank != rkUnknownUnmoved || UUWeightedOdds[y][x].Flag < 5) continue;
+            fill = TCandidateFill{};
+            fill.Visited[y][x] = 1;
+            fill.Visit(x, y);
+            if (!fill.Escaped) {
+                OpponentFlagBombedIn = 1;
+                return;
+            }
+        }
+    }
+}
+
+void UpdateBoardKnowledge() {
+    KnownAndMatchedTakePrecedence();   // 1
+    ResetKnowledgeCounters();          // 2
+    LocateAIFlag();                    // 3
+    CalcFlagEnclosure();               // 4
+    CountPiecesAndDeduceKnown();       // 5
+    PruneByRemainingCounts();          // 6
+    PruneNoAttackOnAIMover();          // 7
+    PruneNoAttackByMover();            // 8
+    PruneFleeing();                    // 9
+    PruneNoProtectionOfFleeing();      // 10
+    PruneFleeingNeedsProtection();     // 11
+    PruneUnmovedNines();               // 12
+    PruneLateStrongUU();               // 13
+    PruneAggressiveSpy();              // 14
+    UnguessDistantSpy();               // 15
+    UnguessMovedProtector();           // 16
+    DeduceOpponentFlag();              // 17
+    CheckOpponentFlagKnown();          // 18
+    DeduceKnownMobile();               // 19
+    CalcMaterialRatios();              // 20
+    CalcWinPercentages();              // 21
+    CalcAllBombFlagOdds();             // 22
+    ConvertUnlikelyMatches();          // 23
+    UpdateWeightedRankOdds();          // 24
+    UpdateGuessedRankOdds();           // 25
+    UpdateAttackWinTable();            // 26
+    UnguessOneMoveGuesses();           // 27
+    RecheckGuessedRanks();             // 28
+    PruneStrongerWouldAttack();        // 29
+    ElevateUnmovedProtectors();        // 30
+    CheckFlagCandidateSealed();        // 31
+}

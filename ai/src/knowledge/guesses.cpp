@@ -1,0 +1,190 @@
+// guesses.cpp -- guess bookkeeping on AIBoard: set, drop and re-aim a guess, the guess statistics, the
+// first guesses of moved pieces and the guess upkeep after the opponent's move.
+#include "guesses.h"
+
+#include <cstring>
+
+#include "global.h"
+#include "guessrules.h"
+#include "mode.h"
+#include "movecalc.h"
+
+namespace {
+
+bool IsMobileRank(int rank) { return rank >= 1 && rank <= 10; }
+
+// IsPiece: the square holds a piece of either side.
+bool IsPiece(const TBoardSquare& square) { return square.Occupant == sdAI || square.Occupant == sdOpponent; }
+
+// The place part of every guess message: " at (x, y) ".
+std::string At(int x, int y) { return " at (" + std::to_string(x) + ", " + std::to_string(y) + ") "; }
+
+bool RankPossible(const TBoardSquare& square, int rank) { return IsMobileRank(rank) && square.PossibleRanks[rank - 1] != 0; }
+
+}  // namespace
+
+const char* KnowledgeStatusText(int status) {
+    // Indexed by TKnowledgeStatus; matched and known carry no guess text.
+    static const char* const Texts[9] = {"", "Speculative", "Ignorer", "Protector", "One move", "Route persist",
+                                         "Exact", "", ""};
+    return status >= 0 && status <= 8 ? Texts[status] : "";
+}
+
+uint8_t MostCommonUnknownRank() {
+    int counts[11] = {};  // [rank 1..10]
+    for (int y = 1; y <= AIBoardRows; ++y) {
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            const TBoardSquare& square = AIBoard.at(x, y);
+            if (square.Occupant == sdOpponent && IsMobileRank(square.Rank) && square.Status != ksKnown)
+                ++counts[square.Rank];
+        }
+    }
+    int best = 0;
+    for (int rank = 1; rank <= 7; ++rank) {
+        if (counts[rank] > 0 && counts[rank] >= counts[best]) best = rank;
+    }
+    if (best != 0) return static_cast<uint8_t>(best);
+    if (counts[rkScout] > 0) return rkScout;
+    if (counts[rkMiner] > 0) return rkMiner;
+    if (counts[rkSpy] > 0) return rkSpy;
+    return rkSergeant;
+}
+
+void RecountGuessStatistics() {
+    std::memset(SideStatistics.GuessedPieces, 0, sizeof SideStatistics.GuessedPieces);
+    std::memset(SideStatistics.GuessedBeatMe, 0, sizeof SideStatistics.GuessedBeatMe);
+    for (int y = 1; y <= AIBoardRows; ++y) {
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            const TBoardSquare& square = AIBoard.at(x, y);
+            if (!IsPiece(square) || !IsMobileRank(square.BelievedRank) || square.Status == ksKnown) continue;
+            const int rank = square.BelievedRank;
+            const int other = OppositeSide(square.Occupant);
+            ++SideStatistics.GuessedPieces[rank][square.Occupant];
+            // A guessed Spy threatens only the One; any other guessed rank every weaker mobile rank.
+            if (rank == rkSpy) {
+                ++SideStatistics.GuessedBeatMe[rkMarshal][other];
+            } else {
+                for (int beaten = rank + 1; beaten <= 10; ++beaten) ++SideStatistics.GuessedBeatMe[beaten][other];
+            }
+        }
+    }
+}
+
+int CountConfidentGuesses(int rank) {
+    int count = 0;
+    for (int y = 1; y <= AIBoardRows; ++y) {
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            const TBoardSquare& square = AIBoard.at(x, y);
+            if (square.Occupant == sdOpponent && square.BelievedRank == rank && square.MoveCount > 0 &&
+                ConfidentStatuses.Has(square.Status))
+                ++count;
+        }
+    }
+    return count;
+}
+
+void SetGuess(int rank, int bound, int x, int y, int kind) {
+    TBoardSquare& square = AIBoard.at(x, y);
+    square.Status = static_cast<uint8_t>(kind);
+    square.BelievedRank = static_cast<uint8_t>(rank);
+    square.GuessBound = static_cast<uint8_t>(bound);
+    square.GuessMove = AIMoveNumber;
+    if (DebugEnabled && square.Occupant == sdOpponent)
+        ShowMessage("Guess: " + std::to_string(rank) + At(x, y) + KnowledgeStatusText(kind));
+    RecountGuessStatistics();
+}
+
+void Unguess(int x, int y, bool force, const std::string& reason) {
+    TBoardSquare& square = AIBoard.at(x, y);
+    if (!force && square.Status == ksMatched) return;
+    if (DebugEnabled) ShowMessage("Unguess " + std::to_string(square.BelievedRank) + At(x, y) + reason);
+    square.BelievedRank = square.MoveCount != 0 ? rkUnknownMoved : rkUnknownUnmoved;
+    square.Status = ksNone;
+    square.GuessMove = 0;
+    square.GuessBound = 0;
+    RecountGuessStatistics();
+}
+
+void Reguess(int x, int y, const std::string& reason) {
+    TBoardSquare& square = AIBoard.at(x, y);
+    const int top = IntMin(square.GuessBound, 9);
+    int best = 0;
+    int bestCount = 0;
+    for (int rank = 1; rank <= top; ++rank) {
+        const int count = SideStatistics.UnknownPieces[rank][sdOpponent];
+        if (square.PossibleRanks[rank - 1] != 0 && count > 0 && count >= bestCount) {
+            best = rank;
+            bestCount = count;
+        }
+    }
+    if (best == 0) {
+        Unguess(x, y, true, " No strong enough piece");
+        return;
+    }
+    square.BelievedRank = static_cast<uint8_t>(best);
+    square.GuessMove = AIMoveNumber;
+    if (DebugEnabled) ShowMessage("Reguess: " + std::to_string(best) + At(x, y) + reason);
+}
+
+void MakeInitialGuesses() {
+    for (int y = 1; y <= AIBoardRows; ++y) {
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            const TBoardSquare& square = AIBoard.at(x, y);
+            if (!IsPiece(square) || square.MoveCount == 0) continue;
+            if (square.Status != ksNone && square.BelievedRank != 0) continue;
+            if (square.Occupant == sdAI) {
+                SetGuess(square.Rank, square.Rank, x, y, ksSpeculative);
+                continue;
+            }
+            // An unknown piece that could reach a flag whose guard is thinning may be a Miner on its way.
+            if (RankPossible(square, rkMiner) && SideTotals[sdAI].UnknownUnmovedPieces <= 15 &&
+                MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, rkMiner) <= 5) {
+                SetGuess(rkMiner, rkMiner, x, y, ksOneMove);
+            } else {
+                SetGuess(MostCommonUnknownRank(), 255, x, y, ksSpeculative);
+            }
+        }
+    }
+}
+
+void DropSpeculativeGuesses() {
+    for (int y = 1; y <= AIBoardRows; ++y) {
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            const TBoardSquare& square = AIBoard.at(x, y);
+            if (square.Occupant != sdOpponent || square.Status != ksSpeculative) continue;
+            const int rank = square.BelievedRank;
+            if (rank < 1 || rank > 12) continue;
+            if (CountConfidentGuesses(rank) >= SideStatistics.UnknownPieces[rank][sdOpponent])
+                Unguess(x, y, false, " enough confident guesses found");
+        }
+    }
+}
+
+void DropUnmovedSameRankGuesses() {
+    bool held[11] = {};  // [rank 1..10]: some moved opponent piece confidently holds the rank
+    for (int y = 1; y <= AIBoardRows; ++y) {
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            const TBoardSquare& square = AIBoard.at(x, y);
+            if (square.Occupant == sdOpponent && square.MoveCount != 0 && IsMobileRank(square.BelievedRank) &&
+                ConfidentStatuses.Has(square.Status))
+                held[square.BelievedRank] = true;
+        }
+    }
+    for (int y = 1; y <= AIBoardRows; ++y) {
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            const TBoardSquare& square = AIBoard.at(x, y);
+            if (square.Occupant != sdOpponent || square.MoveCount != 0 || !GuessedStatuses.Has(square.Status)) continue;
+            const int rank = square.BelievedRank;
+            if (rank >= 1 && rank <= 9 && held[rank] && AIRemainingPieces.of(rank, sdOpponent) == 1)
+                Unguess(x, y, false, " moved, same rank guess found");
+        }
+    }
+}
+
+void UpdateGuesses() {
+    RecountGuessStatistics();
+    if (AIMoveNumber >= 6) ApplyGuessRules();
+    DropSpeculativeGuesses();
+    DropUnmovedSameRankGuesses();
+    MakeInitialGuesses();
+}

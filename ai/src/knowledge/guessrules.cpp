@@ -1,0 +1,463 @@
+// guessrules.cpp -- guess rules after the opponent's move. A threatened piece left standing suggests a
+// protector beside it; a piece walking up to a known AI piece suggests one that beats it; a piece
+// stepping next to the AI's known Scout or to the Bombs round a sealed AI flag suggests a Scout or a
+// Miner. Every rule weighs what the opponent's last move gained: a piece busy winning or escaping
+// material elsewhere tells nothing about its neighbours.
+#include "guessrules.h"
+
+#include "global.h"
+#include "guesses.h"
+#include "mode.h"
+#include "movecalc.h"
+#include "piecevalues.h"
+#include "positioninfo.h"
+#include "scanboard.h"
+
+namespace {
+
+// TVisitedPiece: the facts of the opponent piece whose rules are running, recorded before they run.
+// Rank is the loop rank: a copy of its believed rank that an approach or special-move guess raises.
+struct TVisitedPiece {
+    int X;
+    int Y;
+    int Rank;
+    uint8_t Id;
+    uint8_t Status;
+    bool Moved;
+    bool Known;
+    bool LastMover;
+    bool Fleeing;
+    bool Trapped;
+    int32_t Protected;
+};
+TVisitedPiece Piece;
+
+// TCandidate: a square from which an AI piece could strike the visited piece, with how it would get
+// there: 0 orthogonal step, 1 diagonal, 2 jump, 3 barrier crossing, 5 power-square transfer.
+struct TCandidate {
+    int X;
+    int Y;
+    int Kind;
+};
+
+bool OnBoard(int x, int y) { return TBoard::InArray(x, y) && AIBoard.at(x, y).Occupant != sdNone; }
+
+bool IsSquare(const TSquareRef& square, int x, int y) { return square.X == x && square.Y == y; }
+
+bool ValidSquare(const TSquareRef& square) { return OnBoard(square.X, square.Y) && square.X > 0 && square.Y > 0; }
+
+bool IsOpponentPiece(int x, int y) { return OnBoard(x, y) && AIBoard.at(x, y).Occupant == sdOpponent; }
+
+// JumpMiddleOccupied: the square between (x, y) and its jump square in the direction holds a piece.
+bool JumpMiddleOccupied(int x, int y, int direction) {
+    const int mx = x + AIDirectionTables[direction].DX / 2, my = y + AIDirectionTables[direction].DY / 2;
+    if (!TBoard::InArray(mx, my)) return false;
+    const uint8_t occupant = AIBoard.at(mx, my).Occupant;
+    return occupant == sdAI || occupant == sdOpponent;
+}
+
+bool PowerSquaresActive(int x, int y) { return PowerSquaresSetting == 0 && IsPowerSquare(x, y); }
+
+// Step 6. A piece with no way out of its square (no weaker AI piece, no free moved speculative friend,
+// no empty square that no AI piece beats it on) could not have fled a threat.
+bool IsTrapped(int x, int y, int b) {
+    if (Piece.LastMover) return false;
+    for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
+        const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
+        if (!OnBoard(nx, ny)) continue;
+        const TBoardSquare& square = AIBoard.at(nx, ny);
+        if (square.Occupant == sdAI && AttackBeats(b, square.BelievedRank)) return false;
+        if (square.Occupant == sdOpponent && square.MoveCount != 0 && square.Status == ksSpeculative) return false;
+        if (square.Occupant == sdEmpty && !AdjacentAIBeater(nx, ny, b)) return false;
+    }
+    return true;
+}
+
+// HasEmptyNeighbourBesides: some orthogonal neighbour other than the given square is empty.
+bool HasEmptyNeighbourBesides(int x, int y, const TSquareRef& except) {
+    for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
+        const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
+        if (IsSquare(except, nx, ny) || !TBoard::InArray(nx, ny)) continue;
+        if (AIBoard.at(nx, ny).Occupant == sdEmpty) return true;
+    }
+    return false;
+}
+
+// A neighbour the protection rule may guess: an opponent piece the AI does not know, moved or not.
+bool IsProtectorCandidate(int x, int y, bool moved) {
+    if (!IsOpponentPiece(x, y)) return false;
+    const TBoardSquare& square = AIBoard.at(x, y);
+    return square.Status != ksKnown && (square.MoveCount != 0) == moved;
+}
+
+// Step 4. The protection rule for the visited piece threatened by the AI piece on (ax, ay).
+void ProtectionRule(int ax, int ay) {
+    const int x = Piece.X, y = Piece.Y, b = Piece.Rank;
+    const TBoardSquare& attacker = AIBoard.at(ax, ay);
+    const int a = attacker.BelievedRank;
+    if (!AttackBeats(a, b)) return;
+    if (AdjacentOpponentBeater(x, y, a)) return;
+    if (b == rkSpy && PieceValue(0, 0, rkSpy, sdOpponent) == 15) return;
+    if (Piece.Trapped) return;
+    if (a == rkMarshal && attacker.Status != ksKnown && AIMoveNumber - attacker.GuessMove <= 6 &&
+        AISetupRowSet[y] != 0)
+        return;
+    const bool noEscape = !Piece.LastMover && (PieceClass(b) == 3 || !HasEmptyNeighbourBesides(x, y, LastFrom));
+    auto guessProtector = [&](int nx, int ny, bool moved) {
+        return IsProtectorCandidate(nx, ny, moved) &&
+               GuessBeaterRank(nx, ny, a, attacker.PieceId, AIBoard.at(nx, ny).BelievedRank, Piece.Protected,
+                               false, ksProtector);
+    };
+    auto guessExact = [&](int k, int nx, int ny) {
+        return IsProtectorCandidate(nx, ny, true) && GuessExactRank(k, nx, ny, a);
+    };
+    for (int pass = 1; pass <= 2; ++pass) {
+        if (pass == 2 && noEscape) return;
+        const bool moved = pass == 1;
+        for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d)
+            if (guessProtector(x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY, moved)) return;
+        if (moved) {
+            if (DiagonalMovesOff == 0 && AttackBeats(rkCaptain, a))
+                for (int d = DirDiagonal2; d < DirDiagonal2 + 4; ++d)
+                    if (guessExact(rkCaptain, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY)) return;
+            if (JumpMovesOff == 0 && AttackBeats(rkLieutenant, a))
+                for (int d = DirJump; d < DirJump + 4; ++d)
+                    if (JumpMiddleOccupied(x, y, d) &&
+                        guessExact(rkLieutenant, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY))
+                        return;
+            if (BarrierMovesOff == 0 && AttackBeats(rkSergeant, a)) {
+                const TBarrierCrossing& crossing = AIBarrierCrossings[x][y];
+                if (crossing.Valid != 0 && guessExact(rkSergeant, crossing.X, crossing.Y)) return;
+            }
+        }
+        if (PowerSquaresActive(x, y))
+            for (int c = 1; c <= AIBoardColumns; ++c)
+                if (c != x && IsPowerSquare(c, y) && guessProtector(c, y, moved)) return;
+    }
+}
+
+// Step 5, approach. The visited piece, just moved, stands beside (or power-square across from) the
+// AI piece on (ax, ay) that the opponent knows.
+void ApproachRule(int ax, int ay) {
+    const TBoardSquare& attacker = AIBoard.at(ax, ay);
+    const int a = attacker.BelievedRank;
+    if (a == rkMarshal) {
+        if ((SideStatistics.UnknownPieces[rkMarshal][sdOpponent] == 1 && Aggression != 0) ||
+            SideStatistics.UnknownPieces[rkSpy][sdOpponent] == 1)
+            GuessBeaterRank(Piece.X, Piece.Y, rkMarshal, attacker.PieceId, Piece.Rank, 0, true, ksIgnorer);
+        return;
+    }
+    if (a == rkScout || a == rkSpy) return;
+    if ((Piece.Fleeing && PieceClass(a) != 1) || Piece.Status == ksExact) return;
+    // An AI piece hemmed in by squares other unknown pieces could close may be approached by anything.
+    int covered = 0;
+    for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
+        const int nx = ax + AIDirectionTables[d].DX, ny = ay + AIDirectionTables[d].DY;
+        if (!TBoard::InArray(nx, ny) || AIBoard.at(nx, ny).Occupant != sdEmpty) continue;
+        for (int e = DirOrthogonal; e < DirOrthogonal + 4; ++e) {
+            const int px = nx + AIDirectionTables[e].DX, py = ny + AIDirectionTables[e].DY;
+            if ((px == Piece.X && py == Piece.Y) || !IsOpponentPiece(px, py)) continue;
+            if (AIBoard.at(px, py).Status != ksKnown) {
+                ++covered;
+                break;
+            }
+        }
+    }
+    if (covered < 4) GuessBeaterRank(Piece.X, Piece.Y, a, attacker.PieceId, Piece.Rank, 0, true, ksIgnorer);
+}
+
+// Step 5, special move: the AI piece on (ax, ay) could strike the visited piece with its special move
+// of rank k.
+void SpecialMoveRule(int k, int ax, int ay) {
+    const TBoardSquare& attacker = AIBoard.at(ax, ay);
+    const int a = attacker.BelievedRank;
+    if (k == rkCaptain && !Piece.LastMover) return;
+    const TNeighbourSummary friends = NeighbourSummary(Piece.X, Piece.Y, sdOpponent);
+    if (friends.StrongestRank >= 1 && friends.StrongestRank <= 10 && friends.StrongestStatus == ksKnown &&
+        AttackBeats(friends.StrongestRank, a))
+        return;
+    GuessBeaterRank(Piece.X, Piece.Y, a, attacker.PieceId, Piece.Rank, 0, true, ksIgnorer);
+}
+
+// Step 3. The AI pieces the opponent knows that could strike the visited piece next move.
+void ThreatScan() {
+    const int x = Piece.X, y = Piece.Y;
+    TCandidate candidates[4 + 4 + 4 + 1 + 11];
+    int count = 0;
+    for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d)
+        candidates[count++] = {x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY, 0};
+    if (DiagonalMovesOff == 0)
+        for (int d = DirDiagonal2; d < DirDiagonal2 + 4; ++d)
+            candidates[count++] = {x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY, 1};
+    if (JumpMovesOff == 0)
+        for (int d = DirJump; d < DirJump + 4; ++d)
+            if (JumpMiddleOccupied(x, y, d))
+                candidates[count++] = {x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY, 2};
+    if (BarrierMovesOff == 0 && AIBarrierCrossings[x][y].Valid != 0)
+        candidates[count++] = {AIBarrierCrossings[x][y].X, AIBarrierCrossings[x][y].Y, 3};
+    if (PowerSquaresActive(x, y))
+        for (int c = 1; c <= AIBoardColumns; ++c)
+            if (c != x && IsPowerSquare(c, y)) candidates[count++] = {c, y, 5};
+
+    for (int i = 0; i < count; ++i) {
+        const TCandidate& cand = candidates[i];
+        if (!OnBoard(cand.X, cand.Y)) continue;
+        const TBoardSquare& attacker = AIBoard.at(cand.X, cand.Y);
+        const int a = attacker.BelievedRank;
+        if (attacker.Occupant != sdAI || a < 1 || a > 10 || !FirmStatuses.Has(attacker.Status)) continue;
+        const bool adjacent = cand.Kind == 0 || cand.Kind == 5;
+        int special = 0;
+        if (cand.Kind == 1 && a == rkCaptain) special = rkCaptain;
+        if (cand.Kind == 2 && a == rkLieutenant) special = rkLieutenant;
+        if (cand.Kind == 3 && a == rkSergeant) special = rkSergeant;
+        if (Piece.Known) {
+            if (!Piece.LastMover && a != rkMarshal && AIMoveNumber - attacker.LastMove > 10) continue;
+            if (adjacent || special != 0) ProtectionRule(cand.X, cand.Y);
+        } else if (adjacent) {
+            if (Piece.LastMover) ApproachRule(cand.X, cand.Y);
+            if (MatchedOrKnownStatuses.Has(Piece.Status) || Piece.Moved) ProtectionRule(cand.X, cand.Y);
+        } else if (special != 0) {
+            SpecialMoveRule(special, cand.X, cand.Y);
+            ProtectionRule(cand.X, cand.Y);
+        }
+    }
+}
+
+// Step 7. A piece stepping up to the AI's known Scout while the Scout eyes a likely flag is probably a
+// Scout sent to block or trade it.
+void ScoutRule() {
+    if (RangeAttacksOff != 0 || !Piece.LastMover || Piece.Fleeing || !ValidSquare(AILastTo)) return;
+    const int sx = AILastTo.X, sy = AILastTo.Y;
+    const TBoardSquare& scout = AIBoard.at(sx, sy);
+    if (scout.Occupant != sdAI || scout.BelievedRank != rkScout) return;
+    bool eyesFlag = false;
+    for (int d = DirOrthogonal; d < DirOrthogonal + 4 && !eyesFlag; ++d) {
+        int lx = sx + AIDirectionTables[d].DX, ly = sy + AIDirectionTables[d].DY;
+        while (TBoard::InArray(lx, ly) && AIBoard.at(lx, ly).Occupant == sdEmpty) {
+            lx += AIDirectionTables[d].DX;
+            ly += AIDirectionTables[d].DY;
+        }
+        if (!IsOpponentPiece(lx, ly)) continue;
+        const int believed = AIBoard.at(lx, ly).BelievedRank;
+        eyesFlag = believed == rkFlag || (believed == rkUnknownUnmoved && UUWeightedOdds[ly][lx].Flag > 10);
+    }
+    if (!eyesFlag) return;
+    const TNeighbourSummary guards = NeighbourSummary(LastTo.X, LastTo.Y, sdAI);
+    if (guards.StrongestRank >= 1 && guards.StrongestRank <= 10 && AttackBeats(guards.StrongestRank, rkScout))
+        return;
+    if (RouteOrFirmerStatuses.Has(Piece.Status)) return;
+    if (AIBoard.at(Piece.X, Piece.Y).PossibleRanks[rkScout - 1] == 0) return;
+    if (MoveDistance(Piece.X, Piece.Y, sx, sy, 1) == 1 || IsMultiSquareMove(Piece.X, Piece.Y, sx, sy))
+        SetGuess(rkScout, rkScout, Piece.X, Piece.Y, ksOneMove);
+}
+
+// The common conditions of the two Miner rules: the piece just moved, is not fleeing or known, may be
+// an Eight, and no neighbour believed stronger than an Eight makes it bold for another reason.
+bool MayBeMinerMover() {
+    if (!Piece.LastMover || Piece.Fleeing || Piece.Known) return false;
+    if (AIBoard.at(Piece.X, Piece.Y).PossibleRanks[rkMiner - 1] == 0) return false;
+    for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
+        const int nx = Piece.X + AIDirectionTables[d].DX, ny = Piece.Y + AIDirectionTables[d].DY;
+        if (!OnBoard(nx, ny)) continue;
+        const TBoardSquare& square = AIBoard.at(nx, ny);
+        if ((square.Occupant == sdAI || square.Occupant == sdOpponent) && square.BelievedRank >= 1 &&
+            square.BelievedRank < rkMiner && square.Status != ksNone)
+            return false;
+    }
+    return true;
+}
+
+bool IsAIBomb(int x, int y) {
+    return OnBoard(x, y) && AIBoard.at(x, y).Occupant == sdAI && AIBoard.at(x, y).Rank == rkBomb;
+}
+
+// Step 8. Two Miner steps from a sealed AI flag, beside the Bomb that seals it.
+void MinerNearFlagRule() {
+    if (!MayBeMinerMover() || AIFlagBombedIn == 0 || !ValidSquare(AIFlagSquare)) return;
+    const int fx = AIFlagSquare.X, fy = AIFlagSquare.Y;
+    if (MoveDistance(fx, fy, Piece.X, Piece.Y, rkMiner) != 2) return;
+    for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
+        const int nx = Piece.X + AIDirectionTables[d].DX, ny = Piece.Y + AIDirectionTables[d].DY;
+        if (IsAIBomb(nx, ny) && IsBetweenOnLine(Piece.X, Piece.Y, fx, fy, nx, ny)) {
+            SetGuess(rkMiner, rkMiner, Piece.X, Piece.Y, ksOneMove);
+            return;
+        }
+    }
+}
+
+// Step 9. Beside an unrevealed AI Bomb that the opponent takes for one.
+void MinerBesideBombRule() {
+    if (!MayBeMinerMover()) return;
+    for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
+        const int nx = Piece.X + AIDirectionTables[d].DX, ny = Piece.Y + AIDirectionTables[d].DY;
+        if (IsAIBomb(nx, ny) && AIBoard.at(nx, ny).Status != ksKnown && UUWeightedOdds[ny][nx].Bomb >= 50) {
+            SetGuess(rkMiner, rkMiner, Piece.X, Piece.Y, ksOneMove);
+            return;
+        }
+    }
+}
+
+// VisitPiece records the facts of the opponent piece on (x, y) and runs its rules.
+void VisitPiece(int x, int y) {
+    const TBoardSquare& square = AIBoard.at(x, y);
+    Piece = {};
+    Piece.X = x;
+    Piece.Y = y;
+    Piece.Rank = square.BelievedRank;
+    Piece.Id = square.PieceId;
+    Piece.Status = square.Status;
+    Piece.Moved = square.MoveCount != 0;
+    Piece.Known = Piece.Rank >= 1 && Piece.Rank <= 10 && Piece.Status == ksKnown;
+    Piece.LastMover = IsSquare(LastTo, x, y);
+    if (Piece.LastMover && ValidSquare(AILastTo) && ValidSquare(LastFrom) &&
+        AIBoard.at(AILastTo.X, AILastTo.Y).Occupant == sdAI) {
+        const TNeighbourSummary chasers = NeighbourSummary(LastFrom.X, LastFrom.Y, sdAI);
+        Piece.Fleeing = chasers.StrongestRank >= 1 && chasers.StrongestRank <= 10 &&
+                        IsSquare(AILastTo, chasers.StrongestX, chasers.StrongestY) &&
+                        AttackBeats(chasers.StrongestRank, Piece.Rank);
+    }
+    Piece.Trapped = IsTrapped(x, y, Piece.Rank);
+    Piece.Protected = Piece.Known ? PieceValue(x, y, Piece.Rank, sdOpponent) : 1;
+    ThreatScan();
+    ScoutRule();
+    MinerNearFlagRule();
+    MinerBesideBombRule();
+}
+
+}  // namespace
+
+void RecordLastMoveSummary() {
+    GainKind = 0;
+    GainValue = 0;
+    GainPieceId = EscapedThreat = ThreatenerId = 0;
+    LastFrom = LastTo = AILastFrom = AILastTo = {0, 0};
+    const int n = AIMoveNumber;
+    if (n - 1 >= 1 && n - 1 <= MaxMoves) {
+        const TMoveRecord& move = AIMoveHistory[n - 1];
+        LastFrom = {move.FromX, move.FromY};
+        LastTo = {move.ToX, move.ToY};
+        if (ValidSquare(LastFrom) && ValidSquare(LastTo)) {
+            const int fx = LastFrom.X, fy = LastFrom.Y, tx = LastTo.X, ty = LastTo.Y;
+            const TNeighbourSummary aiSide = NeighbourSummary(fx, fy, sdAI);
+            const TNeighbourSummary ownSide = NeighbourSummary(fx, fy, sdOpponent);
+            const TBoardSquare& mover = AIBoard.at(tx, ty);
+            const bool moverRanked = mover.Occupant == sdOpponent && mover.BelievedRank >= 1 && mover.BelievedRank <= 10;
+            uint8_t victimRank = 0, victimId = 0;
+            switch (move.Outcome) {
+            case mrNoAttack:
+                if (moverRanked && mover.Status == ksKnown) {
+                    const TExchange exchange =
+                        EvaluateExchange(fx, fy, mover.BelievedRank, sdOpponent, mover.Status, aiSide, ownSide, false, 0);
+                    if (exchange.Code == 2) {
+                        GainKind = 2;
+                        GainValue = PieceValue(tx, ty, mover.BelievedRank, sdOpponent);
+                        GainPieceId = mover.PieceId;
+                        EscapedThreat = 1;
+                        ThreatenerId = exchange.Attacker.Id;
+                    } else if (BestCapture(tx, ty, mover.BelievedRank, victimRank, victimId)) {
+                        GainKind = 1;
+                        GainValue = PieceValue(tx, ty, victimRank, sdAI);
+                        GainPieceId = victimId;
+                    }
+                }
+                break;
+            case mrAttackerWon:
+                GainKind = 1;
+                GainValue = PieceValue(tx, ty, move.TargetRank, sdAI);
+                if (moverRanked && BestCapture(tx, ty, mover.BelievedRank, victimRank, victimId))
+                    GainValue += PieceValue(tx, ty, victimRank, sdAI);
+                break;
+            case mrDefenderWon:
+                if (move.MoverRank >= 1 && move.MoverRank <= 10 &&
+                    EvaluateExchange(fx, fy, move.MoverRank, sdOpponent, ksKnown, aiSide, ownSide, false, 0).Code == 2) {
+                    GainKind = 2;
+                    GainValue = PieceValue(tx, ty, move.MoverRank, sdOpponent);
+                }
+                break;
+            case mrBothRemoved:
+                GainKind = 1;
+                GainValue = PieceValue(0, 0, move.TargetRank, sdAI) - PieceValue(0, 0, move.MoverRank, sdOpponent);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    if (n > 2 && n - 2 <= MaxMoves) {
+        const TMoveRecord& move = AIMoveHistory[n - 2];
+        AILastFrom = {move.FromX, move.FromY};
+        AILastTo = {move.ToX, move.ToY};
+    }
+}
+
+void ApplyGuessRules() {
+    if (AIMoveNumber < 6) return;
+    RecordLastMoveSummary();
+    for (int y = 1; y <= AIBoardRows; ++y)
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            const TBoardSquare& square = AIBoard.at(x, y);
+            const int believed = square.BelievedRank;
+            if (square.Occupant != sdOpponent || !((believed >= 1 && believed <= 10) || believed == rkUnknownMoved))
+                continue;
+            VisitPiece(x, y);
+        }
+}
+
+bool GuessBeaterRank(int x, int y, int a, int aiPieceId, int currentRank, int value, bool update, int kind) {
+    if (!IsOpponentPiece(x, y) || a < 1 || a > 10) return false;
+    const TBoardSquare& square = AIBoard.at(x, y);
+    const int c = square.BelievedRank, s = square.Status;
+    // A move that won or saved material explains itself; it says nothing about the piece's rank.
+    if (s == ksMatched && kind != ksIgnorer) return false;
+    if (GainKind == 1 && value <= GainValue && GainPieceId != aiPieceId && !IsSquare(LastTo, x, y)) return false;
+    if (GainKind == 2 && EscapedThreat != 0 && ThreatenerId != aiPieceId) return false;
+    if (GainKind == 2 && square.PieceId != GainPieceId && GainPieceId != aiPieceId && value <= GainValue)
+        return false;
+    if (kind == ksProtector && c == rkUnknownUnmoved && PieceClass(a) != 1 && BeaterOdds(x, y, a) < 5) return false;
+    if (currentRank == rkSpy && AIRemainingPieces.of(rkMarshal, sdAI) > 0 && kind != ksIgnorer) return false;
+    if (currentRank == rkMiner && ValidSquare(AIFlagSquare) &&
+        MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, rkMiner) <= 4)
+        return false;
+
+    auto candidate = [&](int r) {
+        return r >= 1 && r <= 10 && SideStatistics.UnknownPieces[r][sdOpponent] > 0 &&
+               square.PossibleRanks[r - 1] != 0 && (c != rkUnknownUnmoved || UUWeightedOdds[y][x].Other >= 10) &&
+               r <= currentRank && !(r == currentRank && s > kind);
+    };
+    int g = 0;
+    if (a == rkMarshal) {
+        bool spyWouldDie = false;
+        for (int d = DirOrthogonal; d < DirOrthogonal + 4 && !spyWouldDie; ++d) {
+            const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
+            if (!OnBoard(nx, ny)) continue;
+            const TBoardSquare& n = AIBoard.at(nx, ny);
+            spyWouldDie = n.Occupant == sdAI && n.PieceId != aiPieceId && n.BelievedRank >= 1 &&
+                          n.BelievedRank <= 10 && AttackBeats(n.BelievedRank, rkSpy);
+        }
+        if (!spyWouldDie && SideStatistics.UnknownPieces[rkSpy][sdOpponent] > 0 &&
+            (kind == ksProtector || square.MoveCount != 0 || MobileCount(sdAI) != 1))
+            g = rkSpy;
+        else if (Aggression != 0 && SideStatistics.UnknownPieces[rkMarshal][sdOpponent] > 0 &&
+                 square.PossibleRanks[0] != 0)
+            g = rkMarshal;
+    } else if (PieceClass(a) == 1) {
+        for (int r = 1; r < a && g == 0; ++r)
+            if (candidate(r)) g = r;
+    } else {
+        for (int r = a - 1; r >= 1 && g == 0; --r)
+            if (candidate(r)) g = r;
+    }
+    if (g == 0 && Aggression != 0 && candidate(a)) g = a;
+    if (g == 0) return false;
+    SetGuess(g, a, x, y, kind);
+    if (update) Piece.Rank = g;
+    return true;
+}
+
+bool GuessExactRank(int k, int x, int y, int a) {
+    if (!IsOpponentPiece(x, y)) return false;
+    if (GainKind == 1 && PieceValue(0, 0, a, sdAI) < GainValue) return false;
+    if (GainKind == 2 && AIBoard.at(x, y).PieceId == GainPieceId) return false;
+    SetGuess(k, k, x, y, ksExact);
+    return true;
+}

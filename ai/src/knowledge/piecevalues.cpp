@@ -1,0 +1,182 @@
+// piecevalues.cpp -- the value scale: piece, Bomb and Flag values and the expected worth of strikes on
+// unknown pieces.
+#include "piecevalues.h"
+
+#include "mode.h"
+#include "movecalc.h"
+#include "positioninfo.h"
+
+namespace {
+
+bool IsSide(int side) { return side == sdAI || side == sdOpponent; }
+bool OnPlayArea(int x, int y) { return x >= 1 && x <= 11 && y >= 1 && y <= 11; }
+
+uint8_t Remaining(int rank, int side) { return AIRemainingPieces.of(rank, side); }
+uint8_t UnknownCount(int rank, int side) { return SideStatistics.UnknownPieces[rank][side]; }
+
+// The rank is still possible for the piece on (x, y); nothing is possible off the board array.
+bool RankPossible(int x, int y, int rank) {
+    return TBoard::InArray(x, y) && AIBoard.at(x, y).PossibleRanks[rank - 1] != 0;
+}
+
+// The chance, as a fraction, that the unknown unmoved piece on (x, y) is of the rank.
+double RankOdds(int x, int y, int rank) {
+    return OnPlayArea(x, y) ? UUMobileRankOdds[y][x][rank] / 100.0 : 0.0;
+}
+
+int32_t MinerTableValue(int count) {
+    if (AIGameMode == gmClassic) return MinerValuesClassic[IntMin(count, 5)];
+    if (AIGameMode == gmEnhanced) return MinerValuesEnhanced[IntMin(count, 6)];
+    return 0;
+}
+
+// The worth of the rank before the position factors, by the state of the game.
+int32_t BaseValue(int x, int y, int r, int s, int o) {
+    switch (r) {
+    case 1: return Remaining(rkSpy, o) > 0 ? 700 : 800;
+    case 2: return 600;
+    case 3: return 500;
+    case 4: return 350;
+    case 5: return DiagonalMovesOff == 1 ? 150 : 350;
+    case 6: return JumpMovesOff == 1 ? 100 : 150;
+    case 7: return BarrierMovesOff == 1 ? 65 : 75;
+    case 8:
+        if (Remaining(rkBomb, o) == 0) return 50;
+        if (SetupIsRandom[o] == 1 || OneTimeBombs == 1 || (s == sdOpponent && AIFlagBombedIn == 0)) return 70;
+        if (s == sdOpponent && AIFlagBombedIn == 1 && MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, rkMiner) <= 3)
+            return 400;
+        return MinerTableValue(Remaining(rkMiner, s));
+    case 9:
+        if (AIGameMode == gmBlitz) return 300;
+        if ((s == sdAI && OpponentFlagBombedIn == 0) || (s == sdOpponent && AIFlagBombedIn == 0)) return 125;
+        if (PieceClass(SideTotals[o].StrongestUnknownMobile) == 1) return 110;
+        return 60;
+    case 10:
+        if (Remaining(rkMarshal, o) > 0) return 200;
+        return AIGameMode == gmBlitz ? 35 : 15;
+    default: return 0;
+    }
+}
+
+// The expected worth of the mobile the unknown unmoved piece on (x, y) of side o may be, to a striker
+// of rank r worth v.
+int32_t ExpectedMobileOutcome(int r, int o, int x, int y, int32_t v) {
+    double sum = 0.0;
+    for (int i = 1; i <= 10; ++i) {
+        if (!RankPossible(x, y, i)) continue;
+        const double p = RankOdds(x, y, i);
+        if (i > r) {
+            if (r == rkMarshal && i == rkSpy) continue;  // taking a Spy with the One gains nothing
+            sum = static_cast<double>(sum + static_cast<long double>(PieceValue(0, 0, i, o)) * p * 0.667L);
+        } else if (i == r) {
+            if (Aggression == 1)
+                sum += PieceValue(x, y, i, o) * p;
+            else
+                sum += (PieceValue(x, y, i, o) - v) * p;  // both pieces leave
+        } else {
+            sum -= v * p;
+            sum += RoundHalfEven(PieceValue(x, y, i, o) * 0.5 * p);
+        }
+    }
+    return RoundHalfEven(sum);
+}
+
+}  // namespace
+
+int32_t PieceValue(int x, int y, int rank, int side) {
+    if (MobileCount(side) == 1) return 5000;
+    if (rank <= 0 || rank > 10 || !IsSide(side)) return 0;
+    const int o = OppositeSide(side);
+    double v = BaseValue(x, y, rank, side, o);
+    // Step: the position factors, each 1.1, applied in this order.
+    const long double factor = 1.1L;
+    if (SideTotals[side].StrongestMobile == rank && Remaining(rank, side) > Remaining(rank, o))
+        v = static_cast<double>(v * factor);
+    if (SideAheadLevel(o) > 0) v = static_cast<double>(v * factor);
+    if (y >= 1 && y <= AIBoardRows && IsInOwnHalf(y, o)) v = static_cast<double>(v * factor);
+    return RoundHalfEven(v);
+}
+
+int32_t BombAttackValue(int x, int y, int side) {
+    if (!IsSide(side)) return 0;
+    const int o = OppositeSide(side);
+    if (SetupIsRandom[o] == 1 || OneTimeBombs == 1) return 50;
+    if (o == sdAI) return MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, rkMiner) <= 2 ? 500 : 10;
+    const bool marked = OnPlayArea(x, y) && BombNeighbourMarks[y][x].Mark != 0;
+    if (Remaining(rkMiner, side) == 1 && !marked) return 0;  // the last Eight is not spent on a plain Bomb
+    if (marked) return 250;
+    if (CountUnknownNeighbours(x, y) > 0) return 125;
+    return 10;
+}
+
+int32_t FlagValue(int /*x*/, int /*y*/, int side) {
+    if (side == sdAI) return 900;
+    if (side != sdOpponent) return 0;
+    if (AIMobilesPerSide == 0) return 450;  // no mode set: nothing is lost yet
+    const long double lost = 1.0L - static_cast<long double>(MobileCount(sdOpponent)) / AIMobilesPerSide;
+    return RoundHalfEven(lost * 450.0L + 450.0L);
+}
+
+int32_t AverageUnknownGain(int rank, int x, int y, int side, int32_t moverValue, int32_t defaultValue) {
+    if (!IsSide(side)) return defaultValue;
+    uint8_t total = 0;
+    int32_t sum = 0;
+    for (int i = 1; i <= 10; ++i) {
+        if (!RankPossible(x, y, i)) continue;
+        const int n = UnknownCount(i, side);
+        total = static_cast<uint8_t>(total + n);
+        if (i > rank || (i == rank && Aggression == 1) || (rank == rkSpy && i == rkMarshal))
+            sum += PieceValue(0, 0, i, side) * n;
+        else if (i < rank)
+            sum -= n * moverValue;
+    }
+    if (total == 0) return defaultValue;
+    return RoundHalfEven(static_cast<double>(sum) / total);
+}
+
+uint8_t BeaterOdds(int x, int y, int rank) {
+    if (!OnPlayArea(x, y) || rank < 1 || rank > 10) return 0;
+    const uint8_t* odds = UUMobileRankOdds[y][x];
+    uint8_t sum = 0;
+    if (rank == 1)
+        sum = odds[rkSpy];
+    else
+        for (int i = 1; i < rank; ++i) sum = static_cast<uint8_t>(sum + odds[i]);
+    if (Aggression == 1) sum = static_cast<uint8_t>(sum + odds[rank]);
+    return sum;
+}
+
+uint8_t PieceClass(int rank) {
+    switch (rank) {
+    case 1: case 2: case 3: case 4: return 1;
+    case 5: return 2;
+    case 6: case 7: case 9: return 3;
+    case 8: return 4;
+    case 10: return 5;
+    default: return 0;
+    }
+}
+
+int32_t UUAttackEvaluation(int rank, int side, int x, int y, const TOddsTriple& odds) {
+    if (!IsSide(side)) return 0;
+    const int o = OppositeSide(side);
+    // Step 1. The striker's own value and the two fixed prizes.
+    const int32_t v = PieceValue(x, y, rank, side);
+    const int32_t flagPrize = FlagValue(x, y, side);
+    const int32_t bombPrize = BombAttackValue(x, y, side);
+    // Step 2. Striking a Bomb: only an Eight survives it; a lasting Bomb also spends the striker.
+    int32_t bomb;
+    if (rank == rkMiner)
+        bomb = bombPrize;
+    else if (OneTimeBombs == 1)
+        bomb = bombPrize - v;
+    else
+        bomb = RoundHalfEven(bombPrize * (static_cast<long double>(100 - odds.Bomb) / 500.0L)) - v;
+    // Step 3. Striking a mobile.
+    const int32_t mobile = SideTotals[o].UnknownUnmovedMobiles > 0 ? ExpectedMobileOutcome(rank, o, x, y, v) : 0;
+    // Step 4. Weigh the three by their odds.
+    const double t1 = odds.Flag / 100.0 * flagPrize;
+    const double t2 = odds.Bomb / 100.0 * bomb;
+    const double t3 = odds.Other / 100.0 * mobile;
+    return RoundHalfEven(t1 + t2 + t3);
+}

@@ -1,0 +1,396 @@
+// pruning.cpp -- knowledge from what the players did not do: rank pruning of PossibleRanks and the
+// upkeep of guesses that the last moves contradict or left stale.
+#include "pruning.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "boardknowledge.h"
+#include "global.h"
+#include "guesses.h"
+#include "mode.h"
+#include "movecalc.h"
+#include "piecevalues.h"
+#include "positioninfo.h"
+#include "scanboard.h"
+
+namespace {
+
+// The steps that read the last moves start at this move: earlier ones say too little.
+constexpr int FirstPruningMove = 6;
+
+bool IsMobileRank(int rank) { return rank >= 1 && rank <= 10; }
+
+bool OnBoard(int x, int y) { return x >= 1 && x <= AIBoardColumns && y >= 1 && y <= AIBoardRows; }
+
+// A square of a recorded move; Valid is false when the record is missing or its squares are not on
+// the board (a damaged history prunes nothing).
+struct TMoveSquares {
+    bool Valid = false;
+    int FromX = 0, FromY = 0, ToX = 0, ToY = 0;
+    uint8_t Outcome = 0;
+    uint8_t MoverRank = 0;
+};
+
+// LastMove(k): record AIMoveNumber - k.
+TMoveSquares LastMove(int k) {
+    TMoveSquares m;
+    const int number = AIMoveNumber - k;
+    if (number < 1 || number > MaxMoves) return m;
+    const TMoveRecord& r = AIMoveHistory[number];
+    if (!OnBoard(r.FromX, r.FromY) || !OnBoard(r.ToX, r.ToY)) return m;
+    m.Valid = true;
+    m.FromX = r.FromX;
+    m.FromY = r.FromY;
+    m.ToX = r.ToX;
+    m.ToY = r.ToY;
+    m.Outcome = r.Outcome;
+    m.MoverRank = r.MoverRank;
+    return m;
+}
+
+bool Adjacent(int x1, int y1, int x2, int y2) { return std::abs(x1 - x2) + std::abs(y1 - y2) == 1; }
+
+// The rank names that some messages spell out.
+std::string RankName(int rank) {
+    if (rank == rkMarshal) return "One";
+    if (rank == rkSpy) return "Spy";
+    return std::to_string(rank);
+}
+
+bool Possible(const TBoardSquare& square, int rank) { return IsMobileRank(rank) && square.PossibleRanks[rank - 1] != 0; }
+
+// ClearRank removes the rank from the piece on (x, y) when it is still possible; the message names
+// the rank by name (or number) and ends in why.
+void ClearRank(int x, int y, int rank, const std::string& name, const std::string& why) {
+    TBoardSquare& square = AIBoard.at(x, y);
+    if (!Possible(square, rank)) return;
+    square.PossibleRanks[rank - 1] = 0;
+    DebugMessage("Not likely " + name + " (" + std::to_string(x) + ", " + std::to_string(y) + ") " + why);
+}
+void ClearRank(int x, int y, int rank, const std::string& why) { ClearRank(x, y, rank, std::to_string(rank), why); }
+
+bool IsUnknownOpponent(const TBoardSquare& square) { return square.Occupant == sdOpponent && square.Status != ksKnown; }
+
+// The rank of the strongest AI piece that could strike (x, y) next move; 255 when none.
+int StrongestAINeighbour(int x, int y) { return NeighbourSummary(x, y, sdAI).StrongestRank; }
+
+bool BeforePruningMove() { return AIMoveNumber < FirstPruningMove; }
+
+}  // namespace
+
+int32_t NoAttackValue() {
+    const TMoveSquares last = LastMove(1);
+    if (last.Valid && last.Outcome == mrNoAttack && AdjacentProtector(last.FromX, last.FromY, last.MoverRank))
+        return PieceValue(last.ToX, last.ToY, last.MoverRank, sdOpponent);
+    return -5000;
+}
+
+void PruneByRemainingCounts() {
+    if (BeforePruningMove()) return;
+    for (int y = 1; y <= AIBoardRows; ++y) {
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            TBoardSquare& square = AIBoard.at(x, y);
+            if ((square.Occupant != sdAI && square.Occupant != sdOpponent) || square.Status == ksKnown) continue;
+            for (int rank = 1; rank <= 10; ++rank) {
+                if (SideStatistics.UnknownPieces[rank][square.Occupant] == 0) square.PossibleRanks[rank - 1] = 0;
+            }
+        }
+    }
+}
+
+void PruneNoAttackOnAIMover() {
+    if (BeforePruningMove()) return;
+    const TMoveSquares last = LastMove(1);
+    const TMoveSquares mine = LastMove(2);
+    if (!last.Valid || !mine.Valid || last.Outcome != mrNoAttack) return;
+    const TBoardSquare& moved = AIBoard.at(mine.ToX, mine.ToY);
+    if (moved.Occupant != sdAI || moved.Status != ksKnown || PieceClass(moved.BelievedRank) == 3) return;
+    const int a = moved.BelievedRank;
+    const int p = StrongestAINeighbour(mine.ToX, mine.ToY);
+    const std::string why = "no attack on AI piece that just moved";
+    for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
+        const int x = mine.ToX + AIDirectionTables[d].DX;
+        const int y = mine.ToY + AIDirectionTables[d].DY;
+        const TBoardSquare& neighbour = AIBoard.at(x, y);
+        if (!IsUnknownOpponent(neighbour) || (x == last.ToX && y == last.ToY)) continue;
+        // A rank that would have won stayed its hand, unless the AI piece beside could have taken back.
+        for (int rank = 1; rank <= 10; ++rank) {
+            if (AttackBeats(rank, a) && !AttackBeats(p, rank)) ClearRank(x, y, rank, why);
+        }
+        if (AttackBeats(neighbour.BelievedRank, a) && !AttackBeats(p, neighbour.BelievedRank))
+            Unguess(x, y, false, "unlikely guess: not attack on AI piece that just moved");
+    }
+}
+
+void PruneNoAttackByMover() {
+    if (BeforePruningMove()) return;
+    const TMoveSquares last = LastMove(1);
+    const TMoveSquares before = LastMove(3);
+    if (!last.Valid || !before.Valid || last.Outcome != mrNoAttack) return;
+    int px = before.ToX;
+    int py = before.ToY;
+    int sx = before.ToX;
+    int sy = before.ToY;
+    if (last.FromX == before.ToX && last.FromY == before.ToY) {
+        px = last.ToX;
+        py = last.ToY;
+        sx = last.FromX;
+        sy = last.FromY;
+    }
+    const TBoardSquare& piece = AIBoard.at(px, py);
+    if (!IsUnknownOpponent(piece) || PieceClass(piece.BelievedRank) != 1) return;
+    uint8_t beats[11] = {};
+    uint8_t lowest = 255;
+    AdjacentDefenderRanks(sx, sy, beats, lowest);
+    const int32_t v = NoAttackValue();
+    if (PieceValue(sx, sy, lowest, sdAI) <= v) return;
+    const std::string why = "no attack by Opponent piece that just moved";
+    for (int rank = 1; rank <= 10; ++rank) {
+        if (beats[rank] != 0 && PieceValue(0, 0, rank, sdOpponent) > v) ClearRank(px, py, rank, why);
+    }
+    const int believed = piece.BelievedRank;
+    if (IsMobileRank(believed) && beats[believed] != 0 && PieceValue(0, 0, believed, sdOpponent) > v)
+        Unguess(px, py, false, "unlikely guess: no attack on AI by Opponent piece that just moved");
+}
+
+void PruneFleeing() {
+    if (BeforePruningMove()) return;
+    const TMoveSquares last = LastMove(1);
+    const TMoveSquares mine = LastMove(2);
+    if (!last.Valid || !mine.Valid || last.Outcome != mrNoAttack) return;
+    if (!IsUnknownOpponent(AIBoard.at(last.ToX, last.ToY))) return;
+    const TBoardSquare& ai = AIBoard.at(mine.ToX, mine.ToY);
+    const int a = ai.BelievedRank;
+    if (ai.Occupant != sdAI || a < 1 || a > 6 || !FirmStatuses.Has(ai.Status)) return;
+    if (MoveDistance(last.FromX, last.FromY, mine.ToX, mine.ToY, rkMarshal) != 1) return;
+    const int p = StrongestAINeighbour(mine.ToX, mine.ToY);
+    const std::string why = "fleeing";
+    if (a == rkMarshal) {
+        bool spyBeside = false;
+        for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
+            const TBoardSquare& n = AIBoard.at(mine.ToX + AIDirectionTables[d].DX, mine.ToY + AIDirectionTables[d].DY);
+            if (n.Occupant == sdAI && n.Rank == rkSpy) spyBeside = true;
+        }
+        if (Aggression != 0 && !spyBeside) ClearRank(last.ToX, last.ToY, rkMarshal, RankName(rkMarshal), why);
+        ClearRank(last.ToX, last.ToY, rkSpy, RankName(rkSpy), why);
+        return;
+    }
+    const int top = Aggression != 0 ? a : a - 1;
+    for (int rank = IntMax(a - 3, 1); rank <= top; ++rank) {
+        if (!AttackBeats(p, rank)) ClearRank(last.ToX, last.ToY, rank, RankName(rank), why);
+    }
+}
+
+void PruneNoProtectionOfFleeing() {
+    if (BeforePruningMove()) return;
+    const TMoveSquares last = LastMove(1);
+    const TMoveSquares mine = LastMove(2);
+    if (!last.Valid || !mine.Valid || last.Outcome != mrNoAttack || mine.Outcome != mrNoAttack) return;
+    const TBoardSquare& mover = AIBoard.at(last.ToX, last.ToY);
+    const int f = mover.BelievedRank;
+    if (mover.Occupant != sdOpponent || f < 2 || f > 6 || !FirmStatuses.Has(mover.Status)) return;
+    const TBoardSquare& ai = AIBoard.at(mine.ToX, mine.ToY);
+    const int a = ai.BelievedRank;
+    if (ai.Occupant != sdAI || ai.Status == ksSpeculative || a < 5 || a > 10) return;
+    if (MoveDistance(last.FromX, last.FromY, mine.ToX, mine.ToY, f) != 1) return;
+    const int top = Aggression != 0 ? a : a - 1;
+    for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
+        const int x = last.FromX + AIDirectionTables[d].DX;
+        const int y = last.FromY + AIDirectionTables[d].DY;
+        if ((x == last.ToX && y == last.ToY) || AIBoard.at(x, y).Occupant != sdOpponent) continue;
+        for (int rank = top; rank >= 1; --rank) ClearRank(x, y, rank, "no protection of fleeing piece");
+    }
+}
+
+void PruneFleeingNeedsProtection() {
+    if (BeforePruningMove()) return;
+    const TMoveSquares last = LastMove(1);
+    const TMoveSquares mine = LastMove(2);
+    if (!last.Valid || !mine.Valid || last.Outcome != mrNoAttack) return;
+    const TBoardSquare& mover = AIBoard.at(last.ToX, last.ToY);
+    if (mover.Occupant != sdOpponent || FirmStatuses.Has(mover.Status)) return;
+    const int m = mine.MoverRank;
+    int qx = 0;
+    int qy = 0;
+    for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
+        const int x = last.FromX + AIDirectionTables[d].DX;
+        const int y = last.FromY + AIDirectionTables[d].DY;
+        if (Adjacent(x, y, mine.ToX, mine.ToY) && !(x == last.ToX && y == last.ToY) && OnBoard(x, y)) {
+            qx = x;
+            qy = y;
+        }
+    }
+    if (qx == 0) return;
+    const TBoardSquare& q = AIBoard.at(qx, qy);
+    if (q.Occupant != sdOpponent || q.BelievedRank < 2 || q.BelievedRank > 6 || q.BelievedRank <= m) return;
+    const int top = IntMin(Aggression != 0 ? m : m - 1, 10);
+    for (int rank = top; rank >= 1; --rank) ClearRank(last.ToX, last.ToY, rank, "fleeing piece that needs protection");
+}
+
+void PruneUnmovedNines() {
+    if (AIMoveNumber < 100 || AIBoardRows < 4) return;
+    for (int x = 1; x <= AIBoardColumns; ++x) {
+        if (LaneColumnSet[x] == 0) continue;
+        const TBoardSquare& square = AIBoard.at(x, 4);
+        if (IsUnknownOpponent(square) && square.MoveCount == 0)
+            ClearRank(x, 4, rkScout, "Nine", "not moved");
+    }
+}
+
+void PruneLateStrongUU() {
+    if (BeforePruningMove()) return;
+    const int pieces = AIPiecesPerSide - AIPiecesPerSide % 2;
+    if (pieces <= 0) return;
+    // A real share: 33 percent, not the truncated figure, sets the line.
+    if (SideTotals[sdOpponent].UnknownUnmovedPieces * 100.0 / pieces > 33) return;
+    for (int y = 1; y <= AIBoardRows; ++y) {
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            const TBoardSquare& square = AIBoard.at(x, y);
+            if (square.Occupant != sdOpponent || square.MoveCount != 0) continue;
+            for (int rank = 1; rank <= 3; ++rank)
+                ClearRank(x, y, rank, "UU this late in game probably not this strong");
+        }
+    }
+}
+
+void PruneAggressiveSpy() {
+    if (BeforePruningMove()) return;
+    if (AIRemainingPieces.of(rkSpy, sdOpponent) == 0 || AIRemainingPieces.of(rkMarshal, sdAI) == 0) return;
+    const TMoveSquares last = LastMove(1);
+    if (!last.Valid) return;
+    const TBoardSquare& mover = AIBoard.at(last.ToX, last.ToY);
+    if (mover.Occupant != sdOpponent || !GuessedStatuses.Has(mover.Status) || !Possible(mover, rkSpy)) return;
+    for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
+        const TBoardSquare& n = AIBoard.at(last.ToX + AIDirectionTables[d].DX, last.ToY + AIDirectionTables[d].DY);
+        if (n.Occupant != sdAI || n.Rank == rkMarshal || !MayMeetStrongerUnknown(n.Rank, sdAI) ||
+            AdjacentOpponentBeater(last.ToX, last.ToY, n.Rank))
+            continue;
+        // A Spy does not walk up to a piece that could strike it back unanswered.
+        ClearRank(last.ToX, last.ToY, rkSpy, "Spy", "aggressive move");
+        if (mover.BelievedRank == rkSpy) Unguess(last.ToX, last.ToY, false, "unlikely guess");
+        return;
+    }
+}
+
+void UnguessDistantSpy() {
+    if (BeforePruningMove() || AIRemainingPieces.of(rkMarshal, sdAI) == 0) return;
+    const int oneX = FindRankColumn(rkMarshal);
+    const int oneY = FindRankRow(rkMarshal);
+    for (int y = 1; y <= IntMin(4, AIBoardRows); ++y) {
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            const TBoardSquare& square = AIBoard.at(x, y);
+            if (square.Occupant != sdOpponent || square.BelievedRank != rkSpy || !GuessedStatuses.Has(square.Status) ||
+                square.MoveCount != 0)
+                continue;
+            if (MoveDistance(x, y, oneX, oneY, rkSpy) >= 3 && AIMoveNumber - square.GuessMove > 10)
+                Unguess(x, y, false, "guessed, unmoved Spy not near One");
+        }
+    }
+}
+
+void UnguessMovedProtector() {
+    for (int y = 1; y <= AIBoardRows; ++y) {
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            const TBoardSquare& square = AIBoard.at(x, y);
+            if (square.Occupant != sdOpponent || square.Status != ksProtector || square.BelievedRank < 1 ||
+                square.BelievedRank > 9)
+                continue;
+            if (square.LastMove > square.GuessMove && AIMoveNumber - square.GuessMove > 25)
+                Unguess(x, y, false, "guessed, moved protector");
+        }
+    }
+}
+
+void UnguessOneMoveGuesses() {
+    if (BeforePruningMove()) return;
+    for (int y = 1; y <= AIBoardRows; ++y) {
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            const TBoardSquare& square = AIBoard.at(x, y);
+            if (square.Occupant == sdOpponent && square.Status == ksOneMove) Unguess(x, y, false, "one move guess");
+        }
+    }
+}
+
+void RecheckGuessedRanks() {
+    if (BeforePruningMove()) return;
+    for (int y = 1; y <= AIBoardRows; ++y) {
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            TBoardSquare& square = AIBoard.at(x, y);
+            if (square.Occupant != sdOpponent || !GuessedStatuses.Has(square.Status)) continue;
+            const int rank = square.BelievedRank;
+            if (IsMobileRank(rank) && SideStatistics.UnknownPieces[rank][sdOpponent] == 0) {
+                if (square.MoveCount == 0) {
+                    Unguess(x, y, true, " No unknown " + std::to_string(rank));
+                } else if (rank == rkSpy) {
+                    // A moved piece taken for the Spy that cannot be one is most likely the One it hunted.
+                    if (SideStatistics.UnknownPieces[rkMarshal][sdOpponent] > 0) {
+                        square.BelievedRank = rkMarshal;
+                        square.GuessMove = AIMoveNumber;
+                        DebugMessage("Reguess: 1 at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+                    } else {
+                        Unguess(x, y, true, " No unknown Spy");
+                    }
+                } else if (rank == rkScout) {
+                    Unguess(x, y, true, " No unknown Nines");
+                } else {
+                    Reguess(x, y, " No unknowns this rank");
+                }
+                continue;
+            }
+            if (PieceClass(square.GuessBound) != 1 && rank != rkSpy && square.MoveCount == 0 &&
+                AIMoveNumber - square.GuessMove >= 30)
+                Unguess(x, y, false, " unmoved defender");
+        }
+    }
+}
+
+void PruneStrongerWouldAttack() {
+    if (BeforePruningMove()) return;
+    const TMoveSquares last = LastMove(1);
+    if (!last.Valid || last.Outcome != mrNoAttack) return;
+    const int32_t v = NoAttackValue();
+    for (int y = 1; y <= AIBoardRows; ++y) {
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            const TBoardSquare& square = AIBoard.at(x, y);
+            if (!IsUnknownOpponent(square) || PieceClass(square.BelievedRank) != 1 || (x == last.ToX && y == last.ToY))
+                continue;
+            uint8_t beats[11] = {};
+            uint8_t lowest = 255;
+            AdjacentDefenderRanks(x, y, beats, lowest);
+            if (PieceValue(x, y, lowest, sdAI) <= v) continue;
+            for (int rank = 1; rank <= 10; ++rank) {
+                if (beats[rank] != 0) ClearRank(x, y, rank, "no attack");
+            }
+            if (beats[square.BelievedRank] != 0) Unguess(x, y, false, "stronger would have attacked");
+        }
+    }
+}
+
+void ElevateUnmovedProtectors() {
+    if (BeforePruningMove()) return;
+    const TMoveSquares last = LastMove(1);
+    const TMoveSquares mine = LastMove(2);
+    if (!last.Valid || !mine.Valid || mine.Outcome != mrNoAttack) return;
+    const TBoardSquare& mover = AIBoard.at(last.ToX, last.ToY);
+    if (mover.Occupant != sdOpponent) return;
+    const int m = mover.BelievedRank;
+    for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
+        const int ax = last.ToX + AIDirectionTables[d].DX;
+        const int ay = last.ToY + AIDirectionTables[d].DY;
+        const TBoardSquare& threatened = AIBoard.at(ax, ay);
+        if (threatened.Occupant != sdAI || threatened.Status != ksKnown || !AttackBeats(m, threatened.BelievedRank))
+            continue;
+        // The mover threatens a known AI piece; the AI pieces beside it that beat the mover are taken as
+        // protectors the opponent has firmly placed.
+        for (int e = DirOrthogonal; e < DirOrthogonal + 4; ++e) {
+            const int qx = ax + AIDirectionTables[e].DX;
+            const int qy = ay + AIDirectionTables[e].DY;
+            TBoardSquare& q = AIBoard.at(qx, qy);
+            if (q.Occupant != sdAI || q.Status == ksKnown || !AttackBeats(q.BelievedRank, m)) continue;
+            q.Status = ksExact;
+            DebugMessage("Elevate guess: " + std::to_string(q.BelievedRank) + " at (" + std::to_string(qx) + ", " +
+                         std::to_string(qy) + ") unmoved protector");
+        }
+    }
+}

@@ -1,0 +1,263 @@
+// uuattackvalue.cpp -- attack values and attack predictions.
+#include "uuattackvalue.h"
+
+#include "global.h"
+#include "mode.h"
+#include "movecalc.h"
+#include "piecevalues.h"
+#include "positioninfo.h"
+
+namespace {
+
+bool OnPlayArea(int x, int y) { return x >= 1 && x <= 11 && y >= 1 && y <= 11; }
+bool IsGuessedStatus(int status) { return status >= ksSpeculative && status <= ksExact; }
+bool IsFirmStatus(int status) { return status >= ksIgnorer && status != ksOneMove && status <= ksKnown; }
+bool IsConfidentStatus(int status) { return status >= ksRoutePersist && status <= ksMatched; }
+bool IsMatchedOrKnown(int status) { return status == ksMatched || status == ksKnown; }
+
+uint8_t UnknownCount(int rank, int side) { return SideStatistics.UnknownPieces[rank][side]; }
+
+// The result of a strike on an equal rank: both leave, unless Aggression lets the striker win.
+uint8_t TieResult() { return Aggression == 1 ? arWin : arDraw; }
+
+// The odds of an unknown unmoved piece re-weighted towards the flag by k, for a side that must take
+// risks: the flag share grows k-fold (at least floor percent) and the bomb share is read off the flag.
+TOddsTriple RescaledOdds(uint8_t flag, int k, int floor) {
+    TOddsTriple odds;
+    odds.Flag = static_cast<uint8_t>(IntMax(IntMin(k * flag, 100), floor));
+    odds.Bomb = static_cast<uint8_t>(flag / k);
+    odds.Other = static_cast<uint8_t>(IntMax(100 - odds.Flag - odds.Bomb, 0));
+    return odds;
+}
+
+// The paired lane column of x holds an opponent piece on row 3 or 4.
+bool LanePartnerOccupied(int x) {
+    const int partner = LaneStartColumnSet[x] != 0 ? x + 1 : x - 1;
+    if (partner < 1 || partner > 11) return false;
+    return AIBoard.at(partner, 4).Occupant == sdOpponent || AIBoard.at(partner, 3).Occupant == sdOpponent;
+}
+
+// The rules for the computer striking a piece believed t (1..10).
+uint8_t PredictAIBluffedAttack(int x, int y, int r, int t, int32_t targetMoveCount, int32_t moverValue,
+                               int32_t targetValue, int fromStatus, int toStatus, int moverClass,
+                               bool threatenedElsewhere, bool attackerLost, bool flagDefence, bool hadAttackOption) {
+    const int s = sdAI, o = sdOpponent;
+    const TBoardSquare& target = AIBoard.at(x, y);
+    const bool guessed = IsGuessedStatus(toStatus);
+    if (t == rkMarshal) {
+        if (r == rkSpy)
+            return toStatus == ksKnown ||
+                           UnknownCount(rkMarshal, o) + UnknownCount(rkSpy, o) == SideTotals[o].UnknownMobiles
+                       ? arWin
+                       : arLose;
+        if (r == rkMarshal) {
+            if (guessed && targetMoveCount == 0 && UUWeightedOdds[y][x].Bomb > 0) return arLose;
+            if (guessed && attackerLost) return arLose;
+            return TieResult();
+        }
+        return !hadAttackOption && IsIgnorableAttacker(r, t, fromStatus, toStatus) ? arUseful : arLose;
+    }
+    if (t <= 9) {
+        if (flagDefence) return arWin;
+        const int opponentAhead = SideAheadLevel(o);
+        const bool mustRisk = opponentAhead == 3 ||
+                              (opponentAhead > 0 && (AIFlagBombedIn == 0 || AIRemainingPieces.of(rkMiner, o) > 0));
+        if (moverClass == 1 && targetMoveCount == 0 && toStatus != ksKnown && !mustRisk) return arLose;
+        if (r == rkMiner && !threatenedElsewhere && guessed && IsInOwnHalf(y, o) && StrongestUnknownOutranks(rkMiner, s))
+            return arLose;
+        if (r == rkMiner && t == rkMiner && guessed &&
+            MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, rkMiner) > 4)
+            return arLose;
+        if (r == rkMarshal && toStatus != ksKnown && !attackerLost) return arWin;
+        if (!threatenedElsewhere && fromStatus != ksKnown && !IsFirmStatus(toStatus) && moverClass == 1 &&
+            StrongestUnknownOutranks(r, s)) {
+            // The guessed ranks weighed by their odds: what the strike gains or loses on average.
+            int32_t balance = 0;
+            const int32_t own = PieceValue(x, y, r, s);
+            for (int i = 1; i <= 10; ++i)
+                balance += GuessedRankOdds[y][x][i] * (AttackBeats(r, i) ? PieceValue(x, y, i, o) : -own);
+            if (balance < 0) return arLose;
+        }
+        if (moverClass == 1 && guessed && PercentUnknownStronger(r, t, s) > 50) return arLose;
+        if (moverClass == 1 && r == t && guessed && StrongestUnknownOutranks(r, s)) return arLose;
+        if (r < t && targetValue > 0) return arWin;
+        if (r == t && targetValue > 0) return TieResult();
+        if (!hadAttackOption && IsIgnorableAttacker(r, t, fromStatus, toStatus)) return arUseful;
+        return arLose;
+    }
+    // A believed Spy.
+    if (r == rkSpy) {
+        if (moverValue != 200) return TieResult();
+        if (!IsMatchedOrKnown(toStatus)) return arLose;
+        if (targetValue != 200 && attackerLost) return arLose;
+        return TieResult();
+    }
+    if (r == rkMarshal) return toStatus != ksKnown && (attackerLost || targetMoveCount == 0) ? arLose : arWin;
+    if (moverClass == 3) return arWin;
+    if (guessed && UnknownCount(rkMarshal, o) > 0 && target.PossibleRanks[rkMarshal - 1] != 0) return arLose;
+    if (guessed && moverClass == 1 && targetMoveCount == 0) return arLose;
+    return arWin;
+}
+
+// The rules for the opponent striking a piece believed t (1..10).
+uint8_t PredictOpponentBluffedAttack(int r, int t, int32_t targetMoveCount, int32_t moverValue, int32_t targetValue,
+                                     int fromStatus, int toStatus, int moverClass, bool attackerLost) {
+    const int s = sdOpponent;
+    if (t == rkMarshal) {
+        if (r == rkSpy) return arWin;
+        if (r == rkMarshal) {
+            if (IsGuessedStatus(fromStatus) && UnknownCount(rkSpy, s) > 0) return arWin;
+            return TieResult();
+        }
+        return arLose;
+    }
+    if (t <= 9) {
+        if (r < t) return arWin;
+        if (r == t) return TieResult();
+        return arLose;
+    }
+    if (r == rkSpy) {
+        if (moverValue != 200) return TieResult();
+        if (!IsMatchedOrKnown(toStatus)) return arLose;
+        if (targetValue != 200 && attackerLost) return arLose;
+        return TieResult();
+    }
+    if (r == rkMarshal) return toStatus != ksKnown && (attackerLost || targetMoveCount == 0) ? arLose : arWin;
+    if (moverClass == 3) return arWin;
+    if (IsGuessedStatus(toStatus) && moverClass == 1 && targetMoveCount == 0) return arLose;
+    return arWin;
+}
+
+}  // namespace
+
+int32_t NominalUUAttackValue(int x, int y, int rank) {
+    if (!OnPlayArea(x, y)) return 0;
+    const int side = y >= 1 && y <= 4 ? sdAI : sdOpponent;
+    return UUAttackEvaluation(rank, side, x, y, UUWeightedOdds[y][x]);
+}
+
+int32_t AdjustedUUAttackValue(int x, int y, int rank) {
+    const int32_t v = NominalUUAttackValue(x, y, rank);
+    if (y < 1 || y > 4 || !OnPlayArea(x, y)) return v;
+    const TBoardSquare& square = AIBoard.at(x, y);
+    if (square.Occupant == sdEmpty || square.MoveCount != 0 || IsMatchedOrKnown(square.Status)) return 0;
+    const int cls = PieceClass(rank);
+    const int opponentAhead = SideAheadLevel(sdOpponent);
+    const uint8_t flag = UUWeightedOdds[y][x].Flag;
+    const bool opponentOneGone = AIRemainingPieces.of(rkMarshal, sdOpponent) == 0;
+    // Rule 1. Well ahead against nothing stronger: no need to gamble on unknown pieces.
+    const int aiAhead = SideAheadLevel(sdAI);
+    if ((aiAhead == 2 || aiAhead == 3) && SideTotals[sdOpponent].StrongestMobile >= rank) return -99;
+    // Rule 2. The AI flag is in danger: any chance at the opponent's flag is worth taking.
+    if (opponentAhead == 3) return IntMax(v, UUAttackEvaluation(rank, sdAI, x, y, RescaledOdds(flag, 4, 5)));
+    // Rule 3. Behind, unless the AI flag is sealed for good.
+    const bool flagSealed = AIFlagBombedIn == 1 && AIRemainingPieces.of(rkMiner, sdOpponent) == 0 && OneTimeBombs == 0;
+    const bool behind = ((cls == 1 || cls == 2) && opponentAhead == 2) ||
+                        ((cls == 3 || cls == 4) && (opponentAhead == 1 || opponentAhead == 2)) ||
+                        (cls == 5 && (opponentAhead == 1 || opponentAhead == 2) && opponentOneGone);
+    if (!flagSealed && behind) return IntMax(v, UUAttackEvaluation(rank, sdAI, x, y, RescaledOdds(flag, 2, 2)));
+    // Rule 4. A lesser piece probing the front row of a lane whose partner column is occupied.
+    if (cls == 3 && y == 4 && LaneColumnSet[x] != 0 && LanePartnerOccupied(x)) return IntMax(v, 25);
+    // Rule 5. An Eight on a square with some flag odds.
+    if (rank == rkMiner && flag >= 3) return IntMax(v, 50);
+    // Rule 6. Pieces too weak to risk on an unknown piece.
+    if (!((cls >= 1 && cls <= 4) || (cls == 5 && opponentOneGone))) return IntMin(v, -9);
+    return v;
+}
+
+int32_t GuessedAttackOutcome(int x, int y, int rank, int32_t value) {
+    if (!TBoard::InArray(x, y)) return 0;
+    const TBoardSquare& square = AIBoard.at(x, y);
+    if (IsConfidentStatus(square.Status)) return (PieceValue(x, y, square.BelievedRank, sdOpponent) - value) / 5;
+    uint8_t total = 0;
+    int32_t sum = 0;
+    for (int i = 1; i <= 10; ++i) {
+        const int n = UnknownCount(i, sdOpponent);
+        if (i != square.BelievedRank && !(square.PossibleRanks[i - 1] != 0 && n > 0)) continue;
+        total = static_cast<uint8_t>(total + n);
+        if (AttackBeats(rank, i))
+            sum += PieceValue(x, y, i, sdOpponent) * n;
+        else if (i < rank)
+            sum += ((PieceValue(x, y, i, sdOpponent) - value) / 10) * n;
+    }
+    return total == 0 ? 0 : sum / total;
+}
+
+int32_t AttackOutcomeValue(int x, int y, int rank, int side, int32_t attackerValue, int32_t targetValue,
+                           int attackerStatus, int targetStatus, int fromThreat, int toThreat) {
+    const int o = OppositeSide(side);
+    const bool guessedTarget = IsGuessedStatus(targetStatus);
+    if (PieceClass(rank) == 3 && IsIgnorableAttacker(rank, rank - 1, attackerStatus, targetStatus))
+        return RoundHalfEven(targetValue * 0.5L);
+    if (rank == rkMiner && guessedTarget && side == sdAI) {
+        const int distance = MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, rkMiner);
+        const int id = TBoard::InArray(x, y) ? AIBoard.at(x, y).PieceId : 0;
+        if (distance <= 4 && !FlagThreatCovered(id, o)) return targetValue / 10;
+        if (distance > 4) return -(targetValue / 10);
+    }
+    if (fromThreat == 2) return targetValue / 10;
+    if (targetStatus == ksIgnorer && StrongestUnknownOutranks(rank, side)) return -(targetValue / 10);
+    if (side == sdAI && guessedTarget && toThreat == 2) return -(targetValue / 10);
+    return targetValue - attackerValue;
+}
+
+bool FlagThreatCovered(int /*id*/, int /*side*/) {
+    // No threat analysis has listed any mobile yet, so no piece is found.
+    return false;
+}
+
+uint8_t PredictAttackResult(int x, int y, int rank, int side, int winPercent, int32_t value, int fromThreat,
+                            int lineStart) {
+    if (!OnPlayArea(x, y) || rank < 1 || rank > 10) return arLose;
+    const int32_t nominal = NominalUUAttackValue(x, y, rank);
+    if (side == sdAI) {
+        if (value <= 0) return arLose;
+        if (SideAheadLevel(sdOpponent) == 3) return arWin;
+        return UUAttackWinPercent[y][x][rank] * winPercent / 100 >= 50 ? arWin : arUseful;
+    }
+    if (side != sdOpponent) return arLose;
+    const int target = AIBoard.at(x, y).Rank;
+    if (target == rank && Aggression == 0) return arDraw;
+    if (!AttackBeats(rank, target)) return arLose;
+    const int flag = UUWeightedOdds[y][x].Flag, bomb = UUWeightedOdds[y][x].Bomb;
+    switch (PieceClass(rank)) {
+    case 1:
+        if (StrongestLottoRank <= rank && lineStart != 0 && PieceClass(target) != 3 && (flag > 5 || bomb < 25))
+            return arWin;
+        if (target == rkFlag && flag >= 25) return arWin;
+        if (!UnknownThreatExists(rank, sdOpponent)) return arWin;
+        if (nominal <= 0) return arLose;
+        if (flag >= 20) return arWin;
+        return UnknownCount(rkBomb, sdAI) == 0 ? arWin : arLose;
+    case 2:
+        if (target == rkFlag && flag >= 25) return arWin;
+        if (!UnknownThreatExists(rank, sdOpponent)) return arWin;
+        if (fromThreat == 2) return arWin;
+        return nominal > 0 ? arWin : arLose;
+    case 3:
+    case 4: return arWin;
+    case 5: return nominal > 0 && flag >= 20 ? arWin : arLose;
+    default: return arLose;
+    }
+}
+
+uint8_t PredictBluffedAttack(int x, int y, int rank, int target, int side, int32_t /*moverMoveCount*/,
+                             int32_t targetMoveCount, int32_t moverValue, int32_t targetValue, int fromStatus,
+                             int toStatus, int moverClass, bool threatenedElsewhere, bool attackerLost,
+                             bool flagDefence, bool hadAttackOption) {
+    if (target < 1 || target > 10 || !OnPlayArea(x, y)) return arLose;
+    if (side == sdAI)
+        return PredictAIBluffedAttack(x, y, rank, target, targetMoveCount, moverValue, targetValue, fromStatus,
+                                      toStatus, moverClass, threatenedElsewhere, attackerLost, flagDefence,
+                                      hadAttackOption);
+    if (side == sdOpponent)
+        return PredictOpponentBluffedAttack(rank, target, targetMoveCount, moverValue, targetValue, fromStatus,
+                                            toStatus, moverClass, attackerLost);
+    return arLose;
+}
+
+bool AnyPossibleRankBeats(const uint8_t (&possible)[10], int defender) {
+    for (int i = 1; i <= 10; ++i)
+        if (possible[i - 1] != 0 && AttackBeats(i, defender)) return true;
+    return false;
+}

@@ -1,0 +1,450 @@
+// routes.cpp -- the route search (one breadth-first round per ply of moving, each reached square
+// classified once by what the piece could do there) and the free range built on its tables.
+#include "routes.h"
+
+#include <cstring>
+
+#include "mode.h"
+#include "movecalc.h"
+#include "piecevalues.h"
+#include "positioninfo.h"
+#include "scanboard.h"
+#include "threats.h"
+#include "uuattackvalue.h"
+
+TRouteTableMap RouteTables;
+TReachMapMap ReachMaps;
+uint8_t FreeRangeCounts[12][12];
+uint8_t FreeRangeSupportRank[12][12];
+uint8_t FreeRangeSpyCover[12][12];
+uint8_t FreeRangeCanStrike[12][12];
+
+namespace {
+
+constexpr int MaxRounds = 15;
+
+struct TFrontierEntry {
+    uint8_t Contested;
+    uint8_t X;
+    uint8_t Y;
+};
+
+// TRouteSearch: the work data of one route search. Only one runs at a time, so it lives here.
+struct TRouteSearch {
+    int Rank;
+    int Side;
+    int EnemySide;
+    int Ply;
+    int Status;
+    int StartX, StartY;
+    bool Precomputed;
+    int32_t Value;               // PieceValue of the routed piece
+    TRouteTable* Table;
+    TReachMap* Reach;
+    TRouteResult* Result;
+    int32_t* SquaresOfPly;
+    int32_t* SquaresTotal;
+    int Round;                   // the round being expanded, 1..15
+    int FromX, FromY;            // the square being expanded
+    bool FromContested;          // its frontier entry is contested
+    uint8_t Examined[12][12];    // [row][column], 1 once classified
+    TFrontierEntry Frontiers[2][121];
+    int FrontierCounts[2];
+    int Next;                    // index of the frontier being filled
+};
+
+TRouteSearch R;
+
+bool IsPieceOf(const TBoardSquare& sq, int side) { return sq.Occupant == side; }
+
+// IsCounteredStriker: an enemy striker of this rank and status that the routed piece need not fear
+// more than it threatens it in turn.
+bool IsCounteredStriker(int enemyRank, int enemyStatus) {
+    if (R.Rank == rkSpy && enemyRank == 1) return true;
+    if (enemyRank == R.Rank) return true;
+    return R.Side == sdAI && IsIgnorableAttacker(R.Rank, enemyRank, R.Status, enemyStatus);
+}
+
+// AssessSquareRisk: chance in percent that the routed piece would stand safely on (x, y), and the
+// loss it should expect there.
+void AssessSquareRisk(int x, int y, int strikerRank, int strikerStatus, int& safePercent, int32_t& weightedLoss) {
+    safePercent = 100;
+    weightedLoss = 0;
+    const int rank = R.Rank;
+    if (R.Side == sdAI) {
+        uint8_t count = 0, percent = 0;
+        int32_t offset = 0;
+        UUNeighbourScan(x, y, rank, count, percent, offset);
+        safePercent = 100 - percent;
+        weightedLoss = WeightedLoss(rank, R.Value, percent, offset);
+        if (AdjacentOpponentBeater(x, y, rank)) {
+            if (rank == 1 || rank == strikerRank)
+                safePercent = 0;
+            else if (!IsIgnorableAttacker(rank, strikerRank, R.Status, strikerStatus) &&
+                     !AdjacentAIBeater(x, y, strikerRank))
+                safePercent = 0;
+        }
+    } else {
+        weightedLoss = ProtectorWeight(x, y, rank, R.Value);
+        if (AdjacentAIBeater(x, y, rank)) {
+            if (rank == 1 || rank == strikerRank)
+                safePercent = 0;
+            else if (!AdjacentOpponentBeater(x, y, strikerRank))
+                safePercent = 0;
+        }
+    }
+}
+
+int RiskReachCode(int safePercent, int32_t weightedLoss) {
+    return (safePercent >= 50 && static_cast<double>(R.Value) / 3.0 > weightedLoss) ? rcPassable : rcAtRisk;
+}
+
+void RecordRouteSquare(int x, int y, int code, bool contested) {
+    (*R.Reach)[y][x] = static_cast<uint8_t>(code);
+    TRouteSquare& sq = (*R.Table)[y][x];
+    std::memset(&sq, 0, sizeof sq);  // every mark count cleared; marks themselves are unread until counted
+    sq.Distance = static_cast<uint8_t>(R.Round);
+    sq.PredecessorCount = 1;
+    sq.Predecessors[0][0] = static_cast<uint8_t>(R.FromX);
+    sq.Predecessors[0][1] = static_cast<uint8_t>(R.FromY);
+    if (code == rcPassable) {
+        int& n = R.FrontierCounts[R.Next];
+        if (n < 121) R.Frontiers[R.Next][n++] = {static_cast<uint8_t>(contested ? 1 : 0), static_cast<uint8_t>(x),
+                                                  static_cast<uint8_t>(y)};
+    }
+}
+
+// FromHoldsUnmovedMatched: the square being expanded holds a never-moved piece of status Matched
+// (the start square counts as holding the routed piece).
+bool FromHoldsUnmovedMatched() {
+    const TBoardSquare& sq = AIBoard.at(R.FromX, R.FromY);
+    const bool holds = sq.Occupant == sdAI || sq.Occupant == sdOpponent || (R.FromX == R.StartX && R.FromY == R.StartY);
+    return holds && sq.MoveCount == 0 && sq.Status == ksMatched;
+}
+
+// ClassifyTarget: the reach code of (x, y) for the routed piece, 0 when it is not recorded.
+int ClassifyTarget(int x, int y, bool contested, int safePercent, int32_t weightedLoss) {
+    const TBoardSquare& t = AIBoard.at(x, y);
+    const int safeCode = contested ? rcPassable : RiskReachCode(safePercent, weightedLoss);
+    if (t.Occupant == sdEmpty) return safeCode;
+    if (t.Occupant == R.Side) return rcStop;
+    const int b = t.BelievedRank;
+    const int fromBelieved = AIBoard.at(R.FromX, R.FromY).BelievedRank;
+    if (R.Side == sdOpponent) {
+        // The opponent's piece against an AI piece.
+        if (b >= 1 && b <= 12) {
+            if (AttackBeats(R.Rank, t.Rank)) return safeCode;
+            if (R.Rank == b && Aggression == 0) return rcTrade;
+            return rcUnreached;
+        }
+        if (b == rkUnknownUnmoved) {
+            const int result = PredictAttackResult(x, y, R.Rank, R.Side, safePercent, AdjustedUUAttackValue(x, y, R.Rank),
+                                                   0, (R.Ply == 1 || R.Ply == 2) ? 1 : 0);
+            if (result == arWin) {
+                if (contested || fromBelieved == rkUnknownUnmoved) return rcStop;
+                return RiskReachCode(safePercent, weightedLoss);
+            }
+            if (result == arLose || result == arUseful) return rcLoses;
+            if (result == arDraw) return rcTrade;
+            return rcUnreached;
+        }
+        return rcUnreached;
+    }
+    // The AI's piece against an opponent piece.
+    if (b >= 1 && b <= 10) {
+        const int result = PredictBluffedAttack(x, y, R.Rank, b, R.Side, 0, t.MoveCount, R.Value,
+                                                PieceValue(x, y, b, R.EnemySide), R.Status, t.Status,
+                                                PieceClass(R.Rank), false, false, false, false);
+        if (result == arWin) {
+            if (contested) return rcPassable;
+            if (t.MoveCount == 0 && t.Status == ksMatched && FromHoldsUnmovedMatched()) return rcStop;
+            return RiskReachCode(safePercent, weightedLoss);
+        }
+        if (result == arLose || result == arUseful) return rcLoses;
+        if (result == arDraw) return rcTrade;
+        return rcUnreached;
+    }
+    if (b == rkFlag || b == rkBomb) return AttackBeats(R.Rank, b) ? safeCode : rcUnreached;
+    if (b == rkUnknownUnmoved) {
+        const int result =
+            PredictAttackResult(x, y, R.Rank, R.Side, safePercent, AdjustedUUAttackValue(x, y, R.Rank), 0, 0);
+        if (result == arWin) {
+            if (contested || SideAheadLevel(sdOpponent) == 3) return rcPassable;
+            if (fromBelieved == rkUnknownUnmoved) return rcStop;
+            return RiskReachCode(safePercent, weightedLoss);
+        }
+        if (result == arLose || result == arUseful) return rcLoses;
+        if (result == arDraw) return rcTrade;
+        return rcUnreached;
+    }
+    return rcUnreached;
+}
+
+// NoteResult: what an opponent route that beats an AI piece on (x, y) has reached.
+void NoteResult(int x, int y, int code) {
+    const TBoardSquare& t = AIBoard.at(x, y);
+    TRouteResult& res = *R.Result;
+    if (R.Rank == rkScout && t.Rank == rkSpy && IsMultiSquareMove(R.StartX, R.StartY, x, y)) {
+        res.SpyStrike = 1;
+    } else if (t.Rank == rkFlag) {
+        res.AIFlagReached = 1;
+        res.AIFlagDistance = static_cast<uint8_t>(R.Round);
+    } else if (t.Rank == rkBomb && t.FlagSealBomb != 0 &&
+               MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, rkMiner) <= 2) {
+        res.FlagBombReached = 1;
+        if (code == rcPassable) res.FlagBombReachedSafely = 1;
+        res.FlagBombDistance = static_cast<uint8_t>(R.Round);
+    }
+}
+
+void VisitRouteSquare(int x, int y) {
+    if (!TBoard::InArray(x, y)) return;
+    const TBoardSquare& t = AIBoard.at(x, y);
+    if (t.Occupant == sdNone) return;
+    if ((*R.Reach)[y][x] != rcUnreached) {
+        TRouteSquare& sq = (*R.Table)[y][x];
+        if (sq.Distance == R.Round && sq.PredecessorCount < 3) {
+            sq.Predecessors[sq.PredecessorCount][0] = static_cast<uint8_t>(R.FromX);
+            sq.Predecessors[sq.PredecessorCount][1] = static_cast<uint8_t>(R.FromY);
+            ++sq.PredecessorCount;
+        }
+        return;
+    }
+    if (R.Examined[y][x]) return;
+    if (R.FromContested) {
+        // From a contested square the piece only goes on by striking a striker that is itself countered.
+        if (IsPieceOf(t, R.EnemySide) && IsCounteredStriker(t.BelievedRank, t.Status))
+            RecordRouteSquare(x, y, rcStop, false);
+        return;
+    }
+    R.Examined[y][x] = 1;
+    if (DebugEnabled) {
+        ++*R.SquaresOfPly;
+        ++*R.SquaresTotal;
+    }
+    const TNeighbourSummary summary =
+        R.Precomputed ? NeighbourSummaryTable[y][x][R.EnemySide] : NeighbourSummary(x, y, R.EnemySide);
+    const int strikerRank = summary.StrongestRank;
+    const int strikerStatus = summary.StrongestStatus;
+    const bool contested = strikerRank >= 1 && strikerRank <= 10 && IsCounteredStriker(strikerRank, strikerStatus);
+    int safePercent = 100;
+    int32_t weightedLoss = 0;
+    AssessSquareRisk(x, y, strikerRank, strikerStatus, safePercent, weightedLoss);
+    const int code = ClassifyTarget(x, y, contested, safePercent, weightedLoss);
+    if (code == rcUnreached) return;
+    if (R.Side == sdOpponent && t.Occupant == sdAI && t.BelievedRank >= 1 && t.BelievedRank <= 12 &&
+        AttackBeats(R.Rank, t.Rank))
+        NoteResult(x, y, code);
+    RecordRouteSquare(x, y, code, contested);
+}
+
+void ExpandPowerSquares() {
+    if (R.FromY != 6 || EnhancedBoard == 0 || PowerSquaresSetting == 2) return;
+    int targets[2];
+    switch (R.FromX) {
+    case 1: targets[0] = 6; targets[1] = 11; break;
+    case 6: targets[0] = 1; targets[1] = 11; break;
+    case 11: targets[0] = 1; targets[1] = 6; break;
+    default: return;
+    }
+    for (int tx : targets) {
+        const TBoardSquare& t = AIBoard.at(tx, 6);
+        if (t.Occupant == sdEmpty || (PowerSquaresSetting == 0 && t.Occupant == R.EnemySide)) VisitRouteSquare(tx, 6);
+    }
+}
+
+// CanJumpOver: a rank-6 piece may jump the square (x, y).
+bool CanJumpOver(int x, int y) {
+    const TBoardSquare& m = AIBoard.at(x, y);
+    if (m.Occupant == R.Side) return true;
+    if (m.Occupant != R.EnemySide) return false;
+    if (m.BelievedRank == rkBomb || m.BelievedRank == rkUnknownUnmoved) return true;
+    return (AIMoveNumber == 1 || AIMoveNumber == 2) && !AttackRemovesDefender(m.BelievedRank, R.Rank);
+}
+
+void ExpandRouteSquare() {
+    const int x = R.FromX, y = R.FromY;
+    for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d)
+        VisitRouteSquare(x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
+    if (R.Rank == rkCaptain && DiagonalMovesOff == 0)
+        for (int d = DirDiagonal2; d < DirDiagonal2 + 4; ++d)
+            VisitRouteSquare(x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
+    if (R.Rank == rkLieutenant && JumpMovesOff == 0) {
+        for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
+            const int dx = AIDirectionTables[d].DX, dy = AIDirectionTables[d].DY;
+            const int tx = x + 2 * dx, ty = y + 2 * dy;
+            if (!TBoard::InArray(tx, ty) || AIBoard.at(tx, ty).Occupant == sdNone) continue;
+            if (CanJumpOver(x + dx, y + dy)) VisitRouteSquare(tx, ty);
+        }
+    }
+    if (R.Rank == rkSergeant && BarrierMovesOff == 0 && x >= 1 && x <= 11 && y >= 1 && y <= 11) {
+        const TBarrierCrossing& c = AIBarrierCrossings[x][y];
+        if (c.Valid != 0) VisitRouteSquare(c.X, c.Y);
+    }
+    ExpandPowerSquares();
+}
+
+void ExpandScoutLines() {
+    static constexpr int Lines[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};  // row + 1, row - 1, column + 1, column - 1
+    for (const auto& line : Lines) {
+        int x = R.FromX + line[0], y = R.FromY + line[1];
+        if (!TBoard::InArray(x, y)) continue;
+        VisitRouteSquare(x, y);
+        while (AIBoard.at(x, y).Occupant == sdEmpty) {
+            x += line[0];
+            y += line[1];
+            if (!TBoard::InArray(x, y)) break;
+            const TBoardSquare& t = AIBoard.at(x, y);
+            if (t.Occupant == sdEmpty) {
+                VisitRouteSquare(x, y);
+            } else {
+                if (t.Occupant == R.EnemySide && RangeAttacksOff == 0) VisitRouteSquare(x, y);
+                break;
+            }
+        }
+    }
+    ExpandPowerSquares();
+}
+
+}  // namespace
+
+int RouteSearchMaxRounds(int rank, int side, int ply, int status) {
+    int limit = MaxRounds;
+    if (side == sdOpponent) {
+        if (rank == rkScout)
+            limit = 2;
+        else
+            limit = (status == ksIgnorer || status == ksProtector || status == ksRoutePersist || status == ksExact ||
+                     status == ksMatched || status == ksKnown)
+                        ? 15
+                        : 8;
+    }
+    const int rounds = limit - ply + 1;
+    return rounds < 0 ? 0 : rounds;
+}
+
+void CalcRouteDistances(int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
+                        TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
+                        int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal) {
+    // Step 1. Set-up.
+    std::memset(&table, 0, sizeof table);
+    std::memset(&reach, 0, sizeof reach);
+    result = {0, 0, 0, 0, 255, 255};
+    if (x < 1 || x > 11 || y < 1 || y > 11 || (side != sdAI && side != sdOpponent)) return;
+    if (DebugEnabled) {
+        ++routesOfPly;
+        ++routesTotal;
+    }
+    R.Rank = rank;
+    R.Side = side;
+    R.EnemySide = OppositeSide(side);
+    R.Ply = ply;
+    R.Status = status;
+    R.StartX = x;
+    R.StartY = y;
+    R.Precomputed = usePrecomputedNeighbours != 0;
+    R.Value = PieceValue(x, y, rank, side);
+    R.Table = &table;
+    R.Reach = &reach;
+    R.Result = &result;
+    R.SquaresOfPly = &squaresOfPly;
+    R.SquaresTotal = &squaresTotal;
+    std::memset(R.Examined, 0, sizeof R.Examined);
+    reach[y][x] = rcPassable;  // table entry: distance 0, no predecessor, no marks
+
+    // Routes may pass back over the start square, so it reads as empty while the search runs.
+    TBoardSquare& start = AIBoard.at(x, y);
+    const uint8_t savedOccupant = start.Occupant;
+    start.Occupant = sdEmpty;
+
+    // Step 2 and 3. One round per ply of moving, each over the squares the last one reached passably.
+    const int rounds = RouteSearchMaxRounds(rank, side, ply, status);
+    int current = 0;
+    R.FrontierCounts[0] = 1;
+    R.Frontiers[0][0] = {0, static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+    for (int round = 1; round <= rounds && R.FrontierCounts[current] > 0; ++round) {
+        R.Round = round;
+        R.Next = 1 - current;
+        R.FrontierCounts[R.Next] = 0;
+        for (int i = 0; i < R.FrontierCounts[current]; ++i) {
+            const TFrontierEntry& e = R.Frontiers[current][i];
+            R.FromX = e.X;
+            R.FromY = e.Y;
+            R.FromContested = e.Contested != 0;
+            if (rank == rkScout)
+                ExpandScoutLines();
+            else
+                ExpandRouteSquare();
+        }
+        current = R.Next;
+    }
+    start.Occupant = savedOccupant;
+}
+
+void CalcFreeRange(int rank, int x, int y, int side, int withDetails, uint8_t& count, uint8_t& supportRank,
+                   uint8_t& spyCover, uint8_t& canStrike) {
+    count = 0;
+    supportRank = 255;
+    spyCover = 0;
+    canStrike = 0;
+    if (x < 1 || x > 11 || y < 1 || y > 11 || (side != sdAI && side != sdOpponent)) return;
+    const int enemySide = OppositeSide(side);
+
+    // Step 1. When the nearest enemy that beats the piece can arrive on each square.
+    uint8_t arrival[12][12];
+    std::memset(arrival, 255, sizeof arrival);
+    for (int py = 1; py <= AIBoardRows; ++py)
+        for (int px = 1; px <= AIBoardColumns; ++px) {
+            const TPieceAnalysis& a = PieceAnalyses[py][px];
+            if (a.Side != enemySide || a.Rank < 1 || a.Rank > 9 || !AttackBeats(a.Rank, rank)) continue;
+            const TReachMap& er = ReachMaps[py][px];
+            const TRouteTable& et = RouteTables[py][px];
+            for (int sy = 1; sy <= AIBoardRows; ++sy)
+                for (int sx = 1; sx <= AIBoardColumns; ++sx)
+                    if (er[sy][sx] == rcPassable && et[sy][sx].Distance < arrival[sy][sx])
+                        arrival[sy][sx] = et[sy][sx].Distance;
+        }
+
+    const TReachMap& reach = ReachMaps[y][x];
+    const TRouteTable& table = RouteTables[y][x];
+    auto countFree = [&](int sx, int sy) {
+        if (count < 255) ++count;
+        if (!withDetails) return;
+        const TNeighbourSummary& own = NeighbourSummaryTable[sy][sx][side];
+        if (own.StrongestRank >= 1 && own.StrongestRank <= 10 && !(own.StrongestX == x && own.StrongestY == y) &&
+            own.StrongestRank < supportRank)
+            supportRank = own.StrongestRank;
+        if (own.SpyAdjacent != 0 && !(own.SpyX == x && own.SpyY == y)) spyCover = 1;
+        const TBoardSquare& t = AIBoard.at(sx, sy);
+        if (t.Occupant == enemySide && t.BelievedRank >= 1 && t.BelievedRank <= 10 &&
+            AttackRemovesDefender(rank, t.BelievedRank))
+            canStrike = 1;
+    };
+
+    // Step 2. The piece's own square, then the squares at each further distance that it reaches before
+    // any such enemy; the scan ends after a distance whose free squares are all stops.
+    const bool ownSquareFree = side == sdAI ? !AdjacentOpponentBeater(x, y, rank) : !AdjacentProtector(x, y, rank);
+    if (ownSquareFree) countFree(x, y);
+    for (int d = 1; d <= MaxRounds; ++d) {
+        bool passable = false;
+        for (int sy = 1; sy <= AIBoardRows; ++sy)
+            for (int sx = 1; sx <= AIBoardColumns; ++sx) {
+                const int code = reach[sy][sx];
+                if (code < rcPassable || code > rcAtRisk) continue;
+                const int dist = table[sy][sx].Distance;
+                if (dist != d || dist >= arrival[sy][sx]) continue;
+                countFree(sx, sy);
+                if (code == rcPassable) passable = true;
+            }
+        if (!passable) break;
+    }
+}
+
+void CalcListedFreeRanges() {
+    for (int side = sdAI; side <= sdOpponent; ++side)
+        for (int k = 1; k <= MobileCounts[side] && k <= MaxListedMobiles; ++k) {
+            const TMobileEntry& e = MobileList[k][side];
+            CalcFreeRange(e.Rank, e.X, e.Y, side, 1, FreeRangeCounts[e.Y][e.X], FreeRangeSupportRank[e.Y][e.X],
+                          FreeRangeSpyCover[e.Y][e.X], FreeRangeCanStrike[e.Y][e.X]);
+        }
+}

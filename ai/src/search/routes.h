@@ -1,0 +1,90 @@
+// routes.h -- where each listed piece can get to in the coming plies and by which ways: a
+// breadth-first route search over AIBoard per piece (route table, reach map, flag/bomb result) and
+// the free range a piece has before an enemy that beats it can arrive. The tables are the shared
+// data of the threat, protection and rating passes; every table lives in static storage.
+#pragma once
+
+#include <cstdint>
+
+#include "global.h"
+
+// TRouteSquare: one square of one piece's routes. Mark slots are [slot 0..2][column, row]; a mark is
+// the next square toward the target of a route running through this square. Mobile-threat marks are
+// kept per target index t = 1..36 at [t - 1].
+struct TRouteSquare {
+    uint8_t BombProtectCount;   // 0..3 marks of each kind
+    uint8_t BombThreatCount;
+    uint8_t FlagProtectCount;
+    uint8_t FlagThreatCount;
+    uint8_t PredecessorCount;   // 1..3 on a reached square, 0 on the start square
+    uint8_t Distance;           // round in which the square was reached, 1..15; 0 the start square
+    uint8_t UUThreatCount;
+    uint8_t BombProtectMarks[3][2];
+    uint8_t BombThreatMarks[3][2];
+    uint8_t FlagProtectMarks[3][2];
+    uint8_t FlagThreatMarks[3][2];
+    uint8_t Predecessors[3][2];  // in the order found
+    uint8_t UUThreatMarks[3][2];
+    uint8_t MobileThreatCounts[36];        // [target index - 1]
+    uint8_t MobileThreatMarks[3][36][2];   // [slot][target index - 1][column, row]
+};
+static_assert(sizeof(TRouteSquare) == 295);
+
+// TRouteTable: table[row 1..11][column 1..11].
+using TRouteTable = OneBased<OneBased<TRouteSquare, 11>, 11>;
+
+// Reach codes: what a piece could do on a square it reaches. Only rcPassable extends a route.
+enum : uint8_t {
+    rcUnreached = 0,
+    rcPassable = 1,   // empty and safe, or an enemy it beats while the square is safe
+    rcTrade = 2,      // an enemy of equal rank
+    rcStop = 3,       // an own piece, or an enemy reached as an attack only
+    rcAtRisk = 4,
+    rcLoses = 6       // an enemy it loses to, or a useful losing attack
+};
+
+// TReachMap: reach[row 1..11][column 1..11] of reach codes.
+using TReachMap = OneBased<OneBased<uint8_t, 11>, 11>;
+
+// TRouteResult: what an opponent piece's routes reach of the AI's flag, flag bombs and Spy.
+struct TRouteResult {
+    uint8_t AIFlagReached;          // the AI flag, believed 1..12 by the opponent
+    uint8_t FlagBombReached;        // an Eight reaches a believed flag-sealing bomb near the AI flag
+    uint8_t FlagBombReachedSafely;  // as above, with reach code 1 on the bomb
+    uint8_t SpyStrike;              // a Scout can strike the believed AI Spy in one straight run
+    uint8_t AIFlagDistance;         // round the AI flag was reached; 255 not reached
+    uint8_t FlagBombDistance;       // round such a bomb was reached; 255 not reached
+};
+
+// RouteTables[row][column] and ReachMaps[row][column]: the routes of the piece that stood on that
+// square when the analysis began (rows and columns 1..11).
+using TRouteTableMap = OneBased<OneBased<TRouteTable, 11>, 11>;
+using TReachMapMap = OneBased<OneBased<TReachMap, 11>, 11>;
+extern TRouteTableMap RouteTables;
+extern TReachMapMap ReachMaps;
+
+// Free-range maps, [row 1..11][column 1..11] by the square of a listed piece.
+extern uint8_t FreeRangeCounts[12][12];       // free squares
+extern uint8_t FreeRangeSupportRank[12][12];  // strongest other own striker of a free square; 255 none
+extern uint8_t FreeRangeSpyCover[12][12];     // 1: another own Spy can strike a free square
+extern uint8_t FreeRangeCanStrike[12][12];    // 1: a free square holds an enemy the piece removes
+
+// RouteSearchMaxRounds: the rounds a piece of the rank, side and status is routed for at the ply
+// (0 when it is not routed at all).
+int RouteSearchMaxRounds(int rank, int side, int ply, int status);
+
+// CalcRouteDistances computes the routes of the piece of the rank on (x, y) for the analysis of the
+// ply. status is the square's knowledge status. With usePrecomputedNeighbours set the enemy's
+// neighbour summaries come from NeighbourSummaryTable, else they are computed on the spot. While
+// debugging, each call counts one route and each classified square one square.
+void CalcRouteDistances(int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
+                        TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
+                        int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal);
+
+// CalcFreeRange measures the room the piece of the rank on (x, y) has before an enemy that beats it
+// can arrive. Needs the route tables of all listed pieces (and, with details, NeighbourSummaryTable).
+void CalcFreeRange(int rank, int x, int y, int side, int withDetails, uint8_t& count, uint8_t& supportRank,
+                   uint8_t& spyCover, uint8_t& canStrike);
+
+// CalcListedFreeRanges fills the free-range maps for every listed piece, side 1 first.
+void CalcListedFreeRanges();

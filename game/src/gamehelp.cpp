@@ -1,0 +1,97 @@
+// gamehelp.cpp -- movable pieces and Game Help.
+#include "gamehelp.h"
+
+#include <QFrame>
+#include <QString>
+
+#include <cstring>
+
+#include "Main.h"
+#include "geometry.h"
+#include "global.h"
+#include "info.h"
+#include "movemanagement.h"
+#include "textstrings.h"
+
+namespace game {
+
+namespace {
+
+bool Allowed(int rank, int c, int r, int x, int y) {
+    const TModeGeometry& geometry = ProgramGeometry();
+    const TMoveOptions options = ProgramMoveOptions();
+    return IsMoveAllowed(rank, c, r, x, y, IsDiagonalMove(GameBoard, geometry, options, c, r, x, y),
+                         IsJumpMove(GameBoard, geometry, options, c, r, x, y),
+                         IsBarrierMove(GameBoard, geometry, options, c, r, x, y),
+                         IsMultiSquareMove(GameBoard, geometry, options, c, r, x, y));
+}
+
+}  // namespace
+
+void CalcMovablePieces() {
+    std::memset(MovablePieces, 0, sizeof MovablePieces);
+    for (int r = 1; r <= BoardRows && r <= 11; ++r)
+        for (int c = 1; c <= BoardColumns && c <= 11; ++c) {
+            const TBoardSquare& square = GameBoard.at(c, r);
+            if (square.Occupant != sdOpponent || square.Rank < rkMarshal || square.Rank > rkSpy) continue;
+            bool found = false;
+            for (int y = 1; y <= BoardRows && !found; ++y)
+                for (int x = 1; x <= BoardColumns && !found; ++x) found = Allowed(square.Rank, c, r, x, y);
+            MovablePieces[GridIndex(c, r)] = found ? 1 : 0;
+        }
+}
+
+void ShowPieceMoves(int column, int row) {
+    if (!FormMain || column < 1 || column > 11 || row < 1 || row > 11) return;
+    const int rank = GameBoard.at(column, row).Rank;
+    // Step 1. The marks.
+    int moves = 0, attacks = 0;
+    for (int y = 1; y <= BoardRows && y <= 11; ++y)
+        for (int x = 1; x <= BoardColumns && x <= 11; ++x) {
+            QFrame* marker = FormMain->SquareHighlights[y][x];
+            if (!marker) continue;
+            if (Allowed(rank, column, row, x, y)) {
+                ++moves;
+                if (GameBoard.at(x, y).Occupant == sdAI) {
+                    ++attacks;
+                    marker->hide();
+                } else {
+                    marker->raise();
+                    marker->show();
+                }
+            } else {
+                marker->hide();
+            }
+        }
+    // Step 2. The text.
+    QString text;
+    if (rank == rkFlag) {
+        text = "The Flag can't move.";
+    } else if (rank == rkBomb) {
+        text = "Bombs can't move.";
+    } else if (rank >= rkMarshal && rank <= rkSpy) {
+        text = QString(PiecesPerRank[rank] == 1 ? "The" : "This") + " " + RankNames[rank] + " " + "has" + " " +
+               (moves == 0 ? QString("no moves") : moves == 1 ? QString("one move") : QString::number(moves) + " " + "moves");
+        if (attacks > 0)
+            text += QString(", including") + " " +
+                    (attacks == 1 ? QString("one attack") : QString::number(attacks) + " " + "attacks");
+        text += ".";
+        if (moves > 0) text += QString(" ") + "Click and drag to move the piece.";
+    }
+    // Step 3.
+    FormMain->PanelBoard->repaint();
+    ShowStatus(text);
+    GameHelpShown = 1;
+}
+
+void HidePieceMoves() {
+    if (FormMain) {
+        for (int y = 1; y <= 11; ++y)
+            for (int x = 1; x <= 11; ++x)
+                if (FormMain->SquareHighlights[y][x]) FormMain->SquareHighlights[y][x]->hide();
+        FormMain->PanelBoard->repaint();
+    }
+    GameHelpShown = 0;
+}
+
+}  // namespace game

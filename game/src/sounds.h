@@ -1,0 +1,16 @@
+// sounds.h -- the move alert: a short sound played to the end before the computer's move is shown.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace game {
+
+// SoundPlayFunction plays a sound file and returns when it has finished; tests put a recorder here.
+extern std::function<void(const std::string& path)> SoundPlayFunction;
+// MoveAlertSoundPath is DataFolder + "Sounds/Move Alert.wav".
+std::string MoveAlertSoundPath();
+// PlayMoveAlertSound plays the move alert; a missing file or a system without audio plays nothing.
+void PlayMoveAlertSound();
+
+}  // namespace game

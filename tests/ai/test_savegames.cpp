@@ -1,0 +1,229 @@
+// Saved games and logs as written on disk, record by record: the text lines, the information record, the
+// move history and the copy of the temporary move file; texts cut to their fields; refused requests and
+// failed writes that leave an earlier file as it was.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "changelog.h"
+#include "global.h"
+#include "implementmove.h"
+#include "mode.h"
+#include "movecalc.h"
+#include "platform.h"
+#include "savegames.h"
+
+namespace {
+
+std::vector<TGameFileRecord> ReadGameFile(const std::string& name) {
+    std::vector<TGameFileRecord> records;
+    std::ifstream file(name, std::ios::binary);
+    TGameFileRecord record;
+    while (file.read(reinterpret_cast<char*>(record.data()), record.size())) records.push_back(record);
+    EXPECT_EQ(std::filesystem::file_size(name) % GameFileRecordSize, 0u) << name;
+    return records;
+}
+
+std::vector<char> FileBytes(const std::string& name) {
+    std::ifstream file(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Text of a text record without its padding; the record must end in blanks, CR and LF.
+std::string TextOf(const TGameFileRecord& record) {
+    EXPECT_EQ(record[254], 13);
+    EXPECT_EQ(record[255], 10);
+    std::string text(record.begin(), record.begin() + GameFileTextLength);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+TGameInfoRecord InfoOf(const TGameFileRecord& record) {
+    TGameInfoRecord info;
+    std::memcpy(&info, record.data(), sizeof info);
+    return info;
+}
+
+class SaveGamesTest : public ::testing::Test {
+protected:
+    std::string FileName;
+
+    void SetUp() override {
+        AIUserName = "TavikAI";
+        AIDataFolder = GetUserDataFolder();
+        AITempFileName = AIDataFolder + "TavikAI.tmp";
+        FileName = AIDataFolder + "game.gam";
+        HeartbeatOption = 1;
+        Aggression = 0;
+        OneTimeBombs = 0;
+        SetupIsRandom[1] = SetupIsRandom[2] = 0;
+        AISetupBombed = 0;
+        AIGameMode = gmClassic;
+        InitGameMode(gmClassic);
+        ResetAIGame();
+        Place(5, 4, sdOpponent, 7);
+        Place(5, 7, sdAI, 2);
+        Place(6, 7, sdAI, 11);
+        StartChangeLog();
+    }
+
+    static void Place(int x, int y, uint8_t side, uint8_t rank) {
+        TBoardSquare& square = AIBoard.at(x, y);
+        square.Occupant = side;
+        square.Rank = rank;
+        square.BelievedRank = rkUnknownUnmoved;
+        square.PieceId = SquareIndex(x, y);
+    }
+
+    // Report applies and records a plain move the way the exports do.
+    static void Report(int x1, int y1, int x2, int y2, uint8_t moverSide) {
+        const uint8_t moverId = AIBoard.at(x1, y1).PieceId;
+        const uint8_t moverRank = AIBoard.at(x1, y1).Rank;
+        ImplementMove(x1, y1, x2, y2);
+        RecordMoveAndChanges(static_cast<uint8_t>(x1), static_cast<uint8_t>(y1), moverRank, moverId,
+                             static_cast<uint8_t>(x2), static_cast<uint8_t>(y2), 0, 0, moverSide,
+                             moverSide == sdAI ? sdOpponent : sdAI);
+        ++AIMoveNumber;
+    }
+};
+
+TEST_F(SaveGamesTest, NewGameBeforeAnyMove) {
+    ASSERT_TRUE(SaveGameFile(FileName, u"Anna", u"", u"", u"", 1, 0));
+    const std::vector<TGameFileRecord> records = ReadGameFile(FileName);
+    ASSERT_EQ(records.size(), 7u + 100u);
+
+    EXPECT_EQ(TextOf(records[0]), "TAVIK GAME FILE");
+    EXPECT_EQ(TextOf(records[1]), "VERSION 2.200");
+    EXPECT_EQ(TextOf(records[2]), "DATE " + FormatDateMDY());
+    EXPECT_EQ(TextOf(records[3]), "AUTHOR Anna");
+    // An empty comment: the word, then blanks to the end of the line.
+    EXPECT_EQ(TextOf(records[4]), "COMMENT");
+    EXPECT_EQ(std::string(records[4].begin(), records[4].begin() + 254), "COMMENT" + std::string(247, ' '));
+    EXPECT_EQ(TextOf(records[5]), "MODE CLASSIC");
+
+    const TGameInfoRecord info = InfoOf(records[6]);
+    EXPECT_EQ(info.RecordedMoves, 0);
+    EXPECT_EQ(info.ResumeMove, 1);
+    EXPECT_EQ(info.AIMovedFirst, 0);
+    EXPECT_EQ(info.AISetupNameLength, 0);
+    EXPECT_EQ(info.OpponentSetupNameLength, 0);
+    const TGameFileRecord zeros{};
+    EXPECT_EQ(std::memcmp(records[6].data() + 8, zeros.data(), 248), 0);
+
+    // Exactly the start block of the move file follows, byte for byte.
+    const std::vector<char> moveFile = FileBytes(AITempFileName);
+    const std::vector<char> saved = FileBytes(FileName);
+    ASSERT_EQ(moveFile.size(), 100u * 256u);
+    EXPECT_TRUE(std::equal(moveFile.begin(), moveFile.end(), saved.begin() + 7 * 256));
+    EXPECT_FALSE(std::filesystem::exists(FileName + ".saving"));
+}
+
+TEST_F(SaveGamesTest, LogOfPlayedMovesWithSetupFlagsAndNames) {
+    AIMoveNumber = 1;
+    Report(5, 7, 5, 6, sdAI);
+    Report(5, 4, 5, 5, sdOpponent);
+    Report(5, 6, 6, 6, sdAI);
+    SetupIsRandom[1] = 1;
+    SetupIsRandom[2] = 7;  // not a flag value: written as 0
+    AISetupBombed = 1;
+    const std::u16string name47(47, u'S');
+    ASSERT_TRUE(SaveGameFile(FileName, u"Anna", u"A log", name47, u"Mine", 1, 3));
+
+    const std::vector<TGameFileRecord> records = ReadGameFile(FileName);
+    const std::vector<char> moveFile = FileBytes(AITempFileName);
+    ASSERT_EQ(records.size(), 7u + 3u + moveFile.size() / 256);
+
+    const TGameInfoRecord info = InfoOf(records[6]);
+    EXPECT_EQ(info.RecordedMoves, 3);
+    EXPECT_EQ(info.ResumeMove, 1);
+    EXPECT_EQ(info.AIMovedFirst, 1);
+    EXPECT_EQ(info.AISetupRandom, 1);
+    EXPECT_EQ(info.OpponentSetupRandom, 0);
+    EXPECT_EQ(info.AISetupBombed, 1);
+    // A 47-character name fills bytes 11..57 and its length byte says 47.
+    EXPECT_EQ(std::string(records[6].begin() + 11, records[6].begin() + 58), std::string(47, 'S'));
+    EXPECT_EQ(records[6][58], 47);
+    EXPECT_EQ(std::string(records[6].begin() + 59, records[6].begin() + 63), "Mine");
+    EXPECT_EQ(records[6][63], 0);
+    EXPECT_EQ(records[6][106], 4);
+
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(std::memcmp(records[6 + n].data(), &AIMoveHistory[n], 256), 0) << n;
+    const std::vector<char> saved = FileBytes(FileName);
+    EXPECT_TRUE(std::equal(moveFile.begin(), moveFile.end(), saved.begin() + 10 * 256));
+
+    // A game saved in the middle of its history resumes there.
+    ASSERT_TRUE(SaveGameFile(FileName, u"", u"", u"", u"", 3, 3));
+    EXPECT_EQ(InfoOf(ReadGameFile(FileName)[6]).ResumeMove, 3);
+}
+
+TEST_F(SaveGamesTest, BlitzModeAndTextsCutToTheirFields) {
+    AIGameMode = gmBlitz;
+    const std::u16string author(300, u'a');
+    const std::u16string comment = u"J\u00f6rg \u20ac" + std::u16string(300, u'c');
+    const std::u16string longName(60, u'n');
+    ASSERT_TRUE(SaveGameFile(FileName, author, comment, longName, longName, 1, 0));
+    const std::vector<TGameFileRecord> records = ReadGameFile(FileName);
+    ASSERT_EQ(records.size(), 7u + 100u);
+
+    EXPECT_EQ(std::string(records[5].begin(), records[5].begin() + 254), "MODE BLITZ" + std::string(244, ' '));
+    // The author keeps 247 characters after "AUTHOR ", the comment 246 after "COMMENT ", and both lines
+    // still end in CR LF.
+    EXPECT_EQ(TextOf(records[3]), "AUTHOR " + std::string(247, 'a'));
+    const std::string commentLine = TextOf(records[4]);
+    ASSERT_EQ(commentLine.size(), 254u);
+    // One byte per character: the low byte of each code unit.
+    EXPECT_EQ(commentLine.substr(0, 14), std::string("COMMENT J\xf6rg \xac"));
+    EXPECT_EQ(commentLine.substr(14), std::string(240, 'c'));
+    EXPECT_EQ(records[6][58], 47);
+    EXPECT_EQ(records[6][106], 47);
+    EXPECT_EQ(records[6][59 + 46], 'n');
+    EXPECT_EQ(records[6][107], 0);  // the bombed byte after the cut name
+}
+
+TEST_F(SaveGamesTest, RefusedRequestsAndFailedWritesKeepTheEarlierFile) {
+    ASSERT_TRUE(SaveGameFile(FileName, u"Anna", u"first", u"", u"", 1, 0));
+    const std::vector<char> earlier = FileBytes(FileName);
+
+    struct Case {
+        const char* Name;
+        int32_t Position;
+        int32_t MoveCount;
+    };
+    const Case refused[] = {{"no move zero", 0, 0},         {"beyond the next move", 3, 1},
+                            {"negative count", 1, -1},      {"count beyond the history", 1, 2001},
+                            {"resume beyond the history", 2001, 2000}};
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.Name);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(SaveGameFile(FileName, u"Bob", u"second", u"", u"", c.Position, c.MoveCount));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("could not be saved"), std::string::npos);
+        EXPECT_EQ(FileBytes(FileName), earlier);
+    }
+    EXPECT_FALSE(SaveGameFile("", u"", u"", u"", u"", 1, 0));
+
+    // A move file that cannot be read fails the save after the header was written: the earlier file
+    // stays whole and no unfinished file is left beside it.
+    std::filesystem::remove(AITempFileName);
+    std::filesystem::create_directory(AITempFileName);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(SaveGameFile(FileName, u"Bob", u"second", u"", u"", 1, 0));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(FileName), std::string::npos);
+    EXPECT_EQ(FileBytes(FileName), earlier);
+    EXPECT_FALSE(std::filesystem::exists(FileName + ".saving"));
+
+    // A folder that does not exist.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(SaveGameFile(AIDataFolder + "missing/game.gam", u"", u"", u"", u"", 1, 0));
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(std::filesystem::exists(AIDataFolder + "missing"));
+
+    // Without a move file (no game started) the save holds the header and information record only.
+    std::filesystem::remove(AITempFileName);
+    ASSERT_TRUE(SaveGameFile(FileName, u"Bob", u"second", u"", u"", 1, 0));
+    EXPECT_EQ(ReadGameFile(FileName).size(), 7u);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// The opponent statistics through the real shared library: AIEndGame records a Classic game with
+// designed setups on both sides in the users database of the data folder, and nothing else.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tavik/tavikai.h"
+
+namespace {
+
+// The test reads the database with the SQLite that the library itself loaded, looked up at run time.
+template <typename F>
+F Sqlite(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+
+std::string DatabasePath() { return std::string(getenv("TAVIK_DATA_DIR")) + "Databases/Users.mdb"; }
+
+// Count runs a query with ?1 bound to name; -1 when the database, the query or its row is missing.
+long long Count(const std::string& sql, const std::string& name) {
+    auto open = Sqlite<decltype(&sqlite3_open_v2)>("sqlite3_open_v2");
+    auto prepare = Sqlite<decltype(&sqlite3_prepare_v2)>("sqlite3_prepare_v2");
+    auto bind = Sqlite<decltype(&sqlite3_bind_text)>("sqlite3_bind_text");
+    auto step = Sqlite<decltype(&sqlite3_step)>("sqlite3_step");
+    auto column = Sqlite<decltype(&sqlite3_column_int64)>("sqlite3_column_int64");
+    auto finalize = Sqlite<decltype(&sqlite3_finalize)>("sqlite3_finalize");
+    auto close = Sqlite<decltype(&sqlite3_close)>("sqlite3_close");
+    if (!open || !prepare || !bind || !step || !column || !finalize || !close) {
+        ADD_FAILURE() << "SQLite is not loaded with the library";
+        return -1;
+    }
+    sqlite3* db = nullptr;
+    long long result = -1;
+    if (open(DatabasePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* query = nullptr;
+        if (prepare(db, sql.c_str(), -1, &query, nullptr) == SQLITE_OK &&
+            bind(query, 1, name.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK && step(query) == SQLITE_ROW)
+            result = column(query, 0);
+        finalize(query);
+    }
+    close(db);
+    return result;
+}
+
+TEST(UserDataExport, EndGameRecordsClassicGamesWithDesignedSetupsOnly) {
+    const std::u16string author = u"Zoë O'Hara";
+    const std::string name = "Zo\xc3\xab O'Hara";
+    AISetAIUserName(u"TavikAI");
+    AISetCurrentGameAuthor(author.c_str());
+    AISetGameMode('P');
+    AISetAISetupIsRandom(0);
+    AISetOpponentSetupIsRandom(0);
+    AIInitializeNewGame();
+    AIEndGame(grOpponentWins, erOpponentTookFlag);
+    ASSERT_TRUE(std::filesystem::exists(DatabasePath()));
+    const std::string played = "SELECT \"Games Played\" FROM \"Opponents\" WHERE \"UserName\" = ?1";
+    EXPECT_EQ(Count(played, name), 1);
+    EXPECT_EQ(Count("SELECT \"Games Won\" FROM \"Opponents\" WHERE \"UserName\" = ?1", name), 1);
+    EXPECT_EQ(Count("SELECT count(*) FROM \"Games\" WHERE \"UserName\" = ?1 AND \"Game Result\" = 'WIN'", name), 1);
+
+    // Not recorded: a random setup on either side, another mode, an end that the library refuses.
+    AISetOpponentSetupIsRandom(1);
+    AIInitializeNewGame();
+    AIEndGame(grAIWins, erAITookFlag);
+    AISetOpponentSetupIsRandom(0);
+    AISetAISetupIsRandom(1);
+    AIInitializeNewGame();
+    AIEndGame(grAIWins, erAITookFlag);
+    AISetAISetupIsRandom(0);
+    AISetGameMode('Q');
+    AIInitializeNewGame();
+    AIEndGame(grAIWins, erAITookFlag);
+    AISetGameMode('P');
+    AIInitializeNewGame();
+    AIEndGame(0, erAITookFlag);
+    EXPECT_EQ(Count(played, name), 1);
+
+    // A second recorded game counts on.
+    AIEndGame(grDraw, erDrawAgreed);
+    EXPECT_EQ(Count(played, name), 2);
+    EXPECT_EQ(Count("SELECT max(\"Game Number\") FROM \"Games\" WHERE \"UserName\" = ?1", name), 2);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// test_animation.cpp -- sliding pieces and the setups' appearance, on the real main window with the
+// pauses recorded instead of waited for.
+#include <gtest/gtest.h>
+
+#include "Main.h"
+#include "animations.h"
+#include "gamefixture.h"
+#include "global.h"
+#include "piecerep.h"
+#include "playfixture.h"
+
+namespace game {
+namespace {
+
+class Animation : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        StartProgram();
+        SlideMsPerPixel = 0;
+        EmptyBoard(gmClassic);
+        PutAll({{2, 2, 2, 5}, {5, 5, 1, 3}});
+        DrawAllSquares();
+        Pauses.clear();
+    }
+    static QPoint SquarePosition(int column, int row) { return FormMain->SquarePanels[row][column]->pos(); }
+};
+
+TEST_F(Animation, FastestSpeedShowsNoSlide) {
+    AutoplaySpeed = 5;
+    AnimateMove(2, 2, 2, 3, false);
+    EXPECT_TRUE(Pauses.empty());
+    EXPECT_FALSE(FormMain->SquarePanels[2][2]->isHidden());
+    EXPECT_TRUE(FormMain->PanelAnimatedPiece->isHidden());
+}
+
+TEST_F(Animation, AttackSlidesThereAndBack) {
+    AutoplaySpeed = 2;
+    AnimateMove(2, 2, 2, 3, true);
+    EXPECT_EQ(Pauses, (std::vector<int>{250, 250}));
+    EXPECT_FALSE(FormMain->PanelAnimatedPiece->isHidden());
+    EXPECT_EQ(FormMain->PanelAnimatedPiece->pos(), SquarePosition(2, 2));
+    EXPECT_TRUE(FormMain->SquarePanels[2][2]->isHidden());
+    HideAnimatedPiece();
+    EXPECT_TRUE(FormMain->PanelAnimatedPiece->isHidden());
+}
+
+TEST_F(Animation, SlidesEndOnTheTargetWhateverTheirDirection) {
+    AutoplaySpeed = 3;
+    AnimateMove(2, 2, 3, 3, false);
+    EXPECT_EQ(Pauses, std::vector<int>{125});
+    EXPECT_EQ(FormMain->PanelAnimatedPiece->pos(), SquarePosition(3, 3));
+    // A move along neither a line nor a diagonal still ends.
+    AnimateMove(2, 2, 3, 5, false);
+    EXPECT_EQ(FormMain->PanelAnimatedPiece->pos(), SquarePosition(3, 5));
+}
+
+TEST_F(Animation, SlidesArePacedThroughTheOnePause) {
+    AutoplaySpeed = 4;
+    SlideMsPerPixel = 2;
+    AnimateMove(2, 2, 2, 6, false);
+    const int pixels = std::abs(SquarePosition(2, 6).y() - SquarePosition(2, 2).y());
+    int paced = 0;
+    for (size_t i = 0; i + 1 < Pauses.size(); ++i) {
+        EXPECT_GE(Pauses[i], SlidePauseChunkMs);
+        paced += Pauses[i];
+    }
+    EXPECT_GT(paced, 2 * pixels - SlidePauseChunkMs);
+    EXPECT_LE(paced, 2 * pixels);
+    EXPECT_EQ(Pauses.back(), 50);
+}
+
+TEST_F(Animation, PlacementsFillTheBoardAndGreyTheTrays) {
+    EmptyBoard(gmBlitz);
+    // Blitz: a few pieces of each side, the computer's in its four rows.
+    PutAll({{1, 1, 2, 11}, {2, 1, 2, 12}, {3, 4, 2, 9}, {1, 10, 1, 11}, {4, 9, 1, 12}, {6, 7, 1, 9}});
+    for (int slot = 1; slot <= 44; ++slot) PieceList[slot].AIPlaced = PieceList[slot].UserPlaced = 0;
+    AnimateUserPlacement();
+    EXPECT_EQ(Pauses, (std::vector<int>{20, 20, 20, 500}));
+    Pauses.clear();
+    AnimateComputerPlacement();
+    EXPECT_EQ(Pauses, (std::vector<int>{20, 20, 20}));
+    int placed[3] = {};
+    for (int slot = 1; slot <= PiecesPerSide; ++slot) {
+        placed[1] += PieceList[slot].AIPlaced;
+        placed[2] += PieceList[slot].UserPlaced;
+    }
+    EXPECT_EQ(placed[1], 3);
+    EXPECT_EQ(placed[2], 3);
+    EXPECT_FALSE(FormMain->SquarePanels[9][4]->isHidden());
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,267 @@
+// test_layout.cpp -- mode geometry, the layout arithmetic, the square controls and the board picture.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+
+#include "Main.h"
+#include "boardmgt.h"
+#include "gamefixture.h"
+#include "global.h"
+#include "ini.h"
+
+namespace game {
+namespace {
+
+using BoardLayout = GameTest;
+
+TEST_F(BoardLayout, MetricsAreTruncatedIntegersOfTheHeight) {
+    struct Case {
+        int mode, height, boardSize, pitch, panel, image, gap, banner, status;
+    };
+    const Case cases[] = {
+        {gmClassic, 500, 352, 35, 37, 33, 10, 10, 5},
+        {gmEnhanced, 500, 343, 31, 33, 29, 10, 10, 5},
+        {gmBlitz, 500, 352, 35, 37, 33, 10, 10, 5},
+        {gmClassic, 700, 492, 49, 51, 47, 14, 14, 7},  // 0.7 x 700 in doubles would give 482
+        {gmClassic, 650, 452, 45, 47, 43, 13, 13, 6},
+        {gmEnhanced, 800, 552, 50, 52, 48, 16, 16, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " height " << c.height);
+        ASSERT_TRUE(SetModeGeometry(c.mode));
+        CalcMetrics(c.height);
+        EXPECT_EQ(BoardSize, c.boardSize);
+        EXPECT_EQ(SquarePitch, c.pitch);
+        EXPECT_EQ(SquarePanelSize, c.panel);
+        EXPECT_EQ(SquareImageSize, c.image);
+        EXPECT_EQ(LayoutGap, c.gap);
+        EXPECT_EQ(BannerFontSize, c.banner);
+        EXPECT_EQ(StatusFontSize, c.status);
+    }
+}
+
+TEST_F(BoardLayout, BarrierAreasCoverTheInsideOfEachBlock) {
+    struct Case {
+        int mode;
+        TRect a, b;
+    };
+    const Case cases[] = {
+        {gmClassic, {72, 142, 140, 210}, {212, 142, 280, 210}},
+        {gmEnhanced, {64, 126, 124, 217}, {219, 126, 279, 217}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        SetModeGeometry(c.mode);
+        CalcMetrics(500);
+        CalcBarrierAreas();
+        for (int i = 0; i < 2; ++i) {
+            const TRect& want = i == 0 ? c.a : c.b;
+            EXPECT_EQ(BarrierRects[i].Left, want.Left);
+            EXPECT_EQ(BarrierRects[i].Top, want.Top);
+            EXPECT_EQ(BarrierRects[i].Right, want.Right);
+            EXPECT_EQ(BarrierRects[i].Bottom, want.Bottom);
+        }
+    }
+    EXPECT_TRUE(PointInBarrierArea(64, 126));
+    EXPECT_FALSE(PointInBarrierArea(124, 126));
+    EXPECT_FALSE(PointInBarrierArea(64, 217));
+}
+
+TEST_F(BoardLayout, ModeGeometry) {
+    ASSERT_TRUE(SetModeGeometry(gmClassic));
+    const uint8_t classic[41] = {0, 11, 12, 12, 12, 12, 12, 12, 1, 2, 3, 3, 4, 4, 4, 5, 5, 5, 5, 6, 6,
+                                 6,  6,  7,  7,  7,  7,  8,  8, 8, 8, 8, 9, 9, 9, 9, 9, 9, 9, 9, 10};
+    for (int slot = 1; slot <= 40; ++slot) {
+        EXPECT_EQ(PieceList[slot].AIRank, classic[slot]) << slot;
+        EXPECT_EQ(PieceList[slot].UserRank, classic[slot]) << slot;
+    }
+    EXPECT_EQ(MobilesPerSide, 33);
+    EXPECT_EQ(ModeFolder, "Classic/");
+    EXPECT_TRUE(IsBarrierSquare(3, 5) && IsBarrierSquare(8, 6));
+    EXPECT_FALSE(IsBarrierSquare(5, 5) || IsBarrierSquare(3, 7));
+    EXPECT_EQ(BarrierCrossings[GridIndex(6, 5)].ToX, 9);
+    EXPECT_EQ(BarrierCrossings[GridIndex(7, 4)].ToY, 7);
+
+    ASSERT_TRUE(SetModeGeometry(gmEnhanced));
+    EXPECT_EQ(PiecesPerSide, 44);
+    EXPECT_EQ(PieceList[9].AIRank, 1);
+    EXPECT_EQ(PieceList[44].UserRank, 10);
+    const TBarrierCrossing& across = BarrierCrossings[GridIndex(2, 6)];
+    EXPECT_TRUE(across.Valid && across.ToX == 5 && across.ToY == 6);
+    const TBarrierCrossing& down = BarrierCrossings[GridIndex(3, 4)];
+    EXPECT_TRUE(down.Valid && down.ToX == 3 && down.ToY == 8);
+    for (int row = 1; row <= 11; ++row) EXPECT_FALSE(BarrierCrossings[GridIndex(6, row)].Valid) << row;
+    EXPECT_EQ(PowerRow, 6);
+    EXPECT_TRUE(PowerColumns[1] && PowerColumns[6] && PowerColumns[11] && !PowerColumns[2]);
+    EXPECT_EQ(LaneColumns.to_ulong(), (1ul << 1) | (1ul << 2) | (1ul << 5) | (1ul << 6) | (1ul << 7) | (1ul << 10) |
+                                          (1ul << 11));
+
+    // Blitz: a count of 0 leaves the rank out and the Spy comes last.
+    const uint8_t counts[11] = {2, 1, 1, 1, 1, 2, 2, 2, 2, 0, 1};
+    std::copy(counts, counts + 11, BlitzCounts);
+    ASSERT_TRUE(SetModeGeometry(gmBlitz));
+    EXPECT_EQ(MobilesPerSide, 13);
+    EXPECT_EQ(PiecesPerSide, 16);
+    for (int slot = 1; slot <= PiecesPerSide; ++slot) EXPECT_NE(PieceList[slot].AIRank, 9) << slot;
+    EXPECT_EQ(PieceList[PiecesPerSide].AIRank, 10);
+    EXPECT_EQ(PieceList[PiecesPerSide - 1].AIRank, 8);
+
+    EXPECT_FALSE(SetModeGeometry(3));
+    EXPECT_EQ(GameMode, gmBlitz);
+}
+
+TEST_F(BoardLayout, GridLinesBarriersAndPowerSquares) {
+    const QRgb green = qRgb(0, 128, 0), barrier = qRgb(128, 255, 255), black = qRgb(0, 0, 0);
+    SetModeGeometry(gmClassic);
+    CalcMetrics(500);
+    CalcBarrierAreas();
+    QImage board(352, 352, QImage::Format_RGB32);
+    board.fill(Qt::black);
+    DrawGridLinesOn(board);
+    QImage unfilled = board;
+    FillBarrierAreasOn(board);
+    struct Pixel {
+        int x, y;
+        QRgb colour;
+    };
+    const Pixel pixels[] = {{35, 10, green},    {36, 10, green},   {0, 0, green},      {351, 351, green},
+                            {100, 175, barrier}, {106, 150, barrier}, {140, 150, barrier}, {141, 150, green},
+                            {20, 20, black}};
+    for (const Pixel& p : pixels) EXPECT_EQ(board.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+    EXPECT_EQ(unfilled.pixel(100, 175), black);
+    EXPECT_EQ(unfilled.pixel(106, 150), black);
+
+    SetModeGeometry(gmEnhanced);
+    CalcMetrics(500);
+    CalcBarrierAreas();
+    QImage enhanced(343, 343, QImage::Format_RGB32);
+    enhanced.fill(Qt::black);
+    PaintPowerSquaresOn(enhanced);
+    for (int x = 2; x <= 31; ++x)
+        for (int y = 157; y <= 186; ++y) ASSERT_EQ(enhanced.pixel(x, y), green) << x << "," << y;
+    EXPECT_EQ(enhanced.pixel(32 + 2, 160), black);
+    EXPECT_EQ(enhanced.pixel(5 * 31 + 2, 160), green);  // column 6
+    PowerSquaresOption = 2;
+    QImage disabled(343, 343, QImage::Format_RGB32);
+    disabled.fill(Qt::black);
+    PaintPowerSquaresOn(disabled);
+    EXPECT_EQ(disabled.pixel(10, 170), black);
+}
+
+TEST_F(BoardLayout, FitGraphicLetterboxesIntoTheBox) {
+    QImage wide(200, 100, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    FitGraphic(wide, 100, 100);
+    EXPECT_EQ(wide.size(), QSize(100, 100));
+    EXPECT_EQ(wide.pixel(50, 10), qRgb(0, 0, 0));
+    EXPECT_EQ(wide.pixel(50, 50), qRgb(255, 0, 0));
+    QImage tall(50, 100, QImage::Format_RGB32);
+    tall.fill(Qt::blue);
+    FitGraphic(tall, 100, 100);
+    EXPECT_EQ(tall.pixel(10, 50), qRgb(0, 0, 0));
+    EXPECT_EQ(tall.pixel(50, 50), qRgb(0, 0, 255));
+    QImage empty;
+    FitGraphic(empty, 100, 100);
+    EXPECT_TRUE(empty.isNull());
+}
+
+TEST_F(BoardLayout, SquareControlsOfEachMode) {
+    StartProgram();
+    struct Case {
+        const char* mode;
+        int columns, pitch;
+    };
+    for (const Case& c : {Case{"Classic", 10, 35}, Case{"Enhanced", 11, 31}, Case{"Blitz", 10, 35}}) {
+        SCOPED_TRACE(c.mode);
+        if (std::string(c.mode) == "Classic") FormMain->ToolsModesClassic->trigger();
+        if (std::string(c.mode) == "Enhanced") FormMain->ToolsModesEnhanced->trigger();
+        if (std::string(c.mode) == "Blitz") FormMain->ToolsModesBlitz->trigger();
+        EXPECT_EQ(BoardColumns, c.columns);
+        EXPECT_EQ(FormMain->ImageBoard->size(), QSize(BoardSize, BoardSize));
+        EXPECT_EQ(FormMain->BoardPicture.size(), QSize(BoardSize, BoardSize));
+        EXPECT_EQ(FormMain->PanelBoard->width(), BoardSize + 22);
+        // Row 1, the user's back row, is at the bottom; tags are column + 100 x row.
+        const int n = c.columns;
+        struct Corner {
+            int column, row, tag, left, top;
+        };
+        const Corner corners[] = {{1, 1, 101, 10, (n - 1) * c.pitch + 10},
+                                  {n, 1, n + 100, (n - 1) * c.pitch + 10, (n - 1) * c.pitch + 10},
+                                  {1, n, 1 + 100 * n, 10, 10},
+                                  {n, n, n + 100 * n, (n - 1) * c.pitch + 10, 10}};
+        for (const Corner& k : corners) {
+            const TPanel* panel = FormMain->SquarePanels[k.row][k.column];
+            EXPECT_EQ(panel->Tag, k.tag);
+            EXPECT_EQ(FormMain->SquareImages[k.row][k.column]->Tag, k.tag);
+            EXPECT_EQ(panel->geometry(), QRect(k.left, k.top, c.pitch + 2, c.pitch + 2)) << k.tag;
+            int column = 0, row = 0;
+            TagToSquare(panel->Tag, column, row);
+            EXPECT_EQ(column, k.column);
+            EXPECT_EQ(row, k.row);
+        }
+        EXPECT_FALSE(FormMain->SquarePanels[5][3]->isEnabled());
+        EXPECT_TRUE(FormMain->SquarePanels[5][5]->isEnabled());
+        EXPECT_EQ(FormMain->LabelLeftBarrierMessage->x(), 2 * c.pitch + 10);
+        EXPECT_EQ(FormMain->LabelLeftBarrierMessage->width(), 2 * c.pitch - 2);
+        EXPECT_EQ(FormMain->LabelRightBarrierMessage->x(), (n - 4) * c.pitch + 10);
+        // Tray slots fill a column of BoardRows from the top.
+        EXPECT_EQ(FormMain->TrayPanels[n + 1][sdAI]->pos(), QPoint(c.pitch + 10, 10));
+        EXPECT_EQ(FormMain->TrayPanels[n][sdOpponent]->pos(), QPoint(10, (n - 1) * c.pitch + 10));
+        EXPECT_TRUE(FormMain->updatesEnabled());
+        // The power squares of row 6 are solid grid colour in Enhanced only.
+        const QRgb middle = ImageOf(FormMain->ImageBoard).pixel(c.pitch / 2, 5 * c.pitch + c.pitch / 2);
+        EXPECT_EQ(middle == qRgb(0, 128, 0), n == 11);
+    }
+    EXPECT_TRUE(FormMain->ToolsModesBlitz->isChecked());
+    EXPECT_FALSE(FormMain->ToolsModesClassic->isChecked());
+}
+
+TEST_F(BoardLayout, ModeSwitchWritesLastModeAndRereadsTheFile) {
+    StartProgram();
+    WriteFile("Tavik.ini", ReadFile("Tavik.ini") + "[Rules]\r\nMore Squares=Disabled\r\n");
+    // A hand edit of a section the mode switch writes is lost.
+    std::string ini = ReadFile("Tavik.ini");
+    ini.replace(ini.find("Nine Count=4"), 12, "Nine Count=3");
+    WriteFile("Tavik.ini", ini);
+    SetGameMode(gmEnhanced);
+    EXPECT_NE(ReadFile("Tavik.ini").find("Last Mode=Enhanced"), std::string::npos);
+    EXPECT_NE(ReadFile("Tavik.ini").find("Nine Count=4"), std::string::npos);
+    EXPECT_EQ(MoreSquaresOption, Disabled);
+    EXPECT_EQ(ModeFolder, "Enhanced/");
+}
+
+TEST_F(BoardLayout, BoardPictureOfTheFilledBarriers) {
+    WriteFile("Tavik.ini", "[Graphics]\nFill Barriers=Enabled\nBarriers Color=255\n");
+    StartProgram();
+    // Column 3, row 5 is a barrier square; picture rows count from the top.
+    const int x = 2 * SquarePitch + 15, y = 5 * SquarePitch + 15;
+    EXPECT_EQ(FormMain->BoardPicture.pixel(x, y), qRgb(255, 0, 0));
+    EXPECT_EQ(ImageOf(FormMain->ImageBoard).pixel(x, y), qRgb(255, 0, 0));
+    EXPECT_EQ(FormMain->BoardPicture.pixel(0, 0), qRgb(0, 128, 0));
+}
+
+TEST_F(BoardLayout, MissingPictureFoldersFallBackToTheDefaults) {
+    WriteFile("Tavik.ini", "[Graphics]\nGame Board Folder=Nope\\\nBackground File Name=Nope\n");
+    StartProgram();
+    // The mode switch at start reads the file back after drawing; the loaders fall back again here.
+    FormMain->BackgroundPicture = QImage();
+    LoadBoardImage();
+    LoadBackgroundImage();
+    EXPECT_EQ(GameBoardFolder, "Forest\\");
+    EXPECT_EQ(BackgroundFileName, "Green Felt");
+    EXPECT_FALSE(FormMain->BackgroundPicture.isNull());
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
+}
+
+TEST_F(BoardLayout, AnUnreadableBoardIsReportedAndReplaced) {
+    WriteFile("Game Boards/Forest/Board_Classic.bmp", "not a picture");
+    StartProgram();
+    ASSERT_FALSE(Messages.isEmpty());
+    EXPECT_TRUE(Messages[0].contains("Board_Classic.bmp"));
+    EXPECT_EQ(FormMain->BoardPicture.size(), QSize(BoardSize, BoardSize));
+    EXPECT_EQ(GameStatus.State, gsIdle);
+}
+
+}  // namespace
+}  // namespace game

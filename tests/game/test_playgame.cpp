@@ -1,0 +1,469 @@
+// test_playgame.cpp -- whole games on the real main window against the real library: a scripted user
+// drags pieces with synthetic mouse events and answers the boxes; the pauses are recorded, not waited.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <filesystem>
+#include <map>
+
+#include "Main.h"
+#include "animations.h"
+#include "gamefixture.h"
+#include "geometry.h"
+#include "global.h"
+#include "info.h"
+#include "ini.h"
+#include "movemanagement.h"
+#include "piecerep.h"
+#include "playfixture.h"
+#include "playgame.h"
+#include "sounds.h"
+#include "tavik/tavikai.h"
+#include "twosquares.h"
+
+namespace game {
+namespace {
+
+class PlayGame : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        MessageDlgFunction = [this](const QString& text, MsgKind, int buttons) {
+            Messages << text;
+            if (Answers.count(text)) return Answers[text];
+            return (buttons & mbNo) ? int(mbNo) : int(mbOK);
+        };
+        // Every pause records what the banner and the status line show at that moment.
+        PauseFunction = [this](int ms) {
+            Pauses.push_back(ms);
+            const QLabel* left = FormMain ? FormMain->LabelLeftBarrierMessage : nullptr;
+            if (left && !left->isHidden())
+                Banners << left->text() + " " + FormMain->LabelRightBarrierMessage->text();
+            if (FormMain && !FormMain->PanelStatusCenter->text().isEmpty())
+                Statuses << FormMain->PanelStatusCenter->text();
+        };
+        SoundPlayFunction = [](const std::string&) {};
+        StartProgram();
+        FormMain->show();
+        QApplication::processEvents();
+        SlideMsPerPixel = 0;
+        LevelOption = 1;
+        TimeLimitOption = 1;
+        Messages.clear();
+    }
+
+    static QPoint SquareCentre(int column, int row) {
+        const QWidget* panel = FormMain->SquarePanels[row][column];
+        return FormMain->PanelBoard->mapToGlobal(panel->geometry().center());
+    }
+    static QWidget* WidgetAt(int column, int row) {
+        if (!FormMain->SquarePanels[row][column]->isHidden()) return FormMain->SquareImages[row][column];
+        return FormMain->ImageBoard;
+    }
+    static void SendMouse(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButton button,
+                          Qt::MouseButtons buttons) {
+        QMouseEvent event(type, target->mapFromGlobal(QPointF(global)), QPointF(global), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+    // Drag presses on one square, moves over the other and lets go there, as a user's hand does.
+    static void Drag(int x1, int y1, int x2, int y2) {
+        QWidget* source = WidgetAt(x1, y1);
+        SendMouse(source, QEvent::MouseButtonPress, SquareCentre(x1, y1), Qt::LeftButton, Qt::LeftButton);
+        SendMouse(WidgetAt(x2, y2), QEvent::MouseMove, SquareCentre(x2, y2), Qt::NoButton, Qt::LeftButton);
+        SendMouse(source, QEvent::MouseButtonRelease, SquareCentre(x2, y2), Qt::LeftButton, Qt::NoButton);
+    }
+
+    // FindUserMove picks a plain move that every rule allows, varying with the move number.
+    static bool FindUserMove(int& x1, int& y1, int& x2, int& y2) {
+        struct Move {
+            int X1, Y1, X2, Y2;
+        };
+        std::vector<Move> moves;
+        const TModeGeometry& g = ProgramGeometry();
+        const TMoveOptions o = ProgramMoveOptions();
+        for (int r = 1; r <= BoardRows; ++r)
+            for (int c = 1; c <= BoardColumns; ++c) {
+                if (MovablePieces[GridIndex(c, r)] != 1) continue;
+                for (int y = 1; y <= BoardRows; ++y)
+                    for (int x = 1; x <= BoardColumns; ++x) {
+                        if (GameBoard.at(x, y).Occupant != sdEmpty) continue;
+                        const bool ok = IsMoveAllowed(GameBoard.at(c, r).Rank, c, r, x, y,
+                                                      IsDiagonalMove(GameBoard, g, o, c, r, x, y),
+                                                      IsJumpMove(GameBoard, g, o, c, r, x, y),
+                                                      IsBarrierMove(GameBoard, g, o, c, r, x, y),
+                                                      IsMultiSquareMove(GameBoard, g, o, c, r, x, y));
+                        if (ok && !TwoSquaresViolation(GameMoveHistory, CurrentMoveNumber, TwoSquaresOption, c, r, x, y) &&
+                            !BreaksMoreSquaresRule(c, r, x, y))
+                            moves.push_back({c, r, x, y});
+                    }
+            }
+        if (moves.empty()) return false;
+        const Move& m = moves[(CurrentMoveNumber * 7) % moves.size()];
+        x1 = m.X1;
+        y1 = m.Y1;
+        x2 = m.X2;
+        y2 = m.Y2;
+        return true;
+    }
+
+    // PlayShortGame starts a game of the mode from the menu, makes a few moves and resigns.
+    void PlayShortGame(QAction* modeItem) {
+        ASSERT_TRUE(modeItem->isEnabled() || modeItem->isChecked());
+        modeItem->trigger();
+        ASSERT_TRUE(FormMain->FileNew->isEnabled());
+        FormMain->FileNew->trigger();
+        // The setups stand on the board: the user's 4 rows full or dealt, the computer's given by the library.
+        ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved || GameStatus.State == gsIdle);
+        int userPieces = 0;
+        for (int r = 1; r <= 4; ++r)
+            for (int c = 1; c <= BoardColumns; ++c) userPieces += GameBoard.at(c, r).Occupant == sdOpponent;
+        int computerPieces = 0;
+        for (int r = BoardRows - 3; r <= BoardRows; ++r)
+            for (int c = 1; c <= BoardColumns; ++c) computerPieces += GameBoard.at(c, r).Occupant == sdAI;
+        if (GameStatus.State != gsIdle) {
+            EXPECT_EQ(userPieces, PiecesPerSide);
+            EXPECT_EQ(computerPieces, PiecesPerSide);
+        }
+        int movesMade = 0;
+        for (int turn = 0; turn < 3 && (GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved); ++turn) {
+            int x1, y1, x2, y2;
+            ASSERT_TRUE(FindUserMove(x1, y1, x2, y2));
+            const int move = CurrentMoveNumber;
+            const uint8_t id = GameBoard.at(x1, y1).PieceId;
+            Drag(x1, y1, x2, y2);
+            ++movesMade;
+            if (GameStatus.State == gsIdle) break;  // the computer resigned or the game ended
+            EXPECT_EQ(GameMoveHistory[move].MoverSide, sdOpponent);
+            EXPECT_EQ(GameMoveHistory[move].MoverId, id);
+            EXPECT_EQ(GameMoveHistory[move].ToX, x2);
+            EXPECT_EQ(GameMoveHistory[move].ToY, y2);
+            EXPECT_EQ(CurrentMoveNumber, move + 2);
+            EXPECT_EQ(GameMoveHistory[move + 1].MoverSide, sdAI);
+            EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
+            EXPECT_TRUE(Banners.contains("Tavik's Move"));
+        }
+        EXPECT_GE(movesMade, 1);
+        if (GameStatus.State == gsIdle) return;
+        Answers["Do you want to resign this game?"] = mbYes;
+        ASSERT_TRUE(FormMain->GameResign->isEnabled());
+        FormMain->GameResign->trigger();
+        EXPECT_EQ(GameStatus.State, gsIdle);
+        EXPECT_FALSE(Messages.contains("Do you want to save the game to a log to replay later?"));
+    }
+
+    // BeginFixtureGame hands a hand-made Classic position to the library and gives the user the turn.
+    void BeginFixtureGame(std::initializer_list<TPiece> pieces, int moveNumber = 1) {
+        EmptyBoard(gmClassic);
+        PutAll(pieces);
+        CurrentMoveNumber = moveNumber;
+        ComputerStarts = 0;
+        SendOptionsToAI();
+        AIInitializeNewGame();
+        AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces,
+                          CurrentMoveNumber, 255);
+        DrawAllSquares();
+        BeginPlay(0, 0, 0);
+        Pauses.clear();
+        Banners.clear();
+        Statuses.clear();
+        Messages.clear();
+    }
+
+    std::map<QString, int> Answers;
+    QStringList Banners;
+    QStringList Statuses;
+};
+
+TEST_F(PlayGame, ClassicShortGame) { PlayShortGame(FormMain->ToolsModesClassic); }
+TEST_F(PlayGame, EnhancedShortGame) { PlayShortGame(FormMain->ToolsModesEnhanced); }
+TEST_F(PlayGame, BlitzShortGame) { PlayShortGame(FormMain->ToolsModesBlitz); }
+
+TEST_F(PlayGame, RefusedMovesGoBackWithTheirMessages) {
+    // The user's Four shuttled between rows 2 and 3 three times already.
+    BeginFixtureGame({{2, 3, 2, 4}, {3, 1, 2, 5}, {1, 10, 1, 11}, {9, 10, 1, 5}}, 10);
+    GameStatus.State = gsPlayingUnsaved;
+    TwoSquaresOption = 0;
+    auto record = [](int n, int x1, int y1, int x2, int y2) {
+        TMoveRecord& r = GameMoveHistory[n];
+        r.FromX = uint8_t(x1), r.FromY = uint8_t(y1), r.ToX = uint8_t(x2), r.ToY = uint8_t(y2);
+    };
+    record(4, 2, 2, 2, 3);
+    record(6, 2, 3, 2, 2);
+    record(8, 2, 2, 2, 3);
+    BeginUserTurn();
+    Pauses.clear();
+    const TBoard before = GameBoard;
+    Drag(2, 3, 2, 2);
+    EXPECT_TRUE(Statuses.contains(TwoSquaresMessage));
+    EXPECT_TRUE(Banners.contains("ERROR! ERROR!"));
+    EXPECT_EQ(Pauses, std::vector<int>{3000});
+    EXPECT_EQ(std::memcmp(&before, &GameBoard, sizeof before), 0);
+    EXPECT_EQ(CurrentMoveNumber, 10);
+    EXPECT_FALSE(FormMain->SquarePanels[3][2]->isHidden());
+    EXPECT_EQ(FormMain->LabelLeftBarrierMessage->text(), "Your");
+
+    // A move the piece cannot make goes back without a word.
+    Pauses.clear();
+    Statuses.clear();
+    Drag(2, 3, 2, 5);
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+    EXPECT_TRUE(Pauses.empty());
+    EXPECT_EQ(GameBoard.at(2, 3).Occupant, sdOpponent);
+    EXPECT_FALSE(FormMain->SquarePanels[3][2]->isHidden());
+    EXPECT_EQ(GameStatus.Dragging, 0);
+}
+
+TEST_F(PlayGame, ChasingIntoAPreviousPositionIsRefused) {
+    BeginFixtureGame({{2, 2, 2, 4}, {7, 7, 1, 3}, {1, 10, 1, 11}}, 12);
+    GameStatus.State = gsPlayingUnsaved;
+    TwoSquaresOption = 2;
+    MoreSquaresOption = Enabled;
+    auto record = [](int n, int x1, int y1, int x2, int y2) {
+        TMoveRecord& r = GameMoveHistory[n];
+        r.FromX = uint8_t(x1), r.FromY = uint8_t(y1), r.ToX = uint8_t(x2), r.ToY = uint8_t(y2);
+    };
+    record(8, 10, 3, 10, 4);
+    record(9, 10, 5, 10, 7);
+    record(10, 1, 3, 1, 4);
+    record(11, 1, 5, 1, 7);
+    TPositionSnapshot& earlier = GamePositionHistory[10];
+    std::memset(&earlier, 0, sizeof earlier);
+    earlier.at(2, 3) = GameBoard.at(2, 2).PieceId;
+    earlier.at(7, 7) = GameBoard.at(7, 7).PieceId;
+    earlier.at(1, 10) = GameBoard.at(1, 10).PieceId;
+    BeginUserTurn();
+    Pauses.clear();
+    Drag(2, 2, 2, 3);
+    EXPECT_TRUE(Statuses.contains(MoreSquaresMessage));
+    EXPECT_TRUE(Banners.contains("ERROR! ERROR!"));
+    EXPECT_EQ(GameBoard.at(2, 2).Occupant, sdOpponent);
+    EXPECT_EQ(CurrentMoveNumber, 12);
+}
+
+TEST_F(PlayGame, AttacksOfEachOutcome) {
+    struct Case {
+        const char* Name;
+        TPiece Attacker, Defender;
+        uint8_t Outcome;
+    };
+    const Case cases[] = {
+        {"attacker wins", {5, 4, 2, 2}, {5, 5, 1, 6}, mrAttackerWon},
+        {"defender wins", {5, 4, 2, 6}, {5, 5, 1, 2}, mrDefenderWon},
+        {"both removed", {5, 4, 2, 4}, {5, 5, 1, 4}, mrBothRemoved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Spare pieces far apart keep the game going after the attack.
+        BeginFixtureGame({c.Attacker, c.Defender, {1, 1, 2, 11}, {10, 1, 2, 3}, {1, 10, 1, 11}, {10, 10, 1, 3}});
+        Drag(5, 4, 5, 5);
+        EXPECT_TRUE(Banners.contains("Attack! Attack!"));
+        EXPECT_EQ(GameMoveHistory[1].Outcome, c.Outcome);
+        EXPECT_EQ(GameMoveHistory[1].TargetRank, c.Defender.Rank);
+        EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
+        EXPECT_EQ(CurrentMoveNumber, 3);
+        ResetGame();
+    }
+}
+
+TEST_F(PlayGame, TakingTheFlagWinsWithoutTheFlagQuestion) {
+    BeginFixtureGame({{5, 4, 2, 8}, {5, 5, 1, 11}, {1, 1, 2, 11}, {10, 10, 1, 3}});
+    Drag(5, 4, 5, 5);
+    EXPECT_TRUE(Banners.contains("You Win!"));
+    EXPECT_FALSE(Messages.contains("Do you want to see where Tavik's Flag is?"));
+    EXPECT_TRUE(Messages.contains("Do you want to save the game to a log to replay later?"));
+    EXPECT_EQ(GameStatus.State, gsIdle);
+    EXPECT_EQ(GameBoard.at(5, 5).Occupant, sdEmpty);  // the game was reset
+}
+
+TEST_F(PlayGame, ComputerWithoutMovesResigns) {
+    BeginFixtureGame({{5, 2, 2, 5}, {1, 1, 2, 11}, {5, 10, 1, 11}, {4, 10, 1, 12}, {6, 10, 1, 12}, {5, 9, 1, 12}});
+    uint8_t winner = 0, reason = 0;
+    MessageDlgFunction = [&](const QString& text, MsgKind, int) {
+        Messages << text;
+        if (text == "Do you want to see where Tavik's Flag is?") {
+            winner = GameStatus.Winner;
+            reason = GameStatus.EndReason;
+            return int(mbYes);
+        }
+        return int(mbNo);
+    };
+    Drag(5, 2, 5, 3);
+    EXPECT_TRUE(Banners.contains("You Win!"));
+    EXPECT_TRUE(Statuses.contains("Tavik resigns."));
+    EXPECT_EQ(winner, grOpponentWins);
+    EXPECT_EQ(reason, erAIResigned);
+    EXPECT_EQ(GameStatus.State, gsIdle);
+}
+
+TEST_F(PlayGame, DrawOfferFollowsTheComputersLastAnswer) {
+    BeginFixtureGame({{5, 2, 2, 5}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
+    GameStatus.State = gsPlayingUnsaved;
+    FormMain->UpdateMenus();
+    ASSERT_TRUE(FormMain->GameOfferDraw->isEnabled());
+    AIWillAcceptDraw = 0;
+    FormMain->GameOfferDraw->trigger();
+    EXPECT_TRUE(Messages.contains("Tavik declines your offer to draw the game."));
+    EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
+    EXPECT_EQ(FormMain->LabelLeftBarrierMessage->text(), "Your");
+    AIWillAcceptDraw = 1;
+    FormMain->GameOfferDraw->trigger();
+    EXPECT_TRUE(Messages.contains("Tavik accepts your offer to draw the game."));
+    EXPECT_EQ(GameStatus.State, gsIdle);
+    EXPECT_FALSE(FormMain->GameOfferDraw->isEnabled());
+}
+
+TEST_F(PlayGame, ResignationAsksAndEndsWithoutALog) {
+    BeginFixtureGame({{5, 2, 2, 5}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
+    GameStatus.State = gsPlayingUnsaved;
+    FormMain->UpdateMenus();
+    Answers["Do you want to resign this game?"] = mbNo;
+    FormMain->GameResign->trigger();
+    EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
+    Answers["Do you want to resign this game?"] = mbYes;
+    FormMain->GameResign->trigger();
+    EXPECT_EQ(GameStatus.State, gsIdle);
+    EXPECT_EQ(Messages.count("Do you want to resign this game?"), 2);
+    EXPECT_FALSE(Messages.contains("Do you want to save the game to a log to replay later?"));
+    EXPECT_TRUE(Banners.isEmpty());
+}
+
+TEST_F(PlayGame, ClicksDuringTheSearchAreDropped) {
+    BeginFixtureGame({{5, 2, 2, 5}, {2, 2, 2, 6}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
+    // A press queued while the computer thinks must not start a drag afterwards.
+    QWidget* other = WidgetAt(2, 2);
+    const QPoint at = SquareCentre(2, 2);
+    QApplication::postEvent(other, new QMouseEvent(QEvent::MouseButtonPress, other->mapFromGlobal(QPointF(at)),
+                                                   QPointF(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    Drag(5, 2, 5, 3);
+    QApplication::processEvents();
+    EXPECT_EQ(GameStatus.Dragging, 0);
+    EXPECT_FALSE(SearchRunning);
+}
+
+TEST_F(PlayGame, DebugSaveKeepsThePositionBeforeTheMove) {
+    BeginFixtureGame({{5, 2, 2, 5}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
+    DebugSaveOption = Enabled;
+    Drag(5, 2, 5, 3);
+    EXPECT_TRUE(std::filesystem::is_regular_file(Folder + "Games/Classic/DEBUG.gam"));
+}
+
+TEST_F(PlayGame, TheMoveGoesToTheLastSquareDraggedOver) {
+    BeginFixtureGame({{5, 2, 2, 5}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
+    QWidget* source = WidgetAt(5, 2);
+    SendMouse(source, QEvent::MouseButtonPress, SquareCentre(5, 2), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(WidgetAt(6, 2), QEvent::MouseMove, SquareCentre(6, 2), Qt::NoButton, Qt::LeftButton);
+    SendMouse(WidgetAt(5, 3), QEvent::MouseMove, SquareCentre(5, 3), Qt::NoButton, Qt::LeftButton);
+    // Let go somewhere else: the piece still goes where it was last dragged over.
+    SendMouse(source, QEvent::MouseButtonRelease, SquareCentre(6, 2), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(GameMoveHistory[1].ToX, 5);
+    EXPECT_EQ(GameMoveHistory[1].ToY, 3);
+    EXPECT_EQ(CurrentMoveNumber, 3);
+}
+
+TEST_F(PlayGame, DroppedOnALakeThePieceGoesBack) {
+    BeginFixtureGame({{3, 4, 2, 5}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
+    Drag(3, 4, 3, 5);
+    EXPECT_EQ(GameBoard.at(3, 4).Occupant, sdOpponent);
+    EXPECT_FALSE(FormMain->SquarePanels[4][3]->isHidden());
+    EXPECT_EQ(CurrentMoveNumber, 1);
+}
+
+TEST_F(PlayGame, GameHelpShowsWhereAPieceCanGo) {
+    BeginFixtureGame({{5, 2, 2, 9}, {5, 1, 2, 4}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
+    GameHelpOption = Enabled;
+    SendMouse(WidgetAt(5, 2), QEvent::MouseMove, SquareCentre(5, 2), Qt::NoButton, Qt::NoButton);
+    // Up the column to the Five (an attack), and along row 2 both ways.
+    EXPECT_EQ(FormMain->PanelStatusCenter->text(),
+              "This Scout has 16 moves, including one attack. Click and drag to move the piece.");
+    EXPECT_EQ(GameHelpShown, 1);
+    EXPECT_FALSE(FormMain->SquareHighlights[3][5]->isHidden());
+    EXPECT_TRUE(FormMain->SquareHighlights[9][5]->isHidden());
+    SendMouse(WidgetAt(8, 3), QEvent::MouseMove, SquareCentre(8, 3), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(GameHelpShown, 0);
+    EXPECT_TRUE(FormMain->SquareHighlights[3][5]->isHidden());
+}
+
+TEST_F(PlayGame, MenusFollowTheGameState) {
+    ResetGame();
+    FormMain->UpdateMenus();
+    EXPECT_TRUE(FormMain->FileNew->isEnabled());
+    EXPECT_TRUE(FormMain->ToolsModes->isEnabled());
+    for (QAction* item : {FormMain->GameOfferDraw, FormMain->GameResign, FormMain->FileClose, FormMain->FileOpen,
+                          FormMain->FileSave, FormMain->ToolsOptions, FormMain->GameUndo})
+        EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+    BeginFixtureGame({{5, 2, 2, 5}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
+    EXPECT_EQ(GameStatus.State, gsPlaying);
+    EXPECT_FALSE(FormMain->GameResign->isEnabled());
+    EXPECT_TRUE(FormMain->FileClose->isEnabled());
+    Drag(5, 2, 5, 3);
+    EXPECT_TRUE(FormMain->GameOfferDraw->isEnabled());
+    EXPECT_TRUE(FormMain->GameResign->isEnabled());
+    EXPECT_FALSE(FormMain->ToolsModes->isEnabled());
+    // Dialogs of later features stay off while playing too.
+    EXPECT_FALSE(FormMain->FileSave->isEnabled());
+    EXPECT_FALSE(FormMain->GameUndo->isEnabled());
+}
+
+// Setup files: a Classic file, the four rows under the header, piece characters at every other place.
+class PlayGameSetupFile : public PlayGame {
+protected:
+    static std::string ClassicFile(const std::string& modeLine, std::vector<std::string> rows) {
+        std::string text = "TAVIK STRATEGIC SETUP\r\nDATE 1/2/2020\r\nAUTHOR me\r\nCOMMENT none\r\n" + modeLine + "\r\n";
+        for (const std::string& row : rows) text += row + "\r\n";
+        return text;
+    }
+    static std::vector<std::string> ClassicRows() {
+        return {"9 9 9 9 9 9 9 9 S 8", "8 8 8 8 7 7 7 7 6 6", "6 6 5 5 5 5 4 4 4 3", "3 2 1 B B B B B B F"};
+    }
+};
+
+TEST_F(PlayGameSetupFile, BadFilesAreRefusedByName) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"another mode", ClassicFile("MODE ENHANCED", ClassicRows())},
+        {"a short line", ClassicFile("MODE CLASSIC", {"9 9 9 9 9 9 9 9 S", "8 8 8 8 7 7 7 7 6 6",
+                                                      "6 6 5 5 5 5 4 4 4 3", "3 2 1 B B B B B B F"})},
+        {"an unknown piece", ClassicFile("MODE CLASSIC", {"9 9 9 9 9 9 9 9 S X", "8 8 8 8 7 7 7 7 6 6",
+                                                          "6 6 5 5 5 5 4 4 4 3", "3 2 1 B B B B B B F"})},
+        {"two Flags", ClassicFile("MODE CLASSIC", {"9 9 9 9 9 9 9 9 S F", "8 8 8 8 7 7 7 7 6 6",
+                                                   "6 6 5 5 5 5 4 4 4 3", "3 2 1 B B B B B B F"})},
+        {"a wrong header", "TAVIK SETUP\n"},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        ResetGame();
+        Messages.clear();
+        WriteFile("Setups/Classic/x.set", text);
+        UserSetupFile = Folder + "Setups/Classic/x.set";
+        UserSetupRandom = 0;
+        StartNewGame();
+        EXPECT_EQ(Messages, QStringList{"Invalid file: x.set"});
+        EXPECT_EQ(GameStatus.State, gsIdle);
+        EXPECT_EQ(GameBoard.at(1, 1).Occupant, sdEmpty);
+    }
+    UserSetupFile = Folder + "Setups/Classic/missing.set";
+    Messages.clear();
+    StartNewGame();
+    EXPECT_EQ(Messages, QStringList{"Invalid file: missing.set"});
+}
+
+TEST_F(PlayGameSetupFile, AGoodFileStartsTheGame) {
+    WriteFile("Setups/Classic/mine.set", ClassicFile("MODE CLASSIC", ClassicRows()));
+    ResetGame();
+    ComputerStarts = 0;
+    UserSetupFile = Folder + "Setups/Classic/mine.set";
+    UserSetupRandom = 0;
+    StartNewGame();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+    EXPECT_EQ(GameStatus.State, gsPlaying);
+    EXPECT_EQ(GameBoard.at(10, 1).Rank, rkFlag);
+    EXPECT_EQ(GameBoard.at(9, 4).Rank, rkSpy);
+    EXPECT_EQ(GameBoard.at(1, 4).Rank, 9);
+    EXPECT_EQ(GameBoard.at(1, 4).PieceId, 31);
+    EXPECT_EQ(FormMain->LabelLeftBarrierMessage->text(), "Your");
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,165 @@
+// test_statuspanels.cpp -- the status line, the banner, the search callbacks and the move alert, on the
+// real main window.
+#include <gtest/gtest.h>
+
+#include <QProgressBar>
+
+#include <filesystem>
+
+#include "Main.h"
+#include "gamefixture.h"
+#include "global.h"
+#include "info.h"
+#include "ini.h"
+#include "sounds.h"
+
+namespace game {
+namespace {
+
+using StatusPanels = GameTest;
+
+void StartMoveAgo(double seconds) { GameStatus.MoveStartTime = NowAsDays() - seconds / 86400.0; }
+
+TEST_F(StatusPanels, MoveTimerShowsMinutesAndSeconds) {
+    StartProgram();
+    struct Case {
+        double Seconds;
+        const char* Text;
+    };
+    const Case cases[] = {{65.2, " Elapsed:  1:05 "}, {0.9, ""}, {5.3, " Elapsed:   :05 "}, {603.4, " Elapsed: 10:03 "}};
+    for (const Case& c : cases) {
+        StartMoveAgo(c.Seconds);
+        ShowMoveTimer(1);
+        EXPECT_EQ(FormMain->PanelMoveTimer->text(), c.Text) << c.Seconds;
+    }
+    ShowMoveTimer(0);
+    EXPECT_EQ(FormMain->PanelMoveTimer->text(), "");
+    // With the display off neither the program nor the library touches the panel.
+    TimerStatusOption = Disabled;
+    FormMain->PanelMoveTimer->setText("kept");
+    StartMoveAgo(65);
+    ShowMoveTimer(1);
+    ShowMoveTimer(0);
+    EXPECT_EQ(FormMain->PanelMoveTimer->text(), "kept");
+}
+
+TEST_F(StatusPanels, CounterBestMoveAndSkillTexts) {
+    StartProgram();
+    ShowBestMove(1, 3, 17);
+    EXPECT_EQ(FormMain->PanelBestMove->text(), " Best: 3 of 17");
+    ShowBestMove(0, 3, 17);
+    EXPECT_EQ(FormMain->PanelBestMove->text(), "");
+    CurrentMoveNumber = 12;
+    ShowMoveCounter(1);
+    EXPECT_EQ(FormMain->PanelMoveCounter->text(), " Move: 12");
+    LevelOption = 3;
+    ShowSkillLevel(1);
+    EXPECT_EQ(FormMain->PanelSkillLevel->text(), " Expert");
+    // A level no word names shows nothing rather than reading past the names.
+    LevelOption = 0;
+    ShowSkillLevel(1);
+    EXPECT_EQ(FormMain->PanelSkillLevel->text(), "");
+    BestMoveOption = Disabled;
+    ShowBestMove(1, 1, 2);
+    EXPECT_EQ(FormMain->PanelBestMove->text(), "");
+
+    ShowBanner("Your", "Move");
+    ClearInfo();
+    for (QLabel* panel : {FormMain->PanelMoveCounter, FormMain->PanelBestMove, FormMain->PanelMoveTimer,
+                          FormMain->PanelSkillLevel, FormMain->PanelStatusCenter})
+        EXPECT_EQ(panel->text(), "") << panel->objectName().toStdString();
+    EXPECT_TRUE(FormMain->LabelLeftBarrierMessage->isHidden());
+}
+
+TEST_F(StatusPanels, ProgressBarFollowsTheSearch) {
+    StartProgram();
+    QProgressBar* bar = FormMain->ProgressBarMoveProgress;
+    ShowMoveProgress(1, 1, 20, 7);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->minimum(), 1);
+    EXPECT_EQ(bar->maximum(), 20);
+    EXPECT_EQ(bar->value(), 7);
+    // A ply without moves reports a maximum below its minimum.
+    ShowMoveProgress(1, 1, 0, 0);
+    EXPECT_GE(bar->maximum(), bar->minimum());
+    ShowStatus("thinking");
+    ShowMoveProgress(0, 0, 0, 0);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(FormMain->PanelStatusCenter->text(), "");
+    // Switched off, not even the end of the search clears the status line.
+    ProgressBarOption = Disabled;
+    ShowStatus("kept");
+    ShowMoveProgress(1, 1, 20, 7);
+    EXPECT_TRUE(bar->isHidden());
+    ShowMoveProgress(0, 0, 0, 0);
+    EXPECT_EQ(FormMain->PanelStatusCenter->text(), "kept");
+}
+
+TEST_F(StatusPanels, BannerUsesTheBarrierFontColour) {
+    StartProgram();
+    ShowBanner("Attack!", "Attack!");
+    for (QLabel* label : {FormMain->LabelLeftBarrierMessage, FormMain->LabelRightBarrierMessage}) {
+        EXPECT_FALSE(label->isHidden());
+        EXPECT_EQ(label->text(), "Attack!");
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(64, 0, 64));
+    }
+    HideBanner();
+    EXPECT_TRUE(FormMain->LabelRightBarrierMessage->isHidden());
+}
+
+TEST_F(StatusPanels, GameResultBannerAndText) {
+    StartProgram();
+    struct Case {
+        uint8_t Winner, Reason;
+        const char* Left;
+        const char* Right;
+        const char* Status;
+    };
+    const Case cases[] = {
+        {1, 1, "Gotcha!", "Gotcha!", ""},
+        {1, 6, "Gotcha!", "Gotcha!", "You don't have any moves"},
+        {2, 2, "You", "Win!", ""},
+        {2, 3, "You", "Win!", "Tavik resigns."},
+        {2, 5, "You", "Win!", "Tavik doesn't have any moves"},
+        {3, 7, "We", "Drew!", "Neither of us has a move."},
+        {3, 8, "", "", ""},
+        {1, 4, "", "", ""},
+    };
+    QString left, right, status;
+    PauseFunction = [&](int ms) {
+        Pauses.push_back(ms);
+        left = FormMain->LabelLeftBarrierMessage->isHidden() ? "" : FormMain->LabelLeftBarrierMessage->text();
+        right = FormMain->LabelRightBarrierMessage->isHidden() ? "" : FormMain->LabelRightBarrierMessage->text();
+        status = FormMain->PanelStatusCenter->text();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.Winner) << "," << int(c.Reason));
+        HideBanner();
+        ShowStatus(QString());
+        Pauses.clear();
+        GameStatus.Winner = c.Winner;
+        GameStatus.EndReason = c.Reason;
+        ShowGameResult();
+        EXPECT_EQ(Pauses, std::vector<int>{3000});
+        EXPECT_EQ(left, c.Left);
+        EXPECT_EQ(right, c.Right);
+        EXPECT_EQ(status, c.Status);
+        EXPECT_TRUE(FormMain->LabelLeftBarrierMessage->isHidden());
+        EXPECT_EQ(FormMain->PanelStatusCenter->text(), "");
+    }
+}
+
+TEST_F(StatusPanels, MoveAlertPlaysTheDataFolderSound) {
+    std::vector<std::string> played;
+    SoundPlayFunction = [&](const std::string& path) { played.push_back(path); };
+    DataFolder = Folder;
+    PlayMoveAlertSound();
+    EXPECT_TRUE(played.empty());
+    WriteFile("Sounds/Move Alert.wav", "RIFF");
+    PlayMoveAlertSound();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0], Folder + "Sounds/Move Alert.wav");
+}
+
+}  // namespace
+}  // namespace game
