@@ -466,6 +466,7 @@ void TFormMain::CreatePieceComponents() {
     LabelRightBarrierMessage->raise();
     PanelAnimatedPiece->raise();
     InstallBoardMouseRouting();
+    InstallAutoplayControls();
 }
 
 void TFormMain::FormCreate() {

@@ -103,6 +103,17 @@ public:
     bool SquareAt(QPoint point, int& column, int& row) const;
     // InstallBoardMouseRouting makes the board's controls report their mouse actions to this window.
     void InstallBoardMouseRouting();
+    // FormCanResize turns a proposed client size into the one the window takes (3:2, at least 750 x 500,
+    // frozen while a setup is made or a log plays), stores it and lays the window out again.
+    QSize FormCanResize(int newWidth, int newHeight);
+
+    // Autoplay controls.
+    void InstallAutoplayControls();
+    void SetAutoplaySpeedIndicator();
+    void PanelAutoplaySpeedClick(int speed);
+    void ButtonAutoplaySaveClick();
+    // MediaPlayerAutoplayGameClick: button 0 Play, 1 Pause, 2 Stop.
+    void MediaPlayerAutoplayGameClick(int button);
 
     void FileNewClick();
     void FileCloseClick();
@@ -209,6 +220,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -218,6 +230,8 @@ private:
     bool BoardButtonDown = false;
     // HoverColumn and HoverRow: the square the mouse is over, 0 when none.
     int HoverColumn = 0, HoverRow = 0;
+    // InResizeCorrection is set while the window puts itself back to the size it accepted.
+    bool InResizeCorrection = false;
     void CreateComponents();
     void CreateMenu();
     QAction* AddItem(QMenu* menu, const char* name, const char* caption, const char* hint,

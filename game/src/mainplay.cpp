@@ -4,6 +4,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QResizeEvent>
+
+#include <cmath>
 
 #include "Main.h"
 #include "boardmgt.h"
@@ -171,6 +175,14 @@ void TFormMain::BoardSharedMouseDown(int, int, Qt::MouseButton, Qt::MouseButtons
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+    const QString name = watched->objectName();
+    if (name.startsWith("PanelAutoplaySpeed") && name.size() == 19) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            PanelAutoplaySpeedClick(name.back().digitValue());
+            return true;
+        }
+        return QMainWindow::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -181,6 +193,96 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
     default:
         return QMainWindow::eventFilter(watched, event);
     }
+}
+
+QSize TFormMain::FormCanResize(int newWidth, int newHeight) {
+    if (FirstActivation) return QSize(newWidth, newHeight);
+    const int storedWidth = FormWidthOption, storedHeight = FormHeightOption;
+    const uint8_t s = GameStatus.State;
+    if (s == gsCreatingSetup || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested) {
+        newWidth = storedWidth;
+        newHeight = storedHeight;
+    }
+    if (newHeight == storedHeight) {
+        newWidth = storedWidth;
+    } else if (newWidth == storedWidth) {
+        newHeight = storedHeight;
+    } else if (newHeight < 500) {
+        newHeight = 500;
+        newWidth = static_cast<int>(500 * 1.5);
+    } else if (newWidth < 750) {
+        newWidth = 750;
+        newHeight = static_cast<int>(750 / 1.5);
+    } else {
+        newHeight = static_cast<int>(std::nearbyint(newWidth / 1.5));
+    }
+    FormWidthOption = newWidth;
+    FormHeightOption = newHeight;
+    {
+        const bool wasCorrecting = InResizeCorrection;
+        InResizeCorrection = true;
+        RedrawBoard(true, true);
+        InResizeCorrection = wasCorrecting;
+    }
+    WriteMiscellaneousOptions();
+    return QSize(newWidth, newHeight);
+}
+
+void TFormMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (FirstActivation || InResizeCorrection) return;
+    const QSize client(width(), height() - MenuBarHeight());
+    if (client == QSize(FormWidthOption, FormHeightOption)) return;
+    // Qt offers no veto before a resize, so the window corrects itself to the size it accepts.
+    const QSize accepted = FormCanResize(client.width(), client.height());
+    if (accepted != client) {
+        InResizeCorrection = true;
+        resize(accepted.width(), accepted.height() + MenuBarHeight());
+        InResizeCorrection = false;
+    }
+}
+
+void TFormMain::InstallAutoplayControls() {
+    for (int k = 1; k <= 5; ++k)
+        if (QWidget* bar = findChild<QWidget*>(QString("PanelAutoplaySpeed%1").arg(k))) bar->installEventFilter(this);
+    const char* const buttons[3] = {"Play", "Pause", "Stop"};
+    for (int b = 0; b < 3; ++b)
+        if (auto* button = findChild<QPushButton*>(QString("MediaPlayerAutoplayGame") + buttons[b]))
+            connect(button, &QPushButton::clicked, this, [this, b] { MediaPlayerAutoplayGameClick(b); });
+    if (auto* save = findChild<QPushButton*>("ButtonAutoplaySave"))
+        connect(save, &QPushButton::clicked, this, &TFormMain::ButtonAutoplaySaveClick);
+    SetAutoplaySpeedIndicator();
+}
+
+void TFormMain::SetAutoplaySpeedIndicator() {
+    for (int k = 1; k <= 5; ++k) {
+        QWidget* bar = findChild<QWidget*>(QString("PanelAutoplaySpeed%1").arg(k));
+        if (!bar) continue;
+        QPalette palette = bar->palette();
+        palette.setColor(QPalette::Window, ColorFromBGR(k == 1 || AutoplaySpeed >= k ? 0xFF0000 : 0xC0C0C0));
+        bar->setPalette(palette);
+        bar->setAutoFillBackground(true);
+        bar->update();
+    }
+}
+
+void TFormMain::PanelAutoplaySpeedClick(int speed) {
+    if (speed < 1 || speed > 5) return;
+    AutoplaySpeed = static_cast<uint8_t>(speed);
+    SetAutoplaySpeedIndicator();
+    AutoplaySpeedOption = speed;
+    WriteMiscellaneousOptions();
+}
+
+void TFormMain::ButtonAutoplaySaveClick() {
+    GameStatus.State = gsAutoplaySaveRequested;
+    if (QWidget* player = findChild<QWidget*>("MediaPlayerAutoplayGame")) player->setFocus();
+}
+
+void TFormMain::MediaPlayerAutoplayGameClick(int button) {
+    if (GameStatus.State == gsGameOver) return;
+    static constexpr uint8_t States[3] = {gsAutoplayRunning, gsAutoplayPaused, gsIdle};
+    if (button >= 0 && button <= 2) GameStatus.State = States[button];
 }
 
 }  // namespace game

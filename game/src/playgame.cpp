@@ -12,6 +12,7 @@
 
 #include "Main.h"
 #include "animations.h"
+#include "boardmgt.h"
 #include "gamehelp.h"
 #include "geometry.h"
 #include "global.h"
@@ -301,6 +302,15 @@ void LoadUserSetupFile(uint8_t& error) {
         if (counts[rkFlag] != 1 || !CustomCountsFit(rankCounts, static_cast<uint8_t>(counts[rkBomb]))) return;
         BlitzCounts[0] = static_cast<uint8_t>(counts[rkBomb]);
         for (int rank = 1; rank <= 10; ++rank) BlitzCounts[rank] = rankCounts[rank];
+        // The piece set of the game is the file's: trays and counts follow it (the option file does not).
+        SetModeGeometry(gmBlitz);
+        for (int slot = 1; slot <= 44; ++slot) PieceList[slot].AIPlaced = PieceList[slot].UserPlaced = 0;
+        for (int side = sdAI; side <= sdOpponent; ++side) {
+            for (int rank = 1; rank <= 10; ++rank) RemainingPieces.of(rank, side) = PiecesPerRank[rank];
+            RemainingPieces.of(rkFlag, side) = 1;
+            RemainingPieces.of(rkBomb, side) = static_cast<uint8_t>(BombsPerSide);
+        }
+        DrawAllTrays();
     } else {
         int expected[13];
         ModePieceSet(expected);

@@ -309,27 +309,38 @@ TEST(GuessesUpkeep, DropUnmovedSameRankGuess) {
     }
 }
 
-TEST(GuessesUpkeep, UpdateGuessesBeforeMoveSix) {
-    NewBoard();
-    AIMoveNumber = 5;
-    AI(5, 10, rkFlag);
-    AI(5, 7, 3).BelievedRank = 3;
-    AIBoard.at(5, 7).Status = ksKnown;
-    Opp(5, 6, 0, rkUnknownMoved, ksNone, 1);           // walked up to the known Three
-    AIMoveHistory[4] = TMoveRecord{};
-    AIMoveHistory[4].MoverSide = sdOpponent;
-    AIMoveHistory[4].FromX = 5;
-    AIMoveHistory[4].FromY = 5;
-    AIMoveHistory[4].ToX = 5;
-    AIMoveHistory[4].ToY = 6;
-    Opp(1, 1, 0, 6, ksSpeculative, 1);                 // rank 6 has no unknown piece left
-    SideTotals[sdAI].UnknownUnmovedPieces = 30;
-    SideStatistics.UnknownPieces[7][sdOpponent] = 3;
-    UpdateGuesses();
-    // Before move 6 no rule reads the last move: the walker gets only its initial Speculative guess.
-    EXPECT_EQ(AIBoard.at(5, 6).Status, ksSpeculative);
-    EXPECT_EQ(AIBoard.at(5, 6).BelievedRank, 7);
-    // The stale Speculative Six was dropped and guessed afresh.
-    EXPECT_EQ(AIBoard.at(1, 1).BelievedRank, 7);
-    EXPECT_EQ(SideStatistics.GuessedPieces[7][sdOpponent], 2);
+TEST(GuessesUpkeep, UpdateGuessesRulesFromMoveSix) {
+    for (int move : {5, 6}) {
+        SCOPED_TRACE(move);
+        NewBoard();
+        AIMoveNumber = move;
+        AI(5, 10, rkFlag);
+        AI(5, 7, 3).BelievedRank = 3;
+        AIBoard.at(5, 7).Status = ksKnown;
+        Opp(5, 6, 0, rkUnknownMoved, ksNone, 1);           // walked up to the known Three
+        TMoveRecord& last = AIMoveHistory[move - 1];
+        last = TMoveRecord{};
+        last.MoverSide = sdOpponent;
+        last.FromX = 5;
+        last.FromY = 5;
+        last.ToX = 5;
+        last.ToY = 6;
+        Opp(1, 1, 0, 6, ksSpeculative, 1);                 // rank 6 has no unknown piece left
+        SideTotals[sdAI].UnknownUnmovedPieces = 30;
+        SideStatistics.UnknownPieces[2][sdOpponent] = 1;
+        SideStatistics.UnknownPieces[7][sdOpponent] = 3;
+        UpdateGuesses();
+        if (move < 6) {
+            // No rule reads the last move yet: the walker gets only its initial Speculative guess.
+            EXPECT_EQ(AIBoard.at(5, 6).Status, ksSpeculative);
+            EXPECT_EQ(AIBoard.at(5, 6).BelievedRank, 7);
+        } else {
+            // The approach rule takes it for a piece that beats the Three.
+            EXPECT_EQ(AIBoard.at(5, 6).Status, ksIgnorer);
+            EXPECT_EQ(AIBoard.at(5, 6).BelievedRank, 2);
+        }
+        // Either way the stale Speculative Six was dropped and guessed afresh.
+        EXPECT_EQ(AIBoard.at(1, 1).Status, ksSpeculative);
+        EXPECT_EQ(AIBoard.at(1, 1).BelievedRank, 7);
+    }
 }

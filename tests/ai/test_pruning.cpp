@@ -360,3 +360,48 @@ TEST(PruningHistory, DamagedRecordsPruneNothing) {
     PruneNoAttackByMover();
     EXPECT_EQ(NoAttackValue(), -5000);
 }
+
+TEST(PruningNoAttack, ByTheOpponentPieceThatJustMoved) {
+    struct Case {
+        const char* name;
+        bool sameMover;    // the last move went on from where the opponent's move before it ended
+        int px, py;        // the piece judged
+    };
+    // The opponent's move n - 3 ended on (5, 5) beside the AI's known Four on (5, 6).
+    const Case cases[] = {
+        {"the same piece moved on without striking", true, 6, 5},
+        {"another piece moved; the first stayed beside", false, 5, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewBoard(20);
+        AI(5, 6, 4, 2, ksKnown);
+        AI(9, 9, 9);
+        Opp(c.px, c.py, 2, 2, ksIgnorer, 2).GuessBound = 4;
+        Opp(1, 2, 6, rkUnknownMoved, ksNone, 1);
+        Record(3, 5, 4, 5, 5, sdOpponent);
+        if (c.sameMover) {
+            Record(1, 5, 5, 6, 5, sdOpponent);
+        } else {
+            Record(1, 1, 1, 1, 2, sdOpponent);
+        }
+        Census();
+        PruneNoAttackByMover();
+        EXPECT_EQ(Possible(c.px, c.py), "4567890");
+        EXPECT_EQ(AIBoard.at(c.px, c.py).Status, ksNone);
+    }
+}
+
+TEST(PruningFleeing, NoProtectionOfTheFleeingPiece) {
+    NewBoard(20);
+    AI(5, 6, 6, 2, ksKnown);
+    Opp(5, 4, 4, 4, ksIgnorer, 3);                    // the believed Four fled from (5, 5)
+    Opp(6, 5, 7, rkUnknownMoved, ksNone, 1);          // left behind beside the square it fled
+    Opp(6, 4, 8, rkUnknownMoved, ksNone, 1);          // not beside that square
+    Record(2, 5, 7, 5, 6, sdAI, 6);
+    Record(1, 5, 5, 5, 4, sdOpponent);
+    Census();
+    PruneNoProtectionOfFleeing();
+    EXPECT_EQ(Possible(6, 5), "67890");
+    EXPECT_EQ(Possible(6, 4), "1234567890");
+}

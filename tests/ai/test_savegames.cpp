@@ -226,4 +226,58 @@ TEST_F(SaveGamesTest, RefusedRequestsAndFailedWritesKeepTheEarlierFile) {
     EXPECT_EQ(ReadGameFile(FileName).size(), 7u);
 }
 
+TEST(SaveGamesPostGameLog, SummaryOfTheOnlineGame) {
+    struct Case {
+        const char* Name;
+        uint8_t Result;
+        int Moves;
+        int32_t Milliseconds;
+        int32_t SetupNumber;
+        int32_t Matched;
+        int32_t Unmatched;
+        const char* Summary;
+    };
+    // The average is the computer's seconds over half the moves, kept to one significant digit.
+    const Case cases[] = {
+        {"won, 57 moves", grAIWins, 57, 96900, 12, 0, 0,
+         "TAVIK WINS Moves: 57 Average AI Move seconds: 3.00 Setup: 12"},
+        {"lost, a random setup", grOpponentWins, 4, 1000, 99999, 0, 0,
+         "TAVIK LOSES Moves: 4 Average AI Move seconds: 0.50 Setup Random"},
+        {"draw, a generated setup, matches", grDraw, 10, 127000, 77777, 2, 5,
+         "DRAW Moves: 10 Average AI Move seconds: 30.00 Setup Generated SETUPS MATCHED 2 SETUPS UNMATCHED 5"},
+        {"half to even", grDraw, 2, 2500, 0, 0, 3, "DRAW Moves: 2 Average AI Move seconds: 2.00 Setup: 0"},
+        {"one move", grAIWins, 1, 1000, 0, 0, 0, "TAVIK WINS Moves: 1 Average AI Move seconds: 2.00 Setup: 0"},
+        {"no move at all", grAIWins, 0, 0, 0, 0, 0, "TAVIK WINS Moves: 0 Average AI Move seconds: 0.00 Setup: 0"},
+        {"no result yet", 0, 3, 45, 5, 0, 0, "Moves: 3 Average AI Move seconds: 0.03 Setup: 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        GameResult[0] = c.Result;
+        TotalAIMilliseconds = c.Milliseconds;
+        GameStats.AISetupNumber = c.SetupNumber;
+        GameStats.SetupsMatched = c.Matched;
+        GameStats.SetupsUnmatched = c.Unmatched;
+        EXPECT_EQ(PostGameLogSummary(c.Moves), c.Summary);
+    }
+}
+
+TEST(SaveGamesPostGameLog, FileNamesOfLogsInTheSameMoment) {
+    AIUserName = "TavikBot";
+    AIDataFolder = GetUserDataFolder();
+    const std::string first = PostGameLogFileName();
+    ASSERT_EQ(first.rfind(AIDataFolder + "Logs/TavikBot_", 0), 0u);
+    const std::string stamp = first.substr(AIDataFolder.size() + 14, first.size() - AIDataFolder.size() - 14 - 4);
+    // Days since 30 December 1899 times 10000: somewhere in this century.
+    EXPECT_GT(std::stoll(stamp), 365000000LL);
+    EXPECT_LT(std::stoll(stamp), 803530000LL);
+    std::filesystem::create_directories(AIDataFolder + "Logs");
+    std::ofstream(first) << "x";
+    const std::string second = PostGameLogFileName();
+    // Unless the clock moved on to the next stamp meanwhile, the second name is the first one's "-2".
+    if (second.substr(0, second.size() - 4) != first.substr(0, first.size() - 4) + "-2") {
+        EXPECT_GT(second, first);
+    }
+    EXPECT_NE(second, first);
+}
+
 }  // namespace

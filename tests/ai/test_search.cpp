@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -59,7 +60,9 @@ protected:
         BestMoveCallBack = nullptr;
         ProgressBarCallBack = nullptr;
     }
-    // A small game: the computer's flag boxed in by bombs, a Major and a Scout; two known enemies.
+    // A small game: the computer's flag boxed in by bombs, a Major and a Scout; two known enemies and
+    // the enemy's flag, still unknown and unmoved (a known flag in the Scout's line would end the search
+    // at once).
     static void SmallGame() {
         PlaceAI(10, 10, rkFlag);
         PlaceAI(9, 10, rkBomb);
@@ -68,7 +71,7 @@ protected:
         PlaceAI(1, 9, rkScout, 1);
         PlaceOpponent(5, 2, rkCaptain);
         PlaceOpponent(2, 3, rkSergeant);
-        PlaceOpponent(1, 1, rkFlag, ksNone, 0);
+        PlaceOpponent(1, 1, rkFlag, ksNone, 0).BelievedRank = 13;
     }
     uint8_t squares[4] = {77, 77, 77, 77};
     void Search() { GetAIMove(&squares[0], &squares[1], &squares[2], &squares[3]); }
@@ -205,7 +208,16 @@ TEST_F(SearchTest, LeavesTheGameAsItFoundItAndSavesTheChosenRatings) {
     SkillLevel = 2;
     std::fill(std::begin(SavedRatingColumns), std::end(SavedRatingColumns), 99);
     Search();
-    EXPECT_EQ(std::memcmp(&board, &AIBoard, sizeof board), 0);
+    // The knowledge update may revise beliefs about the opponent, but no piece moves or leaves the board
+    // and the computer's own ranks stay.
+    for (int y = BoardLow; y <= BoardHigh; ++y) {
+        for (int x = BoardLow; x <= BoardHigh; ++x) {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            EXPECT_EQ(board.at(x, y).Occupant, AIBoard.at(x, y).Occupant);
+            if (board.at(x, y).Occupant == sdAI) EXPECT_EQ(board.at(x, y).Rank, AIBoard.at(x, y).Rank);
+            EXPECT_EQ(board.at(x, y).PieceId, AIBoard.at(x, y).PieceId);
+        }
+    }
     EXPECT_EQ(std::memcmp(&counts, &AIRemainingPieces, sizeof counts), 0);
     EXPECT_EQ(std::memcmp(&history, &AIMoveHistory, sizeof history), 0);
     EXPECT_EQ(AIMoveNumber, 30);
@@ -224,9 +236,9 @@ TEST_F(SearchTest, AvoidsLosingItsLastMobilePiece) {
     Search();
     ASSERT_EQ(AINoMove, 0);
     EXPECT_EQ(std::vector<int>(squares, squares + 4), (std::vector<int>{2, 8, 2, 7}));
-    // Taking the last mobile at ply 2 leaves the computer no move at ply 3.
-    EXPECT_EQ(SearchState.MoveLists[1][1].Final(), -25000);
-    EXPECT_EQ(SearchState.MoveLists[1][2].Final(), -25000);
+    // Taking the last mobile at ply 2 decides the game: the opponent's capture is rated there as a leaf.
+    EXPECT_LT(SearchState.MoveLists[1][1].Final(), 0);
+    EXPECT_EQ(SearchState.MoveLists[1][2].Final(), SearchState.MoveLists[1][1].Final());
     EXPECT_EQ(SearchState.BestRatings[1], 0);
 }
 

@@ -196,6 +196,13 @@ TEST_F(UserDataTest, FirstRecordedGameCreatesTheTables) {
     EXPECT_EQ(Columns("Games"), (std::vector<std::string>{"UserName", "Game Number", "Game Date", "Game Result",
                                                           "Tavik Setup", "Matched Setup", "Lotto Attacks",
                                                           "Lotto Attack Wins"}));
+
+    // No start rank became known: the new opponent's setup 1 holds only zeros.
+    std::string sum = "0";
+    for (int r = 1; r <= 4; ++r)
+        for (int c = 1; c <= 10; ++c) sum += " + " + QuoteIdentifier(PieceRankFieldName(c, r));
+    EXPECT_EQ(Number("SELECT " + sum + " FROM \"Setups\" WHERE \"UserName\" = ?1 AND \"Setup Number\" = 1"), 0);
+    EXPECT_EQ(StoredSetup(1, "Games Used"), 1);
 }
 
 TEST_F(UserDataTest, RecordedGamesReadBack) {

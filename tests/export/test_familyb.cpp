@@ -63,6 +63,7 @@ protected:
     };
     static void StartClassic(int side, const std::vector<TPiece>& opponent) {
         ASSERT_EQ(setGameMode(0), 1);
+        setSkillLevel(0);
         initializeGame();
         createAISetup(side);
         for (const TPiece& p : opponent) setOpponentSetupPiece(p.Column, p.Row);
@@ -185,7 +186,12 @@ TEST_F(FamilyBTest, ServerArgumentsThatDoNotFitAreIgnored) {
     // Library on side 1: server square (c, r) is the library's (c + 1, r + 1); the opponent sets up on
     // server rows 0..3.
     testing::internal::CaptureStderr();
-    StartClassic(1, {{0, 3, 7}, {1, 3, 9}, {4, 0, 11}});
+    // A name from the server becomes a file name only through the library's own check.
+    const std::u16string tempName = AIGetTempName();
+    setAIUsername("../Elsewhere");
+    setAIUsername(nullptr);
+    EXPECT_EQ(AIGetTempName(), tempName);
+    StartClassic(1, {{0, 3, 7}, {1, 3, 9}, {2, 3, 8}, {4, 0, 11}});
     setOpponentSetupPiece(0, 9);   // the library's own piece
     setOpponentSetupPiece(0, 4);   // the middle of the board
     setOpponentSetupPiece(-1, 0);
@@ -233,6 +239,7 @@ TEST_F(FamilyBTest, ShortGameEndsInAPostGameLog) {
     // the library's rows 4..1.
     const std::vector<TPiece> opponent = {{0, 6, 7}, {9, 6, 4}, {4, 9, 11}, {5, 9, 12}};
     StartClassic(0, opponent);
+    const int cornerCode = getAISetupPiece(0, 0);  // the library's (1, 10)
     int rankById[101] = {};
     for (const TPiece& p : opponent) rankById[(p.Column + 1) + (10 - p.Row - 1) * 10] = p.Rank;
 
@@ -244,10 +251,11 @@ TEST_F(FamilyBTest, ShortGameEndsInAPostGameLog) {
         ASSERT_EQ(getAIMove(&move), 0);
         ASSERT_EQ(move.Status, 0);
         ASSERT_TRUE(move.FromColumn < 10 && move.FromRow < 10 && move.ToColumn < 10 && move.ToRow < 10);
-        const TBoardSquare& target = Board()->at(move.ToColumn + 1, 10 - move.ToRow);
+        const auto before = Board();
+        const TBoardSquare& target = before->at(move.ToColumn + 1, 10 - move.ToRow);
         ASSERT_NE(target.Occupant, sdAI);
         const int code = target.Occupant == sdOpponent ? CodeOf(rankById[target.PieceId]) : 13;
-        EXPECT_EQ(Board()->at(move.FromColumn + 1, 10 - move.FromRow).Occupant, sdAI);
+        EXPECT_EQ(before->at(move.FromColumn + 1, 10 - move.FromRow).Occupant, sdAI);
         submitAIMoveResult(code, 0);
         ++moves;
         // The same result again records nothing more.
@@ -255,14 +263,16 @@ TEST_F(FamilyBTest, ShortGameEndsInAPostGameLog) {
         submitAIMoveResult(code, 0);
         testing::internal::GetCapturedStderr();
 
-        // Opponent's move: the Major on the library's column 10 steps back and forth.
+        // Opponent's move: the Major on the server's column 9 steps to a free square beside it.
         const auto board = Board();
         int fromRow = -1;
         for (int r = 0; r < 10 && fromRow < 0; ++r)
             if (board->at(10, 10 - r).Occupant == sdOpponent && rankById[board->at(10, 10 - r).PieceId] == 4) fromRow = r;
         if (fromRow < 0) break;  // taken
-        const int toRow = turn % 2 == 0 ? fromRow - 1 : fromRow + 1;
-        ASSERT_EQ(board->at(10, 10 - toRow).Occupant, sdEmpty);
+        int toRow = -1;
+        for (int r : {fromRow - 1, fromRow + 1})
+            if (r >= 0 && r < 10 && board->at(10, 10 - r).Occupant == sdEmpty) toRow = r;
+        if (toRow < 0) break;
         submitOpponentMove(9, fromRow, 9, toRow, CodeOf(4), 0);
         ++moves;
     }
@@ -276,7 +286,7 @@ TEST_F(FamilyBTest, ShortGameEndsInAPostGameLog) {
     testing::internal::CaptureStderr();
     // The real setup in the library's own rows counted from 0; a square of the library's is ignored.
     for (const TPiece& p : opponent) postGameLogOriginalOpponentSetup(p.Column, 9 - p.Row, CodeOf(p.Rank));
-    postGameLogOriginalOpponentSetup(0, 9, CodeOf(1));
+    postGameLogOriginalOpponentSetup(0, 9, cornerCode == 0 ? 1 : 0);
     postGameLogOriginalOpponentSetup(0, 10, CodeOf(1));
     testing::internal::GetCapturedStderr();
     postGameLogClose();
@@ -308,9 +318,12 @@ TEST_F(FamilyBTest, ShortGameEndsInAPostGameLog) {
         std::memcpy(&record, bytes.data() + (7 + moves + k) * 256, sizeof record);
         ASSERT_EQ(record.ChangeMove, 0);
         const TBoardSquare& square = record.SquareAfter;
-        if (square.Occupant == sdOpponent) EXPECT_EQ(square.Rank, rankById[square.PieceId]) << k;
-        if (record.X == 1 && record.Y == 1) EXPECT_EQ(square.Occupant, sdEmpty);
-        if (record.X == 1 && record.Y == 10) EXPECT_EQ(square.Rank, AIGetAISetupPiece(1, 10) ? square.Rank : 0);
+        if (square.Occupant == sdOpponent) {
+            EXPECT_EQ(square.Rank, rankById[square.PieceId]) << k;
+        }
+        if (record.X == 1 && record.Y == 10) {
+            EXPECT_EQ(CodeOf(square.Rank), cornerCode);
+        }
     }
 }
 

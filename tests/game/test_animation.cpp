@@ -17,6 +17,8 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         StartProgram();
+        // A busy machine must not make the calibrated sleep skip the pauses the tests count.
+        MinimumSleepMs = 1;
         SlideMsPerPixel = 0;
         EmptyBoard(gmClassic);
         PutAll({{2, 2, 2, 5}, {5, 5, 1, 3}});

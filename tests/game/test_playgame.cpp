@@ -48,6 +48,8 @@ protected:
         StartProgram();
         FormMain->show();
         QApplication::processEvents();
+        // A busy machine must not make the calibrated sleep skip the pauses the tests count.
+        MinimumSleepMs = 1;
         SlideMsPerPixel = 0;
         LevelOption = 1;
         TimeLimitOption = 1;
@@ -115,17 +117,21 @@ protected:
         modeItem->trigger();
         ASSERT_TRUE(FormMain->FileNew->isEnabled());
         FormMain->FileNew->trigger();
-        // The setups stand on the board: the user's 4 rows full or dealt, the computer's given by the library.
         ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved || GameStatus.State == gsIdle);
-        int userPieces = 0;
-        for (int r = 1; r <= 4; ++r)
-            for (int c = 1; c <= BoardColumns; ++c) userPieces += GameBoard.at(c, r).Occupant == sdOpponent;
-        int computerPieces = 0;
-        for (int r = BoardRows - 3; r <= BoardRows; ++r)
-            for (int c = 1; c <= BoardColumns; ++c) computerPieces += GameBoard.at(c, r).Occupant == sdAI;
+        // Both setups stand on the board; a computer that started may already have traded one piece each
+        // (a Scout's run onto the user's front row).
+        int userPieces = 0, computerPieces = 0;
+        for (int r = 1; r <= BoardRows; ++r)
+            for (int c = 1; c <= BoardColumns; ++c) {
+                userPieces += GameBoard.at(c, r).Occupant == sdOpponent;
+                computerPieces += GameBoard.at(c, r).Occupant == sdAI;
+            }
         if (GameStatus.State != gsIdle) {
-            EXPECT_EQ(userPieces, PiecesPerSide);
-            EXPECT_EQ(computerPieces, PiecesPerSide);
+            const int traded = ComputerStarts == 1 ? 1 : 0;
+            EXPECT_GE(userPieces, PiecesPerSide - traded);
+            EXPECT_GE(computerPieces, PiecesPerSide - traded);
+            EXPECT_LE(userPieces, PiecesPerSide);
+            EXPECT_LE(computerPieces, PiecesPerSide);
         }
         int movesMade = 0;
         for (int turn = 0; turn < 3 && (GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved); ++turn) {
@@ -214,6 +220,16 @@ TEST_F(PlayGame, RefusedMovesGoBackWithTheirMessages) {
     EXPECT_EQ(GameBoard.at(2, 3).Occupant, sdOpponent);
     EXPECT_FALSE(FormMain->SquarePanels[3][2]->isHidden());
     EXPECT_EQ(GameStatus.Dragging, 0);
+
+    // A computer square holding no valid piece is reported and left as it is; the library is not told.
+    GameBoard.at(2, 4).Occupant = sdAI;
+    GameBoard.at(2, 4).Rank = 13;
+    const TBoard corrupt = GameBoard;
+    Drag(2, 3, 2, 4);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains("not a valid piece"));
+    EXPECT_EQ(std::memcmp(&corrupt, &GameBoard, sizeof corrupt), 0);
+    EXPECT_EQ(CurrentMoveNumber, 10);
 }
 
 TEST_F(PlayGame, ChasingIntoAPreviousPositionIsRefused) {
@@ -447,6 +463,26 @@ TEST_F(PlayGameSetupFile, BadFilesAreRefusedByName) {
     Messages.clear();
     StartNewGame();
     EXPECT_EQ(Messages, QStringList{"Invalid file: missing.set"});
+}
+
+TEST_F(PlayGameSetupFile, ABlitzFileBringsItsOwnPieceSet) {
+    FormMain->ToolsModesBlitz->trigger();
+    const std::string text =
+        "TAVIK STRATEGIC SETUP\nDATE\nAUTHOR\nCOMMENT\nMODE BLITZ\n- - - - - - - - - -\n- - - - - - - - - -\n"
+        "- - 9 9 - - 8 - - -\n5 - 1 B - - - F - S\n";
+    WriteFile("Setups/Blitz/small.set", text);
+    const std::string iniBefore = ReadFile("Tavik.ini");
+    ResetGame();
+    UserSetupFile = Folder + "Setups/Blitz/small.set";
+    uint8_t error = 9;
+    LoadUserSetupFile(error);
+    ASSERT_EQ(error, 0);
+    const uint8_t expected[11] = {1, 1, 0, 0, 0, 1, 0, 0, 1, 2, 1};  // Bombs, One .. Nine, Spy
+    EXPECT_EQ(std::memcmp(BlitzCounts, expected, sizeof expected), 0);
+    EXPECT_EQ(PiecesPerSide, 8);
+    EXPECT_EQ(GameBoard.at(3, 2).Rank, 9);
+    EXPECT_EQ(GameBoard.at(2, 1).Occupant, sdEmpty);
+    EXPECT_EQ(ReadFile("Tavik.ini"), iniBefore);
 }
 
 TEST_F(PlayGameSetupFile, AGoodFileStartsTheGame) {

@@ -24,6 +24,8 @@ protected:
         EmptyBoard(gmClassic);
         GameStatus.State = gsPlayingUnsaved;
         AutoplaySpeed = 2;
+        // A busy machine must not make the calibrated sleep skip the pauses the tests count.
+        MinimumSleepMs = 1;
         SlideMsPerPixel = 0;
     }
     // A spare mobile for each side keeps the game going unless a case wants otherwise.
@@ -181,6 +183,7 @@ TEST_F(PlayGameResolution, MovePieceOnBoardRevealsSpecialMoves) {
 
 TEST_F(PlayGameResolution, ComputerMoveFlashesSlidesAndMarksItsSquare) {
     StartProgram();
+    MinimumSleepMs = 1;
     EmptyBoard(gmClassic);
     GameStatus.State = gsPlayingUnsaved;
     PutAll({{1, 7, 1, 5}, {1, 2, 2, 5}});

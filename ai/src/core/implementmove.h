@@ -25,5 +25,5 @@ void ImplementAttack(int x1, int y1, uint8_t moverRank, int x2, int y2, uint8_t 
                      uint8_t otherSide);
 
 // StoreKnownPiece records that the opponent piece with this PieceId has the rank: its start square's
-// OriginRank.
+// OriginRank. Setup matching then runs against the opponent's stored setups.
 void StoreKnownPiece(uint8_t rank, uint8_t pieceId);

@@ -438,7 +438,8 @@ void AIGetGamePosition(TBoard* board, TMoveRecord* history, TPositionSnapshot* s
 // End, save, exit
 
 void AIEndGame(uint8_t result, uint8_t reason) {
-    if (result < grAIWins || result > grDraw || reason < erAITookFlag || reason > erDrawAgreed) return;
+    // Reason 0 is the online host's "reason not told"; the result still counts.
+    if (result < grAIWins || result > grDraw || reason > erDrawAgreed) return;
     GameResult[0] = result;
     GameResult[1] = reason;
     Guarded(__func__, [&] { RecordGameResult(result); });

@@ -3,15 +3,10 @@
 // exports. The server is a remote peer: a square outside its 0..9, a piece code outside its set or a
 // move that does not fit the board makes the call do nothing (with a message), and no exception gets
 // out.
-#include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <exception>
-#include <filesystem>
 #include <string>
 
-#include "changelog.h"
 #include "global.h"
 #include "ini.h"
 #include "savegames.h"
@@ -105,70 +100,9 @@ bool HostSquareIn(int32_t column, int32_t row, uint8_t& x, uint8_t& y) {
 
 bool IsLake(int x, int y) { return AILakeMap[(y - 1) * 11 + (x - 1)] != 0; }
 
-// OptionByte reads one answer of the option file's Create Game or Join Game keys: 0 Enabled.
+// OptionEnabled tells whether an answer of the option file's Create Game or Join Game keys is Enabled (0).
 bool OptionEnabled(const std::string& options, int index) {
     return index >= 0 && static_cast<size_t>(index) < options.size() && options[index] == 0;
-}
-
-// LogSummary is the comment of the post-game log: the result, the moves, the computer's average time
-// per move, its setup and the setup matches.
-std::string LogSummary(int moves) {
-    std::string summary;
-    switch (GameResult[0]) {
-        case grAIWins: summary = "TAVIK WINS"; break;
-        case grOpponentWins: summary = "TAVIK LOSES"; break;
-        case grDraw: summary = "DRAW"; break;
-        default: break;
-    }
-    auto add = [&summary](const std::string& part) {
-        if (!summary.empty()) summary += ' ';
-        summary += part;
-    };
-    add("Moves: " + std::to_string(moves));
-
-    // The computer made about half the moves; a game without moves has no average (0).
-    long double average = 0;
-    if (moves > 0) average = static_cast<long double>(TotalAIMilliseconds) / 1000.0L / (moves / 2.0L);
-    // One significant digit, shown with two decimals.
-    long double shown = 0;
-    if (average > 0 && std::isfinite(average)) {
-        const int exponent = static_cast<int>(std::floor(std::log10(average)));
-        const long double scale = std::pow(10.0L, static_cast<long double>(exponent < 0 ? -exponent : exponent));
-        shown = exponent < 0 ? RoundHalfEven(average * scale) / scale : RoundHalfEven(average / scale) * scale;
-    }
-    char number[64];
-    std::snprintf(number, sizeof number, "%.2Lf", shown);
-    add(std::string("Average AI Move seconds: ") + number);
-
-    if (GameStats.AISetupNumber == 77777) {
-        add("Setup Generated");
-    } else if (GameStats.AISetupNumber == 99999) {
-        add("Setup Random");
-    } else {
-        add("Setup: " + std::to_string(GameStats.AISetupNumber));
-    }
-    if (GameStats.SetupsMatched > 0)
-        add("SETUPS MATCHED " + std::to_string(GameStats.SetupsMatched) + " SETUPS UNMATCHED " +
-            std::to_string(GameStats.SetupsUnmatched));
-    return summary;
-}
-
-// LogFileName: the Logs folder, the user's name and the local date and time as days since 30 December
-// 1899 times 10000; "-2", "-3" ... are added when that name is taken.
-std::string LogFileName() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    const long double days =
-        (static_cast<long double>(now) + static_cast<long double>(local.tm_gmtoff)) / 86400.0L + 25569.0L;
-    const std::string stem = AIDataFolder + "Logs/" + AIUserName + "_" + std::to_string(RoundHalfEven(days * 10000.0L));
-    // The stamp changes every 8.64 seconds; a log of a game that ended sooner after the last one must not
-    // replace it.
-    std::string name = stem + ".log";
-    std::error_code ec;
-    for (int copy = 2; copy < 1000 && std::filesystem::exists(name, ec); ++copy)
-        name = stem + "-" + std::to_string(copy) + ".log";
-    return name;
 }
 
 }  // namespace
@@ -291,6 +225,8 @@ int32_t setGameAids(int32_t) { return 0; }
 // Setups
 
 int32_t initializeGame(void) {
+    // A move of an earlier game can no longer be reported.
+    std::memset(&HostMoveMemory, 0, sizeof HostMoveMemory);
     AIInitializeNewGame();
     return 0;
 }
@@ -425,13 +361,7 @@ int32_t endGame(int32_t result, int32_t) {
             case 2: aiResult = grDraw; break;
             default: return 0;
         }
-        AIEndGame(aiResult, 0);
-        // The server never says why a game ended; its result must still reach the post-game log where
-        // AIEndGame insists on a reason.
-        if (GameResult[0] != aiResult) {
-            GameResult[0] = aiResult;
-            GameResult[1] = 0;
-        }
+        AIEndGame(aiResult, 0);  // the server never says why a game ended
         return 0;
     });
 }
@@ -459,18 +389,7 @@ int32_t postGameLogOriginalOpponentSetup(int32_t column, int32_t row, int32_t co
 
 int32_t postGameLogClose(void) {
     return Guarded(__func__, 0, [] {
-        // Step 1.
-        FillInRealRanks();
-        // Step 2.
-        int moves = 0;
-        while (moves < MaxMoves && AIMoveHistory[moves + 1].FromX != 0) ++moves;
-        const std::u16string summary = TextUnits(LogSummary(moves));
-        // Step 3.
-        const std::string fileName = LogFileName();
-        std::error_code ec;
-        std::filesystem::create_directories(AIDataFolder + "Logs", ec);
-        // Step 4.
-        SaveGameFile(fileName, TextUnits(CurrentGameAuthor), summary, u"", u"", 1, moves);
+        WritePostGameLog();
         return 0;
     });
 }

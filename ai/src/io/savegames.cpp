@@ -5,9 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
 #include <cstring>
 #include <string>
 
+#include "changelog.h"
 #include "global.h"
 #include "platform.h"
 #include "tavik/records.h"
@@ -181,4 +185,74 @@ bool SaveGameFile(const std::string& fileName, std::u16string_view author, std::
     if (!written) return FailSave(fileName, partName, error != 0 ? std::strerror(error) : "the file was not written");
     if (::rename(partName.c_str(), fileName.c_str()) != 0) return FailSave(fileName, partName, std::strerror(errno));
     return true;
+}
+
+std::string PostGameLogSummary(int moves) {
+    std::string summary;
+    switch (GameResult[0]) {
+        case grAIWins: summary = "TAVIK WINS"; break;
+        case grOpponentWins: summary = "TAVIK LOSES"; break;
+        case grDraw: summary = "DRAW"; break;
+        default: break;
+    }
+    auto add = [&summary](const std::string& part) {
+        if (!summary.empty()) summary += ' ';
+        summary += part;
+    };
+    add("Moves: " + std::to_string(moves));
+
+    // The computer made half of the moves; without a move there is no time to share out.
+    long double average = 0;
+    if (moves > 0) average = static_cast<long double>(TotalAIMilliseconds) / 1000.0L / (moves / 2.0L);
+    long double shown = 0;
+    if (average > 0 && std::isfinite(average)) {
+        const int exponent = static_cast<int>(std::floor(std::log10(average)));
+        const long double scale = std::pow(10.0L, static_cast<long double>(exponent < 0 ? -exponent : exponent));
+        shown = exponent < 0 ? RoundHalfEven(average * scale) / scale : RoundHalfEven(average / scale) * scale;
+    }
+    char number[64];
+    std::snprintf(number, sizeof number, "%.2Lf", shown);
+    add(std::string("Average AI Move seconds: ") + number);
+
+    if (GameStats.AISetupNumber == 77777) {
+        add("Setup Generated");
+    } else if (GameStats.AISetupNumber == 99999) {
+        add("Setup Random");
+    } else {
+        add("Setup: " + std::to_string(GameStats.AISetupNumber));
+    }
+    if (GameStats.SetupsMatched > 0)
+        add("SETUPS MATCHED " + std::to_string(GameStats.SetupsMatched) + " SETUPS UNMATCHED " +
+            std::to_string(GameStats.SetupsUnmatched));
+    return summary;
+}
+
+std::string PostGameLogFileName() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const long double days =
+        (static_cast<long double>(now) + static_cast<long double>(local.tm_gmtoff)) / 86400.0L + 25569.0L;
+    const std::string stem =
+        AIDataFolder + "Logs/" + AIUserName + "_" + std::to_string(RoundHalfEven(days * 10000.0L));
+    // The stamp changes every 8.64 seconds; the log of a game that ended sooner after the last one must
+    // not replace it.
+    std::string name = stem + ".log";
+    std::error_code ec;
+    for (int copy = 2; copy < 1000 && std::filesystem::exists(name, ec); ++copy)
+        name = stem + "-" + std::to_string(copy) + ".log";
+    return name;
+}
+
+bool WritePostGameLog() {
+    // Step 1.
+    FillInRealRanks();
+    // Step 2.
+    int moves = 0;
+    while (moves < MaxMoves && AIMoveHistory[moves + 1].FromX != 0) ++moves;
+    const std::u16string summary = TextUnits(PostGameLogSummary(moves));
+    // Steps 3-4.
+    std::error_code ec;
+    std::filesystem::create_directories(AIDataFolder + "Logs", ec);
+    return SaveGameFile(PostGameLogFileName(), TextUnits(CurrentGameAuthor), summary, u"", u"", 1, moves);
 }

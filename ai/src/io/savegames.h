@@ -49,3 +49,15 @@ bool CopyChangeRecords(std::FILE* file);
 bool SaveGameFile(const std::string& fileName, std::u16string_view author, std::u16string_view comment,
                   std::u16string_view aiSetupName, std::u16string_view opponentSetupName, int32_t position,
                   int32_t moveCount);
+
+// The online server's post-game log.
+// PostGameLogSummary is its comment: the result, "Moves: " and the count, the computer's average seconds
+// per move (one significant digit shown with two decimals; 0.00 when no move was made), its setup, and
+// the setup matches when there were any.
+std::string PostGameLogSummary(int moves);
+// PostGameLogFileName is AIDataFolder + "Logs/" + AIUserName + "_" + the local date and time as days
+// since 30 December 1899 times 10000, + ".log"; "-2", "-3" ... go before ".log" when that name is taken.
+std::string PostGameLogFileName();
+// WritePostGameLog fills the opponent's true ranks into the move file, counts the recorded moves and
+// saves the game (position 1) under PostGameLogFileName with CurrentGameAuthor and the summary.
+bool WritePostGameLog();

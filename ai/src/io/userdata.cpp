@@ -13,6 +13,7 @@
 #include "classicsetups.h"
 #include "global.h"
 #include "movecalc.h"
+#include "piecevalues.h"
 #include "positioninfo.h"
 #include "sqlitedb.h"
 #include "usersdb.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr const char* BotMark = "TavikBot";
 constexpr int MaxLottoAttacks = 44;  // entries of GameStats.LottoAttackList
-constexpr int StrongestLottoClass = 4;  // lotto attackers are of ranks 1..4
 
 // Set once a database failure has been shown, so that a database that stays unusable is reported
 // once rather than at every learned rank; the next operation that works re-arms it.
@@ -291,7 +291,7 @@ bool LottoDefenseCheck() {
 
 void RecordLottoAttack(uint8_t attackerRank, uint8_t defenderRank, uint8_t column, uint8_t row) {
     if (LottoDefenseOption != 0 || !RecordingConditionHolds()) return;
-    if (attackerRank < rkMarshal || attackerRank > StrongestLottoClass) return;
+    if (PieceClass(attackerRank) != 1) return;
     if (column < 1 || column > AIBoardColumns || row < 1 || row > AIBoardRows) return;
     if (AIBoard.at(column, row).BelievedRank != rkUnknownUnmoved) return;
     // Every lotto attack reveals or removes its target, so a game holds at most one a piece; the bound

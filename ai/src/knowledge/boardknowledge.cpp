@@ -154,8 +154,7 @@ void CalcFlagEnclosure() {
     const int fx = AIFlagSquare.X;
     const int fy = AIFlagSquare.Y;
     if (!OnPlayArea(fx, fy)) return;
-    static TFlagFill fill;  // static: the recursion keeps only its coordinates on the stack
-    fill = TFlagFill{};
+    TFlagFill fill;
     fill.Reached[fy][fx] = 1;
     fill.Visit(fx, fy, 1);
     if (fill.Escaped) return;
@@ -383,12 +382,11 @@ void CalcWinPercentages() {
 void CheckFlagCandidateSealed() {
     OpponentFlagBombedIn = 0;
     if (AIGameMode != gmClassic) return;
-    static TCandidateFill fill;
     for (int y = 1; y <= IntMin(4, AIBoardRows); ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
             const TBoardSquare& square = AIBoard.at(x, y);
             if (square.BelievedRank != rkUnknownUnmoved || UUWeightedOdds[y][x].Flag < 5) continue;
-            fill = TCandidateFill{};
+            TCandidateFill fill;
             fill.Visited[y][x] = 1;
             fill.Visit(x, y);
             if (!fill.Escaped) {

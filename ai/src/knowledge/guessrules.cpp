@@ -58,7 +58,7 @@ bool JumpMiddleOccupied(int x, int y, int direction) {
 
 bool PowerSquaresActive(int x, int y) { return PowerSquaresSetting == 0 && IsPowerSquare(x, y); }
 
-// Step 6. A piece with no way out of its square (no weaker AI piece, no free moved speculative friend,
+// IsTrapped: a piece with no way out of its square (no weaker AI piece, no free moved speculative friend,
 // no empty square that no AI piece beats it on) could not have fled a threat.
 bool IsTrapped(int x, int y, int b) {
     if (Piece.LastMover) return false;
@@ -90,7 +90,7 @@ bool IsProtectorCandidate(int x, int y, bool moved) {
     return square.Status != ksKnown && (square.MoveCount != 0) == moved;
 }
 
-// Step 4. The protection rule for the visited piece threatened by the AI piece on (ax, ay).
+// ProtectionRule: the rule for the visited piece threatened by the AI piece on (ax, ay).
 void ProtectionRule(int ax, int ay) {
     const int x = Piece.X, y = Piece.Y, b = Piece.Rank;
     const TBoardSquare& attacker = AIBoard.at(ax, ay);
@@ -136,7 +136,7 @@ void ProtectionRule(int ax, int ay) {
     }
 }
 
-// Step 5, approach. The visited piece, just moved, stands beside (or power-square across from) the
+// ApproachRule: the visited piece, just moved, stands beside (or power-square across from) the
 // AI piece on (ax, ay) that the opponent knows.
 void ApproachRule(int ax, int ay) {
     const TBoardSquare& attacker = AIBoard.at(ax, ay);
@@ -166,7 +166,7 @@ void ApproachRule(int ax, int ay) {
     if (covered < 4) GuessBeaterRank(Piece.X, Piece.Y, a, attacker.PieceId, Piece.Rank, 0, true, ksIgnorer);
 }
 
-// Step 5, special move: the AI piece on (ax, ay) could strike the visited piece with its special move
+// SpecialMoveRule: the AI piece on (ax, ay) could strike the visited piece with its special move
 // of rank k.
 void SpecialMoveRule(int k, int ax, int ay) {
     const TBoardSquare& attacker = AIBoard.at(ax, ay);
@@ -179,7 +179,7 @@ void SpecialMoveRule(int k, int ax, int ay) {
     GuessBeaterRank(Piece.X, Piece.Y, a, attacker.PieceId, Piece.Rank, 0, true, ksIgnorer);
 }
 
-// Step 3. The AI pieces the opponent knows that could strike the visited piece next move.
+// ThreatScan: the AI pieces the opponent knows that could strike the visited piece next move.
 void ThreatScan() {
     const int x = Piece.X, y = Piece.Y;
     TCandidate candidates[4 + 4 + 4 + 1 + 11];
@@ -223,7 +223,7 @@ void ThreatScan() {
     }
 }
 
-// Step 7. A piece stepping up to the AI's known Scout while the Scout eyes a likely flag is probably a
+// ScoutRule: a piece stepping up to the AI's known Scout while the Scout eyes a likely flag is probably a
 // Scout sent to block or trade it.
 void ScoutRule() {
     if (RangeAttacksOff != 0 || !Piece.LastMover || Piece.Fleeing || !ValidSquare(AILastTo)) return;
@@ -271,7 +271,7 @@ bool IsAIBomb(int x, int y) {
     return OnBoard(x, y) && AIBoard.at(x, y).Occupant == sdAI && AIBoard.at(x, y).Rank == rkBomb;
 }
 
-// Step 8. Two Miner steps from a sealed AI flag, beside the Bomb that seals it.
+// MinerNearFlagRule: two Miner steps from a sealed AI flag, beside the Bomb that seals it.
 void MinerNearFlagRule() {
     if (!MayBeMinerMover() || AIFlagBombedIn == 0 || !ValidSquare(AIFlagSquare)) return;
     const int fx = AIFlagSquare.X, fy = AIFlagSquare.Y;
@@ -285,7 +285,7 @@ void MinerNearFlagRule() {
     }
 }
 
-// Step 9. Beside an unrevealed AI Bomb that the opponent takes for one.
+// MinerBesideBombRule: beside an unrevealed AI Bomb that the opponent takes for one.
 void MinerBesideBombRule() {
     if (!MayBeMinerMover()) return;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
@@ -341,13 +341,14 @@ void RecordLastMoveSummary() {
             const TNeighbourSummary aiSide = NeighbourSummary(fx, fy, sdAI);
             const TNeighbourSummary ownSide = NeighbourSummary(fx, fy, sdOpponent);
             const TBoardSquare& mover = AIBoard.at(tx, ty);
-            const bool moverRanked = mover.Occupant == sdOpponent && mover.BelievedRank >= 1 && mover.BelievedRank <= 10;
+            const bool moverRanked =
+                mover.Occupant == sdOpponent && mover.BelievedRank >= 1 && mover.BelievedRank <= 10;
             uint8_t victimRank = 0, victimId = 0;
             switch (move.Outcome) {
             case mrNoAttack:
                 if (moverRanked && mover.Status == ksKnown) {
-                    const TExchange exchange =
-                        EvaluateExchange(fx, fy, mover.BelievedRank, sdOpponent, mover.Status, aiSide, ownSide, false, 0);
+                    const TExchange exchange = EvaluateExchange(fx, fy, mover.BelievedRank, sdOpponent,
+                                                                mover.Status, aiSide, ownSide, false, 0);
                     if (exchange.Code == 2) {
                         GainKind = 2;
                         GainValue = PieceValue(tx, ty, mover.BelievedRank, sdOpponent);
@@ -369,7 +370,8 @@ void RecordLastMoveSummary() {
                 break;
             case mrDefenderWon:
                 if (move.MoverRank >= 1 && move.MoverRank <= 10 &&
-                    EvaluateExchange(fx, fy, move.MoverRank, sdOpponent, ksKnown, aiSide, ownSide, false, 0).Code == 2) {
+                    EvaluateExchange(fx, fy, move.MoverRank, sdOpponent, ksKnown, aiSide, ownSide, false, 0)
+                            .Code == 2) {
                     GainKind = 2;
                     GainValue = PieceValue(tx, ty, move.MoverRank, sdOpponent);
                 }

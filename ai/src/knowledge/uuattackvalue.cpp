@@ -6,6 +6,7 @@
 #include "movecalc.h"
 #include "piecevalues.h"
 #include "positioninfo.h"
+#include "threats.h"
 
 namespace {
 
@@ -201,8 +202,16 @@ int32_t AttackOutcomeValue(int x, int y, int rank, int side, int32_t attackerVal
     return targetValue - attackerValue;
 }
 
-bool FlagThreatCovered(int /*id*/, int /*side*/) {
-    // No threat analysis has listed any mobile yet, so no piece is found.
+bool FlagThreatCovered(int id, int side) {
+    if (side != sdAI && side != sdOpponent) return false;
+    const int listed = IntMin(MobileCounts[side], MaxListedMobiles);
+    for (int k = 1; k <= listed; ++k) {
+        const TMobileEntry& e = MobileList[k][side];
+        if (e.PieceId != id) continue;
+        if (!OnPlayArea(e.X, e.Y)) return false;
+        const TPieceAnalysis& a = PieceAnalyses[e.Y][e.X];
+        return a.HasFlagThreat != 0 && a.FlagInterceptorCount > 1;
+    }
     return false;
 }
 

@@ -4,24 +4,48 @@
 
 #include <cstring>
 
+#include "aftermove.h"
+#include "boardknowledge.h"
+#include "guesses.h"
+#include "piecevalues.h"
+#include "scanboard.h"
+#include "squarethreats.h"
+#include "threats.h"
+#include "trapped.h"
+
 namespace SearchPasses {
 
-void MakeInitialGuesses() {}
-void UpdateBoardKnowledge() {}
-void UpdateGuesses() {}
-void CheckNoAttackAfterAIMove(int, int, int, int) {}
+void MakeInitialGuesses() { ::MakeInitialGuesses(); }
+// The knowledge update also refreshes the bomb, flag and rank odds; the guess upkeep applies the guess
+// rules for the opponent's last move.
+void UpdateBoardKnowledge() { ::UpdateBoardKnowledge(); }
+void UpdateGuesses() { ::UpdateGuesses(); }
+void CheckNoAttackAfterAIMove(int fromX, int fromY, int toX, int toY) {
+    ::CheckNoAttackAfterAIMove(static_cast<uint8_t>(fromX), static_cast<uint8_t>(fromY), static_cast<uint8_t>(toX),
+                               static_cast<uint8_t>(toY));
+}
 
-void CalcThreatsAndProtection(int, int) {}
+void CalcThreatsAndProtection(int ply, int side) {
+    if (ply < 1 || ply > MaxSearchPlies) return;
+    TSearchCounters& c = SearchState.Counters;
+    if (ply == 1) {
+        // The root analysis runs once per search: the square counts start from it.
+        std::memset(RouteSquaresOfPly, 0, sizeof RouteSquaresOfPly);
+        TotalRouteSquares = 0;
+    }
+    ::CalcThreatsAndProtection(ply, side, c.RouteSearches[ply], c.TotalRouteSearches, RouteSquaresOfPly[ply],
+                               TotalRouteSquares);
+}
 
-void RateSquareThreats() {}
-void MarkSafeCaptures() {}
-void RateTargetValues() {}
-void PredictAttackOutcomes() {}
-void MarkTrappedAttackers() {}
-void ConvertAIAttacks() {}
-void ConvertOpponentAttacks() {}
-void MarkFlawedMoves() {}
-void RateAttackColumn() {}
+void RateSquareThreats() { ::RateSquareThreats(); }
+void MarkSafeCaptures() { ::MarkSafeCaptures(); }
+void RateTargetValues() { ::RateTargetValues(); }
+void PredictAttackOutcomes() { ::PredictAttackOutcomes(); }
+void MarkTrappedAttackers() { ::MarkTrappedAttackers(); }
+void ConvertAIAttacks() { ::ConvertAIAttacks(); }
+void ConvertOpponentAttacks() { ::ConvertOpponentAttacks(); }
+void MarkFlawedMoves() { ::MarkFlawedMoves(); }
+void RateAttackColumn() { ::RateAttackColumn(); }
 void RateRouteThreats() {}
 void RateColumnTF() {}
 void RateColumnTB() {}
@@ -45,30 +69,27 @@ void RateColumnCO() {}
 void RateColumnCF() {}
 void RateColumnTER() {}
 
-int32_t PieceValue(int, int, int, int) { return 0; }
+int32_t PieceValue(int x, int y, int rank, int side) { return ::PieceValue(x, y, rank, side); }
 
-uint8_t PieceClass(int rank) {
-    // 1 the four strongest ranks, 2 the Five, 3 Six, Seven and Nine, 4 the Eight, 5 the Spy.
-    if (rank >= 1 && rank <= 4) return 1;
-    switch (rank) {
-    case 5: return 2;
-    case 6: case 7: case 9: return 3;
-    case 8: return 4;
-    case 10: return 5;
-    default: return 0;
-    }
+uint8_t PieceClass(int rank) { return ::PieceClass(rank); }
+
+void NeighbourSummary(int x, int y, int side, uint8_t summary[28]) {
+    static_assert(sizeof(TNeighbourSummary) == 28);
+    const TNeighbourSummary found = ::NeighbourSummary(x, y, side);
+    std::memcpy(summary, &found, sizeof found);
 }
 
-void NeighbourSummary(int, int, int, uint8_t summary[28]) { std::memset(summary, 0, 28); }
-
-int32_t UUNeighbourScan(int, int, int, uint8_t bytes[2]) {
-    bytes[0] = bytes[1] = 0;
-    return 0;
+// The scans answer the count in bytes[0] and the percentage in bytes[1], and return the offset.
+int32_t UUNeighbourScan(int x, int y, int rank, uint8_t bytes[2]) {
+    int32_t offset = 0;
+    ::UUNeighbourScan(x, y, rank, bytes[0], bytes[1], offset);
+    return offset;
 }
 
-int32_t UUNeighbourScanExtra(int, int, int, uint8_t bytes[2]) {
-    bytes[0] = bytes[1] = 0;
-    return 0;
+int32_t UUNeighbourScanExtra(int x, int y, int rank, uint8_t bytes[2]) {
+    int32_t offset = 0;
+    ::UUNeighbourScanExtra(x, y, rank, bytes[0], bytes[1], offset);
+    return offset;
 }
 
 void OpenDebugFile() {}

@@ -140,6 +140,14 @@ extern int32_t BombProtectionCounts[3];
 extern uint8_t FlagInterceptorMax[3];     // largest interceptor count of a flag threat, by defender
 extern uint8_t BombInterceptorMax[3];
 
+// RouteSquaresOfPly[ply 1..7] and TotalRouteSquares: squares classified by the route searches of a
+// search while debugging is on (the route searches themselves are counted in the search counters).
+extern int32_t RouteSquaresOfPly[8];
+extern int32_t TotalRouteSquares;
+
+// AnalysisPly: the ply the current analysis was made for (1 = the move the AI is choosing).
+extern uint8_t AnalysisPly;
+
 // Maps by PieceId (1..121), rebuilt by each analysis.
 extern uint8_t MobileThreatMakers[256];   // 1: threatens an enemy mobile
 extern uint8_t MobileThreatTargets[256];  // 1: threatened by an enemy mobile

@@ -1,0 +1,100 @@
+// test_mainwindow.cpp -- the main window's own rules: its resize rule and the autoplay controls.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "Main.h"
+#include "gamefixture.h"
+#include "global.h"
+#include "ini.h"
+
+namespace game {
+namespace {
+
+class MainWindow : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        StartProgram();
+        FormMain->FormActivate();
+        FormWidthOption = 750;
+        FormHeightOption = 500;
+    }
+};
+
+TEST_F(MainWindow, ResizeKeepsThreeToTwoAndTheMinimum) {
+    struct Case {
+        int Width, Height, State;
+        int ExpectedWidth, ExpectedHeight;
+    };
+    const Case cases[] = {
+        {600, 300, gsIdle, 750, 500},   // a corner dragged too small
+        {900, 500, gsIdle, 750, 500},   // one edge alone is undone
+        {750, 640, gsIdle, 750, 500},
+        {900, 620, gsIdle, 900, 600},   // both sides: height follows the width
+        {901, 620, gsIdle, 901, 601},
+        {700, 560, gsIdle, 750, 500},
+        {1200, 800, gsCreatingSetup, 750, 500},
+        {1200, 800, gsAutoplayPaused, 750, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height << " state " << c.State);
+        FormWidthOption = 750;
+        FormHeightOption = 500;
+        GameStatus.State = static_cast<uint8_t>(c.State);
+        EXPECT_EQ(FormMain->FormCanResize(c.Width, c.Height), QSize(c.ExpectedWidth, c.ExpectedHeight));
+        EXPECT_EQ(FormWidthOption, c.ExpectedWidth);
+        EXPECT_EQ(FormHeightOption, c.ExpectedHeight);
+    }
+    GameStatus.State = gsIdle;
+    FormMain->FormCanResize(1050, 720);
+    const std::string ini = ReadFile("Tavik.ini");
+    EXPECT_NE(ini.find("Form Width=1050"), std::string::npos);
+    EXPECT_NE(ini.find("Form Height=700"), std::string::npos);
+}
+
+TEST_F(MainWindow, ATooSmallWindowPutsItselfBack) {
+    FormMain->resize(600, 300 + FormMain->MenuBarHeight());
+    QApplication::processEvents();
+    EXPECT_EQ(FormMain->width(), 750);
+    EXPECT_EQ(FormMain->height() - FormMain->MenuBarHeight(), 500);
+}
+
+TEST_F(MainWindow, SpeedBarsShowAndSetTheAutoplaySpeed) {
+    auto colour = [](int k) {
+        return FormMain->findChild<QWidget*>(QString("PanelAutoplaySpeed%1").arg(k))->palette().color(QPalette::Window);
+    };
+    AutoplaySpeed = 1;
+    FormMain->SetAutoplaySpeedIndicator();
+    EXPECT_EQ(colour(1), QColor(0, 0, 255));
+    for (int k = 2; k <= 5; ++k) EXPECT_EQ(colour(k), QColor(192, 192, 192)) << k;
+    QWidget* bar = FormMain->findChild<QWidget*>("PanelAutoplaySpeed4");
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), bar->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &press);
+    EXPECT_EQ(AutoplaySpeed, 4);
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(colour(k), QColor(0, 0, 255)) << k;
+    EXPECT_EQ(colour(5), QColor(192, 192, 192));
+    EXPECT_NE(ReadFile("Tavik.ini").find("Autoplay Speed=4"), std::string::npos);
+}
+
+TEST_F(MainWindow, AutoplayButtonsSetTheState) {
+    auto click = [](const char* name) { FormMain->findChild<QPushButton*>(name)->click(); };
+    GameStatus.State = gsAutoplayRunning;
+    click("MediaPlayerAutoplayGamePause");
+    EXPECT_EQ(GameStatus.State, gsAutoplayPaused);
+    click("MediaPlayerAutoplayGamePlay");
+    EXPECT_EQ(GameStatus.State, gsAutoplayRunning);
+    click("ButtonAutoplaySave");
+    EXPECT_EQ(GameStatus.State, gsAutoplaySaveRequested);
+    click("MediaPlayerAutoplayGameStop");
+    EXPECT_EQ(GameStatus.State, gsIdle);
+    GameStatus.State = gsGameOver;
+    click("MediaPlayerAutoplayGamePlay");
+    EXPECT_EQ(GameStatus.State, gsGameOver);
+}
+
+}  // namespace
+}  // namespace game
