@@ -49,8 +49,10 @@ void ShowBanner(const QString& left, const QString& right) {
 
 void HideBanner() {
     if (!FormMain) return;
+    if (FormMain->LabelLeftBarrierMessage->isHidden() && FormMain->LabelRightBarrierMessage->isHidden()) return;
     FormMain->LabelLeftBarrierMessage->hide();
     FormMain->LabelRightBarrierMessage->hide();
+    FormMain->PanelBoard->repaint();
 }
 
 void ShowWelcome() {

@@ -225,3 +225,101 @@ TEST_F(RoutesTest, FreeRangeDetailsNameSupportSpyAndStrike) {
 }
 
 }  // namespace
+
+#include <memory>
+
+#include "routestate.h"
+#include "searchstate.h"
+
+namespace {
+
+class RouteStateTest : public ::testing::Test {
+protected:
+    void SetUp() override { StartRouteGame(); }
+};
+
+TEST_F(RouteStateTest, TrialCaptureIsTakenBackByteForByte) {
+    PlacePiece(5, 2, sdAI, 3, 0);
+    PlacePiece(5, 3, sdOpponent, 0, 6);
+    PlacePiece(2, 2, sdOpponent, 0, 4);
+    Analyse();
+    auto tables = std::make_unique<TRouteTableMap>(RouteTables);
+    auto reach = std::make_unique<TReachMapMap>(ReachMaps);
+    auto analyses = std::make_unique<TPieceAnalysis[]>(12 * 12);
+    std::memcpy(analyses.get(), PieceAnalyses, sizeof PieceAnalyses);
+    const TBoard board = AIBoard;
+
+    auto buffers = std::make_unique<TRouteTable[]>(2);
+    auto reaches = std::make_unique<TReachMap[]>(2);
+    TBoardSquare savedFrom, savedTo;
+    TPieceAnalysis savedFromAnalysis, savedToAnalysis;
+    SaveSquareRouteState(5, 2, 5, 3, savedFrom, savedTo, savedFromAnalysis, savedToAnalysis, buffers[0], reaches[0]);
+    EXPECT_EQ(AIBoard.at(5, 2).Occupant, sdEmpty);
+    EXPECT_EQ(AIBoard.at(5, 2).Rank, 3);  // only the occupant changes on the from-square
+    EXPECT_EQ(AIBoard.at(5, 3).Occupant, sdAI);
+    EXPECT_EQ(AIBoard.at(5, 3).Rank, 3);
+    EXPECT_EQ(PieceAnalyses[3][5].Side, sdAI);  // the mover's analysis travels with it
+    EXPECT_EQ(PieceAnalyses[2][5].Side, 0);
+
+    // The caller re-routes the mover from its destination into that square's tables.
+    LoadSquareRouteTables(5, 3, buffers[1], reaches[1]);
+    TRouteResult result;
+    int32_t c[4] = {};
+    CalcRouteDistances(3, 5, 3, sdAI, 1, ksNone, 0, RouteTables[3][5], ReachMaps[3][5], result, c[0], c[1], c[2], c[3]);
+    StoreSquareRouteTables(5, 3, buffers[1], reaches[1]);
+    RestoreSquareRouteState(5, 2, 5, 3, savedFrom, savedTo, savedFromAnalysis, savedToAnalysis, buffers[0],
+                            reaches[0]);
+
+    EXPECT_EQ(std::memcmp(&board, &AIBoard, sizeof board), 0);
+    EXPECT_EQ(std::memcmp(analyses.get(), PieceAnalyses, sizeof PieceAnalyses), 0);
+    EXPECT_EQ(std::memcmp(tables.get(), &RouteTables, sizeof RouteTables), 0);
+    EXPECT_EQ(std::memcmp(reach.get(), &ReachMaps, sizeof ReachMaps), 0);
+}
+
+TEST_F(RouteStateTest, RouteTargetIsInDangerOnlyFromTwoThreatsWithoutAnswer) {
+    struct Case {
+        int threats, strongest, support, spy, strike;
+        bool danger;
+    };
+    const Case cases[] = {
+        {1, 1, 255, 0, 0, false},  // a single threat, whatever the ranks
+        {2, 4, 255, 0, 0, true},
+        {2, 4, 255, 0, 1, false},  // it can strike back
+        {2, 4, 3, 0, 0, false},    // a supporter beats the strongest threat
+        {2, 4, 5, 0, 0, true},
+        {2, 1, 255, 1, 0, false},  // a Spy covers against the Marshal
+        {3, 2, 255, 1, 0, true},   // but not against the General
+    };
+    for (const Case& c : cases) {
+        MobileThreatCount[40] = static_cast<uint8_t>(c.threats);
+        StrongestThreatRank[40] = static_cast<uint8_t>(c.strongest);
+        SCOPED_TRACE(c.threats * 10000 + c.strongest * 1000 + c.support);
+        EXPECT_EQ(CheckRouteTarget(40, c.support, c.spy, c.strike), c.danger);
+    }
+}
+
+TEST_F(RouteStateTest, OtherWinningCaptureNeedsAnotherPieceWinningSafely) {
+    std::memset(static_cast<void*>(&SearchState), 0, sizeof SearchState);
+    SearchState.Ply = 1;
+    auto add = [](int mover, int target, uint8_t result, uint8_t toThreat, uint8_t pass = 0) {
+        TSearchMove& m = SearchState.MoveLists[1][++SearchState.MoveCounts[1]];
+        m = {};
+        m.MoverId = static_cast<uint8_t>(mover);
+        m.TargetId = static_cast<uint8_t>(target);
+        m.PredictedResult = result;
+        m.ToThreat = toThreat;
+        m.PassMark = pass;
+    };
+    add(10, 50, arWin, 0);   // the same piece from another square
+    add(11, 50, arWin, 2);   // another piece, but it would be lost there
+    add(12, 50, arDraw, 0);
+    add(13, 50, arWin, 0, 1);  // a pass candidate
+    EXPECT_FALSE(OtherWinningCapture(10, 50));
+    add(14, 51, arWin, 0);
+    EXPECT_FALSE(OtherWinningCapture(10, 50));
+    add(15, 50, arWin, 1);
+    EXPECT_TRUE(OtherWinningCapture(10, 50));
+    EXPECT_FALSE(OtherWinningCapture(15, 52));
+}
+
+}  // namespace

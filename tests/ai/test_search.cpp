@@ -61,8 +61,8 @@ protected:
         ProgressBarCallBack = nullptr;
     }
     // A small game: the computer's flag boxed in by bombs, a Major and a Scout; two known enemies and
-    // the enemy's flag, still unknown and unmoved (a known flag in the Scout's line would end the search
-    // at once).
+    // the enemy's flag, still unknown and unmoved but out of the Scout's lines (the knowledge update
+    // sees that the last unknown piece is the flag, and a flag in reach ends the search at once).
     static void SmallGame() {
         PlaceAI(10, 10, rkFlag);
         PlaceAI(9, 10, rkBomb);
@@ -71,7 +71,7 @@ protected:
         PlaceAI(1, 9, rkScout, 1);
         PlaceOpponent(5, 2, rkCaptain);
         PlaceOpponent(2, 3, rkSergeant);
-        PlaceOpponent(1, 1, rkFlag, ksNone, 0).BelievedRank = 13;
+        PlaceOpponent(3, 1, rkFlag, ksNone, 0).BelievedRank = 13;
     }
     uint8_t squares[4] = {77, 77, 77, 77};
     void Search() { GetAIMove(&squares[0], &squares[1], &squares[2], &squares[3]); }

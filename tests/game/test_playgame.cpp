@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -357,6 +358,32 @@ TEST_F(PlayGame, ClicksDuringTheSearchAreDropped) {
     QApplication::processEvents();
     EXPECT_EQ(GameStatus.Dragging, 0);
     EXPECT_FALSE(SearchRunning);
+}
+
+// What the panels showed while the library searched, seen through the program's own callbacks.
+QStringList SeenDuringSearch;
+void SeeBestMove(uint8_t show, uint8_t best, uint8_t examined) {
+    ShowBestMove(show, best, examined);
+    SeenDuringSearch << FormMain->PanelBestMove->text();
+}
+void SeeMoveTimer(uint8_t show) {
+    ShowMoveTimer(show);
+    SeenDuringSearch << "timer " + QString(SearchRunning ? "in search" : "outside");
+}
+
+TEST_F(PlayGame, TheSearchIsShownInThePanels) {
+    BeginFixtureGame({{5, 2, 2, 5}, {1, 1, 2, 11}, {5, 9, 1, 5}, {6, 9, 1, 4}, {1, 10, 1, 11}});
+    AIDLLSetBestMoveCallBack(SeeBestMove);
+    AIDLLSetMoveTimerCallBack(SeeMoveTimer);
+    Drag(5, 2, 5, 3);
+    EXPECT_EQ(CurrentMoveNumber, 3);
+    EXPECT_TRUE(SeenDuringSearch.contains("timer in search"));
+    EXPECT_TRUE(std::any_of(SeenDuringSearch.begin(), SeenDuringSearch.end(),
+                            [](const QString& t) { return t.startsWith(" Best: "); }))
+        << SeenDuringSearch.join("|").toStdString();
+    // After the move the user's turn shows a clean status line.
+    EXPECT_EQ(FormMain->PanelBestMove->text(), "");
+    EXPECT_EQ(FormMain->LabelLeftBarrierMessage->text(), "Your");
 }
 
 TEST_F(PlayGame, DebugSaveKeepsThePositionBeforeTheMove) {

@@ -95,9 +95,29 @@ void AssessSquareRisk(int x, int y, int strikerRank, int strikerStatus, int& saf
     }
 }
 
-int RiskReachCode(int safePercent, int32_t weightedLoss) {
-    return (safePercent >= 50 && static_cast<double>(R.Value) / 3.0 > weightedLoss) ? rcPassable : rcAtRisk;
-}
+// TSquareRisk: AssessSquareRisk of one target, worked out only when the classification needs it
+// (own pieces and contested empty squares never do).
+struct TSquareRisk {
+    int X, Y, StrikerRank, StrikerStatus;
+    bool Known = false;
+    int SafePercent = 100;
+    int32_t WeightedLoss = 0;
+
+    void Assess() {
+        if (Known) return;
+        AssessSquareRisk(X, Y, StrikerRank, StrikerStatus, SafePercent, WeightedLoss);
+        Known = true;
+    }
+    int Safe() {
+        Assess();
+        return SafePercent;
+    }
+    // RiskReachCode: passable when the piece is likely safe and its expected loss is small.
+    int ReachCode() {
+        Assess();
+        return (SafePercent >= 50 && static_cast<double>(R.Value) / 3.0 > WeightedLoss) ? rcPassable : rcAtRisk;
+    }
+};
 
 void RecordRouteSquare(int x, int y, int code, bool contested) {
     (*R.Reach)[y][x] = static_cast<uint8_t>(code);
@@ -123,26 +143,26 @@ bool FromHoldsUnmovedMatched() {
 }
 
 // ClassifyTarget: the reach code of (x, y) for the routed piece, 0 when it is not recorded.
-int ClassifyTarget(int x, int y, bool contested, int safePercent, int32_t weightedLoss) {
+int ClassifyTarget(int x, int y, bool contested, TSquareRisk& risk) {
     const TBoardSquare& t = AIBoard.at(x, y);
-    const int safeCode = contested ? rcPassable : RiskReachCode(safePercent, weightedLoss);
-    if (t.Occupant == sdEmpty) return safeCode;
+    auto safeCode = [&] { return contested ? rcPassable : risk.ReachCode(); };
+    if (t.Occupant == sdEmpty) return safeCode();
     if (t.Occupant == R.Side) return rcStop;
     const int b = t.BelievedRank;
     const int fromBelieved = AIBoard.at(R.FromX, R.FromY).BelievedRank;
     if (R.Side == sdOpponent) {
         // The opponent's piece against an AI piece.
         if (b >= 1 && b <= 12) {
-            if (AttackBeats(R.Rank, t.Rank)) return safeCode;
+            if (AttackBeats(R.Rank, t.Rank)) return safeCode();
             if (R.Rank == b && Aggression == 0) return rcTrade;
             return rcUnreached;
         }
         if (b == rkUnknownUnmoved) {
-            const int result = PredictAttackResult(x, y, R.Rank, R.Side, safePercent, AdjustedUUAttackValue(x, y, R.Rank),
+            const int result = PredictAttackResult(x, y, R.Rank, R.Side, risk.Safe(), AdjustedUUAttackValue(x, y, R.Rank),
                                                    0, (R.Ply == 1 || R.Ply == 2) ? 1 : 0);
             if (result == arWin) {
                 if (contested || fromBelieved == rkUnknownUnmoved) return rcStop;
-                return RiskReachCode(safePercent, weightedLoss);
+                return risk.ReachCode();
             }
             if (result == arLose || result == arUseful) return rcLoses;
             if (result == arDraw) return rcTrade;
@@ -158,20 +178,20 @@ int ClassifyTarget(int x, int y, bool contested, int safePercent, int32_t weight
         if (result == arWin) {
             if (contested) return rcPassable;
             if (t.MoveCount == 0 && t.Status == ksMatched && FromHoldsUnmovedMatched()) return rcStop;
-            return RiskReachCode(safePercent, weightedLoss);
+            return risk.ReachCode();
         }
         if (result == arLose || result == arUseful) return rcLoses;
         if (result == arDraw) return rcTrade;
         return rcUnreached;
     }
-    if (b == rkFlag || b == rkBomb) return AttackBeats(R.Rank, b) ? safeCode : rcUnreached;
+    if (b == rkFlag || b == rkBomb) return AttackBeats(R.Rank, b) ? safeCode() : rcUnreached;
     if (b == rkUnknownUnmoved) {
         const int result =
-            PredictAttackResult(x, y, R.Rank, R.Side, safePercent, AdjustedUUAttackValue(x, y, R.Rank), 0, 0);
+            PredictAttackResult(x, y, R.Rank, R.Side, risk.Safe(), AdjustedUUAttackValue(x, y, R.Rank), 0, 0);
         if (result == arWin) {
             if (contested || SideAheadLevel(sdOpponent) == 3) return rcPassable;
             if (fromBelieved == rkUnknownUnmoved) return rcStop;
-            return RiskReachCode(safePercent, weightedLoss);
+            return risk.ReachCode();
         }
         if (result == arLose || result == arUseful) return rcLoses;
         if (result == arDraw) return rcTrade;
@@ -227,10 +247,8 @@ void VisitRouteSquare(int x, int y) {
     const int strikerRank = summary.StrongestRank;
     const int strikerStatus = summary.StrongestStatus;
     const bool contested = strikerRank >= 1 && strikerRank <= 10 && IsCounteredStriker(strikerRank, strikerStatus);
-    int safePercent = 100;
-    int32_t weightedLoss = 0;
-    AssessSquareRisk(x, y, strikerRank, strikerStatus, safePercent, weightedLoss);
-    const int code = ClassifyTarget(x, y, contested, safePercent, weightedLoss);
+    TSquareRisk risk{x, y, strikerRank, strikerStatus};
+    const int code = ClassifyTarget(x, y, contested, risk);
     if (code == rcUnreached) return;
     if (R.Side == sdOpponent && t.Occupant == sdAI && t.BelievedRank >= 1 && t.BelievedRank <= 12 &&
         AttackBeats(R.Rank, t.Rank))

@@ -10,6 +10,7 @@
 #include "piecevalues.h"
 #include "scanboard.h"
 #include "squarethreats.h"
+#include "threatcolumns.h"
 #include "threats.h"
 #include "trapped.h"
 
@@ -37,7 +38,14 @@ void CalcThreatsAndProtection(int ply, int side) {
                                TotalRouteSquares);
 }
 
-void RateSquareThreats() { ::RateSquareThreats(); }
+void RateSquareThreats() {
+    if (SearchState.Ply == 1) {
+        // Ply 1 runs once per search: the conversion, flaw and route-column counts start from it.
+        ResetMoveCodeCounters();
+        ResetRouteColumnCounters();
+    }
+    ::RateSquareThreats();
+}
 void MarkSafeCaptures() { ::MarkSafeCaptures(); }
 void RateTargetValues() { ::RateTargetValues(); }
 void PredictAttackOutcomes() { ::PredictAttackOutcomes(); }
@@ -46,15 +54,15 @@ void ConvertAIAttacks() { ::ConvertAIAttacks(); }
 void ConvertOpponentAttacks() { ::ConvertOpponentAttacks(); }
 void MarkFlawedMoves() { ::MarkFlawedMoves(); }
 void RateAttackColumn() { ::RateAttackColumn(); }
-void RateRouteThreats() {}
-void RateColumnTF() {}
-void RateColumnTB() {}
-void RateColumnTU() {}
-void RateColumnFP() {}
-void RateColumnBP() {}
-void BalanceThreatColumns() {}
-void KeepStrongestThreat() {}
-void KeepStrongestProtection() {}
+void RateRouteThreats() { ::RateRouteThreats(); }
+void RateColumnTF() { ::RateColumnTF(); }
+void RateColumnTB() { ::RateColumnTB(); }
+void RateColumnTU() { ::RateColumnTU(); }
+void RateColumnFP() { ::RateColumnFP(); }
+void RateColumnBP() { ::RateColumnBP(); }
+void BalanceThreatColumns() { ::BalanceThreatColumns(); }
+void KeepStrongestThreat() { ::KeepStrongestThreat(); }
+void KeepStrongestProtection() { ::KeepStrongestProtection(); }
 void MarkElevateGuessMoves() {}
 void RateColumnFS() {}
 void RateColumnZug() {}

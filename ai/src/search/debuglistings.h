@@ -1,0 +1,60 @@
+// debuglistings.h -- the debug text file of a search: its name and lifetime, the number formats every
+// listing in it shares, the ply listings (sorted candidates, best lines, code lines) and the totals
+// written after the search. The file is open only during a search with debugging on; every writer
+// here does nothing while it is closed, so a file that could not be created just loses the listing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "searchstate.h"
+
+// DebugFileName: AIDataFolder + AIUserName + "DEBUG.TXT".
+std::string DebugFileName();
+// DebugFileIsOpen: the current search has its debug text file open.
+bool DebugFileIsOpen();
+// WriteDebugLine appends one line (CR LF ended) when the file is open.
+void WriteDebugLine(const std::string& line);
+
+// Number formats of the listings. FormatInt is n:w (right-aligned in w, never cut), FormatReal r:w:d
+// (fixed notation, d decimals, point separator), FormatChar c:w and FormatText a text likewise,
+// FormatBool "TRUE" or "FALSE" right-aligned in 5.
+std::string FormatInt(int64_t value, int width);
+std::string FormatReal(double value, int width, int decimals);
+std::string FormatChar(char c, int width);
+std::string FormatText(const std::string& text, int width);
+std::string FormatBool(bool value);
+
+// Letters of the listings: a rank by RankLetters (blank outside 0..14), a square threat code (taken
+// modulo 128), a sort category and a search status.
+char RankLetter(int rank);
+char ThreatLetter(int code);
+char CategoryLetter(int category);
+char StatusLetter(int status);
+
+// OpenDebugFile zeroes the search's debug counters and RootLine, then creates the file afresh.
+void OpenDebugFile();
+// CloseDebugFile closes the file when it is open.
+void CloseDebugFile();
+
+// CountMobileRoute counts one route re-search of a mover by the route columns at the current ply.
+void CountMobileRoute();
+// MobileRoutes: the count of ply 1..7, or the total for ply 0.
+int32_t MobileRoutes(int ply);
+
+// TDebugCodeFamily: the four kinds of code lines.
+enum TDebugCodeFamily : int { dcConverted, dcFlawedMove, dcRuleViolation, dcFlawedSequence };
+// WriteCodeLine writes the line of one logged code at the current ply when the ply is listed
+// (Ply <= DebugLastPly); squares are ignored for flawed sequences.
+void WriteCodeLine(TDebugCodeFamily family, int code, int fromX, int fromY, int toX, int toY);
+
+// DumpSortedMoves lists the current ply's candidates in sorted order when the ply is listed.
+void DumpSortedMoves();
+// DumpMoveSequence lists a line up to its last entry with a rank, and its final rating.
+void DumpMoveSequence(const TSearchLine& line);
+// DumpBestSequence lists the current line to this ply followed by the reply search's best line.
+void DumpBestSequence(const TSearchLine& childLine);
+// SumSortCounter: one sort-high reason's count summed over plies 1..MaxPly.
+int32_t SumSortCounter(int reason);
+// DumpSearchTotals writes the best final line, the counters of every ply and the times.
+void DumpSearchTotals();

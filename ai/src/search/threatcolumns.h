@@ -1,0 +1,53 @@
+// threatcolumns.h -- the threat and protection columns of a ply's candidate moves, from the threat
+// and protection analysis of the position: T-M and E-T by re-routing the mover (and the pieces it
+// threatens) as if the move were made; T-F, T-B, T-U, F-P and B-P from the route marks and the
+// mover's assignments; then the passes that reconcile them. All work on the current ply of
+// SearchState; the route tables, board and analyses they borrow are restored before they return.
+#pragma once
+
+#include <cstdint>
+
+#include "threats.h"
+
+// FreeCountFactors[free squares 0..44]: how much a threatened piece's room to move weakens a threat.
+extern const double FreeCountFactors[45];
+// PincerFactors and FlankFactors[supporting attacker 1..3]: the extra weight of other attackers.
+extern const double PincerFactors[4];
+extern const double FlankFactors[4];
+// EvadeCountFactors[threats of one sign 0..36]: the share of the summed evasion value kept.
+extern const double EvadeCountFactors[37];
+// ProximityFactors[rank 1..10][plain steps 1..15]: how another threatened piece at that distance from
+// a threatened piece of the rank changes the threat's value.
+extern const double ProximityFactors[11][16];
+
+// The passes, in the order the ply runs them.
+void RateRouteThreats();
+void RateColumnTF();
+void RateColumnTB();
+void RateColumnTU();
+void RateColumnFP();
+void RateColumnBP();
+void BalanceThreatColumns();
+void KeepStrongestThreat();
+void KeepStrongestProtection();
+
+// PieceHasBetterMove: the piece has a move of this ply that safely wins a target worth more than value.
+bool PieceHasBetterMove(int pieceId, int32_t value);
+// RegionOddsProduct: the product of the proximity factors of the other listed targets near the target,
+// in the part of the box (+-3) around it that lies from (toX, toY) toward it, at most 2.
+double RegionOddsProduct(int toX, int toY, int targetColumn, const TMobileThreat* entries, int count, int targetId,
+                         int targetRank, int targetRow);
+// RegionOddsInverse: the same over a box of +-2, returned as its inverse.
+double RegionOddsInverse(int toX, int toY, int targetColumn, const TMobileThreat* entries, int count, int targetId,
+                         int targetRank, int targetRow);
+
+// Route re-searches of the rating columns (the debug totals' "route searches to" and "route
+// evaluations to"), per ply 1..7 and in total; reset with ResetRouteColumnCounters.
+struct TRouteColumnCounters {
+    int32_t RoutesOfPly[8];
+    int32_t RoutesTotal;
+    int32_t SquaresOfPly[8];
+    int32_t SquaresTotal;
+};
+const TRouteColumnCounters& RouteColumnCounters();
+void ResetRouteColumnCounters();

@@ -1,0 +1,54 @@
+// textutils.cpp -- small text helpers of the program.
+#include "textutils.h"
+
+#include "global.h"
+#include "platform.h"
+
+namespace game {
+
+void ReadWindowsUserName() { WindowsUserName = LoginName(); }
+
+bool IsValidFileName(const QString& name) {
+    bool blank = true;
+    for (const QChar c : name)
+        if (c != u' ') blank = false;
+    if (blank) return false;
+    const QChar first = name.front(), last = name.back();
+    if (first == u' ' || first == u'.' || last == u' ' || last == u'.') return false;
+    for (const QChar c : name) {
+        if (c.unicode() < 32) return false;
+        switch (c.unicode()) {
+            case u'"': case u'*': case u'/': case u':': case u'<': case u'>': case u'?': case u'\\': case u'|':
+                return false;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+QString StripExtension(const QString& name, const QString& extension) {
+    return name.left(std::max<qsizetype>(0, name.size() - extension.size()));
+}
+
+std::string StripExtension(const std::string& name, const std::string& extension) {
+    return StripExtension(QString::fromStdString(name), QString::fromStdString(extension)).toStdString();
+}
+
+QString PadRight(const QString& text, QChar pad, int width) {
+    QString result = text;
+    while (result.size() < width) result += pad;
+    return result;
+}
+
+std::string PadRight(const std::string& text, char pad, int width) {
+    return PadRight(QString::fromStdString(text), QChar::fromLatin1(pad), width).toStdString();
+}
+
+QString TruncateString(const QString& text, int count) { return count <= 0 ? QString() : text.left(count); }
+
+std::string TruncateString(const std::string& text, int count) {
+    return TruncateString(QString::fromStdString(text), count).toStdString();
+}
+
+}  // namespace game

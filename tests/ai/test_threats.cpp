@@ -1,0 +1,228 @@
+// Threat analysis: which pieces are listed, flag, bomb and mobile threats with their distance
+// weighting, route marking, and the route guesses that change the board.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "piecevalues.h"
+#include "routefixture.h"
+
+namespace {
+
+class ThreatsTest : public ::testing::Test {
+protected:
+    void SetUp() override { StartRouteGame(); }
+};
+
+bool Listed(int side, int x, int y) {
+    for (int k = 1; k <= MobileCounts[side]; ++k)
+        if (MobileList[k][side].X == x && MobileList[k][side].Y == y) return true;
+    return false;
+}
+
+TEST_F(ThreatsTest, ListsMobilesButNotUnmovedProtectors) {
+    PlacePiece(1, 1, sdOpponent, 0, 5, ksProtector, 0);
+    PlacePiece(2, 1, sdOpponent, 0, 5, ksProtector, 2);
+    PlacePiece(3, 1, sdOpponent, 0, 13, ksNone, 0);
+    PlacePiece(4, 1, sdOpponent, 0, 14, ksNone, 3);
+    PlacePiece(1, 10, sdAI, 3, 0);
+    PlacePiece(2, 10, sdAI, rkBomb, 0);
+    Analyse();
+    EXPECT_FALSE(Listed(sdOpponent, 1, 1));
+    EXPECT_TRUE(Listed(sdOpponent, 2, 1));
+    EXPECT_EQ(MobileCounts[sdOpponent], 1);
+    EXPECT_EQ(MobileCounts[sdAI], 1);
+    EXPECT_EQ(PieceAnalyses[1][2].Side, sdOpponent);
+    EXPECT_EQ(PieceAnalyses[1][1].Side, 0);
+    EXPECT_EQ(MobileList[1][sdAI].Value, PieceValue(1, 10, 3, sdAI));
+}
+
+TEST_F(ThreatsTest, RouteMarksFollowEveryPredecessorOnceAndHoldThree) {
+    // A diamond: the start (1, 1) leads by (1, 2) and (2, 1) to (2, 2) and on to the target (2, 3).
+    TRouteTable& t = RouteTables[1][1];
+    std::memset(&t, 0, sizeof t);
+    auto link = [&](int x, int y, int px, int py) {
+        TRouteSquare& sq = t[y][x];
+        sq.Predecessors[sq.PredecessorCount][0] = static_cast<uint8_t>(px);
+        sq.Predecessors[sq.PredecessorCount][1] = static_cast<uint8_t>(py);
+        ++sq.PredecessorCount;
+    };
+    link(1, 2, 1, 1);
+    link(2, 1, 1, 1);
+    link(2, 2, 1, 2);
+    link(2, 2, 2, 1);
+    link(2, 3, 2, 2);
+    MarkRoute(t, rmFlagThreat, 0, 2, 3);
+    EXPECT_EQ(t[3][2].FlagThreatCount, 1);
+    EXPECT_EQ(t[3][2].FlagThreatMarks[0][1], 3);  // the target is its own successor
+    EXPECT_EQ(t[2][2].FlagThreatCount, 1);
+    EXPECT_EQ(t[1][1].FlagThreatCount, 2);         // by (1, 2) first, then (2, 1)
+    EXPECT_EQ(t[1][1].FlagThreatMarks[0][0], 1);
+    EXPECT_EQ(t[1][1].FlagThreatMarks[0][1], 2);
+    EXPECT_EQ(t[1][1].FlagThreatMarks[1][0], 2);
+    EXPECT_EQ(t[1][1].FlagThreatMarks[1][1], 1);
+    EXPECT_EQ(t[2][2].BombThreatCount, 0);
+
+    // Marking again only adds to the target, up to three; the walk stops at marked squares.
+    for (int i = 0; i < 4; ++i) MarkRoute(t, rmFlagThreat, 0, 2, 3);
+    EXPECT_EQ(t[3][2].FlagThreatCount, 3);
+    EXPECT_EQ(t[2][2].FlagThreatCount, 1);
+    EXPECT_EQ(t[1][1].FlagThreatCount, 2);
+
+    // Mobile-threat marks are kept per target index.
+    MarkRoute(t, rmMobileThreat, 7, 2, 2);
+    EXPECT_EQ(t[2][2].MobileThreatCounts[6], 1);
+    EXPECT_EQ(t[1][1].MobileThreatCounts[6], 2);
+    EXPECT_EQ(t[1][1].MobileThreatCounts[5], 0);
+}
+
+TEST_F(ThreatsTest, AIFlagThreatWeightsByDistanceUpToTheLastWeight) {
+    struct Case {
+        int x, y, d;
+    };
+    for (const Case c : {Case{5, 1, 4}, Case{10, 6, 14}, Case{10, 7, 15}}) {
+        StartRouteGame();
+        PlacePiece(1, 1, sdOpponent, 0, rkFlag, ksKnown, 0);
+        PlacePiece(c.x, c.y, sdAI, 4, 0);
+        Analyse();
+        SCOPED_TRACE(c.d);
+        ASSERT_EQ(FlagThreatCounts[sdAI], 1);
+        const TThreat& t = FlagThreats[sdAI][1];
+        ASSERT_EQ(t.Distance, c.d);
+        const int32_t b = FlagValue(1, 1, sdOpponent);
+        const int32_t v = RoundHalfEven(IntMax(1, RoundHalfEven(DistanceWeights[c.d] * b)) * 1.5);  // known flag
+        EXPECT_EQ(t.Value, v);
+        EXPECT_EQ(t.InterceptValue, RoundHalfEven(DistanceWeights[IntMin(c.d + 1, 15)] * b));
+        EXPECT_EQ(t.InterceptNegative, -RoundHalfEven(DistanceWeights[IntMin(c.d + 2, 15)] * b));
+        EXPECT_EQ(t.Negative,
+                  IntMin(-1, RoundHalfEven(-v * DistanceWeights[IntMin(c.d + 1, 15)] / DistanceWeights[c.d])));
+        const TPieceAnalysis& a = PieceAnalyses[c.y][c.x];
+        EXPECT_EQ(a.HasFlagThreat, 1);
+        EXPECT_EQ(a.FlagThreatValue, v);
+        EXPECT_EQ(a.FlagTargetX, 1);
+        EXPECT_GE(RouteTables[c.y][c.x][c.y][c.x].FlagThreatCount, 1);  // the route is marked to the start
+    }
+}
+
+TEST_F(ThreatsTest, EqualFlagCandidatesKeepTheFirstInScanOrder) {
+    PlacePiece(7, 1, sdOpponent, 0, rkFlag);
+    PlacePiece(3, 1, sdOpponent, 0, rkFlag);
+    PlacePiece(5, 3, sdAI, 4, 0);
+    Analyse();
+    ASSERT_EQ(FlagThreatCounts[sdAI], 1);
+    EXPECT_EQ(FlagThreats[sdAI][1].TargetX, 3);
+}
+
+TEST_F(ThreatsTest, KnownOpponentFlagIsTheOnlyFlagTarget) {
+    UUWeightedOdds[1][2].Flag = 90;
+    PlacePiece(2, 1, sdOpponent, 0, 13, ksNone, 0);
+    PlacePiece(9, 1, sdOpponent, 0, rkFlag);
+    PlacePiece(2, 3, sdAI, 4, 0);
+    OpponentFlagKnown = 1;
+    Analyse();
+    ASSERT_EQ(FlagThreatCounts[sdAI], 1);
+    EXPECT_EQ(FlagThreats[sdAI][1].TargetX, 9);
+}
+
+TEST_F(ThreatsTest, NoOpponentFlagThreatWithoutTheFlagOrWithARandomSetup) {
+    struct Case {
+        bool flagThere, random;
+        int threats;
+    };
+    for (const Case c : {Case{true, false, 1}, Case{false, false, 0}, Case{true, true, 0}}) {
+        StartRouteGame();
+        if (c.flagThere)
+            PlacePiece(5, 10, sdAI, rkFlag, rkFlag);
+        else
+            AIFlagSquare = {5, 10};
+        SetupIsRandom[1] = c.random ? 1 : 0;
+        PlacePiece(5, 6, sdOpponent, 0, 3);
+        Analyse();
+        SCOPED_TRACE(c.flagThere * 10 + c.random);
+        EXPECT_EQ(FlagThreatCounts[sdOpponent], c.threats);
+    }
+}
+
+TEST_F(ThreatsTest, EightChoosesItsBombByBaseValue) {
+    PlacePiece(9, 1, sdOpponent, 0, rkBomb, ksKnown, 0);  // two steps away
+    PlacePiece(5, 4, sdOpponent, 0, rkBomb, ksKnown, 0);  // a pair beside the lake, four steps away
+    PlacePiece(6, 4, sdOpponent, 0, rkBomb, ksKnown, 0);
+    PlacePiece(9, 3, sdAI, rkMiner, 0);
+    ASSERT_GT(3 * BombAttackValue(5, 4, sdAI), BombAttackValue(9, 1, sdAI));
+    Analyse();
+    ASSERT_EQ(BombThreatCounts[sdAI], 1);
+    EXPECT_EQ(FlagThreatCounts[sdAI], 0);
+    const TThreat& t = BombThreats[sdAI][1];
+    EXPECT_EQ(t.TargetX, 5);
+    EXPECT_EQ(t.TargetY, 4);
+    EXPECT_EQ(PieceAnalyses[3][9].HasBombThreat, 1);
+    EXPECT_EQ(PieceAnalyses[3][9].BombTargetX, 5);
+}
+
+TEST_F(ThreatsTest, MobileTargetsExcludeScoutsAndSpiesForTheMarshal) {
+    auto entry = [](int x, int y, int rank, int32_t value, int status = ksKnown) {
+        TMobileEntry e{};
+        e.X = static_cast<uint8_t>(x);
+        e.Y = static_cast<uint8_t>(y);
+        e.Rank = e.BelievedRank = static_cast<uint8_t>(rank);
+        e.Value = value;
+        e.Status = static_cast<uint8_t>(status);
+        return e;
+    };
+    PlacePiece(5, 5 - 1, sdOpponent, 0, 9);
+    EXPECT_EQ(ClassifyMobileTarget(entry(5, 2, 3, 100), sdAI, entry(5, 4, 9, 30)), arLose);
+    EXPECT_EQ(ClassifyMobileTarget(entry(5, 2, 1, 400), sdAI, entry(5, 4, 10, 200)), arLose);
+    EXPECT_EQ(ClassifyMobileTarget(entry(5, 2, 3, 100), sdAI, entry(5, 4, 13, 30)), arLose);
+    // A Speculative Six, Seven or Nine is no target for the opponent.
+    EXPECT_EQ(ClassifyMobileTarget(entry(5, 2, 3, 100), sdOpponent, entry(5, 4, 6, 30, ksSpeculative)), arLose);
+}
+
+TEST_F(ThreatsTest, MobileThreatIsRecordedOnBothPieces) {
+    PlacePiece(5, 1, sdOpponent, 0, 6);
+    PlacePiece(5, 4, sdAI, 2, 0);
+    Analyse();
+    const TPieceAnalysis& attacker = PieceAnalyses[4][5];
+    ASSERT_EQ(attacker.MobileThreatCount, 1);
+    EXPECT_EQ(attacker.MobileThreats[0].TargetX, 5);
+    EXPECT_EQ(attacker.MobileThreats[0].TargetY, 1);
+    EXPECT_EQ(attacker.MobileThreats[0].Distance, 3);
+    const uint8_t targetId = AIBoard.at(5, 1).PieceId;
+    EXPECT_EQ(MobileThreatTargets[targetId], 1);
+    EXPECT_EQ(MobileThreatMakers[AIBoard.at(5, 4).PieceId], 1);
+    EXPECT_EQ(MobileThreatCount[targetId], 1);
+    EXPECT_EQ(StrongestThreatRank[targetId], 2);
+    const TPieceAnalysis& target = PieceAnalyses[1][5];
+    ASSERT_EQ(target.ThreatenedByCount, 1);
+    EXPECT_EQ(target.ThreatenedBy[0].AttackerRank, 2);
+    EXPECT_EQ(target.ThreatenedBy[0].Classification, arWin);
+    EXPECT_EQ(RouteTables[4][5][2][5].MobileThreatCounts[0], 1);
+}
+
+TEST_F(ThreatsTest, ScoutRouteGuessStandsOnlyWhenItReachesTheFlag) {
+    for (bool blocked : {false, true}) {
+        StartRouteGame();
+        PlacePiece(5, 10, sdAI, rkFlag, rkFlag);
+        if (blocked) PlacePiece(5, 7, sdAI, rkBomb, 0);
+        TBoardSquare& sq = PlacePiece(5, 1, sdOpponent, 0, 5, ksSpeculative);
+        sq.PossibleRanks[rkScout - 1] = 1;
+        sq.PossibleRanks[rkCaptain - 1] = 1;
+        AIMoveNumber = 30;
+        const TBoardSquare before = sq;
+        Analyse();
+        SCOPED_TRACE(blocked);
+        if (blocked) {
+            EXPECT_EQ(std::memcmp(&before, &AIBoard.at(5, 1), sizeof before), 0);
+            EXPECT_EQ(MobileList[1][sdOpponent].Rank, 5);
+        } else {
+            EXPECT_EQ(sq.BelievedRank, rkScout);
+            EXPECT_EQ(sq.Status, ksRoutePersist);
+            EXPECT_EQ(sq.GuessMove, 30);
+            EXPECT_EQ(sq.GuessBound, rkScout);
+            EXPECT_EQ(MobileList[1][sdOpponent].Rank, rkScout);
+            EXPECT_EQ(MobileList[1][sdOpponent].Status, ksRoutePersist);
+            EXPECT_EQ(ReachMaps[1][5][10][5], rcPassable);  // the tables hold the Scout's routes
+        }
+    }
+}
+
+}  // namespace
