@@ -18,6 +18,7 @@
 #include "dialogabout.h"
 #include "dialogaboutyourgames.h"
 #include "dialogautoplaylog.h"
+#include "dialogcommands.h"
 #include "dialogdebugconfiguration.h"
 #include "dialogloadaisetup.h"
 #include "dialogloadoppsetup.h"
@@ -28,6 +29,8 @@
 #include "dialogsavegame.h"
 #include "dialogsavelog.h"
 #include "dialogsavesetup.h"
+#include "gamefile.h"
+#include "movehistory.h"
 #include "global.h"
 #include "info.h"
 #include "ini.h"
@@ -35,6 +38,8 @@
 #include "piecerep.h"
 #include "playgame.h"
 #include "platform.h"
+#include "setupcreation.h"
+#include "textutils.h"
 #include "tavik/tavikai.h"
 
 namespace game {
@@ -221,29 +226,41 @@ void TFormMain::CreateComponents() {
     SetColour(PanelSetupCoverAISide, QPalette::Window, 0xD1D1D1);
     PanelSetupControls = NewPanel(PanelSetupCoverAISide, "PanelSetupControls");
     {
-        auto* layout = new QVBoxLayout(PanelSetupControls);
-        layout->addWidget(new QLabel("Setup Controls"));
-        auto addButton = [layout](const char* name, const char* caption, QLayout* into = nullptr) {
+        // Side by side, so that the controls fit the cover of the computer's six rows at the smallest size.
+        auto* layout = new QHBoxLayout(PanelSetupControls);
+        layout->setContentsMargins(6, 4, 6, 6);
+        auto addButton = [](const char* name, const char* caption, QLayout* into) {
             auto* button = new QPushButton(caption);
             button->setObjectName(name);
-            (into ? into : layout)->addWidget(button);
+            into->addWidget(button);
             return button;
         };
-        addButton("ButtonCreateSetupDone", "Done");
-        addButton("ButtonCreateSetupQuit", "Quit");
-        addButton("ButtonCreateSetupClear", "Clear");
+        auto* main = new QVBoxLayout;
+        main->setSpacing(2);
+        main->addWidget(new QLabel("Setup Controls"), 0, Qt::AlignHCenter);
+        addButton("ButtonCreateSetupClear", "Clear", main);
+        addButton("ButtonCreateSetupDone", "Done", main);
+        addButton("ButtonCreateSetupQuit", "Quit", main);
+        layout->addLayout(main);
         auto* choose = new QGroupBox(" Choose setup ");
         choose->setObjectName("GroupBoxChooseSetup");
         auto* chooseLayout = new QVBoxLayout(choose);
-        addButton("ButtonCreateSetupPrevious", "Previous", chooseLayout);
-        addButton("ButtonCreateSetupSelect", "Select...", chooseLayout);
-        addButton("ButtonCreateSetupNext", "Next", chooseLayout);
+        chooseLayout->setSpacing(2);
         auto* database = new QGroupBox(" Database ");
         database->setObjectName("RadioGroupCreateSetupDatabase");
         auto* databaseLayout = new QVBoxLayout(database);
+        databaseLayout->setContentsMargins(4, 0, 4, 0);
         databaseLayout->addWidget(new QRadioButton("Yours"));
         databaseLayout->addWidget(new QRadioButton("Tavik's"));
-        chooseLayout->addWidget(database);
+        auto* row = new QHBoxLayout;
+        chooseLayout->addLayout(row);
+        row->addWidget(database);
+        auto* steps = new QVBoxLayout;
+        steps->setSpacing(2);
+        addButton("ButtonCreateSetupPrevious", "Previous", steps);
+        addButton("ButtonCreateSetupSelect", "Select...", steps);
+        addButton("ButtonCreateSetupNext", "Next", steps);
+        row->addLayout(steps);
         layout->addWidget(choose);
         PanelSetupControls->adjustSize();
     }
@@ -404,8 +421,16 @@ void TFormMain::CreateMenu() {
     connect(FileNew, &QAction::triggered, this, &TFormMain::FileNewClick);
     connect(FileClose, &QAction::triggered, this, &TFormMain::FileCloseClick);
     connect(FileExit, &QAction::triggered, this, &TFormMain::FileExitClick);
+    connect(FileOpen, &QAction::triggered, this, &TFormMain::FileOpenClick);
+    connect(FileSave, &QAction::triggered, this, &TFormMain::FileSaveClick);
+    connect(FileSaveAs, &QAction::triggered, this, &TFormMain::FileSaveAsClick);
+    connect(ToolsAutoplayGameLog, &QAction::triggered, this, &TFormMain::ToolsAutoplayGameLogClick);
     connect(GameOfferDraw, &QAction::triggered, this, &TFormMain::GameOfferDrawClick);
     connect(GameResign, &QAction::triggered, this, &TFormMain::GameResignClick);
+    connect(GameUndo, &QAction::triggered, this, &TFormMain::GameUndoClick);
+    connect(GameRedo, &QAction::triggered, this, &TFormMain::GameRedoClick);
+    connect(GameStartOver, &QAction::triggered, this, &TFormMain::GameStartOverClick);
+    AutoplayGameLogProcedure = AutoplayGameLog;
     connect(ToolsExploreDataFiles, &QAction::triggered, this, &TFormMain::ToolsExploreDataFilesClick);
     connect(ToolsModesClassic, &QAction::triggered, this, &TFormMain::ToolsModesClassicClick);
     connect(ToolsModesEnhanced, &QAction::triggered, this, &TFormMain::ToolsModesEnhancedClick);
@@ -415,12 +440,16 @@ void TFormMain::CreateMenu() {
     connect(HelpReadMe, &QAction::triggered, this, &TFormMain::HelpReadMeClick);
     connect(DebugRevealAIPieces, &QAction::triggered, this, &TFormMain::DebugRevealAIPiecesClick);
     connect(DebugOpenDebugFile, &QAction::triggered, this, &TFormMain::DebugOpenDebugFileClick);
+    connect(ToolsOptions, &QAction::triggered, this, &TFormMain::ToolsOptionsClick);
+    connect(HelpTavikHelp, &QAction::triggered, this, &TFormMain::HelpTavikHelpClick);
+    connect(HelpTutorials, &QAction::triggered, this, &TFormMain::HelpTutorialsClick);
+    connect(HelpAboutYourGames, &QAction::triggered, this, &TFormMain::HelpAboutYourGamesClick);
+    connect(HelpCheckForUpdate, &QAction::triggered, this, &TFormMain::HelpCheckForUpdateClick);
+    connect(HelpAboutTavik, &QAction::triggered, this, &TFormMain::HelpAboutTavikClick);
+    connect(DebugConfiguration, &QAction::triggered, this, &TFormMain::DebugConfigurationClick);
 
     // Commands whose features come later stay off until they exist.
-    PendingCommands = {FileOpen,      FileSave,       FileSaveAs,    GameUndo,       GameRedo,
-                       GameStartOver, ToolsAutoplayGameLog,          ToolsOptions,   HelpTavikHelp,
-                       HelpTutorials, HelpAboutYourGames,            HelpCheckForUpdate,
-                       HelpAboutTavik, DebugConfiguration};
+    PendingCommands = {};
 }
 
 void TFormMain::CreatePieceComponents() {
@@ -467,6 +496,7 @@ void TFormMain::CreatePieceComponents() {
     PanelAnimatedPiece->raise();
     InstallBoardMouseRouting();
     InstallAutoplayControls();
+    InstallSetupControls();
 }
 
 void TFormMain::FormCreate() {
@@ -532,7 +562,7 @@ void TFormMain::FormActivate() {
             FirstLaunchOption = Disabled;
             WriteMiscellaneousOptions();
         }
-        WindowsUserName = LoginName();
+        ReadWindowsUserName();
         ShowWelcome();
         repaint();
         FirstActivation = false;
@@ -552,6 +582,11 @@ void TFormMain::MyOnTimerHandler() { TimerTicked = 1; }
 
 void TFormMain::UpdateMenus() {
     const uint8_t s = GameStatus.State;
+    // Setup creation keeps the menu off, also when the window is activated again meanwhile.
+    if (s == gsCreatingSetup) {
+        DisableAllMenus();
+        return;
+    }
     const bool playing = s == gsPlaying || s == gsPlayingUnsaved;
     const bool undo = playing && ((ComputerStarts == 1 && CurrentMoveNumber >= 4) ||
                                   (ComputerStarts == 0 && CurrentMoveNumber >= 3));
@@ -609,6 +644,20 @@ void TFormMain::HelpSetupHelpClick() { ToggleSetupHelp(); }
 void TFormMain::HelpReadMeClick() { CmdHelpReadMe(); }
 void TFormMain::DebugRevealAIPiecesClick() { CmdDebugRevealAIPieces(); }
 void TFormMain::DebugOpenDebugFileClick() { CmdDebugOpenDebugFile(); }
+void TFormMain::FileOpenClick() { CmdFileOpen(); }
+void TFormMain::FileSaveClick() { CmdFileSave(); }
+void TFormMain::FileSaveAsClick() { CmdFileSaveAs(); }
+void TFormMain::ToolsAutoplayGameLogClick() { CmdToolsAutoplayGameLog(); }
+void TFormMain::ToolsOptionsClick() { CmdToolsOptions(); }
+void TFormMain::HelpTavikHelpClick() { CmdHelpTavikHelp(); }
+void TFormMain::HelpTutorialsClick() { CmdHelpTutorials(); }
+void TFormMain::HelpAboutYourGamesClick() { CmdHelpAboutYourGames(); }
+void TFormMain::HelpCheckForUpdateClick() { CmdHelpCheckForUpdate(); }
+void TFormMain::HelpAboutTavikClick() { CmdHelpAboutTavik(); }
+void TFormMain::DebugConfigurationClick() { CmdDebugConfiguration(); }
+void TFormMain::GameUndoClick() { CmdGameUndo(); }
+void TFormMain::GameRedoClick() { CmdGameRedo(); }
+void TFormMain::GameStartOverClick() { CmdGameStartOver(); }
 
 bool TFormMain::event(QEvent* e) {
     if (e->type() == QEvent::StatusTip) {

@@ -118,8 +118,15 @@ public:
     void FileNewClick();
     void FileCloseClick();
     void FileExitClick();
+    void FileOpenClick();
+    void FileSaveClick();
+    void FileSaveAsClick();
+    void ToolsAutoplayGameLogClick();
     void GameOfferDrawClick();
     void GameResignClick();
+    void GameUndoClick();
+    void GameRedoClick();
+    void GameStartOverClick();
     void ToolsExploreDataFilesClick();
     void ToolsModesClassicClick();
     void ToolsModesEnhancedClick();
@@ -129,6 +136,13 @@ public:
     void HelpReadMeClick();
     void DebugRevealAIPiecesClick();
     void DebugOpenDebugFileClick();
+    void ToolsOptionsClick();
+    void HelpTavikHelpClick();
+    void HelpTutorialsClick();
+    void HelpAboutYourGamesClick();
+    void HelpCheckForUpdateClick();
+    void HelpAboutTavikClick();
+    void DebugConfigurationClick();
 
     // ExitApproved lets the window close; set only on the way out through ExitProgram.
     bool ExitApproved = false;

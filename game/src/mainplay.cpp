@@ -17,6 +17,7 @@
 #include "ini.h"
 #include "piecerep.h"
 #include "playgame.h"
+#include "setupcreation.h"
 
 namespace game {
 
@@ -45,6 +46,10 @@ void TFormMain::SetSquareCursor(int column, int row, Qt::CursorShape shape) {
 }
 
 void TFormMain::BoardSharedStartDrag(int column, int row) {
+    if (GameStatus.State == gsCreatingSetup) {
+        SetupStartDragFromBoard(column, row);
+        return;
+    }
     if (InPlay()) {
         ClearLastMoveMarker();
         PlayStartDrag(column, row);
@@ -53,16 +58,28 @@ void TFormMain::BoardSharedStartDrag(int column, int row) {
 }
 
 void TFormMain::BoardSharedDragOver(int column, int row) {
+    // During setup creation only the setup rows take a drop.
+    if (GameStatus.State == gsCreatingSetup && row >= 1 && row <= 4) SetupDragOverBoard(column, row);
     if (InPlay()) PlayDragOver(column, row);
 }
 
 void TFormMain::BoardSharedEndDrag() {
+    if (GameStatus.State == gsCreatingSetup) {
+        SetupEndDragFromBoard();
+        return;
+    }
     if (!InPlay()) return;
     if (GameStatus.Dragging == 1) QGuiApplication::restoreOverrideCursor();
     PlayEndDrag();
 }
 
 void TFormMain::BoardSharedMouseEnter(int column, int row) {
+    if (GameStatus.State == gsCreatingSetup) {
+        const bool piece = IsUserPiece(column, row);
+        SetSquareCursor(column, row, piece ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        if (piece) ShowSetupHelp(GameBoard.at(column, row).Rank);
+        return;
+    }
     if (!InPlay()) return;
     if (IsUserPiece(column, row)) {
         if (GameHelpOption == Enabled) ShowPieceMoves(column, row);
@@ -78,6 +95,11 @@ void TFormMain::BoardSharedMouseEnter(int column, int row) {
 }
 
 void TFormMain::BoardSharedMouseLeave(int column, int row) {
+    if (GameStatus.State == gsCreatingSetup) {
+        SetSquareCursor(column, row, Qt::ArrowCursor);
+        ShowStatus(QString());
+        return;
+    }
     if (!InPlay()) return;
     SetSquareCursor(column, row, Qt::ArrowCursor);
     if (GameHelpShown) HidePieceMoves();
@@ -170,8 +192,12 @@ bool TFormMain::RouteBoardMouse(QMouseEvent* event) {
     }
 }
 
-void TFormMain::BoardSharedMouseDown(int, int, Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers) {
-    // Only setup creation uses a plain click (the right button returns a piece to the tray).
+void TFormMain::BoardSharedMouseDown(int column, int row, Qt::MouseButton button, Qt::MouseButtons buttons,
+                                     Qt::KeyboardModifiers modifiers) {
+    // Only setup creation uses a plain click: the right button alone returns a piece to the tray.
+    if (GameStatus.State == gsCreatingSetup && button == Qt::RightButton && buttons == Qt::RightButton &&
+        modifiers == Qt::NoModifier)
+        SetupReturnPieceToTray(column, row);
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {

@@ -9,12 +9,14 @@
 #include "boardmgt.h"
 #include "dialogreadme.h"
 #include "dialogsavegame.h"
+#include "gamefile.h"
 #include "global.h"
 #include "info.h"
 #include "ini.h"
 #include "piecerep.h"
 #include "playgame.h"
 #include "tavik/tavikai.h"
+#include "updates.h"
 
 namespace game {
 
@@ -51,10 +53,7 @@ bool AskToSaveGame(const QString& suffix) {
     return true;
 }
 
-bool SaveGameAs() {
-    // The save dialog does not ask for a file yet, so nothing can be saved through it.
-    return false;
-}
+bool SaveGameAs() { return SaveGameAsWithDialog(); }
 
 void CmdFileClose() {
     if (FormMain) FormMain->SuspendGame();
@@ -67,9 +66,7 @@ void CmdFileClose() {
     }
 }
 
-void CmdToolsExploreDataFiles() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(DataFolder)));
-}
+void CmdToolsExploreDataFiles() { ExploreFolder(DataFolder); }
 
 void CmdFileExit() {
     if (AskToSaveGame(" before exiting?")) ExitProgram();

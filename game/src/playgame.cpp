@@ -24,6 +24,7 @@
 #include "movefile.h"
 #include "movemanagement.h"
 #include "piecerep.h"
+#include "setupcreation.h"
 #include "tavik/tavikai.h"
 #include "twosquares.h"
 
@@ -595,13 +596,14 @@ void CmdFileNew() {
     }
     ResetGame();
     LastMoveMarked = 0;
-    // The user's own setup is made by setup creation; until it exists the user's setup is random.
-    UserSetupRandom = 1;
-    StartNewGame();
+    if (UserSetupRandom == 1)
+        StartNewGame();
+    else
+        BeginSetupCreation();
 }
 
 bool ChooseNewGameSetups() {
-    // Until the New Game dialog offers its choices, and setup creation exists, both setups are random.
+    // Without the New Game dialog's choices both setups are random.
     ComputerSetupRandom = 1;
     UserSetupRandom = 1;
     if (!FormNewGame || !FormNewGame->findChild<QObject*>("RadioGroupYourSetup")) return true;

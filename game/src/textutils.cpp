@@ -1,6 +1,8 @@
 // textutils.cpp -- small text helpers of the program.
 #include "textutils.h"
 
+#include <algorithm>
+
 #include "global.h"
 #include "platform.h"
 

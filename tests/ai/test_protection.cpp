@@ -210,6 +210,39 @@ TEST_F(ProtectionTest, ScarcestThreatGetsTheSharedDefender) {
     for (int n = 1; n <= FlagProtectionCounts[sdAI]; ++n) EXPECT_EQ(FlagProtections[sdAI][n].Active, 0);
 }
 
+TEST_F(ProtectionTest, ScoutRunIsInterceptedOnTheSquaresItPassesOver) {
+    // A Scout on (1, 1) runs down the column to the target on (1, 5) in one move.
+    for (int y = 1; y <= 5; ++y) AIBoard.at(1, y).Occupant = sdEmpty;
+    AIBoard.at(1, 1).Occupant = sdOpponent;
+    ListPiece(sdOpponent, 1, 1, 9);
+    for (int y = 2; y <= 5; ++y) Reach(1, 1, 1, y, 1, 1, 1);
+    AddFlagThreat(sdOpponent, 1, 1, 9, 1, 5, 1, 100);
+    struct Case {
+        int ply, distance;
+        bool intercepts;
+    };
+    for (const Case c : {Case{1, 1, true}, Case{1, 2, false}, Case{2, 2, true}}) {
+        FlagProtectionCounts[sdAI] = 0;
+        FlagThreats[sdOpponent][1].Handled = 0;
+        FlagThreats[sdOpponent][1].Interceptors = FlagThreats[sdOpponent][1].InterceptorsLeft = 0;
+        MobileCounts[sdAI] = 0;
+        std::memset(&ReachMaps[3][4], 0, sizeof(TReachMap));
+        std::memset(&RouteTables[3][4], 0, sizeof(TRouteTable));
+        AnalysisPly = static_cast<uint8_t>(c.ply);
+        ListPiece(sdAI, 4, 3, 3);
+        Reach(4, 3, 1, 4, c.distance);  // the later square of the run comes second
+        Reach(4, 3, 1, 3, c.distance);
+        CalcFlagProtection(sdAI);
+        SCOPED_TRACE(c.ply * 10 + c.distance);
+        ASSERT_EQ(FlagProtectionCounts[sdAI], c.intercepts ? 1 : 0);
+        if (!c.intercepts) continue;
+        const TProtection& p = FlagProtections[sdAI][1];
+        EXPECT_EQ(p.InterceptY, 3);  // by increasing row
+        EXPECT_EQ(p.InterceptDistance, 1);
+        EXPECT_EQ(p.Slack, 0);
+    }
+}
+
 TEST_F(ProtectionTest, DefenderChoicePrefersBeatersThenFartherThenWeaker) {
     struct Case {
         int firstRank, firstSquareRow, secondRank, secondSquareRow;

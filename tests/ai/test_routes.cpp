@@ -113,10 +113,7 @@ TEST_F(RoutesTest, ScoutLinesStopAtLakesAndOwnPiecesAndStrikeOnlyWithRangeAttack
         EXPECT_EQ(Code(3, 2, 3, 5), rcUnreached);
         EXPECT_EQ(Code(3, 2, 3, 1), rcStop);
         EXPECT_EQ(Square(3, 2, 5, 2).Distance, 1);
-        if (rangeOff)
-            EXPECT_NE(Square(3, 2, 6, 2).Distance, 1);
-        else
-            EXPECT_EQ(Square(3, 2, 6, 2).Distance, 1);
+        EXPECT_EQ(Square(3, 2, 6, 2).Distance == 1, rangeOff == 0);
     }
 }
 
@@ -162,7 +159,9 @@ TEST_F(RoutesTest, PowerSquareTransfersOnlyOnTheEnhancedBoardWhenOn) {
         RouteOf(1, 6, 3, sdAI);
         SCOPED_TRACE(c.setting * 10 + c.enemyOnTarget);
         EXPECT_EQ(Square(1, 6, 11, 6).Distance == 1 && Code(1, 6, 11, 6) != rcUnreached, c.transfers);
-        if (!c.enemyOnTarget) EXPECT_EQ(Square(1, 6, 6, 6).Distance == 1, c.transfers);
+        if (!c.enemyOnTarget) {
+            EXPECT_EQ(Square(1, 6, 6, 6).Distance == 1, c.transfers);
+        }
     }
 }
 

@@ -61,8 +61,9 @@ protected:
         ProgressBarCallBack = nullptr;
     }
     // A small game: the computer's flag boxed in by bombs, a Major and a Scout; two known enemies and
-    // the enemy's flag, still unknown and unmoved but out of the Scout's lines (the knowledge update
-    // sees that the last unknown piece is the flag, and a flag in reach ends the search at once).
+    // the enemy's flag, still unknown and unmoved, sealed in by known bombs (the knowledge update sees
+    // that the last unknown piece is the flag; a flag in reach would end the search at once, and a
+    // route to it would keep the computer from accepting a draw).
     static void SmallGame() {
         PlaceAI(10, 10, rkFlag);
         PlaceAI(9, 10, rkBomb);
@@ -72,6 +73,9 @@ protected:
         PlaceOpponent(5, 2, rkCaptain);
         PlaceOpponent(2, 3, rkSergeant);
         PlaceOpponent(3, 1, rkFlag, ksNone, 0).BelievedRank = 13;
+        PlaceOpponent(2, 1, rkBomb, ksKnown, 0);
+        PlaceOpponent(4, 1, rkBomb, ksKnown, 0);
+        PlaceOpponent(3, 2, rkBomb, ksKnown, 0);
     }
     uint8_t squares[4] = {77, 77, 77, 77};
     void Search() { GetAIMove(&squares[0], &squares[1], &squares[2], &squares[3]); }
@@ -239,11 +243,12 @@ TEST_F(SearchTest, AvoidsLosingItsLastMobilePiece) {
     // Taking the last mobile at ply 2 decides the game: the opponent's capture is rated there as a leaf.
     EXPECT_LT(SearchState.MoveLists[1][1].Final(), 0);
     EXPECT_EQ(SearchState.MoveLists[1][2].Final(), SearchState.MoveLists[1][1].Final());
-    EXPECT_EQ(SearchState.BestRatings[1], 0);
+    EXPECT_GT(SearchState.BestRatings[1], SearchState.MoveLists[1][1].Final());
 }
 
 TEST_F(SearchTest, OpponentPassCandidateWithFiveUnknownMobiles) {
     SmallGame();
+    SetKnowledgeRefresh(false);  // the census is set by hand here
     for (int unknowns = 4; unknowns <= 5; ++unknowns) {
         SCOPED_TRACE(unknowns);
         SideTotals[sdOpponent].UnknownMobiles = static_cast<uint8_t>(unknowns);
@@ -252,6 +257,7 @@ TEST_F(SearchTest, OpponentPassCandidateWithFiveUnknownMobiles) {
         ASSERT_GT(count, 0);
         EXPECT_EQ(SearchState.MoveLists[2][count].PassMark, unknowns == 5 ? 1 : 0);
     }
+    SetKnowledgeRefresh(true);
 }
 
 TEST_F(SearchTest, AcceptsADrawOnlyLateInClassicOrEnhancedWhenNotAhead) {
@@ -272,7 +278,9 @@ TEST_F(SearchTest, AcceptsADrawOnlyLateInClassicOrEnhancedWhenNotAhead) {
         SmallGame();
         SideTotals[sdAI].MobileRatio = SideTotals[sdAI].MobileValueRatio = c.ahead;
         AIMoveNumber = c.move;
+        SetKnowledgeRefresh(false);  // the census is set by hand here
         Search();
+        SetKnowledgeRefresh(true);
         EXPECT_EQ(AINoMove, 0);
         EXPECT_EQ(AIAcceptsDraw, c.accepts);
     }

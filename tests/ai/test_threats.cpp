@@ -169,7 +169,7 @@ TEST_F(ThreatsTest, MobileTargetsExcludeScoutsAndSpiesForTheMarshal) {
         e.Status = static_cast<uint8_t>(status);
         return e;
     };
-    PlacePiece(5, 5 - 1, sdOpponent, 0, 9);
+    PlacePiece(5, 4, sdOpponent, 0, 9);
     EXPECT_EQ(ClassifyMobileTarget(entry(5, 2, 3, 100), sdAI, entry(5, 4, 9, 30)), arLose);
     EXPECT_EQ(ClassifyMobileTarget(entry(5, 2, 1, 400), sdAI, entry(5, 4, 10, 200)), arLose);
     EXPECT_EQ(ClassifyMobileTarget(entry(5, 2, 3, 100), sdAI, entry(5, 4, 13, 30)), arLose);

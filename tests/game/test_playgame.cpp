@@ -46,6 +46,14 @@ protected:
                 Statuses << FormMain->PanelStatusCenter->text();
         };
         SoundPlayFunction = [](const std::string&) {};
+        // File > New: the New Game window is answered with random setups for both sides.
+        ShowModalFunction = [this](QDialog* form) {
+            ModalForms << form->objectName();
+            if (form->objectName() != "FormNewGame") return 0;
+            ComputerSetupRandom = 1;
+            UserSetupRandom = 1;
+            return int(QDialog::Accepted);
+        };
         StartProgram();
         FormMain->show();
         QApplication::processEvents();
@@ -434,8 +442,10 @@ TEST_F(PlayGame, MenusFollowTheGameState) {
     FormMain->UpdateMenus();
     EXPECT_TRUE(FormMain->FileNew->isEnabled());
     EXPECT_TRUE(FormMain->ToolsModes->isEnabled());
-    for (QAction* item : {FormMain->GameOfferDraw, FormMain->GameResign, FormMain->FileClose, FormMain->FileOpen,
-                          FormMain->FileSave, FormMain->ToolsOptions, FormMain->GameUndo})
+    EXPECT_TRUE(FormMain->FileOpen->isEnabled());
+    EXPECT_TRUE(FormMain->ToolsOptions->isEnabled());
+    for (QAction* item : {FormMain->GameOfferDraw, FormMain->GameResign, FormMain->FileClose, FormMain->FileSave,
+                          FormMain->GameUndo, FormMain->GameRedo})
         EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
     BeginFixtureGame({{5, 2, 2, 5}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
     EXPECT_EQ(GameStatus.State, gsPlaying);
@@ -445,9 +455,10 @@ TEST_F(PlayGame, MenusFollowTheGameState) {
     EXPECT_TRUE(FormMain->GameOfferDraw->isEnabled());
     EXPECT_TRUE(FormMain->GameResign->isEnabled());
     EXPECT_FALSE(FormMain->ToolsModes->isEnabled());
-    // Dialogs of later features stay off while playing too.
-    EXPECT_FALSE(FormMain->FileSave->isEnabled());
-    EXPECT_FALSE(FormMain->GameUndo->isEnabled());
+    // A game with moves can be saved; Undo needs the user's second turn.
+    EXPECT_TRUE(FormMain->FileSave->isEnabled());
+    EXPECT_EQ(FormMain->GameUndo->isEnabled(), CurrentMoveNumber >= (ComputerStarts ? 4 : 3));
+    EXPECT_EQ(FormMain->GameStartOver->isEnabled(), FormMain->GameUndo->isEnabled());
 }
 
 // Setup files: a Classic file, the four rows under the header, piece characters at every other place.

@@ -1,6 +1,8 @@
 // positioninfo.cpp -- the combat rule and position facts of the library's game.
 #include "positioninfo.h"
 
+#include <cstring>
+
 #include "global.h"
 #include "movecalc.h"
 #include "piecevalues.h"
@@ -67,7 +69,7 @@ int SideAheadLevel(int side) {
     const bool level1 = t.MobileValueRatio >= 1.25 && t.MobileRatio >= 1.25;
     const bool level2 = t.MobileValueRatio >= 2.0 && t.MobileRatio >= 2.0;
     const bool several = t.SuperiorPieceCount >= 2;
-    if (side == sdOpponent && (CriticalThreat != 0 || (AnyCriticalThreat() && (level1 || level2 || several))))
+    if (side == sdOpponent && (CriticalThreat != 0 || ((level1 || level2 || several) && AnyCriticalThreat())))
         return 3;
     if (level2 || (several && level1)) return 2;
     return level1 ? 1 : 0;
@@ -75,9 +77,15 @@ int SideAheadLevel(int side) {
 
 bool AnyCriticalThreat() {
     // Every attacker id is scanned: in Blitz a side's pieces may start on ids above its piece count.
-    for (int id = 1; id < 256; ++id)
-        if (CriticalThreatMarks[id] != 0) return true;
-    return false;
+    // Eight marks at a time: the search asks this for nearly every candidate move.
+    uint64_t any = CriticalThreatMarks[1] | CriticalThreatMarks[2] | CriticalThreatMarks[3] | CriticalThreatMarks[4] |
+                   CriticalThreatMarks[5] | CriticalThreatMarks[6] | CriticalThreatMarks[7];
+    for (int id = 8; id < 256; id += 8) {
+        uint64_t word;
+        std::memcpy(&word, &CriticalThreatMarks[id], sizeof word);
+        any |= word;
+    }
+    return any != 0;
 }
 
 bool MayMeetStrongerUnknown(int rank, int side) {

@@ -167,7 +167,9 @@ TPositionCopy PositionCopy;
 bool SquareFits(const TBoardSquare& square, bool playSquare) {
     if (!playSquare) return square.Occupant == sdNone;
     if (square.Occupant > sdEmpty || square.Rank > rkBomb || square.BelievedRank > rkUnknownMoved) return false;
-    if (square.OriginRank > rkBomb || square.GuessBound > rkUnknownMoved || square.Status > ksKnown) return false;
+    // A speculative guess keeps 255 as its bound.
+    const bool boundFits = square.GuessBound <= rkUnknownMoved || square.GuessBound == 255;
+    if (square.OriginRank > rkBomb || !boundFits || square.Status > ksKnown) return false;
     // Move numbers and counts stay within a game, so counting on from them cannot overflow.
     for (int32_t moves : {square.GuessMove, square.LastMove, square.MoveCount})
         if (moves < 0 || moves > MaxMoves) return false;

@@ -12,6 +12,9 @@
 
 namespace {
 
+// Whether each search first refreshes its picture of the opponent.
+bool KnowledgeRefresh = true;
+
 std::chrono::steady_clock::time_point RealClock() { return std::chrono::steady_clock::now(); }
 void RealPause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
@@ -168,6 +171,8 @@ void ClearForSearch(TBoardSquare& sq) {
 bool IsMobileRank(int rank) { return rank >= 1 && rank <= 10; }
 
 }  // namespace
+
+void SetKnowledgeRefresh(bool on) { KnowledgeRefresh = on; }
 
 void SetSearchTiming(TSearchClock clock, TSearchPause pause) {
     Clock = clock ? clock : RealClock;
@@ -343,9 +348,11 @@ void GetAIMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY) {
     // Step 2-4. Set up, open the listing, refresh the picture of the opponent.
     InitSearch();
     if (DebugEnabled) SearchPasses::OpenDebugFile();
-    SearchPasses::MakeInitialGuesses();
-    SearchPasses::UpdateBoardKnowledge();
-    SearchPasses::UpdateGuesses();
+    if (KnowledgeRefresh) {
+        SearchPasses::MakeInitialGuesses();
+        SearchPasses::UpdateBoardKnowledge();
+        SearchPasses::UpdateGuesses();
+    }
     if (DebugEnabled) SearchPasses::WriteDebugData();
 
     // Step 5. Ply p works with move number n + p - 1.

@@ -22,6 +22,9 @@ void UnmakeSearchMove();
 using TSearchClock = std::chrono::steady_clock::time_point (*)();
 using TSearchPause = void (*)(int milliseconds);
 void SetSearchTiming(TSearchClock clock, TSearchPause pause);
+// SetKnowledgeRefresh switches the refresh of the picture of the opponent before each search on or off
+// (on by default); tests that set the census by hand switch it off.
+void SetKnowledgeRefresh(bool on);
 // SearchNow is the search clock's time.
 std::chrono::steady_clock::time_point SearchNow();
 // SearchElapsedMilliseconds: time since the search started.

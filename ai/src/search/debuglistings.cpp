@@ -235,7 +235,9 @@ void DumpBestSequence(const TSearchLine& childLine) {
     if (!DebugFile || ply < 1 || ply > MaxSearchPlies) return;
     std::string heading = "PLY " + FormatInt(ply, 2) + " BEST SEQUENCE FOR MOVE ";
     for (int k = 1; k <= ply; ++k) heading += FormatInt(s.CurrentLine[k].SortPosition, 3);
-    heading += " EVALUATIONS " + FormatInt(static_cast<int64_t>(s.Counters.TotalRecursed) - s.Counters.RecursedAtRootMove, 7);
+    // Expansions made since this ply-1 move was reached.
+    const int64_t evaluations = static_cast<int64_t>(s.Counters.TotalRecursed) - s.Counters.RecursedAtRootMove;
+    heading += " EVALUATIONS " + FormatInt(evaluations, 7);
     WriteDebugLine(heading);
     // The line as it stands: this ply's moves so far, then the reply's best line.
     static TSearchLine line;
@@ -248,7 +250,8 @@ void DumpBestSequence(const TSearchLine& childLine) {
 int32_t SumSortCounter(int reason) {
     if (reason < 0 || reason >= SortHighReasonCount) return 0;
     int32_t sum = 0;
-    for (int p = 1; p <= IntMin(SearchState.MaxPly, MaxSearchPlies); ++p) sum += SearchState.Counters.SortHigh[p][reason];
+    for (int p = 1; p <= IntMin(SearchState.MaxPly, MaxSearchPlies); ++p)
+        sum += SearchState.Counters.SortHigh[p][reason];
     return sum;
 }
 

@@ -6,9 +6,12 @@
 
 #include "aftermove.h"
 #include "boardknowledge.h"
+#include "debuglistings.h"
 #include "guesses.h"
+#include "knowledgedump.h"
 #include "piecevalues.h"
 #include "scanboard.h"
+#include "positionalcolumns.h"
 #include "squarethreats.h"
 #include "threatcolumns.h"
 #include "threats.h"
@@ -29,23 +32,11 @@ void CheckNoAttackAfterAIMove(int fromX, int fromY, int toX, int toY) {
 void CalcThreatsAndProtection(int ply, int side) {
     if (ply < 1 || ply > MaxSearchPlies) return;
     TSearchCounters& c = SearchState.Counters;
-    if (ply == 1) {
-        // The root analysis runs once per search: the square counts start from it.
-        std::memset(RouteSquaresOfPly, 0, sizeof RouteSquaresOfPly);
-        TotalRouteSquares = 0;
-    }
     ::CalcThreatsAndProtection(ply, side, c.RouteSearches[ply], c.TotalRouteSearches, RouteSquaresOfPly[ply],
                                TotalRouteSquares);
 }
 
-void RateSquareThreats() {
-    if (SearchState.Ply == 1) {
-        // Ply 1 runs once per search: the conversion, flaw and route-column counts start from it.
-        ResetMoveCodeCounters();
-        ResetRouteColumnCounters();
-    }
-    ::RateSquareThreats();
-}
+void RateSquareThreats() { ::RateSquareThreats(); }
 void MarkSafeCaptures() { ::MarkSafeCaptures(); }
 void RateTargetValues() { ::RateTargetValues(); }
 void PredictAttackOutcomes() { ::PredictAttackOutcomes(); }
@@ -63,19 +54,19 @@ void RateColumnBP() { ::RateColumnBP(); }
 void BalanceThreatColumns() { ::BalanceThreatColumns(); }
 void KeepStrongestThreat() { ::KeepStrongestThreat(); }
 void KeepStrongestProtection() { ::KeepStrongestProtection(); }
-void MarkElevateGuessMoves() {}
-void RateColumnFS() {}
-void RateColumnZug() {}
-void RateColumnRev() {}
-void RateColumnLPE() {}
-void RateColumnAUU() {}
-void RateColumnAGP() {}
-void RateOpponentUUColumns() {}
-void RateColumnCA() {}
-void RateColumnCD() {}
-void RateColumnCO() {}
-void RateColumnCF() {}
-void RateColumnTER() {}
+void MarkElevateGuessMoves() { ::MarkElevateGuessMoves(); }
+void RateColumnFS() { ::RateColumnFS(); }
+void RateColumnZug() { ::RateColumnZug(); }
+void RateColumnRev() { ::RateColumnRev(); }
+void RateColumnLPE() { ::RateColumnLPE(); }
+void RateColumnAUU() { ::RateColumnAUU(); }
+void RateColumnAGP() { ::RateColumnAGP(); }
+void RateOpponentUUColumns() { ::RateOpponentUUColumns(); }
+void RateColumnCA() { ::RateColumnCA(); }
+void RateColumnCD() { ::RateColumnCD(); }
+void RateColumnCO() { ::RateColumnCO(); }
+void RateColumnCF() { ::RateColumnCF(); }
+void RateColumnTER() { ::RateColumnTER(); }
 
 int32_t PieceValue(int x, int y, int rank, int side) { return ::PieceValue(x, y, rank, side); }
 
@@ -100,26 +91,29 @@ int32_t UUNeighbourScanExtra(int x, int y, int rank, uint8_t bytes[2]) {
     return offset;
 }
 
-void OpenDebugFile() {}
-void WriteDebugData() {}
-void DumpSortedMoves() {}
-void DumpBestSequence(const TSearchLine&) {}
-void DumpSearchTotals() {}
+void OpenDebugFile() { ::OpenDebugFile(); }
+void WriteDebugData() { ::WriteDebugData(); }
+void DumpSortedMoves() { ::DumpSortedMoves(); }
+void DumpBestSequence(const TSearchLine& line) { ::DumpBestSequence(line); }
+void DumpSearchTotals() { ::DumpSearchTotals(); }
 
-void LogRuleViolation(int code, int, int, int, int) {
+void LogRuleViolation(int code, int fromX, int fromY, int toX, int toY) {
     if (code < 1 || code > 5) return;
     ++SearchState.Counters.RuleViolations[SearchState.Ply][code];
     ++SearchState.Counters.TotalRuleViolations[code];
+    if (DebugEnabled) WriteCodeLine(dcRuleViolation, code, fromX, fromY, toX, toY);
 }
 
 void LogFlawedSequence(int code) {
     if (code < 1 || code > 6) return;
     ++SearchState.Counters.FlawedSequences[SearchState.Ply][code];
     ++SearchState.Counters.TotalFlawedSequences[code];
+    if (DebugEnabled) WriteCodeLine(dcFlawedSequence, code, 0, 0, 0, 0);
 }
 
 void FinishSearch() {
     if (ProgressBarHidden == 0 && ProgressBarCallBack) ProgressBarCallBack(0, 0, 0, 0);
+    CloseDebugFile();
 }
 
 }  // namespace SearchPasses

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "aimove.h"
+#include "debuglistings.h"
 #include "global.h"
 #include "mode.h"
 #include "movecalc.h"
@@ -416,6 +417,7 @@ void RateRouteThreats() {
                              Trial.SavedToAnalysis, Trial.SavedRoutes, Trial.SavedReach);
         LoadSquareRouteTables(m.ToX, m.ToY, Trial.SavedToRoutes, Trial.SavedToReach);
         // Step 3. The mover's routes from its destination.
+        CountMobileRoute();
         TRouteResult result{};
         CalcRouteDistances(m.SearchRank, m.ToX, m.ToY, f.Side, ply, m.FromStatus, 0, RouteTables[m.ToY][m.ToX],
                            ReachMaps[m.ToY][m.ToX], result, Counters.RoutesOfPly[ply], Counters.RoutesTotal,

@@ -10,6 +10,7 @@
 #include "piecevalues.h"
 #include "positioninfo.h"
 #include "protection.h"
+#include "routelistings.h"
 #include "scanboard.h"
 #include "uuattackvalue.h"
 
@@ -541,8 +542,6 @@ void MarkRoute(TRouteTable& table, TRouteMarkKind kind, int targetIndex, int x, 
     MarkStep(table, kind, targetIndex, x, y, x, y);
 }
 
-void WriteRouteListings(int, int) {}
-
 void CalcThreatsAndProtection(int ply, int, int32_t& routesOfPly, int32_t& routesTotal, int32_t& squaresOfPly,
                               int32_t& squaresTotal) {
     AnalysisPly = static_cast<uint8_t>(ply);
@@ -579,8 +578,8 @@ void CalcThreatsAndProtection(int ply, int, int32_t& routesOfPly, int32_t& route
 
     // Step 4. The route listings of the debug text file.
     if (DebugEnabled && DebugRoutes && ply <= DebugLastPly) {
-        WriteRouteListings(ply, sdAI);
-        WriteRouteListings(ply, sdOpponent);
+        WriteSideRouteListings(sdAI);
+        WriteSideRouteListings(sdOpponent);
     }
 
     Counters = {&SpareCounters[0], &SpareCounters[1], &SpareCounters[2], &SpareCounters[3]};

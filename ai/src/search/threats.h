@@ -185,7 +185,3 @@ enum TRouteMarkKind : int { rmBombProtect, rmBombThreat, rmFlagProtect, rmFlagTh
                             rmMobileThreat };
 // MarkRoute: from (x, y) back to the start square; targetIndex (1..36) for mobile threats only.
 void MarkRoute(TRouteTable& table, TRouteMarkKind kind, int targetIndex, int x, int y);
-
-// WriteRouteListings: called after an analysis when route debugging is on, once per side, for the
-// listings of the debug text file; empty until those listings are built.
-void WriteRouteListings(int ply, int side);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "debuglistings.h"
 #include "global.h"
 #include "guesses.h"
 #include "mode.h"
@@ -139,18 +140,20 @@ const TMoveCodeCounters& MoveCodeCounters() { return Counters; }
 
 void ResetMoveCodeCounters() { std::memset(&Counters, 0, sizeof Counters); }
 
-void LogConvertedMove(int code, int, int, int, int) {
+void LogConvertedMove(int code, int fromX, int fromY, int toX, int toY) {
     const int ply = SearchState.Ply;
     if (code < 1 || code > 9 || ply < 1 || ply > MaxSearchPlies) return;
     ++Counters.Converted[ply][code];
     ++Counters.TotalConverted[code];
+    if (DebugEnabled) WriteCodeLine(dcConverted, code, fromX, fromY, toX, toY);
 }
 
-void LogFlawedMove(int code, int, int, int, int) {
+void LogFlawedMove(int code, int fromX, int fromY, int toX, int toY) {
     const int ply = SearchState.Ply;
     if (code < 1 || code > 8 || ply < 1 || ply > MaxSearchPlies) return;
     ++Counters.Flawed[ply][code];
     ++Counters.TotalFlawed[code];
+    if (DebugEnabled) WriteCodeLine(dcFlawedMove, code, fromX, fromY, toX, toY);
 }
 
 bool FewSafeMovesEarlier(int pieceId) {

@@ -44,6 +44,6 @@ struct TMoveCodeCounters {
 const TMoveCodeCounters& MoveCodeCounters();
 // ResetMoveCodeCounters zeroes the counts; the debug listing does it when it opens its file.
 void ResetMoveCodeCounters();
-// LogConvertedMove and LogFlawedMove count the code for the current ply.
+// LogConvertedMove and LogFlawedMove count the code for the current ply and, while debugging, list it.
 void LogConvertedMove(int code, int fromX, int fromY, int toX, int toY);
 void LogFlawedMove(int code, int fromX, int fromY, int toX, int toY);

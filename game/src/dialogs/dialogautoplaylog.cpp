@@ -3,10 +3,8 @@
 
 namespace game {
 
-TFormAutoplayLog::TFormAutoplayLog(QWidget* parent) : QDialog(parent) {
+TFormAutoplayLog::TFormAutoplayLog(QWidget* parent) : TTextFilePickerForm(parent, "Logs/", ".log", &ListLogFiles) {
     setObjectName("FormAutoplayLog");
-    setWindowTitle("Play Game Log");
-    setModal(true);
 }
 
 }  // namespace game

@@ -1,11 +1,11 @@
-// dialogautoplaylog.h -- the window TFormAutoplayLog; its controls are added with its own feature.
+// dialogautoplaylog.h -- the window TFormAutoplayLog, which picks a log of the current mode to replay.
 #pragma once
 
-#include <QDialog>
+#include "dialogopengame.h"
 
 namespace game {
 
-class TFormAutoplayLog : public QDialog {
+class TFormAutoplayLog : public TTextFilePickerForm {
     Q_OBJECT
 public:
     explicit TFormAutoplayLog(QWidget* parent = nullptr);

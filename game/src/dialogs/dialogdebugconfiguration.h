@@ -1,7 +1,12 @@
-// dialogdebugconfiguration.h -- the window TFormDebugConfiguration; its controls are added with its own feature.
+// dialogdebugconfiguration.h -- TFormDebugConfiguration: the AI library's debug output (debug info on
+// or off, the last ply dumped, route listings) as DebugSettings holds it.
 #pragma once
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QPushButton>
+
+#include "radiogroup.h"
 
 namespace game {
 
@@ -9,6 +14,21 @@ class TFormDebugConfiguration : public QDialog {
     Q_OBJECT
 public:
     explicit TFormDebugConfiguration(QWidget* parent = nullptr);
+
+    // FormActivate pauses a running autoplay and shows DebugSettings.
+    void FormActivate();
+    // ButtonOKClick stores the choices in DebugSettings and sends every option to the library.
+    void ButtonOKClick();
+
+    TRadioGroup* RadioGroupDebugState;
+    TRadioGroup* RadioGroupDebugLastPly;
+    QCheckBox* CheckBoxDebugRoutes;
+    QPushButton* ButtonOK;
+    QPushButton* ButtonCancel;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
+
 
 }  // namespace game

@@ -1,14 +1,23 @@
-// dialogloadaisetup.h -- the window TFormLoadAISetup; its controls are added with its own feature.
+// dialogloadaisetup.h -- TFormLoadAISetup, the picker of the computer's designed setups in the setups
+// database, listed by number with a thumbnail of the user's side of the selected one.
 #pragma once
 
-#include <QDialog>
+#include "dialogloadoppsetup.h"
 
 namespace game {
 
-class TFormLoadAISetup : public QDialog {
+class TFormLoadAISetup : public TSetupPicker {
     Q_OBJECT
 public:
     explicit TFormLoadAISetup(QWidget* parent = nullptr);
+
+    void FormActivate();
+    void ListBoxSetupsClick();
+    void UpdateCurrentSetupInformation();
+    void OKBtnClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace game

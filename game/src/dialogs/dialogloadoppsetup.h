@@ -1,14 +1,69 @@
-// dialogloadoppsetup.h -- the window TFormLoadOppSetup; its controls are added with its own feature.
+// dialogloadoppsetup.h -- the setup pickers' shared window and TFormLoadOppSetup, the picker of the
+// user's own setup files: a sortable list, a thumbnail of the selected setup, its date, author and comment.
 #pragma once
 
+#include <QComboBox>
 #include <QDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "setups.h"
+#include "setupthumbs.h"
 
 namespace game {
 
-class TFormLoadOppSetup : public QDialog {
+// TSetupPicker holds the controls and thumbnail that both setup pickers show.
+class TSetupPicker : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSetupPicker(QWidget* parent = nullptr);
+
+    // ClearCurrentSetupInformation empties the date, author and comment.
+    void ClearCurrentSetupInformation();
+    // DestroySetupSquares frees the thumbnail's squares.
+    void DestroySetupSquares();
+    void CancelBtnClick();
+    void ButtonHelpClick();
+
+    QGroupBox* GroupBoxSelectSetups;
+    QListWidget* ListBoxSetups;
+    QLabel* LabelSortBy;
+    QComboBox* ComboBoxSort;
+    QFrame* PanelSetup;
+    QLabel* LabelDate;
+    QLabel* PanelDate;
+    QLabel* LabelAuthor;
+    QLabel* PanelAuthor;
+    QPlainTextEdit* MemoComment;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+    QPushButton* ButtonHelp;
+    TThumbnail Thumbnail;
+};
+
+// The own-file picker's list, sorted apart from the setup editor's.
+extern TTextFileList PickerFileList;
+extern int PickerFileCount;
+
+class TFormLoadOppSetup : public TSetupPicker {
     Q_OBJECT
 public:
     explicit TFormLoadOppSetup(QWidget* parent = nullptr);
+
+    void FormActivate();
+    // SortListBox sorts the list by a TextFileInfo sort mode and shows it, item 0 selected.
+    void SortListBox(int sortMode);
+    void ComboBoxSortChange();
+    void ListBoxSetupsClick();
+    void UpdateCurrentSetupInformation();
+    void OKBtnClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace game

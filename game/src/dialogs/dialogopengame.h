@@ -1,11 +1,73 @@
-// dialogopengame.h -- the window TFormOpenGame; its controls are added with its own feature.
+// dialogopengame.h -- the window TFormOpenGame, which picks a saved game of the current mode, and the
+// picker form it shares with TFormAutoplayLog: the folder's files with their header lines, sortable by
+// name, date or author.
 #pragma once
 
+#include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <memory>
+#include <string>
+
+#include "setups.h"
 
 namespace game {
 
-class TFormOpenGame : public QDialog {
+// ListGameFiles lists DataFolder + "Games/" + ModeFolder; ListLogFiles DataFolder + "Logs/" + ModeFolder.
+void ListGameFiles(TTextFileList& list, int& count);
+void ListLogFiles(TTextFileList& list, int& count);
+
+class TTextFilePickerForm : public QDialog {
+    Q_OBJECT
+public:
+    // folder is "Games/" or "Logs/", extension ".gam" or ".log"; list fills the file list.
+    TTextFilePickerForm(QWidget* parent, std::string folder, std::string extension,
+                        void (*list)(TTextFileList&, int&));
+
+    void FormActivate();
+    void OKBtnClick();
+    void ListBoxTextFilesClick();
+    void ComboBoxSortChange();
+    void SortListBox(int key);
+    void UpdateCurrentTextFileInformation();
+    void ClearCurrentTextFileInformation();
+    void ButtonHelpClick();
+
+    // The chosen file's full path, read by the command after the dialog closed.
+    std::string ChosenPath;
+    // The listed files, [1..FileCount].
+    std::unique_ptr<TTextFileList> FileList;
+    int FileCount = 0;
+
+    QGroupBox* GroupBoxFiles;
+    QListWidget* ListBoxTextFiles;
+    QLabel* LabelDate;
+    QLabel* LabelAuthor;
+    QLabel* LabelComment;
+    QLabel* LabelSortBy;
+    QLabel* PanelDate;
+    QLabel* PanelAuthor;
+    QPlainTextEdit* MemoComment;
+    QComboBox* ComboBoxSort;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+    QPushButton* ButtonHelp;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::string Folder;
+    std::string Extension;
+    void (*ListFiles)(TTextFileList&, int&);
+};
+
+class TFormOpenGame : public TTextFilePickerForm {
     Q_OBJECT
 public:
     explicit TFormOpenGame(QWidget* parent = nullptr);

@@ -1,12 +1,132 @@
-// dialogsavesetup.cpp -- the window TFormSaveSetup.
+// dialogsavesetup.cpp -- the Save Setup dialog.
 #include "dialogsavesetup.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include "Main.h"
+#include "global.h"
+#include "setupcreation.h"
+#include "textutils.h"
 
 namespace game {
 
+std::string SaveSetupInitialPath;
+
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    connect(this, &QPlainTextEdit::textChanged, this, &TMemo::KeepWithinLimit);
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event) {
+    // The comment is one line of the setup file: Enter belongs to the dialog's default button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TMemo::insertFromMimeData(const QMimeData* source) {
+    if (!source || !source->hasText()) return;
+    QString text = source->text();
+    text.replace(QRegularExpression("[\\r\\n\\t]+"), " ");
+    insertPlainText(text);
+}
+
+void TMemo::KeepWithinLimit() {
+    const QString text = toPlainText();
+    if (MaxLength <= 0 || text.size() <= MaxLength) return;
+    const QSignalBlocker blocker(this);
+    setPlainText(text.left(MaxLength));
+    moveCursor(QTextCursor::End);
+}
+
 TFormSaveSetup::TFormSaveSetup(QWidget* parent) : QDialog(parent) {
     setObjectName("FormSaveSetup");
-    setWindowTitle("Save Setup");
+    setWindowTitle("Save");
     setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    auto* fields = new QGridLayout;
+    auto label = [this](const char* name, const char* caption) {
+        auto* l = new QLabel(caption, this);
+        l->setObjectName(name);
+        return l;
+    };
+    LabelFileName = label("LabelFileName", "File name:");
+    EditFileName = new QLineEdit(this);
+    EditFileName->setObjectName("EditFileName");
+    EditFileName->setMaxLength(40);
+    LabelAuthor = label("LabelAuthor", "Author:");
+    EditAuthor = new QLineEdit(this);
+    EditAuthor->setObjectName("EditAuthor");
+    EditAuthor->setMaxLength(40);
+    LabelComment = label("LabelComment", "Comment:");
+    MemoComment = new TMemo(this);
+    MemoComment->setObjectName("MemoComment");
+    MemoComment->setFixedHeight(70);
+    fields->addWidget(LabelFileName, 0, 0);
+    fields->addWidget(EditFileName, 0, 1);
+    fields->addWidget(LabelAuthor, 1, 0);
+    fields->addWidget(EditAuthor, 1, 1);
+    fields->addWidget(LabelComment, 2, 0, Qt::AlignTop);
+    fields->addWidget(MemoComment, 2, 1);
+    layout->addLayout(fields);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    ButtonOK = new QPushButton("OK", this);
+    ButtonOK->setObjectName("ButtonOK");
+    ButtonOK->setDefault(true);
+    CancelBtn = new QPushButton("Cancel", this);
+    CancelBtn->setObjectName("CancelBtn");
+    CancelBtn->setAutoDefault(false);
+    buttons->addWidget(ButtonOK);
+    buttons->addWidget(CancelBtn);
+    layout->addLayout(buttons);
+    connect(ButtonOK, &QPushButton::clicked, this, &TFormSaveSetup::ButtonOKClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormSaveSetup::showEvent(QShowEvent* event) {
+    FormActivate();
+    QDialog::showEvent(event);
+}
+
+void TFormSaveSetup::FormActivate() {
+    SaveSetupInitialPath = SetupFilePath;
+    EditFileName->setText(QString::fromStdString(SetupName));
+    EditFileName->selectAll();
+    EditFileName->setFocus();
+    EditAuthor->setText(QString::fromStdString(SetupAuthor));
+    MemoComment->MaxLength = 225;
+    MemoComment->setPlainText(QString::fromStdString(SetupComment));
+}
+
+void TFormSaveSetup::ButtonOKClick() {
+    // Step 1.
+    const QString name = EditFileName->text();
+    SetupFilePath = DataFolder + "Setups/" + ModeFolder + name.toStdString() + ".set";
+    SetupAuthor = EditAuthor->text().toStdString();
+    SetupComment = MemoComment->toPlainText().toStdString();
+    // Step 2.
+    if (!IsValidFileName(name)) {
+        MessageDlg("The file name is invalid.", MsgKind::Error, mbOK);
+        EditFileName->setFocus();
+        return;
+    }
+    // Step 3.
+    if (SetupFilePath != SaveSetupInitialPath && QFileInfo::exists(QString::fromStdString(SetupFilePath)) &&
+        MessageDlg(name + " exists. Overwrite?", MsgKind::Confirmation, mbYes | mbNo) != mbYes)
+        return;
+    // Step 4.
+    accept();
+    UserSetupName = TruncateString(name.toStdString(), 47);
 }
 
 }  // namespace game

@@ -1,0 +1,33 @@
+// positionalcolumns.h -- the remaining rating columns of a ply's candidate moves: freedom of the
+// destination (F-S), stepping aside (Zug), revealing the mover (Rev), a lone piece's escape (LPE), the
+// risk from unknown pieces beside the destination (AUU, AGP), the corrections against earlier moves
+// of the line (C-A, C-D, C-O, C-F) and the last ply's look at the other captures (TER); and the mark of
+// moves that show the opponent what the mover is. All work on the current ply of SearchState.
+#pragma once
+
+#include <cstdint>
+
+// RevealPenalties and FlagNeighbourPenalties[rank 1..10], in points.
+constexpr int32_t RevealPenalties[11] = {0, 25, 25, 20, 15, 5, 5, 5, 10, 5, 25};
+constexpr int32_t FlagNeighbourPenalties[11] = {0, 0, 0, 0, 0, 20, 20, 25, 15, 30, 0};
+
+// The passes, in the order the ply runs them.
+void MarkElevateGuessMoves();
+void RateColumnFS();
+void RateColumnZug();
+void RateColumnRev();
+void RateColumnLPE();
+void RateColumnAUU();
+void RateColumnAGP();
+void RateOpponentUUColumns();
+void RateColumnCA();
+void RateColumnCD();
+void RateColumnCO();
+void RateColumnCF();
+void RateColumnTER();
+
+// OtherSideCanReach: a listed enemy mobile that beats the rank reaches (x, y) within three moves (and,
+// for a Six, Seven or Nine, the mover's side has no unknown piece that could answer it).
+bool OtherSideCanReach(int x, int y, int rank);
+// EarlierRevealSum: the Rev charged to the piece's moves at the earlier plies of the line.
+int32_t EarlierRevealSum(int moverId);

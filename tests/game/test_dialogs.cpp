@@ -1,0 +1,683 @@
+// test_dialogs.cpp -- the options dialog, the small dialogs and text helpers, the statistics dialog and
+// the update check, each driven through its real widgets offscreen. The update check never leaves the
+// machine: its settings file points at a file:// folder of the test or at a closed local port.
+#include <gtest/gtest.h>
+
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Main.h"
+#include "boardmgt.h"
+#include "dialogabout.h"
+#include "dialogaboutyourgames.h"
+#include "dialogdebugconfiguration.h"
+#include "dialognewgame.h"
+#include "dialogoptions.h"
+#include "dialogreadme.h"
+#include "gamefixture.h"
+#include "global.h"
+#include "ini.h"
+#include "sqlitedb.h"
+#include "textutils.h"
+#include "updates.h"
+#include "usersdb.h"
+
+namespace game {
+namespace {
+
+// ---------------------------------------------------------------------------------------------------
+// Options dialog
+
+class OptionsDialog : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        StartProgram();
+        Form = FormOptions;
+    }
+    // Open runs the opening the menu command runs, with the window really shown.
+    void Open() {
+        Form->InitializeForm();
+        Form->show();
+    }
+    TFormOptions* Form = nullptr;
+};
+
+TEST_F(OptionsDialog, OkWritesEveryChangedOptionAndReadsBack) {
+    Open();
+    EXPECT_FALSE(Form->ButtonApply->isEnabled());
+    EXPECT_FALSE(Form->ButtonCancel->isEnabled());
+    Form->ComboBoxTimeLimit->setCurrentIndex(27);  // 30 s
+    EXPECT_TRUE(Form->ButtonApply->isEnabled());
+    EXPECT_TRUE(Form->ButtonCancel->isEnabled());
+    Form->RadioGroupSkillLevel->SetItemIndex(2);
+    Form->CheckBoxMoveTimer->setChecked(false);
+    Form->CheckBoxBestMove->setChecked(false);
+    Form->RadioGroupMoveAlerts->SetItemIndex(2);
+    Form->RadioGroupAttackOnEqual->SetItemIndex(1);
+    Form->RadioGroupBombAttacks->SetItemIndex(1);
+    Form->CheckBoxNineAttacks->setChecked(false);
+    Form->RadioButtonTwoSquaresThreeMoves->setChecked(true);
+    Form->RadioButtonMoreSquaresDisabled->setChecked(true);
+    Form->RadioButtonContinuousChaseTenMoves->setChecked(true);
+    Form->RadioButtonResumedChaseDisabled->setChecked(true);
+    Form->RadioButtonPositionRepDisabled->setChecked(true);
+    Form->RadioGroupTavikPieceRanks->SetItemIndex(2);
+    Form->CheckBoxTavikMovedPieces->setChecked(true);
+    Form->RadioGroupYourPieceRanks->SetItemIndex(1);
+    Form->CheckBoxYourMovedPieces->setChecked(true);
+    Form->CheckBoxFillBarriers->setChecked(true);
+    Form->ComboBoxNineCount->setCurrentIndex(6);
+    Form->ButtonOK->click();
+    EXPECT_FALSE(Form->isVisible());
+
+    SetDefaultOptions();
+    ReadIniOptions();
+    EXPECT_EQ(TimeLimitOption, 30);
+    EXPECT_EQ(LevelOption, 3);
+    EXPECT_EQ(TimerStatusOption, Disabled);
+    EXPECT_EQ(ProgressBarOption, Enabled);
+    EXPECT_EQ(BestMoveOption, Disabled);
+    EXPECT_EQ(MoveAlertsOption, 2);
+    EXPECT_EQ(AttackOnEqualOption, 1);
+    EXPECT_EQ(BombsPersistOption, Disabled);
+    EXPECT_EQ(NineAttacksOption, Disabled);
+    EXPECT_EQ(TwoSquaresOption, 0);
+    EXPECT_EQ(MoreSquaresOption, Disabled);
+    EXPECT_EQ(ContinuousChaseOption, 1);
+    EXPECT_EQ(ResumedChaseOption, Disabled);
+    EXPECT_EQ(PositionRepetitionOption, Disabled);
+    EXPECT_EQ(TavikPieceRanksOption, 2);
+    EXPECT_EQ(TavikMovedPiecesOption, 0);
+    EXPECT_EQ(YourPieceRanksOption, 1);
+    EXPECT_EQ(YourMovedPiecesOption, 0);
+    EXPECT_EQ(FillBarriersOption, Enabled);
+    EXPECT_EQ(BlitzCounts[9], 6);
+    EXPECT_EQ(PieceSetFolder, "Napoleonic");
+    const std::string ini = ReadFile("Tavik.ini");
+    for (const char* section : {"[Game Play]", "[Attacks]", "[Special Moves]", "[Rules]", "[Memory Aids]",
+                                "[Graphics]", "[Blitz]"})
+        EXPECT_NE(ini.find(section), std::string::npos) << section;
+
+    // The next opening shows what was stored.
+    Open();
+    EXPECT_EQ(Form->ComboBoxTimeLimit->currentText(), "30");
+    EXPECT_EQ(Form->RadioGroupSkillLevel->ItemIndex(), 2);
+    EXPECT_TRUE(Form->RadioButtonContinuousChaseTenMoves->isChecked());
+    EXPECT_TRUE(Form->CheckBoxFillBarriers->isChecked());
+    EXPECT_EQ(Form->ComboBoxNineCount->currentIndex(), 6);
+}
+
+TEST_F(OptionsDialog, CancelChangesNothing) {
+    const std::string before = ReadFile("Tavik.ini");
+    Open();
+    Form->RadioGroupSkillLevel->SetItemIndex(2);
+    Form->CheckBoxProgressBar->setChecked(false);
+    Form->ComboBoxGameBoardFolder->setEditText("Elsewhere");
+    Form->ButtonCancel->click();
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_EQ(LevelOption, 1);
+    EXPECT_EQ(ProgressBarOption, Enabled);
+    EXPECT_EQ(GameBoardFolder, DefaultGameBoardFolder);
+    EXPECT_EQ(ReadFile("Tavik.ini"), before);
+}
+
+TEST_F(OptionsDialog, ApplyKeepsTheDialogOpenAndCancelKeepsWhatWasApplied) {
+    Open();
+    Form->RadioGroupSkillLevel->SetItemIndex(1);
+    Form->ButtonApply->click();
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_FALSE(Form->ButtonApply->isEnabled());
+    EXPECT_EQ(LevelOption, 2);
+    Form->RadioGroupSkillLevel->SetItemIndex(2);
+    Form->ButtonCancel->click();
+    EXPECT_EQ(LevelOption, 2);
+}
+
+TEST_F(OptionsDialog, ModeAndGameStateDecideWhatMayChange) {
+    struct Case {
+        int Mode, State;
+        bool PowerSquares, ChaseRules, Counts;
+    };
+    const Case cases[] = {
+        {gmClassic, gsIdle, false, true, true},
+        {gmEnhanced, gsIdle, true, false, true},
+        {gmBlitz, gsIdle, false, false, true},
+        {gmBlitz, gsPlaying, false, false, false},
+        {gmClassic, gsPlaying, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.Mode << " state " << c.State);
+        SetModeGeometry(c.Mode);
+        GameStatus.State = c.State;
+        Form->InitializeForm();
+        EXPECT_EQ(Form->RadioGroupPowerSquares->isEnabled(), c.PowerSquares);
+        EXPECT_EQ(Form->RadioButtonContinuousChaseTenMoves->isEnabled(), c.ChaseRules);
+        EXPECT_EQ(Form->RadioButtonPositionRepDisabled->isEnabled(), c.ChaseRules);
+        EXPECT_TRUE(Form->RadioButtonTwoSquaresDisabled->isEnabled());
+        EXPECT_EQ(Form->ComboBoxSpyCount->isEnabled(), c.Counts);
+        EXPECT_EQ(Form->ButtonDefaultCount->isEnabled(), c.Counts);
+    }
+    GameStatus.State = gsIdle;
+}
+
+TEST_F(OptionsDialog, TooFewMobileBlitzPiecesAreRefusedWithNothingChanged) {
+    const std::string before = ReadFile("Tavik.ini");
+    Open();
+    Form->RadioGroupSkillLevel->SetItemIndex(2);
+    for (QComboBox* list : {Form->ComboBoxOneCount, Form->ComboBoxTwoCount, Form->ComboBoxThreeCount,
+                            Form->ComboBoxFourCount, Form->ComboBoxFiveCount, Form->ComboBoxSixCount,
+                            Form->ComboBoxSevenCount, Form->ComboBoxEightCount, Form->ComboBoxSpyCount})
+        list->setCurrentIndex(0);
+    Form->ComboBoxNineCount->setCurrentIndex(4);
+    Form->ButtonOK->click();
+    EXPECT_EQ(Messages, QStringList{BlitzTooFewMessage});
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_EQ(Form->PageControlOptions->currentIndex(), 6);
+    EXPECT_EQ(LevelOption, 1);
+    EXPECT_EQ(BlitzCounts[9], 4);
+    EXPECT_EQ(ReadFile("Tavik.ini"), before);
+
+    // One more mobile piece makes five.
+    Form->ComboBoxSpyCount->setCurrentIndex(1);
+    Form->ButtonOK->click();
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_EQ(BlitzCounts[1], 0);
+    EXPECT_EQ(BlitzCounts[10], 1);
+}
+
+TEST_F(OptionsDialog, ValuesWithoutAnEntryOpenUnselectedAndKeepTheirOption) {
+    TavikPieceRanksOption = 3;  // Show Ranks, set from the Debug menu
+    TimeLimitOption = 45;       // set in memory outside the list
+    Open();
+    EXPECT_EQ(Form->RadioGroupTavikPieceRanks->ItemIndex(), 1);
+    EXPECT_EQ(Form->ComboBoxTimeLimit->currentIndex(), -1);
+    Form->ButtonOK->click();
+    EXPECT_EQ(TavikPieceRanksOption, 1);
+    EXPECT_EQ(TimeLimitOption, 45);
+}
+
+TEST_F(OptionsDialog, DesignListsComeFromTheDataFolder) {
+    std::filesystem::create_directories(Folder + "Piece Sets/Alpine");
+    WriteFile("Backgrounds/Blue Sky.jpg", "x");
+    WriteFile("Backgrounds/notes.txt", "x");
+    Open();
+    // The stored "Napoleonic\" names the Napoleonic folder, not the first one listed.
+    EXPECT_EQ(Form->ComboBoxPieceSetFolder->count(), 2);
+    EXPECT_EQ(Form->ComboBoxPieceSetFolder->currentText(), "Napoleonic");
+    EXPECT_EQ(Form->ComboBoxGameBoardFolder->currentText(), "Forest");
+    EXPECT_EQ(Form->ComboBoxBackgroundFileName->findText("Blue Sky"), 0);
+    EXPECT_EQ(Form->ComboBoxBackgroundFileName->findText("notes"), -1);
+    EXPECT_EQ(Form->ComboBoxBackgroundFileName->currentText(), "Green Felt");
+    Form->hide();
+
+    std::filesystem::remove_all(Folder + "Piece Sets");
+    std::filesystem::create_directories(Folder + "Piece Sets");
+    Open();
+    EXPECT_EQ(Form->ComboBoxPieceSetFolder->count(), 0);
+    Form->ButtonOK->click();
+    EXPECT_EQ(PieceSetFolder, DefaultPieceSetFolder);  // an empty list keeps the option
+}
+
+TEST_F(OptionsDialog, ColourPanelsAndDefaultsMarkTheBoardForRedrawing) {
+    const int newGrid = 0x0000FF;  // red
+    ShowModalFunction = [newGrid](QDialog* form) {
+        static_cast<QColorDialog*>(form)->setCurrentColor(ColorFromBGR(newGrid));
+        return int(QDialog::Accepted);
+    };
+    Open();
+    Form->PanelGridlinesColorClick();
+    EXPECT_EQ(Form->PanelGridlinesColor->Color(), newGrid);
+    EXPECT_TRUE(Form->BoardColorsChanged);
+    EXPECT_TRUE(Form->ButtonCancel->isEnabled());
+    Form->ButtonApply->click();
+    // The board picture was reloaded and its grid drawn in the new colour.
+    const QImage& board = FormMain->BoardPicture;
+    EXPECT_EQ(board.pixel(0, 0), ColorFromBGR(newGrid).rgb());
+    EXPECT_EQ(board.pixel(SquarePitch, 10), ColorFromBGR(newGrid).rgb());
+    EXPECT_EQ(GridlinesColorOption, newGrid);
+
+    // The barrier panel enables Apply alone; Default puts the colours back and unchecks the fill.
+    Form->hide();
+    Open();
+    Form->CheckBoxFillBarriers->setChecked(true);
+    EXPECT_TRUE(Form->PanelBarriersColor->isEnabled());
+    Form->ButtonApply->click();
+    Form->PanelBarriersColorClick();
+    EXPECT_TRUE(Form->ButtonApply->isEnabled());
+    EXPECT_FALSE(Form->ButtonCancel->isEnabled());
+    Form->ButtonBoardColorsDefault->click();
+    EXPECT_FALSE(Form->CheckBoxFillBarriers->isChecked());
+    EXPECT_FALSE(Form->PanelBarriersColor->isEnabled());
+    EXPECT_FALSE(Form->LabelBarriers->isEnabled());
+    EXPECT_EQ(Form->PanelBarriersColor->Color(), 0xFFFF80);
+    EXPECT_EQ(Form->PanelBarriersFontColor->Color(), 0x400040);
+    EXPECT_EQ(Form->PanelGridlinesColor->Color(), 0x8000);
+    EXPECT_TRUE(Form->BoardLookChanged);
+}
+
+TEST_F(OptionsDialog, ANewBackgroundIsLoadedAtTheApply) {
+    QImage sky(60, 40, QImage::Format_RGB32);
+    sky.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(sky.save(QString::fromStdString(Folder + "Backgrounds/Blue Sky.jpg"), "JPG"));
+    Open();
+    Form->ComboBoxBackgroundFileName->setCurrentIndex(Form->ComboBoxBackgroundFileName->findText("Blue Sky"));
+    EXPECT_TRUE(Form->BackgroundChanged);
+    EXPECT_FALSE(Form->BoardLookChanged);
+    Form->ButtonOK->click();
+    EXPECT_EQ(BackgroundFileName, "Blue Sky");
+    EXPECT_EQ(FormMain->BackgroundPicture.size(), QSize(60, 40));
+    EXPECT_LT(qRed(FormMain->BackgroundPicture.pixel(30, 20)), 40);
+    EXPECT_GT(qBlue(FormMain->BackgroundPicture.pixel(30, 20)), 200);
+}
+
+TEST_F(OptionsDialog, DefaultCountsAreAChangeOfTheBlitzArmy) {
+    SetGameMode(gmBlitz);
+    Open();
+    Form->ComboBoxNineCount->setCurrentIndex(8);
+    Form->ButtonApply->click();
+    EXPECT_EQ(PiecesPerSide, 24);
+    Form->ButtonDefaultCount->click();
+    EXPECT_EQ(Form->ComboBoxNineCount->currentIndex(), 4);
+    EXPECT_TRUE(Form->BlitzCountsChanged);
+    Form->ButtonOK->click();
+    EXPECT_EQ(BlitzCounts[9], 4);
+    EXPECT_EQ(PiecesPerSide, 20);  // the Blitz board took the default army
+}
+
+TEST_F(OptionsDialog, RuleHelpFollowsTheMouse) {
+    Open();
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QCoreApplication::sendEvent(Form->RadioButtonResumedChaseEnabled, &enter);
+    EXPECT_EQ(Form->MemoRulesContextHelp->toPlainText(), "Prohibits Tavik from pointless resumptions of chases.");
+    QCoreApplication::sendEvent(Form->RadioButtonResumedChaseEnabled, &leave);
+    EXPECT_EQ(Form->MemoRulesContextHelp->toPlainText(), "");
+    QCoreApplication::sendEvent(Form->MemoRulesContextHelp, &enter);
+    EXPECT_EQ(Form->MemoRulesContextHelp->toPlainText(), RulesMemoPrompt);
+}
+
+TEST_F(OptionsDialog, ShowingPutsTheBannerUpAndClosingTakesItDown) {
+    Open();
+    EXPECT_TRUE(FormMain->LabelLeftBarrierMessage->isVisibleTo(FormMain));
+    EXPECT_EQ(FormMain->LabelLeftBarrierMessage->text(), "Attack!");
+    Form->ButtonCancel->setEnabled(true);
+    Form->ButtonCancel->click();
+    EXPECT_FALSE(FormMain->LabelLeftBarrierMessage->isVisibleTo(FormMain));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Small dialogs and text helpers
+
+class SmallDialogs : public GameTest {};
+
+TEST_F(SmallDialogs, MenuItemsOpenTheirWindows) {
+    StartProgram();
+    OpenUrlFunction = [](const QUrl&) { return true; };
+    FormMain->UpdateMenus();
+    const struct {
+        QAction* Item;
+        const char* Form;
+    } cases[] = {
+        {FormMain->ToolsOptions, "FormOptions"},
+        {FormMain->HelpAboutYourGames, "FormAboutYourGames"},
+        {FormMain->HelpAboutTavik, "FormAbout"},
+        {FormMain->DebugConfiguration, "FormDebugConfiguration"},
+    };
+    for (const auto& c : cases) {
+        ModalForms.clear();
+        EXPECT_TRUE(c.Item->isEnabled()) << c.Form;
+        c.Item->trigger();
+        EXPECT_EQ(ModalForms, QStringList{c.Form});
+    }
+    for (QAction* item : {FormMain->HelpTavikHelp, FormMain->HelpTutorials, FormMain->HelpCheckForUpdate})
+        EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
+}
+
+TEST_F(SmallDialogs, FileNameRule) {
+    const struct {
+        const char16_t* Name;
+        bool Valid;
+    } cases[] = {
+        {u"My Game", true},      {u"v1.2 final", true},   {u" lead", false},  {u"trail ", false},
+        {u"dot.", false},        {u".hidden", false},     {u"   ", false},     {u"", false},
+        {u"a:b", false},         {u"a\\b", false},        {u"a/b", false},    {u"a|b", false},
+        {u"a\"b", false},        {u"a*b", false},         {u"a?b", false},    {u"a<b>", false},
+        {u"tab\there", false},   {u"\u00E9t\u00E9 \u0416", true},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf16(c.Name);
+        EXPECT_EQ(IsValidFileName(name), c.Valid) << name.toStdString();
+    }
+}
+
+TEST_F(SmallDialogs, TextHelpers) {
+    EXPECT_EQ(StripExtension(QString("abcdef"), QString(".jpg")), "ab");  // whatever the name ends with
+    EXPECT_EQ(StripExtension(std::string("Green Felt.jpg"), std::string(".jpg")), "Green Felt");
+    EXPECT_EQ(StripExtension(QString("ab"), QString(".jpg")), "");
+    EXPECT_EQ(PadRight(std::string("12/14/26"), ' ', 10), "12/14/26  ");
+    EXPECT_EQ(PadRight(QString("longer text"), u' ', 4), "longer text");
+    EXPECT_EQ(TruncateString(QString("abc"), 5), "abc");
+    EXPECT_EQ(TruncateString(QString("abc"), 2), "ab");
+    EXPECT_EQ(TruncateString(QString("abc"), 0), "");
+    EXPECT_EQ(TruncateString(std::string("\u00E9t\u00E9"), 2), "\u00E9t");  // characters, not bytes
+}
+
+TEST_F(SmallDialogs, NewGameOpensOnDesignedAndOkTakesTheChoices) {
+    StartProgram();
+    TFormNewGame* form = FormNewGame;
+    form->show();
+    form->RadioGroupTaviksSetup->SetItemIndex(1);
+    form->OKBtn->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(ComputerSetupRandom, 1);
+    EXPECT_EQ(UserSetupRandom, 0);
+
+    form->show();  // opens on Designed again
+    EXPECT_EQ(form->RadioGroupTaviksSetup->ItemIndex(), 0);
+    EXPECT_EQ(form->RadioGroupYourSetup->ItemIndex(), 0);
+    form->RadioGroupYourSetup->SetItemIndex(1);
+    form->CancelBtn->click();
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_EQ(ComputerSetupRandom, 1);
+    EXPECT_EQ(UserSetupRandom, 0);
+}
+
+TEST_F(SmallDialogs, DebugConfigurationPausesAutoplayAndStoresOnOkOnly) {
+    StartProgram();
+    TFormDebugConfiguration* form = FormDebugConfiguration;
+    DebugSettings = {0, 1, 3};
+    GameStatus.State = gsAutoplayRunning;
+    form->show();
+    EXPECT_EQ(GameStatus.State, gsAutoplayPaused);
+    EXPECT_EQ(form->RadioGroupDebugState->ItemIndex(), 1);
+    EXPECT_EQ(form->RadioGroupDebugLastPly->ItemIndex(), 2);
+    EXPECT_TRUE(form->CheckBoxDebugRoutes->isChecked());
+    form->RadioGroupDebugState->SetItemIndex(0);
+    form->RadioGroupDebugLastPly->SetItemIndex(6);
+    form->CheckBoxDebugRoutes->setChecked(false);
+    form->ButtonCancel->click();
+    EXPECT_EQ(DebugSettings.DebugOn, 0);
+    EXPECT_EQ(DebugSettings.LastPly, 3);
+    EXPECT_EQ(GameStatus.State, gsAutoplayPaused);  // closing does not resume
+
+    form->show();
+    form->RadioGroupDebugState->SetItemIndex(0);
+    form->RadioGroupDebugLastPly->SetItemIndex(6);
+    form->CheckBoxDebugRoutes->setChecked(false);
+    form->ButtonOK->click();
+    EXPECT_EQ(DebugSettings.DebugOn, 1);
+    EXPECT_EQ(DebugSettings.LastPly, 7);
+    EXPECT_EQ(DebugSettings.DebugRoutes, 0);
+    GameStatus.State = gsIdle;
+}
+
+TEST_F(SmallDialogs, AboutShowsTheVersionAndLinksTheWebsite) {
+    QUrl opened;
+    OpenUrlFunction = [&opened](const QUrl& url) {
+        opened = url;
+        return true;
+    };
+    UpdateSettingsFileName = Folder + "update.ini";
+    TFormAbout form;
+    form.show();
+    EXPECT_EQ(form.LabelVersion->text(), "Version " + QString::fromStdString(GetExeFileVersion()));
+    form.LabelTavikWebsiteClick();
+    EXPECT_EQ(opened.toString().toStdString(), ProductWebsite());
+    EXPECT_FALSE(opened.isEmpty());
+}
+
+TEST_F(SmallDialogs, ReadMeShowsItsTextReadOnly) {
+    TFormReadMe form;
+    EXPECT_TRUE(form.MemoReadMe->isReadOnly());
+    EXPECT_TRUE(form.MemoReadMe->toPlainText().startsWith("Welcome to Tavik"));
+    EXPECT_EQ(form.MemoReadMe->geometry(), QRect(48, 48, 700, 444));
+    EXPECT_EQ(form.size(), QSize(790, 560));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Statistics dialog
+
+class StatisticsDialog : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        StartProgram();
+        WindowsUserName = "tester";
+        Form = FormAboutYourGames;
+    }
+    void WriteTotals(const std::string& name, int played, int won, int lost, int drawn) {
+        std::filesystem::create_directories(Folder + "Databases");
+        TDatabase db;
+        ASSERT_TRUE(db.Open(Folder + "Databases/Users.mdb", TDatabaseMode::Create)) << db.LastError();
+        ASSERT_TRUE(CreateUsersTables(db)) << db.LastError();
+        TStatement insert(db, "INSERT INTO \"Opponents\" (\"UserName\", \"Games Played\", \"Games Won\", "
+                              "\"Games Lost\", \"Games Drawn\") VALUES (?, ?, ?, ?, ?)");
+        ASSERT_TRUE(insert.Ok()) << db.LastError();
+        insert.BindText(1, name);
+        insert.BindInt(2, played);
+        insert.BindInt(3, won);
+        insert.BindInt(4, lost);
+        insert.BindInt(5, drawn);
+        ASSERT_EQ(insert.Step(), TStepResult::Done) << db.LastError();
+    }
+    QStringList Totals() const {
+        return {Form->LabelWinsValue->text(),   Form->LabelWinsPercent->text(), Form->LabelLossesValue->text(),
+                Form->LabelLossesPercent->text(), Form->LabelDrawsValue->text(), Form->LabelDrawsPercent->text()};
+    }
+    TFormAboutYourGames* Form = nullptr;
+};
+
+TEST_F(StatisticsDialog, PercentagesRoundHalfEvenAndAddUpToAHundred) {
+    const struct {
+        int W, L, D, P;
+        TTotalsPercent Expected;
+    } cases[] = {
+        {1, 1, 1, 3, {34, 33, 33}},  // 99 nudged on the wins
+        {1, 7, 0, 8, {12, 88, 0}},   // 12.5 and 87.5 to even
+        {2, 1, 0, 3, {67, 33, 0}},
+        {5, 0, 0, 5, {100, 0, 0}},
+        {0, 0, 3, 6, {50, 0, 50}},   // a row with uncounted games fills the wins
+        {1, 1, 0, 8, {88, 12, 0}},   // 12.5 twice rounds down; the rest falls on the wins
+        {9, 9, 9, 3, {0, 0, 100}},   // counts beyond the games played are held at them
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.W << "/" << c.L << "/" << c.D << " of " << c.P);
+        const TTotalsPercent p = TotalsPercent(c.W, c.L, c.D, c.P);
+        EXPECT_EQ(p.Wins, c.Expected.Wins);
+        EXPECT_EQ(p.Losses, c.Expected.Losses);
+        EXPECT_EQ(p.Draws, c.Expected.Draws);
+    }
+}
+
+TEST_F(StatisticsDialog, ShowsTheUsersRowOfARealDatabase) {
+    WriteTotals("someone else", 10, 10, 0, 0);
+    WriteTotals("tester", 3, 1, 1, 1);
+    GameStatus.State = gsPlaying;
+    GameFileName = Folder + "Games/Classic/Castle Siege.gam";
+    UserSetupRandom = 0;
+    UserSetupName = "Fortress";
+    ComputerSetupRandom = 1;
+    Form->show();
+    EXPECT_EQ(Totals(), (QStringList{"1", "34%", "1", "33%", "1", "33%"}));
+    EXPECT_EQ(Form->LabelGameName->text(), "Castle Siege");
+    EXPECT_EQ(Form->LabelYourSetupName->text(), "Fortress");
+    EXPECT_EQ(Form->LabelTaviksSetupName->text(), "Random setup");
+    EXPECT_TRUE(Messages.isEmpty());
+    GameStatus.State = gsIdle;
+}
+
+TEST_F(StatisticsDialog, CurrentGameNames) {
+    const struct {
+        int Mode;
+        std::string File, SetupName;
+        uint8_t UserRandom, ComputerRandom;
+        const char *Game, *Yours, *Taviks;
+    } cases[] = {
+        {gmClassic, "", "", 0, 0, "New game", "New setup", "Designed setup"},
+        {gmBlitz, "", "Quick", 0, 0, "New game", "Quick", "Generated Blitz setup"},
+        {gmEnhanced, "", "Quick", 1, 1, "New game", "Random setup", "Random setup"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Taviks);
+        SetModeGeometry(c.Mode);
+        GameStatus.State = gsPlayingUnsaved;
+        GameFileName = c.File;
+        UserSetupName = c.SetupName;
+        UserSetupRandom = c.UserRandom;
+        ComputerSetupRandom = c.ComputerRandom;
+        Form->FormActivate();
+        EXPECT_EQ(Form->LabelGameName->text(), c.Game);
+        EXPECT_EQ(Form->LabelYourSetupName->text(), c.Yours);
+        EXPECT_EQ(Form->LabelTaviksSetupName->text(), c.Taviks);
+    }
+    GameStatus.State = gsIdle;
+}
+
+TEST_F(StatisticsDialog, NoGameNoDatabaseNoRowOrNoGamesLeaveTheirPartsEmpty) {
+    // No database file yet: nothing shown, no error.
+    GameStatus.State = gsIdle;
+    Form->FormActivate();
+    EXPECT_EQ(Totals(), QStringList(6, ""));
+    EXPECT_TRUE(Messages.isEmpty());
+    // The user has no row, then a row without games.
+    WriteTotals("other", 4, 1, 2, 1);
+    Form->FormActivate();
+    EXPECT_EQ(Totals(), QStringList(6, ""));
+    WriteTotals("tester", 0, 0, 0, 0);
+    Form->FormActivate();
+    EXPECT_EQ(Totals(), QStringList(6, ""));
+    // With no game on the board the upper group stays empty while totals still show.
+    std::filesystem::remove(Folder + "Databases/Users.mdb");
+    WriteTotals("tester", 2, 2, 0, 0);
+    Form->FormActivate();
+    EXPECT_EQ(Totals(), (QStringList{"2", "100%", "0", "0%", "0", "0%"}));
+    EXPECT_EQ(Form->LabelGameName->text(), "");
+    EXPECT_EQ(Form->LabelYourSetupName->text(), "");
+    EXPECT_TRUE(Messages.isEmpty());
+}
+
+TEST_F(StatisticsDialog, AnUnreadableDatabaseIsReportedAsAnError) {
+    WriteFile("Databases/Users.mdb", "this is not a database file at all, just text that fills a page......");
+    Form->FormActivate();
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith("ERROR: "));
+    EXPECT_EQ(Totals(), QStringList(6, ""));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Update check and links
+
+class UpdateCheck : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        UpdateSettingsFileName = Folder + "update.ini";
+        OpenUrlFunction = [this](const QUrl& url) {
+            Opened << url.toString();
+            return true;
+        };
+        EndProgramFunction = [this] { ++Ended; };
+    }
+    // Serve writes the settings file of a server in a folder of this test, holding version (when given).
+    void Serve(const char* version) {
+        WriteFile("update.ini", "[Update]\nServer=file://" + Folder + "server/\nUser=updates@kolbrunn.example\n"
+                                "Password=[3tulips3]\n[Web]\nWebsite=https://tavik.test/site/\n");
+        std::filesystem::create_directories(Folder + "server");
+        if (version) WriteFile("server/Version.txt", std::string(version) + "\r\nrelease notes\r\n");
+    }
+    QStringList Opened;
+    int Ended = 0;
+};
+
+TEST_F(UpdateCheck, CompareVersions) {
+    const struct {
+        const char *A, *B;
+        int Expected;
+    } cases[] = {
+        {"2.2.0.0", "2.2.0.0", 0}, {"2.2.0.0", "2.3.0.0", 1}, {"2.3.0.0", "2.2.0.0", 2},
+        {"1.9.9.9", "2.0.0.0", 1}, {"2.2.0.1", "2.2.0.0", 2}, {"2.2.0.0", "2.2.0.0a", 3},
+        {"2.0.0.0", "2.256.0.0", 0},  // parts count modulo 256
+        {"2.2.0.0", "2.2.0", 3},      // a missing part is not comparable
+        {"", "2.2.0.0", 3},           {"2.2.0.0", "2.2.0.0.1", 3}, {"2.2..0", "2.2.0.0", 3},
+        {"1.0.0.0", "1.0.0.99999999999999999999", 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CompareVersions(c.A, c.B), c.Expected) << c.A << " vs " << c.B;
+    EXPECT_EQ(BuildFileName("2.2.0.0"), "Tavik2200.exe");
+    EXPECT_EQ(CompareVersions(GetExeFileVersion(), GetExeFileVersion()), 0);
+}
+
+TEST_F(UpdateCheck, ANewerVersionOffersTheDownload) {
+    Serve("255.0.0.0");
+    MessageAnswer = mbYes;
+    EXPECT_EQ(CheckForUpdate(), TUpdateResult::NewerDownload);
+    EXPECT_EQ(Messages, QStringList{UpdateAvailableQuestion});
+    EXPECT_EQ(Opened, QStringList{"https://tavik.test/site/builds/Tavik255000.exe"});
+    EXPECT_EQ(Ended, 1);
+
+    Messages.clear();
+    Opened.clear();
+    MessageAnswer = mbNo;
+    EXPECT_EQ(CheckForUpdate(), TUpdateResult::NewerDeclined);
+    EXPECT_TRUE(Opened.isEmpty());
+    EXPECT_EQ(Ended, 1);
+}
+
+TEST_F(UpdateCheck, TheSameOlderOrAnUnreadableVersionIsUpToDate) {
+    for (const std::string& version : {GetExeFileVersion(), std::string("0.9.0.0"), std::string("255.0.0.0a")}) {
+        SCOPED_TRACE(version);
+        Messages.clear();
+        Serve(version.c_str());
+        EXPECT_EQ(CheckForUpdate(), TUpdateResult::UpToDate);
+        EXPECT_EQ(Messages, QStringList{UpdateUpToDateMessage});
+    }
+    EXPECT_TRUE(Opened.isEmpty());
+}
+
+TEST_F(UpdateCheck, FailuresAreToldAndNeverShowTheAccount) {
+    // No version file on the server: a transfer failure, shown as an error.
+    Serve(nullptr);
+    EXPECT_EQ(CheckForUpdate(), TUpdateResult::Failed);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith("ERROR: "));
+    // A server nobody answers on, and no settings at all: no contact.
+    for (const std::string& settings : {std::string("[Update]\nServer=ftp://127.0.0.1:1/\nPassword=[3tulips3]\n"),
+                                        std::string()}) {
+        WriteFile("update.ini", settings);
+        EXPECT_EQ(CheckForUpdate(), TUpdateResult::NoContact);
+        EXPECT_EQ(Messages.back(), UpdateNoContactMessage);
+    }
+    for (const QString& text : Messages) EXPECT_FALSE(text.contains("3tulips3"));
+    EXPECT_TRUE(Opened.isEmpty());
+    EXPECT_EQ(Ended, 0);
+}
+
+TEST_F(UpdateCheck, LinksOpenTheirAddresses) {
+    Serve(nullptr);
+    OpenTutorialsPage();
+    OpenProductWebsite();
+    ExploreFolder(Folder);
+    EXPECT_EQ(Opened, (QStringList{"https://tavik.test/site/tutorials/Tavik_Tutorials.swf", "https://tavik.test/site/",
+                                   QUrl::fromLocalFile(QString::fromStdString(Folder)).toString()}));
+    // Help: the pages beside the program first, else the installed ones, else a message.
+    Opened.clear();
+    ExeFolder = Folder + "bin/";
+    InstalledDataFolder = Folder + "share/";
+    OpenHelpContents();
+    EXPECT_EQ(Messages.size(), 1);
+    WriteFile("share/help/index.html", "<html></html>");
+    OpenHelpContents();
+    WriteFile("bin/help/index.html", "<html></html>");
+    OpenHelpContents();
+    auto page = [this](const std::string& relative) {
+        return QUrl::fromLocalFile(QString::fromStdString(Folder + relative)).toString();
+    };
+    EXPECT_EQ(Opened, (QStringList{page("share/help/index.html"), page("bin/help/index.html")}));
+}
+
+}  // namespace
+}  // namespace game

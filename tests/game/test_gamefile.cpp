@@ -1,0 +1,717 @@
+// test_gamefile.cpp -- saved games and logs read back into the program: files the real library wrote
+// through its exports, small hand-built files for the rules of the reader, corrupt and truncated files
+// that must leave the game as it was, and the game and log dialogs on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListWidget>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "Main.h"
+#include "boardmgt.h"
+#include "dialogautoplaylog.h"
+#include "dialogopengame.h"
+#include "dialogsavegame.h"
+#include "dialogsavelog.h"
+#include "gamefile.h"
+#include "gamefixture.h"
+#include "gamehelp.h"
+#include "global.h"
+#include "ini.h"
+#include "playfixture.h"
+#include "playgame.h"
+#include "tavik/tavikai.h"
+
+namespace game {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes FileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+void AppendText(Bytes& bytes, const std::string& text) {
+    Bytes record(256, ' ');
+    std::memcpy(record.data(), text.data(), std::min<size_t>(text.size(), 254));
+    record[254] = 13;
+    record[255] = 10;
+    bytes.insert(bytes.end(), record.begin(), record.end());
+}
+
+template <typename T>
+void AppendRecord(Bytes& bytes, const T& record) {
+    static_assert(sizeof(T) == 256);
+    const auto* p = reinterpret_cast<const uint8_t*>(&record);
+    bytes.insert(bytes.end(), p, p + 256);
+}
+
+// TFileGame is a hand-built game file: header texts, information record, plies and change records.
+struct TFileGame {
+    std::vector<std::string> Header = {"TAVIK GAME FILE", "VERSION 2.200", "DATE 3/7/2011", "AUTHOR Ann",
+                                       "COMMENT a game", "MODE CLASSIC"};
+    TGameInfoRecord Info{};
+    std::vector<TMoveRecord> Moves;
+    std::vector<TMoveFileRecord> Changes;
+
+    Bytes ToBytes() const {
+        Bytes bytes;
+        for (const std::string& line : Header) AppendText(bytes, line);
+        TGameInfoRecord info = Info;
+        info.RecordedMoves = static_cast<int32_t>(Moves.size());
+        AppendRecord(bytes, info);
+        for (const TMoveRecord& m : Moves) AppendRecord(bytes, m);
+        for (const TMoveFileRecord& c : Changes) AppendRecord(bytes, c);
+        return bytes;
+    }
+};
+
+TMoveFileRecord Change(int x, int y, int32_t move, const TBoardSquare& before, const TBoardSquare& after) {
+    TMoveFileRecord record{};
+    record.X = static_cast<uint8_t>(x);
+    record.Y = static_cast<uint8_t>(y);
+    record.ChangeMove = move;
+    record.SquareBefore = before;
+    record.SquareAfter = after;
+    return record;
+}
+
+// StartBlock is the change records of move 0 for the whole of GameBoard.
+std::vector<TMoveFileRecord> StartBlock() {
+    std::vector<TMoveFileRecord> block;
+    for (int y = 1; y <= BoardRows; ++y)
+        for (int x = 1; x <= BoardColumns; ++x) block.push_back(Change(x, y, 0, GameBoard.at(x, y), GameBoard.at(x, y)));
+    return block;
+}
+
+TMoveRecord Ply(int side, int x1, int y1, int rank, int x2, int y2, int outcome) {
+    TMoveRecord move{};
+    move.MoverSide = static_cast<uint8_t>(side);
+    move.OtherSide = static_cast<uint8_t>(3 - side);
+    move.FromX = static_cast<uint8_t>(x1);
+    move.FromY = static_cast<uint8_t>(y1);
+    move.MoverRank = static_cast<uint8_t>(rank);
+    move.ToX = static_cast<uint8_t>(x2);
+    move.ToY = static_cast<uint8_t>(y2);
+    move.Outcome = static_cast<uint8_t>(outcome);
+    return move;
+}
+
+// TProgramState is what a failed load must not touch.
+struct TProgramState {
+    Bytes Board, Starting, History, Counts, Blitz, MoveFile;
+    int32_t Current, Last;
+    std::string File, Author;
+    uint8_t State, Lotto;
+
+    static TProgramState Take() {
+        auto bytesOf = [](const void* p, size_t n) {
+            const auto* b = static_cast<const uint8_t*>(p);
+            return Bytes(b, b + n);
+        };
+        return {bytesOf(&GameBoard, sizeof GameBoard), bytesOf(&StartingBoard, sizeof StartingBoard),
+                bytesOf(GameMoveHistory.data(), sizeof GameMoveHistory), bytesOf(&RemainingPieces, sizeof RemainingPieces),
+                bytesOf(BlitzCounts, sizeof BlitzCounts), FileBytes(TempMoveFileName), CurrentMoveNumber, LastMoveNumber,
+                GameFileName, GameFileAuthor, GameStatus.State, LoadedLottoRank};
+    }
+    bool operator==(const TProgramState&) const = default;
+};
+
+class GameFileTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        MessageDlgFunction = [this](const QString& text, MsgKind, int buttons) {
+            Messages << text;
+            if (Answers.count(text)) return Answers[text];
+            return (buttons & mbNo) ? int(mbNo) : int(mbOK);
+        };
+        StartProgram();
+        MinimumSleepMs = 1;
+        LevelOption = 1;
+        TimeLimitOption = 1;
+        Messages.clear();
+    }
+
+    std::string GamePath(const std::string& name) const { return Folder + "Games/" + ModeFolder + name; }
+
+    // PlayRealGame starts a game of random setups with the library and makes userMoves of the user's
+    // moves (each answered by the computer), keeping the program's board before each user move.
+    void PlayRealGame(int userMoves) {
+        ResetGame();
+        ComputerSetupRandom = UserSetupRandom = 1;
+        ComputerStarts = 0;
+        StartNewGame();
+        ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved);
+        for (int n = 0; n < userMoves; ++n) {
+            BoardsBefore[CurrentMoveNumber] = GameBoard;
+            bool moved = false;
+            for (int x = 1; x <= BoardColumns && !moved; ++x) {
+                const TBoardSquare& from = GameBoard.at(x, 4);
+                const TBoardSquare& to = GameBoard.at(x, 5);
+                if (from.Occupant != sdOpponent || from.Rank > rkSpy || to.Occupant != sdEmpty) continue;
+                GameStatus.MoveFromX = static_cast<uint8_t>(x);
+                GameStatus.MoveFromY = 4;
+                GameStatus.MoveToX = static_cast<uint8_t>(x);
+                GameStatus.MoveToY = 5;
+                ExecuteUserMove();
+                moved = true;
+            }
+            ASSERT_TRUE(moved);
+            ASSERT_EQ(GameStatus.State, gsPlayingUnsaved) << "the game ended early";
+        }
+    }
+
+    void SaveThroughLibrary(const std::string& path, int32_t position) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        const std::u16string file = QString::fromStdString(path).toStdU16String();
+        AISaveInProgressGame(file.c_str(), u"Ann  Lee", u"  two  blanks", u"Castle", u"Mine", position, LastMoveNumber);
+        ASSERT_TRUE(std::filesystem::exists(path));
+    }
+
+    std::map<QString, int> Answers;
+    std::map<int, TBoard> BoardsBefore;
+};
+
+bool SameBoard(const TBoard& a, const TBoard& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// SamePieces compares who stands where; the knowledge fields of a start position are the library's.
+bool SamePieces(const TBoard& a, const TBoard& b) {
+    for (int y = 1; y <= BoardRows; ++y)
+        for (int x = 1; x <= BoardColumns; ++x) {
+            const TBoardSquare &p = a.at(x, y), &q = b.at(x, y);
+            if (p.Occupant != q.Occupant || p.Rank != q.Rank || p.PieceId != q.PieceId) return false;
+        }
+    return true;
+}
+
+TEST_F(GameFileTest, ASavedGameOfTheLibraryResumesWhereItStood) {
+    PlayRealGame(2);
+    const TBoard board = GameBoard;
+    const TMoveHistory history = GameMoveHistory;
+    const int32_t current = CurrentMoveNumber, last = LastMoveNumber;
+    const uint8_t computerStarts = ComputerStarts;
+    const Bytes moveFile = FileBytes(TempMoveFileName);
+    const std::string path = GamePath("resume.gam");
+    SaveThroughLibrary(path, current);
+
+    ResetGame();
+    uint8_t error = 9;
+    LoadGameFile(path, 0, error);
+    ASSERT_EQ(error, 0);
+    EXPECT_TRUE(Messages.isEmpty());
+    EXPECT_EQ(CurrentMoveNumber, current);
+    EXPECT_EQ(LastMoveNumber, last);
+    EXPECT_EQ(ComputerStarts, computerStarts);
+    EXPECT_TRUE(SameBoard(GameBoard, board));
+    EXPECT_EQ(std::memcmp(GameMoveHistory.data(), history.data(), sizeof(TMoveRecord) * last), 0);
+    EXPECT_EQ(GameFileName, path);
+    EXPECT_EQ(GameFileAuthor, "Ann  Lee");
+    EXPECT_EQ(GameFileComment, "  two  blanks");  // only the ends of the whole line are trimmed
+    EXPECT_EQ(ComputerSetupName, "Castle");
+    EXPECT_EQ(UserSetupName, "Mine");
+    EXPECT_EQ(GameStatus.State, gsPlaying);
+    // The move file is the one the game was saved with, so undo and redo work on it.
+    EXPECT_EQ(FileBytes(TempMoveFileName), moveFile);
+    // The snapshot after each ply is the board after it; the last one is the board itself.
+    for (int y = 1; y <= BoardRows; ++y)
+        for (int x = 1; x <= BoardColumns; ++x)
+            EXPECT_EQ(GamePositionHistory[last].at(x, y), board.at(x, y).PieceId);
+    // Every piece on the board has its slot marked and is counted.
+    int onBoard[3] = {}, placed[3] = {}, counted[3] = {};
+    for (int y = 1; y <= BoardRows; ++y)
+        for (int x = 1; x <= BoardColumns; ++x)
+            if (GameBoard.at(x, y).Occupant == sdAI || GameBoard.at(x, y).Occupant == sdOpponent)
+                ++onBoard[GameBoard.at(x, y).Occupant];
+    for (int slot = 1; slot <= PiecesPerSide; ++slot) {
+        placed[1] += PieceList[slot].AIPlaced;
+        placed[2] += PieceList[slot].UserPlaced;
+    }
+    for (int rank = 1; rank <= 12; ++rank)
+        for (int side = 1; side <= 2; ++side) counted[side] += RemainingPieces.of(rank, side);
+    for (int side = 1; side <= 2; ++side) {
+        EXPECT_EQ(placed[side], onBoard[side]);
+        EXPECT_EQ(counted[side], onBoard[side]);
+    }
+}
+
+TEST_F(GameFileTest, AGameSavedAfterUndoAndALogLoadTheirEarlierBoards) {
+    PlayRealGame(2);
+    const int32_t current = CurrentMoveNumber, last = LastMoveNumber;
+    const TBoard start = StartingBoard;
+    const Bytes moveFile = FileBytes(TempMoveFileName);
+    struct Case {
+        const char* name;
+        int32_t position;
+        const TBoard* board;
+    };
+    const TBoard afterUndo = BoardsBefore[current - 2];
+    const Case cases[] = {{"undo.gam", current - 2, &afterUndo}, {"replay.log", 1, &start}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Folder + "Logs/Classic/" + c.name;
+        SaveThroughLibrary(path, c.position);
+        ResetGame();
+        uint8_t error = 9;
+        LoadGameFile(path, 1, error);
+        ASSERT_EQ(error, 0);
+        EXPECT_EQ(CurrentMoveNumber, c.position);
+        EXPECT_EQ(LastMoveNumber, last);
+        EXPECT_TRUE(SamePieces(GameBoard, *c.board));
+        EXPECT_TRUE(SamePieces(StartingBoard, start));
+        // The plies after the resume move stay in the move file for Redo.
+        EXPECT_EQ(FileBytes(TempMoveFileName), moveFile);
+    }
+}
+
+// CorruptionCase spoils a good hand-built file, before or after it is laid out in bytes; message says
+// whether the invalid-file box shows.
+struct CorruptionCase {
+    const char* name;
+    std::function<void(TFileGame&)> spoilGame;
+    std::function<void(Bytes&)> spoilBytes;
+    bool message;
+};
+
+TEST_F(GameFileTest, CorruptAndTruncatedFilesLeaveTheGameAsItWas) {
+    ASSERT_FALSE(TempMoveFileName.empty());
+    EmptyBoard(gmClassic);
+    PutAll({{1, 1, sdOpponent, rkFlag}, {2, 4, sdOpponent, rkScout}, {1, 10, sdAI, rkFlag}, {3, 9, sdAI, rkMarshal}});
+    TFileGame good;
+    good.Changes = StartBlock();
+    good.Moves = {Ply(sdOpponent, 2, 4, rkScout, 2, 5, mrNoAttack)};
+    good.Changes.push_back(Change(2, 4, 1, GameBoard.at(2, 4), GameBoard.at(2, 3)));
+    good.Info.ResumeMove = 2;
+    // A game in progress, with its own move file.
+    GameFileName = "/somewhere/current.gam";
+    GameFileAuthor = "Current";
+    CurrentMoveNumber = 7;
+    LastMoveNumber = 6;
+    GameStatus.State = gsPlayingUnsaved;
+    WriteBytes(TempMoveFileName, Bytes(512, 7));
+
+    using G = TFileGame;
+    const CorruptionCase cases[] = {
+        {"title in other case", [](G& g) { g.Header[0] = "Tavik Game File"; }, nullptr, true},
+        {"no VERSION", [](G& g) { g.Header[1] = "VERZION 2.200"; }, nullptr, true},
+        {"no MODE", [](G& g) { g.Header[5] = "CLASSIC"; }, nullptr, true},
+        {"2001 plies", [](G& g) { g.Info.ResumeMove = 1; g.Moves.resize(2001, g.Moves[0]); }, nullptr, true},
+        {"resume move 0", [](G& g) { g.Info.ResumeMove = 0; }, nullptr, true},
+        {"resume past the plies", [](G& g) { g.Info.ResumeMove = 3; }, nullptr, true},
+        {"setup name of 48", [](G& g) { g.Info.AISetupNameLength = 48; }, nullptr, true},
+        {"ply from column 0", [](G& g) { g.Moves[0].FromX = 0; }, nullptr, true},
+        {"ply to row 11", [](G& g) { g.Moves[0].ToY = 11; }, nullptr, true},
+        {"ply of side 3", [](G& g) { g.Moves[0].MoverSide = 3; }, nullptr, true},
+        {"change off the board", [](G& g) { g.Changes.back().X = 11; }, nullptr, true},
+        {"change of move -1", [](G& g) { g.Changes.back().ChangeMove = -1; }, nullptr, true},
+        {"change of move 2001", [](G& g) { g.Changes.back().ChangeMove = 2001; }, nullptr, true},
+        {"occupant 4", [](G& g) { g.Changes.back().SquareAfter.Occupant = 4; }, nullptr, true},
+        {"piece of rank 0", [](G& g) { g.Changes.back().SquareBefore.Rank = 0; }, nullptr, true},
+        {"piece of rank 13", [](G& g) { g.Changes[0].SquareAfter.Rank = 13; }, nullptr, true},
+        {"piece on a barrier", [](G& g) { g.Changes[4 * 10 + 2].SquareAfter.Occupant = sdAI; }, nullptr, true},
+        {"piece id past the board", [](G& g) { g.Changes.back().SquareAfter.PieceId = 101; }, nullptr, true},
+        {"ends inside a change record", nullptr, [](Bytes& b) { b.resize(b.size() - 100); }, false},
+        {"ends inside the plies", nullptr, [](Bytes& b) { b.resize(256 * 7 + 10); }, false},
+        {"ends inside the header", nullptr, [](Bytes& b) { b.resize(256 * 3); }, false},
+        {"empty file", nullptr, [](Bytes& b) { b.clear(); }, false},
+    };
+    const std::string path = GamePath("bad.gam");
+    for (const CorruptionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFileGame game = good;
+        if (c.spoilGame) c.spoilGame(game);
+        Bytes bytes = game.ToBytes();
+        if (c.spoilBytes) c.spoilBytes(bytes);
+        WriteBytes(path, bytes);
+        const TProgramState before = TProgramState::Take();
+        Messages.clear();
+        uint8_t error = 9;
+        LoadGameFile(path, 1, error);
+        EXPECT_EQ(error, 1);
+        EXPECT_EQ(Messages, c.message ? QStringList{"The game file is invalid or an old version."} : QStringList{});
+        EXPECT_TRUE(TProgramState::Take() == before);
+    }
+    uint8_t error = 9;
+    LoadGameFile(Folder + "missing.gam", 1, error);
+    EXPECT_EQ(error, 1);
+    // The file every case spoilt is itself good.
+    WriteBytes(path, good.ToBytes());
+    LoadGameFile(path, 1, error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(GameBoard.at(2, 4).Occupant, sdEmpty);
+    EXPECT_EQ(StartingBoard.at(2, 4).Rank, rkScout);
+    EXPECT_EQ(CurrentMoveNumber, 2);
+}
+
+TEST_F(GameFileTest, SetupRandomBytesAboveOneKeepTheProgramsChoice) {
+    EmptyBoard(gmClassic);
+    PutAll({{1, 1, sdOpponent, rkFlag}, {1, 10, sdAI, rkFlag}});
+    struct Case {
+        uint8_t fileComputer, fileUser, expectComputer, expectUser;
+    };
+    for (const Case& c : {Case{1, 0, 1, 0}, Case{2, 2, 0, 1}, Case{0, 7, 0, 1}}) {
+        ComputerSetupRandom = 0;
+        UserSetupRandom = 1;
+        TFileGame game;
+        game.Changes = StartBlock();
+        game.Info.ResumeMove = 1;
+        game.Info.AISetupRandom = c.fileComputer;
+        game.Info.OpponentSetupRandom = c.fileUser;
+        WriteBytes(GamePath("random.gam"), game.ToBytes());
+        uint8_t error = 9;
+        LoadGameFile(GamePath("random.gam"), 1, error);
+        ASSERT_EQ(error, 0);
+        EXPECT_EQ(ComputerSetupRandom, c.expectComputer);
+        EXPECT_EQ(UserSetupRandom, c.expectUser);
+    }
+}
+
+TEST_F(GameFileTest, LottoRankComesFromTheSecondWinOnANeverVacatedSquare) {
+    EmptyBoard(gmClassic);
+    PutAll({{1, 1, sdOpponent, rkFlag}, {1, 10, sdAI, rkFlag}});
+    struct Case {
+        const char* name;
+        std::vector<TMoveRecord> moves;
+        int32_t resume;
+        uint8_t lotto;
+    };
+    const Case cases[] = {
+        {"one win", {Ply(2, 1, 4, 3, 1, 7, 1)}, 2, 255},
+        {"second win sets its rank",
+         {Ply(2, 1, 4, 3, 1, 7, 1), Ply(1, 5, 7, 5, 5, 6, 0), Ply(2, 2, 4, 2, 2, 7, 1)}, 4, 2},
+        {"the second win's rank counts, not the first's",
+         {Ply(2, 1, 4, 2, 1, 7, 1), Ply(1, 5, 7, 5, 5, 6, 0), Ply(2, 2, 4, 4, 2, 7, 1)}, 4, 4},
+        {"a square the computer left does not count",
+         {Ply(2, 1, 4, 3, 1, 7, 1), Ply(1, 2, 7, 5, 2, 6, 0), Ply(2, 2, 4, 2, 2, 7, 1)}, 4, 255},
+        {"a non-lotto rank does not count",
+         {Ply(2, 1, 4, 6, 1, 7, 1), Ply(1, 5, 7, 5, 5, 6, 0), Ply(2, 2, 4, 2, 2, 7, 1)}, 4, 255},
+        {"a lost attack does not count",
+         {Ply(2, 1, 4, 3, 1, 7, 2), Ply(1, 5, 7, 5, 5, 6, 0), Ply(2, 2, 4, 2, 2, 7, 1)}, 4, 255},
+        {"an undone ply does not count",
+         {Ply(2, 1, 4, 3, 1, 7, 1), Ply(1, 5, 7, 5, 5, 6, 0), Ply(2, 2, 4, 2, 2, 7, 1)}, 3, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadedLottoRank = 255;
+        TFileGame game;
+        game.Changes = StartBlock();
+        game.Moves = c.moves;
+        game.Info.ResumeMove = c.resume;
+        WriteBytes(GamePath("lotto.gam"), game.ToBytes());
+        uint8_t error = 9;
+        LoadGameFile(GamePath("lotto.gam"), 1, error);
+        ASSERT_EQ(error, 0);
+        EXPECT_EQ(LoadedLottoRank, c.lotto);
+    }
+}
+
+TEST_F(GameFileTest, BlitzCountsComeFromTheUsersStartPosition) {
+    SetGameMode(gmBlitz);
+    EmptyBoard(gmBlitz);
+    // The user: Flag, 2 Bombs, Marshal, 3 Miners, 2 Scouts, Spy; the computer brings other pieces.
+    PutAll({{1, 1, sdOpponent, rkFlag}, {2, 1, sdOpponent, rkBomb}, {3, 1, sdOpponent, rkBomb},
+            {1, 2, sdOpponent, rkMarshal}, {2, 2, sdOpponent, rkMiner}, {3, 2, sdOpponent, rkMiner},
+            {4, 2, sdOpponent, rkMiner}, {1, 3, sdOpponent, rkScout}, {2, 3, sdOpponent, rkScout},
+            {1, 4, sdOpponent, rkSpy}, {1, 10, sdAI, rkFlag}, {2, 10, sdAI, rkGeneral}, {3, 10, sdAI, rkGeneral}});
+    TFileGame game;
+    game.Header[5] = "MODE BLITZ";
+    game.Changes = StartBlock();
+    game.Info.ResumeMove = 1;
+    WriteBytes(GamePath("blitz.gam"), game.ToBytes());
+    ResetGame();
+    uint8_t error = 9;
+    LoadGameFile(GamePath("blitz.gam"), 0, error);
+    ASSERT_EQ(error, 0);
+    const uint8_t expected[11] = {2, 1, 0, 0, 0, 0, 0, 0, 3, 2, 1};
+    EXPECT_EQ(std::memcmp(BlitzCounts, expected, sizeof expected), 0);
+    EXPECT_EQ(PiecesPerSide, 10);
+    EXPECT_EQ(RemainingPieces.of(rkMiner, sdOpponent), 3);
+    EXPECT_EQ(RemainingPieces.of(rkGeneral, sdAI), 2);
+    // The computer's second General has no slot in a list built from the user's army.
+    int aiPlaced = 0;
+    for (int slot = 1; slot <= 44; ++slot) aiPlaced += PieceList[slot].AIPlaced;
+    EXPECT_EQ(aiPlaced, 1);
+
+    // An army the options could not hold (a second Marshal) is refused and the counts stay.
+    GameBoard.at(5, 2) = GameBoard.at(1, 2);
+    game.Changes = StartBlock();
+    WriteBytes(GamePath("blitz2.gam"), game.ToBytes());
+    Messages.clear();
+    LoadGameFile(GamePath("blitz2.gam"), 0, error);
+    EXPECT_EQ(error, 1);
+    EXPECT_EQ(std::memcmp(BlitzCounts, expected, sizeof expected), 0);
+}
+
+TEST(GameFileDates, ParseDateMDY) {
+    struct Case {
+        const char* text;
+        int year, month, day;  // 0 = refused
+    };
+    const Case cases[] = {{"3/7/2011", 2011, 3, 7},  {" 01/05/2012  ", 2012, 1, 5}, {"12/31/1999", 1999, 12, 31},
+                          {"13/1/2010", 0, 0, 0},    {"2/30/2010", 0, 0, 0},       {"1/45/2010", 0, 0, 0},
+                          {"1/1/10", 0, 0, 0},       {"1-1-2010", 0, 0, 0},        {"", 0, 0, 0},
+                          {"1/1/2010x", 0, 0, 0},    {"001/1/2010", 0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<QDate> date = ParseDateMDY(c.text);
+        if (c.year == 0) {
+            EXPECT_FALSE(date.has_value());
+        } else {
+            ASSERT_TRUE(date.has_value());
+            EXPECT_EQ(*date, QDate(c.year, c.month, c.day));
+        }
+    }
+}
+
+// The dialogs, run modally through the fixture's hook: each test scripts what the user does.
+class GameDialogs : public GameFileTest {
+protected:
+    void WriteHeader(const std::string& relative, const std::string& date, const std::string& author) {
+        TFileGame game;
+        game.Header[2] = "DATE " + date;
+        game.Header[3] = "AUTHOR " + author;
+        game.Header[4] = "COMMENT about " + author;
+        EmptyBoard(gmClassic);
+        game.Changes = StartBlock();
+        game.Info.ResumeMove = 1;
+        WriteBytes(Folder + relative, game.ToBytes());
+    }
+    // RunModal answers the next modal window with script, which returns nothing; the result is the
+    // window's own.
+    void RunModal(std::function<void(QDialog*)> script) {
+        ShowModalFunction = [this, script](QDialog* form) {
+            ModalForms << form->objectName();
+            form->setResult(QDialog::Rejected);
+            form->show();
+            QApplication::processEvents();
+            script(form);
+            const int result = form->result();
+            form->hide();
+            return result;
+        };
+    }
+    static QStringList Items(const QListWidget* list) {
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+        return items;
+    }
+};
+
+TEST_F(GameDialogs, OpenGameListsSortsShowsAndChooses) {
+    WriteHeader("Games/Classic/beta.gam", "01/05/2012", "Zed");
+    WriteHeader("Games/Classic/alpha.gam", "3/7/2011", "anna");
+    WriteHeader("Games/Classic/_old.gam", "13/45/2010", "Bob");
+    WriteHeader("Games/Enhanced/other.gam", "3/7/2011", "X");
+    WriteHeader("Logs/Classic/log.log", "3/7/2011", "X");
+    std::string chosen;
+    RunModal([&](QDialog* dialog) {
+        auto* form = static_cast<TFormOpenGame*>(dialog);
+        EXPECT_EQ(Items(form->ListBoxTextFiles), (QStringList{"alpha", "beta", "_old"}));
+        form->ComboBoxSort->setCurrentIndex(1);
+        form->ComboBoxSortChange();
+        EXPECT_EQ(Items(form->ListBoxTextFiles), (QStringList{"beta", "alpha", "_old"}));
+        form->ComboBoxSort->setCurrentIndex(3);
+        form->ComboBoxSortChange();
+        EXPECT_EQ(Items(form->ListBoxTextFiles), (QStringList{"alpha", "_old", "beta"}));
+        form->ListBoxTextFiles->setCurrentRow(2);
+        EXPECT_EQ(form->PanelDate->text(), "1/5/2012");
+        EXPECT_EQ(form->PanelAuthor->text().trimmed(), "Zed");
+        EXPECT_EQ(form->MemoComment->toPlainText().trimmed(), "about Zed");
+        form->ListBoxTextFiles->setCurrentRow(1);
+        EXPECT_EQ(form->PanelDate->text(), "1/1/2009");
+        form->OKBtnClick();
+        chosen = form->ChosenPath;
+    });
+    EXPECT_EQ(ShowModal(FormOpenGame), QDialog::Accepted);
+    EXPECT_EQ(chosen, Folder + "Games/Classic/_old.gam");
+    EXPECT_EQ(FormOpenGame->windowTitle(), "Open");
+}
+
+TEST_F(GameDialogs, PickersRefuseNoSelectionAndVanishedFiles) {
+    struct Case {
+        const char* name;
+        TTextFilePickerForm* form;
+        std::string file;
+    };
+    const Case cases[] = {{"open game", FormOpenGame, "Games/Classic/gone.gam"},
+                          {"autoplay log", FormAutoplayLog, "Logs/Classic/gone.log"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunModal([&](QDialog*) {
+            EXPECT_EQ(Items(c.form->ListBoxTextFiles), QStringList{"<no files found>"});
+            EXPECT_FALSE(c.form->ListBoxTextFiles->isEnabled());
+            Messages.clear();
+            c.form->OKBtnClick();
+            EXPECT_EQ(Messages, QStringList{"You haven't selected a file."});
+        });
+        ShowModal(c.form);
+        WriteHeader(c.file, "3/7/2011", "Ann");
+        RunModal([&](QDialog*) {
+            EXPECT_TRUE(c.form->ListBoxTextFiles->isEnabled());
+            c.form->ListBoxTextFiles->setCurrentRow(0);
+            std::filesystem::remove(Folder + c.file);
+            Messages.clear();
+            c.form->OKBtnClick();
+            EXPECT_EQ(Messages, QStringList{"File not found: gone"});
+        });
+        EXPECT_EQ(ShowModal(c.form), QDialog::Rejected);
+    }
+}
+
+TEST_F(GameDialogs, FileOpenResumesTheChosenGame) {
+    PlayRealGame(1);
+    const TBoard board = GameBoard;
+    const int32_t current = CurrentMoveNumber;
+    SaveThroughLibrary(GamePath("mine.gam"), current);
+    GameStatus.State = gsPlaying;
+    RunModal([](QDialog* dialog) {
+        auto* form = static_cast<TFormOpenGame*>(dialog);
+        EXPECT_EQ(form->windowTitle(), "Open Game");
+        form->ListBoxTextFiles->setCurrentRow(0);
+        form->OKBtnClick();
+    });
+    FormMain->UpdateMenus();
+    ASSERT_TRUE(FormMain->FileOpen->isEnabled());
+    FormMain->FileOpen->trigger();
+    EXPECT_EQ(ModalForms.back(), "FormOpenGame");
+    EXPECT_EQ(GameFileName, GamePath("mine.gam"));
+    EXPECT_EQ(CurrentMoveNumber, current);
+    EXPECT_TRUE(SameBoard(GameBoard, board));
+    EXPECT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved);
+
+    // A file spoilt since it was listed gives the message and an empty board.
+    std::filesystem::resize_file(GamePath("mine.gam"), 256 * 7);
+    Bytes bytes = FileBytes(GamePath("mine.gam"));
+    bytes[0] = 'X';
+    WriteBytes(GamePath("mine.gam"), bytes);
+    GameStatus.State = gsPlaying;
+    Messages.clear();
+    CmdFileOpen();
+    EXPECT_TRUE(Messages.contains("The game file is invalid or an old version."));
+    EXPECT_EQ(GameStatus.State, gsIdle);
+    EXPECT_TRUE(GameFileName.empty());
+}
+
+TEST_F(GameDialogs, SaveGameChecksTheNameAndAsksBeforeOverwritingAnotherGame) {
+    PlayRealGame(1);
+    WindowsUserName = "player";
+    WriteBytes(GamePath("other.gam"), Bytes(10, 1));
+    RunModal([&](QDialog* dialog) {
+        auto* form = static_cast<TFormSaveGame*>(dialog);
+        EXPECT_EQ(form->windowTitle(), "Save Game");
+        EXPECT_EQ(form->EditAuthor->text(), "player");
+        EXPECT_TRUE(form->EditFileName->text().isEmpty());
+        for (const char* bad : {"", "   ", " lead", "trail.", "a:b", "a\\b", "a/b", "a*b"}) {
+            SCOPED_TRACE(bad);
+            form->EditFileName->setText(bad);
+            Messages.clear();
+            form->ButtonOKClick();
+            EXPECT_EQ(Messages, QStringList{"The file name is invalid."});
+            EXPECT_TRUE(form->isVisible());
+        }
+        form->EditFileName->setText("other");
+        Messages.clear();
+        form->ButtonOKClick();  // answered No
+        EXPECT_EQ(Messages, QStringList{"other exists. Overwrite?"});
+        EXPECT_TRUE(form->isVisible());
+        form->EditFileName->setText("my.game");
+        form->EditAuthor->setText("Ann");
+        form->MemoComment->setPlainText("line one\nline\ttwo");
+        EXPECT_EQ(form->MemoComment->toPlainText(), "line one line two");
+        form->MemoComment->setPlainText(QString(300, 'c'));
+        EXPECT_EQ(form->MemoComment->toPlainText().size(), 225);
+        form->MemoComment->setPlainText("a comment");
+        form->ButtonOKClick();
+    });
+    ASSERT_TRUE(SaveGameAsWithDialog());
+    EXPECT_EQ(GameFileName, GamePath("my.game.gam"));
+    EXPECT_EQ(GameFileAuthor, "Ann");
+    EXPECT_EQ(GameStatus.State, gsPlaying);
+    const Bytes saved = FileBytes(GameFileName);
+    ASSERT_GE(saved.size(), 256u * 7);
+    EXPECT_EQ(std::string(saved.begin() + 3 * 256, saved.begin() + 3 * 256 + 10), "AUTHOR Ann");
+    EXPECT_EQ(std::string(saved.begin() + 4 * 256, saved.begin() + 4 * 256 + 17), "COMMENT a comment");
+
+    // File > Save writes the same file again, with the same header, and asks nothing.
+    std::filesystem::remove(GameFileName);
+    const int modals = ModalForms.size();
+    GameStatus.State = gsPlayingUnsaved;
+    FormMain->UpdateMenus();
+    ASSERT_TRUE(FormMain->FileSave->isEnabled());
+    FormMain->FileSave->trigger();
+    EXPECT_EQ(ModalForms.size(), modals);
+    EXPECT_EQ(GameStatus.State, gsPlaying);
+    const Bytes again = FileBytes(GamePath("my.game.gam"));
+    ASSERT_EQ(again.size(), saved.size());
+    EXPECT_TRUE(std::equal(again.begin() + 3 * 256, again.end(), saved.begin() + 3 * 256));
+
+    // Saving again under the game's own name does not ask; from autoplay the log's author is proposed.
+    GameFileAuthor = "Log Author";
+    GameStatus.State = gsAutoplaySaveRequested;
+    RunModal([&](QDialog* dialog) {
+        auto* form = static_cast<TFormSaveGame*>(dialog);
+        EXPECT_EQ(form->EditAuthor->text(), "Log Author");
+        form->EditFileName->setText("my.game");
+        Messages.clear();
+        form->ButtonOKClick();
+        EXPECT_TRUE(Messages.isEmpty());
+    });
+    EXPECT_TRUE(SaveGameAsWithDialog());
+}
+
+TEST_F(GameDialogs, TheEndOfAGameAsksForALogThroughTheLogDialog) {
+    ASSERT_EQ(SaveGameLogFunction, &AskForGameLog);
+    PlayRealGame(1);
+    RunModal([&](QDialog* dialog) {
+        auto* form = static_cast<TFormSaveLog*>(dialog);
+        EXPECT_EQ(form->windowTitle(), "Save Log");
+        EXPECT_TRUE(form->EditFileName->text().isEmpty());
+        EXPECT_EQ(form->EditAuthor->text(), QString::fromStdString(WindowsUserName));
+        form->EditFileName->setText("bad?");
+        Messages.clear();
+        form->ButtonOKClick();
+        EXPECT_EQ(Messages, QStringList{"The file name is invalid."});
+        form->EditFileName->setText("finished");
+        form->ButtonOKClick();
+    });
+    Answers["Do you want to save the game to a log to replay later?"] = mbYes;
+    OfferSaveGameLog();
+    const std::string log = Folder + "Logs/Classic/finished.log";
+    ASSERT_TRUE(std::filesystem::exists(log));
+    ResetGame();
+    uint8_t error = 9;
+    LoadGameFile(log, 1, error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(CurrentMoveNumber, 1);
+}
+
+TEST_F(GameDialogs, AutoplayHandsTheChosenLogToThePlayer) {
+    WriteHeader("Logs/Classic/replay.log", "3/7/2011", "Ann");
+    static std::string played;
+    AutoplayGameLogProcedure = [] { played = GameLogPath; };
+    RunModal([](QDialog* dialog) {
+        auto* form = static_cast<TFormAutoplayLog*>(dialog);
+        EXPECT_EQ(form->windowTitle(), "Play Game Log");
+        form->ListBoxTextFiles->setCurrentRow(0);
+        form->OKBtnClick();
+    });
+    CmdToolsAutoplayGameLog();
+    AutoplayGameLogProcedure = nullptr;
+    EXPECT_EQ(played, Folder + "Logs/Classic/replay.log");
+    EXPECT_EQ(GameStatus.State, gsIdle);
+}
+
+}  // namespace
+}  // namespace game

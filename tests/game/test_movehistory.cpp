@@ -1,0 +1,632 @@
+// test_movehistory.cpp -- undo, redo, start over and autoplay on real games against the real library:
+// the boards of earlier turns are kept and compared byte for byte with the program's board and the
+// library's after each step; damaged move files are refused with nothing changed.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Main.h"
+#include "animations.h"
+#include "dialogsavegame.h"
+#include "gamefile.h"
+#include "gamefixture.h"
+#include "gamehelp.h"
+#include "global.h"
+#include "ini.h"
+#include "menucmds.h"
+#include "movehistory.h"
+#include "movemanagement.h"
+#include "piecerep.h"
+#include "playfixture.h"
+#include "playgame.h"
+#include "sounds.h"
+#include "tavik/tavikai.h"
+#include "twosquares.h"
+
+namespace game {
+namespace {
+
+// TTurn is what the game looked like when the user was to make one move.
+struct TTurn {
+    int32_t Move = 0;
+    int32_t LastMove = 0;
+    TBoard Program{};
+    TBoard Library{};
+    TPieceSlot Slots[45]{};
+};
+
+bool SameBoard(const TBoard& a, const TBoard& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// SamePlacement: the same pieces stand on the same squares, whatever each side believes about them.
+bool SamePlacement(const TBoard& a, const TBoard& b) {
+    for (int y = 1; y <= 11; ++y)
+        for (int x = 1; x <= 11; ++x) {
+            const TBoardSquare &p = a.at(x, y), &q = b.at(x, y);
+            if (p.Occupant != q.Occupant || p.Rank != q.Rank || p.PieceId != q.PieceId) return false;
+        }
+    return true;
+}
+
+// Differences names the squares where two boards differ, for the failure message.
+std::string Differences(const TBoard& a, const TBoard& b) {
+    std::string text;
+    for (int y = BoardLow; y <= BoardHigh; ++y)
+        for (int x = BoardLow; x <= BoardHigh; ++x) {
+            const TBoardSquare &p = a.at(x, y), &q = b.at(x, y);
+            if (std::memcmp(&p, &q, sizeof p) == 0) continue;
+            text += " (" + std::to_string(x) + "," + std::to_string(y) + ": occ " + std::to_string(p.Occupant) + "/" +
+                    std::to_string(q.Occupant) + " rank " + std::to_string(p.Rank) + "/" + std::to_string(q.Rank) +
+                    " believed " + std::to_string(p.BelievedRank) + "/" + std::to_string(q.BelievedRank) + " last " +
+                    std::to_string(p.LastMove) + "/" + std::to_string(q.LastMove) + " status " +
+                    std::to_string(p.Status) + "/" + std::to_string(q.Status) + ")";
+        }
+    return text;
+}
+
+TBoard& LibraryBoard() {
+    static TBoard board;
+    AIGetGamePosition(&board, nullptr, nullptr, nullptr);
+    return board;
+}
+
+std::vector<TMoveFileRecord> ReadMoveFile() {
+    std::vector<TMoveFileRecord> records;
+    std::ifstream in(TempMoveFileName, std::ios::binary);
+    TMoveFileRecord record;
+    while (in.read(reinterpret_cast<char*>(&record), sizeof record)) records.push_back(record);
+    return records;
+}
+
+void WriteMoveFile(const std::vector<TMoveFileRecord>& records, const std::string& tail = std::string()) {
+    std::ofstream out(TempMoveFileName, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(records.data()),
+              static_cast<std::streamsize>(records.size() * sizeof(TMoveFileRecord)));
+    out << tail;
+}
+
+class MoveHistory : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        MessageDlgFunction = [this](const QString& text, MsgKind, int buttons) {
+            Messages << text;
+            if (Answers.count(text)) return Answers[text];
+            return (buttons & mbNo) ? int(mbNo) : int(mbOK);
+        };
+        PauseFunction = [this](int ms) { Pauses.push_back(ms); };
+        SoundPlayFunction = [](const std::string&) {};
+        StartProgram();
+        FormMain->show();
+        QApplication::processEvents();
+        MinimumSleepMs = 1;
+        SlideMsPerPixel = 0;
+        LevelOption = 1;
+        TimeLimitOption = 1;
+        Messages.clear();
+    }
+    void TearDown() override {
+        AutoplayPumpMessages = Pump;
+        GameTest::TearDown();
+    }
+
+    // StartGame starts a Classic game of two random setups with the given side moving first.
+    void StartGame(uint8_t computerStarts) {
+        SelectClassicMode();
+        ResetGame();
+        ComputerStarts = computerStarts;
+        ComputerSetupRandom = 1;
+        UserSetupRandom = 1;
+        StartNewGame();
+        ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved);
+    }
+
+    TTurn Snapshot() const {
+        TTurn turn;
+        turn.Move = CurrentMoveNumber;
+        turn.LastMove = LastMoveNumber;
+        turn.Program = GameBoard;
+        turn.Library = LibraryBoard();
+        std::memcpy(turn.Slots, PieceList, sizeof turn.Slots);
+        return turn;
+    }
+
+    // PlayMoves makes the user's plain moves (each answered by the computer) and keeps the turn before
+    // each, and the one after the last.
+    void PlayMoves(int count) {
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved);
+            Turns.push_back(std::make_unique<TTurn>(Snapshot()));
+            int x1, y1, x2, y2;
+            ASSERT_TRUE(FindUserMove(x1, y1, x2, y2));
+            const int32_t move = CurrentMoveNumber;
+            PlayStartDrag(x1, y1);
+            PlayDragOver(x2, y2);
+            PlayEndDrag();
+            ASSERT_EQ(CurrentMoveNumber, move + 2) << "the game ended early";
+        }
+        Turns.push_back(std::make_unique<TTurn>(Snapshot()));
+    }
+
+    // TurnAt is the kept turn whose move number is move.
+    const TTurn& TurnAt(int32_t move) const {
+        for (const auto& turn : Turns)
+            if (turn->Move == move) return *turn;
+        ADD_FAILURE() << "no turn kept at move " << move;
+        return *Turns.front();
+    }
+
+    void ExpectTurn(int32_t move) {
+        const TTurn& turn = TurnAt(move);
+        EXPECT_EQ(CurrentMoveNumber, move);
+        EXPECT_TRUE(SameBoard(GameBoard, turn.Program))
+            << "program board at move " << move << Differences(GameBoard, turn.Program) << " "
+            << Messages.join("|").toStdString();
+        EXPECT_TRUE(SameBoard(LibraryBoard(), turn.Library))
+            << "library board at move " << move << Differences(LibraryBoard(), turn.Library);
+        EXPECT_EQ(std::memcmp(PieceList, turn.Slots, sizeof turn.Slots), 0) << "trays at move " << move;
+    }
+
+    // FindUserMove picks a plain move onto an empty square that every rule allows.
+    static bool FindUserMove(int& x1, int& y1, int& x2, int& y2) {
+        struct Move {
+            int X1, Y1, X2, Y2;
+        };
+        std::vector<Move> moves;
+        const TModeGeometry& g = ProgramGeometry();
+        const TMoveOptions o = ProgramMoveOptions();
+        for (int r = 1; r <= BoardRows; ++r)
+            for (int c = 1; c <= BoardColumns; ++c) {
+                if (MovablePieces[GridIndex(c, r)] != 1) continue;
+                for (int y = 1; y <= BoardRows; ++y)
+                    for (int x = 1; x <= BoardColumns; ++x) {
+                        if (GameBoard.at(x, y).Occupant != sdEmpty) continue;
+                        if (IsMoveAllowed(GameBoard.at(c, r).Rank, c, r, x, y, IsDiagonalMove(GameBoard, g, o, c, r, x, y),
+                                          IsJumpMove(GameBoard, g, o, c, r, x, y),
+                                          IsBarrierMove(GameBoard, g, o, c, r, x, y),
+                                          IsMultiSquareMove(GameBoard, g, o, c, r, x, y)) &&
+                            !TwoSquaresViolation(GameMoveHistory, CurrentMoveNumber, TwoSquaresOption, c, r, x, y) &&
+                            !BreaksMoreSquaresRule(c, r, x, y))
+                            moves.push_back({c, r, x, y});
+                    }
+            }
+        if (moves.empty()) return false;
+        const Move& m = moves[(CurrentMoveNumber * 7) % moves.size()];
+        x1 = m.X1;
+        y1 = m.Y1;
+        x2 = m.X2;
+        y2 = m.Y2;
+        return true;
+    }
+
+    std::map<QString, int> Answers;
+    std::vector<std::unique_ptr<TTurn>> Turns;
+    const std::function<void()> Pump = AutoplayPumpMessages;
+};
+
+TEST_F(MoveHistory, UndoRedoAndStartOverRestoreTheEarlierBoards) {
+    StartGame(0);
+    PlayMoves(3);
+    ASSERT_EQ(CurrentMoveNumber, 7);
+    EXPECT_TRUE(FormMain->GameUndo->isEnabled());
+    EXPECT_FALSE(FormMain->GameRedo->isEnabled());
+
+    // Two undos go back to the user's second turn; the plies stay recorded.
+    FormMain->GameUndo->trigger();
+    ExpectTurn(5);
+    FormMain->GameUndo->trigger();
+    ExpectTurn(3);
+    EXPECT_EQ(LastMoveNumber, 6);
+    EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
+    EXPECT_TRUE(FormMain->GameRedo->isEnabled());
+
+    // Redo replays exactly the plies that were undone.
+    FormMain->GameRedo->trigger();
+    ExpectTurn(5);
+    FormMain->GameRedo->trigger();
+    ExpectTurn(7);
+    EXPECT_FALSE(FormMain->GameRedo->isEnabled());
+    EXPECT_TRUE(Messages.filter(MoveFileDamagedMessage).isEmpty());
+
+    // Start Over, declined, changes nothing; accepted, it is the start position with nothing to redo.
+    FormMain->GameStartOver->trigger();
+    EXPECT_TRUE(Messages.contains("Do you want to restart this game?"));
+    ExpectTurn(7);
+    Answers["Do you want to restart this game?"] = mbYes;
+    FormMain->GameStartOver->trigger();
+    EXPECT_EQ(CurrentMoveNumber, 1);
+    EXPECT_EQ(LastMoveNumber, 0);
+    EXPECT_EQ(GameStatus.State, gsPlaying);
+    EXPECT_TRUE(SameBoard(GameBoard, TurnAt(1).Library));
+    EXPECT_TRUE(SameBoard(LibraryBoard(), TurnAt(1).Library));
+    EXPECT_FALSE(FormMain->GameRedo->isEnabled());
+    EXPECT_FALSE(FormMain->GameUndo->isEnabled());
+    for (int slot = 1; slot <= PiecesPerSide; ++slot)
+        EXPECT_TRUE(PieceList[slot].AIPlaced == 1 && PieceList[slot].UserPlaced == 1) << "slot " << slot;
+
+    // The game goes on from there, the library recording afresh.
+    PlayMoves(1);
+    EXPECT_EQ(CurrentMoveNumber, 3);
+    EXPECT_EQ(LastMoveNumber, 2);
+}
+
+TEST_F(MoveHistory, AfterAnUndoANewMoveLeavesNothingToRedo) {
+    StartGame(0);
+    PlayMoves(2);
+    FormMain->GameUndo->trigger();
+    ExpectTurn(3);
+    PlayMoves(1);
+    EXPECT_EQ(LastMoveNumber, 4);
+    EXPECT_FALSE(FormMain->GameRedo->isEnabled());
+    // The library cut the undone plies from its file: undo again still lands on the same turn.
+    FormMain->GameUndo->trigger();
+    ExpectTurn(3);
+}
+
+TEST_F(MoveHistory, WhenTheComputerStartedStartOverLetsItMoveAgain) {
+    StartGame(1);
+    ASSERT_EQ(CurrentMoveNumber, 2);
+    EXPECT_FALSE(FormMain->GameUndo->isEnabled());  // not before the user's second turn
+    PlayMoves(2);
+    ASSERT_TRUE(FormMain->GameUndo->isEnabled());
+    FormMain->GameUndo->trigger();
+    ExpectTurn(4);
+    Answers["Do you want to restart this game?"] = mbYes;
+    FormMain->GameStartOver->trigger();
+    EXPECT_EQ(CurrentMoveNumber, 2);
+    EXPECT_EQ(LastMoveNumber, 1);
+    EXPECT_EQ(GameMoveHistory[1].MoverSide, sdAI);
+    EXPECT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved);
+}
+
+// Each case damages the file of a game at move 5 (plies 1..4 recorded) in one way.
+struct TDamage {
+    const char* Name;
+    std::function<void(std::vector<TMoveFileRecord>&, std::string& tail, int32_t ply)> Apply;
+};
+
+const TDamage Damages[] = {
+    {"missing", nullptr},
+    {"a part of a record at the end", [](auto&, std::string& tail, int32_t) { tail = std::string(100, '\x7f'); }},
+    {"only the start block",
+     [](auto& records, std::string&, int32_t) { std::erase_if(records, [](auto& r) { return r.ChangeMove != 0; }); }},
+    {"a square off the board",
+     [](auto& records, std::string&, int32_t ply) {
+         for (auto& r : records)
+             if (r.ChangeMove == ply) r.X = 200;
+     }},
+    {"an unknown occupant",
+     [](auto& records, std::string&, int32_t ply) {
+         for (auto& r : records)
+             if (r.ChangeMove == ply) r.SquareBefore.Occupant = r.SquareAfter.Occupant = 9;
+     }},
+    {"a rank beyond the Bomb",
+     [](auto& records, std::string&, int32_t ply) {
+         for (auto& r : records)
+             if (r.ChangeMove == ply) r.SquareBefore.Rank = r.SquareAfter.Rank = 200;
+     }},
+    {"the plies out of order",
+     [](auto& records, std::string&, int32_t ply) {
+         auto first = std::find_if(records.begin(), records.end(), [&](auto& r) { return r.ChangeMove == ply - 1; });
+         auto last = std::find_if(records.rbegin(), records.rend(), [&](auto& r) { return r.ChangeMove == ply; });
+         std::swap(first->ChangeMove, last->ChangeMove);
+     }},
+    {"the to-square of the user's ply lost",
+     [](auto& records, std::string&, int32_t ply) {
+         const TMoveRecord& move = GameMoveHistory[ply - 1];
+         std::erase_if(records, [&](auto& r) { return r.ChangeMove == ply - 1 && r.X == move.ToX && r.Y == move.ToY; });
+     }},
+};
+
+TEST_F(MoveHistory, ADamagedMoveFileIsRefusedWithTheGameUntouched) {
+    StartGame(0);
+    PlayMoves(2);
+    const std::vector<TMoveFileRecord> sound = ReadMoveFile();
+    for (const TDamage& damage : Damages) {
+        SCOPED_TRACE(damage.Name);
+        std::vector<TMoveFileRecord> records = sound;
+        std::string tail;
+        if (damage.Apply) {
+            damage.Apply(records, tail, 4);
+            WriteMoveFile(records, tail);
+        } else {
+            std::filesystem::remove(TempMoveFileName);
+        }
+        Messages.clear();
+        FormMain->GameUndo->trigger();
+        EXPECT_TRUE(Messages.contains(MoveFileDamagedMessage));
+        ExpectTurn(5);
+        EXPECT_EQ(LastMoveNumber, 4);
+        EXPECT_TRUE(FormMain->GameUndo->isEnabled());  // the user's turn goes on
+    }
+    WriteMoveFile(sound);
+    FormMain->GameUndo->trigger();
+    ExpectTurn(3);
+}
+
+TEST_F(MoveHistory, ADamagedMoveFileRefusesRedoAndStartOver) {
+    StartGame(0);
+    PlayMoves(2);
+    FormMain->GameUndo->trigger();
+    ExpectTurn(3);
+    const std::vector<TMoveFileRecord> sound = ReadMoveFile();
+
+    // Redo: the squares of ply 4 off the board; the replay of ply 3 must not stay half done.
+    std::vector<TMoveFileRecord> records = sound;
+    for (auto& r : records)
+        if (r.ChangeMove == 4) r.Y = 0;
+    WriteMoveFile(records);
+    Messages.clear();
+    FormMain->GameRedo->trigger();
+    EXPECT_TRUE(Messages.contains(MoveFileDamagedMessage));
+    ExpectTurn(3);
+    EXPECT_EQ(LastMoveNumber, 4);
+
+    // Redo: a history record that does not fit the board is put back after its first ply moved.
+    WriteMoveFile(sound);
+    const TMoveRecord kept = GameMoveHistory[4];
+    GameMoveHistory[4].MoverSide = sdOpponent;
+    GameMoveHistory[4].OtherSide = sdAI;
+    Messages.clear();
+    FormMain->GameRedo->trigger();
+    EXPECT_TRUE(Messages.contains(MoveFileDamagedMessage));
+    ExpectTurn(3);
+    GameMoveHistory[4] = kept;
+
+    // Start Over: a start block with a square twice and one missing.
+    records = sound;
+    records[1].X = records[0].X;
+    records[1].Y = records[0].Y;
+    WriteMoveFile(records);
+    Answers["Do you want to restart this game?"] = mbYes;
+    Messages.clear();
+    FormMain->GameStartOver->trigger();
+    EXPECT_TRUE(Messages.contains(MoveFileDamagedMessage));
+    ExpectTurn(3);
+    EXPECT_EQ(LastMoveNumber, 4);
+
+    // With the file sound again everything works.
+    WriteMoveFile(sound);
+    FormMain->GameRedo->trigger();
+    ExpectTurn(5);
+}
+
+TEST_F(MoveHistory, APositionTheLibraryRefusesIsTakenBack) {
+    // An impossible strongest lotto rank makes the library refuse whatever board comes with it.
+    StartGame(0);
+    PlayMoves(2);
+    LoadedLottoRank = 200;
+    FormMain->GameUndo->trigger();
+    EXPECT_TRUE(Messages.contains(PositionRefusedMessage));
+    ExpectTurn(5);
+    EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
+    LoadedLottoRank = 255;
+    FormMain->GameUndo->trigger();
+    ExpectTurn(3);
+    // Redo has slid both plies on the board before it hands the position over: all of it goes back.
+    LoadedLottoRank = 200;
+    Messages.clear();
+    FormMain->GameRedo->trigger();
+    EXPECT_TRUE(Messages.contains(PositionRefusedMessage));
+    ExpectTurn(3);
+    EXPECT_EQ(LastMoveNumber, 4);
+    LoadedLottoRank = 255;
+    FormMain->GameRedo->trigger();
+    ExpectTurn(5);
+}
+
+TEST_F(MoveHistory, RedoSetsTheAttackOptionsThatGiveTheRecordedOutcome) {
+    // A user Nine attacks a computer Nine: with Draw both go, and Redo must reproduce that even after
+    // the option was turned to Win.
+    EmptyBoard(gmClassic);
+    const std::initializer_list<TPiece> pieces = {{5, 2, 2, 9}, {1, 1, 2, 11}, {2, 1, 2, 4},
+                                                  {5, 3, 1, 9}, {1, 10, 1, 11}, {9, 10, 1, 4}};
+    PutAll(pieces);
+    for (const TPiece& piece : pieces) TrayTakePiece(piece.Rank, piece.Side);
+    ComputerStarts = 0;
+    AttackOnEqualOption = 0;
+    SendOptionsToAI();
+    AIInitializeNewGame();
+    AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces, 1, 255);
+    BeginPlay(1, 0, 0);
+    Turns.push_back(std::make_unique<TTurn>(Snapshot()));
+    PlayStartDrag(5, 2);
+    PlayDragOver(5, 3);
+    PlayEndDrag();
+    ASSERT_EQ(GameMoveHistory[1].Outcome, mrBothRemoved);
+    ASSERT_EQ(CurrentMoveNumber, 3);
+    Turns.push_back(std::make_unique<TTurn>(Snapshot()));
+    FormMain->GameUndo->trigger();
+    ExpectTurn(1);
+    AttackOnEqualOption = 1;
+    FormMain->GameRedo->trigger();
+    EXPECT_EQ(AttackOnEqualOption, 0);
+    EXPECT_EQ(GameBoard.at(5, 3).Occupant, sdEmpty);
+    ExpectTurn(3);
+}
+
+// Game Help describes the piece under the mouse; the board: the user's Flag walled in by two Bombs, a
+// Marshal boxed in by its own pieces, a Captain with three steps, one of them onto a computer piece.
+TEST_F(MoveHistory, GameHelpTellsWhatAPieceCanDo) {
+    EmptyBoard(gmClassic);
+    PutAll({{1, 1, 2, 11}, {2, 1, 2, 12}, {1, 2, 2, 12}, {3, 1, 2, 1}, {4, 1, 2, 6}, {3, 2, 2, 5},
+            {3, 3, 1, 7}, {10, 10, 1, 11}});
+    struct Case {
+        int X, Y;
+        const char* Text;
+        int Markers;
+    };
+    const Case cases[] = {
+        {1, 1, "The Flag can't move.", 0},
+        {2, 1, "Bombs can't move.", 0},
+        {3, 1, "The Marshal has no moves.", 0},
+        {4, 1, "This Lieutenant has 2 moves. Click and drag to move the piece.", 2},
+        {3, 2, "This Captain has 3 moves, including one attack. Click and drag to move the piece.", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        ShowPieceMoves(c.X, c.Y);
+        EXPECT_EQ(FormMain->PanelStatusCenter->text(), c.Text);
+        EXPECT_EQ(GameHelpShown, 1);
+        int shown = 0;
+        for (int y = 1; y <= 10; ++y)
+            for (int x = 1; x <= 10; ++x) shown += !FormMain->SquareHighlights[y][x]->isHidden();
+        EXPECT_EQ(shown, c.Markers);  // an attack's square carries no marker
+        HidePieceMoves();
+        EXPECT_EQ(GameHelpShown, 0);
+    }
+    CalcMovablePieces();
+    for (const Case& c : cases)
+        EXPECT_EQ(MovablePieces[GridIndex(c.X, c.Y)], c.Markers > 0 ? 1 : 0) << c.Text;
+}
+
+class Autoplay : public MoveHistory {
+protected:
+    // PlayLog plays a game of userMoves moves and leaves its record on the board as a loaded log leaves
+    // it: the start position from the move file, the plies 1..LastMoveNumber.
+    void PlayLog(uint8_t computerStarts, int userMoves) {
+        StartGame(computerStarts);
+        PlayMoves(userMoves);
+        Final = LibraryBoard();
+        StartingBoard = TurnAt(computerStarts == 1 ? 2 : 1).Library;
+        if (computerStarts == 1) {
+            // The start block is the board before the computer's first ply.
+            for (const TMoveFileRecord& r : ReadMoveFile())
+                if (r.ChangeMove == 0) StartingBoard.at(r.X, r.Y) = r.SquareBefore;
+        }
+    }
+    // Passes lists the move number and speed at each pass of the loop; Act may press a control there.
+    void RunLoop(std::function<void(int pass)> act = nullptr) {
+        AutoplayPumpMessages = [this, act] {
+            Passes.push_back({CurrentMoveNumber, AutoplaySpeed, GameStatus.State});
+            if (act) act(static_cast<int>(Passes.size()));
+        };
+        PrepareAutoplay();
+        GameStatus.State = gsAutoplayRunning;
+        AutoplayLoop();
+    }
+    struct TPass {
+        int32_t Move;
+        int Speed;
+        uint8_t State;
+    };
+    std::vector<TPass> Passes;
+    TBoard Final{};
+};
+
+TEST_F(Autoplay, StepsThroughTheLogAndSlowsDownForTheLastPlies) {
+    PlayLog(0, 5);
+    ASSERT_EQ(LastMoveNumber, 10);
+    AutoplaySpeed = 5;
+    Pauses.clear();
+    RunLoop();
+    // One pass per two plies; the step that starts at ply 5 is the first at speed 3.
+    ASSERT_EQ(Passes.size(), 5u);
+    EXPECT_EQ(Passes[0].Move, 3);
+    EXPECT_EQ(Passes[1].Move, 5);
+    EXPECT_EQ(Passes[1].Speed, 5);
+    EXPECT_EQ(Passes[2].Speed, 3);
+    EXPECT_NE(std::find(Pauses.begin(), Pauses.end(), StepDelayMs[5]), Pauses.end());
+    EXPECT_EQ(Pauses.back(), StepDelayMs[3]);
+    EXPECT_EQ(Passes.back().State, gsIdle);
+    EXPECT_EQ(CurrentMoveNumber, 11);
+    EXPECT_TRUE(SameBoard(GameBoard, Final));
+    EXPECT_TRUE(SameBoard(LibraryBoard(), Final));
+    EXPECT_EQ(FormMain->MainFile->title(), "&File");
+    EXPECT_TRUE(Messages.filter(MoveFileDamagedMessage).isEmpty());
+}
+
+TEST_F(Autoplay, TheComputersFirstPlyIsShownBeforeTheFirstStep) {
+    PlayLog(1, 2);
+    ASSERT_EQ(LastMoveNumber, 5);
+    AutoplayPumpMessages = [] {};
+    PrepareAutoplay();
+    EXPECT_EQ(CurrentMoveNumber, 2);
+    EXPECT_EQ(FormMain->PanelMoveTimer->text(), " 5 moves");
+    const TMoveRecord& first = GameMoveHistory[1];
+    EXPECT_EQ(GameBoard.at(first.FromX, first.FromY).Occupant, sdEmpty);
+    RunLoop();
+    EXPECT_EQ(Passes.front().Move, 4);
+    EXPECT_EQ(CurrentMoveNumber, 6);
+    // Ply 1 is shown by the program alone, so only the pieces' places are the game's for sure.
+    EXPECT_TRUE(SamePlacement(GameBoard, Final)) << Differences(GameBoard, Final);
+}
+
+TEST_F(Autoplay, PauseSaveAndStopActBetweenSteps) {
+    PlayLog(0, 4);
+    AutoplaySpeed = 2;
+    const std::string saved = Folder + "Paused.gam";
+    ShowModalFunction = [this, saved](QDialog* form) {
+        ModalForms << form->objectName();
+        if (form != FormSaveGame) return 0;
+        FormSaveGame->ChosenPath = saved;
+        FormSaveGame->Author = "Tester";
+        return int(QDialog::Accepted);
+    };
+    RunLoop([](int pass) {
+        if (pass == 1) FormMain->MediaPlayerAutoplayGameClick(1);  // Pause
+        if (pass == 3) FormMain->ButtonAutoplaySaveClick();       // Save
+        if (pass == 5) FormMain->MediaPlayerAutoplayGameClick(2);  // Stop
+    });
+    ASSERT_EQ(Passes.size(), 5u);
+    // Paused: no step is made; the save leaves the replay paused; Stop ends it where it stands.
+    EXPECT_EQ(Passes[1].Move, 3);
+    EXPECT_EQ(Passes[1].State, gsAutoplayPaused);
+    EXPECT_EQ(FormMain->LabelLeftBarrierMessage->text(), "Paused");
+    EXPECT_EQ(Passes[3].State, gsAutoplayPaused);
+    EXPECT_TRUE(ModalForms.contains("FormSaveGame") || ModalForms.contains("TFormSaveGame"));
+    EXPECT_EQ(Passes[4].Move, 3);
+    EXPECT_EQ(GameStatus.State, gsIdle);
+    // The saved game resumes at the replay position.
+    ResetGame();
+    uint8_t error = 1;
+    LoadGameFile(saved, 1, error);
+    ASSERT_EQ(error, 0);
+    EXPECT_EQ(CurrentMoveNumber, 3);
+    EXPECT_EQ(LastMoveNumber, 8);
+}
+
+TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
+    PlayLog(0, 2);
+    const std::string log = Folder + "Replay.log";
+    AISaveInProgressGame(QString::fromStdString(log).toStdU16String().c_str(), u"Tester", u"", u"", u"", 1,
+                         LastMoveNumber);
+    ASSERT_TRUE(std::filesystem::exists(log));
+    ResetGame();
+    FormMain->UpdateMenus();
+    const int ranks = TavikPieceRanksOption;
+    GameLogPath = log;
+    AutoplayPumpMessages = [this] { Passes.push_back({CurrentMoveNumber, AutoplaySpeed, GameStatus.State}); };
+    AutoplayGameLog();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+    ASSERT_FALSE(Passes.empty());
+    EXPECT_EQ(CurrentMoveNumber, 5);
+    EXPECT_TRUE(SameBoard(GameBoard, Final));
+    EXPECT_EQ(GameStatus.State, gsIdle);
+    EXPECT_EQ(TavikPieceRanksOption, ranks);
+    EXPECT_EQ(AutoplaySpeed, 2);
+    EXPECT_TRUE(FormMain->PanelAutoplayGameControls->isHidden());
+    EXPECT_EQ(FormMain->MainTools->title(), "&Tools");
+    EXPECT_TRUE(FormMain->FileNew->isEnabled());
+
+    // A log that cannot be read is not replayed.
+    Passes.clear();
+    GameLogPath = Folder + "Missing.log";
+    AutoplayGameLog();
+    EXPECT_TRUE(Passes.empty());
+    EXPECT_EQ(GameStatus.State, gsIdle);
+    EXPECT_EQ(FormMain->MainFile->title(), "&File");
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,686 @@
+// test_setupcreation.cpp -- the user's setup creation on the real main window: pieces dragged from the
+// tray and along the board with synthetic mouse events, setups loaded from files and from the built
+// setups database through the real pickers, the save dialog, and Done starting a game with the library.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <filesystem>
+#include <map>
+
+#include "Main.h"
+#include "animations.h"
+#include "boardmgt.h"
+#include "classicsetups.h"
+#include "dialogloadaisetup.h"
+#include "dialogloadoppsetup.h"
+#include "dialogsavesetup.h"
+#include "gamefixture.h"
+#include "global.h"
+#include "ini.h"
+#include "piecerep.h"
+#include "playgame.h"
+#include "setupcreation.h"
+#include "setups.h"
+#include "setupthumbs.h"
+#include "sqlitedb.h"
+#include "sounds.h"
+#include "textstrings.h"
+
+namespace game {
+namespace {
+
+// The Classic army as setup-file letters, 40 pieces.
+const char* const ClassicArmy = "12334445555666677778888899999999SFBBBBBB";
+
+// SetupText is a setup file of a mode whose rows 4..1 hold the letters in order, "-" where they run out.
+std::string SetupText(const std::string& modeWord, const std::string& author, const std::string& comment,
+                      const std::string& letters, int columns = 10) {
+    std::string text = "TAVIK STRATEGIC SETUP\r\nDATE 3/7/2011   \r\nAUTHOR " + author + "\r\nCOMMENT " + comment +
+                       "\r\nMODE " + modeWord + "\r\n";
+    size_t next = 0;
+    for (int line = 0; line < 4; ++line) {
+        for (int c = 0; c < columns; ++c) {
+            if (c > 0) text += ' ';
+            text += next < letters.size() ? letters[next++] : '-';
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+class SetupCreation : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        MessageDlgFunction = [this](const QString& text, MsgKind, int buttons) {
+            Messages << text;
+            if (Answers.count(text)) return Answers[text];
+            return (buttons & mbNo) ? int(mbNo) : int(mbOK);
+        };
+        ShowModalFunction = [this](QDialog* form) {
+            ModalForms << form->objectName();
+            if (form->objectName() == "FormNewGame") {
+                ComputerSetupRandom = 0;
+                UserSetupRandom = RandomOwnSetup ? 1 : 0;
+                return int(QDialog::Accepted);
+            }
+            auto answer = Dialogs.find(form->objectName());
+            return answer == Dialogs.end() ? int(QDialog::Rejected) : answer->second(form);
+        };
+        SoundPlayFunction = [](const std::string&) {};
+        StartProgram();
+        FormMain->show();
+        QApplication::processEvents();
+        MinimumSleepMs = 1;
+        SlideMsPerPixel = 0;
+        LevelOption = 1;
+        TimeLimitOption = 1;
+        WindowsUserName = "tester";
+        // "Temp.set" lives in the working folder, which every test of the process shares.
+        std::error_code ec;
+        std::filesystem::remove("Temp.set", ec);
+    }
+
+    // Begin switches to a mode and starts File > New with a designed own setup.
+    void Begin(int mode) {
+        QAction* item = mode == gmClassic    ? FormMain->ToolsModesClassic
+                        : mode == gmEnhanced ? FormMain->ToolsModesEnhanced
+                                             : FormMain->ToolsModesBlitz;
+        item->trigger();
+        FormMain->FileNew->trigger();
+        ASSERT_EQ(GameStatus.State, gsCreatingSetup);
+        Messages.clear();
+    }
+
+    static QPushButton* Button(const char* name) { return FormMain->findChild<QPushButton*>(name); }
+    static QList<QRadioButton*> DatabaseItems() {
+        return FormMain->findChild<QGroupBox*>("RadioGroupCreateSetupDatabase")->findChildren<QRadioButton*>();
+    }
+
+    static QPoint SquareCentre(int column, int row) {
+        return FormMain->PanelBoard->mapToGlobal(FormMain->SquarePanels[row][column]->geometry().center());
+    }
+    static QPoint SlotCentre(int slot) {
+        return FormMain->PanelOpponentPieceTray->mapToGlobal(FormMain->TrayPanels[slot][sdOpponent]->geometry().center());
+    }
+    static QWidget* SquareWidget(int column, int row) {
+        if (!FormMain->SquarePanels[row][column]->isHidden()) return FormMain->SquareImages[row][column];
+        return FormMain->ImageBoard;
+    }
+    static void Send(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButton button,
+                     Qt::MouseButtons buttons) {
+        QMouseEvent event(type, target->mapFromGlobal(QPointF(global)), QPointF(global), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+    // The pressed control keeps the mouse until the release, as a real drag does.
+    static void DragFromTray(int slot, int column, int row) {
+        QWidget* source = FormMain->TrayImages[slot][sdOpponent];
+        Send(source, QEvent::MouseButtonPress, SlotCentre(slot), Qt::LeftButton, Qt::LeftButton);
+        Send(source, QEvent::MouseMove, SlotCentre(slot + 1 <= PiecesPerSide ? slot + 1 : slot), Qt::NoButton,
+             Qt::LeftButton);
+        Send(source, QEvent::MouseMove, SquareCentre(column, row), Qt::NoButton, Qt::LeftButton);
+        Send(source, QEvent::MouseButtonRelease, SquareCentre(column, row), Qt::LeftButton, Qt::NoButton);
+    }
+    static void DragOnBoard(int x1, int y1, int x2, int y2) {
+        QWidget* source = SquareWidget(x1, y1);
+        Send(source, QEvent::MouseButtonPress, SquareCentre(x1, y1), Qt::LeftButton, Qt::LeftButton);
+        Send(source, QEvent::MouseMove, SquareCentre(x2, y2), Qt::NoButton, Qt::LeftButton);
+        Send(source, QEvent::MouseButtonRelease, SquareCentre(x2, y2), Qt::LeftButton, Qt::NoButton);
+    }
+    static void RightClick(int column, int row) {
+        Send(SquareWidget(column, row), QEvent::MouseButtonPress, SquareCentre(column, row), Qt::RightButton,
+             Qt::RightButton);
+        Send(SquareWidget(column, row), QEvent::MouseButtonRelease, SquareCentre(column, row), Qt::RightButton,
+             Qt::NoButton);
+    }
+    // FillByHand drags every tray piece onto rows 1..4 in slot order, row 1 first.
+    static void FillByHand() {
+        int slot = 1;
+        for (int row = 1; row <= 4; ++row)
+            for (int column = 1; column <= BoardColumns && slot <= PiecesPerSide; ++column, ++slot)
+                DragFromTray(slot, column, row);
+    }
+    static int UserPieces(int counts[13]) {
+        std::fill(counts, counts + 13, 0);
+        int total = 0;
+        for (int row = 1; row <= BoardRows; ++row)
+            for (int column = 1; column <= BoardColumns; ++column)
+                if (GameBoard.at(column, row).Occupant == sdOpponent) {
+                    ++counts[GameBoard.at(column, row).Rank];
+                    ++total;
+                }
+        return total;
+    }
+    static void ExpectModeArmy() {
+        int counts[13];
+        EXPECT_EQ(UserPieces(counts), PiecesPerSide);
+        for (int rank = 1; rank <= 10; ++rank) EXPECT_EQ(counts[rank], PiecesPerRank[rank]) << "rank " << rank;
+        EXPECT_EQ(counts[rkFlag], 1);
+        EXPECT_EQ(counts[rkBomb], BombsPerSide);
+    }
+
+    std::map<QString, int> Answers;
+    std::map<QString, std::function<int(QDialog*)>> Dialogs;
+    bool RandomOwnSetup = false;
+};
+
+TEST_F(SetupCreation, RandomOwnSetupSkipsCreationAndDealsTheModesArmy) {
+    RandomOwnSetup = true;
+    for (QAction* mode : {FormMain->ToolsModesClassic, FormMain->ToolsModesEnhanced, FormMain->ToolsModesBlitz}) {
+        SCOPED_TRACE(mode->objectName().toStdString());
+        if (GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved) {
+            Answers["Do you want to resign this game?"] = mbYes;
+            FormMain->GameResign->trigger();
+        }
+        mode->trigger();
+        Messages.clear();
+        FormMain->FileNew->trigger();
+        EXPECT_FALSE(FormMain->PanelSetupCoverAISide->isVisible());
+        EXPECT_NE(GameStatus.State, gsCreatingSetup);
+        // A computer that moved first may have taken one piece already, rarely even a front-row Flag.
+        if (GameStatus.State == gsIdle && Messages.contains("Do you want to save the game to a log to replay later?"))
+            continue;
+        ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved);
+        int counts[13];
+        EXPECT_GE(UserPieces(counts), PiecesPerSide - 1);
+        for (int rank = 1; rank <= 10; ++rank) EXPECT_LE(counts[rank], PiecesPerRank[rank]) << "rank " << rank;
+        EXPECT_EQ(counts[rkFlag], 1);
+        EXPECT_LE(counts[rkBomb], BombsPerSide);
+    }
+}
+
+TEST_F(SetupCreation, BeginShowsTheControlsForEachMode) {
+    WriteFile("Setups/Classic/one.set", SetupText("CLASSIC", "me", "", ClassicArmy));
+    WriteFile("Setups/Classic/two.set", SetupText("CLASSIC", "me", "", ClassicArmy));
+    struct Case {
+        int Mode;
+        QString Yours, Taviks;
+        bool TaviksEnabled, SelectEnabled;
+    };
+    const Case cases[] = {{gmClassic, "Yours (2)", "Tavik's (34)", true, true},
+                          {gmEnhanced, "Yours (0)", "Tavik's (34)", true, false},
+                          {gmBlitz, "Yours (0)", "Tavik's (0)", false, false}};
+    GameHelpOption = Enabled;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Mode);
+        Begin(c.Mode);
+        EXPECT_TRUE(FormMain->PanelSetupCoverAISide->isVisible());
+        EXPECT_TRUE(FormMain->PanelSetupCoverAITray->isVisible());
+        EXPECT_EQ(GameHelpOption, Disabled);
+        EXPECT_FALSE(FormMain->FileNew->isEnabled());
+        // The window activated again (after a picker) keeps the menu off.
+        FormMain->UpdateMenus();
+        EXPECT_FALSE(FormMain->FileNew->isEnabled());
+        const QList<QRadioButton*> items = DatabaseItems();
+        ASSERT_EQ(items.size(), 2);
+        EXPECT_EQ(items[0]->text(), c.Yours);
+        EXPECT_TRUE(items[0]->isChecked());
+        EXPECT_EQ(items[1]->text(), c.Taviks);
+        EXPECT_EQ(items[1]->isEnabled(), c.TaviksEnabled);
+        EXPECT_EQ(Button("ButtonCreateSetupSelect")->isEnabled(), c.SelectEnabled);
+        for (const char* name : {"ButtonCreateSetupDone", "ButtonCreateSetupClear", "ButtonCreateSetupPrevious",
+                                 "ButtonCreateSetupNext"})
+            EXPECT_FALSE(Button(name)->isEnabled()) << name;
+        // The computer's tray is all placed under its cover; the user's is all free.
+        for (int slot = 1; slot <= PiecesPerSide; ++slot) {
+            EXPECT_EQ(PieceList[slot].AIPlaced, 1);
+            EXPECT_EQ(PieceList[slot].UserPlaced, 0);
+        }
+        Button("ButtonCreateSetupQuit")->click();
+        EXPECT_EQ(GameStatus.State, gsIdle);
+        EXPECT_FALSE(FormMain->PanelSetupCoverAISide->isVisible());
+        EXPECT_EQ(GameHelpOption, Enabled);
+    }
+}
+
+TEST_F(SetupCreation, DragAndDropPlacesMovesAndReturnsPieces) {
+    Begin(gmClassic);
+    // Slot 1 is the Flag: manual placement has no rule for it, even before a lake.
+    ASSERT_EQ(PieceList[1].UserRank, rkFlag);
+    DragFromTray(1, 3, 4);
+    EXPECT_EQ(GameBoard.at(3, 4).Occupant, sdOpponent);
+    EXPECT_EQ(GameBoard.at(3, 4).Rank, rkFlag);
+    EXPECT_EQ(GameBoard.at(3, 4).BelievedRank, rkUnknownUnmoved);
+    EXPECT_EQ(PieceList[1].UserPlaced, 1);
+    EXPECT_EQ(PlacedPieceCount, 1);
+    EXPECT_EQ(SetupEdited, 1);
+    EXPECT_TRUE(Button("ButtonCreateSetupClear")->isEnabled());
+    EXPECT_FALSE(Button("ButtonCreateSetupDone")->isEnabled());
+    EXPECT_TRUE(FormMain->TrayImages[1][sdOpponent]->property("Greyed").toBool());
+    // With Setup Help on, pointing at a placed piece describes its rank.
+    SetupHelpOption = Enabled;
+    Send(SquareWidget(3, 4), QEvent::MouseMove, SquareCentre(3, 4), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(FormMain->PanelStatusCenter->text(), RankDescriptions[3 * (rkFlag - 1) + gmClassic]);
+    Send(SquareWidget(3, 4), QEvent::MouseMove, SquareCentre(6, 3), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(FormMain->PanelStatusCenter->text(), "");
+
+    // Refused drops: outside rows 1..4 (a plain square and a lake) and onto a placed piece.
+    struct Refused {
+        const char* Name;
+        int Column, Row;
+    };
+    for (const Refused& r : {Refused{"row 5", 1, 5}, Refused{"lake", 3, 5}, Refused{"row 7", 6, 7},
+                             Refused{"occupied", 3, 4}}) {
+        SCOPED_TRACE(r.Name);
+        DragFromTray(2, r.Column, r.Row);
+        EXPECT_EQ(PieceList[2].UserPlaced, 0);
+        EXPECT_FALSE(FormMain->TrayImages[2][sdOpponent]->property("Greyed").toBool());
+        EXPECT_EQ(PlacedPieceCount, 1);
+        EXPECT_EQ(GameStatus.Dragging, 0);
+        EXPECT_EQ(GameStatus.DragFromTray, 0);
+        EXPECT_EQ(GameBoard.at(3, 4).Rank, rkFlag);
+    }
+    for (int row = 5; row <= BoardRows; ++row)
+        for (int column = 1; column <= BoardColumns; ++column)
+            EXPECT_NE(GameBoard.at(column, row).Occupant, sdOpponent) << column << "," << row;
+
+    // Along the board: onto an empty square it moves; onto a piece, its own square or out of rows 1..4 it stays.
+    DragFromTray(2, 1, 1);
+    ASSERT_EQ(GameBoard.at(1, 1).Occupant, sdOpponent);
+    const uint8_t bomb = GameBoard.at(1, 1).Rank;
+    DragOnBoard(1, 1, 3, 4);
+    EXPECT_EQ(GameBoard.at(1, 1).Rank, bomb);
+    EXPECT_EQ(GameBoard.at(3, 4).Rank, rkFlag);
+    DragOnBoard(1, 1, 1, 1);
+    EXPECT_EQ(GameBoard.at(1, 1).Occupant, sdOpponent);
+    DragOnBoard(1, 1, 1, 6);
+    EXPECT_EQ(GameBoard.at(1, 1).Occupant, sdOpponent);
+    EXPECT_EQ(GameBoard.at(1, 6).Occupant, sdEmpty);
+    DragOnBoard(1, 1, 5, 2);
+    EXPECT_EQ(GameBoard.at(1, 1).Occupant, sdEmpty);
+    EXPECT_EQ(GameBoard.at(5, 2).Occupant, sdOpponent);
+    EXPECT_EQ(GameBoard.at(5, 2).Rank, bomb);
+    EXPECT_EQ(PlacedPieceCount, 2);
+
+    // The right button takes a piece back to the first placed slot of its rank.
+    RightClick(5, 2);
+    EXPECT_EQ(GameBoard.at(5, 2).Occupant, sdEmpty);
+    EXPECT_EQ(PieceList[2].UserPlaced, 0);
+    EXPECT_EQ(PlacedPieceCount, 1);
+    EXPECT_TRUE(Button("ButtonCreateSetupClear")->isEnabled());
+
+    Button("ButtonCreateSetupClear")->click();
+    EXPECT_EQ(PlacedPieceCount, 0);
+    EXPECT_EQ(GameBoard.at(3, 4).Occupant, sdEmpty);
+    EXPECT_EQ(PieceList[1].UserPlaced, 0);
+    EXPECT_FALSE(Button("ButtonCreateSetupClear")->isEnabled());
+}
+
+TEST_F(SetupCreation, DoneWithAHandMadeSetupWritesTempAndStartsTheGame) {
+    Begin(gmClassic);
+    FillByHand();
+    EXPECT_EQ(PlacedPieceCount, PiecesPerSide);
+    EXPECT_TRUE(Button("ButtonCreateSetupDone")->isEnabled());
+    ExpectModeArmy();
+    // Any removal closes Done again; putting the piece back reopens it.
+    RightClick(1, 1);
+    EXPECT_FALSE(Button("ButtonCreateSetupDone")->isEnabled());
+    DragFromTray(1, 1, 1);
+    ASSERT_TRUE(Button("ButtonCreateSetupDone")->isEnabled());
+    TBoard before = GameBoard;
+
+    // Cancel at the save question stays in setup creation.
+    Answers["Do you want to save this setup for use at a later time?"] = mbCancel;
+    Button("ButtonCreateSetupDone")->click();
+    EXPECT_EQ(GameStatus.State, gsCreatingSetup);
+
+    Answers["Do you want to save this setup for use at a later time?"] = mbNo;
+    Button("ButtonCreateSetupDone")->click();
+    EXPECT_TRUE(std::filesystem::exists("Temp.set"));
+    EXPECT_EQ(UserSetupFile, "Temp.set");
+    ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved) << Messages.join("|").toStdString();
+    EXPECT_FALSE(FormMain->PanelSetupCoverAISide->isVisible());
+    // The library took both setups: the computer's rows are full, the user's are the ones made by hand
+    // (a computer that moved first may have moved one piece).
+    int moved = 0, computer = 0;
+    for (int row = 1; row <= 4; ++row)
+        for (int column = 1; column <= BoardColumns; ++column)
+            moved += GameBoard.at(column, row).Occupant != before.at(column, row).Occupant ||
+                     GameBoard.at(column, row).Rank != before.at(column, row).Rank;
+    for (int row = 7; row <= 10; ++row)
+        for (int column = 1; column <= 10; ++column) computer += GameBoard.at(column, row).Occupant == sdAI;
+    EXPECT_LE(moved, ComputerStarts == 1 ? 2 : 0);
+    EXPECT_GE(computer, PiecesPerSide - 1);
+}
+
+TEST_F(SetupCreation, DatabaseSetupsThroughThePicker) {
+    std::vector<TClassicSetup> rows;
+    std::string error;
+    ASSERT_TRUE(ReadClassicSetups(Folder + "Databases/Setups.mdb", rows, error)) << error;
+    ASSERT_EQ(rows.size(), 34u);
+    Begin(gmClassic);
+    DatabaseItems()[1]->click();
+    EXPECT_TRUE(Button("ButtonCreateSetupSelect")->isEnabled());
+    QStringList shown;
+    Dialogs["FormLoadAISetup"] = [&](QDialog* form) {
+        auto* picker = static_cast<TFormLoadAISetup*>(form);
+        picker->show();
+        EXPECT_EQ(picker->windowTitle(), "Select Tavik Setup");
+        EXPECT_EQ(picker->ListBoxSetups->count(), 34);
+        EXPECT_FALSE(picker->ComboBoxSort->isEnabled());
+        picker->ListBoxSetups->setCurrentRow(2);
+        shown << picker->MemoComment->toPlainText() << picker->PanelAuthor->text() << picker->PanelDate->text();
+        // The thumbnail shows the user's side: database row 10 at the bottom.
+        EXPECT_EQ(picker->Thumbnail.Images[4][1]->property("PieceCode").toInt(), rows[2].Ranks[4][10]);
+        EXPECT_EQ(picker->Thumbnail.Images[7][4]->property("PieceCode").toInt(), rows[2].Ranks[7][7]);
+        picker->OKBtnClick();
+        EXPECT_EQ(picker->Thumbnail.Panels[1][1], nullptr);
+        return picker->result();
+    };
+    Button("ButtonCreateSetupSelect")->click();
+    EXPECT_EQ(shown, QStringList({rows[2].Bombed ? "Bombed Flag" : "Open Flag", " Kolbrunn", " 3/15/2009"}));
+    EXPECT_EQ(DatabaseSetupNumber, 3);
+    for (int c = 1; c <= 10; ++c)
+        for (int r = 7; r <= 10; ++r) EXPECT_EQ(GameBoard.at(c, 11 - r).Rank, rows[2].Ranks[c][r]);
+    ExpectModeArmy();
+    EXPECT_EQ(UserSetupName, "Tavik setup #3");
+    EXPECT_EQ(SetupEdited, 1);
+    EXPECT_TRUE(Button("ButtonCreateSetupPrevious")->isEnabled());
+    EXPECT_TRUE(Button("ButtonCreateSetupNext")->isEnabled());
+
+    Button("ButtonCreateSetupNext")->click();
+    EXPECT_EQ(DatabaseSetupNumber, 4);
+    EXPECT_EQ(GameBoard.at(1, 1).Rank, rows[3].Ranks[1][10]);
+    EXPECT_NE(std::find(Pauses.begin(), Pauses.end(), 1000), Pauses.end());
+
+    // Done asks to save a database setup; a Save dialog that is cancelled leaves "Temp.set".
+    Answers["Do you want to save this setup for use at a later time?"] = mbYes;
+    Button("ButtonCreateSetupDone")->click();
+    EXPECT_TRUE(ModalForms.contains("FormSaveSetup"));
+    EXPECT_EQ(UserSetupFile, "Temp.set");
+    EXPECT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved);
+}
+
+TEST_F(SetupCreation, EnhancedDatabaseSetupIsWidenedToTheEnhancedArmy) {
+    Begin(gmEnhanced);
+    DatabaseItems()[1]->click();
+    DatabaseSetupNumber = 1;
+    LoadDatabaseSetup();
+    ExpectModeArmy();
+    EXPECT_TRUE(Button("ButtonCreateSetupDone")->isEnabled());
+    EXPECT_FALSE(Button("ButtonCreateSetupPrevious")->isEnabled());
+}
+
+TEST_F(SetupCreation, BrokenSetupsDatabaseIsReported) {
+    // A tiny database: setup 5 is sound (the first row), setup 6 holds a square with no piece.
+    const std::string path = Folder + "Databases/Setups.mdb";
+    std::filesystem::remove(path);
+    {
+        TDatabase db;
+        ASSERT_TRUE(db.Open(path, TDatabaseMode::Create));
+        ASSERT_TRUE(db.Execute(ClassicSetupsSchema()));
+        std::vector<TClassicSetup> built;
+        std::string error;
+        ASSERT_TRUE(ReadClassicSetups(InstalledDataFolder + "Databases/Setups.mdb", built, error)) << error;
+        TClassicSetup sound = built.at(0), broken = built.at(1);
+        sound.Number = 5;
+        broken.Number = 6;
+        broken.Ranks[2][8] = 0;
+        ASSERT_TRUE(WriteClassicSetup(db, sound));
+        ASSERT_TRUE(WriteClassicSetup(db, broken));
+    }
+    Begin(gmClassic);
+    EXPECT_EQ(DatabaseItems()[1]->text(), "Tavik's (2)");
+    DatabaseItems()[1]->click();
+    // A number the table does not hold takes its first row.
+    DatabaseSetupNumber = 1;
+    LoadDatabaseSetup();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+    ExpectModeArmy();
+    DatabaseSetupNumber = 6;
+    LoadDatabaseSetup();
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains("Piece Rank (02, 08)")) << Messages[0].toStdString();
+    EXPECT_EQ(PlacedPieceCount, 0);
+    EXPECT_FALSE(Button("ButtonCreateSetupDone")->isEnabled());
+    int counts[13];
+    EXPECT_EQ(UserPieces(counts), 0);
+    Button("ButtonCreateSetupQuit")->click();
+
+    // Without the database the count is 0 and the error is shown, never a crash.
+    std::filesystem::remove(path);
+    Messages.clear();
+    FormMain->FileNew->trigger();
+    ASSERT_EQ(GameStatus.State, gsCreatingSetup);
+    EXPECT_EQ(DatabaseSetupCount, 0);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith("ERROR: The setups database cannot be read")) << Messages[0].toStdString();
+    DatabaseItems()[1]->click();
+    EXPECT_FALSE(Button("ButtonCreateSetupSelect")->isEnabled());
+}
+
+TEST_F(SetupCreation, WidenSetupInsertsAtTheFirstColumnWithoutBombs) {
+    struct Case {
+        const char* Name;
+        std::vector<int> BombColumns;
+        int Inserted;
+    };
+    const Case cases[] = {{"no bombs on the left", {4}, 1}, {"bombs in columns 1 and 2", {1, 2}, 3},
+                          {"bombs in columns 1 to 6", {1, 2, 3, 4, 5, 6}, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        uint8_t codes[12][5] = {};
+        for (int column = 1; column <= 10; ++column)
+            for (int row = 1; row <= 4; ++row) codes[column][row] = rkScout;
+        for (int column : c.BombColumns) codes[column][2] = rkBomb;
+        codes[10][1] = rkFlag;
+        WidenSetup(codes);
+        EXPECT_EQ(codes[c.Inserted][4], rkLieutenant);
+        EXPECT_EQ(codes[c.Inserted][3], rkMiner);
+        EXPECT_EQ(codes[c.Inserted][2], rkBomb);
+        EXPECT_EQ(codes[c.Inserted][1], rkSergeant);
+        EXPECT_EQ(codes[11][1], rkFlag);
+        for (int column : c.BombColumns) EXPECT_EQ(codes[column < c.Inserted ? column : column + 1][2], rkBomb);
+    }
+}
+
+TEST_F(SetupCreation, OwnSetupFilesThroughThePicker) {
+    WriteFile("Setups/Classic/beta.set", SetupText("CLASSIC", "Ann", "front bombs", ClassicArmy));
+    WriteFile("Setups/Classic/Alpha.set", SetupText("CLASSIC", "", "", std::string(ClassicArmy).substr(1) + "1"));
+    WriteFile("Setups/Classic/bad.set", "Tavik Strategic Setup\r\n" + SetupText("CLASSIC", "", "", ClassicArmy));
+    WriteFile("Setups/Classic/blitzy.set", SetupText("BLITZ", "", "", "F9999B"));
+    Begin(gmClassic);
+    EXPECT_EQ(DatabaseItems()[0]->text(), "Yours (4)");
+    QStringList listed;
+    QString author, comment;
+    Dialogs["FormLoadOppSetup"] = [&](QDialog* form) {
+        auto* picker = static_cast<TFormLoadOppSetup*>(form);
+        picker->show();
+        EXPECT_EQ(picker->windowTitle(), "Select Your Setup");
+        listed.clear();
+        for (int i = 0; i < picker->ListBoxSetups->count(); ++i) listed << picker->ListBoxSetups->item(i)->text();
+        // A refused file is reported and leaves the thumbnail hidden.
+        picker->ListBoxSetups->setCurrentRow(listed.indexOf("bad"));
+        EXPECT_TRUE(Messages.contains("Invalid file: bad"));
+        EXPECT_TRUE(picker->PanelSetup->isHidden());
+        picker->ListBoxSetups->setCurrentRow(listed.indexOf("Alpha"));
+        author = picker->PanelAuthor->text();
+        comment = picker->MemoComment->toPlainText();
+        EXPECT_FALSE(picker->PanelSetup->isHidden());
+        EXPECT_EQ(picker->Thumbnail.Images[1][4]->property("PieceCode").toInt(), 2);
+        picker->ListBoxSetups->setCurrentRow(listed.indexOf("beta"));
+        picker->OKBtnClick();
+        return picker->result();
+    };
+    Button("ButtonCreateSetupSelect")->click();
+    EXPECT_EQ(listed, QStringList({"Alpha", "bad", "beta", "blitzy"}));
+    EXPECT_EQ(author, " (no author)");
+    EXPECT_EQ(comment, "(no comment)");
+    EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/beta.set");
+    EXPECT_EQ(SetupAuthor, "Ann");
+    EXPECT_EQ(SetupComment, "front bombs");
+    EXPECT_EQ(UserSetupName, "beta");
+    EXPECT_EQ(SetupEdited, 0);
+    EXPECT_EQ(GameBoard.at(1, 4).Rank, rkMarshal);
+    EXPECT_EQ(GameBoard.at(10, 1).Rank, rkBomb);
+    ExpectModeArmy();
+    EXPECT_EQ(SetupFileNumber, 3);
+    EXPECT_TRUE(Button("ButtonCreateSetupPrevious")->isEnabled());
+    EXPECT_TRUE(Button("ButtonCreateSetupNext")->isEnabled());
+
+    // Next reaches a file of another mode: reported, the area emptied, the neighbours still offered.
+    Button("ButtonCreateSetupNext")->click();
+    EXPECT_TRUE(Messages.contains("This setup is the wrong mode."));
+    EXPECT_EQ(PlacedPieceCount, 0);
+    EXPECT_FALSE(Button("ButtonCreateSetupDone")->isEnabled());
+    EXPECT_TRUE(Button("ButtonCreateSetupPrevious")->isEnabled());
+    Button("ButtonCreateSetupPrevious")->click();
+    EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/beta.set");
+
+    // Re-opening the picker selects the file chosen before.
+    int selected = -1;
+    Dialogs["FormLoadOppSetup"] = [&](QDialog* form) {
+        auto* picker = static_cast<TFormLoadOppSetup*>(form);
+        picker->show();
+        selected = picker->ListBoxSetups->currentRow();
+        picker->CancelBtnClick();
+        return picker->result();
+    };
+    Button("ButtonCreateSetupSelect")->click();
+    EXPECT_EQ(selected, 2);
+
+    // An unchanged file starts the game from itself and asks nothing.
+    Messages.clear();
+    Button("ButtonCreateSetupDone")->click();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+    EXPECT_EQ(UserSetupFile, Folder + "Setups/Classic/beta.set");
+    EXPECT_FALSE(std::filesystem::exists("Temp.set"));
+    EXPECT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved);
+}
+
+TEST_F(SetupCreation, BlitzFileBringsItsOwnArmy) {
+    // The Flag sits in a corner behind both bombs: an army without Miners cannot take it at once.
+    WriteFile("Setups/Blitz/small.set", SetupText("BLITZ", "", "", std::string(20, '-') + "B-123999--FB"));
+    GameHelpOption = Enabled;
+    WriteMiscellaneousOptions();
+    Begin(gmBlitz);
+    ChosenSetupFilePath = Folder + "Setups/Blitz/small.set";
+    LoadSetupForEditing();
+    EXPECT_EQ(GameHelpOption, Disabled);
+    EXPECT_EQ(BlitzCounts[0], 2);
+    EXPECT_EQ(BlitzCounts[9], 3);
+    EXPECT_EQ(BlitzCounts[4], 0);
+    EXPECT_EQ(PiecesPerSide, 9);
+    ExpectModeArmy();
+    EXPECT_TRUE(FormMain->PanelSetupCoverAISide->isVisible());
+    EXPECT_TRUE(Button("ButtonCreateSetupDone")->isEnabled());
+    Button("ButtonCreateSetupDone")->click();
+    EXPECT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved)
+        << Messages.join("|").toStdString();
+}
+
+TEST_F(SetupCreation, QuitAsksOnlyForAnEditedSetup) {
+    Begin(gmClassic);
+    DragFromTray(1, 1, 1);
+    Answers["Do you want to quit this setup?"] = mbNo;
+    Button("ButtonCreateSetupQuit")->click();
+    EXPECT_EQ(GameStatus.State, gsCreatingSetup);
+    Answers["Do you want to quit this setup?"] = mbYes;
+    Button("ButtonCreateSetupQuit")->click();
+    EXPECT_EQ(GameStatus.State, gsIdle);
+    EXPECT_EQ(GameBoard.at(1, 1).Occupant, sdEmpty);
+    EXPECT_TRUE(FormMain->FileNew->isEnabled());
+}
+
+class SetupPickers : public SetupCreation {};
+
+TEST_F(SetupPickers, NoOwnFilesShowsADisabledList) {
+    Begin(gmClassic);
+    FormLoadOppSetup->show();
+    ASSERT_EQ(FormLoadOppSetup->ListBoxSetups->count(), 1);
+    EXPECT_EQ(FormLoadOppSetup->ListBoxSetups->item(0)->text(), "<no files found>");
+    EXPECT_FALSE(FormLoadOppSetup->ListBoxSetups->isEnabled());
+    FormLoadOppSetup->OKBtnClick();
+    EXPECT_TRUE(Messages.contains("You haven't selected a file."));
+    EXPECT_TRUE(FormLoadOppSetup->isVisible());
+    FormLoadOppSetup->CancelBtnClick();
+}
+
+TEST_F(SetupPickers, SortOrders) {
+    auto file = [&](const char* name, const char* date, const char* author) {
+        std::string text = SetupText("CLASSIC", author, "", ClassicArmy);
+        text.replace(text.find("3/7/2011"), 8, date);
+        WriteFile(std::string("Setups/Classic/") + name + ".set", text);
+    };
+    file("b", "5/1/2010", "zed");
+    file("_c", "1/2/2012", "Amy");
+    file("a", "12/31/2009", "bob");
+    Begin(gmClassic);
+    FormLoadOppSetup->show();
+    auto order = [] {
+        QStringList items;
+        for (int i = 0; i < FormLoadOppSetup->ListBoxSetups->count(); ++i)
+            items << FormLoadOppSetup->ListBoxSetups->item(i)->text();
+        return items;
+    };
+    const std::pair<const char*, QStringList> cases[] = {{"File name", {"a", "b", "_c"}},
+                                                         {"Date (descending)", {"_c", "b", "a"}},
+                                                         {"Date (ascending)", {"a", "b", "_c"}},
+                                                         {"Author", {"_c", "a", "b"}}};
+    for (const auto& [text, expected] : cases) {
+        FormLoadOppSetup->ComboBoxSort->setCurrentText(text);
+        FormLoadOppSetup->ComboBoxSortChange();
+        EXPECT_EQ(order(), expected) << text;
+        EXPECT_EQ(FormLoadOppSetup->ListBoxSetups->currentRow(), 0);
+        EXPECT_EQ(FormLoadOppSetup->PanelDate->text(), " " + QString::fromStdString(PickerFileList[1].Date));
+    }
+    FormLoadOppSetup->CancelBtnClick();
+}
+
+TEST_F(SetupPickers, SaveDialogWritesAFileThatReadsBack) {
+    Begin(gmClassic);
+    FillByHand();
+    WriteFile("Setups/Classic/taken.set", SetupText("CLASSIC", "x", "", ClassicArmy));
+    SetupAuthor = "tester";
+    TFormSaveSetup* dialog = FormSaveSetup;
+    dialog->show();
+    EXPECT_EQ(dialog->EditAuthor->text(), "tester");
+    EXPECT_EQ(dialog->EditFileName->maxLength(), 40);
+
+    // An invalid name and a refused overwrite keep the dialog open.
+    dialog->EditFileName->setText("a/b");
+    dialog->ButtonOKClick();
+    EXPECT_TRUE(Messages.contains("The file name is invalid."));
+    EXPECT_EQ(dialog->result(), 0);
+    Answers["taken exists. Overwrite?"] = mbNo;
+    dialog->EditFileName->setText("taken");
+    dialog->ButtonOKClick();
+    EXPECT_TRUE(Messages.contains("taken exists. Overwrite?"));
+    EXPECT_TRUE(dialog->isVisible());
+
+    dialog->EditFileName->setText("mine");
+    dialog->EditAuthor->setText("");
+    dialog->MemoComment->setPlainText(QString(300, 'c'));
+    EXPECT_EQ(dialog->MemoComment->toPlainText().size(), 225);
+    dialog->ButtonOKClick();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(UserSetupName, "mine");
+    ASSERT_EQ(SetupFilePath, Folder + "Setups/Classic/mine.set");
+
+    // The editor writes the file after the dialog; it reads back as the board.
+    ASSERT_TRUE(WriteSetupFile(SetupFilePath, SetupAuthor, SetupComment));
+    TSetupFile read;
+    ASSERT_EQ(ReadSetupFile(SetupFilePath, read), TSetupFileResult::Ok);
+    EXPECT_EQ(read.Author, "");
+    EXPECT_EQ(read.Comment, std::string(225, 'c'));
+    for (int row = 1; row <= 4; ++row)
+        for (int column = 1; column <= 10; ++column) EXPECT_EQ(read.Pieces[row][column], GameBoard.at(column, row).Rank);
+
+    // Saving back under the loaded file's own name asks nothing.
+    SetupFilePath = Folder + "Setups/Classic/taken.set";
+    SetupName = "taken";
+    Messages.clear();
+    dialog->show();
+    dialog->ButtonOKClick();
+    EXPECT_TRUE(Messages.isEmpty());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+}  // namespace
+}  // namespace game
