@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 mode="${1:-play}"
 
 packages=(build-essential cmake g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
-          sqlite3 qt6-base-dev qt6-multimedia-dev libqt6multimedia6 libcurl4-openssl-dev libgl-dev
+          sqlite3 qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev libqt6multimedia6 libcurl4-openssl-dev libgl-dev
           xdg-utils)
 missing=()
 for p in "${packages[@]}"; do

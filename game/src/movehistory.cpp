@@ -56,7 +56,8 @@ public:
     bool Whole() const {
         if (!File || std::fseek(File, 0, SEEK_END) != 0) return false;
         const long size = std::ftell(File);
-        return size >= 0 && size % static_cast<long>(sizeof(TMoveFileRecord)) == 0 && std::fseek(File, 0, SEEK_SET) == 0;
+        const long record = static_cast<long>(sizeof(TMoveFileRecord));
+        return size >= 0 && size % record == 0 && std::fseek(File, 0, SEEK_SET) == 0;
     }
     // ReadAt reads the whole record at a byte offset; false on a short read.
     bool ReadAt(long long offset, TMoveFileRecord& record) const {
@@ -227,9 +228,8 @@ void RestorePlayState() {
     DrawAllTrays();
 }
 
-// HandPositionToLibrary gives the library the game as it now stands. A position the library refuses
-// would leave the two boards apart and the next ply recorded against the wrong one, so the step is then
-// taken back (the library still holds the position of before it) and false returned.
+// LibraryTakesPosition gives the library the game as it now stands and tells whether it took it: a
+// position it refuses leaves its own game as it was.
 bool LibraryTakesPosition() {
     AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces,
                       CurrentMoveNumber, LoadedLottoRank);
@@ -238,6 +238,8 @@ bool LibraryTakesPosition() {
     return std::memcmp(&taken, &GameBoard, sizeof taken) == 0;
 }
 
+// HandPositionToLibrary ends a step. A refused position would leave the two boards apart and the next
+// ply recorded against the wrong one, so the step is then taken back and false returned.
 bool HandPositionToLibrary() {
     if (LibraryTakesPosition()) return true;
     RestorePlayState();

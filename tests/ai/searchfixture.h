@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "boardfixture.h"
 #include "global.h"
 #include "implementmove.h"
 #include "mode.h"
@@ -13,9 +14,7 @@
 // NewSearchBoard: an empty board of the mode, the new-user defaults, all repetition rules off and
 // every display hidden.
 inline void NewSearchBoard(int mode) {
-    AIGameMode = static_cast<uint8_t>(mode);
-    InitGameMode(static_cast<uint8_t>(mode));
-    ResetAIGame();
+    ResetGameOf(mode);
     Aggression = 0;
     OneTimeBombs = 0;
     DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 1;

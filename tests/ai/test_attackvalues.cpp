@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 
+#include "boardfixture.h"
 #include "global.h"
 #include "mode.h"
 #include "piecevalues.h"
@@ -14,44 +15,10 @@ namespace {
 
 // A Classic game with both sides' full piece sets, an empty board, no knowledge and no special moves.
 void StartClassicGame() {
-    AIGameMode = gmClassic;
-    InitGameMode(gmClassic);
-    std::memset(&AIBoard, 0, sizeof AIBoard);
-    for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x)
-            if (!IsLakeSquare(AIModeGeometry, x, y)) AIBoard.at(x, y).Occupant = sdEmpty;
-    std::memset(&SideStatistics, 0, sizeof SideStatistics);
-    std::memset(SideTotals, 0, sizeof SideTotals);
-    std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
-    std::memset(UUMobileRankOdds, 0, sizeof UUMobileRankOdds);
+    StartFullSetGame(gmClassic);
     std::memset(GuessedRankOdds, 0, sizeof GuessedRankOdds);
     std::memset(UUAttackWinPercent, 0, sizeof UUAttackWinPercent);
-    std::memset(BombNeighbourMarks, 0, sizeof BombNeighbourMarks);
-    std::memset(CriticalThreatMarks, 0, sizeof CriticalThreatMarks);
-    CriticalThreat = 0;
-    for (int side = 1; side <= 2; ++side) {
-        for (int r = 1; r <= 10; ++r) AIRemainingPieces.of(r, side) = AIRankCounts[r];
-        AIRemainingPieces.of(rkFlag, side) = 1;
-        AIRemainingPieces.of(rkBomb, side) = AIBombsPerSide;
-        SideTotals[side].StrongestMobile = 255;
-        SideTotals[side].StrongestUnknownMobile = 255;
-    }
-    Aggression = 0;
-    OneTimeBombs = 0;
-    DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 1;
-    SetupIsRandom[1] = SetupIsRandom[2] = 0;
-    AIFlagBombedIn = OpponentFlagBombedIn = 0;
-    AIFlagSquare = {0, 0};
     StrongestLottoRank = 255;
-}
-
-TBoardSquare& Place(int x, int y, uint8_t side, uint8_t rank, uint8_t believed, uint8_t status = ksNone) {
-    TBoardSquare& s = AIBoard.at(x, y);
-    s.Occupant = side;
-    s.Rank = rank;
-    s.BelievedRank = believed;
-    s.Status = status;
-    return s;
 }
 
 void SetAheadLevel(int side, double ratio) {
@@ -70,7 +37,7 @@ TEST(AttackValues, AdjustedUUAttackValueGates) {
     // Rows 1..4: nothing to strike unless an unknown unmoved piece stands there.
     UUWeightedOdds[2][3] = {0, 50, 50};
     EXPECT_EQ(AdjustedUUAttackValue(3, 2, 4), 0);
-    TBoardSquare& s = Place(3, 2, sdOpponent, 5, rkUnknownUnmoved);
+    TBoardSquare& s = PutPiece(3, 2, sdOpponent, 5, rkUnknownUnmoved);
     EXPECT_EQ(AdjustedUUAttackValue(3, 2, 4), 450);
     s.MoveCount = 1;
     EXPECT_EQ(AdjustedUUAttackValue(3, 2, 4), 0);
@@ -105,7 +72,7 @@ TEST(AttackValues, AdjustedUUAttackValueRules) {
          {40, 0, 60}, -169},
         {"behind at level 1: a Nine gambles", [] { SetAheadLevel(2, 1.5); }, 3, 2, 9, {0, 0, 100}, 18},
         {"behind at level 1: a Four does not", [] { SetAheadLevel(2, 1.5); }, 3, 2, 4, {0, 0, 100}, 0},
-        {"lane front row beside an occupied lane", [] { Place(2, 3, sdOpponent, 4, 4); }, 1, 4, 7, {0, 0, 0}, 25},
+        {"lane front row beside an occupied lane", [] { PutPiece(2, 3, sdOpponent, 4, 4); }, 1, 4, 7, {0, 0, 0}, 25},
         {"lane front row, partner lane empty", [] {}, 1, 4, 7, {0, 0, 0}, 0},
         {"an Eight on 3 % flag odds", [] {}, 3, 2, 8, {0, 3, 0}, 50},
         {"an Eight on 2 % flag odds", [] {}, 3, 2, 8, {0, 2, 0}, 18},
@@ -117,7 +84,7 @@ TEST(AttackValues, AdjustedUUAttackValueRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartClassicGame();
-        Place(c.x, c.y, sdOpponent, 5, rkUnknownUnmoved);
+        PutPiece(c.x, c.y, sdOpponent, 5, rkUnknownUnmoved);
         UUWeightedOdds[c.y][c.x] = c.odds;
         c.prepare();
         EXPECT_EQ(AdjustedUUAttackValue(c.x, c.y, c.rank), c.expected);
@@ -127,7 +94,7 @@ TEST(AttackValues, AdjustedUUAttackValueRules) {
 TEST(AttackValues, GuessedAttackOutcome) {
     StartClassicGame();
     // A confident guess: a fifth of the difference, truncated.
-    TBoardSquare& s = Place(3, 3, sdOpponent, 9, 9, ksRoutePersist);
+    TBoardSquare& s = PutPiece(3, 3, sdOpponent, 9, 9, ksRoutePersist);
     EXPECT_EQ(GuessedAttackOutcome(3, 3, 4, 132), -1);  // (125 - 132) / 5
     // Otherwise the ranks still open, weighted by their unknown counts: a Three beats the Four
     // ((500 - 350) / 10 = 15), two Fives lose to it (150 each), the Nine has none left.
@@ -178,7 +145,7 @@ TEST(AttackValues, AttackOutcomeValueRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartClassicGame();
-        Place(1, 4, sdOpponent, 5, 5, static_cast<uint8_t>(c.targetStatus)).PieceId = 44;
+        PutPiece(1, 4, sdOpponent, 5, 5, static_cast<uint8_t>(c.targetStatus)).PieceId = 44;
         std::memset(MobileCounts, 0, sizeof MobileCounts);
         std::memset(PieceAnalyses, 0, sizeof PieceAnalyses);
         c.prepare();
@@ -216,7 +183,7 @@ TEST(AttackValues, FlagThreatCoveredFindsTheListedPiece) {
 
 TEST(AttackValues, PredictAttackResultForTheAI) {
     StartClassicGame();
-    Place(3, 2, sdOpponent, 5, rkUnknownUnmoved);
+    PutPiece(3, 2, sdOpponent, 5, rkUnknownUnmoved);
     UUAttackWinPercent[2][3][4] = 50;
     EXPECT_EQ(PredictAttackResult(3, 2, 4, 1, 100, 10, 0, 0), arWin);
     EXPECT_EQ(PredictAttackResult(3, 2, 4, 1, 100, 0, 0, 0), arLose);
@@ -269,7 +236,7 @@ TEST(AttackValues, PredictAttackResultForTheOpponent) {
         SCOPED_TRACE(c.name);
         StartClassicGame();
         SideStatistics.UnknownPieces[12][1] = 6;
-        Place(5, 8, sdAI, static_cast<uint8_t>(c.aiRank), rkUnknownUnmoved);
+        PutPiece(5, 8, sdAI, static_cast<uint8_t>(c.aiRank), rkUnknownUnmoved);
         UUWeightedOdds[8][5] = c.odds;
         c.prepare();
         EXPECT_EQ(PredictAttackResult(5, 8, c.striker, 2, 100, 0, c.fromThreat, c.lineStart), c.expected);
@@ -378,7 +345,7 @@ TEST(AttackValues, PredictBluffedAttack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartClassicGame();
-        Place(3, 3, c.side == 1 ? sdOpponent : sdAI, static_cast<uint8_t>(c.target), static_cast<uint8_t>(c.target),
+        PutPiece(3, 3, c.side == 1 ? sdOpponent : sdAI, static_cast<uint8_t>(c.target), static_cast<uint8_t>(c.target),
               static_cast<uint8_t>(c.toStatus));
         c.prepare();
         EXPECT_EQ(PredictBluffedAttack(3, 3, c.rank, c.target, c.side, 0, c.targetMoves, c.moverValue, c.targetValue,

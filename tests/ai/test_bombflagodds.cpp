@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "bombflagodds.h"
+#include "boardfixture.h"
 #include "global.h"
 #include "implementmove.h"
 #include "mode.h"
@@ -14,9 +15,7 @@ namespace {
 
 // NewBoard: an empty board of the mode, designed setups on both sides, no census counts.
 void NewBoard(int mode) {
-    AIGameMode = static_cast<uint8_t>(mode);
-    InitGameMode(static_cast<uint8_t>(mode));
-    ResetAIGame();
+    ResetGameOf(mode);
     SetupIsRandom[1] = SetupIsRandom[2] = 0;
     AISetupBombed = 0;
     OpponentFlagKnown = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 #include <string>
 
+#include "boardfixture.h"
 #include "global.h"
 #include "guesses.h"
 #include "implementmove.h"
@@ -16,9 +17,7 @@ namespace {
 
 // An empty Classic board at move 1 with no piece counted, debugging off.
 void NewBoard() {
-    AIGameMode = gmClassic;
-    InitGameMode(gmClassic);
-    ResetAIGame();
+    ResetGameOf(gmClassic);
     std::memset(&AIRemainingPieces, 0, sizeof AIRemainingPieces);
     std::memset(&SideStatistics, 0, sizeof SideStatistics);
     std::memset(SideTotals, 0, sizeof SideTotals);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "aftermove.h"
+#include "boardfixture.h"
 #include "global.h"
 #include "guessrules.h"
 #include "implementmove.h"
@@ -17,9 +18,7 @@ namespace {
 // made, the opponent's last move a quiet step far from everything ((10, 1) to (10, 2)) and nothing
 // known of the opponent's ranks but the counts set here.
 void NewBoard(int mode = gmClassic) {
-    AIGameMode = static_cast<uint8_t>(mode);
-    InitGameMode(static_cast<uint8_t>(mode));
-    ResetAIGame();
+    ResetGameOf(mode);
     Aggression = 0;
     OneTimeBombs = 0;
     DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 1;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "boardfixture.h"
 #include "geometry.h"
 #include "global.h"
 #include "mode.h"
@@ -10,20 +11,9 @@
 
 namespace {
 
-// EmptyBoard gives a board of the geometry with every play square empty and the lakes and guard
-// squares off the board.
-void EmptyBoard(TBoard& board, const TModeGeometry& g) {
-    std::memset(&board, 0, sizeof board);
-    for (int y = 1; y <= g.Rows; ++y)
-        for (int x = 1; x <= g.Columns; ++x)
-            if (!IsLakeSquare(g, x, y)) board.at(x, y).Occupant = sdEmpty;
-}
-
 // StartGame sets the library up for an empty game of the mode with every special move off.
 void StartGame(uint8_t mode) {
-    AIGameMode = mode;
-    InitGameMode(mode);
-    EmptyBoard(AIBoard, AIModeGeometry);
+    ClearBoardOf(mode);
     DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 1;
     PowerSquaresSetting = 2;
 }

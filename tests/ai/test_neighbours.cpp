@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "boardfixture.h"
 #include "global.h"
 #include "mode.h"
 #include "scanboard.h"
@@ -14,44 +15,15 @@ namespace {
 // A game of the mode with both sides' full piece sets, an empty board, no knowledge and no special
 // moves.
 void StartGame(uint8_t mode = gmClassic) {
-    AIGameMode = mode;
-    InitGameMode(mode);
-    std::memset(&AIBoard, 0, sizeof AIBoard);
-    for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x)
-            if (!IsLakeSquare(AIModeGeometry, x, y)) AIBoard.at(x, y).Occupant = sdEmpty;
-    std::memset(&SideStatistics, 0, sizeof SideStatistics);
-    std::memset(SideTotals, 0, sizeof SideTotals);
-    std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
-    std::memset(UUMobileRankOdds, 0, sizeof UUMobileRankOdds);
+    StartFullSetGame(mode);
     std::memset(GuessedRankOdds, 0, sizeof GuessedRankOdds);
-    std::memset(BombNeighbourMarks, 0, sizeof BombNeighbourMarks);
-    std::memset(CriticalThreatMarks, 0, sizeof CriticalThreatMarks);
-    CriticalThreat = 0;
-    for (int side = 1; side <= 2; ++side) {
-        for (int r = 1; r <= 10; ++r) AIRemainingPieces.of(r, side) = AIRankCounts[r];
-        AIRemainingPieces.of(rkFlag, side) = 1;
-        AIRemainingPieces.of(rkBomb, side) = AIBombsPerSide;
-        SideTotals[side].StrongestMobile = 255;
-        SideTotals[side].StrongestUnknownMobile = 255;
-    }
-    Aggression = 0;
-    OneTimeBombs = 0;
-    DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 1;
     RangeAttacksOff = 0;
     PowerSquaresSetting = 2;
-    SetupIsRandom[1] = SetupIsRandom[2] = 0;
-    AIFlagBombedIn = OpponentFlagBombedIn = 0;
-    AIFlagSquare = {0, 0};
 }
 
 // Place puts a piece on (x, y); its PieceId is the square number so tests can tell pieces apart.
 TBoardSquare& Place(int x, int y, uint8_t side, uint8_t rank, uint8_t believed, uint8_t status = ksNone) {
-    TBoardSquare& s = AIBoard.at(x, y);
-    s.Occupant = side;
-    s.Rank = rank;
-    s.BelievedRank = believed;
-    s.Status = status;
+    TBoardSquare& s = PutPiece(x, y, side, rank, believed, status);
     s.PieceId = static_cast<uint8_t>(x + (y - 1) * 10);
     return s;
 }

@@ -4,48 +4,12 @@
 #include <cstring>
 #include <functional>
 
+#include "boardfixture.h"
 #include "global.h"
 #include "mode.h"
 #include "piecevalues.h"
 
 namespace {
-
-// A Classic game with both sides' full piece sets, an empty board, no knowledge and no special moves.
-void StartClassicGame() {
-    AIGameMode = gmClassic;
-    InitGameMode(gmClassic);
-    std::memset(&AIBoard, 0, sizeof AIBoard);
-    for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x)
-            if (!IsLakeSquare(AIModeGeometry, x, y)) AIBoard.at(x, y).Occupant = sdEmpty;
-    std::memset(&SideStatistics, 0, sizeof SideStatistics);
-    std::memset(SideTotals, 0, sizeof SideTotals);
-    std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
-    std::memset(UUMobileRankOdds, 0, sizeof UUMobileRankOdds);
-    std::memset(BombNeighbourMarks, 0, sizeof BombNeighbourMarks);
-    std::memset(CriticalThreatMarks, 0, sizeof CriticalThreatMarks);
-    CriticalThreat = 0;
-    for (int side = 1; side <= 2; ++side) {
-        for (int r = 1; r <= 10; ++r) AIRemainingPieces.of(r, side) = AIRankCounts[r];
-        AIRemainingPieces.of(rkFlag, side) = 1;
-        AIRemainingPieces.of(rkBomb, side) = AIBombsPerSide;
-        SideTotals[side].StrongestMobile = 255;
-        SideTotals[side].StrongestUnknownMobile = 255;
-    }
-    Aggression = 0;
-    OneTimeBombs = 0;
-    DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 1;
-    SetupIsRandom[1] = SetupIsRandom[2] = 0;
-    AIFlagBombedIn = OpponentFlagBombedIn = 0;
-    AIFlagSquare = {0, 0};
-}
-
-void Place(int x, int y, uint8_t side, uint8_t rank, uint8_t believed) {
-    TBoardSquare& s = AIBoard.at(x, y);
-    s.Occupant = side;
-    s.Rank = rank;
-    s.BelievedRank = believed;
-}
 
 void SetPossible(int x, int y, std::initializer_list<int> ranks) {
     for (int r : ranks) AIBoard.at(x, y).PossibleRanks[r - 1] = 1;
@@ -120,7 +84,7 @@ TEST(PieceValues, PieceValueByRankAndState) {
     };
     for (const ValueCase& c : cases) {
         SCOPED_TRACE(c.name);
-        StartClassicGame();
+        StartFullSetGame(gmClassic);
         c.prepare();
         EXPECT_EQ(PieceValue(c.x, c.y, c.rank, c.side), c.expected);
     }
@@ -136,20 +100,20 @@ TEST(PieceValues, BombAttackValueByOwnerAndMarks) {
         {"last AI Eight, marked Bomb",
          [] { AIRemainingPieces.of(rkMiner, 1) = 1; BombNeighbourMarks[3][3].Mark = 1; }, 3, 3, 0, 1, 250},
         {"marked Bomb", [] { BombNeighbourMarks[3][3].Mark = 1; }, 3, 3, 0, 1, 250},
-        {"unknown unmoved neighbour", [] { Place(3, 2, sdOpponent, 7, rkUnknownUnmoved); }, 3, 3, 0, 1, 125},
-        {"moved neighbour only", [] { Place(3, 2, sdOpponent, 7, rkUnknownMoved); }, 3, 3, 0, 1, 10},
+        {"unknown unmoved neighbour", [] { PutPiece(3, 2, sdOpponent, 7, rkUnknownUnmoved); }, 3, 3, 0, 1, 125},
+        {"moved neighbour only", [] { PutPiece(3, 2, sdOpponent, 7, rkUnknownMoved); }, 3, 3, 0, 1, 10},
         {"bad side", [] {}, 3, 3, 0, 3, 0},
     };
     for (const ValueCase& c : cases) {
         SCOPED_TRACE(c.name);
-        StartClassicGame();
+        StartFullSetGame(gmClassic);
         c.prepare();
         EXPECT_EQ(BombAttackValue(c.x, c.y, c.side), c.expected);
     }
 }
 
 TEST(PieceValues, FlagValueGrowsAsTheOpponentLosesMobiles) {
-    StartClassicGame();
+    StartFullSetGame(gmClassic);
     EXPECT_EQ(FlagValue(0, 0, 1), 900);
     EXPECT_EQ(FlagValue(0, 0, 2), 450);  // all of side 2's mobiles alive
     EXPECT_EQ(FlagValue(0, 0, 0), 0);
@@ -174,7 +138,7 @@ TEST(PieceValues, PieceClassGroupsRanks) {
 }
 
 TEST(PieceValues, AverageUnknownGainOverPossibleRanks) {
-    StartClassicGame();
+    StartFullSetGame(gmClassic);
     // No possible rank, or no unknown piece of a possible rank: the default.
     EXPECT_EQ(AverageUnknownGain(5, 3, 3, 2, 350, -7), -7);
     SetPossible(3, 3, {2, 5, 9});
@@ -195,7 +159,7 @@ TEST(PieceValues, AverageUnknownGainOverPossibleRanks) {
 }
 
 TEST(PieceValues, BeaterOddsSumsStrongerRanks) {
-    StartClassicGame();
+    StartFullSetGame(gmClassic);
     uint8_t* odds = UUMobileRankOdds[2][3];
     odds[1] = 3;
     odds[2] = 5;
@@ -212,7 +176,7 @@ TEST(PieceValues, BeaterOddsSumsStrongerRanks) {
 }
 
 TEST(PieceValues, UUAttackEvaluationWeighsFlagBombAndMobile) {
-    StartClassicGame();
+    StartFullSetGame(gmClassic);
     // No unknown unmoved mobile left: the flag and bomb terms only. A Four on row 2 is worth 385;
     // the Bomb is worth 10 to strike: round(10 x 80 / 500) - 385 = -383.
     // 0.1 x 900 + 0.2 x -383 = 13.4
@@ -234,7 +198,7 @@ TEST(PieceValues, UUAttackEvaluationWeighsFlagBombAndMobile) {
     UUMobileRankOdds[2][2][9] = 50;
     EXPECT_EQ(UUAttackEvaluation(5, 1, 2, 2, TOddsTriple{0, 0, 100}), 54);
     // A One gains nothing from a possible Spy.
-    StartClassicGame();
+    StartFullSetGame(gmClassic);
     SideTotals[2].UnknownUnmovedMobiles = 5;
     SetPossible(2, 2, {10});
     UUMobileRankOdds[2][2][10] = 100;

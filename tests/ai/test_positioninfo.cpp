@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "boardfixture.h"
 #include "global.h"
 #include "mode.h"
 #include "positioninfo.h"
@@ -10,25 +11,12 @@
 namespace {
 
 void StartGame(uint8_t mode) {
-    AIGameMode = mode;
-    InitGameMode(mode);
-    std::memset(&AIBoard, 0, sizeof AIBoard);
-    for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x)
-            if (!IsLakeSquare(AIModeGeometry, x, y)) AIBoard.at(x, y).Occupant = sdEmpty;
+    ClearBoardOf(mode);
     std::memset(&SideStatistics, 0, sizeof SideStatistics);
     std::memset(SideTotals, 0, sizeof SideTotals);
     std::memset(&AIRemainingPieces, 0, sizeof AIRemainingPieces);
     Aggression = 0;
     OneTimeBombs = 0;
-}
-
-void Place(int x, int y, uint8_t side, uint8_t rank, uint8_t believed, uint8_t status = ksNone) {
-    TBoardSquare& s = AIBoard.at(x, y);
-    s.Occupant = side;
-    s.Rank = rank;
-    s.BelievedRank = believed;
-    s.Status = status;
 }
 
 }  // namespace
@@ -265,17 +253,17 @@ TEST(PositionInfo, IgnorableAttacker) {
 
 TEST(PositionInfo, HiddenBeater) {
     StartGame(gmClassic);
-    Place(2, 9, sdAI, 3, 3, ksKnown);
-    Place(3, 9, sdAI, 4, 4, ksExact);        // the opponent is confident of it
-    Place(4, 9, sdAI, 5, 13, ksSpeculative);
-    Place(2, 2, sdOpponent, 2, 13);          // not the AI's
+    PutPiece(2, 9, sdAI, 3, 3, ksKnown);
+    PutPiece(3, 9, sdAI, 4, 4, ksExact);        // the opponent is confident of it
+    PutPiece(4, 9, sdAI, 5, 13, ksSpeculative);
+    PutPiece(2, 2, sdOpponent, 2, 13);          // not the AI's
     EXPECT_TRUE(AIHasHiddenBeater(6));
     EXPECT_FALSE(AIHasHiddenBeater(5));
     Aggression = 1;
     EXPECT_TRUE(AIHasHiddenBeater(5));
     Aggression = 0;
     EXPECT_FALSE(AIHasHiddenBeater(1));
-    Place(5, 10, sdAI, 10, 14, ksOneMove);
+    PutPiece(5, 10, sdAI, 10, 14, ksOneMove);
     EXPECT_TRUE(AIHasHiddenBeater(1));
 }
 
@@ -313,10 +301,10 @@ TEST(PositionInfo, SetupSquares) {
 
 TEST(PositionInfo, BeliefsAroundASquare) {
     StartGame(gmClassic);
-    Place(5, 4, sdOpponent, 12, 12);
-    Place(6, 4, sdOpponent, 12, 12);
-    Place(1, 4, sdOpponent, 12, 12);
-    Place(2, 4, sdOpponent, 3, 14);
+    PutPiece(5, 4, sdOpponent, 12, 12);
+    PutPiece(6, 4, sdOpponent, 12, 12);
+    PutPiece(1, 4, sdOpponent, 12, 12);
+    PutPiece(2, 4, sdOpponent, 3, 14);
     EXPECT_TRUE(IsBombPairBesideLake(5, 4));
     EXPECT_TRUE(IsBombPairBesideLake(6, 4));
     EXPECT_FALSE(IsBombPairBesideLake(1, 4));
@@ -326,32 +314,32 @@ TEST(PositionInfo, BeliefsAroundASquare) {
     AIGameMode = gmClassic;
 
     // Neighbours believed unknown and unmoved: AI pieces and moved pieces do not count.
-    Place(4, 2, sdOpponent, 0, 13);
-    Place(4, 1, sdOpponent, 0, 13);
-    Place(3, 2, sdOpponent, 0, 14);
-    Place(5, 2, sdAI, 3, 13);
+    PutPiece(4, 2, sdOpponent, 0, 13);
+    PutPiece(4, 1, sdOpponent, 0, 13);
+    PutPiece(3, 2, sdOpponent, 0, 14);
+    PutPiece(5, 2, sdAI, 3, 13);
     EXPECT_EQ(CountUnknownNeighbours(4, 2), 1);
     EXPECT_EQ(CountUnknownNeighbours(4, 3), 1);
     EXPECT_EQ(CountUnknownNeighbours(4, 1), 1);
 
     // (4, 3) with an unknown behind it at (4, 2) and an open front row 4.
     StartGame(gmClassic);
-    Place(4, 2, sdOpponent, 0, 13);
+    PutPiece(4, 2, sdOpponent, 0, 13);
     EXPECT_TRUE(UnknownBehindOpenSquare(4, 3));
-    Place(3, 3, sdOpponent, 0, 13);
+    PutPiece(3, 3, sdOpponent, 0, 13);
     EXPECT_TRUE(UnknownBehindOpenSquare(4, 3));    // one flank closed is still open
-    Place(5, 3, sdOpponent, 0, 12);
+    PutPiece(5, 3, sdOpponent, 0, 12);
     EXPECT_FALSE(UnknownBehindOpenSquare(4, 3));   // both flanks closed
     StartGame(gmClassic);
-    Place(4, 2, sdOpponent, 0, 13);
-    Place(5, 4, sdOpponent, 0, 12);
+    PutPiece(4, 2, sdOpponent, 0, 13);
+    PutPiece(5, 4, sdOpponent, 0, 12);
     EXPECT_FALSE(UnknownBehindOpenSquare(4, 3));   // a Bomb in front
     StartGame(gmClassic);
-    Place(4, 2, sdOpponent, 0, 14);
+    PutPiece(4, 2, sdOpponent, 0, 14);
     EXPECT_FALSE(UnknownBehindOpenSquare(4, 3));   // the piece behind has moved
-    Place(1, 2, sdOpponent, 0, 13);
-    Place(10, 2, sdOpponent, 0, 13);
-    Place(4, 3, sdOpponent, 0, 13);
+    PutPiece(1, 2, sdOpponent, 0, 13);
+    PutPiece(10, 2, sdOpponent, 0, 13);
+    PutPiece(4, 3, sdOpponent, 0, 13);
     EXPECT_FALSE(UnknownBehindOpenSquare(1, 3));
     EXPECT_FALSE(UnknownBehindOpenSquare(10, 3));
     EXPECT_FALSE(UnknownBehindOpenSquare(4, 4));

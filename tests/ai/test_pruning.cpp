@@ -5,6 +5,7 @@
 #include <string>
 
 #include "boardknowledge.h"
+#include "boardfixture.h"
 #include "global.h"
 #include "guesses.h"
 #include "implementmove.h"
@@ -15,9 +16,7 @@
 namespace {
 
 void NewBoard(int moveNumber) {
-    AIGameMode = gmClassic;
-    InitGameMode(gmClassic);
-    ResetAIGame();
+    ResetGameOf(gmClassic);
     std::memset(&AIRemainingPieces, 0, sizeof AIRemainingPieces);
     std::memset(&SideStatistics, 0, sizeof SideStatistics);
     std::memset(SideTotals, 0, sizeof SideTotals);
@@ -28,28 +27,12 @@ void NewBoard(int moveNumber) {
     AIMoveNumber = moveNumber;
 }
 
+// Short names for the counted pieces, as the checks below read.
 TBoardSquare& Opp(int x, int y, int rank, int believed = rkUnknownUnmoved, int status = ksNone, int moves = 0) {
-    TBoardSquare& s = AIBoard.at(x, y);
-    s.Occupant = sdOpponent;
-    s.Rank = status == ksKnown ? static_cast<uint8_t>(believed) : 0;
-    s.BelievedRank = static_cast<uint8_t>(believed);
-    s.Status = static_cast<uint8_t>(status);
-    s.MoveCount = moves;
-    s.PieceId = SquareIndex(x, y);
-    if (rank >= 1 && rank <= 12) ++AIRemainingPieces.of(rank, sdOpponent);
-    return s;
+    return PlaceCountedOpponent(x, y, rank, believed, status, moves);
 }
-
 TBoardSquare& AI(int x, int y, int rank, int moves = 0, int status = ksNone) {
-    TBoardSquare& s = AIBoard.at(x, y);
-    s.Occupant = sdAI;
-    s.Rank = static_cast<uint8_t>(rank);
-    s.BelievedRank = status == ksKnown ? static_cast<uint8_t>(rank) : (moves ? rkUnknownMoved : rkUnknownUnmoved);
-    s.Status = static_cast<uint8_t>(status);
-    s.MoveCount = moves;
-    s.PieceId = SquareIndex(x, y);
-    ++AIRemainingPieces.of(rank, sdAI);
-    return s;
+    return PlaceCountedAI(x, y, rank, moves, status);
 }
 
 // Record sets move AIMoveNumber - back of the history.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "boardfixture.h"
 #include "global.h"
 #include "implementmove.h"
 #include "mode.h"
@@ -13,9 +14,7 @@
 namespace {
 
 void NewBoard(int mode) {
-    AIGameMode = static_cast<uint8_t>(mode);
-    InitGameMode(static_cast<uint8_t>(mode));
-    ResetAIGame();
+    ResetGameOf(mode);
     SetupIsRandom[1] = SetupIsRandom[2] = 0;
     SetupMatchingOption = 0;
     DebugEnabled = 0;

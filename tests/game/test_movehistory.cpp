@@ -191,8 +191,8 @@ protected:
                 for (int y = 1; y <= BoardRows; ++y)
                     for (int x = 1; x <= BoardColumns; ++x) {
                         if (GameBoard.at(x, y).Occupant != sdEmpty) continue;
-                        if (IsMoveAllowed(GameBoard.at(c, r).Rank, c, r, x, y, IsDiagonalMove(GameBoard, g, o, c, r, x, y),
-                                          IsJumpMove(GameBoard, g, o, c, r, x, y),
+                        if (IsMoveAllowed(GameBoard.at(c, r).Rank, c, r, x, y,
+                                          IsDiagonalMove(GameBoard, g, o, c, r, x, y), IsJumpMove(GameBoard, g, o, c, r, x, y),
                                           IsBarrierMove(GameBoard, g, o, c, r, x, y),
                                           IsMultiSquareMove(GameBoard, g, o, c, r, x, y)) &&
                             !TwoSquaresViolation(GameMoveHistory, CurrentMoveNumber, TwoSquaresOption, c, r, x, y) &&
@@ -584,7 +584,7 @@ TEST_F(Autoplay, PauseSaveAndStopActBetweenSteps) {
     EXPECT_EQ(Passes[1].State, gsAutoplayPaused);
     EXPECT_EQ(FormMain->LabelLeftBarrierMessage->text(), "Paused");
     EXPECT_EQ(Passes[3].State, gsAutoplayPaused);
-    EXPECT_TRUE(ModalForms.contains("FormSaveGame") || ModalForms.contains("TFormSaveGame"));
+    EXPECT_TRUE(ModalForms.contains("FormSaveGame"));
     EXPECT_EQ(Passes[4].Move, 3);
     EXPECT_EQ(GameStatus.State, gsIdle);
     // The saved game resumes at the replay position.

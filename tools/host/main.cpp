@@ -6,18 +6,17 @@
 //                  [--skill 1..3] [--time SECONDS] [--quiet] [--check]
 // --check compares the library's board with the host's after every move and stops at the first
 // difference.
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "hostcommon.h"
 #include "tavik/tavikai.h"
 
 namespace {
@@ -45,31 +44,13 @@ struct TLibrary {
 
 // LoadLibrary opens the library and finds every function; false with a message when one is missing.
 bool LoadLibrary(const std::string& file, TLibrary& library) {
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        std::fprintf(stderr, "tavikhost: cannot load %s: %s\n", file.c_str(), dlerror());
-        return false;
-    }
+    void* handle = tavikhost::OpenLibrary("tavikhost", file);
+    if (!handle) return false;
     bool complete = true;
-#define TAVIK_RESOLVE(name)                                                                   \
-    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name));            \
-    if (!library.name) {                                                                      \
-        std::fprintf(stderr, "tavikhost: %s does not export %s\n", file.c_str(), #name);      \
-        complete = false;                                                                     \
-    }
+#define TAVIK_RESOLVE(name) tavikhost::Resolve(handle, "tavikhost", file, #name, library.name, complete);
     TAVIK_FAMILY_A(TAVIK_RESOLVE)
 #undef TAVIK_RESOLVE
     return complete;
-}
-
-std::string DefaultLibrary() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const std::filesystem::path beside = exe.parent_path() / "../../ai/libTavikAI.so";
-        if (std::filesystem::exists(beside, ec)) return beside.lexically_normal().string();
-    }
-    return TAVIK_DEFAULT_LIBRARY;
 }
 
 struct TOptions {
@@ -89,13 +70,7 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         auto number = [&](int low, int high, int& target) {
-            if (!value) return false;
-            char* end = nullptr;
-            const long n = std::strtol(value, &end, 10);
-            if (!*value || *end || n < low || n > high) return false;
-            target = static_cast<int>(n);
-            ++i;
-            return true;
+            return tavikhost::TakeNumber(value, low, high, target, i);
         };
         if (arg == "--games") {
             if (!number(1, 100000, options.Games)) return false;
@@ -412,7 +387,7 @@ int main(int argc, char** argv) {
                      "                 [--skill 1..3] [--time SECONDS] [--quiet] [--check]\n");
         return 2;
     }
-    if (options.Library.empty()) options.Library = DefaultLibrary();
+    if (options.Library.empty()) options.Library = tavikhost::DefaultLibrary();
     TLibrary library;
     if (!LoadLibrary(options.Library, library)) return 1;
 

@@ -10,18 +10,17 @@
 // offered (the library accepts only 0, Classic; a refused type ends the run without a game).
 // --check also compares the library's board with the server's after every move (through the game
 // program's AIGetGamePosition) and reads back each post-game log.
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "hostcommon.h"
 #include "tavik/records.h"
 #include "tavik/tavikai.h"
 #include "tavik/tavikbot.h"
@@ -45,32 +44,14 @@ struct TServerLibrary {
 };
 
 bool LoadLibrary(const std::string& file, TServerLibrary& library) {
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        std::fprintf(stderr, "tavikonline: cannot load %s: %s\n", file.c_str(), dlerror());
-        return false;
-    }
+    void* handle = tavikhost::OpenLibrary("tavikonline", file);
+    if (!handle) return false;
     bool complete = true;
-#define TAVIK_RESOLVE(name)                                                                  \
-    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name));           \
-    if (!library.name) {                                                                     \
-        std::fprintf(stderr, "tavikonline: %s does not export %s\n", file.c_str(), #name);   \
-        complete = false;                                                                    \
-    }
+#define TAVIK_RESOLVE(name) tavikhost::Resolve(handle, "tavikonline", file, #name, library.name, complete);
     TAVIK_FAMILY_B(TAVIK_RESOLVE)
     TAVIK_RESOLVE(AIGetGamePosition)
 #undef TAVIK_RESOLVE
     return complete;
-}
-
-std::string DefaultLibrary() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const std::filesystem::path beside = exe.parent_path() / "../../ai/libTavikAI.so";
-        if (std::filesystem::exists(beside, ec)) return beside.lexically_normal().string();
-    }
-    return TAVIK_DEFAULT_LIBRARY;
 }
 
 struct TOptions {
@@ -92,13 +73,7 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         auto number = [&](int low, int high, int& target) {
-            if (!value) return false;
-            char* end = nullptr;
-            const long n = std::strtol(value, &end, 10);
-            if (!*value || *end || n < low || n > high) return false;
-            target = static_cast<int>(n);
-            ++i;
-            return true;
+            return tavikhost::TakeNumber(value, low, high, target, i);
         };
         int seed = 0;
         if (arg == "--side") {
@@ -475,7 +450,7 @@ int main(int argc, char** argv) {
                      "                   [--seed N] [--skill 1..3] [--time SECONDS] [--library PATH] [--quiet] [--check]\n");
         return 2;
     }
-    if (options.Library.empty()) options.Library = DefaultLibrary();
+    if (options.Library.empty()) options.Library = tavikhost::DefaultLibrary();
     TServerLibrary library;
     if (!LoadLibrary(options.Library, library)) return 1;
 

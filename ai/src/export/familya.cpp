@@ -18,6 +18,7 @@
 #include "savegames.h"
 #include "setups.h"
 #include "tavik/tavikai.h"
+#include "textcodec.h"
 #include "userdata.h"
 
 namespace {
@@ -73,36 +74,6 @@ std::string Utf8(const char16_t* text) {
             result += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
             result += static_cast<char>(0x80 | (c & 0x3F));
         }
-    }
-    return result;
-}
-
-// Utf16 converts a library text (UTF-8; a malformed byte becomes U+FFFD).
-std::u16string Utf16(const std::string& text) {
-    std::u16string result;
-    for (size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        int length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-        uint32_t c = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
-        bool valid = length > 0 && i + length <= text.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (!valid || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            result += u'\uFFFD';
-            ++i;
-            continue;
-        }
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            result += static_cast<char16_t>(0xD800 + (c >> 10));
-            result += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            result += static_cast<char16_t>(c);
-        }
-        i += length;
     }
     return result;
 }

@@ -22,10 +22,6 @@ using TGameFileRecord = std::array<uint8_t, GameFileRecordSize>;
 // of every UTF-16 code unit), blanks to byte 253, CR and LF. What does not fit is cut off.
 TGameFileRecord GameFileTextRecord(std::string_view prefix, std::u16string_view text);
 
-// TextUnits gives the UTF-16 code units of a UTF-8 text (a malformed byte becomes U+FFFD), for texts the
-// library keeps in UTF-8 and writes into game files.
-std::u16string TextUnits(std::string_view utf8);
-
 // GameFileCountsFit tells whether a save request names a sensible position: 0..2000 recorded moves and a
 // resume move from 1 to one past the last recorded move, within the history.
 bool GameFileCountsFit(int32_t position, int32_t moveCount);

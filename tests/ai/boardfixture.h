@@ -1,0 +1,95 @@
+// boardfixture.h -- the library set-up the AI tests share: a mode's board emptied or the game reset,
+// and pieces put on squares. Each test file adds the few settings its own checks depend on.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "geometry.h"
+#include "global.h"
+#include "implementmove.h"
+#include "mode.h"
+#include "movecalc.h"
+
+// EmptyBoard gives a board of the geometry with every play square empty and the lakes and guard
+// squares off the board.
+inline void EmptyBoard(TBoard& board, const TModeGeometry& g) {
+    std::memset(&board, 0, sizeof board);
+    for (int y = 1; y <= g.Rows; ++y)
+        for (int x = 1; x <= g.Columns; ++x)
+            if (!IsLakeSquare(g, x, y)) board.at(x, y).Occupant = sdEmpty;
+}
+
+// ClearBoardOf makes the mode the library's and empties its board; no other state is touched.
+inline void ClearBoardOf(uint8_t mode) {
+    AIGameMode = mode;
+    InitGameMode(mode);
+    EmptyBoard(AIBoard, AIModeGeometry);
+}
+
+// StartFullSetGame: an empty board of the mode with both sides' full piece sets counted, no
+// statistics, odds or marks, no knowledge and no special moves. Range attacks and power squares are
+// left as they are.
+inline void StartFullSetGame(uint8_t mode) {
+    ClearBoardOf(mode);
+    std::memset(&SideStatistics, 0, sizeof SideStatistics);
+    std::memset(SideTotals, 0, sizeof SideTotals);
+    std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
+    std::memset(UUMobileRankOdds, 0, sizeof UUMobileRankOdds);
+    std::memset(BombNeighbourMarks, 0, sizeof BombNeighbourMarks);
+    std::memset(CriticalThreatMarks, 0, sizeof CriticalThreatMarks);
+    CriticalThreat = 0;
+    for (int side = 1; side <= 2; ++side) {
+        for (int r = 1; r <= 10; ++r) AIRemainingPieces.of(r, side) = AIRankCounts[r];
+        AIRemainingPieces.of(rkFlag, side) = 1;
+        AIRemainingPieces.of(rkBomb, side) = AIBombsPerSide;
+        SideTotals[side].StrongestMobile = 255;
+        SideTotals[side].StrongestUnknownMobile = 255;
+    }
+    Aggression = 0;
+    OneTimeBombs = 0;
+    DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 1;
+    SetupIsRandom[1] = SetupIsRandom[2] = 0;
+    AIFlagBombedIn = OpponentFlagBombedIn = 0;
+    AIFlagSquare = {0, 0};
+}
+
+// ResetGameOf makes the mode the library's and resets the game the way a host's new game does.
+inline void ResetGameOf(int mode) {
+    AIGameMode = static_cast<uint8_t>(mode);
+    InitGameMode(static_cast<uint8_t>(mode));
+    ResetAIGame();
+}
+
+// PutPiece puts a piece of the side on (x, y) with its true and believed rank and the status; the
+// square's other fields stay as they were.
+inline TBoardSquare& PutPiece(int x, int y, int side, int rank, int believed, int status = ksNone) {
+    TBoardSquare& s = AIBoard.at(x, y);
+    s.Occupant = static_cast<uint8_t>(side);
+    s.Rank = static_cast<uint8_t>(rank);
+    s.BelievedRank = static_cast<uint8_t>(believed);
+    s.Status = static_cast<uint8_t>(status);
+    return s;
+}
+
+// PlaceCountedOpponent: an opponent piece counted alive as `rank` (0: not counted) that the computer
+// believes to be `believed`; a known piece carries its believed rank as Rank too.
+inline TBoardSquare& PlaceCountedOpponent(int x, int y, int rank, int believed = rkUnknownUnmoved,
+                                          int status = ksNone, int moves = 0) {
+    TBoardSquare& s = PutPiece(x, y, sdOpponent, status == ksKnown ? believed : 0, believed, status);
+    s.MoveCount = moves;
+    s.PieceId = SquareIndex(x, y);
+    if (rank >= 1 && rank <= 12) ++AIRemainingPieces.of(rank, sdOpponent);
+    return s;
+}
+
+// PlaceCountedAI: a computer piece of the rank, counted alive; known to the opponent with status 8,
+// otherwise believed unknown moved or unmoved by its move count.
+inline TBoardSquare& PlaceCountedAI(int x, int y, int rank, int moves = 0, int status = ksNone) {
+    TBoardSquare& s =
+        PutPiece(x, y, sdAI, rank, status == ksKnown ? rank : (moves ? rkUnknownMoved : rkUnknownUnmoved), status);
+    s.MoveCount = moves;
+    s.PieceId = SquareIndex(x, y);
+    ++AIRemainingPieces.of(rank, sdAI);
+    return s;
+}
