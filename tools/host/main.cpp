@@ -14,6 +14,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hostcommon.h"
@@ -138,6 +139,8 @@ private:
     uint8_t SquareIndex(int x, int y) const { return static_cast<uint8_t>(x + (y - 1) * Size); }
     void ReadPosition() { Ai.AIGetGamePosition(&AIView, History.data(), Snapshots.data(), &Counts); }
     void SetOptions();
+    // ShuffledSquares: the play squares of rows first..last in a random order, to deal a setup over.
+    std::vector<std::pair<int, int>> ShuffledSquares(int first, int last);
     bool PlaceAISetup();
     void PlaceOpponentSetup();
     std::vector<TMove> LegalMoves(int side) const;
@@ -174,6 +177,15 @@ void THostGame::SetOptions() {
     Ai.AIDebugSettings(0, 0, 1);
 }
 
+std::vector<std::pair<int, int>> THostGame::ShuffledSquares(int first, int last) {
+    std::vector<std::pair<int, int>> squares;
+    for (int y = first; y <= last; ++y)
+        for (int x = 1; x <= Size; ++x)
+            if (!Board[x][y].Lake) squares.emplace_back(x, y);
+    std::shuffle(squares.begin(), squares.end(), Random);
+    return squares;
+}
+
 bool THostGame::PlaceAISetup() {
     int placed = 0;
     for (int y = Size - 3; y <= Size; ++y)
@@ -188,11 +200,7 @@ bool THostGame::PlaceAISetup() {
 
     // A library without its setups yet places nothing; deal the AI's pieces at random and hand the
     // position over as a host restoring a game would.
-    std::vector<std::pair<int, int>> squares;
-    for (int y = Size - 3; y <= Size; ++y)
-        for (int x = 1; x <= Size; ++x)
-            if (!Board[x][y].Lake) squares.emplace_back(x, y);
-    std::shuffle(squares.begin(), squares.end(), Random);
+    const std::vector<std::pair<int, int>> squares = ShuffledSquares(Size - 3, Size);
     size_t next = 0;
     for (int rank = 1; rank <= 12; ++rank)
         for (int k = 0; k < Counts.of(rank, 1) && next < squares.size(); ++k) {
@@ -210,11 +218,7 @@ bool THostGame::PlaceAISetup() {
 }
 
 void THostGame::PlaceOpponentSetup() {
-    std::vector<std::pair<int, int>> squares;
-    for (int y = 1; y <= 4; ++y)
-        for (int x = 1; x <= Size; ++x)
-            if (!Board[x][y].Lake) squares.emplace_back(x, y);
-    std::shuffle(squares.begin(), squares.end(), Random);
+    const std::vector<std::pair<int, int>> squares = ShuffledSquares(1, 4);
     size_t next = 0;
     for (int rank = 1; rank <= 12; ++rank)
         for (int k = 0; k < Counts.of(rank, 2) && next < squares.size(); ++k) {
