@@ -520,7 +520,7 @@ void TFormMain::FormCreate() {
     MainDebug->setEnabled(DebugMenuOption == Enabled);
     MainDebug->setVisible(DebugMenuOption == Enabled);
     // Step 8. Help file.
-    HelpFileName = ExeFolder + "Tavik" + ".chm";
+    HelpFileName = ExeFolder + "help/index.html";
     // Step 9. Provisional temporary move file.
     TempMoveFileName = DataFolder + "Temp" + ".tmp";
     // Step 10. Board and tray controls.

@@ -370,16 +370,19 @@ void CmdFileOpen() {
     BeginPlay(0, 0, 0);
 }
 
+void SaveGameToFile(const std::string& path, const std::string& author, const std::string& comment) {
+    const std::u16string file = ToUtf16(path), author16 = ToUtf16(author), comment16 = ToUtf16(comment),
+                         aiSetup = ToUtf16(ComputerSetupName), userSetup = ToUtf16(UserSetupName);
+    AISaveInProgressGame(file.c_str(), author16.c_str(), comment16.c_str(), aiSetup.c_str(), userSetup.c_str(),
+                         CurrentMoveNumber, LastMoveNumber);
+    GameStatus.State = gsPlaying;
+}
+
 bool SaveGameAsWithDialog() {
     if (!FormSaveGame) return false;
     FormSaveGame->setWindowTitle("Save Game");
     if (ShowModal(FormSaveGame) != QDialog::Accepted) return false;
-    const std::u16string file = ToUtf16(FormSaveGame->ChosenPath), author = ToUtf16(FormSaveGame->Author),
-                         comment = ToUtf16(FormSaveGame->Comment), aiSetup = ToUtf16(ComputerSetupName),
-                         userSetup = ToUtf16(UserSetupName);
-    AISaveInProgressGame(file.c_str(), author.c_str(), comment.c_str(), aiSetup.c_str(), userSetup.c_str(),
-                         CurrentMoveNumber, LastMoveNumber);
-    GameStatus.State = gsPlaying;
+    SaveGameToFile(FormSaveGame->ChosenPath, FormSaveGame->Author, FormSaveGame->Comment);
     GameFileName = FormSaveGame->ChosenPath;
     // The next File > Save rewrites this header, so it must carry what the user typed here.
     GameFileAuthor = FormSaveGame->Author;
@@ -392,12 +395,7 @@ void CmdFileSave() {
     if (GameFileName.empty()) {
         SaveGameAsWithDialog();
     } else {
-        const std::u16string file = ToUtf16(GameFileName), author = ToUtf16(GameFileAuthor),
-                             comment = ToUtf16(GameFileComment), aiSetup = ToUtf16(ComputerSetupName),
-                             userSetup = ToUtf16(UserSetupName);
-        AISaveInProgressGame(file.c_str(), author.c_str(), comment.c_str(), aiSetup.c_str(), userSetup.c_str(),
-                             CurrentMoveNumber, LastMoveNumber);
-        GameStatus.State = gsPlaying;
+        SaveGameToFile(GameFileName, GameFileAuthor, GameFileComment);
     }
     BeginUserTurn();
 }

@@ -32,6 +32,9 @@ void CmdFileOpen();
 void CmdFileSave();
 // CmdFileSaveAs saves the game under a name the user picks.
 void CmdFileSaveAs();
+// SaveGameToFile saves the game in progress, with its setup names, to the file under the author and
+// comment; the game then counts as saved.
+void SaveGameToFile(const std::string& path, const std::string& author, const std::string& comment);
 // SaveGameAsWithDialog asks with TFormSaveGame and saves there; false when the user cancels. The game
 // keeps the chosen file, author and comment for later saves.
 bool SaveGameAsWithDialog();

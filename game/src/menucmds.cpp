@@ -22,8 +22,6 @@ namespace game {
 
 namespace {
 
-std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
-
 void SelectMode(int mode) {
     SetGameMode(mode);
     ResetGame();
@@ -44,12 +42,7 @@ bool AskToSaveGame(const QString& suffix) {
     if (answer == mbCancel) return false;
     if (answer == mbNo) return true;
     if (GameFileName.empty()) return SaveGameAs();
-    const std::u16string file = ToUtf16(GameFileName), author = ToUtf16(GameFileAuthor),
-                         comment = ToUtf16(GameFileComment), aiSetup = ToUtf16(ComputerSetupName),
-                         userSetup = ToUtf16(UserSetupName);
-    AISaveInProgressGame(file.c_str(), author.c_str(), comment.c_str(), aiSetup.c_str(), userSetup.c_str(),
-                         CurrentMoveNumber, LastMoveNumber);
-    GameStatus.State = gsPlaying;
+    SaveGameToFile(GameFileName, GameFileAuthor, GameFileComment);
     return true;
 }
 

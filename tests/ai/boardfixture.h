@@ -93,3 +93,14 @@ inline TBoardSquare& PlaceCountedAI(int x, int y, int rank, int moves = 0, int s
     ++AIRemainingPieces.of(rank, sdAI);
     return s;
 }
+
+// PutSetupPiece puts a piece of the side on (x, y) as a setup leaves it: its true rank, unknown and
+// unmoved to the other side, its PieceId the square number. The square's other fields stay.
+inline TBoardSquare& PutSetupPiece(int x, int y, int side, int rank) {
+    TBoardSquare& s = AIBoard.at(x, y);
+    s.Occupant = static_cast<uint8_t>(side);
+    s.Rank = static_cast<uint8_t>(rank);
+    s.BelievedRank = rkUnknownUnmoved;
+    s.PieceId = SquareIndex(x, y);
+    return s;
+}

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "changelog.h"
+#include "boardfixture.h"
 #include "global.h"
 #include "implementmove.h"
 #include "mode.h"
@@ -57,13 +58,7 @@ protected:
         for (int i = 0; i < RatingColumnCount; ++i) SavedRatingColumns[i] = 100 + i;
     }
 
-    static void Place(int x, int y, uint8_t side, uint8_t rank) {
-        TBoardSquare& square = AIBoard.at(x, y);
-        square.Occupant = side;
-        square.Rank = rank;
-        square.BelievedRank = rkUnknownUnmoved;
-        square.PieceId = SquareIndex(x, y);
-    }
+    static void Place(int x, int y, uint8_t side, uint8_t rank) { PutSetupPiece(x, y, side, rank); }
 
     // Report applies and records a move the way the exports do.
     static void Report(int x1, int y1, uint8_t moverRank, int x2, int y2, uint8_t targetRank, uint8_t moverSide) {

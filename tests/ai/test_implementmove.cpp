@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "boardfixture.h"
 #include "global.h"
 #include "implementmove.h"
 #include "mode.h"
@@ -28,11 +29,7 @@ protected:
 
     // Place puts a piece on (x, y) as a setup would: unknown to the other side, every rank possible.
     static TBoardSquare& Place(int x, int y, uint8_t side, uint8_t rank) {
-        TBoardSquare& square = AIBoard.at(x, y);
-        square.Occupant = side;
-        square.Rank = rank;
-        square.BelievedRank = rkUnknownUnmoved;
-        square.PieceId = SquareIndex(x, y);
+        TBoardSquare& square = PutSetupPiece(x, y, side, rank);
         std::memset(square.PossibleRanks, 1, sizeof square.PossibleRanks);
         return square;
     }

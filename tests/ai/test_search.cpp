@@ -218,7 +218,9 @@ TEST_F(SearchTest, LeavesTheGameAsItFoundItAndSavesTheChosenRatings) {
         for (int x = BoardLow; x <= BoardHigh; ++x) {
             SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
             EXPECT_EQ(board.at(x, y).Occupant, AIBoard.at(x, y).Occupant);
-            if (board.at(x, y).Occupant == sdAI) EXPECT_EQ(board.at(x, y).Rank, AIBoard.at(x, y).Rank);
+            if (board.at(x, y).Occupant == sdAI) {
+                EXPECT_EQ(board.at(x, y).Rank, AIBoard.at(x, y).Rank);
+            }
             EXPECT_EQ(board.at(x, y).PieceId, AIBoard.at(x, y).PieceId);
         }
     }

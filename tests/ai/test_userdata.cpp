@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "classicsetups.h"
+#include "boardfixture.h"
 #include "global.h"
 #include "implementmove.h"
 #include "mode.h"
@@ -59,14 +60,7 @@ protected:
             for (int x = 1; x <= 10; ++x) Place(x, y, y <= 4 ? sdOpponent : sdAI, rkScout);
     }
 
-    static TBoardSquare& Place(int x, int y, uint8_t side, uint8_t rank) {
-        TBoardSquare& square = AIBoard.at(x, y);
-        square.Occupant = side;
-        square.Rank = rank;
-        square.BelievedRank = rkUnknownUnmoved;
-        square.PieceId = SquareIndex(x, y);
-        return square;
-    }
+    static TBoardSquare& Place(int x, int y, uint8_t side, uint8_t rank) { return PutSetupPiece(x, y, side, rank); }
 
     // Learn reveals the opponent piece that started on (x, y), wherever it stands, as an attack on it
     // would.

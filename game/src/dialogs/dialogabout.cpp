@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "dialogbuttons.h"
 #include "updates.h"
 
 namespace game {
@@ -41,15 +42,7 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
     LabelTavikWebsite->setCursor(Qt::PointingHandCursor);
     LabelTavikWebsite->installEventFilter(this);
     layout->addWidget(PanelAbout);
-    ButtonOK = new QPushButton("OK", this);
-    ButtonOK->setObjectName("ButtonOK");
-    ButtonOK->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ButtonOK);
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
+    ButtonOK = AddCentredOKButton(this, layout);
 }
 
 void TFormAbout::FormActivate() {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dialogbuttons.h"
 #include "Main.h"
 #include "global.h"
 #include "textutils.h"
@@ -94,15 +95,7 @@ TFormAboutYourGames::TFormAboutYourGames(QWidget* parent) : QDialog(parent) {
                               column == 0 ? Qt::Alignment() : Qt::AlignRight);
     layout->addWidget(GroupBox1);
 
-    ButtonOK = new QPushButton("OK", this);
-    ButtonOK->setObjectName("ButtonOK");
-    ButtonOK->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ButtonOK);
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
+    ButtonOK = AddCentredOKButton(this, layout);
 }
 
 std::string TFormAboutYourGames::ADODBUsersConnectionString() const {

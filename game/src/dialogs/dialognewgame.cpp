@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "dialogbuttons.h"
 #include "global.h"
 #include "updates.h"
 
@@ -22,11 +23,7 @@ TFormNewGame::TFormNewGame(QWidget* parent) : QDialog(parent) {
     layout->addLayout(groups);
     auto* buttons = new QHBoxLayout;
     auto button = [this, buttons](const char* name, const char* caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
+        return AddButton(this, buttons, name, caption);
     };
     buttons->addStretch();
     OKBtn = button("OKBtn", "OK");

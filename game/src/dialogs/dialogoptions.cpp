@@ -15,6 +15,7 @@
 
 #include "Main.h"
 #include "boardmgt.h"
+#include "dialogbuttons.h"
 #include "global.h"
 #include "info.h"
 #include "ini.h"
@@ -340,11 +341,7 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
     // Buttons.
     auto* buttons = new QHBoxLayout;
     auto button = [this, buttons](const char* name, const char* caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
+        return AddButton(this, buttons, name, caption);
     };
     buttons->addStretch();
     ButtonOK = button("ButtonOK", "OK");
