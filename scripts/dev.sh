@@ -33,7 +33,7 @@ case "$mode" in
   test)
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTAVIK_SANITIZE=ON -DBUILD_TESTING=ON
     cmake --build build-test -j "$jobs"
-    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1}"
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
     export QT_QPA_PLATFORM=offscreen
     cd build-test

@@ -172,6 +172,18 @@ TPanel::TPanel(QWidget* parent, int tag) : QLabel(parent), Tag(tag) {
 
 TImage::TImage(QWidget* parent, int tag) : QLabel(parent), Tag(tag) { setScaledContents(true); }
 
+// A picture that takes no mouse input is disabled, but must still show in its own colours: QLabel would
+// draw it greyed.
+void TImage::paintEvent(QPaintEvent* event) {
+    const QPixmap picture = pixmap();
+    if (picture.isNull()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.drawPixmap(contentsRect(), picture);
+}
+
 TShapeCircle::TShapeCircle(QWidget* parent, int tag) : QWidget(parent), Tag(tag) {}
 
 void TShapeCircle::paintEvent(QPaintEvent*) {

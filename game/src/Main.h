@@ -48,6 +48,9 @@ class TImage : public QLabel {
 public:
     explicit TImage(QWidget* parent, int tag = 0);
     int Tag;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // TShapeCircle: the yellow dot that marks where the computer's last move went.
