@@ -419,6 +419,33 @@ uint8_t CheckUserMove() {
     return 0;
 }
 
+namespace {
+
+// PlayMoveOnBoards reports a move of side to the library, carries it out on the program's board (the
+// computer's moves with the move alert), takes the library's position over and records the move.
+void PlayMoveOnBoards(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t side) {
+    const bool computer = side == sdAI;
+    const uint8_t other = computer ? sdOpponent : sdAI;
+    const TBoardSquare& from = GameBoard.at(x1, y1);
+    const TBoardSquare& to = GameBoard.at(x2, y2);
+    const uint8_t moverRank = from.Rank, moverId = from.PieceId;
+    const uint8_t targetRank = to.Occupant == other ? to.Rank : 0;
+    const uint8_t targetId = to.Occupant == other ? to.PieceId : 0;
+    const uint8_t kind = EnabledSpecialMoveKind(x1, y1, x2, y2);
+    auto report = computer ? AIReturnAIMove : AIMakeOpponentMove;
+    report(x1, y1, moverRank, moverId, x2, y2, targetRank, targetId);
+    uint8_t outcome = mrNoAttack;
+    if (targetRank == 0)
+        ImplementPlainMove(x1, y1, x2, y2, kind, side, false, computer, outcome);
+    else
+        ResolveAttack(x1, y1, x2, y2, side, other, kind, computer, true, false, outcome);
+    TakeGamePosition();
+    RecordMove(x1, y1, moverRank, moverId, x2, y2, targetRank, targetId, side, other, outcome);
+    LastMoveNumber = CurrentMoveNumber;
+}
+
+}  // namespace
+
 void ExecuteUserMove() {
     const uint8_t x1 = GameStatus.MoveFromX, y1 = GameStatus.MoveFromY;
     const uint8_t x2 = GameStatus.MoveToX, y2 = GameStatus.MoveToY;
@@ -429,23 +456,8 @@ void ExecuteUserMove() {
     }
     // Step 2 and 3.
     if (TimerStatusOption == Enabled) ShowMoveTimer(0);
-    const TBoardSquare& from = GameBoard.at(x1, y1);
-    const TBoardSquare& to = GameBoard.at(x2, y2);
-    const uint8_t moverRank = from.Rank, moverId = from.PieceId;
-    const uint8_t targetRank = to.Occupant == sdAI ? to.Rank : 0;
-    const uint8_t targetId = to.Occupant == sdAI ? to.PieceId : 0;
-    const uint8_t kind = EnabledSpecialMoveKind(x1, y1, x2, y2);
-    // Step 4 and 5. Reported first, then carried out.
-    AIMakeOpponentMove(x1, y1, moverRank, moverId, x2, y2, targetRank, targetId);
-    uint8_t outcome = mrNoAttack;
-    if (targetRank == 0)
-        ImplementPlainMove(x1, y1, x2, y2, kind, sdOpponent, false, false, outcome);
-    else
-        ResolveAttack(x1, y1, x2, y2, sdOpponent, sdAI, kind, false, true, false, outcome);
-    // Step 6 and 7. The library's position is the game's.
-    TakeGamePosition();
-    RecordMove(x1, y1, moverRank, moverId, x2, y2, targetRank, targetId, sdOpponent, sdAI, outcome);
-    LastMoveNumber = CurrentMoveNumber;
+    // Step 4 to 7. Reported first, then carried out; the library's position is the game's.
+    PlayMoveOnBoards(x1, y1, x2, y2, sdOpponent);
     // Step 8.
     if (GameStatus.State == gsGameOver) {
         EndGame();
@@ -485,22 +497,7 @@ void ExecuteComputerMove() {
         return;
     }
     // Step 6 to 8. Reported first, then carried out.
-    const TBoardSquare& from = GameBoard.at(fromX, fromY);
-    const TBoardSquare& to = GameBoard.at(toX, toY);
-    const uint8_t moverRank = from.Rank, moverId = from.PieceId;
-    const uint8_t targetRank = to.Occupant == sdOpponent ? to.Rank : 0;
-    const uint8_t targetId = to.Occupant == sdOpponent ? to.PieceId : 0;
-    const uint8_t kind = EnabledSpecialMoveKind(fromX, fromY, toX, toY);
-    AIReturnAIMove(fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId);
-    uint8_t outcome = mrNoAttack;
-    if (targetRank == 0)
-        ImplementPlainMove(fromX, fromY, toX, toY, kind, sdAI, false, true, outcome);
-    else
-        ResolveAttack(fromX, fromY, toX, toY, sdAI, sdOpponent, kind, true, true, false, outcome);
-    // Step 9.
-    TakeGamePosition();
-    RecordMove(fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId, sdAI, sdOpponent, outcome);
-    LastMoveNumber = CurrentMoveNumber;
+    PlayMoveOnBoards(fromX, fromY, toX, toY, sdAI);  // step 9 included
     // Step 10.
     UpdateMenus();
     if (GameStatus.State == gsGameOver) {

@@ -20,5 +20,8 @@ void EmptyBoard(int mode);
 void Put(const TPiece& piece);
 // PutAll places several.
 void PutAll(std::initializer_list<TPiece> pieces);
+// FindUserMove picks a plain move of the user onto an empty square that every rule allows, varying with
+// the move number; false when there is none.
+bool FindUserMove(int& x1, int& y1, int& x2, int& y2);
 
 }  // namespace game

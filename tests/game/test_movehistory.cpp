@@ -177,38 +177,6 @@ protected:
         EXPECT_EQ(std::memcmp(PieceList, turn.Slots, sizeof turn.Slots), 0) << "trays at move " << move;
     }
 
-    // FindUserMove picks a plain move onto an empty square that every rule allows.
-    static bool FindUserMove(int& x1, int& y1, int& x2, int& y2) {
-        struct Move {
-            int X1, Y1, X2, Y2;
-        };
-        std::vector<Move> moves;
-        const TModeGeometry& g = ProgramGeometry();
-        const TMoveOptions o = ProgramMoveOptions();
-        for (int r = 1; r <= BoardRows; ++r)
-            for (int c = 1; c <= BoardColumns; ++c) {
-                if (MovablePieces[GridIndex(c, r)] != 1) continue;
-                for (int y = 1; y <= BoardRows; ++y)
-                    for (int x = 1; x <= BoardColumns; ++x) {
-                        if (GameBoard.at(x, y).Occupant != sdEmpty) continue;
-                        if (IsMoveAllowed(GameBoard.at(c, r).Rank, c, r, x, y,
-                                          IsDiagonalMove(GameBoard, g, o, c, r, x, y), IsJumpMove(GameBoard, g, o, c, r, x, y),
-                                          IsBarrierMove(GameBoard, g, o, c, r, x, y),
-                                          IsMultiSquareMove(GameBoard, g, o, c, r, x, y)) &&
-                            !TwoSquaresViolation(GameMoveHistory, CurrentMoveNumber, TwoSquaresOption, c, r, x, y) &&
-                            !BreaksMoreSquaresRule(c, r, x, y))
-                            moves.push_back({c, r, x, y});
-                    }
-            }
-        if (moves.empty()) return false;
-        const Move& m = moves[(CurrentMoveNumber * 7) % moves.size()];
-        x1 = m.X1;
-        y1 = m.Y1;
-        x2 = m.X2;
-        y2 = m.Y2;
-        return true;
-    }
-
     std::map<QString, int> Answers;
     std::vector<std::unique_ptr<TTurn>> Turns;
     const std::function<void()> Pump = AutoplayPumpMessages;

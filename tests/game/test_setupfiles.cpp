@@ -143,7 +143,9 @@ TEST_F(SetupFiles, TheReaderRefusesBadHeadersModesAndRows) {
         TSetupFile setup;
         setup.Author = "untouched";
         EXPECT_EQ(ReadSetupFile(Folder + "case.set", setup), c.result);
-        if (c.result != TSetupFileResult::Ok) EXPECT_EQ(setup.Author, "untouched");
+        if (c.result != TSetupFileResult::Ok) {
+            EXPECT_EQ(setup.Author, "untouched");
+        }
     }
     TSetupFile setup;
     EXPECT_EQ(ReadSetupFile(Folder + "missing.set", setup), TSetupFileResult::Unreadable);
