@@ -36,8 +36,9 @@ TEST_F(GameStartup, FirstStartMakesTheDataTreeAndCopiesTheDefaults) {
                              "Game Boards/Forest/Board_Classic.bmp", "Backgrounds/Green Felt.jpg",
                              "Sounds/Move Alert.wav"})
         EXPECT_TRUE(fs::is_regular_file(Folder + file)) << file;
-    if (fs::exists(InstalledDataFolder + "Databases/Setups.mdb"))
+    if (fs::exists(InstalledDataFolder + "Databases/Setups.mdb")) {
         EXPECT_EQ(fs::file_size(Folder + "Databases/Setups.mdb"), fs::file_size(InstalledDataFolder + "Databases/Setups.mdb"));
+    }
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
 }
 
