@@ -1,0 +1,279 @@
+// gamereplay.h -- replays a recorded game through the exported functions, as a host would: both
+// setups, every opponent move reported with AIMakeOpponentMove and every computer move forced with
+// AIReturnAIMove, so that a test can ask the search for its move at any point of the game.
+//
+// The record is a small text file (tests/fixtures/games/):
+//   # comment                                    anywhere; blank lines are skipped
+//   option <name> <on|off>                       range-attacks (on), aggression, one-time-bombs,
+//                                                diagonal, jump, barrier, setup-bombed (the computer's
+//                                                setup counts as one with a bombed-in flag); off
+//                                                unless named
+//   setup opponent ...                           then one line a row: "row <y>: <rank> <rank> ..."
+//   setup computer ...                           the same for the computer's rows
+//   <move> <side> <fx>,<fy> <tx>,<ty> <result> [<attacker rank> <defender rank>]
+// side O is the opponent and C the computer; result is one of move, wins, loses, both, flag. Ranks
+// are 1..9, 10 Spy, 11 Flag, 12 Bomb. The game is Classic; the opponent sets up on rows 1..4.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tavik/tavikai.h"
+
+namespace gamereplay {
+
+constexpr int BoardSize = 10;
+
+struct TRecordedMove {
+    int Number = 0;     // shared by an opponent move and the computer's reply after it
+    char Side = 'O';    // 'O' the opponent, 'C' the computer
+    int FromX = 0, FromY = 0, ToX = 0, ToY = 0;
+    std::string Result;  // move, wins, loses, both, flag
+    int AttackerRank = 0, DefenderRank = 0;
+};
+
+struct TRecordedGame {
+    bool RangeAttacks = true;
+    bool Aggression = false;     // equal ranks: false both removed, true the attacker wins
+    bool OneTimeBombs = false;
+    bool DiagonalMoves = false, JumpMoves = false, BarrierMoves = false;
+    bool SetupBombed = false;
+    int Setup[3][BoardSize + 1][BoardSize + 1] = {};  // [side 1 computer, 2 opponent][x][y], the rank
+    std::vector<TRecordedMove> Moves;
+};
+
+// ParseRecordedGame reads a record; false with a message naming the line when it does not parse.
+inline bool ParseRecordedGame(std::istream& in, TRecordedGame& game, std::string& error) {
+    game = TRecordedGame{};
+    std::string line;
+    int lineNumber = 0, setupSide = 0;
+    auto fail = [&](const std::string& what) {
+        error = "line " + std::to_string(lineNumber) + ": " + what;
+        return false;
+    };
+    auto square = [](const std::string& text, int& x, int& y) {
+        char comma = 0;
+        std::istringstream s(text);
+        return static_cast<bool>(s >> x >> comma >> y) && comma == ',' && x >= 1 && x <= BoardSize && y >= 1 &&
+               y <= BoardSize;
+    };
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::string first;
+        if (!(words >> first) || first[0] == '#') continue;
+        if (first == "option") {
+            std::string name, value;
+            if (!(words >> name >> value) || (value != "on" && value != "off")) return fail("option <name> <on|off>");
+            const bool on = value == "on";
+            if (name == "range-attacks") game.RangeAttacks = on;
+            else if (name == "aggression") game.Aggression = on;
+            else if (name == "one-time-bombs") game.OneTimeBombs = on;
+            else if (name == "diagonal") game.DiagonalMoves = on;
+            else if (name == "jump") game.JumpMoves = on;
+            else if (name == "barrier") game.BarrierMoves = on;
+            else if (name == "setup-bombed") game.SetupBombed = on;
+            else return fail("unknown option " + name);
+        } else if (first == "setup") {
+            std::string who;
+            words >> who;
+            if (who != "opponent" && who != "computer") return fail("setup opponent or setup computer");
+            setupSide = who == "computer" ? 1 : 2;
+        } else if (first == "row") {
+            int y = 0;
+            char colon = 0;
+            if (setupSide == 0 || !(words >> y >> colon) || colon != ':' || y < 1 || y > BoardSize)
+                return fail("a setup row outside a setup");
+            const bool ownRows = setupSide == 1 ? y >= 7 : y <= 4;
+            if (!ownRows) return fail("a setup row outside the side's rows");
+            for (int x = 1; x <= BoardSize; ++x) {
+                int rank = 0;
+                if (!(words >> rank) || rank < 0 || rank > 12) return fail("ten ranks 0..12 a row");
+                game.Setup[setupSide][x][y] = rank;
+            }
+        } else {
+            TRecordedMove m;
+            std::string side, from, to;
+            std::istringstream number(first);
+            if (!(number >> m.Number) || !(words >> side >> from >> to >> m.Result) || (side != "O" && side != "C"))
+                return fail("<move> <O|C> <x,y> <x,y> <result>");
+            m.Side = side[0];
+            if (!square(from, m.FromX, m.FromY) || !square(to, m.ToX, m.ToY)) return fail("a square off the board");
+            if (m.Result != "move" && m.Result != "wins" && m.Result != "loses" && m.Result != "both" &&
+                m.Result != "flag")
+                return fail("unknown result " + m.Result);
+            words >> m.AttackerRank >> m.DefenderRank;
+            game.Moves.push_back(m);
+            setupSide = 0;
+        }
+    }
+    return true;
+}
+
+inline bool LoadRecordedGame(const std::string& fileName, TRecordedGame& game, std::string& error) {
+    std::ifstream in(fileName);
+    if (!in) {
+        error = "cannot open " + fileName;
+        return false;
+    }
+    return ParseRecordedGame(in, game, error);
+}
+
+// TGameReplay keeps the true board beside the library's and replays the record move by move.
+class TGameReplay {
+public:
+    explicit TGameReplay(const TRecordedGame& game) : Game(game) {}
+
+    // Start names the library's user, sets the game's options (the rule options keep the library's
+    // defaults), both setups and starts the game. The skill level and time limit are the caller's.
+    void Start(const char16_t* userName = u"Replay") {
+        AISetAIUserName(userName);
+        AISetAggression(Game.Aggression);
+        AISetOneTimeBombs(Game.OneTimeBombs);
+        AISetFiveDiagonalMoves(Game.DiagonalMoves);
+        AISetSixJumpMoves(Game.JumpMoves);
+        AISetSevenBarrierMoves(Game.BarrierMoves);
+        AISetRangeAttacks(Game.RangeAttacks);
+        AISetPowerSquares(2);
+        AISetGameMode('P');
+        AISetOpponentSetupIsRandom(0);
+        AISetAISetupIsRandom(0);
+        AIInitializeNewGame();
+
+        // The computer's setup goes in through a position hand-over, as a loaded game's would.
+        auto board = std::make_unique<TBoard>();
+        auto history = std::make_unique<TMoveRecord[]>(MaxMoves);
+        auto snapshots = std::make_unique<TPositionSnapshot[]>(MaxMoves);
+        TPieceCounts counts{};
+        AIGetGamePosition(board.get(), history.get(), snapshots.get(), &counts);
+        for (int y = 1; y <= BoardSize; ++y)
+            for (int x = 1; x <= BoardSize; ++x) {
+                Pieces[x][y] = {};
+                if (Game.Setup[1][x][y] == 0) continue;
+                TBoardSquare& square = board->at(x, y);
+                square.Occupant = sdAI;
+                square.Rank = static_cast<uint8_t>(Game.Setup[1][x][y]);
+                square.BelievedRank = rkUnknownUnmoved;
+                square.PieceId = Id(x, y);
+                Pieces[x][y] = {1, Game.Setup[1][x][y], Id(x, y)};
+            }
+        AISetGamePosition(board.get(), history.get(), snapshots.get(), &counts, 1, 255);
+        AISetAISetupWasBombed(Game.SetupBombed);
+        for (int y = 1; y <= BoardSize; ++y)
+            for (int x = 1; x <= BoardSize; ++x) {
+                if (Game.Setup[2][x][y] == 0) continue;
+                AISetOpponentSetupPiece(static_cast<uint8_t>(x), static_cast<uint8_t>(y));
+                AISetOpponentSetupPieceRank(static_cast<uint8_t>(x), static_cast<uint8_t>(y),
+                                            static_cast<uint8_t>(Game.Setup[2][x][y]));
+                Pieces[x][y] = {2, Game.Setup[2][x][y], Id(x, y)};
+            }
+        AIStartGame(1);
+        Next = 0;
+        ChosenAsRecorded = 0;
+        Error.clear();
+    }
+
+    // PlayNext reports the next recorded move; false, with Error set, at the end of the record or
+    // when the move does not fit the board or its recorded outcome.
+    bool PlayNext() {
+        if (Next >= Game.Moves.size()) return Fail("the record has no more moves");
+        const TRecordedMove& m = Game.Moves[Next];
+        const int side = m.Side == 'C' ? 1 : 2;
+        TPiece& mover = Pieces[m.FromX][m.FromY];
+        TPiece& target = Pieces[m.ToX][m.ToY];
+        if (mover.Side != side) return Fail("no piece of the mover's side on the from-square");
+        if (target.Side == side) return Fail("the target is the mover's own piece");
+        const std::string outcome = Outcome(mover, target);
+        if (outcome != m.Result) return Fail("the board gives '" + outcome + "', the record '" + m.Result + "'");
+        if (target.Side != 0 && m.AttackerRank != 0 && (m.AttackerRank != mover.Rank || m.DefenderRank != target.Rank))
+            return Fail("the recorded ranks are not those on the board");
+
+        // The library refreshes its picture of the opponent only when it is asked for a move, so it
+        // is asked before each of its moves, as in the game, and then made to play the recorded one.
+        if (side == 1 && AskBeforeComputerMoves) {
+            uint8_t fx = 0, fy = 0, tx = 0, ty = 0, noMove = 0, acceptsDraw = 0;
+            AIGetAIMove(&fx, &fy, &tx, &ty, &noMove, &acceptsDraw);
+            if (noMove == 0 && fx == m.FromX && fy == m.FromY && tx == m.ToX && ty == m.ToY) ++ChosenAsRecorded;
+        }
+        auto report = side == 1 ? AIReturnAIMove : AIMakeOpponentMove;
+        report(static_cast<uint8_t>(m.FromX), static_cast<uint8_t>(m.FromY), static_cast<uint8_t>(mover.Rank),
+               static_cast<uint8_t>(mover.Id), static_cast<uint8_t>(m.ToX), static_cast<uint8_t>(m.ToY),
+               static_cast<uint8_t>(target.Side == 0 ? 0 : target.Rank), static_cast<uint8_t>(target.Id));
+        if (outcome == "move" || outcome == "wins" || outcome == "flag") target = mover;
+        else if (outcome == "both") target = {};
+        else if (target.Rank == 12 && Game.OneTimeBombs) target = {};
+        mover = {};
+        ++Next;
+        return FollowsLibrary();
+    }
+
+    // PlayUntil replays every move before the given one, so that it is the next to be played.
+    bool PlayUntil(int number, char side) {
+        while (Next < Game.Moves.size()) {
+            const TRecordedMove& m = Game.Moves[Next];
+            if (m.Number == number && m.Side == side) return true;
+            if (!PlayNext()) return false;
+        }
+        return Fail("the record has no move " + std::to_string(number) + " " + side);
+    }
+
+    const TRecordedMove& NextMove() const { return Game.Moves[Next]; }
+
+    struct TPiece {
+        int Side = 0;  // 0 empty, 1 computer, 2 opponent
+        int Rank = 0;
+        int Id = 0;
+    };
+
+    const TRecordedGame Game;
+    bool AskBeforeComputerMoves = true;  // at the caller's skill level and time limit
+    int ChosenAsRecorded = 0;            // computer moves the library chose itself
+    TPiece Pieces[BoardSize + 1][BoardSize + 1]{};
+    size_t Next = 0;
+    std::string Error;
+
+private:
+    static int Id(int x, int y) { return x + (y - 1) * BoardSize; }
+
+    bool Fail(const std::string& what) {
+        Error = what;
+        if (Next < Game.Moves.size())
+            Error = "move " + std::to_string(Game.Moves[Next].Number) + " " + Game.Moves[Next].Side + ": " + what;
+        return false;
+    }
+
+    std::string Outcome(const TPiece& attacker, const TPiece& defender) const {
+        if (defender.Side == 0) return "move";
+        if (defender.Rank == 11) return "flag";
+        if (defender.Rank == 12) return attacker.Rank == 8 ? "wins" : "loses";
+        if (attacker.Rank == 10 && defender.Rank == 1) return "wins";
+        if (attacker.Rank == defender.Rank) return Game.Aggression ? "wins" : "both";
+        return attacker.Rank < defender.Rank ? "wins" : "loses";
+    }
+
+    // FollowsLibrary checks that the library's board holds the same pieces as the true board.
+    bool FollowsLibrary() {
+        auto board = std::make_unique<TBoard>();
+        AIGetGamePosition(board.get(), nullptr, nullptr, nullptr);
+        for (int y = 1; y <= BoardSize; ++y)
+            for (int x = 1; x <= BoardSize; ++x) {
+                const TBoardSquare& square = board->at(x, y);
+                const TPiece& piece = Pieces[x][y];
+                const bool lake = square.Occupant == sdNone;
+                if (lake && piece.Side == 0) continue;
+                const int occupant = piece.Side == 0 ? sdEmpty : piece.Side;
+                if (square.Occupant != occupant || square.PieceId != piece.Id) {
+                    --Next;
+                    return Fail("the library's board differs on " + std::to_string(x) + "," + std::to_string(y));
+                }
+            }
+        return true;
+    }
+};
+
+}  // namespace gamereplay
