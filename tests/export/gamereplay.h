@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -124,6 +125,14 @@ inline bool LoadRecordedGame(const std::string& fileName, TRecordedGame& game, s
     return ParseRecordedGame(in, game, error);
 }
 
+// TSearchAnswer is the library's own choice for a computer move, with the search's debug listing when
+// one was asked for.
+struct TSearchAnswer {
+    bool NoMove = true;
+    int FromX = 0, FromY = 0, ToX = 0, ToY = 0;
+    std::string Listing;
+};
+
 // TGameReplay keeps the true board beside the library's and replays the record move by move.
 class TGameReplay {
 public:
@@ -132,6 +141,8 @@ public:
     // Start names the library's user, sets the game's options (the rule options keep the library's
     // defaults), both setups and starts the game. The skill level and time limit are the caller's.
     void Start(const char16_t* userName = u"Replay") {
+        UserName.clear();
+        for (const char16_t* c = userName; *c; ++c) UserName += static_cast<char>(*c);
         AISetAIUserName(userName);
         AISetAggression(Game.Aggression);
         AISetOneTimeBombs(Game.OneTimeBombs);
@@ -196,9 +207,9 @@ public:
         // The library refreshes its picture of the opponent only when it is asked for a move, so it
         // is asked before each of its moves, as in the game, and then made to play the recorded one.
         if (side == 1 && AskBeforeComputerMoves) {
-            uint8_t fx = 0, fy = 0, tx = 0, ty = 0, noMove = 0, acceptsDraw = 0;
-            AIGetAIMove(&fx, &fy, &tx, &ty, &noMove, &acceptsDraw);
-            if (noMove == 0 && fx == m.FromX && fy == m.FromY && tx == m.ToX && ty == m.ToY) ++ChosenAsRecorded;
+            const TSearchAnswer a = Ask();
+            if (!a.NoMove && a.FromX == m.FromX && a.FromY == m.FromY && a.ToX == m.ToX && a.ToY == m.ToY)
+                ++ChosenAsRecorded;
         }
         auto report = side == 1 ? AIReturnAIMove : AIMakeOpponentMove;
         report(static_cast<uint8_t>(m.FromX), static_cast<uint8_t>(m.FromY), static_cast<uint8_t>(mover.Rank),
@@ -224,6 +235,25 @@ public:
 
     const TRecordedMove& NextMove() const { return Game.Moves[Next]; }
 
+    // Ask asks the library for its move where the record stands, at the skill level and time limit the
+    // caller has set, without playing it. With debugLastPly above 0 the search writes its debug listing
+    // down to that ply (into the data folder that TAVIK_DATA_DIR names), and the answer carries it.
+    TSearchAnswer Ask(uint8_t debugLastPly = 0) const {
+        TSearchAnswer answer;
+        if (debugLastPly > 0) AIDebugSettings(1, 1, debugLastPly);
+        uint8_t fx = 0, fy = 0, tx = 0, ty = 0, noMove = 1, acceptsDraw = 0;
+        AIGetAIMove(&fx, &fy, &tx, &ty, &noMove, &acceptsDraw);
+        answer = {noMove != 0, fx, fy, tx, ty, {}};
+        if (debugLastPly == 0) return answer;
+        AIDebugSettings(0, 1, 1);
+        const char* folder = std::getenv("TAVIK_DATA_DIR");
+        std::ifstream listing(std::string(folder ? folder : "") + UserName + "DEBUG.TXT", std::ios::binary);
+        std::ostringstream text;
+        text << listing.rdbuf();
+        answer.Listing = text.str();
+        return answer;
+    }
+
     struct TPiece {
         int Side = 0;  // 0 empty, 1 computer, 2 opponent
         int Rank = 0;
@@ -238,6 +268,8 @@ public:
     std::string Error;
 
 private:
+    std::string UserName;
+
     static int Id(int x, int y) { return x + (y - 1) * BoardSize; }
 
     bool Fail(const std::string& what) {

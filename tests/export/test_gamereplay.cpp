@@ -2,7 +2,6 @@
 // with the library, and the search's view of a position from the record of a lost flag.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -21,13 +20,6 @@ TRecordedGame LoadFlagScoutGame() {
     return game;
 }
 
-std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // ListingLine is the first line of the listing that contains every one of the texts; empty when none.
 std::string ListingLine(const std::string& listing, std::initializer_list<const char*> texts) {
     std::istringstream lines(listing);
@@ -40,30 +32,20 @@ std::string ListingLine(const std::string& listing, std::initializer_list<const 
     return {};
 }
 
-// SearchAt replays the record up to the computer's move and asks the library for that move, with the
-// debug listing of the first two plies; the listing stays in the data folder.
-struct TSearchAnswer {
-    int FromX = 0, FromY = 0, ToX = 0, ToY = 0;
-    std::string Listing;
-};
-
+// SearchAt replays the record up to the computer's move and asks the library for that move at the
+// skill level, with the debug listing of the first two plies.
 TSearchAnswer SearchAt(const TRecordedGame& game, int number, uint8_t skillLevel) {
     TGameReplay replay(game);
-    replay.Start(u"Replay");
+    replay.Start();
     AISetSkillLevel(1);
     AISetMoveTimeLimit(30);
-    TSearchAnswer answer;
     if (!replay.PlayUntil(number, 'C')) {
         ADD_FAILURE() << replay.Error;
-        return answer;
+        return {};
     }
     AISetSkillLevel(skillLevel);
-    AIDebugSettings(1, 1, 2);
-    uint8_t fx = 0, fy = 0, tx = 0, ty = 0, noMove = 9, acceptsDraw = 9;
-    AIGetAIMove(&fx, &fy, &tx, &ty, &noMove, &acceptsDraw);
-    AIDebugSettings(0, 1, 1);
-    EXPECT_EQ(noMove, 0);
-    answer = {fx, fy, tx, ty, ReadFile("ReplayDEBUG.TXT")};
+    const TSearchAnswer answer = replay.Ask(2);
+    EXPECT_FALSE(answer.NoMove);
     return answer;
 }
 
