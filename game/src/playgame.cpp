@@ -26,6 +26,7 @@
 #include "piecerep.h"
 #include "setupcreation.h"
 #include "tavik/tavikai.h"
+#include "textutils.h"
 #include "twosquares.h"
 
 namespace game {
@@ -549,7 +550,7 @@ void OfferSaveGameLog() {
         return;
     std::string path, author = WindowsUserName, comment;
     if (!SaveGameLogFunction || !SaveGameLogFunction(path, author, comment)) return;
-    const std::u16string p = ToUtf16(path), a = ToUtf16(author), c = ToUtf16(comment),
+    const std::u16string p = ToUtf16(path), a = ToUtf16(OneLineText(author)), c = ToUtf16(OneLineText(comment)),
                          aiSetup = ToUtf16(ComputerSetupName), userSetup = ToUtf16(UserSetupName);
     AISaveInProgressGame(p.c_str(), a.c_str(), c.c_str(), aiSetup.c_str(), userSetup.c_str(), 1, LastMoveNumber);
 }
@@ -600,11 +601,17 @@ void CmdFileNew() {
 }
 
 bool ChooseNewGameSetups() {
-    // Without the New Game dialog's choices both setups are random.
+    // Without the New Game dialog's choices both setups are random. A cancelled dialog leaves the game
+    // on the board with the choices it was played with.
+    const uint8_t computerRandom = ComputerSetupRandom, userRandom = UserSetupRandom;
     ComputerSetupRandom = 1;
     UserSetupRandom = 1;
     if (!FormNewGame || !FormNewGame->findChild<QObject*>("RadioGroupYourSetup")) return true;
-    if (ShowModal(FormNewGame) != QDialog::Accepted) return false;
+    if (ShowModal(FormNewGame) != QDialog::Accepted) {
+        ComputerSetupRandom = computerRandom;
+        UserSetupRandom = userRandom;
+        return false;
+    }
     if (FormMain) FormMain->repaint();
     return true;
 }

@@ -162,8 +162,15 @@ bool BlitzCountsOfSetup(const TSetupFile& setup, uint8_t counts[11]) {
     return CustomCountsFit(counts, counts[0]);
 }
 
+// FailedSetupFile reports a refused setup file. The emptied area holds no file's setup any more: what
+// the user builds next is a new setup, so a save neither proposes nor silently replaces the refused file.
 void FailedSetupFile(const QString& message) {
     MessageDlg(message, MsgKind::Error, mbOK);
+    SetupFilePath.clear();
+    SetupName.clear();
+    SetupAuthor = WindowsUserName;
+    SetupComment.clear();
+    UserSetupName.clear();
     ClearUserSetupArea();
     Enable("ButtonCreateSetupClear", false);
     Enable("ButtonCreateSetupDone", false);
@@ -624,9 +631,10 @@ void SetupDone() {
         if (answer == mbCancel) return;
         if (answer == mbYes) {
             if (FormSaveSetup) FormSaveSetup->setWindowTitle(SaveSetupCaption);
-            if (!FormSaveSetup || ShowModal(FormSaveSetup) != QDialog::Accepted) SetupFilePath = "Temp.set";
+            if (!FormSaveSetup || ShowModal(FormSaveSetup) != QDialog::Accepted)
+                SetupFilePath = TempSetupFilePath();
         } else {
-            SetupFilePath = "Temp.set";
+            SetupFilePath = TempSetupFilePath();
         }
         if (!WriteSetupFile(SetupFilePath, SetupAuthor, SetupComment)) {
             // The game reads the setup from this file: without it there is no game to start.

@@ -185,8 +185,9 @@ bool WriteSetupFile(const std::string& path, const std::string& author, const st
     std::string text;
     text += std::string(SetupSignature) + "\r\n";
     text += "DATE " + PadRight(FormatDateMDY(), ' ', 10) + "\r\n";
-    text += "AUTHOR " + Utf8ToLatin1(author) + "\r\n";
-    text += "COMMENT " + Utf8ToLatin1(comment) + "\r\n";
+    // Each text is one line of the file: a line break in it would shift every line after it.
+    text += "AUTHOR " + Utf8ToLatin1(OneLineText(author)) + "\r\n";
+    text += "COMMENT " + Utf8ToLatin1(OneLineText(comment)) + "\r\n";
     text += std::string("MODE ") + ModeWord(GameMode) + "\r\n";
     for (int row = 4; row >= 1; --row) {
         for (int column = 1; column <= BoardColumns; ++column) {
