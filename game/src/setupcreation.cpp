@@ -141,7 +141,7 @@ void RestoreAfterSetup() {
 
 QString FileNameWithoutExtension(const std::string& path) {
     const QString name = QFileInfo(QString::fromStdString(path)).fileName();
-    return name.endsWith(".set") ? name.left(name.size() - 4) : name;
+    return name.endsWith(".set", Qt::CaseInsensitive) ? name.left(name.size() - 4) : name;
 }
 
 // BlitzCountsOfSetup takes a Blitz army from a setup file; false when it is no army the Blitz options
@@ -478,7 +478,7 @@ void ShowNeighbour(int step) {
         if (number < 1 || number > SetupFileCount) return;
         SetupFileNumber = number;
         SetupFileListIndex = number - 1;
-        ChosenSetupFilePath = DataFolder + "Setups/" + ModeFolder + SetupFileList[SetupFileNumber].FileName + ".set";
+        ChosenSetupFilePath = SetupFileList[SetupFileNumber].Path;
         LoadSetupForEditing();
         ShowSetupName(SetupFileList[SetupFileNumber].FileName);
     } else {
@@ -505,7 +505,7 @@ void SetupSelectFromList() {
         // The picker may have been sorted otherwise: the chosen file's place in the editor's list counts.
         const std::string chosen = FileNameWithoutExtension(ChosenSetupFilePath).toStdString();
         for (int n = 1; n <= SetupFileCount; ++n)
-            if (SetupFileList[n].FileName == chosen) {
+            if (SetupFileList[n].Path == ChosenSetupFilePath) {
                 SetupFileNumber = n;
                 SetupFileListIndex = n - 1;
                 break;

@@ -148,6 +148,8 @@ bool ReadTextFileHeader(const std::string& path, int dateLine, const std::string
     if (!ReadLines(path, dateLine + 3, lines)) return false;
     entry = TextFileInfoRecord();
     entry.FileName = StripExtension(std::filesystem::path(path).filename().string(), extension);
+    // The extension matches in any case: the file is opened by the name it has, not by one rebuilt.
+    entry.Path = path;
     const size_t d = static_cast<size_t>(dateLine - 1);
     std::string date = From(lines[d], 6);
     if (date.empty()) date = "1/1/2009";

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -564,6 +565,34 @@ TEST_F(SetupCreation, OwnSetupFilesThroughThePicker) {
     EXPECT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved);
 }
 
+TEST_F(SetupCreation, SetupFilesWithAnUpperCaseExtensionLoad) {
+    WriteFile("Setups/Classic/Loud.SET", SetupText("CLASSIC", "Ann", "", ClassicArmy));
+    WriteFile("Setups/Classic/quiet.set", SetupText("CLASSIC", "Bo", "", ClassicArmy));
+    Begin(gmClassic);
+    QString author;
+    Dialogs["FormLoadOppSetup"] = [&author](QDialog* form) {
+        auto* picker = static_cast<TFormLoadOppSetup*>(form);
+        picker->show();
+        picker->ListBoxSetups->setCurrentItem(picker->ListBoxSetups->findItems("Loud", Qt::MatchExactly).value(0));
+        author = picker->PanelAuthor->text();
+        EXPECT_FALSE(picker->PanelSetup->isHidden());
+        picker->OKBtnClick();
+        return picker->result();
+    };
+    Button("ButtonCreateSetupSelect")->click();
+    EXPECT_EQ(author, " Ann");
+    EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/Loud.SET");
+    EXPECT_EQ(SetupName, "Loud");
+    EXPECT_EQ(PlacedPieceCount, PiecesPerSide);
+    // Next and Previous step to the neighbours by their own names too.
+    Button("ButtonCreateSetupNext")->click();
+    EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/quiet.set");
+    Button("ButtonCreateSetupPrevious")->click();
+    EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/Loud.SET");
+    EXPECT_EQ(PlacedPieceCount, PiecesPerSide);
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+}
+
 TEST_F(SetupCreation, AHandMadeSetupAfterARefusedFileIsANewSetup) {
     const std::string refused = "Tavik Strategic Setup\r\n" + SetupText("CLASSIC", "Ann", "hers", ClassicArmy);
     WriteFile("Setups/Classic/bad.set", refused);
@@ -608,6 +637,32 @@ TEST_F(SetupCreation, AHandMadeSetupAfterARefusedFileIsANewSetup) {
     EXPECT_TRUE(Messages.contains("bad exists. Overwrite?"));
     EXPECT_EQ(ReadFile("Setups/Classic/bad.set"), refused);
     EXPECT_EQ(UserSetupFile, Folder + "Temp.set");
+}
+
+TEST_F(SetupCreation, LineBreaksPastedIntoTheSaveDialogBecomeBlanks) {
+    Begin(gmClassic);
+    FillByHand();
+    Dialogs["FormSaveSetup"] = [](QDialog* form) {
+        auto* dialog = static_cast<TFormSaveSetup*>(form);
+        dialog->show();
+        dialog->EditFileName->setText("pasted");
+        dialog->EditAuthor->selectAll();
+        dialog->EditAuthor->insert("Ann\r\nLee\tJr");
+        dialog->MemoComment->setPlainText(QString("one") + QChar(0x2028) + "two");
+        dialog->ButtonOKClick();
+        return dialog->result();
+    };
+    Answers["Do you want to save this setup for use at a later time?"] = mbYes;
+    Button("ButtonCreateSetupDone")->click();
+    // The file keeps its nine lines, reads back whole, and the game starts from it.
+    const std::string text = ReadFile("Setups/Classic/pasted.set");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9);
+    TSetupFile read;
+    ASSERT_EQ(ReadSetupFile(Folder + "Setups/Classic/pasted.set", read), TSetupFileResult::Ok);
+    EXPECT_EQ(read.Author, "Ann  Lee Jr");
+    EXPECT_EQ(read.Comment, "one two");
+    EXPECT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved)
+        << Messages.join("|").toStdString();
 }
 
 TEST_F(SetupCreation, BlitzFileBringsItsOwnArmy) {
