@@ -128,7 +128,8 @@ void SendOptionsToAI() {
     AISetMoveTimerState(EnabledFlag(TimerStatusOption));
     AISetBestMoveState(EnabledFlag(BestMoveOption));
     AISetProgressBarState(EnabledFlag(ProgressBarOption));
-    const std::u16string author = ToUtf16(GameFileAuthor);
+    // The library writes the author into the header line of the logs it saves.
+    const std::u16string author = ToUtf16(OneLineText(GameFileAuthor));
     AISetCurrentGameAuthor(author.c_str());
     AISetAggression(AttackOnEqualOption == 1 ? 1 : 0);
     AISetOneTimeBombs(BombsPersistOption == Disabled ? 1 : 0);
@@ -174,7 +175,8 @@ void StartNewGame() {
     SendOptionsToAI();
     AIInitializeNewGame();
     GameFileAuthor = WindowsUserName;
-    const std::u16string author = ToUtf16(GameFileAuthor);
+    // The library writes the author into the header line of the logs it saves.
+    const std::u16string author = ToUtf16(OneLineText(GameFileAuthor));
     AISetCurrentGameAuthor(author.c_str());
     AICreateAISetup();
     // Step 6.
@@ -601,17 +603,14 @@ void CmdFileNew() {
 }
 
 bool ChooseNewGameSetups() {
-    // Without the New Game dialog's choices both setups are random. A cancelled dialog leaves the game
-    // on the board with the choices it was played with.
-    const uint8_t computerRandom = ComputerSetupRandom, userRandom = UserSetupRandom;
-    ComputerSetupRandom = 1;
-    UserSetupRandom = 1;
-    if (!FormNewGame || !FormNewGame->findChild<QObject*>("RadioGroupYourSetup")) return true;
-    if (ShowModal(FormNewGame) != QDialog::Accepted) {
-        ComputerSetupRandom = computerRandom;
-        UserSetupRandom = userRandom;
-        return false;
+    // Without the New Game dialog's choices both setups are random.
+    if (!FormNewGame || !FormNewGame->findChild<QObject*>("RadioGroupYourSetup")) {
+        ComputerSetupRandom = 1;
+        UserSetupRandom = 1;
+        return true;
     }
+    // The dialog's OK sets both; after Cancel the game on the board keeps the choices it was played with.
+    if (ShowModal(FormNewGame) != QDialog::Accepted) return false;
     if (FormMain) FormMain->repaint();
     return true;
 }
