@@ -35,8 +35,8 @@ void SortTextFileInfo(TTextFileList& list, int count, int sortMode);
 
 // ReadTextFileHeader fills an entry from the header lines of a setup (dateLine 2), game or log
 // (dateLine 3) file: date, author, comment and mode from the lines dateLine .. dateLine + 3, the
-// file name without folder and as many last characters as extension has, and the path itself. An unreadable date becomes
-// 1/1/2009. False when the file cannot be opened.
+// file name without folder and as many last characters as extension has, and the path itself. An
+// unreadable date becomes 1/1/2009. False when the file cannot be opened.
 bool ReadTextFileHeader(const std::string& path, int dateLine, const std::string& extension,
                         TextFileInfoRecord& entry);
 

@@ -504,10 +504,10 @@ TEST_F(StatisticsDialog, EverySplitOfEveryTotalRoundsExactly) {
         if (below != above) return below < above ? low : high;
         return low % 2 == 0 ? low : high;
     };
-    int failures = 0;
+    int failures = 0;  // the first few tell enough
     for (int played = 1; played <= 200 && failures < 5; ++played)
-        for (int won = 0; won <= played; ++won)
-            for (int lost = 0; won + lost <= played; ++lost) {
+        for (int won = 0; won <= played && failures < 5; ++won)
+            for (int lost = 0; won + lost <= played && failures < 5; ++lost) {
                 const int drawn = played - won - lost;
                 int w = nearest(won, played), l = nearest(lost, played), d = nearest(drawn, played);
                 if (w + l + d < 100) ++w;
@@ -555,6 +555,7 @@ TEST_F(StatisticsDialog, CurrentGameNames) {
         {gmClassic, "", "", 0, 0, "New game", "New setup", "Designed setup"},
         {gmBlitz, "", "Quick", 0, 0, "New game", "Quick", "Generated Blitz setup"},
         {gmEnhanced, "", "Quick", 1, 1, "New game", "Random setup", "Random setup"},
+        {gmClassic, "/games/Loud.GAM", "", 0, 0, "Loud", "New setup", "Designed setup"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Taviks);

@@ -615,7 +615,8 @@ TEST_F(GameDialogs, FilesWithAnUpperCaseExtensionOpenByTheirOwnName) {
         TTextFilePickerForm* Form;
         QString Name;
         std::string File;
-    } cases[] = {{FormOpenGame, "LOUD", GamePath("LOUD.GAM")}, {FormAutoplayLog, "Loud", Folder + "Logs/Classic/Loud.Log"}};
+    } cases[] = {{FormOpenGame, "LOUD", GamePath("LOUD.GAM")},
+                 {FormAutoplayLog, "Loud", Folder + "Logs/Classic/Loud.Log"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
         RunModal([&c](QDialog*) {
@@ -726,8 +727,8 @@ TEST_F(GameDialogs, AFailedSaveKeepsTheGameUnsavedAndItsOldName) {
     EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
     EXPECT_EQ(GameFileName, "");
     EXPECT_EQ(GameFileAuthor, "kept");
-    EXPECT_TRUE(Messages.contains(QString::fromStdString("The game could not be saved to " + GamePath("lost.gam") + ".")))
-        << Messages.join("|").toStdString();
+    const QString failure = QString::fromStdString("The game could not be saved to " + GamePath("lost.gam") + ".");
+    EXPECT_TRUE(Messages.contains(failure)) << Messages.join("|").toStdString();
 
     // File > Save onto a name that a folder has taken meanwhile: the same.
     std::filesystem::create_directories(GamePath("taken.gam"));

@@ -120,7 +120,7 @@ void TFormAboutYourGames::FormActivate() {
         } else {
             const QString file = QString::fromStdString(GameFileName);
             const QString name = file.mid(file.lastIndexOf(u'/') + 1);
-            LabelGameName->setText(name.endsWith(".gam") ? StripExtension(name, ".gam") : name);
+            LabelGameName->setText(name.endsWith(".gam", Qt::CaseInsensitive) ? StripExtension(name, ".gam") : name);
         }
         if (UserSetupRandom == 0)
             LabelYourSetupName->setText(UserSetupName.empty() ? "New setup" : QString::fromStdString(UserSetupName));
