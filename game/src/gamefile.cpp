@@ -13,7 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "Main.h"
 #include "boardmgt.h"
@@ -29,6 +32,7 @@
 #include "playgame.h"
 #include "tavik/records.h"
 #include "tavik/tavikai.h"
+#include "textutils.h"
 
 namespace game {
 
@@ -272,6 +276,38 @@ void Resume() {
     if (GameStatus.State != gsIdle) BeginUserTurn();
 }
 
+// TFileStamp is what a path names on disk, enough to tell a file written since from the one before.
+struct TFileStamp {
+    bool Exists = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    std::pair<time_t, long> Modified;
+    off_t Size = 0;
+};
+
+TFileStamp StampOf(const std::string& path) {
+    TFileStamp stamp;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return stamp;
+    stamp.Exists = true;
+    stamp.Device = status.st_dev;
+    stamp.Inode = status.st_ino;
+    stamp.Modified = {status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+    stamp.Size = status.st_size;
+    return stamp;
+}
+
+// LooksLikeGameFile: whole records, the header, the information record and every recorded move, and
+// the file's signature at its start.
+bool LooksLikeGameFile(const std::string& path, off_t size, int32_t recordedMoves) {
+    const long long least = (HeaderRecords + 1LL + std::max(recordedMoves, 0)) * RecordSize;
+    if (size < least || size % RecordSize != 0) return false;
+    std::ifstream file(path, std::ios::binary);
+    uint8_t record[RecordSize];
+    if (!file.read(reinterpret_cast<char*>(record), RecordSize)) return false;
+    return HeaderText(record) == "TAVIK GAME FILE";
+}
+
 }  // namespace
 
 std::optional<QDate> ParseDateMDY(std::string_view text) {
@@ -370,19 +406,35 @@ void CmdFileOpen() {
     BeginPlay(0, 0, 0);
 }
 
-void SaveGameToFile(const std::string& path, const std::string& author, const std::string& comment) {
-    const std::u16string file = ToUtf16(path), author16 = ToUtf16(author), comment16 = ToUtf16(comment),
-                         aiSetup = ToUtf16(ComputerSetupName), userSetup = ToUtf16(UserSetupName);
+bool SaveGameToFile(const std::string& path, const std::string& author, const std::string& comment) {
+    // The library reports a failed save but returns nothing: the file on disk tells. A save writes a
+    // new file and renames it over the old one, so a file that is the same as before was not written.
+    const TFileStamp before = StampOf(path);
+    const int messages = LibraryMessageCount;
+    const std::u16string file = ToUtf16(path), author16 = ToUtf16(OneLineText(author)),
+                         comment16 = ToUtf16(OneLineText(comment)), aiSetup = ToUtf16(ComputerSetupName),
+                         userSetup = ToUtf16(UserSetupName);
     AISaveInProgressGame(file.c_str(), author16.c_str(), comment16.c_str(), aiSetup.c_str(), userSetup.c_str(),
                          CurrentMoveNumber, LastMoveNumber);
+    const TFileStamp after = StampOf(path);
+    const bool replaced = after.Exists && (!before.Exists || after.Device != before.Device ||
+                                           after.Inode != before.Inode || after.Modified != before.Modified ||
+                                           after.Size != before.Size);
+    if (!replaced || !LooksLikeGameFile(path, after.Size, LastMoveNumber)) {
+        // The library has said why unless it could not; the game stays unsaved either way.
+        if (LibraryMessageCount == messages)
+            MessageDlg("The game could not be saved to " + QString::fromStdString(path) + ".", MsgKind::Error, mbOK);
+        return false;
+    }
     GameStatus.State = gsPlaying;
+    return true;
 }
 
 bool SaveGameAsWithDialog() {
     if (!FormSaveGame) return false;
     FormSaveGame->setWindowTitle("Save Game");
     if (ShowModal(FormSaveGame) != QDialog::Accepted) return false;
-    SaveGameToFile(FormSaveGame->ChosenPath, FormSaveGame->Author, FormSaveGame->Comment);
+    if (!SaveGameToFile(FormSaveGame->ChosenPath, FormSaveGame->Author, FormSaveGame->Comment)) return false;
     GameFileName = FormSaveGame->ChosenPath;
     // The next File > Save rewrites this header, so it must carry what the user typed here.
     GameFileAuthor = FormSaveGame->Author;

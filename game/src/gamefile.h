@@ -33,10 +33,11 @@ void CmdFileSave();
 // CmdFileSaveAs saves the game under a name the user picks.
 void CmdFileSaveAs();
 // SaveGameToFile saves the game in progress, with its setup names, to the file under the author and
-// comment; the game then counts as saved.
-void SaveGameToFile(const std::string& path, const std::string& author, const std::string& comment);
-// SaveGameAsWithDialog asks with TFormSaveGame and saves there; false when the user cancels. The game
-// keeps the chosen file, author and comment for later saves.
+// comment (each made one line). True when the file was written: the game then counts as saved. False,
+// with the reason shown, when it was not: the game keeps its state and any earlier file stays.
+bool SaveGameToFile(const std::string& path, const std::string& author, const std::string& comment);
+// SaveGameAsWithDialog asks with TFormSaveGame and saves there; false when the user cancels or the save
+// fails. After a save the game keeps the chosen file, author and comment for later saves.
 bool SaveGameAsWithDialog();
 // CmdToolsAutoplayGameLog picks a log with TFormAutoplayLog and plays it back through
 // AutoplayGameLogProcedure, then resets the program.

@@ -162,9 +162,13 @@ void ResetGame() {
     DrawAllTrays();
 }
 
+int LibraryMessageCount = 0;
+
+std::string TempSetupFilePath() { return DataFolder + "Temp.set"; }
+
 void ExitProgram() {
     DeleteExistingFile(TempMoveFileName);
-    DeleteExistingFile(DataFolder + "Temp.set");
+    DeleteExistingFile(TempSetupFilePath());
     AITerminate();
     EndApplication();
 }

@@ -171,6 +171,12 @@ void ResetGame();
 void CalibrateSleep();
 // SleepMs blocks for ms milliseconds when ms >= MinimumSleepMs; shorter delays return at once.
 void SleepMs(int32_t ms);
+// LibraryMessageCount counts the library's messages shown by the program, so that a command can tell
+// whether the library has already explained a failure.
+extern int LibraryMessageCount;
+// TempSetupFilePath is the file that hands a setup not saved by the user to the new game: "Temp.set"
+// in the data folder.
+std::string TempSetupFilePath();
 // ExitProgram deletes the temporary files, tells the library, and ends the application.
 void ExitProgram();
 // FinalizeGame is the end-of-game hook; nothing is left to do there.

@@ -8,10 +8,12 @@
 
 #include "Main.h"
 #include "application.h"
+#include "global.h"
 
 // The library shows its messages through this when the program defines it.
 extern "C" __attribute__((visibility("default"))) void TavikShowMessage(const char* text) {
     const QString message = QString::fromUtf8(text ? text : "");
+    ++game::LibraryMessageCount;
     if (qApp)
         QMessageBox::information(game::FormMain, "Tavik", message);
     else

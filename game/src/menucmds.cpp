@@ -10,6 +10,7 @@
 #include "dialogreadme.h"
 #include "dialogsavegame.h"
 #include "gamefile.h"
+#include "gamehelp.h"
 #include "global.h"
 #include "info.h"
 #include "ini.h"
@@ -42,8 +43,8 @@ bool AskToSaveGame(const QString& suffix) {
     if (answer == mbCancel) return false;
     if (answer == mbNo) return true;
     if (GameFileName.empty()) return SaveGameAs();
-    SaveGameToFile(GameFileName, GameFileAuthor, GameFileComment);
-    return true;
+    // A failed save keeps the game: the command that asked does not go on.
+    return SaveGameToFile(GameFileName, GameFileAuthor, GameFileComment);
 }
 
 bool SaveGameAs() { return SaveGameAsWithDialog(); }
@@ -105,7 +106,11 @@ void ToggleGameHelp() {
     const bool wasEnabled = GameHelpOption == Enabled;
     GameHelpOption = wasEnabled ? Disabled : Enabled;
     SetHelpToggleCaptions();
-    if (wasEnabled) ShowStatus(QString());
+    if (wasEnabled) {
+        // Switched off from the keyboard, the mouse may still rest on the piece whose moves are marked.
+        if (GameHelpShown) HidePieceMoves();
+        ShowStatus(QString());
+    }
     WriteMiscellaneousOptions();
 }
 

@@ -5,9 +5,10 @@
 
 namespace game {
 
-// AskToSaveGame asks whether to save unsaved moves; true means go on with the command.
+// AskToSaveGame asks whether to save unsaved moves; true means go on with the command (false after
+// Cancel, or when the save was cancelled or failed).
 bool AskToSaveGame(const QString& suffix);
-// SaveGameAs asks for a file and saves the game there; false when the user cancels.
+// SaveGameAs asks for a file and saves the game there; false when the user cancels or the save fails.
 bool SaveGameAs();
 void CmdFileExit();
 void CmdFileClose();

@@ -26,6 +26,7 @@
 #include "piecerep.h"
 #include "setupcreation.h"
 #include "tavik/tavikai.h"
+#include "textutils.h"
 #include "twosquares.h"
 
 namespace game {
@@ -127,7 +128,8 @@ void SendOptionsToAI() {
     AISetMoveTimerState(EnabledFlag(TimerStatusOption));
     AISetBestMoveState(EnabledFlag(BestMoveOption));
     AISetProgressBarState(EnabledFlag(ProgressBarOption));
-    const std::u16string author = ToUtf16(GameFileAuthor);
+    // The library writes the author into the header line of the logs it saves.
+    const std::u16string author = ToUtf16(OneLineText(GameFileAuthor));
     AISetCurrentGameAuthor(author.c_str());
     AISetAggression(AttackOnEqualOption == 1 ? 1 : 0);
     AISetOneTimeBombs(BombsPersistOption == Disabled ? 1 : 0);
@@ -173,7 +175,8 @@ void StartNewGame() {
     SendOptionsToAI();
     AIInitializeNewGame();
     GameFileAuthor = WindowsUserName;
-    const std::u16string author = ToUtf16(GameFileAuthor);
+    // The library writes the author into the header line of the logs it saves.
+    const std::u16string author = ToUtf16(OneLineText(GameFileAuthor));
     AISetCurrentGameAuthor(author.c_str());
     AICreateAISetup();
     // Step 6.
@@ -549,7 +552,7 @@ void OfferSaveGameLog() {
         return;
     std::string path, author = WindowsUserName, comment;
     if (!SaveGameLogFunction || !SaveGameLogFunction(path, author, comment)) return;
-    const std::u16string p = ToUtf16(path), a = ToUtf16(author), c = ToUtf16(comment),
+    const std::u16string p = ToUtf16(path), a = ToUtf16(OneLineText(author)), c = ToUtf16(OneLineText(comment)),
                          aiSetup = ToUtf16(ComputerSetupName), userSetup = ToUtf16(UserSetupName);
     AISaveInProgressGame(p.c_str(), a.c_str(), c.c_str(), aiSetup.c_str(), userSetup.c_str(), 1, LastMoveNumber);
 }
@@ -601,9 +604,12 @@ void CmdFileNew() {
 
 bool ChooseNewGameSetups() {
     // Without the New Game dialog's choices both setups are random.
-    ComputerSetupRandom = 1;
-    UserSetupRandom = 1;
-    if (!FormNewGame || !FormNewGame->findChild<QObject*>("RadioGroupYourSetup")) return true;
+    if (!FormNewGame || !FormNewGame->findChild<QObject*>("RadioGroupYourSetup")) {
+        ComputerSetupRandom = 1;
+        UserSetupRandom = 1;
+        return true;
+    }
+    // The dialog's OK sets both; after Cancel the game on the board keeps the choices it was played with.
     if (ShowModal(FormNewGame) != QDialog::Accepted) return false;
     if (FormMain) FormMain->repaint();
     return true;

@@ -50,7 +50,7 @@ void CmdGameOfferDraw();
 void CmdGameResign();
 void CmdFileNew();
 // ChooseNewGameSetups asks which setups the new game uses (ComputerSetupRandom, UserSetupRandom);
-// false when the user cancels.
+// false, with both unchanged, when the user cancels.
 bool ChooseNewGameSetups();
 
 // SaveGameLogFunction asks for a log's path, author and comment; false when nothing is to be saved.

@@ -141,7 +141,7 @@ void RestoreAfterSetup() {
 
 QString FileNameWithoutExtension(const std::string& path) {
     const QString name = QFileInfo(QString::fromStdString(path)).fileName();
-    return name.endsWith(".set") ? name.left(name.size() - 4) : name;
+    return name.endsWith(".set", Qt::CaseInsensitive) ? name.left(name.size() - 4) : name;
 }
 
 // BlitzCountsOfSetup takes a Blitz army from a setup file; false when it is no army the Blitz options
@@ -162,8 +162,15 @@ bool BlitzCountsOfSetup(const TSetupFile& setup, uint8_t counts[11]) {
     return CustomCountsFit(counts, counts[0]);
 }
 
+// FailedSetupFile reports a refused setup file. The emptied area holds no file's setup any more: what
+// the user builds next is a new setup, so a save neither proposes nor silently replaces the refused file.
 void FailedSetupFile(const QString& message) {
     MessageDlg(message, MsgKind::Error, mbOK);
+    SetupFilePath.clear();
+    SetupName.clear();
+    SetupAuthor = WindowsUserName;
+    SetupComment.clear();
+    UserSetupName.clear();
     ClearUserSetupArea();
     Enable("ButtonCreateSetupClear", false);
     Enable("ButtonCreateSetupDone", false);
@@ -471,7 +478,7 @@ void ShowNeighbour(int step) {
         if (number < 1 || number > SetupFileCount) return;
         SetupFileNumber = number;
         SetupFileListIndex = number - 1;
-        ChosenSetupFilePath = DataFolder + "Setups/" + ModeFolder + SetupFileList[SetupFileNumber].FileName + ".set";
+        ChosenSetupFilePath = SetupFileList[SetupFileNumber].Path;
         LoadSetupForEditing();
         ShowSetupName(SetupFileList[SetupFileNumber].FileName);
     } else {
@@ -498,7 +505,7 @@ void SetupSelectFromList() {
         // The picker may have been sorted otherwise: the chosen file's place in the editor's list counts.
         const std::string chosen = FileNameWithoutExtension(ChosenSetupFilePath).toStdString();
         for (int n = 1; n <= SetupFileCount; ++n)
-            if (SetupFileList[n].FileName == chosen) {
+            if (SetupFileList[n].Path == ChosenSetupFilePath) {
                 SetupFileNumber = n;
                 SetupFileListIndex = n - 1;
                 break;
@@ -624,9 +631,10 @@ void SetupDone() {
         if (answer == mbCancel) return;
         if (answer == mbYes) {
             if (FormSaveSetup) FormSaveSetup->setWindowTitle(SaveSetupCaption);
-            if (!FormSaveSetup || ShowModal(FormSaveSetup) != QDialog::Accepted) SetupFilePath = "Temp.set";
+            if (!FormSaveSetup || ShowModal(FormSaveSetup) != QDialog::Accepted)
+                SetupFilePath = TempSetupFilePath();
         } else {
-            SetupFilePath = "Temp.set";
+            SetupFilePath = TempSetupFilePath();
         }
         if (!WriteSetupFile(SetupFilePath, SetupAuthor, SetupComment)) {
             // The game reads the setup from this file: without it there is no game to start.

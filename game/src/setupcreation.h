@@ -12,7 +12,7 @@
 namespace game {
 
 // Block setupcreation: the setup being edited.
-extern std::string SetupFilePath;         // loaded or saved file, "Temp.set", or "" for one built by hand
+extern std::string SetupFilePath;         // loaded or saved file, TempSetupFilePath(), or "" when built by hand
 extern std::string SetupName;             // name the save dialog proposes
 extern std::string SetupAuthor;
 extern std::string SetupComment;
@@ -63,7 +63,8 @@ void SetupQuit();
 void ShowSetupHelp(int rank);
 // ShowSetupName shows "Setup: " + name in the status line for a second.
 void ShowSetupName(const std::string& name);
-// LoadSetupForEditing puts the setup file ChosenSetupFilePath on rows 1..4.
+// LoadSetupForEditing puts the setup file ChosenSetupFilePath on rows 1..4. A refused file is reported
+// and leaves an empty area with no file, name, or comment of its own (the author is the user).
 void LoadSetupForEditing();
 // LoadDatabaseSetup puts the user's side of designed setup DatabaseSetupNumber on rows 1..4.
 void LoadDatabaseSetup();

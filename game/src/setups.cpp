@@ -148,6 +148,8 @@ bool ReadTextFileHeader(const std::string& path, int dateLine, const std::string
     if (!ReadLines(path, dateLine + 3, lines)) return false;
     entry = TextFileInfoRecord();
     entry.FileName = StripExtension(std::filesystem::path(path).filename().string(), extension);
+    // The extension matches in any case: the file is opened by the name it has, not by one rebuilt.
+    entry.Path = path;
     const size_t d = static_cast<size_t>(dateLine - 1);
     std::string date = From(lines[d], 6);
     if (date.empty()) date = "1/1/2009";
@@ -185,8 +187,9 @@ bool WriteSetupFile(const std::string& path, const std::string& author, const st
     std::string text;
     text += std::string(SetupSignature) + "\r\n";
     text += "DATE " + PadRight(FormatDateMDY(), ' ', 10) + "\r\n";
-    text += "AUTHOR " + Utf8ToLatin1(author) + "\r\n";
-    text += "COMMENT " + Utf8ToLatin1(comment) + "\r\n";
+    // Each text is one line of the file: a line break in it would shift every line after it.
+    text += "AUTHOR " + Utf8ToLatin1(OneLineText(author)) + "\r\n";
+    text += "COMMENT " + Utf8ToLatin1(OneLineText(comment)) + "\r\n";
     text += std::string("MODE ") + ModeWord(GameMode) + "\r\n";
     for (int row = 4; row >= 1; --row) {
         for (int column = 1; column <= BoardColumns; ++column) {

@@ -17,6 +17,7 @@ struct TextFileInfoRecord {
     std::string Comment;
     std::string Date;       // month/day/four-digit year without leading zeros
     std::string FileName;   // without folder and extension
+    std::string Path;       // the file as listed: its folder and its name with the extension as spelt
     std::string Mode;
 };
 
@@ -33,9 +34,9 @@ enum : int { sortFileName = 0, sortDateDescending = 1, sortDateAscending = 2, so
 void SortTextFileInfo(TTextFileList& list, int count, int sortMode);
 
 // ReadTextFileHeader fills an entry from the header lines of a setup (dateLine 2), game or log
-// (dateLine 3) file: date, author, comment and mode from the lines dateLine .. dateLine + 3, and the
-// file name without folder and as many last characters as extension has. An unreadable date becomes
-// 1/1/2009. False when the file cannot be opened.
+// (dateLine 3) file: date, author, comment and mode from the lines dateLine .. dateLine + 3, the
+// file name without folder and as many last characters as extension has, and the path itself. An
+// unreadable date becomes 1/1/2009. False when the file cannot be opened.
 bool ReadTextFileHeader(const std::string& path, int dateLine, const std::string& extension,
                         TextFileInfoRecord& entry);
 
@@ -48,8 +49,8 @@ void ListTextFiles(const std::string& folder, const std::string& extension, int 
 void ListSetupFiles(TTextFileList& list, int& count);
 
 // WriteSetupFile writes rows 1..4 of GameBoard with author and comment as a setup file of the current
-// mode at path, through a temporary file renamed over any file of that name. False when it cannot be
-// written; an earlier file then stays as it was.
+// mode at path (control characters in the texts become blanks), through a temporary file renamed over
+// any file of that name. False when it cannot be written; an earlier file then stays as it was.
 bool WriteSetupFile(const std::string& path, const std::string& author, const std::string& comment);
 
 // The outcome of reading a whole setup file.

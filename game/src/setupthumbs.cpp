@@ -17,7 +17,7 @@ namespace {
 
 QString FileNameWithoutExtension(const std::string& path) {
     const QString name = QFileInfo(QString::fromStdString(path)).fileName();
-    return name.endsWith(".set") ? name.left(name.size() - 4) : name;
+    return name.endsWith(".set", Qt::CaseInsensitive) ? name.left(name.size() - 4) : name;
 }
 
 void ReportDatabaseError(const std::string& error) {

@@ -29,6 +29,20 @@ bool IsValidFileName(const QString& name) {
     return true;
 }
 
+QString OneLineText(QString text) {
+    for (QChar& c : text) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph)
+            c = u' ';
+    }
+    return text;
+}
+
+std::string OneLineText(const std::string& text) {
+    return OneLineText(QString::fromStdString(text)).toStdString();
+}
+
 QString StripExtension(const QString& name, const QString& extension) {
     return name.left(std::max<qsizetype>(0, name.size() - extension.size()));
 }

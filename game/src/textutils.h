@@ -16,6 +16,11 @@ void ReadWindowsUserName();
 // space or "." at either end, no control character and none of " * / : < > ? \ |.
 bool IsValidFileName(const QString& name);
 
+// OneLineText is text fit for one line of a file: every line break, tab and other control character
+// becomes a blank, one for one, so the length stays.
+QString OneLineText(QString text);
+std::string OneLineText(const std::string& text);
+
 // StripExtension gives name without its last extension.length() characters; it does not check that
 // the name ends with the extension.
 QString StripExtension(const QString& name, const QString& extension);

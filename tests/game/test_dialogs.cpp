@@ -494,6 +494,34 @@ TEST_F(StatisticsDialog, PercentagesRoundHalfEvenAndAddUpToAHundred) {
     }
 }
 
+// Every total up to 200 games, split every way: each share is the nearest whole percent (an exact half
+// to the even one), then the wins take up the difference to 100, or give it, losses and draws after them.
+TEST_F(StatisticsDialog, EverySplitOfEveryTotalRoundsExactly) {
+    auto nearest = [](int count, int played) {
+        const long long exact = 100LL * count;  // the share is exact / played
+        const int low = static_cast<int>(exact / played), high = low + 1;
+        const long long below = exact - 1LL * low * played, above = 1LL * high * played - exact;
+        if (below != above) return below < above ? low : high;
+        return low % 2 == 0 ? low : high;
+    };
+    int failures = 0;  // the first few tell enough
+    for (int played = 1; played <= 200 && failures < 5; ++played)
+        for (int won = 0; won <= played && failures < 5; ++won)
+            for (int lost = 0; won + lost <= played && failures < 5; ++lost) {
+                const int drawn = played - won - lost;
+                int w = nearest(won, played), l = nearest(lost, played), d = nearest(drawn, played);
+                if (w + l + d < 100) ++w;
+                if (w + l + d > 100) --(w > 0 ? w : l > 0 ? l : d);
+                const TTotalsPercent p = TotalsPercent(won, lost, drawn, played);
+                if (p.Wins != w || p.Losses != l || p.Draws != d) {
+                    ADD_FAILURE() << won << "/" << lost << "/" << drawn << " of " << played << ": " << p.Wins << " "
+                                  << p.Losses << " " << p.Draws << ", expected " << w << " " << l << " " << d;
+                    ++failures;
+                }
+            }
+    EXPECT_EQ(TotalsPercent(0, 0, 0, 0).Wins, 0);
+}
+
 TEST_F(StatisticsDialog, ShowsTheUsersRowOfARealDatabase) {
     WriteTotals("someone else", 10, 10, 0, 0);
     WriteTotals("tester", 3, 1, 1, 1);
@@ -509,6 +537,12 @@ TEST_F(StatisticsDialog, ShowsTheUsersRowOfARealDatabase) {
     EXPECT_EQ(Form->LabelTaviksSetupName->text(), "Random setup");
     EXPECT_TRUE(Messages.isEmpty());
     GameStatus.State = gsIdle;
+
+    // 29.5 and 70.5 exactly: both halves go to the even number.
+    std::filesystem::remove(Folder + "Databases/Users.mdb");
+    WriteTotals("tester", 200, 0, 59, 141);
+    Form->FormActivate();
+    EXPECT_EQ(Totals(), (QStringList{"0", "0%", "59", "30%", "141", "70%"}));
 }
 
 TEST_F(StatisticsDialog, CurrentGameNames) {
@@ -521,6 +555,7 @@ TEST_F(StatisticsDialog, CurrentGameNames) {
         {gmClassic, "", "", 0, 0, "New game", "New setup", "Designed setup"},
         {gmBlitz, "", "Quick", 0, 0, "New game", "Quick", "Generated Blitz setup"},
         {gmEnhanced, "", "Quick", 1, 1, "New game", "Random setup", "Random setup"},
+        {gmClassic, "/games/Loud.GAM", "", 0, 0, "Loud", "New setup", "Designed setup"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Taviks);
@@ -538,19 +573,20 @@ TEST_F(StatisticsDialog, CurrentGameNames) {
     GameStatus.State = gsIdle;
 }
 
-TEST_F(StatisticsDialog, NoGameNoDatabaseNoRowOrNoGamesLeaveTheirPartsEmpty) {
-    // No database file yet: nothing shown, no error.
+TEST_F(StatisticsDialog, BeforeAnyRecordedGameTheTotalsShowZeros) {
+    const QStringList zeros{"0", "0%", "0", "0%", "0", "0%"};
+    // No database file yet: zeros, no error.
     GameStatus.State = gsIdle;
     Form->FormActivate();
-    EXPECT_EQ(Totals(), QStringList(6, ""));
+    EXPECT_EQ(Totals(), zeros);
     EXPECT_TRUE(Messages.isEmpty());
-    // The user has no row, then a row without games.
+    // The user has no row, then a row without games (whatever else a hand-edited row holds).
     WriteTotals("other", 4, 1, 2, 1);
     Form->FormActivate();
-    EXPECT_EQ(Totals(), QStringList(6, ""));
-    WriteTotals("tester", 0, 0, 0, 0);
+    EXPECT_EQ(Totals(), zeros);
+    WriteTotals("tester", 0, 3, 0, 0);
     Form->FormActivate();
-    EXPECT_EQ(Totals(), QStringList(6, ""));
+    EXPECT_EQ(Totals(), zeros);
     // With no game on the board the upper group stays empty while totals still show.
     std::filesystem::remove(Folder + "Databases/Users.mdb");
     WriteTotals("tester", 2, 2, 0, 0);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "Main.h"
@@ -24,6 +25,7 @@
 #include "gamehelp.h"
 #include "global.h"
 #include "ini.h"
+#include "menucmds.h"
 #include "playfixture.h"
 #include "playgame.h"
 #include "tavik/tavikai.h"
@@ -604,6 +606,41 @@ TEST_F(GameDialogs, FileOpenResumesTheChosenGame) {
     EXPECT_TRUE(GameFileName.empty());
 }
 
+TEST_F(GameDialogs, FilesWithAnUpperCaseExtensionOpenByTheirOwnName) {
+    PlayRealGame(1);
+    const TBoard board = GameBoard;
+    SaveThroughLibrary(GamePath("LOUD.GAM"), CurrentMoveNumber);
+    WriteHeader("Logs/Classic/Loud.Log", "3/7/2011", "Ann");
+    const struct {
+        TTextFilePickerForm* Form;
+        QString Name;
+        std::string File;
+    } cases[] = {{FormOpenGame, "LOUD", GamePath("LOUD.GAM")},
+                 {FormAutoplayLog, "Loud", Folder + "Logs/Classic/Loud.Log"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        RunModal([&c](QDialog*) {
+            EXPECT_EQ(Items(c.Form->ListBoxTextFiles), QStringList{c.Name});
+            c.Form->ListBoxTextFiles->setCurrentRow(0);
+            c.Form->OKBtnClick();
+        });
+        Messages.clear();
+        EXPECT_EQ(ShowModal(c.Form), QDialog::Accepted);
+        EXPECT_EQ(c.Form->ChosenPath, c.File);
+        EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+    }
+
+    // File > Open resumes the game from it.
+    ResetGame();
+    RunModal([](QDialog*) {
+        FormOpenGame->ListBoxTextFiles->setCurrentRow(0);
+        FormOpenGame->OKBtnClick();
+    });
+    CmdFileOpen();
+    EXPECT_EQ(GameFileName, GamePath("LOUD.GAM"));
+    EXPECT_TRUE(SameBoard(GameBoard, board));
+}
+
 TEST_F(GameDialogs, SaveGameChecksTheNameAndAsksBeforeOverwritingAnotherGame) {
     PlayRealGame(1);
     WindowsUserName = "player";
@@ -669,6 +706,75 @@ TEST_F(GameDialogs, SaveGameChecksTheNameAndAsksBeforeOverwritingAnotherGame) {
         EXPECT_TRUE(Messages.isEmpty());
     });
     EXPECT_TRUE(SaveGameAsWithDialog());
+}
+
+TEST_F(GameDialogs, AFailedSaveKeepsTheGameUnsavedAndItsOldName) {
+    PlayRealGame(1);
+    ASSERT_EQ(GameStatus.State, gsPlayingUnsaved);
+    GameFileAuthor = "kept";
+
+    // Save As into a games folder that has gone: nothing written, nothing taken over, the failure shown.
+    std::filesystem::remove_all(Folder + "Games/Classic");
+    RunModal([](QDialog* dialog) {
+        auto* form = static_cast<TFormSaveGame*>(dialog);
+        form->EditFileName->setText("lost");
+        form->EditAuthor->setText("Ann");
+        form->ButtonOKClick();
+    });
+    FormMain->UpdateMenus();
+    FormMain->FileSaveAs->trigger();
+    EXPECT_FALSE(std::filesystem::exists(GamePath("lost.gam")));
+    EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
+    EXPECT_EQ(GameFileName, "");
+    EXPECT_EQ(GameFileAuthor, "kept");
+    const QString failure = QString::fromStdString("The game could not be saved to " + GamePath("lost.gam") + ".");
+    EXPECT_TRUE(Messages.contains(failure)) << Messages.join("|").toStdString();
+
+    // File > Save onto a name that a folder has taken meanwhile: the same.
+    std::filesystem::create_directories(GamePath("taken.gam"));
+    GameFileName = GamePath("taken.gam");
+    Messages.clear();
+    FormMain->UpdateMenus();
+    ASSERT_TRUE(FormMain->FileSave->isEnabled());
+    FormMain->FileSave->trigger();
+    EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
+    EXPECT_EQ(GameFileName, GamePath("taken.gam"));
+    EXPECT_EQ(Messages.size(), 1);
+
+    // So leaving still asks; Yes with a save that fails again does not leave and loses nothing.
+    Answers["Do you want to save taken.gam before exiting?"] = mbYes;
+    Messages.clear();
+    CmdFileExit();
+    EXPECT_EQ(Messages.value(0), "Do you want to save taken.gam before exiting?");
+    EXPECT_EQ(Messages.size(), 2);
+    EXPECT_TRUE(std::filesystem::exists(TempMoveFileName));
+    EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
+
+    // Once the name is free again the same File > Save works.
+    std::filesystem::remove(GamePath("taken.gam"));
+    FormMain->FileSave->trigger();
+    EXPECT_EQ(GameStatus.State, gsPlaying);
+    EXPECT_GE(std::filesystem::file_size(GamePath("taken.gam")), 256u * 7);
+}
+
+TEST_F(GameDialogs, ALineBreakInTheAuthorKeepsTheHeaderLinesInPlace) {
+    PlayRealGame(1);
+    RunModal([](QDialog* dialog) {
+        auto* form = static_cast<TFormSaveGame*>(dialog);
+        form->EditFileName->setText("pasted");
+        form->EditAuthor->selectAll();
+        form->EditAuthor->insert("Ann\nLee");
+        form->MemoComment->setPlainText("a comment");
+        form->ButtonOKClick();
+    });
+    ASSERT_TRUE(SaveGameAsWithDialog());
+    auto list = std::make_unique<TTextFileList>();
+    int count = 0;
+    ListGameFiles(*list, count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(QString::fromStdString((*list)[1].Author).trimmed(), "Ann Lee");
+    EXPECT_EQ(QString::fromStdString((*list)[1].Comment).trimmed(), "a comment");
+    EXPECT_EQ(QString::fromStdString((*list)[1].Mode).trimmed(), "CLASSIC");
 }
 
 TEST_F(GameDialogs, TheEndOfAGameAsksForALogThroughTheLogDialog) {

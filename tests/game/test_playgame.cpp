@@ -11,6 +11,8 @@
 
 #include "Main.h"
 #include "animations.h"
+#include "dialogaboutyourgames.h"
+#include "dialognewgame.h"
 #include "gamefixture.h"
 #include "geometry.h"
 #include "global.h"
@@ -402,6 +404,42 @@ TEST_F(PlayGame, GameHelpShowsWhereAPieceCanGo) {
     SendMouse(WidgetAt(8, 3), QEvent::MouseMove, SquareCentre(8, 3), Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(GameHelpShown, 0);
     EXPECT_TRUE(FormMain->SquareHighlights[3][5]->isHidden());
+}
+
+TEST_F(PlayGame, SwitchingGameHelpOffTakesTheMarkersAway) {
+    BeginFixtureGame({{5, 2, 2, 9}, {5, 1, 2, 4}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
+    GameHelpOption = Enabled;
+    SendMouse(WidgetAt(5, 2), QEvent::MouseMove, SquareCentre(5, 2), Qt::NoButton, Qt::NoButton);
+    ASSERT_FALSE(FormMain->SquareHighlights[3][5]->isHidden());
+    // The menu item (or its key) while the mouse stays on the Scout.
+    FormMain->HelpGameHelp->trigger();
+    EXPECT_EQ(GameHelpOption, Disabled);
+    EXPECT_EQ(GameHelpShown, 0);
+    EXPECT_TRUE(FormMain->SquareHighlights[3][5]->isHidden());
+    EXPECT_TRUE(FormMain->PanelStatusCenter->text().isEmpty());
+}
+
+TEST_F(PlayGame, CancelInFileNewKeepsTheGamesSetupChoices) {
+    BeginFixtureGame({{5, 2, 2, 9}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
+    ComputerSetupRandom = 0;
+    UserSetupRandom = 0;
+    // The real New Game window, left with Cancel after both sides were switched to Random.
+    ShowModalFunction = [this](QDialog* form) {
+        ModalForms << form->objectName();
+        if (form->objectName() != "FormNewGame") return 0;
+        FormNewGame->show();
+        FormNewGame->RadioGroupTaviksSetup->SetItemIndex(1);
+        FormNewGame->RadioGroupYourSetup->SetItemIndex(1);
+        FormNewGame->CancelBtn->click();
+        return FormNewGame->result();
+    };
+    FormMain->FileNew->trigger();
+    ASSERT_TRUE(ModalForms.contains("FormNewGame"));
+    EXPECT_EQ(ComputerSetupRandom, 0);
+    EXPECT_EQ(UserSetupRandom, 0);
+    EXPECT_EQ(GameStatus.State, gsPlaying);
+    FormAboutYourGames->FormActivate();
+    EXPECT_EQ(FormAboutYourGames->LabelTaviksSetupName->text(), "Designed setup");
 }
 
 TEST_F(PlayGame, MenusFollowTheGameState) {

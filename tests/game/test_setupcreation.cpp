@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -81,10 +82,16 @@ protected:
         LevelOption = 1;
         TimeLimitOption = 1;
         WindowsUserName = "tester";
-        // "Temp.set" lives in the working folder, which every test of the process shares.
-        std::error_code ec;
-        std::filesystem::remove("Temp.set", ec);
+        // A working folder of this test's own, which must stay untouched.
+        WorkingFolder = std::filesystem::current_path();
+        std::filesystem::create_directories(Folder + "work");
+        std::filesystem::current_path(Folder + "work");
     }
+    void TearDown() override {
+        std::filesystem::current_path(WorkingFolder);
+        GameTest::TearDown();
+    }
+    std::filesystem::path WorkingFolder;
 
     // Begin switches to a mode and starts File > New with a designed own setup.
     void Begin(int mode) {
@@ -330,10 +337,14 @@ TEST_F(SetupCreation, DoneWithAHandMadeSetupWritesTempAndStartsTheGame) {
     Button("ButtonCreateSetupDone")->click();
     EXPECT_EQ(GameStatus.State, gsCreatingSetup);
 
+    // No writes "Temp.set" to the data folder, not to the working folder (where a file of that name
+    // stays as it was).
+    WriteFile("work/Temp.set", "someone else's");
     Answers["Do you want to save this setup for use at a later time?"] = mbNo;
     Button("ButtonCreateSetupDone")->click();
-    EXPECT_TRUE(std::filesystem::exists("Temp.set"));
-    EXPECT_EQ(UserSetupFile, "Temp.set");
+    EXPECT_TRUE(std::filesystem::exists(Folder + "Temp.set"));
+    EXPECT_EQ(UserSetupFile, Folder + "Temp.set");
+    EXPECT_EQ(ReadFile("work/Temp.set"), "someone else's");
     ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved) << Messages.join("|").toStdString();
     EXPECT_FALSE(FormMain->PanelSetupCoverAISide->isVisible());
     // The library took both setups: the computer's rows are full, the user's are the ones made by hand
@@ -393,7 +404,7 @@ TEST_F(SetupCreation, DatabaseSetupsThroughThePicker) {
     Answers["Do you want to save this setup for use at a later time?"] = mbYes;
     Button("ButtonCreateSetupDone")->click();
     EXPECT_TRUE(ModalForms.contains("FormSaveSetup"));
-    EXPECT_EQ(UserSetupFile, "Temp.set");
+    EXPECT_EQ(UserSetupFile, Folder + "Temp.set");
     EXPECT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved);
 }
 
@@ -550,8 +561,108 @@ TEST_F(SetupCreation, OwnSetupFilesThroughThePicker) {
     Button("ButtonCreateSetupDone")->click();
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
     EXPECT_EQ(UserSetupFile, Folder + "Setups/Classic/beta.set");
-    EXPECT_FALSE(std::filesystem::exists("Temp.set"));
+    EXPECT_FALSE(std::filesystem::exists(Folder + "Temp.set"));
     EXPECT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved);
+}
+
+TEST_F(SetupCreation, SetupFilesWithAnUpperCaseExtensionLoad) {
+    WriteFile("Setups/Classic/Loud.SET", SetupText("CLASSIC", "Ann", "", ClassicArmy));
+    WriteFile("Setups/Classic/quiet.set", SetupText("CLASSIC", "Bo", "", ClassicArmy));
+    Begin(gmClassic);
+    QString author;
+    Dialogs["FormLoadOppSetup"] = [&author](QDialog* form) {
+        auto* picker = static_cast<TFormLoadOppSetup*>(form);
+        picker->show();
+        picker->ListBoxSetups->setCurrentItem(picker->ListBoxSetups->findItems("Loud", Qt::MatchExactly).value(0));
+        author = picker->PanelAuthor->text();
+        EXPECT_FALSE(picker->PanelSetup->isHidden());
+        picker->OKBtnClick();
+        return picker->result();
+    };
+    Button("ButtonCreateSetupSelect")->click();
+    EXPECT_EQ(author, " Ann");
+    EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/Loud.SET");
+    EXPECT_EQ(SetupName, "Loud");
+    EXPECT_EQ(PlacedPieceCount, PiecesPerSide);
+    // Next and Previous step to the neighbours by their own names too.
+    Button("ButtonCreateSetupNext")->click();
+    EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/quiet.set");
+    Button("ButtonCreateSetupPrevious")->click();
+    EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/Loud.SET");
+    EXPECT_EQ(PlacedPieceCount, PiecesPerSide);
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+}
+
+TEST_F(SetupCreation, AHandMadeSetupAfterARefusedFileIsANewSetup) {
+    const std::string refused = "Tavik Strategic Setup\r\n" + SetupText("CLASSIC", "Ann", "hers", ClassicArmy);
+    WriteFile("Setups/Classic/bad.set", refused);
+    WriteFile("Setups/Classic/good.set", SetupText("CLASSIC", "Bo", "his", ClassicArmy));
+    Begin(gmClassic);
+    auto pick = [this](const char* name) {
+        Dialogs["FormLoadOppSetup"] = [name](QDialog* form) {
+            auto* picker = static_cast<TFormLoadOppSetup*>(form);
+            picker->show();
+            picker->ListBoxSetups->setCurrentItem(picker->ListBoxSetups->findItems(name, Qt::MatchExactly).value(0));
+            picker->OKBtnClick();
+            return picker->result();
+        };
+        Button("ButtonCreateSetupSelect")->click();
+    };
+    pick("good");
+    ASSERT_EQ(UserSetupName, "good");
+    pick("bad");
+    ASSERT_TRUE(Messages.contains("Invalid file: bad"));
+    EXPECT_EQ(SetupFilePath, "");
+    EXPECT_EQ(UserSetupName, "");
+
+    // Built by hand, then saved: nothing of the refused file is proposed, and its name asks first.
+    FillByHand();
+    QString proposedName, proposedAuthor;
+    Dialogs["FormSaveSetup"] = [&](QDialog* form) {
+        auto* dialog = static_cast<TFormSaveSetup*>(form);
+        dialog->show();
+        proposedName = dialog->EditFileName->text();
+        proposedAuthor = dialog->EditAuthor->text();
+        dialog->EditFileName->setText("bad");
+        dialog->ButtonOKClick();
+        if (dialog->isVisible()) dialog->CancelBtn->click();
+        return dialog->result();
+    };
+    Answers["Do you want to save this setup for use at a later time?"] = mbYes;
+    Answers["bad exists. Overwrite?"] = mbNo;
+    Messages.clear();
+    Button("ButtonCreateSetupDone")->click();
+    EXPECT_EQ(proposedName, "");
+    EXPECT_EQ(proposedAuthor, "tester");
+    EXPECT_TRUE(Messages.contains("bad exists. Overwrite?"));
+    EXPECT_EQ(ReadFile("Setups/Classic/bad.set"), refused);
+    EXPECT_EQ(UserSetupFile, Folder + "Temp.set");
+}
+
+TEST_F(SetupCreation, LineBreaksPastedIntoTheSaveDialogBecomeBlanks) {
+    Begin(gmClassic);
+    FillByHand();
+    Dialogs["FormSaveSetup"] = [](QDialog* form) {
+        auto* dialog = static_cast<TFormSaveSetup*>(form);
+        dialog->show();
+        dialog->EditFileName->setText("pasted");
+        dialog->EditAuthor->selectAll();
+        dialog->EditAuthor->insert("Ann\r\nLee\tJr");
+        dialog->MemoComment->setPlainText(QString("one") + QChar(0x2028) + "two");
+        dialog->ButtonOKClick();
+        return dialog->result();
+    };
+    Answers["Do you want to save this setup for use at a later time?"] = mbYes;
+    Button("ButtonCreateSetupDone")->click();
+    // The file keeps its nine lines, reads back whole, and the game starts from it.
+    const std::string text = ReadFile("Setups/Classic/pasted.set");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9);
+    TSetupFile read;
+    ASSERT_EQ(ReadSetupFile(Folder + "Setups/Classic/pasted.set", read), TSetupFileResult::Ok);
+    EXPECT_EQ(read.Author, "Ann  Lee Jr");
+    EXPECT_EQ(read.Comment, "one two");
+    EXPECT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved)
+        << Messages.join("|").toStdString();
 }
 
 TEST_F(SetupCreation, BlitzFileBringsItsOwnArmy) {

@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 #include "dialogbuttons.h"
 #include "Main.h"
@@ -17,13 +16,20 @@
 namespace game {
 
 TTotalsPercent TotalsPercent(int won, int lost, int drawn, int played) {
+    if (played <= 0) return {0, 0, 0};
     // Hand-edited rows can hold counts no game produced; held within the games played, every share
     // stays within 0..100 and the nudging below ends quickly.
     won = std::clamp(won, 0, played);
     lost = std::clamp(lost, 0, played);
     drawn = std::clamp(drawn, 0, played);
+    // In whole numbers: a share such as 59 of 200 is exactly 29.5, which a division in floating point
+    // may land just below the half.
     auto share = [played](int count) {
-        return static_cast<int>(std::nearbyint(static_cast<long double>(count) / played * 100));
+        const long long hundredfold = 100LL * count;
+        const long long whole = hundredfold / played;
+        const long long twiceRest = 2 * (hundredfold % played);
+        const bool up = twiceRest > played || (twiceRest == played && whole % 2 == 1);
+        return static_cast<int>(whole + (up ? 1 : 0));
     };
     int w = share(won), l = share(lost), d = share(drawn);
     while (w + l + d > 100) {
@@ -114,7 +120,7 @@ void TFormAboutYourGames::FormActivate() {
         } else {
             const QString file = QString::fromStdString(GameFileName);
             const QString name = file.mid(file.lastIndexOf(u'/') + 1);
-            LabelGameName->setText(name.endsWith(".gam") ? StripExtension(name, ".gam") : name);
+            LabelGameName->setText(name.endsWith(".gam", Qt::CaseInsensitive) ? StripExtension(name, ".gam") : name);
         }
         if (UserSetupRandom == 0)
             LabelYourSetupName->setText(UserSetupName.empty() ? "New setup" : QString::fromStdString(UserSetupName));
@@ -134,14 +140,17 @@ void TFormAboutYourGames::ShowUserTotals() {
     std::string error;
     switch (ReadOpponentTotals(ADODBUsersConnectionString(), WindowsUserName, row, error)) {
         case TTotalsRead::NoRow:
-            return;
+            // No game recorded yet (no database, or no row for the user): the totals are zero.
+            row = TOpponentTotals();
+            break;
         case TTotalsRead::Failed:
             MessageDlg("ERROR: " + QString::fromStdString(error), MsgKind::Error, mbOK);
             return;
         case TTotalsRead::Found:
             break;
     }
-    if (row.GamesPlayed <= 0) return;
+    // A row without games counts as none at all, whatever else it holds.
+    if (row.GamesPlayed <= 0) row.GamesWon = row.GamesLost = row.GamesDrawn = 0;
     const TTotalsPercent percent = TotalsPercent(row.GamesWon, row.GamesLost, row.GamesDrawn, row.GamesPlayed);
     LabelWinsValue->setText(QString::number(row.GamesWon));
     LabelWinsPercent->setText(QString::number(percent.Wins) + "%");

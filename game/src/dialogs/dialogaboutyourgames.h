@@ -16,7 +16,8 @@ struct TTotalsPercent {
     int Wins, Losses, Draws;
 };
 // TotalsPercent rounds each share (halves to even) and nudges the wins first, then losses, then
-// draws, until the three add up to 100. played must be above 0; counts are held within 0..played.
+// draws, until the three add up to 100; counts are held within 0..played. With no game played every
+// share is 0.
 TTotalsPercent TotalsPercent(int won, int lost, int drawn, int played);
 
 class TFormAboutYourGames : public QDialog {
@@ -26,7 +27,7 @@ public:
 
     // FormActivate fills the dialog each time it is shown.
     void FormActivate();
-    // ShowUserTotals fills the totals from the users database.
+    // ShowUserTotals fills the totals from the users database; zeros before any game is recorded.
     void ShowUserTotals();
     // ADODBUsersConnectionString is the users database file in the program's data folder.
     std::string ADODBUsersConnectionString() const;

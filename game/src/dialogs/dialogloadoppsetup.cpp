@@ -186,7 +186,7 @@ void TFormLoadOppSetup::UpdateCurrentSetupInformation() {
         return;
     }
     const TextFileInfoRecord& entry = PickerFileList[row + 1];
-    ShowSetupFileThumbnail(DataFolder + "Setups/" + ModeFolder + entry.FileName + ".set", Thumbnail);
+    ShowSetupFileThumbnail(entry.Path, Thumbnail);
     PanelDate->setText(" " + (entry.Date.empty() ? QString("(no date)") : QString::fromStdString(entry.Date)));
     PanelAuthor->setText(" " + (entry.Author.empty() ? QString("(no author)") : QString::fromStdString(entry.Author)));
     MemoComment->setPlainText(entry.Comment.empty() ? QString("(no comment)") : QString::fromStdString(entry.Comment));
@@ -200,7 +200,7 @@ void TFormLoadOppSetup::OKBtnClick() {
     }
     SetupFileListIndex = row;
     SetupFileNumber = row + 1;
-    ChosenSetupFilePath = DataFolder + "Setups/" + ModeFolder + ListBoxSetups->item(row)->text().toStdString() + ".set";
+    ChosenSetupFilePath = PickerFileList[row + 1].Path;
     DestroySetupSquares();
     accept();
 }

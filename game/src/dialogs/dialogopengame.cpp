@@ -156,7 +156,8 @@ void TTextFilePickerForm::OKBtnClick() {
         return;
     }
     const std::string name = (*FileList)[index].FileName;
-    const std::string path = DataFolder + Folder + ModeFolder + name + Extension;
+    const std::string& listed = (*FileList)[index].Path;
+    const std::string path = listed.empty() ? DataFolder + Folder + ModeFolder + name + Extension : listed;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         MessageDlg("File not found: " + QString::fromStdString(name), MsgKind::Error, mbOK);

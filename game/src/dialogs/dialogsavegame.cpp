@@ -81,8 +81,8 @@ void TSaveFileForm::MemoCommentChange() {
 
 std::string TSaveFileForm::CommentText() const {
     QString text = MemoComment->toPlainText();
-    text.remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
-    return text.left(MaxCommentLength).toStdString();
+    text.remove(QLatin1Char('\r'));
+    return OneLineText(text).left(MaxCommentLength).toStdString();
 }
 
 void TSaveFileForm::FileNameRefused() {
@@ -109,7 +109,7 @@ void TFormSaveGame::FormActivate() {
 void TFormSaveGame::ButtonOKClick() {
     const std::string name = EditFileName->text().toStdString();
     const std::string path = DataFolder + "Games/" + ModeFolder + name + ".gam";
-    Author = EditAuthor->text().toStdString();
+    Author = OneLineText(EditAuthor->text()).toStdString();
     Comment = CommentText();
     if (!IsValidFileName(EditFileName->text())) {
         FileNameRefused();

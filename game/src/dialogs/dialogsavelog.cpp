@@ -30,7 +30,7 @@ void TFormSaveLog::FormActivate() {
 
 void TFormSaveLog::ButtonOKClick() {
     const std::string name = EditFileName->text().toStdString();
-    Author = EditAuthor->text().toStdString();
+    Author = OneLineText(EditAuthor->text()).toStdString();
     Comment = CommentText();
     if (!IsValidFileName(EditFileName->text())) {
         FileNameRefused();

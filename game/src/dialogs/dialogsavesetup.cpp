@@ -112,8 +112,9 @@ void TFormSaveSetup::ButtonOKClick() {
     // Step 1.
     const QString name = EditFileName->text();
     SetupFilePath = DataFolder + "Setups/" + ModeFolder + name.toStdString() + ".set";
-    SetupAuthor = EditAuthor->text().toStdString();
-    SetupComment = MemoComment->toPlainText().toStdString();
+    // Both are single lines of the setup file.
+    SetupAuthor = OneLineText(EditAuthor->text()).toStdString();
+    SetupComment = OneLineText(MemoComment->toPlainText()).toStdString();
     // Step 2.
     if (!IsValidFileName(name)) {
         MessageDlg("The file name is invalid.", MsgKind::Error, mbOK);
