@@ -5,8 +5,10 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tavik/tavikai.h"
 
@@ -83,6 +85,38 @@ TEST(UserDataExport, EndGameRecordsClassicGamesWithDesignedSetupsOnly) {
     AIEndGame(grDraw, erDrawAgreed);
     EXPECT_EQ(Count(played, name), 2);
     EXPECT_EQ(Count("SELECT max(\"Game Number\") FROM \"Games\" WHERE \"UserName\" = ?1", name), 2);
+}
+
+TEST(UserDataExport, GameOnARandomSetupInsteadOfADesignedOneIsNotRecorded) {
+    // The data folder has no setups database, so the designed setup the host asks for cannot be had.
+    const std::string name = "Fallback Fay";
+    AISetAIUserName(u"TavikAI");
+    AISetCurrentGameAuthor(u"Fallback Fay");
+    AISetGameMode('P');
+    AISetAISetupIsRandom(0);
+    AISetOpponentSetupIsRandom(0);
+    AIInitializeNewGame();
+    testing::internal::CaptureStderr();
+    AICreateAISetup();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("random setup"), std::string::npos);
+    AIStartGame(1);
+
+    // A game saved now says the computer's setup was random.
+    AISaveInProgressGame(u"fallback.gam", u"Fay", u"", u"", u"", 1, 0);
+    std::vector<char> bytes;
+    {
+        std::FILE* file = std::fopen("fallback.gam", "rb");
+        ASSERT_NE(file, nullptr);
+        bytes.resize(7 * 256);
+        ASSERT_EQ(std::fread(bytes.data(), 256, 7, file), 7u);
+        std::fclose(file);
+    }
+    EXPECT_EQ(bytes[6 * 256 + 9], 1);
+
+    AIEndGame(grAIWins, erAITookFlag);
+    EXPECT_LE(Count("SELECT count(*) FROM \"Games\" WHERE \"UserName\" = ?1", name), 0);
+    EXPECT_LE(Count("SELECT \"Games Played\" FROM \"Opponents\" WHERE \"UserName\" = ?1", name), 0);
+    AITerminate();
 }
 
 }  // namespace
