@@ -315,6 +315,8 @@ void AIWriteDebugToBoardCallBack(TWriteDebugToBoardCallBack callBack) {
 
 void AIInitializeNewGame(void) {
     Guarded(__func__, [] {
+        // The statistics database gets another chance with every new game.
+        ResumeStatistics();
         InitGameMode(AIGameMode);
         ResetAIGame();
     });
