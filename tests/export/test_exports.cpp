@@ -3,8 +3,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -385,6 +387,56 @@ TEST_F(ExportsTest, MoveFileOfAShortGame) {
 
     AITerminate();
     EXPECT_FALSE(std::filesystem::exists(TempName()));
+}
+
+TEST_F(ExportsTest, MoveFileCutOffByAFullDiskIsNeverSavedAsAGame) {
+    PlaceOpponent(1, 4, 4);
+    PlaceOpponent(2, 4, 5);
+    PlaceAI({{1, 7, 3}, {2, 7, 6}});
+    AIStartGame(1);
+    AIMakeOpponentMove(1, 4, 4, 31, 1, 5, 0, 0);  // 1
+    AIReturnAIMove(1, 7, 3, 61, 1, 6, 0, 0);      // 2
+    AIMakeOpponentMove(2, 4, 5, 32, 2, 5, 0, 0);  // 3
+    AIReturnAIMove(2, 7, 6, 62, 2, 6, 0, 0);      // 4
+    const auto afterFour = CurrentPosition();
+    AISaveInProgressGame(u"kept.gam", u"Kim", u"", u"", u"", 5, 4);
+    const std::vector<TMoveFileRecord> kept = ReadRecords("kept.gam");
+    ASSERT_EQ(kept.size(), 7u + 4u + 108u);
+
+    // Move 5 meets a disk that fills up in the middle of its second record.
+    const auto whole = std::filesystem::file_size(TempName());
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit full{static_cast<rlim_t>(whole + 256 + 100), limit.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    testing::internal::CaptureStderr();
+    AIMakeOpponentMove(2, 5, 5, 32, 2, 4, 0, 0);  // 5
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("could not be written"), std::string::npos);
+    // No part of the move stays behind: the file ends with move 4, whole.
+    EXPECT_EQ(std::filesystem::file_size(TempName()), whole);
+
+    // Play goes on, but no save can claim moves the file cannot rebuild: each is refused with a
+    // message and the earlier file stays as it was.
+    AIReturnAIMove(2, 6, 6, 62, 2, 5, 0, 0);      // 6
+    AIMakeOpponentMove(1, 5, 4, 31, 1, 4, 0, 0);  // 7
+    for (int32_t position : {8, 1}) {
+        SCOPED_TRACE(position);
+        testing::internal::CaptureStderr();
+        AISaveInProgressGame(u"kept.gam", u"Kim", u"", u"", u"", position, 7);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("lacks the changes of move 5"), std::string::npos);
+        const std::vector<TMoveFileRecord> now = ReadRecords("kept.gam");
+        EXPECT_TRUE(now.size() == kept.size() && std::memcmp(now.data(), kept.data(), now.size() * 256) == 0);
+        EXPECT_FALSE(std::filesystem::exists("kept.gam.saving"));
+    }
+
+    // Going back before the lost move and playing on mends the file, and saving works again.
+    afterFour->Write(5);
+    AIMakeOpponentMove(2, 5, 5, 32, 2, 4, 0, 0);
+    AISaveInProgressGame(u"kept.gam", u"Kim", u"", u"", u"", 6, 5);
+    EXPECT_EQ(ReadRecords("kept.gam").size(), 7u + 5u + 110u);
 }
 
 TEST_F(ExportsTest, GamePositionRoundTrip) {
