@@ -1,7 +1,8 @@
 // familya.cpp -- the functions the library exports to the game program. Each is a thin wrapper: it
 // checks what the host passes (a value the library does not accept leaves the setting unchanged, a
-// square, rank or id outside the board or its code set makes the call do nothing), calls the core, and
-// lets no exception out; failures go to the message sink.
+// square, rank or id outside the board or its code set makes the call do nothing, and so does a move
+// report that does not fit the pieces on the board or a position that breaks the board's rules), calls
+// the core, and lets no exception out; failures go to the message sink.
 #include <cstring>
 #include <exception>
 #include <optional>

@@ -343,12 +343,11 @@ void MatchOpponentSetup() {
     if (!RecordingConditionHolds() || SetupMatchingOption != 0) return;
     // Step 2.
     UndoSetupGuesses();
+    // Step 3. A database that cannot be read, now or earlier in the game, leaves no guesses standing.
     if (StatisticsSuspended) {
         std::memset(MatchedSetup, 0, sizeof MatchedSetup);
         return;
     }
-    // Step 3. A database that cannot be read leaves no guesses standing, and the match number as it was
-    // so that the counters stay right once the database can be read again.
     TDatabase db;
     const TOpened opened = OpenExisting(db);
     if (opened == TOpened::Absent) return;
