@@ -27,6 +27,7 @@
 #include "global.h"
 #include "ini.h"
 #include "menucmds.h"
+#include "movefile.h"
 #include "movemanagement.h"
 #include "piecerep.h"
 #include "playgame.h"
@@ -186,6 +187,11 @@ LoadFailure ReadGame(const std::string& path, TLoadedGame& game) {
         if (!SquareFits(change.SquareAfter, change.X, change.Y) || !SquareFits(change.SquareBefore, change.X, change.Y))
             return LoadFailure::Invalid;
     }
+    // The board is rebuilt from the start block and the changes of the plies before Current: each must
+    // be there whole, or the game would load as a position it never had (a move file cut short).
+    TChangeLogCheck coverage(BoardColumns, BoardRows, game.History, game.Last);
+    for (const TMoveFileRecord& change : game.Changes) coverage.Add(change);
+    if (!coverage.Covers(game.Current - 1)) return LoadFailure::Invalid;
 
     // Step 5. Blitz: the user's start position decides the piece counts; it must be an army the
     // options could hold, or the counts would not survive the option file.

@@ -1,7 +1,9 @@
 // Move recording: the histories, the temporary move file, its seek rule and the heartbeat.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -104,6 +106,21 @@ TEST_F(ChangeLogTest, StartBlockHoldsEveryPlaySquare) {
     ResetAIGame();
     StartChangeLog();
     EXPECT_EQ(std::filesystem::file_size(AITempFileName), 121u * 256u);
+}
+
+TEST_F(ChangeLogTest, StartBlockCutOffByAFullDiskLeavesNoPartOfIt) {
+    Place(5, 4, sdOpponent, 7);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit full{static_cast<rlim_t>(40 * 256 + 100), limit.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    testing::internal::CaptureStderr();
+    StartChangeLog();
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("could not be created"), std::string::npos);
+    EXPECT_EQ(std::filesystem::file_size(AITempFileName), 0u);
 }
 
 TEST_F(ChangeLogTest, PlainMoveRecordsTwoSquaresAndHistory) {

@@ -8,6 +8,7 @@
 #include "implementmove.h"
 #include "mode.h"
 #include "movecalc.h"
+#include "threats.h"
 
 namespace {
 
@@ -56,6 +57,10 @@ TEST_F(ImplementMoveTest, ResetAIGameEnhancedBoard) {
     AIBoard.at(3, 3).Occupant = sdAI;
     AIFlagSquare = {4, 9};
     AIFlagBombedIn = 1;
+    // The route analysis of the last search of the previous game.
+    PieceAnalyses[9][4].HasFlagThreat = 1;
+    PieceAnalyses[9][4].FlagThreatValue = 480;
+    PieceAnalyses[2][11].ThreatenedBy[35].AttackerId = 7;
     // With a fixed seed every reset starts the same sequence of draws, so a setup can be replayed.
     SetRandomSeed(11);
     const int first = Random(1000000);
@@ -80,6 +85,10 @@ TEST_F(ImplementMoveTest, ResetAIGameEnhancedBoard) {
     }
     EXPECT_EQ(AIMoveNumber, 1);
     EXPECT_EQ(StrongestLottoRank, 255);
+    static const TPieceAnalysis noAnalysis{};
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            EXPECT_EQ(std::memcmp(&PieceAnalyses[y][x], &noAnalysis, sizeof noAnalysis), 0) << x << "," << y;
     const uint8_t enhanced[13] = {0, 1, 1, 2, 3, 4, 5, 5, 6, 8, 1, 1, 7};
     for (int rank = 1; rank <= 12; ++rank)
         for (int side = 1; side <= 2; ++side) EXPECT_EQ(AIRemainingPieces.of(rank, side), enhanced[rank]) << rank;

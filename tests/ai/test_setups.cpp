@@ -247,6 +247,8 @@ TEST_F(Setups, NoDesignedSetupFallsBackToRandomOnce) {
         }
         BombedFlagsOption = c.BombedFlags;
         for (uint8_t mode : {gmClassic, gmEnhanced}) {
+            // The host asks for a designed setup before every game.
+            SetupIsRandom[1] = 0;
             NewGame(mode, 3);
             AISetupName = "before";
             ::testing::internal::CaptureStderr();
@@ -256,6 +258,8 @@ TEST_F(Setups, NoDesignedSetupFallsBackToRandomOnce) {
             EXPECT_EQ(output.find(c.Message), output.rfind(c.Message)) << output;
             EXPECT_NE(output.find("random setup"), std::string::npos) << output;
             EXPECT_EQ(GameStats.AISetupNumber, RandomSetupNumber);
+            // The game is a random-setup game now, so it is never recorded as a designed one.
+            EXPECT_EQ(SetupIsRandom[1], 1);
             EXPECT_EQ(AISetupName, "before");
             CheckBoard();
         }

@@ -46,6 +46,8 @@ protected:
         SetupIsRandom[2] = 0;
         Aggression = 0;
         OneTimeBombs = 0;
+        // Each test is a game of its own, with the statistics on.
+        ResumeStatistics();
         NewGame();
     }
 
@@ -582,7 +584,14 @@ TEST_F(UserDataTest, LockedDatabaseIsWaitedForABoundedTime) {
     ASSERT_TRUE(other.Execute("COMMIT"));
     other.Close();
 
-    // Once the lock is gone the game is recorded, and a later failure is reported again.
+    // The rest of the game leaves the database alone, even once the lock has gone: nothing waits again.
+    Learn(1, 1, rkFlag);
+    RecordGameResult(grAIWins);
+    EXPECT_EQ(Opponent("Games Played"), 1);
+
+    // The next game tries again and is recorded, and a later failure is reported again.
+    ResumeStatistics();
+    NewGame();
     RecordGameResult(grAIWins);
     EXPECT_EQ(Opponent("Games Played"), 2);
     std::filesystem::remove(UsersDatabaseName());

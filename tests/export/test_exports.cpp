@@ -3,8 +3,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -80,6 +82,8 @@ protected:
         AISetGameMode('P');
         AIInitializeNewGame();
     }
+    // Tests share the process when run together: no move file outlives its test.
+    void TearDown() override { AITerminate(); }
 
     // PlaceAI puts computer pieces on the board through a position hand-over, as a loaded game would.
     static void PlaceAI(std::initializer_list<std::array<int, 3>> pieces, int32_t moveNumber = 1) {
@@ -284,6 +288,52 @@ TEST_F(ExportsTest, MoveReportsOutsideTheBoardOrCodesAreIgnoredWhole) {
     EXPECT_EQ(CurrentPosition()->History[0].ToY, 5);
 }
 
+TEST_F(ExportsTest, MoveReportsThatDoNotFitThePiecesAreRefusedWhole) {
+    PlaceOpponent(5, 4, 6);
+    PlaceOpponent(6, 4, 5);
+    PlaceOpponent(6, 7, 4);
+    PlaceAI({{5, 7, 3}, {5, 8, 12}});
+    AIStartGame(1);
+    struct Case {
+        const char* name;
+        bool opponent;      // reported by AIMakeOpponentMove, else by AIReturnAIMove
+        uint8_t report[8];  // fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId
+    };
+    const Case cases[] = {
+        {"a plain move from an empty square onto a computer piece", true, {5, 5, 6, 45, 5, 7, 0, 0}},
+        {"the opponent moves a computer piece", true, {5, 7, 3, 65, 5, 6, 0, 0}},
+        {"a plain move onto the mover's own side", true, {5, 4, 6, 35, 6, 4, 0, 0}},
+        {"an attack on the mover's own side", true, {5, 4, 6, 35, 6, 4, 5, 36}},
+        {"an attack on an empty square", true, {5, 4, 6, 35, 5, 5, 3, 0}},
+        {"the computer moves an opponent piece", false, {5, 4, 6, 35, 5, 5, 0, 0}},
+        {"a plain computer move onto an opponent piece", false, {5, 7, 3, 65, 6, 7, 0, 0}},
+        {"a computer attack on its own Bomb", false, {5, 7, 3, 65, 5, 8, 12, 75}},
+    };
+    const auto before = CurrentPosition();
+    const auto fileSize = std::filesystem::file_size(TempName());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint8_t* r = c.report;
+        testing::internal::CaptureStderr();
+        if (c.opponent) {
+            AIMakeOpponentMove(r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]);
+        } else {
+            AIReturnAIMove(r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]);
+        }
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("does not fit"), std::string::npos);
+        EXPECT_TRUE(*CurrentPosition() == *before);
+        EXPECT_EQ(std::filesystem::file_size(TempName()), fileSize);
+    }
+    // The same squares reported by the right side are taken.
+    AIMakeOpponentMove(6, 4, 5, 36, 6, 5, 0, 0);
+    AIReturnAIMove(5, 7, 3, 65, 6, 7, 4, 67);
+    const auto after = CurrentPosition();
+    EXPECT_EQ(after->History[0].MoverSide, sdOpponent);
+    EXPECT_EQ(after->History[1].Outcome, mrAttackerWon);
+    EXPECT_EQ(after->Board.at(6, 7).Occupant, sdAI);
+    EXPECT_EQ(after->Counts.of(4, sdOpponent), 2);
+}
+
 TEST_F(ExportsTest, MoveFileOfAShortGame) {
     PlaceOpponent(5, 4, 9);
     PlaceOpponent(2, 4, 4);
@@ -339,6 +389,56 @@ TEST_F(ExportsTest, MoveFileOfAShortGame) {
     EXPECT_FALSE(std::filesystem::exists(TempName()));
 }
 
+TEST_F(ExportsTest, MoveFileCutOffByAFullDiskIsNeverSavedAsAGame) {
+    PlaceOpponent(1, 4, 4);
+    PlaceOpponent(2, 4, 5);
+    PlaceAI({{1, 7, 3}, {2, 7, 6}});
+    AIStartGame(1);
+    AIMakeOpponentMove(1, 4, 4, 31, 1, 5, 0, 0);  // 1
+    AIReturnAIMove(1, 7, 3, 61, 1, 6, 0, 0);      // 2
+    AIMakeOpponentMove(2, 4, 5, 32, 2, 5, 0, 0);  // 3
+    AIReturnAIMove(2, 7, 6, 62, 2, 6, 0, 0);      // 4
+    const auto afterFour = CurrentPosition();
+    AISaveInProgressGame(u"kept.gam", u"Kim", u"", u"", u"", 5, 4);
+    const std::vector<TMoveFileRecord> kept = ReadRecords("kept.gam");
+    ASSERT_EQ(kept.size(), 7u + 4u + 108u);
+
+    // Move 5 meets a disk that fills up in the middle of its second record.
+    const auto whole = std::filesystem::file_size(TempName());
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit full{static_cast<rlim_t>(whole + 256 + 100), limit.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    testing::internal::CaptureStderr();
+    AIMakeOpponentMove(2, 5, 5, 32, 2, 4, 0, 0);  // 5
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("could not be written"), std::string::npos);
+    // No part of the move stays behind: the file ends with move 4, whole.
+    EXPECT_EQ(std::filesystem::file_size(TempName()), whole);
+
+    // Play goes on, but no save can claim moves the file cannot rebuild: each is refused with a
+    // message and the earlier file stays as it was.
+    AIReturnAIMove(2, 6, 6, 62, 2, 5, 0, 0);      // 6
+    AIMakeOpponentMove(1, 5, 4, 31, 1, 4, 0, 0);  // 7
+    for (int32_t position : {8, 1}) {
+        SCOPED_TRACE(position);
+        testing::internal::CaptureStderr();
+        AISaveInProgressGame(u"kept.gam", u"Kim", u"", u"", u"", position, 7);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("lacks the changes of move 5"), std::string::npos);
+        const std::vector<TMoveFileRecord> now = ReadRecords("kept.gam");
+        EXPECT_TRUE(now.size() == kept.size() && std::memcmp(now.data(), kept.data(), now.size() * 256) == 0);
+        EXPECT_FALSE(std::filesystem::exists("kept.gam.saving"));
+    }
+
+    // Going back before the lost move and playing on mends the file, and saving works again.
+    afterFour->Write(5);
+    AIMakeOpponentMove(2, 5, 5, 32, 2, 4, 0, 0);
+    AISaveInProgressGame(u"kept.gam", u"Kim", u"", u"", u"", 6, 5);
+    EXPECT_EQ(ReadRecords("kept.gam").size(), 7u + 5u + 110u);
+}
+
 TEST_F(ExportsTest, GamePositionRoundTrip) {
     PlaceOpponent(5, 4, 9);
     PlaceAI({{5, 7, 3}});
@@ -380,6 +480,8 @@ TEST_F(ExportsTest, InvalidPositionIsRefusedWhole) {
         {"believed rank 15", [](TPosition& p) { p.Board.at(5, 7).BelievedRank = 15; }, 2, 255},
         {"piece id past the board", [](TPosition& p) { p.Board.at(5, 7).PieceId = 101; }, 2, 255},
         {"occupied guard square", [](TPosition& p) { p.Board.at(0, 3).Occupant = sdAI; }, 2, 255},
+        {"empty lake", [](TPosition& p) { p.Board.at(3, 6).Occupant = sdEmpty; }, 2, 255},
+        {"piece in a lake", [](TPosition& p) { p.Board.at(8, 5) = p.Board.at(5, 6); }, 2, 255},
         {"11th column on a 10 x 10 board", [](TPosition& p) { p.Board.at(11, 3).Occupant = sdEmpty; }, 2, 255},
         {"move count past any game", [](TPosition& p) { p.Board.at(5, 7).MoveCount = 2147483647; }, 2, 255},
         {"history square off the board", [](TPosition& p) { p.History[7].ToX = 40; }, 2, 255},
@@ -406,6 +508,34 @@ TEST_F(ExportsTest, InvalidPositionIsRefusedWhole) {
     // The state kept its move number: the next report is move 2.
     AIReturnAIMove(5, 7, 3, 65, 5, 6, 9, 35);
     EXPECT_EQ(CurrentPosition()->History[1].MoverSide, sdAI);
+}
+
+TEST_F(ExportsTest, LakeHandedInAsASquareIsRefused) {
+    // The computer's General walled in by its Bombs, with only the lake in front of it.
+    PlaceAI({{3, 7, 2}, {2, 7, 12}, {4, 7, 12}, {3, 8, 12}, {10, 10, 11}});
+    PlaceOpponent(10, 1, 4);
+    auto walled = CurrentPosition();
+    walled->Board.at(3, 6).Occupant = sdEmpty;
+    testing::internal::CaptureStderr();
+    walled->Write(1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("invalid position"), std::string::npos);
+    EXPECT_EQ(CurrentPosition()->Board.at(3, 6).Occupant, sdNone);
+    // So the General cannot move, and neither can the rest.
+    uint8_t fromX = 0, fromY = 0, toX = 0, toY = 0, noMove = 0, acceptsDraw = 0;
+    AISetSkillLevel(1);
+    AIGetAIMove(&fromX, &fromY, &toX, &toY, &noMove, &acceptsDraw);
+    EXPECT_EQ(noMove, 1);
+
+    // The lakes checked are those of the mode the position is handed in for, even when the last game
+    // was played in another mode.
+    AISetGameMode('Q');
+    AIInitializeNewGame();
+    const auto enhanced = CurrentPosition();
+    AISetGameMode('P');
+    AIInitializeNewGame();
+    AISetGameMode('Q');
+    enhanced->Write(1);
+    EXPECT_TRUE(*CurrentPosition() == *enhanced);
 }
 
 TEST_F(ExportsTest, FullHistoryGivesNoMoveWithoutTouchingTheSquares) {

@@ -121,6 +121,17 @@ TEST_F(FamilyBTest, SetupSquaresAndCodesForBothSides) {
     EXPECT_EQ(getAISetupPiece(0, 9), CodeOf(AIGetAISetupPiece(1, 10)));
 }
 
+TEST_F(FamilyBTest, EveryGameAsksForADesignedSetupAgain) {
+    // Without a setups database the computer falls back to a random setup and says so, in every game:
+    // the fallback of one game does not make the next one random.
+    for (int game = 1; game <= 2; ++game) {
+        SCOPED_TRACE(game);
+        testing::internal::CaptureStderr();
+        StartClassic(1, {});
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("random setup"), std::string::npos);
+    }
+}
+
 TEST_F(FamilyBTest, NegotiationFollowsTheOptionFile) {
     // Without an option file: Classic proposed, every game type accepted, Range Attacks the only option on.
     EXPECT_EQ(getCreateGameMode(), 0);

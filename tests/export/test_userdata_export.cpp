@@ -5,8 +5,11 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "tavik/tavikai.h"
 
@@ -46,6 +49,38 @@ long long Count(const std::string& sql, const std::string& name) {
     return result;
 }
 
+// TLock holds the users database locked through a connection of its own, as another program writing
+// the file would, until Release.
+class TLock {
+public:
+    TLock() {
+        auto open = Sqlite<decltype(&sqlite3_open_v2)>("sqlite3_open_v2");
+        auto exec = Sqlite<decltype(&sqlite3_exec)>("sqlite3_exec");
+        Locked = open && exec && open(DatabasePath().c_str(), &Db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                 exec(Db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~TLock() { Release(); }
+    TLock(const TLock&) = delete;
+    TLock& operator=(const TLock&) = delete;
+    bool Held() const { return Locked; }
+    void Release() {
+        if (Locked) Sqlite<decltype(&sqlite3_exec)>("sqlite3_exec")(Db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (Db) Sqlite<decltype(&sqlite3_close)>("sqlite3_close")(Db);
+        Db = nullptr;
+        Locked = false;
+    }
+
+private:
+    sqlite3* Db = nullptr;
+    bool Locked = false;
+};
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
 TEST(UserDataExport, EndGameRecordsClassicGamesWithDesignedSetupsOnly) {
     const std::u16string author = u"Zoë O'Hara";
     const std::string name = "Zo\xc3\xab O'Hara";
@@ -83,6 +118,102 @@ TEST(UserDataExport, EndGameRecordsClassicGamesWithDesignedSetupsOnly) {
     AIEndGame(grDraw, erDrawAgreed);
     EXPECT_EQ(Count(played, name), 2);
     EXPECT_EQ(Count("SELECT max(\"Game Number\") FROM \"Games\" WHERE \"UserName\" = ?1", name), 2);
+}
+
+TEST(UserDataExport, LockedDatabaseIsLeftAloneForTheRestOfTheGame) {
+    const std::string ini = std::string(getenv("TAVIK_DATA_DIR")) + "TavikAI.ini";
+    std::ofstream(ini) << "[Game Options]\nSetup Matching=Enabled\nMatch Threshold=1\n";
+    const std::string name = "Locked Lou";
+    AISetAIUserName(u"TavikAI");
+    AISetCurrentGameAuthor(u"Locked Lou");
+    AISetGameMode('P');
+    AISetAISetupIsRandom(0);
+    AISetOpponentSetupIsRandom(0);
+    // Every game: the opponent's Scouts start on (1, 4) and (2, 4), and the first one runs, which shows
+    // its rank; a stored setup that knows both then makes the second a matched guess.
+    auto learnARank = [] {
+        for (uint8_t x : {1, 2}) {
+            AISetOpponentSetupPiece(x, 4);
+            AISetOpponentSetupPieceRank(x, 4, 9);
+        }
+        AIStartGame(1);
+        AIMakeOpponentMove(1, 4, 9, 31, 1, 6, 0, 0);
+    };
+    auto secondScoutStatus = [] {
+        TBoard board;
+        AIGetGamePosition(&board, nullptr, nullptr, nullptr);
+        return board.at(2, 4).Status;
+    };
+    const std::string played = "SELECT \"Games Played\" FROM \"Opponents\" WHERE \"UserName\" = ?1";
+    const std::string matched =
+        "SELECT \"Games Matched\" FROM \"Setups\" WHERE \"UserName\" = ?1 AND \"Setup Number\" = 1";
+
+    // Game 1 stores the setup with both Scouts known.
+    AIInitializeNewGame();
+    learnARank();
+    AIMakeOpponentMove(2, 4, 9, 32, 2, 6, 0, 0);
+    AIEndGame(grDraw, erDrawAgreed);
+    ASSERT_EQ(Count(played, name), 1);
+
+    // Game 2 starts while another connection holds the database: the new game's lotto check waits for
+    // it once and fails. Once the lock has gone, the rest of the game still leaves the database alone:
+    // the learned rank matches nothing and the game is not recorded.
+    {
+        TLock lock;
+        ASSERT_TRUE(lock.Held());
+        testing::internal::CaptureStderr();
+        AIInitializeNewGame();
+        lock.Release();
+        learnARank();
+        AIEndGame(grDraw, erDrawAgreed);
+        const std::string messages = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Occurrences(messages, "statistics database cannot be used"), 1u) << messages;
+        EXPECT_NE(secondScoutStatus(), ksMatched);
+        EXPECT_EQ(Count(played, name), 1);
+        EXPECT_EQ(Count(matched, name), 0);
+    }
+
+    // Game 3 tries again and has the statistics back.
+    AIInitializeNewGame();
+    learnARank();
+    EXPECT_EQ(secondScoutStatus(), ksMatched);
+    AIEndGame(grDraw, erDrawAgreed);
+    EXPECT_EQ(Count(played, name), 2);
+    EXPECT_EQ(Count(matched, name), 1);
+    AITerminate();
+    std::filesystem::remove(ini);
+}
+
+TEST(UserDataExport, GameOnARandomSetupInsteadOfADesignedOneIsNotRecorded) {
+    // The data folder has no setups database, so the designed setup the host asks for cannot be had.
+    const std::string name = "Fallback Fay";
+    AISetAIUserName(u"TavikAI");
+    AISetCurrentGameAuthor(u"Fallback Fay");
+    AISetGameMode('P');
+    AISetAISetupIsRandom(0);
+    AISetOpponentSetupIsRandom(0);
+    AIInitializeNewGame();
+    testing::internal::CaptureStderr();
+    AICreateAISetup();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("random setup"), std::string::npos);
+    AIStartGame(1);
+
+    // A game saved now says the computer's setup was random.
+    AISaveInProgressGame(u"fallback.gam", u"Fay", u"", u"", u"", 1, 0);
+    std::vector<char> bytes;
+    {
+        std::FILE* file = std::fopen("fallback.gam", "rb");
+        ASSERT_NE(file, nullptr);
+        bytes.resize(7 * 256);
+        ASSERT_EQ(std::fread(bytes.data(), 256, 7, file), 7u);
+        std::fclose(file);
+    }
+    EXPECT_EQ(bytes[6 * 256 + 9], 1);
+
+    AIEndGame(grAIWins, erAITookFlag);
+    EXPECT_LE(Count("SELECT count(*) FROM \"Games\" WHERE \"UserName\" = ?1", name), 0);
+    EXPECT_LE(Count("SELECT \"Games Played\" FROM \"Opponents\" WHERE \"UserName\" = ?1", name), 0);
+    AITerminate();
 }
 
 }  // namespace

@@ -91,6 +91,14 @@ TMoveFileRecord Change(int x, int y, int32_t move, const TBoardSquare& before, c
     return record;
 }
 
+// PlyChanges are the change records of ply n as the library writes them for a ply between squares that
+// this test leaves empty: its from- and its to-square.
+std::vector<TMoveFileRecord> PlyChanges(int32_t n, const TMoveRecord& move) {
+    TBoardSquare empty{};
+    empty.Occupant = sdEmpty;
+    return {Change(move.FromX, move.FromY, n, empty, empty), Change(move.ToX, move.ToY, n, empty, empty)};
+}
+
 // StartBlock is the change records of move 0 for the whole of GameBoard.
 std::vector<TMoveFileRecord> StartBlock() {
     std::vector<TMoveFileRecord> block;
@@ -294,6 +302,7 @@ TEST_F(GameFileTest, CorruptAndTruncatedFilesLeaveTheGameAsItWas) {
     TFileGame good;
     good.Changes = StartBlock();
     good.Moves = {Ply(sdOpponent, 2, 4, rkScout, 2, 5, mrNoAttack)};
+    good.Changes.push_back(Change(2, 5, 1, GameBoard.at(2, 5), GameBoard.at(2, 4)));
     good.Changes.push_back(Change(2, 4, 1, GameBoard.at(2, 4), GameBoard.at(2, 3)));
     good.Info.ResumeMove = 2;
     // A game in progress, with its own move file.
@@ -324,6 +333,14 @@ TEST_F(GameFileTest, CorruptAndTruncatedFilesLeaveTheGameAsItWas) {
         {"piece of rank 13", [](G& g) { g.Changes[0].SquareAfter.Rank = 13; }, nullptr, true},
         {"piece on a barrier", [](G& g) { g.Changes[4 * 10 + 2].SquareAfter.Occupant = sdAI; }, nullptr, true},
         {"piece id past the board", [](G& g) { g.Changes.back().SquareAfter.PieceId = 101; }, nullptr, true},
+        // Change records that stop short of the resume move, as a move file cut off by a full disk
+        // leaves them: the position would be a wrong one.
+        {"ply without its to-square", [](G& g) { g.Changes.erase(g.Changes.end() - 2); }, nullptr, true},
+        {"ply without changes", [](G& g) { g.Changes.resize(g.Changes.size() - 2); }, nullptr, true},
+        {"start block cut short", [](G& g) { g.Changes.erase(g.Changes.begin() + 57); }, nullptr, true},
+        {"no start block", [](G& g) { g.Changes.erase(g.Changes.begin(), g.Changes.end() - 2); }, nullptr, true},
+        {"changes out of order", [](G& g) { std::swap(g.Changes[99], g.Changes.back()); }, nullptr, true},
+        {"a ply's changes under the next ply", [](G& g) { g.Changes.back().ChangeMove = 2; }, nullptr, true},
         {"ends inside a change record", nullptr, [](Bytes& b) { b.resize(b.size() - 100); }, false},
         {"ends inside the plies", nullptr, [](Bytes& b) { b.resize(256 * 7 + 10); }, false},
         {"ends inside the header", nullptr, [](Bytes& b) { b.resize(256 * 3); }, false},
@@ -353,8 +370,20 @@ TEST_F(GameFileTest, CorruptAndTruncatedFilesLeaveTheGameAsItWas) {
     LoadGameFile(path, 1, error);
     EXPECT_EQ(error, 0);
     EXPECT_EQ(GameBoard.at(2, 4).Occupant, sdEmpty);
+    EXPECT_EQ(GameBoard.at(2, 5).Rank, rkScout);
     EXPECT_EQ(StartingBoard.at(2, 4).Rank, rkScout);
     EXPECT_EQ(CurrentMoveNumber, 2);
+
+    // Records of plies after the resume move are not needed to load, and a defender that won may leave
+    // its square unchanged: only the attacker's square changed.
+    TFileGame lost = good;
+    lost.Moves = {Ply(sdOpponent, 2, 4, rkScout, 2, 5, mrDefenderWon), lost.Moves[0]};
+    lost.Changes.erase(lost.Changes.end() - 2);
+    lost.Info.ResumeMove = 2;
+    WriteBytes(path, lost.ToBytes());
+    LoadGameFile(path, 1, error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(LastMoveNumber, 2);
 }
 
 TEST_F(GameFileTest, SetupRandomBytesAboveOneKeepTheProgramsChoice) {
@@ -410,6 +439,10 @@ TEST_F(GameFileTest, LottoRankComesFromTheSecondWinOnANeverVacatedSquare) {
         TFileGame game;
         game.Changes = StartBlock();
         game.Moves = c.moves;
+        for (size_t n = 1; n <= c.moves.size(); ++n) {
+            const std::vector<TMoveFileRecord> ply = PlyChanges(static_cast<int32_t>(n), c.moves[n - 1]);
+            game.Changes.insert(game.Changes.end(), ply.begin(), ply.end());
+        }
         game.Info.ResumeMove = c.resume;
         WriteBytes(GamePath("lotto.gam"), game.ToBytes());
         uint8_t error = 9;

@@ -6,6 +6,7 @@
 #include "global.h"
 #include "movecalc.h"
 #include "positioninfo.h"
+#include "threats.h"
 #include "userdata.h"
 
 namespace {
@@ -131,12 +132,13 @@ void ImplementAttack(int x1, int y1, uint8_t moverRank, int x2, int y2, uint8_t 
 }
 
 void ResetAIGame() {
-    // Step 1. The route analysis work record is cleared here once its module lands.
+    // Step 1. The piece analyses of the route analysis go too: a new game starts from no threats.
     std::memset(MatchedSetup, 0, sizeof MatchedSetup);
     std::memset(AIMoveHistory.data(), 0, sizeof AIMoveHistory);
     std::memset(&AIBoard, 0, sizeof AIBoard);
     std::memset(AIPositionHistory.data(), 0, sizeof AIPositionHistory);
     std::memset(&GameStats, 0, sizeof GameStats);
+    std::memset(PieceAnalyses, 0, sizeof PieceAnalyses);
 
     // Step 2.
     for (int side = 1; side <= 2; ++side) {

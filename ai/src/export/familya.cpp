@@ -1,7 +1,8 @@
 // familya.cpp -- the functions the library exports to the game program. Each is a thin wrapper: it
 // checks what the host passes (a value the library does not accept leaves the setting unchanged, a
-// square, rank or id outside the board or its code set makes the call do nothing), calls the core, and
-// lets no exception out; failures go to the message sink.
+// square, rank or id outside the board or its code set makes the call do nothing, and so does a move
+// report that does not fit the pieces on the board or a position that breaks the board's rules), calls
+// the core, and lets no exception out; failures go to the message sink.
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -98,8 +99,8 @@ bool OnBoard(int x, int y) { return x >= 1 && x <= AIBoardColumns && y >= 1 && y
 bool IsLake(int x, int y) { return AILakeMap[(y - 1) * 11 + (x - 1)] != 0; }
 int LastPieceId() { return AIBoardColumns * AIBoardRows; }
 
-// MoveReportFits checks a reported move against the board and the code sets before anything of it is
-// applied, so that no record claims a move the board did not make.
+// MoveReportFits checks a reported move against the board size and the code sets before anything of it
+// is applied, so that no record claims a move the board did not make.
 bool MoveReportFits(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY,
                     uint8_t targetRank, uint8_t targetId) {
     if (AIMoveNumber < 1 || AIMoveNumber > MaxMoves) return false;
@@ -109,11 +110,24 @@ bool MoveReportFits(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t mov
     return moverId <= LastPieceId() && targetId <= LastPieceId();
 }
 
+// MoveFitsBoard: the mover is the reporting side's piece on the from-square, and the to-square is empty
+// for a plain move (target rank 0) and holds the other side's piece for an attack.
+bool MoveFitsBoard(uint8_t fromX, uint8_t fromY, uint8_t toX, uint8_t toY, uint8_t targetRank, uint8_t moverSide,
+                   uint8_t otherSide) {
+    if (AIBoard.at(fromX, fromY).Occupant != moverSide) return false;
+    const uint8_t target = AIBoard.at(toX, toY).Occupant;
+    return targetRank == 0 ? target == sdEmpty : target == otherSide;
+}
+
 // ReportMove applies and records one reported move, then advances the move counter.
 void ReportMove(const char* function, uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX,
                 uint8_t toY, uint8_t targetRank, uint8_t targetId, uint8_t moverSide, uint8_t otherSide) {
     if (!MoveReportFits(fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId)) {
         Report(function, "a move outside the board or the piece codes was ignored");
+        return;
+    }
+    if (!MoveFitsBoard(fromX, fromY, toX, toY, targetRank, moverSide, otherSide)) {
+        Report(function, "a move that does not fit the pieces on the board was ignored");
         return;
     }
     if (targetRank == 0) {
@@ -135,6 +149,7 @@ struct TPositionCopy {
 };
 TPositionCopy PositionCopy;
 
+// SquareFits: a square of the handed-in board fits its place; guard squares and lakes hold nothing.
 bool SquareFits(const TBoardSquare& square, bool playSquare) {
     if (!playSquare) return square.Occupant == sdNone;
     if (square.Occupant > sdEmpty || square.Rank > rkBomb || square.BelievedRank > rkUnknownMoved) return false;
@@ -156,13 +171,18 @@ bool MoveRecordFits(const TMoveRecord& move) {
     return move.MoverId <= last && move.TargetId <= last;
 }
 
-// PositionFits checks the copied position for the board size of the current mode.
+// PositionFits checks the copied position for the board of the current mode. The lakes are those of
+// the mode the host has just chosen, which the position is taken into, not those of the last game.
 bool PositionFits(int32_t moveNumber, uint8_t strongestLottoRank) {
+    TModeGeometry geometry;
+    if (!BuildModeGeometry(AIGameMode, geometry)) return false;
     if (AIBoardColumns < 1 || moveNumber < 1 || moveNumber > MaxMoves) return false;
     if (strongestLottoRank > rkUnknownMoved && strongestLottoRank != 255) return false;
     for (int y = BoardLow; y <= BoardHigh; ++y)
-        for (int x = BoardLow; x <= BoardHigh; ++x)
-            if (!SquareFits(PositionCopy.Board.at(x, y), OnBoard(x, y))) return false;
+        for (int x = BoardLow; x <= BoardHigh; ++x) {
+            const bool playSquare = OnBoard(x, y) && !IsLakeSquare(geometry, x, y);
+            if (!SquareFits(PositionCopy.Board.at(x, y), playSquare)) return false;
+        }
     const int last = LastPieceId();
     for (int n = 1; n <= MaxMoves; ++n) {
         if (!MoveRecordFits(PositionCopy.History[n])) return false;
@@ -296,6 +316,8 @@ void AIWriteDebugToBoardCallBack(TWriteDebugToBoardCallBack callBack) {
 
 void AIInitializeNewGame(void) {
     Guarded(__func__, [] {
+        // The statistics database gets another chance with every new game.
+        ResumeStatistics();
         InitGameMode(AIGameMode);
         ResetAIGame();
     });

@@ -227,6 +227,9 @@ int32_t setGameAids(int32_t) { return 0; }
 int32_t initializeGame(void) {
     // A move of an earlier game can no longer be reported.
     std::memset(&HostMoveMemory, 0, sizeof HostMoveMemory);
+    // The server has no setup choice: every game asks for a designed setup, also after a game that had
+    // to fall back to a random one.
+    AISetAISetupIsRandom(0);
     AIInitializeNewGame();
     return 0;
 }

@@ -22,8 +22,12 @@ void MoveFileFailed(const char* what) {
     if (MoveFileFailureShown) return;
     MoveFileFailureShown = true;
     ShowMessage(std::string("The temporary move file ") + AITempFileName + " could not be " + what +
-                "; undo and saved games will miss moves.");
+                "; until the game goes back before this move it cannot be saved, nor taken back past it.");
 }
+
+// DropRecordsFrom cuts the move file back to the byte offset where the records of a failed write began.
+// Should that fail as well, a save still finds the damage when it checks the records it copies.
+void DropRecordsFrom(long long offset) { (void)!truncate(AITempFileName.c_str(), static_cast<off_t>(offset)); }
 
 bool WriteRecord(std::FILE* file, int x, int y, int32_t changeMove, const TBoardSquare& after,
                  const TBoardSquare& before) {
@@ -57,6 +61,8 @@ void StartChangeLog() {
                 for (int x = 1; x <= AIBoardColumns && written; ++x)
                     written = WriteRecord(file, x, y, 0, AIBoard.at(x, y), AIBoard.at(x, y));
             written = (std::fclose(file) == 0) && written;
+            // A start block cut short (a full disk) is no start position: leave none at all.
+            if (!written) DropRecordsFrom(0);
         }
     }
     if (written) {
@@ -103,6 +109,9 @@ void RecordMoveAndChanges(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8
                 if (SquaresDiffer(PreviousBoard.at(x, y), AIBoard.at(x, y)))
                     written = WriteRecord(file, x, y, n, AIBoard.at(x, y), PreviousBoard.at(x, y));
         written = (std::fclose(file) == 0) && written;
+        // A write that failed part-way (a full disk) leaves part of the move, perhaps part of a record:
+        // drop the move whole, so the file ends with the last move it holds entirely.
+        if (!written && end >= 0) DropRecordsFrom(end);
     }
     if (written) {
         MoveFileFailureShown = false;

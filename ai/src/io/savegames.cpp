@@ -108,13 +108,16 @@ bool WriteGameMoveRecords(std::FILE* file, int32_t moveCount) {
     return true;
 }
 
-bool CopyChangeRecords(std::FILE* file) {
+bool CopyChangeRecords(std::FILE* file, TChangeLogCheck& check) {
     if (AITempFileName.empty()) return true;
     std::FILE* moves = std::fopen(AITempFileName.c_str(), "rb");
     if (!moves) return errno == ENOENT;
     TMoveFileRecord record;
     bool copied = true;
-    while (copied && std::fread(&record, sizeof record, 1, moves) == 1) copied = WriteRecordBytes(file, &record);
+    while (copied && std::fread(&record, sizeof record, 1, moves) == 1) {
+        check.Add(record);
+        copied = WriteRecordBytes(file, &record);
+    }
     // A trailing partial record is no record; a read error is a failed copy.
     copied = copied && !std::ferror(moves);
     std::fclose(moves);
@@ -141,9 +144,10 @@ bool SaveGameFile(const std::string& fileName, std::u16string_view author, std::
     }
 
     // Steps 2-5.
+    TChangeLogCheck check(AIBoardColumns, AIBoardRows, AIMoveHistory, moveCount);
     bool written = WriteGameFileHeader(file, author, comment) &&
                    WriteGameInfoRecord(file, aiSetupName, opponentSetupName, position, moveCount) &&
-                   WriteGameMoveRecords(file, moveCount) && CopyChangeRecords(file);
+                   WriteGameMoveRecords(file, moveCount) && CopyChangeRecords(file, check);
     int error = written ? 0 : errno;
     if (written && (std::fflush(file) != 0 || ::fsync(descriptor) != 0)) {
         written = false;
@@ -155,6 +159,13 @@ bool SaveGameFile(const std::string& fileName, std::u16string_view author, std::
         error = errno;
     }
     if (!written) return FailSave(fileName, partName, error != 0 ? std::strerror(error) : "the file was not written");
+    // Every recorded move must come with its changes, or the file would load as a wrong position.
+    if (!check.Covers(moveCount)) {
+        const int32_t whole = check.WholeThrough();
+        return FailSave(fileName, partName,
+                        whole < 0 ? "the temporary move file lacks the start position"
+                                  : "the temporary move file lacks the changes of move " + std::to_string(whole + 1));
+    }
     if (::rename(partName.c_str(), fileName.c_str()) != 0) return FailSave(fileName, partName, std::strerror(errno));
     return true;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "movefile.h"
+
 constexpr int GameFileRecordSize = 256;
 // Characters a text record holds before its CR LF.
 constexpr int GameFileTextLength = 254;
@@ -35,13 +37,15 @@ bool WriteGameInfoRecord(std::FILE* file, std::u16string_view aiSetupName, std::
                          int32_t position, int32_t moveCount);
 // WriteGameMoveRecords writes AIMoveHistory [1 .. moveCount].
 bool WriteGameMoveRecords(std::FILE* file, int32_t moveCount);
-// CopyChangeRecords appends every whole record of the temporary move file, in file order. A move file
-// that does not exist (no game was started) adds nothing.
-bool CopyChangeRecords(std::FILE* file);
+// CopyChangeRecords appends every whole record of the temporary move file, in file order, and hands
+// each to check. A move file that does not exist (no game was started) adds nothing.
+bool CopyChangeRecords(std::FILE* file, TChangeLogCheck& check);
 
 // SaveGameFile writes the whole game to fileName. The file is written under a temporary name beside it
 // and renamed over fileName only when complete, so a failed save leaves any earlier file as it was. A
-// refused request or a failed write is reported through ShowMessage and gives false.
+// refused request, a failed write, or a move file that lacks the changes of a recorded move (a write
+// to it failed during the game), which would load as a wrong position, is reported through
+// ShowMessage and gives false.
 bool SaveGameFile(const std::string& fileName, std::u16string_view author, std::u16string_view comment,
                   std::u16string_view aiSetupName, std::u16string_view opponentSetupName, int32_t position,
                   int32_t moveCount);

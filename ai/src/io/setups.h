@@ -28,7 +28,7 @@ void CreateDesignedAISetup();
 // LoadDesignedClassicSetup and LoadDesignedEnhancedSetup copy a randomly chosen row of "Classic Setups"
 // (only rows with a bombed flag when the option asks for them), widened to eleven columns for
 // Enhanced. When the database cannot be read or holds no row that may be taken, the computer gets a
-// random setup and the reason is shown once.
+// random setup, SetupIsRandom[1] becomes 1 for the game, and the reason is shown once.
 void LoadDesignedClassicSetup();
 void LoadDesignedEnhancedSetup();
 // GenerateBlitzSetup builds a setup from a random template for the Blitz bomb count.

@@ -1,6 +1,7 @@
 // userdata.cpp -- the opponent statistics over the users database. Every operation opens its own
 // connection; a busy database is waited for a bounded time (the layer's busy timeout), and any failure
-// ends the operation with the in-memory state as the steps before it left it.
+// ends the operation with the in-memory state as the steps before it left it and leaves the rest of
+// the game without the statistics.
 #include "userdata.h"
 
 #include <cstdio>
@@ -23,17 +24,17 @@ namespace {
 constexpr const char* BotMark = "TavikBot";
 constexpr int MaxLottoAttacks = 44;  // entries of GameStats.LottoAttackList
 
-// Set once a database failure has been shown, so that a database that stays unusable is reported
-// once rather than at every learned rank; the next operation that works re-arms it.
-bool FailureShown = false;
+// Set by the first database failure of a game: no operation touches the database for the rest of it.
+// A database that stays locked thus costs the host one busy wait and one message a game, not one at
+// every learned rank. A new game tries again.
+bool StatisticsSuspended = false;
 
 void DatabaseFailed(const std::string& error) {
-    if (FailureShown) return;
-    FailureShown = true;
-    ShowMessage("The opponent statistics database cannot be used; play goes on without it. " + error);
+    if (StatisticsSuspended) return;
+    StatisticsSuspended = true;
+    ShowMessage("The opponent statistics database cannot be used; this game goes on without the statistics. " +
+                error);
 }
-
-void DatabaseWorked() { FailureShown = false; }
 
 // Today is the local date as ISO 8601 text, the form SQLite's date functions read.
 std::string Today() {
@@ -272,8 +273,10 @@ bool RecordingConditionHolds() {
     return AIGameMode == gmClassic && SetupIsRandom[2] != 1 && CurrentGameAuthor.find(BotMark) == std::string::npos;
 }
 
+void ResumeStatistics() { StatisticsSuspended = false; }
+
 bool LottoDefenseCheck() {
-    if (LottoDefenseOption != 0 || !RecordingConditionHolds()) return false;
+    if (LottoDefenseOption != 0 || !RecordingConditionHolds() || StatisticsSuspended) return false;
     TOpponentTotals totals;
     std::string error;
     const TTotalsRead read = ReadOpponentTotals(UsersDatabaseName(), CurrentGameAuthor, totals, error);
@@ -282,7 +285,6 @@ bool LottoDefenseCheck() {
         return false;
     }
     // A missing file reads as no row: the database appears with the first recorded game.
-    DatabaseWorked();
     if (read == TTotalsRead::NoRow) return false;
     GameStats.GameNumber = totals.GamesPlayed;
     return totals.GamesPlayed >= 5 &&
@@ -341,8 +343,11 @@ void MatchOpponentSetup() {
     if (!RecordingConditionHolds() || SetupMatchingOption != 0) return;
     // Step 2.
     UndoSetupGuesses();
-    // Step 3. A database that cannot be read leaves no guesses standing, and the match number as it was
-    // so that the counters stay right once the database can be read again.
+    // Step 3. A database that cannot be read, now or earlier in the game, leaves no guesses standing.
+    if (StatisticsSuspended) {
+        std::memset(MatchedSetup, 0, sizeof MatchedSetup);
+        return;
+    }
     TDatabase db;
     const TOpened opened = OpenExisting(db);
     if (opened == TOpened::Absent) return;
@@ -358,10 +363,7 @@ void MatchOpponentSetup() {
         std::memset(MatchedSetup, 0, sizeof MatchedSetup);
         return;
     }
-    if (read == TTotalsRead::NoRow || totals.Setups <= 0) {
-        DatabaseWorked();
-        return;
-    }
+    if (read == TTotalsRead::NoRow || totals.Setups <= 0) return;
 
     // Step 4. Strictly more agreeing squares than the best so far: among equals the first row wins, and
     // a threshold of 0 still needs one agreeing square.
@@ -396,18 +398,14 @@ void MatchOpponentSetup() {
         }
         GameStats.MatchedSetupNumber = 0;
     }
-    if (ok) {
-        DatabaseWorked();
-    } else {
-        DatabaseFailed(db.LastError());
-    }
+    if (!ok) DatabaseFailed(db.LastError());
 }
 
 void RecordGameResult(uint8_t result) {
     // Step 1.
     if (result < grAIWins || result > grDraw) return;
     if (AIGameMode != gmClassic || SetupIsRandom[1] != 0 || SetupIsRandom[2] != 0 ||
-        CurrentGameAuthor.find(BotMark) != std::string::npos)
+        CurrentGameAuthor.find(BotMark) != std::string::npos || StatisticsSuspended)
         return;
 
     std::error_code ec;
@@ -428,5 +426,4 @@ void RecordGameResult(uint8_t result) {
         return;
     }
     GameStats.GameNumber = gameNumber;
-    DatabaseWorked();
 }

@@ -1,8 +1,9 @@
 // userdata.h -- what the library remembers of its opponents in the users database: the lotto defence
 // decided at each new game, setup matching while the opponent's start ranks become known, and the
 // recording of a finished game. Only Classic games against a designed opponent setup whose author is
-// no "TavikBot" take part. A database that cannot be used is reported once and play goes on without
-// the statistics.
+// no "TavikBot" take part. A database that cannot be used is reported once, and the rest of the game
+// goes on without the statistics (none of the operations below touches the database any more); the
+// next new game tries again.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,9 @@ std::string UsersDatabaseName();
 // RecordingConditionHolds: a Classic game, the opponent's setup not random, and an opponent name that
 // does not contain "TavikBot" (case-sensitive).
 bool RecordingConditionHolds();
+
+// ResumeStatistics lets the operations use the database again after a failure: run for each new game.
+void ResumeStatistics();
 
 // LottoDefenseCheck tells whether this opponent habitually makes lotto attacks: at least 5 recorded
 // games and at least 2 lotto attacks a game. It also reads the opponent's game count into

@@ -1,5 +1,5 @@
-// searchpasses.cpp -- rating passes wired as their modules land. Every body below that does nothing
-// stands for a module not yet in the library; replace it with the forwarding call when it arrives.
+// searchpasses.cpp -- the search's entries into the knowledge, evaluation, rating and listing modules:
+// each forwards to its module, the counters of rule violations and flawed sequences are kept here.
 #include "searchpasses.h"
 
 #include <cstring>

@@ -1,7 +1,5 @@
 // searchpasses.h -- the one place where the search reaches the knowledge, evaluation, rating and
-// listing modules that surround it. Each entry forwards to its module once that module is in the
-// library; until then it does nothing and leaves its rating columns and marks 0, so the search stays
-// complete and legal on zero-valued columns.
+// listing modules that surround it. Each entry forwards to its module.
 #pragma once
 
 #include <cstdint>

@@ -42,3 +42,62 @@ bool DeleteExistingFile(const std::string& fileName) {
     }
     return false;
 }
+
+TChangeLogCheck::TChangeLogCheck(int columns, int rows, const TMoveHistory& history, int32_t moves)
+    : Columns(columns < 0 ? 0 : columns > 11 ? 11 : columns),
+      Rows(rows < 0 ? 0 : rows > 11 ? 11 : rows),
+      History(history),
+      Moves(moves < 0 ? 0 : moves > MaxMoves ? MaxMoves : moves) {}
+
+bool TChangeLogCheck::GroupWhole() const {
+    if (Group == 0) return StartSquares == Columns * Rows;
+    if (Group > Moves) return false;
+    return FromSeen && (ToSeen || History[Group].Outcome == mrDefenderWon);
+}
+
+void TChangeLogCheck::CloseGroup() {
+    if (!Stopped && GroupWhole() && Group == Whole + 1) {
+        Whole = Group;
+    } else {
+        Stopped = true;
+    }
+}
+
+void TChangeLogCheck::Add(const TMoveFileRecord& record) {
+    ++Records;
+    if (Stopped) return;
+    if (record.ChangeMove != Group) {
+        if (record.ChangeMove < Group) {
+            Stopped = true;
+            return;
+        }
+        CloseGroup();
+        if (Stopped || record.ChangeMove != Whole + 1) {
+            Stopped = true;
+            return;
+        }
+        Group = record.ChangeMove;
+        FromSeen = ToSeen = false;
+    }
+    const int x = record.X, y = record.Y;
+    if (Group == 0) {
+        if (x >= 1 && x <= Columns && y >= 1 && y <= Rows && !StartSeen[x][y]) {
+            StartSeen[x][y] = true;
+            ++StartSquares;
+        }
+    } else if (Group <= Moves) {
+        const TMoveRecord& move = History[Group];
+        FromSeen = FromSeen || (x == move.FromX && y == move.FromY);
+        ToSeen = ToSeen || (x == move.ToX && y == move.ToY);
+    }
+}
+
+int32_t TChangeLogCheck::WholeThrough() const {
+    if (Records == 0 || Stopped) return Whole;
+    return GroupWhole() && Group == Whole + 1 ? Group : Whole;
+}
+
+bool TChangeLogCheck::Covers(int32_t lastMove) const {
+    if (Records == 0) return lastMove <= 0;
+    return WholeThrough() >= lastMove;
+}

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tavik/records.h"
+
 // SeekChangeLog positions an open move file at the first record whose ChangeMove is moveNumber or more,
 // or after the last whole record when there is none, and returns that byte offset; -1 when the file
 // cannot be read or positioned. A trailing partial record counts as the end.
@@ -14,3 +16,38 @@ long long SeekChangeLog(std::FILE* file, int32_t moveNumber);
 // DeleteExistingFile removes the file when it exists and makes sure it is gone, retrying briefly
 // while it lingers. Returns true when no file of that name is left.
 bool DeleteExistingFile(const std::string& fileName);
+
+// TChangeLogCheck follows a game's change records in file order and finds how far they describe the
+// game whole: first the start block (move 0, a record of every play square), then the records of each
+// move in turn. A move is whole when its records hold its from-square, which the mover always leaves,
+// and its to-square, which only a defender that won may leave unchanged. Records out of order, a move
+// without records or a move that is not whole end what counts, so a torn or cut file is found
+// wherever it breaks off.
+class TChangeLogCheck {
+public:
+    // columns x rows is the play area; history[1..moves] are the moves the records belong to.
+    TChangeLogCheck(int columns, int rows, const TMoveHistory& history, int32_t moves);
+
+    void Add(const TMoveFileRecord& record);
+    // WholeThrough is the last move m such that the start block and moves 1..m are whole, 0 when only the
+    // start block is; -1 when the start block is not.
+    int32_t WholeThrough() const;
+    // Covers: the records rebuild every position up to the one after move lastMove. A game without
+    // records covers no move at all, only the empty lastMove 0.
+    bool Covers(int32_t lastMove) const;
+
+private:
+    bool GroupWhole() const;
+    void CloseGroup();
+
+    int Columns, Rows;
+    const TMoveHistory& History;
+    int32_t Moves;
+    long long Records = 0;
+    int32_t Group = 0;        // ChangeMove of the records being read
+    int32_t Whole = -1;       // last move known whole
+    bool Stopped = false;     // the records broke off; nothing later counts
+    bool FromSeen = false, ToSeen = false;
+    int StartSquares = 0;
+    bool StartSeen[12][12] = {};  // [column][row]
+};
