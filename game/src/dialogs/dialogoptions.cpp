@@ -218,7 +218,7 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
                 *member = radio(box, text.first, text.second);
                 rows->addWidget(*member);
             }
-            static_cast<QVBoxLayout*>(owner->layout())->addWidget(box);
+            owner->layout()->addWidget(box);
             return box;
         };
         GroupBoxZuvRules = group(Rules, "GroupBoxZuvRules", " Rules for both you and Tavik  ");
@@ -232,7 +232,6 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
             rule(GroupBoxZuvRules, "GroupBoxMoreSquares", " More-Squares Rule ",
                  {{&RadioButtonMoreSquaresEnabled, {"RadioButtonMoreSquaresEnabled", "Enabled"}},
                   {&RadioButtonMoreSquaresDisabled, {"RadioButtonMoreSquaresDisabled", "Disabled"}}});
-        static_cast<QVBoxLayout*>(GroupBoxZuvRules->layout())->addStretch(1);
         GroupBoxChasingRules = group(Rules, "GroupBoxChasingRules", " Rules only for Tavik ");
         new QVBoxLayout(GroupBoxChasingRules);
         GroupBoxContinuousChase =
@@ -255,8 +254,8 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
         const QFontMetrics metrics(MemoRulesContextHelp->font());
         MemoRulesContextHelp->setFixedHeight(metrics.lineSpacing() * 3 + 2 * MemoRulesContextHelp->frameWidth() +
                                              static_cast<int>(2 * MemoRulesContextHelp->document()->documentMargin()));
-        page->addWidget(GroupBoxZuvRules, 0, 0);
-        page->addWidget(GroupBoxChasingRules, 0, 1);
+        page->addWidget(GroupBoxZuvRules, 0, 0, Qt::AlignTop);
+        page->addWidget(GroupBoxChasingRules, 0, 1, Qt::AlignTop);
         page->addWidget(MemoRulesContextHelp, 1, 0, 1, 2);
         page->setColumnStretch(0, 1);
         page->setColumnStretch(1, 1);
