@@ -252,15 +252,17 @@ void ReportCannotOpen(const QUrl& url) {
 bool OpenWithDesktop(const QUrl& url) {
     const QString opener = QStandardPaths::findExecutable("xdg-open");
     if (opener.isEmpty() || !QCoreApplication::instance()) return QDesktopServices::openUrl(url);
-    // The opener runs on its own; the window goes on while it finds the browser or file manager.
-    auto* process = new QProcess(QCoreApplication::instance());
+    // The opener runs on its own; the window goes on while it finds the browser or file manager. It has
+    // no parent: one still running when the program ends (it waits on the browser it started) is left
+    // alone, not killed.
+    auto* process = new QProcess;
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
     QObject::connect(process, &QProcess::finished, process,
                      [process, started, url](int code, QProcess::ExitStatus status) {
-                         if ((status != QProcess::NormalExit || code != 0) &&
+                         if (status == QProcess::NormalExit && code != 0 &&
                              started->elapsed() < OpenerVerdictMilliseconds)
                              ReportCannotOpen(url);
                          process->deleteLater();
