@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "Main.h"
+#include "info.h"
 #include "ini.h"
 #include "piecerep.h"
 
@@ -242,8 +243,8 @@ void LayoutMainForm() {
     const int statusWidth = trayWidth + LayoutGap + boardPanel + LayoutGap + trayWidth;
     const int statusTop = boardTop + boardPanel + LayoutGap;
     f->PanelStatusLine->setGeometry(boardLeft - trayWidth - LayoutGap, statusTop, statusWidth, StatusLineHeight);
-    QFont status("Arial", StatusFontSize > 0 ? StatusFontSize : 1);
     const int panelHeight = StatusLineHeight - 4;
+    const QFont status = StatusLineFont(panelHeight);
     const int counterWidth = trayWidth / 2 - 6;
     f->PanelMoveCounter->setGeometry(4, 2, counterWidth, panelHeight);
     f->PanelMoveTimer->setGeometry(4 + counterWidth + 4, 2, counterWidth, panelHeight);
@@ -370,8 +371,13 @@ void LoadBoardImage() {
     if (FolderOptionName(GameBoardFolder).empty() ||
         !FolderExists(DataFolder + "Game Boards/" + FolderOptionName(GameBoardFolder)))
         GameBoardFolder = DefaultGameBoardFolder;
-    const std::string file =
-        DataFolder + "Game Boards/" + FolderOptionName(GameBoardFolder) + "/" + "Board_Classic" + ".bmp";
+    // A design may draw a board of its own for a mode (the lakes of the 11-column board lie elsewhere);
+    // Board_Classic serves every mode it does not draw.
+    const std::string folder = DataFolder + "Game Boards/" + FolderOptionName(GameBoardFolder) + "/";
+    const char* const mode = GameMode == gmEnhanced ? "Enhanced" : GameMode == gmBlitz ? "Blitz" : "Classic";
+    std::string file = folder + "Board_" + mode + ".bmp";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) file = folder + "Board_Classic" + ".bmp";
     QImage picture;
     if (!picture.load(DataPath(file)) || picture.width() <= 0 || picture.height() <= 0) {
         // The board stays playable on a plain picture; the user learns why once per load.

@@ -1,6 +1,10 @@
 // info.cpp -- status line, banner and search callbacks.
 #include "info.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+
+#include <algorithm>
 #include <cmath>
 
 #include "Main.h"
@@ -22,6 +26,17 @@ void SetPanelText(QLabel* panel, const QString& text) {
 }
 
 }  // namespace
+
+QFont StatusLineFont(int panelHeight) {
+    QFont font = QApplication::font();
+    qreal points = std::max(font.pointSizeF(), MinStatusFontPoints);
+    font.setPointSizeF(points);
+    while (points > MinStatusFontPoints && QFontMetrics(font).height() > panelHeight) {
+        points = std::max(points - 0.5, MinStatusFontPoints);
+        font.setPointSizeF(points);
+    }
+    return font;
+}
 
 void ShowStatus(const QString& text) {
     if (!FormMain) return;

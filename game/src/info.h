@@ -3,11 +3,18 @@
 // event loop before the user is meant to see it.
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 #include <cstdint>
 
 namespace game {
+
+// MinStatusFontPoints: the smallest status-line text that reads comfortably.
+constexpr qreal MinStatusFontPoints = 9;
+// StatusLineFont is the status panels' font: the desktop's own at its size, at least MinStatusFontPoints,
+// made smaller (not below the minimum) only where a line of it would not fit a panel panelHeight high.
+QFont StatusLineFont(int panelHeight);
 
 // ShowStatus puts a text in the centre panel of the status line.
 void ShowStatus(const QString& text);

@@ -3,11 +3,18 @@
 
 #include <curl/curl.h>
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "Main.h"
 #include "datafolder.h"
@@ -20,9 +27,13 @@ const char* const UpdateNoContactMessage =
     "Unable to contact Tavik Website. Restore your Internet connection and try again.";
 const char* const UpdateAvailableQuestion = "A newer version of Tavik is available. Would you like to download it?";
 const char* const UpdateUpToDateMessage = "Your version of Tavik is up to date.";
+const char* const HelpNotShownMessage = "Tavik Help cannot be shown: no web browser was found.\n\n"
+                                        "The help pages are in:\n%1";
+const char* const FolderNotShownMessage = "No file manager was found to open the folder:\n%1";
+const char* const PageNotShownMessage = "No web browser was found to open the page:\n%1";
 
 std::string UpdateSettingsFileName;
-std::function<bool(const QUrl&)> OpenUrlFunction = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+std::function<bool(const QUrl&)> OpenUrlFunction = OpenWithDesktop;
 std::function<void()> EndProgramFunction = [] { ExitProgram(); };
 
 namespace {
@@ -34,6 +45,10 @@ const char* const VersionFileName = "Version.txt";
 constexpr size_t MaxVersionFileBytes = 4096;
 constexpr long ConnectTimeoutSeconds = 15;
 constexpr long TransferTimeoutSeconds = 60;
+
+// An opener that ends with an error this soon found nothing to open the address with; one that runs
+// longer has become the browser or file manager, whose exit status says nothing about the address.
+constexpr qint64 OpenerVerdictMilliseconds = 10000;
 
 std::string SettingsFile() {
     return UpdateSettingsFileName.empty() ? DefaultInstalledDataFolder() + "update.ini" : UpdateSettingsFileName;
@@ -113,9 +128,12 @@ void ReportError(const QString& text) {
         MessageDlg("ERROR: " + text, MsgKind::Error, mbOK);
 }
 
-void OpenAddress(const std::string& address) {
-    if (OpenUrlFunction) OpenUrlFunction(QUrl(QString::fromStdString(address)));
+// Open hands an address to OpenUrlFunction and tells the user when it could not.
+void Open(const QUrl& url) {
+    if (!OpenUrlFunction || !OpenUrlFunction(url)) ReportCannotOpen(url);
 }
+
+void OpenAddress(const std::string& address) { Open(QUrl(QString::fromStdString(address))); }
 
 }  // namespace
 
@@ -208,19 +226,54 @@ void OpenProductWebsite() { OpenAddress(ProductWebsite()); }
 
 void OpenTutorialsPage() { OpenAddress(ProductWebsite() + "tutorials/Tavik_Tutorials.swf"); }
 
-void ExploreFolder(const std::string& folder) {
-    if (OpenUrlFunction) OpenUrlFunction(QUrl::fromLocalFile(QString::fromStdString(folder)));
-}
+void ExploreFolder(const std::string& folder) { Open(QUrl::fromLocalFile(QString::fromStdString(folder))); }
 
 void OpenHelpContents() {
     std::error_code ec;
     for (const std::string& folder : {ExeFolder + "help/", DefaultInstalledDataFolder() + "help/"}) {
         const std::string page = folder + "index.html";
         if (!std::filesystem::is_regular_file(page, ec)) continue;
-        if (OpenUrlFunction) OpenUrlFunction(QUrl::fromLocalFile(QString::fromStdString(page)));
+        Open(QUrl::fromLocalFile(QString::fromStdString(page)));
         return;
     }
     MessageDlg("The help pages cannot be found.", MsgKind::Error, mbOK);
+}
+
+void ReportCannotOpen(const QUrl& url) {
+    if (!url.isLocalFile()) {
+        MessageDlg(QString(PageNotShownMessage).arg(url.toString()), MsgKind::Warning, mbOK);
+        return;
+    }
+    const QString path = QDir::cleanPath(url.toLocalFile());
+    MessageDlg(QString(QFileInfo(path).isDir() ? FolderNotShownMessage : HelpNotShownMessage).arg(path),
+               MsgKind::Warning, mbOK);
+}
+
+bool OpenWithDesktop(const QUrl& url) {
+    const QString opener = QStandardPaths::findExecutable("xdg-open");
+    if (opener.isEmpty() || !QCoreApplication::instance()) return QDesktopServices::openUrl(url);
+    // The opener runs on its own; the window goes on while it finds the browser or file manager. It has
+    // no parent: one still running when the program ends (it waits on the browser it started) is left
+    // alone, not killed.
+    auto* process = new QProcess;
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, started, url](int code, QProcess::ExitStatus status) {
+                         if (status == QProcess::NormalExit && code != 0 &&
+                             started->elapsed() < OpenerVerdictMilliseconds)
+                             ReportCannotOpen(url);
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, url](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;
+        ReportCannotOpen(url);
+        process->deleteLater();
+    });
+    process->start(opener, {url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    return true;
 }
 
 }  // namespace game

@@ -16,11 +16,17 @@ namespace game {
 extern const char* const UpdateNoContactMessage;
 extern const char* const UpdateAvailableQuestion;
 extern const char* const UpdateUpToDateMessage;
+// What the user is told when nothing on the system opens an address: the help pages (with where they
+// are), a folder, a web page.
+extern const char* const HelpNotShownMessage;
+extern const char* const FolderNotShownMessage;
+extern const char* const PageNotShownMessage;
 
 // UpdateSettingsFileName is the settings file the check reads; empty means the installed
 // DefaultInstalledDataFolder() + "update.ini".
 extern std::string UpdateSettingsFileName;
-// OpenUrlFunction hands an address to the desktop (browser or file manager); tests replace it.
+// OpenUrlFunction hands an address to the desktop (browser or file manager) and is false when it
+// cannot; OpenWithDesktop unless tests replace it.
 extern std::function<bool(const QUrl&)> OpenUrlFunction;
 // EndProgramFunction ends the program after a download was asked for; ExitProgram unless replaced.
 extern std::function<void()> EndProgramFunction;
@@ -46,7 +52,15 @@ void OpenProductWebsite();
 void OpenTutorialsPage();
 void ExploreFolder(const std::string& folder);
 // OpenHelpContents opens the help pages' contents in the browser: those beside the program, else the
-// installed ones; an error box when neither exists.
+// installed ones; an error box when neither exists, a warning with the pages' path when no browser
+// opens them.
 void OpenHelpContents();
+// OpenWithDesktop starts the desktop's opener (xdg-open) on the address and returns without waiting;
+// false when there is none to start. When the opener soon ends with an error (nothing on the system
+// opens the address) the user is told, later, by ReportCannotOpen.
+bool OpenWithDesktop(const QUrl& url);
+// ReportCannotOpen tells the user that nothing opened the address: a local page is one of the help
+// pages, shown with its path so that it can be opened by hand.
+void ReportCannotOpen(const QUrl& url);
 
 }  // namespace game

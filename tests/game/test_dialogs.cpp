@@ -435,7 +435,6 @@ TEST_F(SmallDialogs, ReadMeShowsItsTextReadOnly) {
     TFormReadMe form;
     EXPECT_TRUE(form.MemoReadMe->isReadOnly());
     EXPECT_TRUE(form.MemoReadMe->toPlainText().startsWith("Welcome to Tavik"));
-    EXPECT_EQ(form.MemoReadMe->geometry(), QRect(48, 48, 700, 444));
     EXPECT_EQ(form.size(), QSize(790, 560));
 }
 

@@ -1,7 +1,9 @@
 // imagegen.cpp -- draws the default pictures of the game and writes its move-alert sound:
 //   <share>/Piece Sets/Napoleonic/  26 piece images, 48 x 48 BMP: the computer's crimson, the user's navy,
 //                                   rank digit and rank symbol on each, the computer's unknown pieces as backs
-//   <share>/Game Boards/Forest/Board_Classic.bmp   512 x 512 forest floor
+//   <share>/Game Boards/Forest/Board_Classic.bmp   512 x 512 forest floor with the two lakes of a 10 x 10
+//                                                  board (Classic, and Blitz, which has no board of its own)
+//   <share>/Game Boards/Forest/Board_Enhanced.bmp  the same floor with the lakes of the 11 x 11 board
 //   <share>/Backgrounds/Green Felt.jpg              1200 x 800 felt
 //   <share>/Sounds/Move Alert.wav                   a short two-tone chime
 //   <icons>/<n>x<n>/apps/tavik.png                  the program icon
@@ -239,6 +241,113 @@ QImage ForestBoard() {
     return image;
 }
 
+// The two lake blocks of a board: its column count, the first column of each block (counted from 1, left
+// to right) and the rows they span (row 1 is the bottom row of the picture).
+struct LakeLayout {
+    int Columns;
+    int LeftBlockColumn, RightBlockColumn;
+    int LowRow, HighRow;
+};
+constexpr LakeLayout ClassicLakes{10, 3, 7, 5, 6};
+constexpr LakeLayout EnhancedLakes{11, 3, 8, 5, 7};
+
+double SmoothStep(double edge0, double edge1, double x) {
+    const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
+
+QRgb Mix(QRgb a, QRgb b, double t) {
+    auto channel = [t](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * t)); };
+    return qRgb(channel(qRed(a), qRed(b)), channel(qGreen(a), qGreen(b)), channel(qBlue(a), qBlue(b)));
+}
+
+QRgb Shade(QRgb colour, int delta) {
+    return qRgb(std::clamp(qRed(colour) + delta, 0, 255), std::clamp(qGreen(colour) + delta, 0, 255),
+                std::clamp(qBlue(colour) + delta, 0, 255));
+}
+
+// DrawLake floods one block of squares: a pond with rounded, slightly wavy banks, a band of wet sand
+// that fades into the forest floor, shallow green-blue water deepening to blue in the middle, ripples
+// and a few lily pads. All of it stays inside the block, whose outer grid lines the program draws.
+void DrawLake(QImage& image, const QRectF& block, double square, unsigned seed) {
+    const QRgb sand = qRgb(158, 140, 96), shallow = qRgb(82, 160, 164), deep = qRgb(22, 70, 124);
+    const QRgb foam = qRgb(214, 232, 226);
+    const double margin = 0.18 * square, radius = 0.55 * square;
+    const QPointF centre = block.center();
+    const double halfX = block.width() / 2 - margin - radius, halfY = block.height() / 2 - margin - radius;
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> grain(-4, 4);
+    const double phase = seed * 0.7;
+    for (int y = static_cast<int>(block.top()); y < static_cast<int>(std::ceil(block.bottom())); ++y) {
+        if (y < 0 || y >= image.height()) continue;
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = static_cast<int>(block.left()); x < static_cast<int>(std::ceil(block.right())); ++x) {
+            if (x < 0 || x >= image.width()) continue;
+            const double px = x + 0.5, py = y + 0.5;
+            // Signed distance to the bank: negative in the water.
+            const double qx = std::abs(px - centre.x()) - halfX, qy = std::abs(py - centre.y()) - halfY;
+            double d = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - radius;
+            d += square * 0.045 *
+                 (std::sin(px * 0.09 + phase) + std::sin(py * 0.11 + 1.7 * phase) + std::sin((px + py) * 0.05)) / 3;
+            const QRgb land = line[x];
+            QRgb colour;
+            if (d >= 0) {
+                colour = Mix(land, Shade(sand, grain(random)), 1 - SmoothStep(0.02 * square, 0.13 * square, d));
+            } else {
+                const double depth = -d;
+                QRgb water = Mix(shallow, deep, SmoothStep(0.02 * square, 0.75 * square, depth));
+                // Light from the top left, ripples across the surface and a fine grain.
+                const double light = 1 - (py - block.top()) / block.height();
+                const double ripple = std::sin(px * 0.23 + 2.2 * std::sin(py * 0.071 + phase)) *
+                                      std::sin(py * 0.37 + 1.3 * std::sin(px * 0.053));
+                water = Shade(water, static_cast<int>(std::lround(14 * light + 7 * ripple)) + grain(random) / 2);
+                colour = Mix(Shade(sand, grain(random)), water, SmoothStep(0.0, 0.06 * square, depth));
+                const double rim = (depth - 0.06 * square) / (0.018 * square);
+                colour = Mix(colour, foam, 0.45 * std::exp(-rim * rim));
+            }
+            line[x] = colour;
+        }
+    }
+    // Ripples and lily pads, clipped to the water.
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath water;
+    water.addRoundedRect(block.adjusted(margin + 0.12 * square, margin + 0.12 * square, -margin - 0.12 * square,
+                                        -margin - 0.12 * square),
+                         radius * 0.8, radius * 0.8);
+    p.setClipPath(water);
+    std::uniform_real_distribution<double> along(0.25, 0.75), turn(0, 360);
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i < 3; ++i) {
+        const QPointF at(block.left() + block.width() * along(random), block.top() + block.height() * along(random));
+        for (int ring = 1; ring <= 2; ++ring) {
+            p.setPen(QPen(QColor(230, 245, 250, 70 - ring * 20), 1.2));
+            p.drawEllipse(at, square * 0.12 * ring, square * 0.05 * ring);
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        const QPointF at(block.left() + block.width() * (i == 0 ? 0.3 : 0.68),
+                         block.top() + block.height() * (i == 0 ? 0.32 : 0.7));
+        const double r = square * (i == 0 ? 0.13 : 0.1);
+        const double start = turn(random);
+        p.setPen(QPen(QColor(30, 70, 30, 160), 1));
+        p.setBrush(QColor(60, 118, 52));
+        p.drawPie(QRectF(at.x() - r, at.y() - r * 0.8, 2 * r, 1.6 * r), static_cast<int>(start * 16), 320 * 16);
+    }
+}
+
+// BoardWithLakes is the forest floor with both lake blocks of the layout flooded.
+QImage BoardWithLakes(const QImage& floor, const LakeLayout& lakes) {
+    QImage image = floor.convertToFormat(QImage::Format_RGB32);
+    const double square = static_cast<double>(image.width()) / lakes.Columns;
+    const double top = (lakes.Columns - lakes.HighRow) * square;
+    const double height = (lakes.HighRow - lakes.LowRow + 1) * square;
+    unsigned seed = 21;
+    for (int column : {lakes.LeftBlockColumn, lakes.RightBlockColumn})
+        DrawLake(image, QRectF((column - 1) * square, top, 2 * square, height), square, seed++);
+    return image;
+}
+
 QImage GreenFelt() {
     QImage image = Noise(1200, 800, QColor(28, 104, 58), 10, 3);
     QPainter p(&image);
@@ -321,7 +430,9 @@ int main(int argc, char** argv) {
         ok &= Save(Piece(AIColour, code), pieces + "Tavik_" + kinds[code] + ".bmp", "BMP");
         ok &= Save(Piece(UserColour, code), pieces + "Your_" + kinds[code] + ".bmp", "BMP");
     }
-    ok &= Save(ForestBoard(), share + "Game Boards/Forest/Board_Classic.bmp", "BMP");
+    const QImage forest = ForestBoard();
+    ok &= Save(BoardWithLakes(forest, ClassicLakes), share + "Game Boards/Forest/Board_Classic.bmp", "BMP");
+    ok &= Save(BoardWithLakes(forest, EnhancedLakes), share + "Game Boards/Forest/Board_Enhanced.bmp", "BMP");
     ok &= Save(GreenFelt(), share + "Backgrounds/Green Felt.jpg", "JPEG");
     for (int size : {16, 32, 48, 64, 128, 256})
         ok &= Save(Icon(size), icons + QString("%1x%1/apps/tavik.png").arg(size), "PNG");

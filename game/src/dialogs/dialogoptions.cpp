@@ -3,9 +3,11 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -67,7 +69,8 @@ TColorPanel::TColorPanel(const QString& name, QWidget* parent) : QFrame(parent) 
     setFrameShadow(QFrame::Sunken);
     setAutoFillBackground(true);
     setCursor(Qt::PointingHandCursor);
-    setMinimumSize(48, 20);
+    // A small swatch, the size of a line of text, whatever room its layout has.
+    setFixedSize(40, 20);
 }
 
 void TColorPanel::SetColor(int bgr) {
@@ -93,8 +96,13 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Options");
     setModal(true);
     auto* layout = new QVBoxLayout(this);
+    // A dialog border: the window takes the size its contents ask for and keeps it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     PageControlOptions = new QTabWidget(this);
     PageControlOptions->setObjectName("PageControlOptions");
+    // Every tab stays in sight: the strip asks for its whole width instead of scrolling.
+    PageControlOptions->setUsesScrollButtons(false);
+    PageControlOptions->setElideMode(Qt::ElideNone);
     layout->addWidget(PageControlOptions);
     auto tab = [this](const char* name, const char* caption) {
         auto* page = new QWidget(PageControlOptions);
@@ -128,20 +136,31 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
         list->setEditable(editable);
         return list;
     };
+    // Boxes keep the height of their contents; what a page has to spare stays below them.
+    auto column = [](std::initializer_list<QWidget*> widgets) {
+        auto* boxes = new QVBoxLayout;
+        for (QWidget* widget : widgets) boxes->addWidget(widget);
+        boxes->addStretch(1);
+        return boxes;
+    };
 
     // Tab 0. Game Play.
     GamePlay = tab("GamePlay", "Game Play");
     {
-        auto* page = new QGridLayout(GamePlay);
+        auto* page = new QHBoxLayout(GamePlay);
         GroupBoxMoveSearch = group(GamePlay, "GroupBoxMoveSearch", " Move search ");
         auto* search = new QVBoxLayout(GroupBoxMoveSearch);
         LabelTimeLimit = label(GroupBoxMoveSearch, "LabelTimeLimit", "Time limit (seconds):");
         ComboBoxTimeLimit = combo(GroupBoxMoveSearch, "ComboBoxTimeLimit", false);
         for (int seconds = 3; seconds <= 30; ++seconds) ComboBoxTimeLimit->addItem(QString::number(seconds));
+        LabelTimeLimit->setBuddy(ComboBoxTimeLimit);
+        auto* limit = new QHBoxLayout;
+        limit->addWidget(LabelTimeLimit);
+        limit->addWidget(ComboBoxTimeLimit);
+        limit->addStretch(1);
         RadioGroupSkillLevel = new TRadioGroup("RadioGroupSkillLevel", " Skill level ",
                                                {"Beginner", "Intermediate", "Expert"}, GroupBoxMoveSearch);
-        search->addWidget(LabelTimeLimit);
-        search->addWidget(ComboBoxTimeLimit);
+        search->addLayout(limit);
         search->addWidget(RadioGroupSkillLevel);
         GroupBoxMoveSearch->setFocusProxy(ComboBoxTimeLimit);
         GroupBoxStatus = group(GamePlay, "GroupBoxStatus", " Status ");
@@ -152,29 +171,24 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
         for (QCheckBox* box : {CheckBoxMoveTimer, CheckBoxProgressBar, CheckBoxBestMove}) status->addWidget(box);
         RadioGroupMoveAlerts = new TRadioGroup("RadioGroupMoveAlerts", " Move alerts ",
                                                {"Flash piece", "Sound tone", "No alert"}, GamePlay);
-        page->addWidget(GroupBoxMoveSearch, 0, 0, 2, 1);
-        page->addWidget(GroupBoxStatus, 0, 1);
-        page->addWidget(RadioGroupMoveAlerts, 1, 1);
+        page->addLayout(column({GroupBoxMoveSearch}), 1);
+        page->addLayout(column({GroupBoxStatus, RadioGroupMoveAlerts}), 1);
     }
 
     // Tab 1. Attacks.
     Attacks = tab("Attacks", "Attacks");
     {
-        auto* page = new QVBoxLayout(Attacks);
         RadioGroupAttackOnEqual = new TRadioGroup("RadioGroupAttackOnEqual", " Equal rank attacks ",
                                                   {"Draw", "Attacker wins"}, Attacks);
         RadioGroupBombAttacks = new TRadioGroup(
             "RadioGroupBombAttacks", " Bomb attacks ",
             {"Bombs remain on board after winning", "Bombs are removed after winning"}, Attacks);
-        page->addWidget(RadioGroupAttackOnEqual);
-        page->addWidget(RadioGroupBombAttacks);
-        page->addStretch();
+        Attacks->setLayout(column({RadioGroupAttackOnEqual, RadioGroupBombAttacks}));
     }
 
     // Tab 2. Special Moves.
     SpecialMoves = tab("SpecialMoves", "Special Moves");
     {
-        auto* page = new QVBoxLayout(SpecialMoves);
         RadioGroupPowerSquares = new TRadioGroup(
             "RadioGroupPowerSquares", " Power Squares (Enhanced only) ",
             {"Enable moves and attacks between Power Squares", "Enable moves but not attacks between Power Squares",
@@ -188,16 +202,14 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
         CheckBoxNineAttacks = check(GroupBoxPieces, "CheckBoxNineAttacks", "Scout (9) can attack at a distance");
         for (QCheckBox* box : {CheckBoxFiveMoves, CheckBoxSixMoves, CheckBoxSevenMoves, CheckBoxNineAttacks})
             pieces->addWidget(box);
-        page->addWidget(RadioGroupPowerSquares);
-        page->addWidget(GroupBoxPieces);
-        page->addStretch();
+        SpecialMoves->setLayout(column({RadioGroupPowerSquares, GroupBoxPieces}));
     }
 
-    // Tab 3. Rules: each rule's buttons sit in a group of their own, which keeps them exclusive.
+    // Tab 3. Rules: each rule's buttons sit in a group of their own, which keeps them exclusive. The rules
+    // for both sides stand beside those for Tavik alone, the help for the rule under the mouse below them.
     Rules = tab("Rules", "Rules");
     {
-        auto* page = new QHBoxLayout(Rules);
-        auto* columns = new QVBoxLayout;
+        auto* page = new QGridLayout(Rules);
         auto rule = [&](QGroupBox* owner, const char* name, const char* caption,
                         std::initializer_list<std::pair<QRadioButton**, std::pair<const char*, const char*>>> buttons) {
             QGroupBox* box = group(owner, name, caption);
@@ -235,19 +247,24 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
             rule(GroupBoxChasingRules, "GroupBoxPositionRep", " Position Repetition Rule ",
                  {{&RadioButtonPositionRepEnabled, {"RadioButtonPositionRepEnabled", "Enabled"}},
                   {&RadioButtonPositionRepDisabled, {"RadioButtonPositionRepDisabled", "Disabled"}}});
-        columns->addWidget(GroupBoxZuvRules);
-        columns->addWidget(GroupBoxChasingRules);
-        page->addLayout(columns);
         MemoRulesContextHelp = new QPlainTextEdit(Rules);
         MemoRulesContextHelp->setObjectName("MemoRulesContextHelp");
         MemoRulesContextHelp->setReadOnly(true);
-        page->addWidget(MemoRulesContextHelp);
+        // Room for the longest help text, three lines, and no more.
+        const QFontMetrics metrics(MemoRulesContextHelp->font());
+        MemoRulesContextHelp->setFixedHeight(metrics.lineSpacing() * 3 + 2 * MemoRulesContextHelp->frameWidth() +
+                                             static_cast<int>(2 * MemoRulesContextHelp->document()->documentMargin()));
+        page->addWidget(GroupBoxZuvRules, 0, 0, Qt::AlignTop);
+        page->addWidget(GroupBoxChasingRules, 0, 1, Qt::AlignTop);
+        page->addWidget(MemoRulesContextHelp, 1, 0, 1, 2);
+        page->setColumnStretch(0, 1);
+        page->setColumnStretch(1, 1);
+        page->setRowStretch(2, 1);
     }
 
     // Tab 4. Memory Aids.
     MemoryAids = tab("MemoryAids", "Memory Aids");
     {
-        auto* page = new QVBoxLayout(MemoryAids);
         GroupBoxTaviksPieces = group(MemoryAids, "GroupBoxTaviksPieces", " Tavik's pieces ");
         auto* taviks = new QVBoxLayout(GroupBoxTaviksPieces);
         RadioGroupTavikPieceRanks = new TRadioGroup(
@@ -264,14 +281,14 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
         CheckBoxYourMovedPieces = check(GroupBoxYourPieces, "CheckBoxYourMovedPieces", "Highlight moved pieces");
         yours->addWidget(RadioGroupYourPieceRanks);
         yours->addWidget(CheckBoxYourMovedPieces);
-        page->addWidget(GroupBoxTaviksPieces);
-        page->addWidget(GroupBoxYourPieces);
+        auto* page = new QHBoxLayout(MemoryAids);
+        page->addLayout(column({GroupBoxTaviksPieces}), 1);
+        page->addLayout(column({GroupBoxYourPieces}), 1);
     }
 
     // Tab 5. Graphics.
     Graphics = tab("Graphics", "Graphics");
     {
-        auto* page = new QVBoxLayout(Graphics);
         GroupBoxBoardColors = group(Graphics, "GroupBoxBoardColors", " Board colors ");
         auto* colours = new QGridLayout(GroupBoxBoardColors);
         LabelBarriers = label(GroupBoxBoardColors, "LabelBarriers", "Barriers:");
@@ -291,31 +308,29 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
         colours->addWidget(PanelGridlinesColor, 1, 1);
         colours->addWidget(LabelBarriersFont, 2, 0);
         colours->addWidget(PanelBarriersFontColor, 2, 1);
-        colours->addWidget(ButtonBoardColorsDefault, 2, 2);
+        colours->addWidget(ButtonBoardColorsDefault, 2, 3, Qt::AlignRight);
+        colours->setColumnMinimumWidth(2, 12);
+        colours->setColumnStretch(3, 1);
         GroupBoxDesigns = group(Graphics, "GroupBoxDesigns", " Designs ");
-        auto* designs = new QGridLayout(GroupBoxDesigns);
+        auto* designs = new QFormLayout(GroupBoxDesigns);
+        designs->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
         ComboBoxPieceSetFolder = combo(GroupBoxDesigns, "ComboBoxPieceSetFolder", true);
         ComboBoxGameBoardFolder = combo(GroupBoxDesigns, "ComboBoxGameBoardFolder", true);
         ComboBoxBackgroundFileName = combo(GroupBoxDesigns, "ComboBoxBackgroundFileName", true);
-        designs->addWidget(label(GroupBoxDesigns, "LabelPieceSet", "Piece set:"), 0, 0);
-        designs->addWidget(ComboBoxPieceSetFolder, 0, 1);
-        designs->addWidget(label(GroupBoxDesigns, "LabelGameBoard", "Game board:"), 1, 0);
-        designs->addWidget(ComboBoxGameBoardFolder, 1, 1);
-        designs->addWidget(label(GroupBoxDesigns, "LabelBackground", "Background:"), 2, 0);
-        designs->addWidget(ComboBoxBackgroundFileName, 2, 1);
-        page->addWidget(GroupBoxBoardColors);
-        page->addWidget(GroupBoxDesigns);
+        designs->addRow(label(GroupBoxDesigns, "LabelPieceSet", "Piece set:"), ComboBoxPieceSetFolder);
+        designs->addRow(label(GroupBoxDesigns, "LabelGameBoard", "Game board:"), ComboBoxGameBoardFolder);
+        designs->addRow(label(GroupBoxDesigns, "LabelBackground", "Background:"), ComboBoxBackgroundFileName);
+        Graphics->setLayout(column({GroupBoxBoardColors, GroupBoxDesigns}));
     }
 
-    // Tab 6. Blitz.
+    // Tab 6. Blitz: two columns of counts, each list beside the piece it counts.
     Blitz = tab("Blitz", "Blitz");
     {
-        auto* page = new QVBoxLayout(Blitz);
         GroupBoxPieceSet = group(Blitz, "GroupBoxPieceSet", " Piece set ");
         auto* grid = new QGridLayout(GroupBoxPieceSet);
         grid->addWidget(label(GroupBoxPieceSet, "LabelBlitzPrompt",
                               "Select the number of pieces you want for each rank:"),
-                        0, 0, 1, 8);
+                        0, 0, 1, 6);
         QComboBox** lists[11] = {&ComboBoxBombCount,  &ComboBoxOneCount,   &ComboBoxTwoCount, &ComboBoxThreeCount,
                                  &ComboBoxFourCount,  &ComboBoxFiveCount,  &ComboBoxSixCount, &ComboBoxSevenCount,
                                  &ComboBoxEightCount, &ComboBoxNineCount, &ComboBoxSpyCount};
@@ -326,16 +341,17 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
             BlitzImages[i] = label(GroupBoxPieceSet, image.constData(), "");
             BlitzImages[i]->setFixedSize(32, 32);
             BlitzImages[i]->setScaledContents(true);
-            const int row = 1 + i % 6, column = 2 * (i / 6);
-            grid->addWidget(BlitzImages[i], row, column);
-            grid->addWidget(*lists[i], row, column + 1);
+            const int row = 1 + i % 6, left = 3 * (i / 6);
+            grid->addWidget(BlitzImages[i], row, left);
+            grid->addWidget(*lists[i], row, left + 1);
         }
         ButtonDefaultCount = new QPushButton("Default", GroupBoxPieceSet);
         ButtonDefaultCount->setObjectName("ButtonDefaultCount");
         ButtonDefaultCount->setAutoDefault(false);
-        grid->addWidget(ButtonDefaultCount, 6, 3);
-        page->addWidget(GroupBoxPieceSet);
-        page->addStretch();
+        grid->addWidget(ButtonDefaultCount, 6, 3, 1, 3, Qt::AlignRight);
+        grid->setColumnMinimumWidth(2, 24);
+        grid->setColumnStretch(5, 1);
+        Blitz->setLayout(column({GroupBoxPieceSet}));
     }
 
     // Buttons.

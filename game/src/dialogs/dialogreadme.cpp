@@ -1,6 +1,10 @@
 // dialogreadme.cpp -- the Read Me window and its text.
 #include "dialogreadme.h"
 
+#include <QVBoxLayout>
+
+#include "dialogbuttons.h"
+
 namespace game {
 
 const char* const ReadMeText = R"(Welcome to Tavik
@@ -51,16 +55,14 @@ TFormReadMe::TFormReadMe(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(790, 560);
+    // The text fills the window inside the usual margins, the OK button centred below it.
+    auto* layout = new QVBoxLayout(this);
     MemoReadMe = new QPlainTextEdit(this);
     MemoReadMe->setObjectName("MemoReadMe");
-    MemoReadMe->setGeometry(48, 48, 700, 444);
     MemoReadMe->setReadOnly(true);
     MemoReadMe->setPlainText(QString::fromUtf8(ReadMeText));
-    ButtonOK = new QPushButton("OK", this);
-    ButtonOK->setObjectName("ButtonOK");
-    ButtonOK->setDefault(true);
-    ButtonOK->setGeometry(358, 510, 75, 25);
-    connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(MemoReadMe);
+    ButtonOK = AddCentredOKButton(this, layout);
 }
 
 }  // namespace game
