@@ -296,6 +296,7 @@ void AIWriteDebugToBoardCallBack(TWriteDebugToBoardCallBack callBack) {
 
 void AIInitializeNewGame(void) {
     Guarded(__func__, [] {
+        CloseChangeLog();
         InitGameMode(AIGameMode);
         ResetAIGame();
     });
@@ -415,7 +416,10 @@ void AIEndGame(uint8_t result, uint8_t reason) {
     if (result < grAIWins || result > grDraw || reason > erDrawAgreed) return;
     GameResult[0] = result;
     GameResult[1] = reason;
-    Guarded(__func__, [&] { RecordGameResult(result); });
+    Guarded(__func__, [&] {
+        CloseChangeLog();
+        RecordGameResult(result);
+    });
 }
 
 void AISaveInProgressGame(const char16_t* fileName, const char16_t* author, const char16_t* comment,
@@ -435,6 +439,7 @@ void AISaveInProgressGame(const char16_t* fileName, const char16_t* author, cons
 
 void AITerminate(void) {
     Guarded(__func__, [] {
+        CloseChangeLog();
         DeleteExistingFile(AITempFileName);
         if (HeartbeatOption == 0 && !AIUserName.empty()) DeleteExistingFile(HeartbeatFileName());
     });
