@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # startuptime.sh [program] [runs] -- times the program from its start to the main window's first paint
 # on the current DISPLAY, a few times over, in a data folder of its own (made on a first run that is not
-# counted). Prints each run and the best and median figures in seconds.
+# counted; the later runs are not first launches, so no Read Me window opens). Prints each run and the
+# best and median figures in seconds. TMPDIR chooses where the data folder goes.
 set -euo pipefail
 program="${1:-build/game/tavik}"
 runs="${2:-10}"
-folder=$(mktemp -d /tmp/tavik-startup-XXXXXX)
+folder=$(mktemp -d "${TMPDIR:-/tmp}/tavik-startup-XXXXXX")
 trap 'rm -rf "$folder"' EXIT
 export TAVIK_DATA_DIR="$folder/" TAVIK_STARTUP_TIME=1
 "$program" > /dev/null
+sed -i 's/^First Launch=Enabled/First Launch=Disabled/' "$folder/Tavik.ini"
 times=()
 for ((i = 0; i < runs; i++)); do
   start=$(date +%s.%N)
