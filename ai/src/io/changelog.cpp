@@ -27,9 +27,9 @@ void MoveFileFailed(const char* what) {
                 "; undo and saved games will miss moves.");
 }
 
-// The move file stays open for the game, so a reported move costs no open and no buffer; every write
-// is flushed, so the host (and a crash) sees each move once it is reported. OpenName is the name it
-// was opened under.
+// The move file stays open for the game, so a reported move costs no open and no buffer. Every write
+// is flushed: the host reads each move as soon as it is reported, and a crash loses none of them.
+// OpenName is the name the file was opened under.
 std::FILE* MoveFile = nullptr;
 std::string OpenName;
 
@@ -44,7 +44,7 @@ bool StillTheMoveFile() {
 }
 
 // OpenMoveFile gives the move file open for reading and writing, opened again when its name or the
-// file behind it changed; create makes a missing file (and emptying one is up to the caller).
+// file behind it changed; create makes a missing file.
 std::FILE* OpenMoveFile(bool create) {
     if (StillTheMoveFile()) return MoveFile;
     CloseChangeLog();
