@@ -3,7 +3,9 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "Main.h"
@@ -20,8 +22,36 @@ extern "C" __attribute__((visibility("default"))) void TavikShowMessage(const ch
         std::fprintf(stderr, "%s\n", message.toUtf8().constData());
 }
 
+namespace {
+
+// TStartupTimer prints the wall clock, in seconds since the epoch, once the main window's first paint
+// has gone out, and ends the program: start-up is timed from outside against the moment it was started.
+class TStartupTimer : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched == game::FormMain && !Painted) {
+            Painted = true;
+            QTimer::singleShot(0, [] {
+                const auto now = std::chrono::system_clock::now().time_since_epoch();
+                std::printf("first paint %.6f\n", std::chrono::duration<double>(now).count());
+                std::fflush(stdout);
+                std::_Exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    bool Painted = false;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     game::TApplication application(argc, argv);
+    // TAVIK_STARTUP_TIME=1 reports when the main window is first drawn and quits.
+    TStartupTimer startupTimer;
+    if (qEnvironmentVariableIsSet("TAVIK_STARTUP_TIME")) application.installEventFilter(&startupTimer);
     // TAVIK_SCREENSHOT=<file.png> saves a picture of the main window shortly after start and quits.
     if (const QString shot = qEnvironmentVariable("TAVIK_SCREENSHOT"); !shot.isEmpty()) {
         QTimer::singleShot(1500, &application, [shot] {

@@ -246,6 +246,57 @@ TEST_F(ChangeLogTest, UnwritableMoveFileKeepsTheHistory) {
     EXPECT_EQ(AIMoveNumber, 2);
 }
 
+// OpenHandles counts this process's open descriptors on the file (a deleted one still counts).
+int OpenHandles(const std::string& name) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string target = fs::absolute(name, ec).lexically_normal().string();
+    int count = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd", ec)) {
+        const std::string link = fs::read_symlink(entry.path(), ec).string();
+        if (link == target || link == target + " (deleted)") ++count;
+    }
+    return count;
+}
+
+TEST_F(ChangeLogTest, MoveFileStaysOpenAndFollowsAReplacedOrDeletedFile) {
+    Place(2, 2, sdOpponent, 4);
+    Place(6, 7, sdAI, 4);
+    StartChangeLog();
+    AIMoveNumber = 1;
+    Report(2, 2, 4, 2, 3, 0, sdOpponent);
+    Report(6, 7, 4, 6, 6, 0, sdAI);
+    EXPECT_EQ(OpenHandles(AITempFileName), 1);
+    EXPECT_EQ(ReadRecords(AITempFileName).size(), 104u);
+
+    // The host replaces the file when it loads a game: the next move goes to the new file.
+    const std::string part = AITempFileName + ".loading";
+    WriteChangeMoves(part, {0, 0, 1, 1, 2, 2, 3});
+    ASSERT_EQ(std::rename(part.c_str(), AITempFileName.c_str()), 0);
+    AIMoveNumber = 3;
+    Report(2, 3, 4, 2, 4, 0, sdOpponent);
+    std::vector<TMoveFileRecord> records = ReadRecords(AITempFileName);
+    ASSERT_EQ(records.size(), 8u);
+    EXPECT_EQ(records[6].ChangeMove, 3);
+    EXPECT_EQ(records[6].X, 2);
+    EXPECT_EQ(OpenHandles(AITempFileName), 1);
+
+    // A deleted file is made again, as it always was.
+    std::filesystem::remove(AITempFileName);
+    Report(6, 6, 4, 6, 5, 0, sdAI);
+    records = ReadRecords(AITempFileName);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].ChangeMove, 4);
+    EXPECT_EQ(OpenHandles(AITempFileName), 1);
+
+    CloseChangeLog();
+    EXPECT_EQ(OpenHandles(AITempFileName), 0);
+    // Closed, the next move opens it again.
+    Report(2, 4, 4, 2, 5, 0, sdOpponent);
+    EXPECT_EQ(ReadRecords(AITempFileName).size(), 4u);
+    CloseChangeLog();
+}
+
 TEST(ChangeLogSeek, FindsTheFirstRecordOfAMove) {
     const std::string name = GetUserDataFolder() + "seek.tmp";
     struct Case {

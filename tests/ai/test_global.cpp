@@ -1,7 +1,12 @@
 // Records, constants and utilities shared across the library.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "global.h"
 #include "inifile.h"
@@ -52,4 +57,24 @@ TEST(IniFile, ReadsAndUpdatesInPlace) {
         all.assign(buf, n);
     }
     EXPECT_EQ(all, "[Options]\r\nSkill=Novice\r\nTIME=15\r\n\r\n[Other]\r\nKey=1\r\n");
+}
+
+TEST(IniFile, AnUnchangedValueLeavesTheFileAlone) {
+    const std::string file = GetUserDataFolder() + "same.ini";
+    auto inode = [&file] {
+        struct stat info {};
+        return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    ASSERT_TRUE(WriteProfileString(file, "Options", "Skill", "Expert"));
+    const auto written = inode();
+    ASSERT_TRUE(WriteProfileString(file, "options", "skill", "Expert"));
+    EXPECT_EQ(inode(), written);   // not made again
+    // A file written elsewhere with bare line feeds is brought to the usual line ends once.
+    { std::ofstream(file, std::ios::binary) << "[Options]\nSkill=Expert"; }
+    const auto foreign = inode();
+    ASSERT_TRUE(WriteProfileString(file, "Options", "Skill", "Expert"));
+    EXPECT_NE(inode(), foreign);
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "[Options]\r\nSkill=Expert\r\n");
 }

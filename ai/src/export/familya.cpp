@@ -318,6 +318,7 @@ void AIInitializeNewGame(void) {
     Guarded(__func__, [] {
         // The statistics database gets another chance with every new game.
         ResumeStatistics();
+        CloseChangeLog();
         InitGameMode(AIGameMode);
         ResetAIGame();
     });
@@ -437,7 +438,10 @@ void AIEndGame(uint8_t result, uint8_t reason) {
     if (result < grAIWins || result > grDraw || reason > erDrawAgreed) return;
     GameResult[0] = result;
     GameResult[1] = reason;
-    Guarded(__func__, [&] { RecordGameResult(result); });
+    Guarded(__func__, [&] {
+        CloseChangeLog();
+        RecordGameResult(result);
+    });
 }
 
 void AISaveInProgressGame(const char16_t* fileName, const char16_t* author, const char16_t* comment,
@@ -457,6 +461,7 @@ void AISaveInProgressGame(const char16_t* fileName, const char16_t* author, cons
 
 void AITerminate(void) {
     Guarded(__func__, [] {
+        CloseChangeLog();
         DeleteExistingFile(AITempFileName);
         if (HeartbeatOption == 0 && !AIUserName.empty()) DeleteExistingFile(HeartbeatFileName());
     });

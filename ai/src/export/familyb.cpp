@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "changelog.h"
 #include "global.h"
 #include "ini.h"
 #include "savegames.h"
@@ -393,6 +394,7 @@ int32_t postGameLogOriginalOpponentSetup(int32_t column, int32_t row, int32_t co
 int32_t postGameLogClose(void) {
     return Guarded(__func__, 0, [] {
         WritePostGameLog();
+        CloseChangeLog();
         return 0;
     });
 }

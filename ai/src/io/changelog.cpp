@@ -1,12 +1,14 @@
 // changelog.cpp -- the histories, the temporary move file and the heartbeat.
 #include "changelog.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "global.h"
 #include "movecalc.h"
@@ -28,6 +30,39 @@ void MoveFileFailed(const char* what) {
 // DropRecordsFrom cuts the move file back to the byte offset where the records of a failed write began.
 // Should that fail as well, a save still finds the damage when it checks the records it copies.
 void DropRecordsFrom(long long offset) { (void)!truncate(AITempFileName.c_str(), static_cast<off_t>(offset)); }
+
+// The move file stays open for the game, so a reported move costs no open and no buffer. Every write
+// is flushed: the host reads each move as soon as it is reported, and a crash loses none of them.
+// OpenName is the name the file was opened under.
+std::FILE* MoveFile = nullptr;
+std::string OpenName;
+
+// StillTheMoveFile: the open file is still the one AITempFileName names; the host replaces it when it
+// loads a game, and it may be deleted under us.
+bool StillTheMoveFile() {
+    if (!MoveFile || OpenName != AITempFileName) return false;
+    struct stat opened {};
+    struct stat named {};
+    return fstat(fileno(MoveFile), &opened) == 0 && stat(AITempFileName.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// OpenMoveFile gives the move file open for reading and writing, opened again when its name or the
+// file behind it changed; create makes a missing file.
+std::FILE* OpenMoveFile(bool create) {
+    if (StillTheMoveFile()) return MoveFile;
+    CloseChangeLog();
+    if (AITempFileName.empty()) return nullptr;
+    MoveFile = std::fopen(AITempFileName.c_str(), "r+b");
+    if (!MoveFile && create) MoveFile = std::fopen(AITempFileName.c_str(), "w+b");
+    if (MoveFile) OpenName = AITempFileName;
+    return MoveFile;
+}
+
+// The file is closed when the library is unloaded.
+struct TMoveFileCloser {
+    ~TMoveFileCloser() { CloseChangeLog(); }
+} MoveFileCloser;
 
 bool WriteRecord(std::FILE* file, int x, int y, int32_t changeMove, const TBoardSquare& after,
                  const TBoardSquare& before) {
@@ -52,17 +87,30 @@ uint8_t MoveOutcome(uint8_t moverRank, uint8_t targetRank) {
     return mrDefenderWon;
 }
 
+void CloseChangeLog() {
+    if (MoveFile) std::fclose(MoveFile);
+    MoveFile = nullptr;
+    OpenName.clear();
+}
+
 void StartChangeLog() {
     bool written = false;
+    CloseChangeLog();
     if (!AITempFileName.empty()) {
-        if (std::FILE* file = std::fopen(AITempFileName.c_str(), "wb")) {
+        MoveFile = std::fopen(AITempFileName.c_str(), "w+b");
+        if (MoveFile) {
+            OpenName = AITempFileName;
             written = true;
             for (int y = 1; y <= AIBoardRows && written; ++y)
                 for (int x = 1; x <= AIBoardColumns && written; ++x)
-                    written = WriteRecord(file, x, y, 0, AIBoard.at(x, y), AIBoard.at(x, y));
-            written = (std::fclose(file) == 0) && written;
-            // A start block cut short (a full disk) is no start position: leave none at all.
-            if (!written) DropRecordsFrom(0);
+                    written = WriteRecord(MoveFile, x, y, 0, AIBoard.at(x, y), AIBoard.at(x, y));
+            written = (std::fflush(MoveFile) == 0) && written;
+            // A start block cut short (a full disk) is no start position: leave none at all. The file
+            // is closed first, so nothing still buffered lands after the cut.
+            if (!written) {
+                CloseChangeLog();
+                DropRecordsFrom(0);
+            }
         }
     }
     if (written) {
@@ -98,9 +146,7 @@ void RecordMoveAndChanges(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8
 
     // Step 2-4. Drop what a replaced line of play left from this move on, then append the changes.
     bool written = false;
-    std::FILE* file = AITempFileName.empty() ? nullptr : std::fopen(AITempFileName.c_str(), "r+b");
-    if (!file && !AITempFileName.empty()) file = std::fopen(AITempFileName.c_str(), "w+b");
-    if (file) {
+    if (std::FILE* file = OpenMoveFile(true)) {
         const long long end = SeekChangeLog(file, n);
         written = end >= 0 && std::fflush(file) == 0 && ftruncate(fileno(file), end) == 0 &&
                   std::fseek(file, end, SEEK_SET) == 0;
@@ -108,10 +154,14 @@ void RecordMoveAndChanges(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8
             for (int x = 1; x <= AIBoardColumns && written; ++x)
                 if (SquaresDiffer(PreviousBoard.at(x, y), AIBoard.at(x, y)))
                     written = WriteRecord(file, x, y, n, AIBoard.at(x, y), PreviousBoard.at(x, y));
-        written = (std::fclose(file) == 0) && written;
+        written = (std::fflush(file) == 0) && written;
         // A write that failed part-way (a full disk) leaves part of the move, perhaps part of a record:
-        // drop the move whole, so the file ends with the last move it holds entirely.
-        if (!written && end >= 0) DropRecordsFrom(end);
+        // close the file (it is opened afresh for the next move) and drop the move whole, so the file
+        // ends with the last move it holds entirely.
+        if (!written) {
+            CloseChangeLog();
+            if (end >= 0) DropRecordsFrom(end);
+        }
     }
     if (written) {
         MoveFileFailureShown = false;
@@ -131,7 +181,7 @@ void RecordMoveAndChanges(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8
 }
 
 void FillInRealRanks() {
-    std::FILE* file = AITempFileName.empty() ? nullptr : std::fopen(AITempFileName.c_str(), "r+b");
+    std::FILE* file = OpenMoveFile(false);
     if (!file) return;
     const int lastId = AIBoardColumns * AIBoardRows;
     auto fill = [lastId](TBoardSquare& square) {
@@ -151,7 +201,7 @@ void FillInRealRanks() {
         }
         offset += static_cast<long long>(sizeof record);
     }
-    std::fclose(file);
+    if (std::fflush(file) != 0) CloseChangeLog();
 }
 
 void WriteHeartbeat() {

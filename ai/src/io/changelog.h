@@ -7,8 +7,12 @@
 #include "tavik/records.h"
 
 // StartChangeLog creates or empties the temporary move file and writes the start block, one record for
-// every play square; then PreviousBoard and StartBoard take AIBoard.
+// every play square; then PreviousBoard and StartBoard take AIBoard. The file stays open for the game,
+// each write flushed.
 void StartChangeLog();
+
+// CloseChangeLog closes the temporary move file; the next write opens it again.
+void CloseChangeLog();
 
 // RecordMoveAndChanges records the move AIMoveNumber after it has been applied to AIBoard: its history
 // record, the squares it changed (dropping any records of this move and later left from an earlier

@@ -29,8 +29,7 @@ void CheckNoAttackAfterAIMove(uint8_t fromX, uint8_t fromY, uint8_t toX, uint8_t
                         IsSquareAttacked(x, y, r, 0))
                         continue;
                     neighbour.PossibleRanks[r - 1] = 0;
-                    DebugMessage("Not likely " + std::to_string(r) + " (" + std::to_string(nx) + ", " +
-                                 std::to_string(ny) + ") no attack");
+                    DebugMessage("Not likely ", r, " (", nx, ", ", ny, ") no attack");
                 }
             }
         }

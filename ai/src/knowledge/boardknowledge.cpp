@@ -22,8 +22,6 @@ bool IsPiece(const TBoardSquare& square) { return square.Occupant == sdAI || squ
 // Counts are bytes; a count that the board contradicts (more known than alive) stays at 0.
 uint8_t ByteCount(int count) { return static_cast<uint8_t>(IntMin(IntMax(count, 0), 255)); }
 
-std::string Place(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
-
 // OnPlayArea: (x, y) is a square of the mode's board that is not a lake or guard square.
 bool OnPlayArea(int x, int y) {
     return x >= 1 && x <= AIBoardColumns && y >= 1 && y <= AIBoardRows && AIBoard.at(x, y).Occupant != sdNone;
@@ -83,10 +81,6 @@ TSquareRef LastMovedUnknown;
 
 }  // namespace
 
-void DebugMessage(const std::string& text) {
-    if (DebugEnabled) ShowMessage(text);
-}
-
 void MarkKnownPiece(int x, int y, int rank) {
     TBoardSquare& square = AIBoard.at(x, y);
     square.Rank = static_cast<uint8_t>(rank);
@@ -95,7 +89,7 @@ void MarkKnownPiece(int x, int y, int rank) {
     uint8_t& unknown = SideStatistics.UnknownPieces[rank][sdOpponent];
     if (unknown > 0) --unknown;
     StoreKnownPiece(static_cast<uint8_t>(rank), square.PieceId);
-    DebugMessage("Known " + Place(x, y));
+    DebugMessage("Known (", x, ", ", y, ")");
 }
 
 void KnownAndMatchedTakePrecedence() {
@@ -243,7 +237,7 @@ void CountPiecesAndDeduceKnown() {
             opponent.UnknownMoved = 0;
             opponent.UnknownMobiles = 0;
             StoreKnownPiece(static_cast<uint8_t>(rank), square.PieceId);
-            DebugMessage("Known " + std::to_string(rank) + " at " + Place(LastMovedUnknown.X, LastMovedUnknown.Y));
+            DebugMessage("Known ", rank, " at (", LastMovedUnknown.X, ", ", LastMovedUnknown.Y, ")");
             break;
         }
     }
@@ -256,7 +250,7 @@ void CountPiecesAndDeduceKnown() {
         s.UnknownPieces[rkFlag][sdOpponent] = 0;
         opponent.UnknownUnmovedPieces = 0;
         StoreKnownPiece(rkFlag, square.PieceId);
-        DebugMessage("Known " + std::to_string(rkFlag) + " at " + Place(FirstUnmovedUnknown.X, FirstUnmovedUnknown.Y));
+        DebugMessage("Known ", rkFlag, " at (", FirstUnmovedUnknown.X, ", ", FirstUnmovedUnknown.Y, ")");
     }
 }
 
@@ -317,7 +311,7 @@ void DeduceKnownMobile() {
             square.Rank = square.BelievedRank = static_cast<uint8_t>(only);
             square.Status = ksKnown;
             StoreKnownPiece(static_cast<uint8_t>(only), square.PieceId);
-            DebugMessage("Known mobile " + Place(x, y));
+            DebugMessage("Known mobile (", x, ", ", y, ")");
         }
     }
 }

@@ -94,7 +94,7 @@ void SetGuess(int rank, int bound, int x, int y, int kind) {
     RecountGuessStatistics();
 }
 
-void Unguess(int x, int y, bool force, const std::string& reason) {
+void Unguess(int x, int y, bool force, const char* reason) {
     TBoardSquare& square = AIBoard.at(x, y);
     if (!force && square.Status == ksMatched) return;
     if (DebugEnabled) ShowMessage("Unguess " + std::to_string(square.BelievedRank) + At(x, y) + reason);
@@ -105,7 +105,7 @@ void Unguess(int x, int y, bool force, const std::string& reason) {
     RecountGuessStatistics();
 }
 
-void Reguess(int x, int y, const std::string& reason) {
+void Reguess(int x, int y, const char* reason) {
     TBoardSquare& square = AIBoard.at(x, y);
     const int top = IntMin(square.GuessBound, 9);
     int best = 0;

@@ -48,11 +48,11 @@ void SetGuess(int rank, int bound, int x, int y, int kind);
 
 // Unguess drops the square's guess (a matched one only when force is set): the piece becomes unknown
 // moved or unmoved again. The reason goes into the debug box.
-void Unguess(int x, int y, bool force, const std::string& reason);
+void Unguess(int x, int y, bool force, const char* reason);
 
 // Reguess re-aims the square's guess at the possible rank up to min(bound, 9) with the most unknown
 // opponent pieces left (ties to the weaker rank); with none it drops the guess by force.
-void Reguess(int x, int y, const std::string& reason);
+void Reguess(int x, int y, const char* reason);
 
 // DropSpeculativeGuesses drops Speculative guesses of ranks already covered by enough confident guesses.
 void DropSpeculativeGuesses();

@@ -2,8 +2,8 @@
 // upkeep of guesses that the last moves contradict or left stale.
 #include "pruning.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "boardknowledge.h"
 #include "global.h"
@@ -51,24 +51,28 @@ TMoveSquares LastMove(int k) {
 
 bool Adjacent(int x1, int y1, int x2, int y2) { return std::abs(x1 - x2) + std::abs(y1 - y2) == 1; }
 
-// The rank names that some messages spell out.
-std::string RankName(int rank) {
+// The rank names that some messages spell out; nullptr where the message gives the number.
+const char* RankName(int rank) {
     if (rank == rkMarshal) return "One";
     if (rank == rkSpy) return "Spy";
-    return std::to_string(rank);
+    return nullptr;
 }
 
 bool Possible(const TBoardSquare& square, int rank) { return IsMobileRank(rank) && square.PossibleRanks[rank - 1] != 0; }
 
 // ClearRank removes the rank from the piece on (x, y) when it is still possible; the message names
-// the rank by name (or number) and ends in why.
-void ClearRank(int x, int y, int rank, const std::string& name, const std::string& why) {
+// the rank by name (by number when name is nullptr) and ends in why.
+void ClearRank(int x, int y, int rank, const char* name, const char* why) {
     TBoardSquare& square = AIBoard.at(x, y);
     if (!Possible(square, rank)) return;
     square.PossibleRanks[rank - 1] = 0;
-    DebugMessage("Not likely " + name + " (" + std::to_string(x) + ", " + std::to_string(y) + ") " + why);
+    if (name) {
+        DebugMessage("Not likely ", name, " (", x, ", ", y, ") ", why);
+    } else {
+        DebugMessage("Not likely ", rank, " (", x, ", ", y, ") ", why);
+    }
 }
-void ClearRank(int x, int y, int rank, const std::string& why) { ClearRank(x, y, rank, std::to_string(rank), why); }
+void ClearRank(int x, int y, int rank, const char* why) { ClearRank(x, y, rank, nullptr, why); }
 
 bool IsUnknownOpponent(const TBoardSquare& square) { return square.Occupant == sdOpponent && square.Status != ksKnown; }
 
@@ -108,7 +112,7 @@ void PruneNoAttackOnAIMover() {
     if (moved.Occupant != sdAI || moved.Status != ksKnown || PieceClass(moved.BelievedRank) == 3) return;
     const int a = moved.BelievedRank;
     const int p = StrongestAINeighbour(mine.ToX, mine.ToY);
-    const std::string why = "no attack on AI piece that just moved";
+    const char* const why = "no attack on AI piece that just moved";
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int x = mine.ToX + AIDirectionTables[d].DX;
         const int y = mine.ToY + AIDirectionTables[d].DY;
@@ -145,7 +149,7 @@ void PruneNoAttackByMover() {
     AdjacentDefenderRanks(sx, sy, beats, lowest);
     const int32_t v = NoAttackValue();
     if (PieceValue(sx, sy, lowest, sdAI) <= v) return;
-    const std::string why = "no attack by Opponent piece that just moved";
+    const char* const why = "no attack by Opponent piece that just moved";
     for (int rank = 1; rank <= 10; ++rank) {
         if (beats[rank] != 0 && PieceValue(0, 0, rank, sdOpponent) > v) ClearRank(px, py, rank, why);
     }
@@ -165,7 +169,7 @@ void PruneFleeing() {
     if (ai.Occupant != sdAI || a < 1 || a > 6 || !FirmStatuses.Has(ai.Status)) return;
     if (MoveDistance(last.FromX, last.FromY, mine.ToX, mine.ToY, rkMarshal) != 1) return;
     const int p = StrongestAINeighbour(mine.ToX, mine.ToY);
-    const std::string why = "fleeing";
+    const char* const why = "fleeing";
     if (a == rkMarshal) {
         bool spyBeside = false;
         for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
@@ -321,13 +325,15 @@ void RecheckGuessedRanks() {
             const int rank = square.BelievedRank;
             if (IsMobileRank(rank) && SideStatistics.UnknownPieces[rank][sdOpponent] == 0) {
                 if (square.MoveCount == 0) {
-                    Unguess(x, y, true, " No unknown " + std::to_string(rank));
+                    char reason[24];
+                    std::snprintf(reason, sizeof reason, " No unknown %d", rank);
+                    Unguess(x, y, true, reason);
                 } else if (rank == rkSpy) {
                     // A moved piece taken for the Spy that cannot be one is most likely the One it hunted.
                     if (SideStatistics.UnknownPieces[rkMarshal][sdOpponent] > 0) {
                         square.BelievedRank = rkMarshal;
                         square.GuessMove = AIMoveNumber;
-                        DebugMessage("Reguess: 1 at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+                        DebugMessage("Reguess: 1 at (", x, ", ", y, ")");
                     } else {
                         Unguess(x, y, true, " No unknown Spy");
                     }
@@ -389,8 +395,7 @@ void ElevateUnmovedProtectors() {
             TBoardSquare& q = AIBoard.at(qx, qy);
             if (q.Occupant != sdAI || q.Status == ksKnown || !AttackBeats(q.BelievedRank, m)) continue;
             q.Status = ksExact;
-            DebugMessage("Elevate guess: " + std::to_string(q.BelievedRank) + " at (" + std::to_string(qx) + ", " +
-                         std::to_string(qy) + ") unmoved protector");
+            DebugMessage("Elevate guess: ", q.BelievedRank, " at (", qx, ", ", qy, ") unmoved protector");
         }
     }
 }

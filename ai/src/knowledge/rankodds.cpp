@@ -48,7 +48,7 @@ void ConvertUnlikelyMatches() {
                 continue;
             const TOddsTriple& odds = UUWeightedOdds[y][x];
             if (odds.Flag < 25 && odds.Bomb < 25) continue;
-            DebugMessage("Convert match(" + std::to_string(x) + ", " + std::to_string(y) + ")");
+            DebugMessage("Convert match(", x, ", ", y, ")");
             square.BelievedRank = rkUnknownUnmoved;
             square.Status = ksNone;
             square.GuessBound = 0;

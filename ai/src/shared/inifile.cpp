@@ -28,16 +28,32 @@ bool SameText(const std::string& a, const std::string& b) {
     return true;
 }
 
-std::vector<std::string> ReadLines(const std::string& file, bool& exists) {
-    std::vector<std::string> lines;
+std::string ReadWholeFile(const std::string& file, bool& exists) {
     std::ifstream in(file, std::ios::binary);
     exists = static_cast<bool>(in);
-    std::string line;
-    while (in && std::getline(in, line)) {
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    return text.str();
+}
+
+// SplitLines cuts the text at line feeds, each line without its carriage return; a last line needs no
+// line feed.
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+        lines.push_back(std::move(line));
+        start = end + 1;
     }
     return lines;
+}
+
+std::vector<std::string> ReadLines(const std::string& file, bool& exists) {
+    return SplitLines(ReadWholeFile(file, exists));
 }
 
 // SectionName returns the name of a "[name]" line, or false when the line is no section head.
@@ -95,7 +111,8 @@ int ReadProfileInteger(const std::string& file, const std::string& section, cons
 bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
                         const std::string& value) {
     bool exists = false;
-    std::vector<std::string> lines = ReadLines(file, exists);
+    const std::string original = ReadWholeFile(file, exists);
+    std::vector<std::string> lines = SplitLines(original);
     const std::string entry = key + "=" + value;
     int sectionStart = -1, lastInSection = -1, keyLine = -1;
     std::string keyName = key;
@@ -125,11 +142,16 @@ bool WriteProfileString(const std::string& file, const std::string& section, con
         lines.push_back("[" + section + "]");
         lines.push_back(entry);
     }
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    // A file that already reads so is left alone: the options are written back unchanged at every
+    // start, and each rewrite costs a new file and a rename.
+    if (exists && text == original) return true;
     const std::string temp = file + ".tmp~";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) return false;
-        for (const std::string& line : lines) out << line << "\r\n";
+        out << text;
         out.flush();
         if (!out) {
             std::remove(temp.c_str());

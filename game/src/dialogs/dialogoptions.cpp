@@ -366,8 +366,6 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
     ButtonApply = button("ButtonApply", "Apply");
     ButtonHelp = button("ButtonHelp", "Help");
     layout->addLayout(buttons);
-    ColorDialogPickColor = new QColorDialog(this);
-    ColorDialogPickColor->setObjectName("ColorDialogPickColor");
 
     // Change handlers. Each enables Apply and Cancel; some also mark what the apply must rebuild.
     auto changed = [this](bool* flag) {
@@ -644,6 +642,11 @@ void TFormOptions::ButtonApplyClick() { MakeChanges(); }
 void TFormOptions::ButtonHelpClick() { OpenHelpContents(); }
 
 bool TFormOptions::PickColor(TColorPanel* panel) {
+    // Made when first needed: building a colour dialog is a good part of the program's start.
+    if (!ColorDialogPickColor) {
+        ColorDialogPickColor = new QColorDialog(this);
+        ColorDialogPickColor->setObjectName("ColorDialogPickColor");
+    }
     ColorDialogPickColor->setCurrentColor(ColorFromBGR(panel->Color()));
     if (ShowModal(ColorDialogPickColor) != QDialog::Accepted) return false;
     panel->SetColor(ToBGR(ColorDialogPickColor->currentColor()));

@@ -166,7 +166,7 @@ public:
     QPushButton* ButtonCancel;
     QPushButton* ButtonApply;
     QPushButton* ButtonHelp;
-    QColorDialog* ColorDialogPickColor;
+    QColorDialog* ColorDialogPickColor = nullptr;   // made by PickColor
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,0 +1,353 @@
+// refereefixture.h -- whole games through the exported functions: the library plays a random mover, and
+// a referee that keeps the true board checks that each computer move is legal under the mode, the move
+// options and the repetition rules, and that the library's board follows the game.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tavik/tavikai.h"
+
+namespace {
+
+struct TOptions {
+    char Mode;                 // 'P', 'Q', 'R'
+    bool Specials;             // diagonal, jump and barrier moves
+    uint8_t PowerSquares;      // 0 moves and attacks, 1 moves only, 2 off
+    bool RangeAttacks;
+    bool Aggression;
+    bool OneTimeBombs;
+};
+
+struct TPiece {
+    int Side = 0;   // 0 empty, 1 computer, 2 opponent; lakes are marked separately
+    int Rank = 0;
+    int Id = 0;
+};
+
+struct TMove {
+    int FromX, FromY, ToX, ToY;
+};
+
+// The referee's own view of the game: true ranks of both sides.
+class TReferee {
+public:
+    explicit TReferee(const TOptions& options) : Options(options) {
+        Size = options.Mode == 'Q' ? 11 : 10;
+        for (int y = 1; y <= Size; ++y)
+            for (int x = 1; x <= Size; ++x) Lake[x][y] = IsLakeSquare(x, y);
+    }
+
+    TOptions Options;
+    int Size;
+    TPiece Board[12][12]{};
+    bool Lake[12][12]{};
+    std::vector<TMove> History{TMove{0, 0, 0, 0}};                  // [move number]
+    std::vector<std::vector<int>> Snapshots{std::vector<int>()};   // ids after each move
+
+    bool OnBoard(int x, int y) const { return x >= 1 && y >= 1 && x <= Size && y <= Size && !Lake[x][y]; }
+    int Id(int x, int y) const { return x + (y - 1) * Size; }
+
+    bool IsLakeSquare(int x, int y) const {
+        if (Options.Mode == 'Q') return y >= 5 && y <= 7 && (x == 3 || x == 4 || x == 8 || x == 9);
+        return (y == 5 || y == 6) && (x == 3 || x == 4 || x == 7 || x == 8);
+    }
+
+    // Crossing: where a Seven on (x, y) lands when it crosses the lake; false when it cannot.
+    bool Crossing(int x, int y, int& tx, int& ty) const {
+        const bool enhanced = Options.Mode == 'Q';
+        const int far = enhanced ? 8 : 7;
+        const int rowsLow = 5, rowsHigh = enhanced ? 7 : 6;
+        if (y >= rowsLow && y <= rowsHigh) {
+            const int pairs[2][2] = {{2, 5}, {enhanced ? 7 : 6, enhanced ? 10 : 9}};
+            for (const auto& p : pairs) {
+                if (x == p[0]) { tx = p[1]; ty = y; return true; }
+                if (x == p[1]) { tx = p[0]; ty = y; return true; }
+            }
+        }
+        const bool lakeColumn = enhanced ? (x == 3 || x == 4 || x == 8 || x == 9) : (x == 3 || x == 4 || x == 7 || x == 8);
+        if (lakeColumn && y == 4) { tx = x; ty = far; return true; }
+        if (lakeColumn && y == far) { tx = x; ty = 4; return true; }
+        return false;
+    }
+
+    bool IsPowerSquare(int x, int y) const { return Options.Mode == 'Q' && y == 6 && (x == 1 || x == 6 || x == 11); }
+
+    // LegalMoves lists the moves the rules of movement allow the side, repetition rules aside.
+    std::vector<TMove> LegalMoves(int side) const {
+        std::vector<TMove> moves;
+        const int other = 3 - side;
+        auto target = [&](int x, int y) { return OnBoard(x, y) && Board[x][y].Side != side; };
+        for (int y = 1; y <= Size; ++y)
+            for (int x = 1; x <= Size; ++x) {
+                const TPiece& p = Board[x][y];
+                if (p.Side != side || p.Rank < 1 || p.Rank > 10) continue;
+                const int dx[4] = {0, 1, 0, -1}, dy[4] = {1, 0, -1, 0};
+                for (int d = 0; d < 4; ++d) {
+                    int tx = x + dx[d], ty = y + dy[d];
+                    if (!target(tx, ty)) continue;
+                    moves.push_back({x, y, tx, ty});
+                    if (p.Rank != 9 || Board[tx][ty].Side != 0) continue;
+                    for (;;) {
+                        tx += dx[d];
+                        ty += dy[d];
+                        if (!OnBoard(tx, ty)) break;
+                        if (Board[tx][ty].Side == 0) { moves.push_back({x, y, tx, ty}); continue; }
+                        if (Board[tx][ty].Side == other && Options.RangeAttacks) moves.push_back({x, y, tx, ty});
+                        break;
+                    }
+                }
+                if (Options.Specials && p.Rank == 5)
+                    for (int ddx : {-1, 1})
+                        for (int ddy : {-1, 1})
+                            if (target(x + ddx, y + ddy)) moves.push_back({x, y, x + ddx, y + ddy});
+                if (Options.Specials && p.Rank == 6)
+                    for (int d = 0; d < 4; ++d)
+                        if (OnBoard(x + dx[d], y + dy[d]) && Board[x + dx[d]][y + dy[d]].Side != 0 &&
+                            target(x + 2 * dx[d], y + 2 * dy[d]))
+                            moves.push_back({x, y, x + 2 * dx[d], y + 2 * dy[d]});
+                int cx, cy;
+                if (Options.Specials && p.Rank == 7 && Crossing(x, y, cx, cy) && target(cx, cy))
+                    moves.push_back({x, y, cx, cy});
+                if (Options.PowerSquares != 2 && IsPowerSquare(x, y))
+                    for (int c : {1, 6, 11})
+                        if (c != x && (Board[c][y].Side == 0 || (Board[c][y].Side == other && Options.PowerSquares == 0)))
+                            moves.push_back({x, y, c, y});
+            }
+        return moves;
+    }
+
+    bool IsLegalMove(int side, const TMove& m) const {
+        for (const TMove& legal : LegalMoves(side))
+            if (legal.FromX == m.FromX && legal.FromY == m.FromY && legal.ToX == m.ToX && legal.ToY == m.ToY) return true;
+        return false;
+    }
+
+    // TwoSquaresViolation: the mover crosses one line of the board too often within its last moves.
+    bool TwoSquaresViolation(int n, const TMove& m, char code) const {
+        if (code == 'E') return false;
+        const int window = code == 'C' ? 6 : 10, limit = code == 'C' ? 3 : 5;
+        if (n < window + 4) return false;
+        int columns[12] = {}, rows[12] = {};
+        auto cover = [&](const TMove& k) {
+            for (int i = std::min(k.FromX, k.ToX); i < std::max(k.FromX, k.ToX); ++i) ++columns[i];
+            for (int j = std::min(k.FromY, k.ToY); j < std::max(k.FromY, k.ToY); ++j) ++rows[j];
+        };
+        const TMove& previous = History[n - 2];
+        if (m.FromX == previous.ToX && m.FromY == previous.ToY) cover(m);
+        for (int d = 2; d <= window; d += 2) {
+            const TMove& k = History[n - d];
+            const TMove& before = History[n - d - 2];
+            if (d == window || (k.FromX == before.ToX && k.FromY == before.ToY)) cover(k);
+        }
+        for (int i = 0; i < 12; ++i)
+            if (columns[i] > limit || rows[i] > limit) return true;
+        return false;
+    }
+
+    // PositionRepeats: Classic, from move 12, with five computer mobiles; the exact reversal of the
+    // side's previous move is allowed. A mover standing next to an enemy may be evading and is let be.
+    bool PositionRepeats(int n, const TMove& m) const {
+        if (Options.Mode != 'P' || n < 12 || Mobiles(1) < 5) return false;
+        const TMove& previous = History[n - 2];
+        if (m.FromX == previous.ToX && m.FromY == previous.ToY && m.ToX == previous.FromX && m.ToY == previous.FromY)
+            return false;
+        for (int d = 0; d < 4; ++d) {
+            const int dx[4] = {0, 1, 0, -1}, dy[4] = {1, 0, -1, 0};
+            const int x = m.FromX + dx[d], y = m.FromY + dy[d];
+            if (OnBoard(x, y) && Board[x][y].Side == 2) return false;
+        }
+        std::vector<int> after = Snapshot();
+        after[Id(m.ToX, m.ToY)] = after[Id(m.FromX, m.FromY)];
+        after[Id(m.FromX, m.FromY)] = 0;
+        for (int k = n - 1; k >= 1; --k)
+            if (Snapshots[k] == after) return true;
+        return false;
+    }
+
+    std::vector<int> Snapshot() const {
+        std::vector<int> ids(Size * Size + 1, 0);
+        for (int y = 1; y <= Size; ++y)
+            for (int x = 1; x <= Size; ++x) ids[Id(x, y)] = Board[x][y].Id;
+        return ids;
+    }
+
+    int Mobiles(int side) const {
+        int count = 0;
+        for (int y = 1; y <= Size; ++y)
+            for (int x = 1; x <= Size; ++x)
+                if (Board[x][y].Side == side && Board[x][y].Rank >= 1 && Board[x][y].Rank <= 10) ++count;
+        return count;
+    }
+
+    bool AttackerWins(int attacker, int defender) const {
+        if (defender == 11) return true;
+        if (defender == 12) return attacker == 8;
+        if (defender == 1) return attacker == 10 || (attacker == 1 && Options.Aggression);
+        return attacker < defender || (attacker == defender && Options.Aggression);
+    }
+
+    // Play carries out a move on the true board; true when it takes the flag.
+    bool Play(const TMove& m) {
+        TPiece& from = Board[m.FromX][m.FromY];
+        TPiece& to = Board[m.ToX][m.ToY];
+        bool flagTaken = false;
+        if (to.Side == 0) {
+            to = from;
+        } else if (AttackerWins(from.Rank, to.Rank)) {
+            flagTaken = to.Rank == 11;
+            to = from;
+        } else if (to.Rank == 12 && Options.OneTimeBombs) {
+            to = TPiece{};
+        } else if (to.Rank != from.Rank || to.Rank == 12) {
+            // The defender stays.
+        } else {
+            to = TPiece{};
+        }
+        from = TPiece{};
+        History.push_back(m);
+        Snapshots.push_back(Snapshot());
+        return flagTaken;
+    }
+};
+
+enum TEnd { endMoveLimit, endFlagTaken, endNoMovable, endResigned };
+
+class RefereeTest : public ::testing::Test {
+protected:
+    // ComputerMove asks the library for its move; a test may wrap the call.
+    virtual void ComputerMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY, uint8_t* noMove,
+                              uint8_t* acceptsDraw) {
+        AIGetAIMove(fromX, fromY, toX, toY, noMove, acceptsDraw);
+    }
+
+    int Level = 1;   // the library's skill level
+
+    // PlayGame plays one game and returns how it ended; every computer move is checked on the way.
+    TEnd PlayGame(const TOptions& options, uint32_t seed, int moveLimit) {
+        AISetAIUserName(u"Referee");
+        AISetAggression(options.Aggression);
+        AISetOneTimeBombs(options.OneTimeBombs);
+        AISetFiveDiagonalMoves(options.Specials);
+        AISetSixJumpMoves(options.Specials);
+        AISetSevenBarrierMoves(options.Specials);
+        AISetRangeAttacks(options.RangeAttacks);
+        AISetPowerSquares(options.PowerSquares);
+        AISetSkillLevel(static_cast<uint8_t>(Level));
+        AISetMoveTimeLimit(3);
+        AISetTwoSquaresRule('C');
+        AISetMoreSquaresRule(1);
+        AISetContinuousChaseRule('M');
+        AISetResumedChaseRule(1);
+        AISetPositionRepetitionRule(1);
+        AISetGameMode(static_cast<uint8_t>(options.Mode));
+        int counts[11] = {0, 1, 1, 2, 3, 4, 4, 4, 5, 8, 1};
+        int bombs = 6;
+        if (options.Mode == 'Q') {
+            const int enhanced[11] = {0, 1, 1, 2, 3, 4, 5, 5, 6, 8, 1};
+            std::copy(std::begin(enhanced), std::end(enhanced), counts);
+            bombs = 7;
+        } else if (options.Mode == 'R') {
+            const int blitz[11] = {0, 1, 1, 1, 1, 2, 2, 2, 2, 4, 1};
+            std::copy(std::begin(blitz), std::end(blitz), counts);
+            bombs = 2;
+            AISetCustomPieceCount(1, 1, 1, 1, 2, 2, 2, 2, 4, 1, 2);
+        }
+        AISetOpponentSetupIsRandom(1);
+        AISetAISetupIsRandom(1);
+        AIInitializeNewGame();
+        AICreateAISetup();
+
+        TReferee referee(options);
+        const int size = referee.Size;
+        const int firstAIRow = size == 11 ? 8 : 7;
+        // The library deals its own setup from a clock seed; a failure names it, so it can be replayed.
+        std::string setup;
+        for (int y = firstAIRow; y <= size; ++y) {
+            for (int x = 1; x <= size; ++x) {
+                const int rank = AIGetAISetupPiece(static_cast<uint8_t>(x), static_cast<uint8_t>(y));
+                if (rank != 0) referee.Board[x][y] = {1, rank, referee.Id(x, y)};
+                setup += "0123456789SFB"[rank <= 12 ? rank : 0];
+            }
+            setup += y < size ? "/" : "";
+        }
+        SCOPED_TRACE("computer setup " + setup);
+
+        // The random mover's own random setup over rows 1..4.
+        std::mt19937 random(seed);
+        std::vector<int> pieces{11};
+        for (int b = 0; b < bombs; ++b) pieces.push_back(12);
+        for (int rank = 1; rank <= 10; ++rank)
+            for (int c = 0; c < counts[rank]; ++c) pieces.push_back(rank);
+        std::vector<std::pair<int, int>> squares;
+        for (int y = 1; y <= 4; ++y)
+            for (int x = 1; x <= size; ++x) squares.emplace_back(x, y);
+        std::shuffle(squares.begin(), squares.end(), random);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const auto [x, y] = squares[i];
+            referee.Board[x][y] = {2, pieces[i], referee.Id(x, y)};
+            AISetOpponentSetupPiece(static_cast<uint8_t>(x), static_cast<uint8_t>(y));
+            AISetOpponentSetupPieceRank(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(pieces[i]));
+        }
+        AIStartGame(1);
+
+        auto report = [&](const TMove& m, bool computer) {
+            const TPiece& mover = referee.Board[m.FromX][m.FromY];
+            const TPiece& target = referee.Board[m.ToX][m.ToY];
+            auto call = computer ? AIReturnAIMove : AIMakeOpponentMove;
+            call(static_cast<uint8_t>(m.FromX), static_cast<uint8_t>(m.FromY), static_cast<uint8_t>(mover.Rank),
+                 static_cast<uint8_t>(mover.Id), static_cast<uint8_t>(m.ToX), static_cast<uint8_t>(m.ToY),
+                 static_cast<uint8_t>(target.Side == 0 ? 0 : target.Rank), static_cast<uint8_t>(target.Id));
+        };
+
+        for (int n = 1; n <= moveLimit; ++n) {
+            SCOPED_TRACE(testing::Message() << "move " << n);
+            const bool computer = n % 2 == 0;   // the random mover opens
+            if (!computer) {
+                const std::vector<TMove> moves = referee.LegalMoves(2);
+                std::vector<TMove> allowed;
+                for (const TMove& m : moves)
+                    if (!referee.TwoSquaresViolation(n, m, 'C')) allowed.push_back(m);
+                if (allowed.empty()) return endNoMovable;
+                const TMove m = allowed[random() % allowed.size()];
+                report(m, false);
+                if (referee.Play(m)) return endFlagTaken;
+            } else {
+                uint8_t fx = 0, fy = 0, tx = 0, ty = 0, noMove = 9, acceptsDraw = 9;
+                ComputerMove(&fx, &fy, &tx, &ty, &noMove, &acceptsDraw);
+                EXPECT_LE(acceptsDraw, 1);
+                if (noMove == 1) return referee.LegalMoves(1).empty() ? endNoMovable : endResigned;
+                EXPECT_EQ(noMove, 0);
+                const TMove m{fx, fy, tx, ty};
+                EXPECT_TRUE(referee.IsLegalMove(1, m)) << fx + 0 << "," << fy + 0 << " -> " << tx + 0 << "," << ty + 0;
+                EXPECT_FALSE(referee.TwoSquaresViolation(n, m, 'C'));
+                EXPECT_FALSE(referee.PositionRepeats(n, m));
+                if (testing::Test::HasFailure()) return endMoveLimit;
+                report(m, true);
+                if (referee.Play(m)) return endFlagTaken;
+            }
+            // The library's board follows the game square by square.
+            static TBoard board;
+            AIGetGamePosition(&board, nullptr, nullptr, nullptr);
+            for (int y = 1; y <= size; ++y)
+                for (int x = 1; x <= size; ++x) {
+                    const TBoardSquare& sq = board.at(x, y);
+                    const TPiece& p = referee.Board[x][y];
+                    const int occupant = referee.Lake[x][y] ? 0 : p.Side == 0 ? 3 : p.Side;
+                    EXPECT_EQ(sq.Occupant, occupant) << x << "," << y;
+                    EXPECT_EQ(sq.PieceId, p.Id) << x << "," << y;
+                }
+            if (testing::Test::HasFailure()) return endMoveLimit;
+        }
+        return endMoveLimit;
+    }
+};
+
+
+}  // namespace
