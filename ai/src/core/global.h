@@ -2,6 +2,7 @@
 // time; each block names the module that writes it. Definitions live in global.cpp.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -273,8 +274,15 @@ inline int IntMin(int a, int b) { return a < b ? a : b; }
 inline int IntMax(int a, int b) { return a > b ? a : b; }
 // FloatMin returns the smaller of two doubles; a when they are equal.
 inline double FloatMin(double a, double b) { return b < a ? b : a; }
-// RoundHalfEven turns a real into an integer, halves to even.
-int RoundHalfEven(long double value);
+// RoundHalfEven turns a real into an integer, halves to even. It rounds in the default rounding mode
+// without saving the floating-point environment (the hot paths of the search call it millions of
+// times); values beyond the int range saturate.
+inline int RoundHalfEven(long double value) {
+    const long long rounded = std::llrint(value);
+    if (rounded > INT32_MAX) return INT32_MAX;
+    if (rounded < INT32_MIN) return INT32_MIN;
+    return static_cast<int>(rounded);
+}
 
 // ShowMessage passes a text to the host's message box, or to standard error when the host has none.
 void ShowMessage(const std::string& text);
