@@ -8,7 +8,8 @@
 #include <random>
 #include <cstdio>
 
-TBoard AIBoard;
+TBoard GameBoard;
+thread_local TBoard* ThreadBoard __attribute__((tls_model("initial-exec"))) = &GameBoard;
 TBoard PreviousBoard;
 TBoard StartBoard;
 TMoveHistory AIMoveHistory;

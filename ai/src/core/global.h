@@ -11,7 +11,12 @@
 #include "tavik/tavikai.h"
 
 // Position and move counter (implementmove, changelog, the exports).
-extern TBoard AIBoard;              // the AI's model: own squares true ranks, opponent squares beliefs
+// AIBoard is the AI's model: own squares true ranks, opponent squares beliefs. It is the game's board
+// (GameBoard) on the host's thread; a search worker reads and marks its own copy of it while it routes
+// (see workers.h), so AIBoard names the board of the running thread.
+extern TBoard GameBoard;
+extern thread_local TBoard* ThreadBoard __attribute__((tls_model("initial-exec")));
+#define AIBoard (*ThreadBoard)
 extern TBoard PreviousBoard;        // AIBoard after the last recorded move
 extern TBoard StartBoard;           // AIBoard at game start
 extern TMoveHistory AIMoveHistory;  // [1..2000]

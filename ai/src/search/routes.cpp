@@ -11,6 +11,7 @@
 #include "scanboard.h"
 #include "threats.h"
 #include "uuattackvalue.h"
+#include "workers.h"
 
 TRouteTableMap RouteTables;
 TReachMapMap ReachMaps;
@@ -29,7 +30,7 @@ struct TFrontierEntry {
     uint8_t Y;
 };
 
-// TRouteSearch: the work data of one route search. Only one runs at a time, so it lives here.
+// TRouteSearch: the work data of one route search; each search thread runs one at a time.
 struct TRouteSearch {
     int Rank;
     int Side;
@@ -53,7 +54,9 @@ struct TRouteSearch {
     int Next;                    // index of the frontier being filled
 };
 
-TRouteSearch R;
+TRouteSearch RouteSearches[MaxSearchThreads];   // [WorkerIndex()]
+thread_local TRouteSearch* ActiveRouteSearch __attribute__((tls_model("initial-exec"))) = &RouteSearches[0];
+#define R (*ActiveRouteSearch)
 
 bool IsPieceOf(const TBoardSquare& sq, int side) { return sq.Occupant == side; }
 
@@ -353,6 +356,7 @@ void CalcRouteDistances(int rank, int x, int y, int side, int ply, int status, i
         ++routesOfPly;
         ++routesTotal;
     }
+    ActiveRouteSearch = &RouteSearches[WorkerIndex()];
     R.Rank = rank;
     R.Side = side;
     R.EnemySide = OppositeSide(side);
@@ -401,6 +405,19 @@ void CalcRouteDistances(int rank, int x, int y, int side, int ply, int status, i
 
 void CalcFreeRange(int rank, int x, int y, int side, int withDetails, uint8_t& count, uint8_t& supportRank,
                    uint8_t& spyCover, uint8_t& canStrike) {
+    if (x < 1 || x > 11 || y < 1 || y > 11) {
+        count = 0;
+        supportRank = 255;
+        spyCover = canStrike = 0;
+        return;
+    }
+    CalcFreeRangeOf(rank, x, y, side, withDetails, RouteTables[y][x], ReachMaps[y][x], nullptr, count, supportRank,
+                    spyCover, canStrike);
+}
+
+void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TRouteTable& table,
+                     const TReachMap& reach, const TMovedPiece* moved, uint8_t& count, uint8_t& supportRank,
+                     uint8_t& spyCover, uint8_t& canStrike) {
     count = 0;
     supportRank = 255;
     spyCover = 0;
@@ -413,18 +430,27 @@ void CalcFreeRange(int rank, int x, int y, int side, int withDetails, uint8_t& c
     std::memset(arrival, 255, sizeof arrival);
     for (int py = 1; py <= AIBoardRows; ++py)
         for (int px = 1; px <= AIBoardColumns; ++px) {
-            const TPieceAnalysis& a = PieceAnalyses[py][px];
+            const TPieceAnalysis* analysis = &PieceAnalyses[py][px];
+            const TReachMap* enemyReach = &ReachMaps[py][px];
+            const TRouteTable* enemyRoutes = &RouteTables[py][px];
+            if (moved) {
+                if (px == moved->FromX && py == moved->FromY) continue;
+                if (px == moved->ToX && py == moved->ToY) {
+                    analysis = moved->Analysis;
+                    enemyReach = moved->Reach;
+                    enemyRoutes = moved->Routes;
+                }
+            }
+            const TPieceAnalysis& a = *analysis;
             if (a.Side != enemySide || a.Rank < 1 || a.Rank > 9 || !AttackBeats(a.Rank, rank)) continue;
-            const TReachMap& er = ReachMaps[py][px];
-            const TRouteTable& et = RouteTables[py][px];
+            const TReachMap& er = *enemyReach;
+            const TRouteTable& et = *enemyRoutes;
             for (int sy = 1; sy <= AIBoardRows; ++sy)
                 for (int sx = 1; sx <= AIBoardColumns; ++sx)
                     if (er[sy][sx] == rcPassable && et[sy][sx].Distance < arrival[sy][sx])
                         arrival[sy][sx] = et[sy][sx].Distance;
         }
 
-    const TReachMap& reach = ReachMaps[y][x];
-    const TRouteTable& table = RouteTables[y][x];
     auto countFree = [&](int sx, int sy) {
         if (count < 255) ++count;
         if (!withDetails) return;

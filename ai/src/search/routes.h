@@ -86,5 +86,23 @@ void CalcRouteDistances(int rank, int x, int y, int side, int ply, int status, i
 void CalcFreeRange(int rank, int x, int y, int side, int withDetails, uint8_t& count, uint8_t& supportRank,
                    uint8_t& spyCover, uint8_t& canStrike);
 
+struct TPieceAnalysis;
+
+// TMovedPiece: a trial move seen by CalcFreeRangeOf without touching the shared tables: the from-square
+// holds no listed piece, and the piece on the to-square is the mover, with its analysis and the routes
+// it has from there.
+struct TMovedPiece {
+    int FromX, FromY, ToX, ToY;
+    const TPieceAnalysis* Analysis;
+    const TRouteTable* Routes;
+    const TReachMap* Reach;
+};
+
+// CalcFreeRangeOf: CalcFreeRange of a piece whose own routes are the given tables, with the listed
+// pieces as a trial move leaves them when moved is set.
+void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TRouteTable& table,
+                     const TReachMap& reach, const TMovedPiece* moved, uint8_t& count, uint8_t& supportRank,
+                     uint8_t& spyCover, uint8_t& canStrike);
+
 // CalcListedFreeRanges fills the free-range maps for every listed piece, side 1 first.
 void CalcListedFreeRanges();
