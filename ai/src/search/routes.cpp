@@ -39,6 +39,7 @@ struct TRouteSearch {
     int Status;
     int StartX, StartY;
     bool Precomputed;
+    const TTrialSquares* Trial;   // the trial move the search runs in, or nullptr
     int32_t Value;               // PieceValue of the routed piece
     TRouteTable* Table;
     TReachMap* Reach;
@@ -220,6 +221,26 @@ void NoteResult(int x, int y, int code) {
     }
 }
 
+// SummaryReads: NeighbourSummary of (x, y) looks at the square (cx, cy): the squares up to two steps
+// away (neighbours, diagonal Fives, jumping Sixes and the pieces they jump), the lake crossing, and the
+// power squares of its row.
+bool SummaryReads(int x, int y, int cx, int cy) {
+    const int dx = x - cx, dy = y - cy;
+    if (dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2) return true;
+    if (x >= 1 && x <= 11 && y >= 1 && y <= 11) {
+        const TBarrierCrossing& c = AIBarrierCrossings[x][y];
+        if (c.Valid != 0 && c.X == cx && c.Y == cy) return true;
+    }
+    return cy == y && IsPowerSquare(x, y) && IsPowerSquare(cx, cy);
+}
+
+// TrialChanges: the summary of (x, y) during the running trial differs from the one before it may.
+bool TrialChanges(int x, int y) {
+    const TTrialSquares& t = *R.Trial;
+    return SummaryReads(x, y, t.FromX, t.FromY) || SummaryReads(x, y, t.ToX, t.ToY) ||
+           SummaryReads(x, y, R.StartX, R.StartY);
+}
+
 void VisitRouteSquare(int x, int y) {
     if (!TBoard::InArray(x, y)) return;
     const TBoardSquare& t = AIBoard.at(x, y);
@@ -245,8 +266,9 @@ void VisitRouteSquare(int x, int y) {
         ++*R.SquaresOfPly;
         ++*R.SquaresTotal;
     }
-    const TNeighbourSummary summary =
-        R.Precomputed ? NeighbourSummaryTable[y][x][R.EnemySide] : NeighbourSummary(x, y, R.EnemySide);
+    const TNeighbourSummary summary = R.Precomputed             ? NeighbourSummaryTable[y][x][R.EnemySide]
+                                      : R.Trial && !TrialChanges(x, y) ? R.Trial->Summaries[y][x][R.EnemySide]
+                                                                       : NeighbourSummary(x, y, R.EnemySide);
     const int strikerRank = summary.StrongestRank;
     const int strikerStatus = summary.StrongestStatus;
     const bool contested = strikerRank >= 1 && strikerRank <= 10 && IsCounteredStriker(strikerRank, strikerStatus);
@@ -327,6 +349,10 @@ void ExpandScoutLines() {
     ExpandPowerSquares();
 }
 
+void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
+                    const TTrialSquares* trial, TRouteTable& table, TReachMap& reach, TRouteResult& result,
+                    int32_t& routesOfPly, int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal);
+
 }  // namespace
 
 int RouteSearchMaxRounds(int rank, int side, int ply, int status) {
@@ -347,6 +373,30 @@ int RouteSearchMaxRounds(int rank, int side, int ply, int status) {
 void CalcRouteDistances(int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
                         TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
                         int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal) {
+    RunRouteSearch(rank, x, y, side, ply, status, usePrecomputedNeighbours, nullptr, table, reach, result, routesOfPly,
+                   routesTotal, squaresOfPly, squaresTotal);
+}
+
+void CalcTrialRouteDistances(int rank, int x, int y, int side, int ply, int status, const TTrialSquares& trial,
+                             TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
+                             int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal) {
+    RunRouteSearch(rank, x, y, side, ply, status, 0, &trial, table, reach, result, routesOfPly, routesTotal,
+                   squaresOfPly, squaresTotal);
+}
+
+void FillTrialSummaries(TNeighbourSummary (&summaries)[12][12][3]) {
+    for (int y = 1; y <= AIBoardRows; ++y)
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            summaries[y][x][sdAI] = NeighbourSummary(x, y, sdAI);
+            summaries[y][x][sdOpponent] = NeighbourSummary(x, y, sdOpponent);
+        }
+}
+
+namespace {
+
+void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
+                    const TTrialSquares* trial, TRouteTable& table, TReachMap& reach, TRouteResult& result,
+                    int32_t& routesOfPly, int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal) {
     // Step 1. Set-up.
     std::memset(&table, 0, sizeof table);
     std::memset(&reach, 0, sizeof reach);
@@ -365,6 +415,7 @@ void CalcRouteDistances(int rank, int x, int y, int side, int ply, int status, i
     R.StartX = x;
     R.StartY = y;
     R.Precomputed = usePrecomputedNeighbours != 0;
+    R.Trial = trial;
     R.Value = PieceValue(x, y, rank, side);
     R.Table = &table;
     R.Reach = &reach;
@@ -402,6 +453,8 @@ void CalcRouteDistances(int rank, int x, int y, int side, int ply, int status, i
     }
     start.Occupant = savedOccupant;
 }
+
+}  // namespace
 
 void CalcFreeRange(int rank, int x, int y, int side, int withDetails, uint8_t& count, uint8_t& supportRank,
                    uint8_t& spyCover, uint8_t& canStrike) {
@@ -469,18 +522,24 @@ void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TR
     // any such enemy; the scan ends after a distance whose free squares are all stops.
     const bool ownSquareFree = side == sdAI ? !AdjacentOpponentBeater(x, y, rank) : !AdjacentProtector(x, y, rank);
     if (ownSquareFree) countFree(x, y);
+    // One scan sorts the squares by distance, each distance in scan order.
+    uint8_t squaresAt[MaxRounds + 1][121][2];
+    int countAt[MaxRounds + 1] = {};
+    bool passableAt[MaxRounds + 1] = {};
+    for (int sy = 1; sy <= AIBoardRows; ++sy)
+        for (int sx = 1; sx <= AIBoardColumns; ++sx) {
+            const int code = reach[sy][sx];
+            if (code < rcPassable || code > rcAtRisk) continue;
+            const int dist = table[sy][sx].Distance;
+            if (dist < 1 || dist > MaxRounds || dist >= arrival[sy][sx]) continue;
+            uint8_t* square = squaresAt[dist][countAt[dist]++];
+            square[0] = static_cast<uint8_t>(sx);
+            square[1] = static_cast<uint8_t>(sy);
+            if (code == rcPassable) passableAt[dist] = true;
+        }
     for (int d = 1; d <= MaxRounds; ++d) {
-        bool passable = false;
-        for (int sy = 1; sy <= AIBoardRows; ++sy)
-            for (int sx = 1; sx <= AIBoardColumns; ++sx) {
-                const int code = reach[sy][sx];
-                if (code < rcPassable || code > rcAtRisk) continue;
-                const int dist = table[sy][sx].Distance;
-                if (dist != d || dist >= arrival[sy][sx]) continue;
-                countFree(sx, sy);
-                if (code == rcPassable) passable = true;
-            }
-        if (!passable) break;
+        for (int i = 0; i < countAt[d]; ++i) countFree(squaresAt[d][i][0], squaresAt[d][i][1]);
+        if (!passableAt[d]) break;
     }
 }
 

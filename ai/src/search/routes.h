@@ -81,6 +81,23 @@ void CalcRouteDistances(int rank, int x, int y, int side, int ply, int status, i
                         TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
                         int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal);
 
+// TTrialSquares: the squares a trial move has changed on the running thread's board (the from- and
+// to-square), with summaries of every square as the board stood before the trial. A route search given
+// them takes a square's summary from the table unless one of those squares, or the route's start
+// square, lies where the summary looks.
+struct TTrialSquares {
+    int FromX, FromY, ToX, ToY;
+    const TNeighbourSummary (*Summaries)[12][3];   // [row][column][side]
+};
+
+// CalcTrialRouteDistances: CalcRouteDistances (computed summaries) during a trial move.
+void CalcTrialRouteDistances(int rank, int x, int y, int side, int ply, int status, const TTrialSquares& trial,
+                             TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
+                             int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal);
+
+// FillTrialSummaries: the summaries of every square for both sides as the board stands.
+void FillTrialSummaries(TNeighbourSummary (&summaries)[12][12][3]);
+
 // CalcFreeRange measures the room the piece of the rank on (x, y) has before an enemy that beats it
 // can arrive. Needs the route tables of all listed pieces (and, with details, NeighbourSummaryTable).
 void CalcFreeRange(int rank, int x, int y, int side, int withDetails, uint8_t& count, uint8_t& supportRank,

@@ -51,6 +51,7 @@ TRouteColumnCounters Counters;
 // allocates nothing and a trial's tables are too large for the stack.
 struct TTrial {
     TMovedPiece Moved;
+    TTrialSquares Squares;
     const TPieceAnalysis* MoverAnalysis;   // the mover's analysis from its from-square
     const TRouteTable* MoverOldRoutes;     // and its routes from there
     TRouteTable MoverRoutes;               // its routes from the destination
@@ -140,7 +141,7 @@ void RateColumnTM(TSearchMove& m, TTrial& trial) {
         const int ex = e.TargetX, ey = e.TargetY;
         if (ex < 1 || ex > 11 || ey < 1 || ey > 11) continue;
         TRouteResult result{};
-        CalcRouteDistances(e.TargetRank, ex, ey, f.OtherSide, ply, e.TargetStatus, 0, trial.TargetRoutes,
+        CalcTrialRouteDistances(e.TargetRank, ex, ey, f.OtherSide, ply, e.TargetStatus, trial.Squares, trial.TargetRoutes,
                            trial.TargetReach, result, Counters.RoutesOfPly[ply], Counters.RoutesTotal,
                            Counters.SquaresOfPly[ply], Counters.SquaresTotal);
         const int l = FreeRangeCounts[ey][ex];
@@ -408,6 +409,9 @@ bool PieceHasBetterMove(int pieceId, int32_t value) {
 
 namespace {
 
+// The summaries of every square as the ply's position stands, shared by the trials.
+TNeighbourSummary TrialSummaries[12][12][3];
+
 bool NeedsRouteTrial(const TSearchMove& m) {
     if (!IsRatedMove(m) || m.SearchRank == rkScout) return false;
     return MobileThreatMakers[m.MoverId] != 0 || MobileThreatTargets[m.MoverId] != 0;
@@ -431,8 +435,9 @@ void RateTrialMove(TSearchMove& m) {
     trial.Moved = {m.FromX, m.FromY, m.ToX, m.ToY, trial.MoverAnalysis, &trial.MoverRoutes, &trial.MoverReach};
     // Step 3. The mover's routes from its destination.
     TRouteResult result{};
-    CalcRouteDistances(m.SearchRank, m.ToX, m.ToY, f.Side, ply, m.FromStatus, 0, trial.MoverRoutes, trial.MoverReach,
-                       result, Counters.RoutesOfPly[ply], Counters.RoutesTotal, Counters.SquaresOfPly[ply],
+    trial.Squares = {m.FromX, m.FromY, m.ToX, m.ToY, TrialSummaries};
+    CalcTrialRouteDistances(m.SearchRank, m.ToX, m.ToY, f.Side, ply, m.FromStatus, trial.Squares, trial.MoverRoutes,
+                            trial.MoverReach, result, Counters.RoutesOfPly[ply], Counters.RoutesTotal, Counters.SquaresOfPly[ply],
                        Counters.SquaresTotal);
     // Step 4. Its room to move before and after.
     trial.OldCount = FreeRangeCounts[m.FromY][m.FromX];
@@ -475,6 +480,7 @@ void RateRouteThreats() {
         CountMobileRoute();
     }
     // The trials read the same position and write only their own move: they run side by side.
+    if (batch.Count > 0) FillTrialSummaries(TrialSummaries);
     RunInParallel(batch.Count, RateTrialItem, &batch);
 }
 
