@@ -104,6 +104,18 @@ void GenerateSquareMoves(int x, int y, int rank, int believed) {
     }
 }
 
+// The from-square's part of a move record is the same for every move of one piece: while
+// GenerateMoves lists a piece's moves, the first move's part serves the rest.
+struct TFromPart {
+    bool Active;   // GenerateMoves is listing one piece's moves
+    bool Known;    // the part below belongs to that piece
+    int32_t MoverValue;
+    uint8_t FromNeighbours[2][28];
+    uint8_t FromUUScan[2], FromUUScanExtra[2];
+    int32_t FromUUScanValue, FromUUScanExtraValue;
+};
+TFromPart FromPart;
+
 }  // namespace
 
 void InitSearch() {
@@ -184,7 +196,10 @@ void GenerateMoves() {
                 if (ScoutGuess(x, y, sq)) rank = believed = rkScout;
             }
             if (rank < 1 || rank > 10) continue;
+            FromPart.Active = true;
+            FromPart.Known = false;
             GenerateSquareMoves(x, y, rank, believed);
+            FromPart.Active = false;
         }
 }
 
@@ -234,16 +249,37 @@ void AddMove(int fromX, int fromY, int toX, int toY, int kind, int rank, int bel
     m.TargetMoveCount = to.MoveCount;
     m.MoverClass = SearchPasses::PieceClass(rank);
 
-    // Step 6. A side's last mobile is worth more the nearer the root.
-    m.MoverValue = MobileCount(f.Side) == 1 ? 5000 / ply : SearchPasses::PieceValue(fromX, fromY, rank, f.Side);
-
-    // Step 7. The from-square's neighbourhood.
     const bool computer = f.Side == sdAI;
-    SearchPasses::NeighbourSummary(fromX, fromY, f.OtherSide, m.FromNeighbours[0]);
-    SearchPasses::NeighbourSummary(fromX, fromY, f.Side, m.FromNeighbours[1]);
-    if (computer) {
-        m.FromUUScanValue = SearchPasses::UUNeighbourScan(fromX, fromY, rank, m.FromUUScan);
-        m.FromUUScanExtraValue = SearchPasses::UUNeighbourScanExtra(fromX, fromY, rank, m.FromUUScanExtra);
+    TFromPart& part = FromPart;
+    if (part.Active && part.Known) {
+        m.MoverValue = part.MoverValue;
+        std::memcpy(m.FromNeighbours, part.FromNeighbours, sizeof m.FromNeighbours);
+        if (computer) {
+            std::memcpy(m.FromUUScan, part.FromUUScan, sizeof m.FromUUScan);
+            std::memcpy(m.FromUUScanExtra, part.FromUUScanExtra, sizeof m.FromUUScanExtra);
+            m.FromUUScanValue = part.FromUUScanValue;
+            m.FromUUScanExtraValue = part.FromUUScanExtraValue;
+        }
+    } else {
+        // Step 6. A side's last mobile is worth more the nearer the root.
+        m.MoverValue = MobileCount(f.Side) == 1 ? 5000 / ply : SearchPasses::PieceValue(fromX, fromY, rank, f.Side);
+
+        // Step 7. The from-square's neighbourhood.
+        SearchPasses::NeighbourSummary(fromX, fromY, f.OtherSide, m.FromNeighbours[0]);
+        SearchPasses::NeighbourSummary(fromX, fromY, f.Side, m.FromNeighbours[1]);
+        if (computer) {
+            m.FromUUScanValue = SearchPasses::UUNeighbourScan(fromX, fromY, rank, m.FromUUScan);
+            m.FromUUScanExtraValue = SearchPasses::UUNeighbourScanExtra(fromX, fromY, rank, m.FromUUScanExtra);
+        }
+        if (part.Active) {
+            part.Known = true;
+            part.MoverValue = m.MoverValue;
+            std::memcpy(part.FromNeighbours, m.FromNeighbours, sizeof part.FromNeighbours);
+            std::memcpy(part.FromUUScan, m.FromUUScan, sizeof part.FromUUScan);
+            std::memcpy(part.FromUUScanExtra, m.FromUUScanExtra, sizeof part.FromUUScanExtra);
+            part.FromUUScanValue = m.FromUUScanValue;
+            part.FromUUScanExtraValue = m.FromUUScanExtraValue;
+        }
     }
 
     // Step 8. The to-square's neighbourhood once the mover has left.
