@@ -398,7 +398,9 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
                     const TTrialSquares* trial, TRouteTable& table, TReachMap& reach, TRouteResult& result,
                     int32_t& routesOfPly, int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal) {
     // Step 1. Set-up.
-    std::memset(&table, 0, sizeof table);
+    // A trial's own tables are read only where the reach map says a square was reached, and each
+    // reached square is cleared as it is recorded: only the reach map needs clearing there.
+    if (!trial) std::memset(&table, 0, sizeof table);
     std::memset(&reach, 0, sizeof reach);
     result = {0, 0, 0, 0, 255, 255};
     if (x < 1 || x > 11 || y < 1 || y > 11 || (side != sdAI && side != sdOpponent)) return;
@@ -423,6 +425,7 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
     R.SquaresOfPly = &squaresOfPly;
     R.SquaresTotal = &squaresTotal;
     std::memset(R.Examined, 0, sizeof R.Examined);
+    std::memset(&table[y][x], 0, sizeof table[y][x]);
     reach[y][x] = rcPassable;  // table entry: distance 0, no predecessor, no marks
 
     // Routes may pass back over the start square, so it reads as empty while the search runs.
@@ -543,11 +546,20 @@ void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TR
     }
 }
 
+namespace {
+
+void ListedFreeRange(int item, void*) {
+    const int aiCount = IntMin(MobileCounts[sdAI], MaxListedMobiles);
+    const int side = item < aiCount ? sdAI : sdOpponent;
+    const TMobileEntry& e = MobileList[side == sdAI ? item + 1 : item + 1 - aiCount][side];
+    CalcFreeRange(e.Rank, e.X, e.Y, side, 1, FreeRangeCounts[e.Y][e.X], FreeRangeSupportRank[e.Y][e.X],
+                  FreeRangeSpyCover[e.Y][e.X], FreeRangeCanStrike[e.Y][e.X]);
+}
+
+}  // namespace
+
 void CalcListedFreeRanges() {
-    for (int side = sdAI; side <= sdOpponent; ++side)
-        for (int k = 1; k <= MobileCounts[side] && k <= MaxListedMobiles; ++k) {
-            const TMobileEntry& e = MobileList[k][side];
-            CalcFreeRange(e.Rank, e.X, e.Y, side, 1, FreeRangeCounts[e.Y][e.X], FreeRangeSupportRank[e.Y][e.X],
-                          FreeRangeSpyCover[e.Y][e.X], FreeRangeCanStrike[e.Y][e.X]);
-        }
+    // Each piece's free range reads the tables of all and writes its own square: side by side.
+    const int count = IntMin(MobileCounts[sdAI], MaxListedMobiles) + IntMin(MobileCounts[sdOpponent], MaxListedMobiles);
+    RunInParallel(count, ListedFreeRange, nullptr);
 }

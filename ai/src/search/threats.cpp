@@ -13,6 +13,7 @@
 #include "routelistings.h"
 #include "scanboard.h"
 #include "uuattackvalue.h"
+#include "workers.h"
 
 TMobileEntry MobileList[MaxListedMobiles + 1][3];
 uint8_t MobileCounts[3];
@@ -279,7 +280,10 @@ void PrecalcSquareSideInfo() {
         }
 }
 
-void ListMobilesAndRoutes(int side) {
+namespace {
+
+// ListMobilesAndRoutesInOrder: the listing on one thread, each piece routed as the scan reaches it.
+void ListMobilesAndRoutesInOrder(int side) {
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
             if (MobileCounts[side] >= MaxListedMobiles) return;
@@ -302,6 +306,88 @@ void ListMobilesAndRoutes(int side) {
             AppendEntry(sdOpponent, x, y, sq.BelievedRank);
         }
 }
+
+// The pieces both listings route, the computer's first, each side in scan order, with the results of
+// their route searches.
+struct TListing {
+    int Count;
+    uint8_t Side[2 * MaxListedMobiles], X[2 * MaxListedMobiles], Y[2 * MaxListedMobiles], Rank[2 * MaxListedMobiles];
+    TRouteResult Results[2 * MaxListedMobiles];
+    int First;   // the first item of the running batch
+};
+TListing Listing;
+
+void RouteListedItem(int item, void* context) {
+    TListing& l = *static_cast<TListing*>(context);
+    const int i = l.First + item;
+    const TBoardSquare& sq = AIBoard.at(l.X[i], l.Y[i]);
+    Route(l.Rank[i], l.X[i], l.Y[i], l.Side[i], sq.Status, l.Results[i]);
+}
+
+// RouteListedFrom routes listed pieces first..Count-1 side by side: each reads the board alone.
+void RouteListedFrom(TListing& l, int first) {
+    l.First = first;
+    RunInParallel(l.Count - first, RouteListedItem, &l);
+}
+
+// AddToListing adds the side's pieces to list, in scan order, up to the list's room.
+void AddToListing(TListing& l, int side) {
+    int listed = 0;
+    for (int y = 1; y <= AIBoardRows; ++y)
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            if (MobileCounts[side] + listed >= MaxListedMobiles) return;
+            const TBoardSquare& sq = AIBoard.at(x, y);
+            if (sq.Occupant != side) continue;
+            int rank;
+            if (side == sdAI) {
+                if (sq.Rank < 1 || sq.Rank > 10) continue;
+                rank = sq.Rank;
+            } else {
+                if (sq.BelievedRank < 1 || sq.BelievedRank > 10) continue;
+                if (sq.Status == ksProtector && sq.MoveCount == 0) continue;
+                rank = sq.BelievedRank;
+            }
+            l.Side[l.Count] = static_cast<uint8_t>(side);
+            l.X[l.Count] = static_cast<uint8_t>(x);
+            l.Y[l.Count] = static_cast<uint8_t>(y);
+            l.Rank[l.Count] = static_cast<uint8_t>(rank);
+            ++l.Count;
+            ++listed;
+            std::memset(&PieceAnalyses[y][x], 0, sizeof(TPieceAnalysis));
+        }
+}
+
+// ListBothSidesAndRoutes: ListMobilesAndRoutes of the computer, then of the opponent. The routes of
+// all their pieces run side by side; then, in listing order, each piece's route guess and entry. A
+// guess changes the guessed piece's square, which the later pieces' routes may read: those are routed
+// again.
+void ListBothSidesAndRoutes() {
+    if (SearchThreadCount() <= 1 || DebugEnabled) {
+        ListMobilesAndRoutesInOrder(sdAI);
+        ListMobilesAndRoutesInOrder(sdOpponent);
+        return;
+    }
+    TListing& l = Listing;
+    l.Count = 0;
+    AddToListing(l, sdAI);
+    AddToListing(l, sdOpponent);
+    RouteListedFrom(l, 0);
+    for (int i = 0; i < l.Count; ++i) {
+        const int side = l.Side[i], x = l.X[i], y = l.Y[i];
+        TBoardSquare& sq = AIBoard.at(x, y);
+        TRouteResult& result = l.Results[i];
+        if (side == sdOpponent && WantsRouteGuess(sq, x, y) && !result.AIFlagReached && !result.FlagBombReachedSafely) {
+            const TBoardSquare before = sq;
+            ListedRouteGuess(x, y, result);
+            if (std::memcmp(&before, &sq, sizeof before) != 0 && i + 1 < l.Count) RouteListedFrom(l, i + 1);
+        }
+        AppendEntry(side, x, y, l.Rank[i]);
+    }
+}
+
+}  // namespace
+
+void ListMobilesAndRoutes(int side) { ListMobilesAndRoutesInOrder(side); }
 
 void CalcFlagThreat(const TMobileEntry& e, int side) {
     const TRouteTable& table = RouteTables[e.Y][e.X];
@@ -550,8 +636,7 @@ void CalcThreatsAndProtection(int ply, int, int32_t& routesOfPly, int32_t& route
     // Step 1. Listing and routing of both sides, then the room each listed piece has.
     ClearThreatTables();
     PrecalcSquareSideInfo();
-    ListMobilesAndRoutes(sdAI);
-    ListMobilesAndRoutes(sdOpponent);
+    ListBothSidesAndRoutes();
     CalcListedFreeRanges();
 
     // Step 2. The opponent's threats and the AI's answers to them.

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -29,16 +28,19 @@ int DefaultThreadCount() {
 
 int ChosenThreadCount = 0;   // 0 until first asked
 
-// TPool: the workers and the batch they are running. The workers wait on Wake for a new Generation;
-// the caller waits on Done until every worker of the batch has finished.
+// TPool: the workers and the batch they share. A batch is published by raising Generation and waking
+// as many workers as can help; the items are claimed through Next and counted off in Finished. A worker
+// takes part only while the batch is open: it registers in Active before it looks, and the caller
+// closes the batch and waits for Active to drop to nothing before the board or the batch changes. The
+// waits are futex waits on the atomics: a worker that is not needed sleeps.
 class TPool {
 public:
     ~TPool() {
-        {
-            std::lock_guard<std::mutex> lock(Lock);
-            Stopping = true;
+        Stopping.store(true);
+        for (int i = 1; i < Started; ++i) {
+            Wakes[i].fetch_add(1);
+            Wakes[i].notify_one();
         }
-        Wake.notify_all();
         for (int i = 1; i < Started; ++i) Threads[i].join();
     }
 
@@ -52,67 +54,78 @@ public:
 
     void Run(int count, TWorkerJob job, void* context, int threads) {
         StartWorkers(threads);
-        const int helpers = std::min(threads, count) - 1;
-        {
-            std::lock_guard<std::mutex> lock(Lock);
-            Job = job;
-            Context = context;
-            Count = count;
-            Helpers = helpers;
-            Busy = helpers;
-            Next.store(0, std::memory_order_relaxed);
-            Source = &AIBoard;
-            ++Generation;
+        Job = job;
+        Context = context;
+        Count = count;
+        Source = &AIBoard;
+        Next.store(0);
+        Finished.store(0);
+        const uint32_t open = Generation.load() + 1;   // odd: open
+        Generation.store(open);
+        // Waking a worker costs about what a short item does: each gets two items or more.
+        const int helpers = std::min(threads - 1, count / 2);
+        for (int i = 1; i <= helpers; ++i) {
+            Wakes[i].fetch_add(1);
+            Wakes[i].notify_one();
         }
-        Wake.notify_all();
         // The caller works on a copy too: the workers copy the board while it runs.
         TBoard* const own = ThreadBoard;
         BatchBoards[0] = *own;
         ThreadBoard = &BatchBoards[0];
         Work();
         ThreadBoard = own;
-        std::unique_lock<std::mutex> lock(Lock);
-        Done.wait(lock, [this] { return Busy == 0; });
+        // Every item done, then no worker left inside the batch.
+        WaitUntil(Finished, count);
+        Generation.store(open + 1);   // even: closed
+        WaitUntil(Active, 0);
     }
 
 private:
+    // WaitUntil spins a little, then sleeps, until the counter reads the value.
+    static void WaitUntil(std::atomic<int>& counter, int value) {
+        for (int spin = 0; spin < 1000; ++spin) {
+            if (counter.load() == value) return;
+            __builtin_ia32_pause();
+        }
+        for (int seen = counter.load(); seen != value; seen = counter.load()) counter.wait(seen);
+    }
+
     void Work() {
-        for (int item = Next.fetch_add(1, std::memory_order_relaxed); item < Count;
-             item = Next.fetch_add(1, std::memory_order_relaxed))
+        for (int item = Next.fetch_add(1); item < Count; item = Next.fetch_add(1)) {
             Job(item, Context);
+            Finished.fetch_add(1);
+            Finished.notify_one();
+        }
     }
 
     void WorkerLoop(int index) {
         ThisWorker = index;
-        uint64_t seen = 0;
+        uint32_t seen = 0;
         for (;;) {
-            std::unique_lock<std::mutex> lock(Lock);
-            Wake.wait(lock, [&] { return Stopping || Generation != seen; });
-            if (Stopping) return;
-            seen = Generation;
-            if (index > Helpers) continue;
-            const TBoard* source = Source;
-            lock.unlock();
-            BatchBoards[index] = *source;
-            ThreadBoard = &BatchBoards[index];
-            Work();
-            lock.lock();
-            if (--Busy == 0) Done.notify_one();
+            Wakes[index].wait(seen);
+            seen = Wakes[index].load();
+            if (Stopping.load()) return;
+            Active.fetch_add(1);
+            if ((Generation.load() & 1) != 0 && Next.load() < Count) {
+                BatchBoards[index] = *Source;
+                ThreadBoard = &BatchBoards[index];
+                Work();
+            }
+            Active.fetch_sub(1);
+            Active.notify_one();
         }
     }
 
-    std::mutex Lock, StartLock;
-    std::condition_variable Wake, Done;
+    std::mutex StartLock;
     std::thread Threads[MaxSearchThreads];
+    std::atomic<uint32_t> Wakes[MaxSearchThreads] = {};
     int Started = 0;
-    bool Stopping = false;
-    uint64_t Generation = 0;
+    std::atomic<bool> Stopping{false};
+    std::atomic<uint32_t> Generation{0};
+    std::atomic<int> Next{0}, Finished{0}, Active{0};
     TWorkerJob Job = nullptr;
     void* Context = nullptr;
     int Count = 0;
-    int Helpers = 0;   // workers 1..Helpers take part in the batch
-    int Busy = 0;      // of them, those still working
-    std::atomic<int> Next{0};
     const TBoard* Source = nullptr;
 };
 
