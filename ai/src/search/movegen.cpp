@@ -140,6 +140,7 @@ void InitSearch() {
     s.FullWidthPlies = 2;
     CriticalThreat = 0;
     s.FlagThreatFound = 0;
+    s.TimeUp = 0;
     std::memset(CriticalThreatMarks, 0, sizeof CriticalThreatMarks);
     s.PositionsSearched = 0;
     s.DeepestPly = 0;
