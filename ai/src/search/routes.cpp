@@ -56,7 +56,7 @@ struct TRouteSearch {
 };
 
 TRouteSearch RouteSearches[MaxSearchThreads];   // [WorkerIndex()]
-thread_local TRouteSearch* ActiveRouteSearch __attribute__((tls_model("initial-exec"))) = &RouteSearches[0];
+thread_local TRouteSearch* ActiveRouteSearch = &RouteSearches[0];
 #define R (*ActiveRouteSearch)
 
 bool IsPieceOf(const TBoardSquare& sq, int side) { return sq.Occupant == side; }
@@ -467,13 +467,38 @@ void CalcFreeRange(int rank, int x, int y, int side, int withDetails, uint8_t& c
         spyCover = canStrike = 0;
         return;
     }
-    CalcFreeRangeOf(rank, x, y, side, withDetails, RouteTables[y][x], ReachMaps[y][x], nullptr, count, supportRank,
-                    spyCover, canStrike);
+    static TArrivalMaps arrivals;   // static: the search allocates nothing, and the maps are large
+    FillArrivalMaps(arrivals);
+    CalcFreeRangeOf(rank, x, y, side, withDetails, RouteTables[y][x], ReachMaps[y][x], nullptr, arrivals, count,
+                    supportRank, spyCover, canStrike);
+}
+
+namespace {
+
+// ListedForArrival: the analysis on the square is of a listed piece that could strike another.
+bool ListedForArrival(const TPieceAnalysis& a) {
+    return (a.Side == sdAI || a.Side == sdOpponent) && a.Rank >= 1 && a.Rank <= 9;
+}
+
+void FillArrivalMap(const TReachMap& reach, const TRouteTable& table, uint8_t (&map)[144]) {
+    std::memset(map, 255, sizeof map);
+    for (int sy = 1; sy <= AIBoardRows; ++sy)
+        for (int sx = 1; sx <= AIBoardColumns; ++sx)
+            if (reach[sy][sx] == rcPassable) map[sy * 12 + sx] = table[sy][sx].Distance;
+}
+
+}  // namespace
+
+void FillArrivalMaps(TArrivalMaps& maps) {
+    for (int py = 1; py <= AIBoardRows; ++py)
+        for (int px = 1; px <= AIBoardColumns; ++px)
+            if (ListedForArrival(PieceAnalyses[py][px]))
+                FillArrivalMap(ReachMaps[py][px], RouteTables[py][px], maps[py][px]);
 }
 
 void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TRouteTable& table,
-                     const TReachMap& reach, const TMovedPiece* moved, uint8_t& count, uint8_t& supportRank,
-                     uint8_t& spyCover, uint8_t& canStrike) {
+                     const TReachMap& reach, const TMovedPiece* moved, const TArrivalMaps& arrivals, uint8_t& count,
+                     uint8_t& supportRank, uint8_t& spyCover, uint8_t& canStrike) {
     count = 0;
     supportRank = 255;
     spyCover = 0;
@@ -482,30 +507,26 @@ void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TR
     const int enemySide = OppositeSide(side);
 
     // Step 1. When the nearest enemy that beats the piece can arrive on each square.
-    uint8_t arrival[12][12];
-    std::memset(arrival, 255, sizeof arrival);
+    uint8_t arrivalAt[144];
+    std::memset(arrivalAt, 255, sizeof arrivalAt);
+    auto nearer = [&](const uint8_t (&map)[144]) {
+        for (int i = 0; i < 144; ++i) arrivalAt[i] = map[i] < arrivalAt[i] ? map[i] : arrivalAt[i];
+    };
     for (int py = 1; py <= AIBoardRows; ++py)
         for (int px = 1; px <= AIBoardColumns; ++px) {
-            const TPieceAnalysis* analysis = &PieceAnalyses[py][px];
-            const TReachMap* enemyReach = &ReachMaps[py][px];
-            const TRouteTable* enemyRoutes = &RouteTables[py][px];
-            if (moved) {
-                if (px == moved->FromX && py == moved->FromY) continue;
-                if (px == moved->ToX && py == moved->ToY) {
-                    analysis = moved->Analysis;
-                    enemyReach = moved->Reach;
-                    enemyRoutes = moved->Routes;
-                }
-            }
-            const TPieceAnalysis& a = *analysis;
+            const bool isMover = moved && px == moved->ToX && py == moved->ToY;
+            if (moved && px == moved->FromX && py == moved->FromY) continue;
+            const TPieceAnalysis& a = isMover ? *moved->Analysis : PieceAnalyses[py][px];
             if (a.Side != enemySide || a.Rank < 1 || a.Rank > 9 || !AttackBeats(a.Rank, rank)) continue;
-            const TReachMap& er = *enemyReach;
-            const TRouteTable& et = *enemyRoutes;
-            for (int sy = 1; sy <= AIBoardRows; ++sy)
-                for (int sx = 1; sx <= AIBoardColumns; ++sx)
-                    if (er[sy][sx] == rcPassable && et[sy][sx].Distance < arrival[sy][sx])
-                        arrival[sy][sx] = et[sy][sx].Distance;
+            if (isMover) {
+                uint8_t map[144];
+                FillArrivalMap(*moved->Reach, *moved->Routes, map);
+                nearer(map);
+            } else {
+                nearer(arrivals[py][px]);
+            }
         }
+    auto arrival = [&](int sy, int sx) { return arrivalAt[sy * 12 + sx]; };
 
     auto countFree = [&](int sx, int sy) {
         if (count < 255) ++count;
@@ -534,7 +555,7 @@ void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TR
             const int code = reach[sy][sx];
             if (code < rcPassable || code > rcAtRisk) continue;
             const int dist = table[sy][sx].Distance;
-            if (dist < 1 || dist > MaxRounds || dist >= arrival[sy][sx]) continue;
+            if (dist < 1 || dist > MaxRounds || dist >= arrival(sy, sx)) continue;
             uint8_t* square = squaresAt[dist][countAt[dist]++];
             square[0] = static_cast<uint8_t>(sx);
             square[1] = static_cast<uint8_t>(sy);
@@ -546,19 +567,24 @@ void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TR
     }
 }
 
+// The arrival maps of the listed pieces, shared by the free ranges of one pass.
+TArrivalMaps ListedArrivals;
+
 namespace {
 
 void ListedFreeRange(int item, void*) {
     const int aiCount = IntMin(MobileCounts[sdAI], MaxListedMobiles);
     const int side = item < aiCount ? sdAI : sdOpponent;
     const TMobileEntry& e = MobileList[side == sdAI ? item + 1 : item + 1 - aiCount][side];
-    CalcFreeRange(e.Rank, e.X, e.Y, side, 1, FreeRangeCounts[e.Y][e.X], FreeRangeSupportRank[e.Y][e.X],
-                  FreeRangeSpyCover[e.Y][e.X], FreeRangeCanStrike[e.Y][e.X]);
+    CalcFreeRangeOf(e.Rank, e.X, e.Y, side, 1, RouteTables[e.Y][e.X], ReachMaps[e.Y][e.X], nullptr, ListedArrivals,
+                    FreeRangeCounts[e.Y][e.X], FreeRangeSupportRank[e.Y][e.X], FreeRangeSpyCover[e.Y][e.X],
+                    FreeRangeCanStrike[e.Y][e.X]);
 }
 
 }  // namespace
 
 void CalcListedFreeRanges() {
+    FillArrivalMaps(ListedArrivals);
     // Each piece's free range reads the tables of all and writes its own square: side by side.
     const int count = IntMin(MobileCounts[sdAI], MaxListedMobiles) + IntMin(MobileCounts[sdOpponent], MaxListedMobiles);
     RunInParallel(count, ListedFreeRange, nullptr);

@@ -115,11 +115,17 @@ struct TMovedPiece {
     const TReachMap* Reach;
 };
 
+// TArrivalMaps: for each listed piece (by its square) the distance at which its routes reach each
+// square passably, 255 where they do not: [row][column][row * 12 + column]. A compact copy of the
+// route tables for the free ranges, made by FillArrivalMaps from the tables as they stand.
+using TArrivalMaps = uint8_t[12][12][144];
+void FillArrivalMaps(TArrivalMaps& maps);
+
 // CalcFreeRangeOf: CalcFreeRange of a piece whose own routes are the given tables, with the listed
-// pieces as a trial move leaves them when moved is set.
+// pieces as a trial move leaves them when moved is set, and their routes read from the arrival maps.
 void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TRouteTable& table,
-                     const TReachMap& reach, const TMovedPiece* moved, uint8_t& count, uint8_t& supportRank,
-                     uint8_t& spyCover, uint8_t& canStrike);
+                     const TReachMap& reach, const TMovedPiece* moved, const TArrivalMaps& arrivals, uint8_t& count,
+                     uint8_t& supportRank, uint8_t& spyCover, uint8_t& canStrike);
 
 // CalcListedFreeRanges fills the free-range maps for every listed piece, side 1 first.
 void CalcListedFreeRanges();

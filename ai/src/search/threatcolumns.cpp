@@ -62,6 +62,8 @@ struct TTrial {
     uint8_t NewCount, NewSupport, NewSpyCover, NewCanStrike;   // and after it
 };
 TTrial Trials[MaxSearchThreads];   // [WorkerIndex()]
+// The arrival maps of the listed pieces, as the trials of one ply read them.
+TArrivalMaps TrialArrivals;
 
 double Proximity(int rank, int distance) {
     if (rank < 1 || rank > 10) return 1.0;
@@ -146,8 +148,8 @@ void RateColumnTM(TSearchMove& m, TTrial& trial) {
                            Counters.SquaresOfPly[ply], Counters.SquaresTotal);
         const int l = FreeRangeCounts[ey][ex];
         uint8_t k2 = 0, support = 255, spyCover = 0, canStrike = 0;
-        CalcFreeRangeOf(e.TargetRank, ex, ey, f.OtherSide, 1, trial.TargetRoutes, trial.TargetReach, &trial.Moved, k2,
-                        support, spyCover, canStrike);
+        CalcFreeRangeOf(e.TargetRank, ex, ey, f.OtherSide, 1, trial.TargetRoutes, trial.TargetReach, &trial.Moved,
+                        TrialArrivals, k2, support, spyCover, canStrike);
         // Step 8.
         int state, count;
         if (k2 < l) {
@@ -445,7 +447,7 @@ void RateTrialMove(TSearchMove& m) {
     trial.OldSpyCover = FreeRangeSpyCover[m.FromY][m.FromX];
     trial.OldCanStrike = FreeRangeCanStrike[m.FromY][m.FromX];
     CalcFreeRangeOf(m.SearchRank, m.ToX, m.ToY, f.Side, 0, trial.MoverRoutes, trial.MoverReach, &trial.Moved,
-                    trial.NewCount, trial.NewSupport, trial.NewSpyCover, trial.NewCanStrike);
+                    TrialArrivals, trial.NewCount, trial.NewSupport, trial.NewSpyCover, trial.NewCanStrike);
     // Step 5-8.
     if (MobileThreatMakers[m.MoverId]) RateColumnTM(m, trial);
     if (timed) {
@@ -480,7 +482,10 @@ void RateRouteThreats() {
         CountMobileRoute();
     }
     // The trials read the same position and write only their own move: they run side by side.
-    if (batch.Count > 0) FillTrialSummaries(TrialSummaries);
+    if (batch.Count > 0) {
+        FillTrialSummaries(TrialSummaries);
+        FillArrivalMaps(TrialArrivals);
+    }
     RunInParallel(batch.Count, RateTrialItem, &batch);
 }
 

@@ -381,7 +381,7 @@ void ListBothSidesAndRoutes() {
             ListedRouteGuess(x, y, result);
             if (std::memcmp(&before, &sq, sizeof before) != 0 && i + 1 < l.Count) RouteListedFrom(l, i + 1);
         }
-        AppendEntry(side, x, y, l.Rank[i]);
+        AppendEntry(side, x, y, side == sdAI ? sq.Rank : sq.BelievedRank);   // a guess changes the rank listed
     }
 }
 

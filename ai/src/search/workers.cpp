@@ -11,7 +11,7 @@
 
 namespace {
 
-thread_local int ThisWorker __attribute__((tls_model("initial-exec"))) = 0;
+thread_local int ThisWorker = 0;
 
 // Each thread's copy of the board during a batch, [WorkerIndex()].
 TBoard BatchBoards[MaxSearchThreads];
@@ -50,6 +50,8 @@ public:
             if (Started == 0) continue;   // the caller is thread 0
             Threads[Started] = std::thread(&TPool::WorkerLoop, this, Started);
         }
+        // Each worker has set up its thread-local state before the first search needs it.
+        for (int ready = Ready.load(); ready < Started - 1; ready = Ready.load()) Ready.wait(ready);
     }
 
     void Run(int count, TWorkerJob job, void* context, int threads) {
@@ -100,6 +102,9 @@ private:
 
     void WorkerLoop(int index) {
         ThisWorker = index;
+        ThreadBoard = &BatchBoards[index];
+        Ready.fetch_add(1);
+        Ready.notify_all();
         uint32_t seen = 0;
         for (;;) {
             Wakes[index].wait(seen);
@@ -122,7 +127,7 @@ private:
     int Started = 0;
     std::atomic<bool> Stopping{false};
     std::atomic<uint32_t> Generation{0};
-    std::atomic<int> Next{0}, Finished{0}, Active{0};
+    std::atomic<int> Next{0}, Finished{0}, Active{0}, Ready{0};
     TWorkerJob Job = nullptr;
     void* Context = nullptr;
     int Count = 0;
