@@ -324,12 +324,6 @@ void RouteListedItem(int item, void* context) {
     Route(l.Rank[i], l.X[i], l.Y[i], l.Side[i], sq.Status, l.Results[i]);
 }
 
-// RouteListedFrom routes listed pieces first..Count-1 side by side: each reads the board alone.
-void RouteListedFrom(TListing& l, int first) {
-    l.First = first;
-    RunInParallel(l.Count - first, RouteListedItem, &l);
-}
-
 // AddToListing adds the side's pieces to list, in scan order, up to the list's room.
 void AddToListing(TListing& l, int side) {
     int listed = 0;
@@ -357,10 +351,18 @@ void AddToListing(TListing& l, int side) {
         }
 }
 
-// ListBothSidesAndRoutes: ListMobilesAndRoutes of the computer, then of the opponent. The routes of
-// all their pieces run side by side; then, in listing order, each piece's route guess and entry. A
-// guess changes the guessed piece's square, which the later pieces' routes may read: those are routed
-// again.
+// MayGuess: the listed piece is one whose route ListedRouteGuess may follow with a guess. It reads the
+// piece's own square and the computer's pieces only, which no other piece's guess changes.
+bool MayGuess(const TListing& l, int i) {
+    if (l.Side[i] != sdOpponent) return false;
+    const int x = l.X[i], y = l.Y[i];
+    return WantsRouteGuess(AIBoard.at(x, y), x, y);
+}
+
+// ListBothSidesAndRoutes: ListMobilesAndRoutes of the computer, then of the opponent. The routes run
+// side by side, a stretch of the listing at a time: a stretch ends with a piece that may be guessed,
+// because a guess changes that piece's square, which the routes after it may read. Then, in listing
+// order, each piece's route guess and entry.
 void ListBothSidesAndRoutes() {
     if (SearchThreadCount() <= 1 || DebugEnabled) {
         ListMobilesAndRoutesInOrder(sdAI);
@@ -371,17 +373,20 @@ void ListBothSidesAndRoutes() {
     l.Count = 0;
     AddToListing(l, sdAI);
     AddToListing(l, sdOpponent);
-    RouteListedFrom(l, 0);
-    for (int i = 0; i < l.Count; ++i) {
-        const int side = l.Side[i], x = l.X[i], y = l.Y[i];
-        TBoardSquare& sq = AIBoard.at(x, y);
-        TRouteResult& result = l.Results[i];
-        if (side == sdOpponent && WantsRouteGuess(sq, x, y) && !result.AIFlagReached && !result.FlagBombReachedSafely) {
-            const TBoardSquare before = sq;
-            ListedRouteGuess(x, y, result);
-            if (std::memcmp(&before, &sq, sizeof before) != 0 && i + 1 < l.Count) RouteListedFrom(l, i + 1);
+    for (int first = 0; first < l.Count;) {
+        int end = first;
+        while (end < l.Count && !MayGuess(l, end)) ++end;
+        if (end < l.Count) ++end;
+        l.First = first;
+        RunInParallel(end - first, RouteListedItem, &l);
+        for (int i = first; i < end; ++i) {
+            const int side = l.Side[i], x = l.X[i], y = l.Y[i];
+            const TBoardSquare& sq = AIBoard.at(x, y);
+            TRouteResult& result = l.Results[i];
+            if (MayGuess(l, i) && !result.AIFlagReached && !result.FlagBombReachedSafely) ListedRouteGuess(x, y, result);
+            AppendEntry(side, x, y, side == sdAI ? sq.Rank : sq.BelievedRank);   // a guess changes the rank listed
         }
-        AppendEntry(side, x, y, side == sdAI ? sq.Rank : sq.BelievedRank);   // a guess changes the rank listed
+        first = end;
     }
 }
 

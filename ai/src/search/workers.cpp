@@ -68,7 +68,7 @@ public:
         const int helpers = std::min(threads - 1, count / 2);
         for (int i = 1; i <= helpers; ++i) {
             Wakes[i].fetch_add(1);
-            Wakes[i].notify_one();
+            if (Sleeping[i].load()) Wakes[i].notify_one();
         }
         // The caller works on a copy too: the workers copy the board while it runs.
         TBoard* const own = ThreadBoard;
@@ -83,21 +83,36 @@ public:
     }
 
 private:
-    // WaitUntil spins a little, then sleeps, until the counter reads the value.
-    static void WaitUntil(std::atomic<int>& counter, int value) {
+    // WaitUntil spins a little, then sleeps, until the counter reads the value. The workers wake the
+    // caller only while it sleeps (CallerSleeping).
+    void WaitUntil(std::atomic<int>& counter, int value) {
         for (int spin = 0; spin < 1000; ++spin) {
             if (counter.load() == value) return;
             __builtin_ia32_pause();
         }
+        CallerSleeping.store(true);
         for (int seen = counter.load(); seen != value; seen = counter.load()) counter.wait(seen);
+        CallerSleeping.store(false);
+    }
+
+    void CountOff(std::atomic<int>& counter, int change) {
+        counter.fetch_add(change);
+        if (CallerSleeping.load()) counter.notify_one();
     }
 
     void Work() {
         for (int item = Next.fetch_add(1); item < Count; item = Next.fetch_add(1)) {
             Job(item, Context);
-            Finished.fetch_add(1);
-            Finished.notify_one();
+            CountOff(Finished, 1);
         }
+    }
+
+    // AwaitWake returns once the worker's wake counter has moved on from seen. The caller wakes a
+    // sleeping worker only (Sleeping).
+    void AwaitWake(int index, uint32_t seen) {
+        Sleeping[index].store(true);
+        if (Wakes[index].load() == seen) Wakes[index].wait(seen);
+        Sleeping[index].store(false);
     }
 
     void WorkerLoop(int index) {
@@ -107,7 +122,7 @@ private:
         Ready.notify_all();
         uint32_t seen = 0;
         for (;;) {
-            Wakes[index].wait(seen);
+            AwaitWake(index, seen);
             seen = Wakes[index].load();
             if (Stopping.load()) return;
             Active.fetch_add(1);
@@ -116,8 +131,7 @@ private:
                 ThreadBoard = &BatchBoards[index];
                 Work();
             }
-            Active.fetch_sub(1);
-            Active.notify_one();
+            CountOff(Active, -1);
         }
     }
 
@@ -125,7 +139,8 @@ private:
     std::thread Threads[MaxSearchThreads];
     std::atomic<uint32_t> Wakes[MaxSearchThreads] = {};
     int Started = 0;
-    std::atomic<bool> Stopping{false};
+    std::atomic<bool> Sleeping[MaxSearchThreads] = {};
+    std::atomic<bool> Stopping{false}, CallerSleeping{false};
     std::atomic<uint32_t> Generation{0};
     std::atomic<int> Next{0}, Finished{0}, Active{0}, Ready{0};
     TWorkerJob Job = nullptr;
