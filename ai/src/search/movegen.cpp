@@ -2,6 +2,7 @@
 #include "movegen.h"
 
 #include <cassert>
+#include <cstdlib>
 #include <cstring>
 
 #include "aimove.h"
@@ -116,6 +117,22 @@ struct TFromPart {
 };
 TFromPart FromPart;
 
+// The other side's summary around each square as the ply's position stands, made when first asked
+// while GenerateMoves runs. A move's to-square summary of the other side is the same once the mover
+// has left, unless the from-square is the piece a Six of the other side would jump.
+struct TOtherSummaries {
+    bool Active;
+    bool Known[12][12];
+    uint8_t Summary[12][12][28];
+};
+TOtherSummaries OtherSummaries;
+
+bool MoverLeavesAJump(int fromX, int fromY, int toX, int toY, int otherSide) {
+    if (JumpMovesOff != 0 || std::abs(fromX - toX) + std::abs(fromY - toY) != 1) return false;
+    const int bx = 2 * fromX - toX, by = 2 * fromY - toY;
+    return TBoard::InArray(bx, by) && AIBoard.at(bx, by).Occupant == otherSide;
+}
+
 }  // namespace
 
 void InitSearch() {
@@ -184,6 +201,8 @@ void CountMovedByLane() {
 
 void GenerateMoves() {
     const int side = SearchState.Frame().Side;
+    OtherSummaries.Active = true;
+    std::memset(OtherSummaries.Known, 0, sizeof OtherSummaries.Known);
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
             const TBoardSquare& sq = AIBoard.at(x, y);
@@ -202,6 +221,7 @@ void GenerateMoves() {
             GenerateSquareMoves(x, y, rank, believed);
             FromPart.Active = false;
         }
+    OtherSummaries.Active = false;
 }
 
 void AddMove(int fromX, int fromY, int toX, int toY, int kind, int rank, int believed) {
@@ -284,9 +304,18 @@ void AddMove(int fromX, int fromY, int toX, int toY, int kind, int rank, int bel
     }
 
     // Step 8. The to-square's neighbourhood once the mover has left.
+    TOtherSummaries& other = OtherSummaries;
+    const bool shared = other.Active && !MoverLeavesAJump(fromX, fromY, toX, toY, f.OtherSide);
+    if (shared) {
+        if (!other.Known[toY][toX]) {
+            SearchPasses::NeighbourSummary(toX, toY, f.OtherSide, other.Summary[toY][toX]);
+            other.Known[toY][toX] = true;
+        }
+        std::memcpy(m.ToNeighbours[0], other.Summary[toY][toX], sizeof m.ToNeighbours[0]);
+    }
     const TBoardSquare saved = from;
     from.Occupant = sdEmpty;
-    SearchPasses::NeighbourSummary(toX, toY, f.OtherSide, m.ToNeighbours[0]);
+    if (!shared) SearchPasses::NeighbourSummary(toX, toY, f.OtherSide, m.ToNeighbours[0]);
     SearchPasses::NeighbourSummary(toX, toY, f.Side, m.ToNeighbours[1]);
     if (computer) {
         m.ToUUScanValue = SearchPasses::UUNeighbourScan(toX, toY, rank, m.ToUUScan);

@@ -126,7 +126,8 @@ struct TSquareRisk {
 void RecordRouteSquare(int x, int y, int code, bool contested) {
     (*R.Reach)[y][x] = static_cast<uint8_t>(code);
     TRouteSquare& sq = (*R.Table)[y][x];
-    std::memset(&sq, 0, sizeof sq);  // every mark count cleared; marks themselves are unread until counted
+    // Each square is recorded once. The search cleared the table first, marks included, unless it runs
+    // for a trial, whose tables are read for distances and predecessors only.
     sq.Distance = static_cast<uint8_t>(R.Round);
     sq.PredecessorCount = 1;
     sq.Predecessors[0][0] = static_cast<uint8_t>(R.FromX);
