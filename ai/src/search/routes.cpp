@@ -30,8 +30,9 @@ struct TFrontierEntry {
     uint8_t Y;
 };
 
-// TRouteSearch: the work data of one route search; each search thread runs one at a time.
-struct TRouteSearch {
+// TRouteSearch: the work data of one route search; each search thread runs one at a time. Each thread's
+// lies on cache lines of its own.
+struct alignas(64) TRouteSearch {
     int Rank;
     int Side;
     int EnemySide;

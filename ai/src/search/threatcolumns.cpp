@@ -49,7 +49,7 @@ TRouteColumnCounters Counters;
 // route tables and analyses of the listed pieces stay as they are; the mover's new routes and those of
 // a threatened piece re-routed around it live here. One per search thread, static: the search
 // allocates nothing and a trial's tables are too large for the stack.
-struct TTrial {
+struct alignas(64) TTrial {
     TMovedPiece Moved;
     TTrialSquares Squares;
     const TPieceAnalysis* MoverAnalysis;   // the mover's analysis from its from-square

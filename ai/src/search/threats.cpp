@@ -320,8 +320,20 @@ TListing Listing;
 void RouteListedItem(int item, void* context) {
     TListing& l = *static_cast<TListing*>(context);
     const int i = l.First + item;
-    const TBoardSquare& sq = AIBoard.at(l.X[i], l.Y[i]);
-    Route(l.Rank[i], l.X[i], l.Y[i], l.Side[i], sq.Status, l.Results[i]);
+    const int x = l.X[i], y = l.Y[i];
+    const TBoardSquare& sq = AIBoard.at(x, y);
+    // The reach maps and results of neighbouring items share cache lines: each is written once, from
+    // the thread's own copy.
+    struct alignas(64) TScratch {
+        TReachMap Reach;
+    };
+    static TScratch scratch[MaxSearchThreads];
+    TReachMap& reach = scratch[WorkerIndex()].Reach;
+    TRouteResult result;
+    CalcRouteDistances(l.Rank[i], x, y, l.Side[i], AnalysisPly, sq.Status, 1, RouteTables[y][x], reach, result,
+                       *Counters.RoutesOfPly, *Counters.RoutesTotal, *Counters.SquaresOfPly, *Counters.SquaresTotal);
+    ReachMaps[y][x] = reach;
+    l.Results[i] = result;
 }
 
 // AddToListing adds the side's pieces to list, in scan order, up to the list's room.

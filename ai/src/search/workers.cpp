@@ -13,8 +13,11 @@ namespace {
 
 thread_local int ThisWorker = 0;
 
-// Each thread's copy of the board during a batch, [WorkerIndex()].
-TBoard BatchBoards[MaxSearchThreads];
+// Each thread's copy of the board during a batch, [WorkerIndex()], on cache lines of its own.
+struct alignas(64) TBatchBoard {
+    TBoard Board;
+};
+TBatchBoard BatchBoards[MaxSearchThreads];
 
 int DefaultThreadCount() {
     if (const char* text = std::getenv("TAVIK_THREADS")) {
@@ -72,8 +75,8 @@ public:
         }
         // The caller works on a copy too: the workers copy the board while it runs.
         TBoard* const own = ThreadBoard;
-        BatchBoards[0] = *own;
-        ThreadBoard = &BatchBoards[0];
+        BatchBoards[0].Board = *own;
+        ThreadBoard = &BatchBoards[0].Board;
         Work();
         ThreadBoard = own;
         // Every item done, then no worker left inside the batch.
@@ -117,7 +120,7 @@ private:
 
     void WorkerLoop(int index) {
         ThisWorker = index;
-        ThreadBoard = &BatchBoards[index];
+        ThreadBoard = &BatchBoards[index].Board;
         Ready.fetch_add(1);
         Ready.notify_all();
         uint32_t seen = 0;
@@ -127,8 +130,8 @@ private:
             if (Stopping.load()) return;
             Active.fetch_add(1);
             if ((Generation.load() & 1) != 0 && Next.load() < Count) {
-                BatchBoards[index] = *Source;
-                ThreadBoard = &BatchBoards[index];
+                BatchBoards[index].Board = *Source;
+                ThreadBoard = &BatchBoards[index].Board;
                 Work();
             }
             CountOff(Active, -1);
