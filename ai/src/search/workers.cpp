@@ -31,6 +31,11 @@ int DefaultThreadCount() {
 
 int ChosenThreadCount = 0;   // 0 until first asked
 
+// A batch is shared only when it is large enough to pay for handing it out: the workers must fetch the
+// position the caller has just worked on, and waking one costs about what a few items do.
+constexpr int MinParallelItems = 16;
+constexpr int ItemsPerHelper = 4;
+
 // TPool: the workers and the batch they share. A batch is published by raising Generation and waking
 // as many workers as can help; the items are claimed through Next and counted off in Finished. A worker
 // takes part only while the batch is open: it registers in Active before it looks, and the caller
@@ -67,8 +72,7 @@ public:
         Finished.store(0);
         const uint32_t open = Generation.load() + 1;   // odd: open
         Generation.store(open);
-        // Waking a worker costs about what a short item does: each gets two items or more.
-        const int helpers = std::min(threads - 1, count / 2);
+        const int helpers = std::min(threads - 1, count / ItemsPerHelper);
         for (int i = 1; i <= helpers; ++i) {
             Wakes[i].fetch_add(1);
             if (Sleeping[i].load()) Wakes[i].notify_one();
@@ -170,7 +174,7 @@ void SetSearchThreadCount(int count) {
 
 void RunInParallel(int count, TWorkerJob job, void* context) {
     const int threads = SearchThreadCount();
-    if (threads <= 1 || count <= 1 || DebugEnabled) {
+    if (threads <= 1 || count < MinParallelItems || DebugEnabled) {
         for (int item = 0; item < count; ++item) job(item, context);
         return;
     }

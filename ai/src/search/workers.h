@@ -23,7 +23,7 @@ using TWorkerJob = void (*)(int item, void* context);
 // RunInParallel runs items 0..count-1 of the job and returns when all are done. Each thread, the
 // caller's too, works on its own copy of AIBoard as it stands at the call, so an item may change
 // squares of AIBoard as long as it puts them back. With one thread, one item, or the debug listing on
-// (its counters run in order), the items run in order on the caller's board.
+// (its counters run in order), or with few items, the items run in order on the caller's board.
 void RunInParallel(int count, TWorkerJob job, void* context);
 
 // WorkerIndex: 0 on the calling thread, 1..count-1 on the workers; it picks per-thread scratch space.
