@@ -31,6 +31,12 @@ int DefaultThreadCount() {
 
 int ChosenThreadCount = 0;   // 0 until first asked
 
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 // A batch is shared only when it is large enough to pay for handing it out: the workers must fetch the
 // position the caller has just worked on, and waking one costs about what a few items do.
 constexpr int MinParallelItems = 16;
@@ -95,7 +101,7 @@ private:
     void WaitUntil(std::atomic<int>& counter, int value) {
         for (int spin = 0; spin < 1000; ++spin) {
             if (counter.load() == value) return;
-            __builtin_ia32_pause();
+            CpuRelax();
         }
         CallerSleeping.store(true);
         for (int seen = counter.load(); seen != value; seen = counter.load()) counter.wait(seen);
