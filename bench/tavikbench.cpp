@@ -3,10 +3,12 @@
 // wall and CPU time (all threads), the positions searched per second, the peak memory and the count of
 // positions searched, which is the signature of the search. It is the same at any thread count.
 //
-//   tavikbench [--levels 123] [--threads N] [--compare-threads M] [--check signature.txt]
+//   tavikbench [--levels 123] [--threads N] [--compare-threads M] [--time-limit S] [--check signature.txt]
 //
 // --threads sets the search threads (default: TAVIK_THREADS, else the cores up to 8); --compare-threads
-// runs the levels again with M threads and fails unless every search found the same positions and move.
+// runs the levels again with M threads and fails unless every search found the same positions and move;
+// --time-limit gives the search a limit of S seconds on the real clock (the signature then varies), to
+// see how soon after its limit a move is answered.
 #include <sys/resource.h>
 #include <time.h>
 
@@ -140,6 +142,8 @@ void SetUpPosition(int mode, TStage stage) {
     CountPieces();
 }
 
+int32_t TimeLimit = 1000000;
+
 void ApplyOptions(int level) {
     Aggression = 0;
     OneTimeBombs = 0;
@@ -147,7 +151,7 @@ void ApplyOptions(int level) {
     RangeAttacksOff = 0;
     PowerSquaresSetting = 0;
     SkillLevel = static_cast<uint8_t>(level);
-    MoveTimeLimit = 1000000;   // no cut: the count of positions stays the same from run to run
+    MoveTimeLimit = TimeLimit;   // by default no cut: the count of positions stays the same from run to run
     TwoSquaresSetting = 0;
     MoreSquaresOff = 0;
     ContinuousChaseSetting = 0;
@@ -248,15 +252,18 @@ int main(int argc, char** argv) {
         else if (arg == "--threads" && i + 1 < argc && std::atoi(argv[i + 1]) >= 1) threads = std::atoi(argv[++i]);
         else if (arg == "--compare-threads" && i + 1 < argc && std::atoi(argv[i + 1]) >= 1)
             compareThreads = std::atoi(argv[++i]);
+        else if (arg == "--time-limit" && i + 1 < argc && std::atoi(argv[i + 1]) >= 1)
+            TimeLimit = std::atoi(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: tavikbench [--levels 123] [--threads N] [--compare-threads M] [--check signature.txt]\n");
+            std::fprintf(stderr, "usage: tavikbench [--levels 123] [--threads N] [--compare-threads M] [--time-limit S] [--check signature.txt]\n");
             return 2;
         }
     }
     if (threads > 0) SetSearchThreadCount(threads);
     std::printf("Search threads: %d\n", SearchThreadCount());
     // The minimum time of the strongest level is waiting, not searching: leave it out of the figures.
-    SetSearchTiming(BenchClock, SkipPause);
+    // With a time limit the search runs on the real clock, as in a game.
+    if (TimeLimit == 1000000) SetSearchTiming(BenchClock, SkipPause);
 
     // --compare-threads: the same levels at a second thread count must search the same positions and
     // choose the same moves.

@@ -283,7 +283,12 @@ inline double FloatMin(double a, double b) { return b < a ? b : a; }
 // without saving the floating-point environment (the hot paths of the search call it millions of
 // times); values beyond the int range saturate.
 inline int RoundHalfEven(long double value) {
+#if defined(__x86_64__) || defined(__i386__)
+    long long rounded;   // llrintl itself: the x87 store rounds by the control word, halves to even
+    __asm__("fistpll %0" : "=m"(rounded) : "t"(value) : "st");
+#else
     const long long rounded = std::llrint(value);
+#endif
     if (rounded > INT32_MAX) return INT32_MAX;
     if (rounded < INT32_MIN) return INT32_MIN;
     return static_cast<int>(rounded);

@@ -223,12 +223,13 @@ void NoteResult(int x, int y, int code) {
     }
 }
 
-// SummaryReads: NeighbourSummary of (x, y) looks at the square (cx, cy): the squares up to two steps
-// away (neighbours, diagonal Fives, jumping Sixes and the pieces they jump), the lake crossing, and the
-// power squares of its row.
+// SummaryReads: NeighbourSummary of (x, y) may look at the square (cx, cy): its eight neighbours
+// (strikers, diagonal Fives, the pieces a Six jumps), the squares two steps away in a line (jumping
+// Sixes), the lake crossing, and the power squares of its row.
 bool SummaryReads(int x, int y, int cx, int cy) {
-    const int dx = x - cx, dy = y - cy;
-    if (dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2) return true;
+    const int dx = x > cx ? x - cx : cx - x, dy = y > cy ? y - cy : cy - y;
+    if (dx <= 1 && dy <= 1) return true;
+    if ((dx == 2 && dy == 0) || (dx == 0 && dy == 2)) return true;
     if (x >= 1 && x <= 11 && y >= 1 && y <= 11) {
         const TBarrierCrossing& c = AIBarrierCrossings[x][y];
         if (c.Valid != 0 && c.X == cx && c.Y == cy) return true;
