@@ -1,14 +1,21 @@
 // tavikbench -- runs the computer's search on fixed positions (Classic, Enhanced and Blitz; opening,
-// middle game and end game) at each skill level, one thread, and prints per level the milliseconds per
-// move, the positions searched per second, the peak memory and the count of positions searched, which
-// is the signature of the search.
+// middle game and end game) at each skill level and prints per level the milliseconds per move, the
+// wall and CPU time (all threads), the positions searched per second, the peak memory and the count of
+// positions searched, which is the signature of the search. It is the same at any thread count.
 //
-//   tavikbench [--levels 123] [--check signature.txt]
+//   tavikbench [--levels 123] [--threads N] [--compare-threads M] [--time-limit S] [--check signature.txt]
+//
+// --threads sets the search threads (default: TAVIK_THREADS, else the cores up to 8); --compare-threads
+// runs the levels again with M threads and fails unless every search found the same positions and move;
+// --time-limit gives the search a limit of S seconds on the real clock (the signature then varies), to
+// see how soon after its limit a move is answered.
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -20,6 +27,7 @@
 #include "implementmove.h"
 #include "mode.h"
 #include "movecalc.h"
+#include "workers.h"
 
 namespace {
 
@@ -134,6 +142,8 @@ void SetUpPosition(int mode, TStage stage) {
     CountPieces();
 }
 
+int32_t TimeLimit = 1000000;
+
 void ApplyOptions(int level) {
     Aggression = 0;
     OneTimeBombs = 0;
@@ -141,7 +151,7 @@ void ApplyOptions(int level) {
     RangeAttacksOff = 0;
     PowerSquaresSetting = 0;
     SkillLevel = static_cast<uint8_t>(level);
-    MoveTimeLimit = 1000000;   // no cut: the count of positions stays the same from run to run
+    MoveTimeLimit = TimeLimit;   // by default no cut: the count of positions stays the same from run to run
     TwoSquaresSetting = 0;
     MoreSquaresOff = 0;
     ContinuousChaseSetting = 0;
@@ -162,34 +172,35 @@ struct TLevelResult {
     uint64_t Positions = 0;
 };
 
+double CpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
 long PeakKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
 
-}  // namespace
+// TSearchOutcome: what one search of the bench found: its positions searched and its move.
+struct TSearchOutcome {
+    uint64_t Positions;
+    uint8_t Move[4];
+    uint8_t NoMove;
+    bool operator==(const TSearchOutcome&) const = default;
+};
 
-int main(int argc, char** argv) {
-    std::string levels = "123";
-    std::string checkFile;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--levels" && i + 1 < argc) levels = argv[++i];
-        else if (arg == "--check" && i + 1 < argc) checkFile = argv[++i];
-        else {
-            std::fprintf(stderr, "usage: tavikbench [--levels 123] [--check signature.txt]\n");
-            return 2;
-        }
-    }
-    // The minimum time of the strongest level is waiting, not searching: leave it out of the figures.
-    SetSearchTiming(BenchClock, SkipPause);
-
+// RunLevels runs the positions at each level, prints the figures and returns each level's signature.
+std::vector<std::pair<int, uint64_t>> RunLevels(const std::string& levels, std::vector<TSearchOutcome>& outcomes) {
     std::vector<std::pair<int, uint64_t>> signatures;
     for (char c : levels) {
         const int level = c - '0';
         if (level < 1 || level > 3) continue;
         TLevelResult result;
+        const double cpuStart = CpuMilliseconds();
+        const auto wallStart = std::chrono::steady_clock::now();
         for (int mode = gmClassic; mode <= gmBlitz; ++mode)
             for (int stage = stOpening; stage <= stEnd; ++stage) {
                 SetUpPosition(mode, static_cast<TStage>(stage));
@@ -201,11 +212,14 @@ int main(int argc, char** argv) {
                 const double ms = std::chrono::duration<double, std::milli>(finish - start).count();
                 result.Milliseconds.push_back(ms);
                 result.Positions += SearchState.PositionsSearched;
+                outcomes.push_back({SearchState.PositionsSearched, {fx, fy, tx, ty}, AINoMove});
                 std::printf("  level %d  %-8s %-11s  %8.1f ms  %10llu positions  move %d,%d -> %d,%d%s\n", level,
                             ModeNames[mode], StageNames[stage], ms,
                             static_cast<unsigned long long>(SearchState.PositionsSearched), fx, fy, tx, ty,
                             AINoMove ? "  (no move)" : "");
             }
+        const double cpu = CpuMilliseconds() - cpuStart;
+        const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
         std::vector<double> sorted = result.Milliseconds;
         std::sort(sorted.begin(), sorted.end());
         const double median = sorted[sorted.size() / 2];
@@ -215,10 +229,57 @@ int main(int argc, char** argv) {
         std::printf("  Median time per move (ms) : %.1f\n", median);
         std::printf("  Maximum time per move (ms): %.1f\n", sorted.back());
         std::printf("  Total time (ms)           : %.1f\n", total);
+        std::printf("  Wall time (ms)            : %.1f\n", wall);
+        std::printf("  CPU time (ms)             : %.1f\n", cpu);
         std::printf("  Positions searched        : %llu\n", static_cast<unsigned long long>(result.Positions));
         std::printf("  Positions/second          : %.0f\n", total > 0 ? result.Positions * 1000.0 / total : 0.0);
         std::printf("  Peak memory (KB)          : %ld\n", PeakKilobytes());
         signatures.emplace_back(level, result.Positions);
+    }
+    return signatures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string levels = "123";
+    std::string checkFile;
+    int threads = 0, compareThreads = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--levels" && i + 1 < argc) levels = argv[++i];
+        else if (arg == "--check" && i + 1 < argc) checkFile = argv[++i];
+        else if (arg == "--threads" && i + 1 < argc && std::atoi(argv[i + 1]) >= 1) threads = std::atoi(argv[++i]);
+        else if (arg == "--compare-threads" && i + 1 < argc && std::atoi(argv[i + 1]) >= 1)
+            compareThreads = std::atoi(argv[++i]);
+        else if (arg == "--time-limit" && i + 1 < argc && std::atoi(argv[i + 1]) >= 1)
+            TimeLimit = std::atoi(argv[++i]);
+        else {
+            std::fprintf(stderr, "usage: tavikbench [--levels 123] [--threads N] [--compare-threads M] [--time-limit S] [--check signature.txt]\n");
+            return 2;
+        }
+    }
+    if (threads > 0) SetSearchThreadCount(threads);
+    std::printf("Search threads: %d\n", SearchThreadCount());
+    // The minimum time of the strongest level is waiting, not searching: leave it out of the figures.
+    // With a time limit the search runs on the real clock, as in a game.
+    if (TimeLimit == 1000000) SetSearchTiming(BenchClock, SkipPause);
+
+    // --compare-threads: the same levels at a second thread count must search the same positions and
+    // choose the same moves.
+    const int firstThreads = SearchThreadCount();
+    std::vector<TSearchOutcome> first;
+    const std::vector<std::pair<int, uint64_t>> signatures = RunLevels(levels, first);
+    if (compareThreads > 0) {
+        SetSearchThreadCount(compareThreads);
+        std::printf("Search threads: %d\n", SearchThreadCount());
+        std::vector<TSearchOutcome> second;
+        RunLevels(levels, second);
+        if (first != second) {
+            std::printf("The search differs between %d and %d threads\n", firstThreads, compareThreads);
+            return 1;
+        }
+        std::printf("Same positions and moves with %d threads\n", compareThreads);
     }
 
     if (!checkFile.empty()) {

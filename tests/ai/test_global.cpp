@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -23,6 +24,30 @@ TEST(Global, ConstantsAndUtilities) {
     EXPECT_EQ(RoundHalfEven(3.5L), 4);
     EXPECT_EQ(RoundHalfEven(-2.5L), -2);
     EXPECT_EQ(FloatMin(1.0, 1.0), 1.0);
+}
+
+// The rounding agrees with rounding through nearbyint (which saves the floating-point environment) on
+// halves, negatives, values just beside a half, large values and products as the passes form them.
+TEST(Global, RoundHalfEvenMatchesNearbyint) {
+    const long double third = 1.0L / 3.0L;
+    const long double cases[] = {0.0L, -0.0L, 0.5L, -0.5L, 1.5L, -1.5L, 2.5L, -2.5L, 0.49999999999L,
+                                 0.50000000001L, -0.50000000001L, 1e-30L, 7.25L, -7.75L, 99.5L, 100.5L,
+                                 -100.5L, 12345.5L, 12346.5L, 2147483646.5L, -2147483647.5L, 1e9L + 0.5L,
+                                 -1e9L - 0.5L, 1073741824.5L, 1073741825.5L, 3000 * 0.667L, 5000 * third,
+                                 -5000 * 0.875L, 250 * 1.5L, 0.1L + 0.2L};
+    for (long double v : cases) {
+        SCOPED_TRACE(static_cast<double>(v));
+        EXPECT_EQ(RoundHalfEven(v), static_cast<int>(std::nearbyint(v)));
+    }
+    // Products of an int with a double weight, as the rating passes round them.
+    for (int base = -3000; base <= 3000; base += 7)
+        for (double weight : {0.05, 0.1, 0.15, 0.25, 0.5, 0.667, 0.875, 1.5}) {
+            const long double v = base * weight;
+            ASSERT_EQ(RoundHalfEven(v), static_cast<int>(std::nearbyint(v))) << base << " * " << weight;
+        }
+    // Beyond the int range the result saturates.
+    EXPECT_EQ(RoundHalfEven(1e12L), INT32_MAX);
+    EXPECT_EQ(RoundHalfEven(-1e12L), INT32_MIN);
 }
 
 TEST(Global, DirectionOrder) {

@@ -174,12 +174,59 @@ TEST_F(SearchTest, TimeLimitStopsTheRootLoopOnceABestMoveExists) {
     ASSERT_EQ(static_cast<int>(ProgressCalls.size()), count + 1);
     for (int p = 1; p <= count; ++p) EXPECT_EQ(ProgressCalls[p - 1], Progress(1, 1, count, p));
 
-    // The limit is only looked at between root moves: here each root move takes 5 s of the 15.
+    // Here every move timer call (plies 1 and 2) costs 5 s of the 15: the search stops early.
     ProgressCalls.clear();
     MoveTimerHidden = 0;
-    TimerAdvance = 5000;   // charged at every move timer call, at plies 1 and 2
+    TimerAdvance = 5000;
     Search();
+    EXPECT_EQ(AINoMove, 0);
     EXPECT_LT(static_cast<int>(ProgressCalls.size()), count + 1);
+}
+
+// The limit is also looked at below the root: the search stops as soon as it passes, and the move is
+// the best of the root moves searched to the end, or the first root move when none was.
+TEST_F(SearchTest, TimeLimitStopsInsideALineAndKeepsTheFinishedRootMoves) {
+    SmallGame();
+    SkillLevel = 2;
+    MoveTimerHidden = 0;
+    ProgressBarHidden = 0;
+    MoveTimeLimit = 1000;
+    // An unhurried search, to learn how many timer calls the first root move takes.
+    std::vector<int> callsAtRootMove;
+    ProgressBarCallBack = [](uint8_t show, uint8_t, uint8_t, uint8_t) {
+        if (show) ProgressCalls.emplace_back(MoveTimerCalls, 0, 0, 0);
+    };
+    Search();
+    ASSERT_GE(ProgressCalls.size(), 2u);
+    const int firstRootMoveCalls = std::get<0>(ProgressCalls[1]) - std::get<0>(ProgressCalls[0]);
+    ASSERT_GT(firstRootMoveCalls, 1);   // the root move's own call and its replies'
+
+    // A second per call: the first root move ends at firstRootMoveCalls seconds, and the limit
+    // passes at the second root move's first reply.
+    auto sortedRootMove = [] { return SearchState.MoveLists[1][SearchState.SortedMoves[1][1]]; };
+    TimerAdvance = 1000;
+    MoveTimeLimit = firstRootMoveCalls + 2;
+    FakeMilliseconds = 0;
+    MoveTimerCalls = 0;
+    Search();
+    EXPECT_EQ(AINoMove, 0);
+    EXPECT_EQ(SearchState.TimeUp, 1);
+    EXPECT_EQ(FakeMilliseconds, (firstRootMoveCalls + 2) * 1000);   // no call after the limit passed
+    const TSearchMove first = sortedRootMove();
+    EXPECT_EQ(std::vector<int>(squares, squares + 4),
+              (std::vector<int>{first.FromX, first.FromY, first.ToX, first.ToY}));
+    EXPECT_EQ(SearchState.BestRootPosition, 1);
+
+    // The limit passes inside the first root move's line: that move stands, rated as a leaf.
+    MoveTimeLimit = 1;
+    FakeMilliseconds = 0;
+    MoveTimerCalls = 0;
+    Search();
+    EXPECT_EQ(AINoMove, 0);
+    EXPECT_EQ(FakeMilliseconds, 2000);
+    const TSearchMove leaf = sortedRootMove();
+    EXPECT_EQ(std::vector<int>(squares, squares + 4), (std::vector<int>{leaf.FromX, leaf.FromY, leaf.ToX, leaf.ToY}));
+    EXPECT_EQ(leaf.Final(), leaf.Net());
 }
 
 TEST_F(SearchTest, CallbacksOnlyWhenShownAndSet) {

@@ -6,6 +6,7 @@
 
 #include "piecevalues.h"
 #include "routefixture.h"
+#include "workers.h"
 
 namespace {
 
@@ -223,6 +224,68 @@ TEST_F(ThreatsTest, ScoutRouteGuessStandsOnlyWhenItReachesTheFlag) {
             EXPECT_EQ(ReachMaps[1][5][10][5], rcPassable);  // the tables hold the Scout's routes
         }
     }
+}
+
+// The analysis shares its routes and free ranges out between threads: with four it leaves every table
+// as with one, a route guess in the middle of the listing included.
+TEST_F(ThreatsTest, SideBySideAnalysisLeavesWhatTheSerialOneDoes) {
+    auto setUp = [] {
+        StartRouteGame();
+        PlacePiece(5, 10, sdAI, rkFlag, rkFlag);
+        // Both armies leave the fifth column free; enough pieces that the routes before the guessed
+        // piece and those after it are each shared out.
+        const uint8_t columns[9] = {1, 2, 3, 4, 6, 7, 8, 9, 10};
+        for (int i = 0; i < 9; ++i) {
+            PlacePiece(columns[i], 7, sdAI, static_cast<uint8_t>(1 + i % 8), 0);
+            PlacePiece(columns[i], 8, sdAI, static_cast<uint8_t>(2 + i % 8), 0);
+            PlacePiece(columns[i], 1, sdOpponent, 0, static_cast<uint8_t>(1 + (i + 3) % 8), ksKnown);
+            PlacePiece(columns[i], 3, sdOpponent, 0, static_cast<uint8_t>(1 + (i + 1) % 8), ksKnown);
+            PlacePiece(columns[i], 4, sdOpponent, 0, static_cast<uint8_t>(1 + (i + 5) % 8), ksKnown);
+        }
+        // Guessed as a Scout once its route reaches the flag; the pieces routed after it see the guess.
+        TBoardSquare& guessed = PlacePiece(5, 2, sdOpponent, 0, 5, ksSpeculative);
+        guessed.PossibleRanks[rkScout - 1] = 1;
+        guessed.PossibleRanks[rkCaptain - 1] = 1;
+        AIMoveNumber = 30;
+    };
+    struct TSnapshot {
+        TBoard Board;
+        TMobileEntry Mobiles[MaxListedMobiles + 1][3];
+        uint8_t Counts[3];
+        TPieceAnalysis Analyses[12][12];
+        TReachMapMap Reach;
+        uint8_t Free[12][12], Support[12][12];
+    };
+    auto take = [](TSnapshot& shot) {
+        shot.Board = AIBoard;
+        std::memcpy(shot.Mobiles, MobileList, sizeof MobileList);
+        std::memcpy(shot.Counts, MobileCounts, sizeof MobileCounts);
+        std::memcpy(shot.Analyses, PieceAnalyses, sizeof PieceAnalyses);
+        shot.Reach = ReachMaps;
+        std::memcpy(shot.Free, FreeRangeCounts, sizeof FreeRangeCounts);
+        std::memcpy(shot.Support, FreeRangeSupportRank, sizeof FreeRangeSupportRank);
+    };
+    static TSnapshot serial, shared;
+    static TRouteTableMap serialRoutes;
+    SetSearchThreadCount(1);
+    setUp();
+    Analyse();
+    take(serial);
+    serialRoutes = RouteTables;
+    ASSERT_EQ(AIBoard.at(5, 2).BelievedRank, rkScout);   // the guess was made
+    SetSearchThreadCount(4);
+    setUp();
+    Analyse();
+    take(shared);
+    SetSearchThreadCount(0);
+    EXPECT_EQ(std::memcmp(&serial.Board, &shared.Board, sizeof serial.Board), 0);
+    EXPECT_EQ(std::memcmp(serial.Mobiles, shared.Mobiles, sizeof serial.Mobiles), 0);
+    EXPECT_EQ(std::memcmp(serial.Counts, shared.Counts, sizeof serial.Counts), 0);
+    EXPECT_EQ(std::memcmp(serial.Analyses, shared.Analyses, sizeof serial.Analyses), 0);
+    EXPECT_EQ(std::memcmp(&serial.Reach, &shared.Reach, sizeof serial.Reach), 0);
+    EXPECT_EQ(std::memcmp(serial.Free, shared.Free, sizeof serial.Free), 0);
+    EXPECT_EQ(std::memcmp(serial.Support, shared.Support, sizeof serial.Support), 0);
+    EXPECT_EQ(std::memcmp(&serialRoutes, &RouteTables, sizeof serialRoutes), 0);
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 #include <random>
 #include <cstdio>
 
-TBoard AIBoard;
+TBoard GameBoard;
+thread_local TBoard* ThreadBoard = &GameBoard;
 TBoard PreviousBoard;
 TBoard StartBoard;
 TMoveHistory AIMoveHistory;
@@ -162,8 +163,6 @@ uint8_t MatchedSetup[12][12];
 
 const char* const AttackResultNames[5] = {"VACANT", "WIN   ", "LOSE  ", "DRAW  ", "USEFUL"};
 const char RankLetters[16] = "0123456789SFBUM";
-
-int RoundHalfEven(long double value) { return static_cast<int>(std::nearbyint(value)); }
 
 void ShowMessage(const std::string& text) {
     using TShow = void (*)(const char*);

@@ -2,6 +2,7 @@
 // time; each block names the module that writes it. Definitions live in global.cpp.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -10,7 +11,12 @@
 #include "tavik/tavikai.h"
 
 // Position and move counter (implementmove, changelog, the exports).
-extern TBoard AIBoard;              // the AI's model: own squares true ranks, opponent squares beliefs
+// AIBoard is the AI's model: own squares true ranks, opponent squares beliefs. It is the game's board
+// (GameBoard) on the host's thread; a search worker reads and marks its own copy of it while it routes
+// (see workers.h), so AIBoard names the board of the running thread.
+extern TBoard GameBoard;
+extern thread_local TBoard* ThreadBoard;
+#define AIBoard (*ThreadBoard)
 extern TBoard PreviousBoard;        // AIBoard after the last recorded move
 extern TBoard StartBoard;           // AIBoard at game start
 extern TMoveHistory AIMoveHistory;  // [1..2000]
@@ -273,8 +279,20 @@ inline int IntMin(int a, int b) { return a < b ? a : b; }
 inline int IntMax(int a, int b) { return a > b ? a : b; }
 // FloatMin returns the smaller of two doubles; a when they are equal.
 inline double FloatMin(double a, double b) { return b < a ? b : a; }
-// RoundHalfEven turns a real into an integer, halves to even.
-int RoundHalfEven(long double value);
+// RoundHalfEven turns a real into an integer, halves to even. It rounds in the default rounding mode
+// without saving the floating-point environment (the hot paths of the search call it millions of
+// times); values beyond the int range saturate.
+inline int RoundHalfEven(long double value) {
+#if defined(__x86_64__) || defined(__i386__)
+    long long rounded;   // llrintl itself: the x87 store rounds by the control word, halves to even
+    __asm__("fistpll %0" : "=m"(rounded) : "t"(value) : "st");
+#else
+    const long long rounded = std::llrint(value);
+#endif
+    if (rounded > INT32_MAX) return INT32_MAX;
+    if (rounded < INT32_MIN) return INT32_MIN;
+    return static_cast<int>(rounded);
+}
 
 // ShowMessage passes a text to the host's message box, or to standard error when the host has none.
 void ShowMessage(const std::string& text);

@@ -2,6 +2,7 @@
 #include "mode.h"
 
 #include "global.h"
+#include "workers.h"
 
 void InitGameMode(uint8_t mode) {
     TModeGeometry geometry;
@@ -10,6 +11,7 @@ void InitGameMode(uint8_t mode) {
     AIModeGeometry = geometry;
     ModeCounts = counts;
     BuildPieceList(ModeCounts, AIPieceList);
+    StartSearchWorkers();
 }
 
 TMoveOptions AIMoveOptions() {

@@ -97,6 +97,27 @@ void RatePlyMoves() {
     if (lastPly) SearchPasses::RateColumnTER();
 }
 
+bool TimeLimitPassed() {
+    return static_cast<double>(MoveTimeLimit) <= static_cast<double>(SearchElapsedMilliseconds()) / 1000.0;
+}
+
+// RateFirstRootMove: the time ran out before any move of the root was searched to the end: the first
+// move in the sorted order that was to be searched stands, rated as a leaf.
+void RateFirstRootMove() {
+    TSearchState& s = SearchState;
+    TPlyFrame& f = s.Frame();
+    for (int p = 1; p <= s.MoveCounts[1]; ++p) {
+        TSearchMove& m = s.SortedMove(p);
+        if (m.SearchStatus != ssExpand && m.SearchStatus != ssLeaf) continue;
+        f.Position = p;
+        std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
+        s.CurrentLine[1] = m;
+        m.Final() = m.Net();
+        UpdateBestMove(m);
+        return;
+    }
+}
+
 void SearchMovesOfPly() {
     TSearchState& s = SearchState;
     const int ply = s.Ply;
@@ -104,11 +125,12 @@ void SearchMovesOfPly() {
     for (int p = 1; p <= s.MoveCounts[ply]; ++p) {
         TSearchMove& m = s.SortedMove(p);
         f.Position = p;
-        // Step 1-4. Time limit and the host's displays.
+        // Step 1-4. Time limit and the host's displays. Below the root the limit stops the whole
+        // search at once, so the answer comes soon after it.
         if (MoveTimerHidden == 0 && ply <= 2 && MoveTimerCallBack) MoveTimerCallBack(1);
-        if (ply == 1 && s.BestRootPosition != 0 &&
-            static_cast<double>(MoveTimeLimit) <= static_cast<double>(SearchElapsedMilliseconds()) / 1000.0)
-            break;
+        if (ply >= 2 && !s.TimeUp && TimeLimitPassed()) s.TimeUp = 1;
+        if (s.TimeUp) break;
+        if (ply == 1 && s.BestRootPosition != 0 && TimeLimitPassed()) break;
         if (BestMoveHidden == 0 && ply == 1 && s.BestRootPosition != 0 && m.SearchStatus != ssSkipped &&
             BestMoveCallBack)
             BestMoveCallBack(1, s.BestRootPosition, static_cast<uint8_t>(p));
@@ -126,6 +148,7 @@ void SearchMovesOfPly() {
         if (m.SearchStatus == ssExpand) {
             s.CurrentLine[ply] = m;
             ExpandSearchMove(m);
+            if (s.TimeUp) break;
             if (f.CutOff) break;
         } else if (m.SearchStatus == ssLeaf) {
             s.CurrentLine[ply] = m;
@@ -135,6 +158,7 @@ void SearchMovesOfPly() {
             if (DebugEnabled && ply <= DebugLastPly) SearchPasses::DumpBestSequence(f.ChildLine);
         }
     }
+    if (ply == 1 && s.TimeUp && s.BestRootPosition == 0) RateFirstRootMove();
 }
 
 void ExpandSearchMove(TSearchMove& m) {
@@ -149,6 +173,7 @@ void ExpandSearchMove(TSearchMove& m) {
     MakeSearchMove(m);
     SearchPly(f.OtherSide, f.ChildLine);
     UnmakeSearchMove();
+    if (s.TimeUp) return;   // an unfinished line rates nothing
     const int64_t final = static_cast<int64_t>(m.Net()) - f.ChildLine[ply + 1].Final();
     m.Final() = static_cast<int32_t>(final);
     s.CurrentLine[ply].Final() = m.Final();

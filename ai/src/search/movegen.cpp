@@ -2,6 +2,7 @@
 #include "movegen.h"
 
 #include <cassert>
+#include <cstdlib>
 #include <cstring>
 
 #include "aimove.h"
@@ -104,6 +105,34 @@ void GenerateSquareMoves(int x, int y, int rank, int believed) {
     }
 }
 
+// The from-square's part of a move record is the same for every move of one piece: while
+// GenerateMoves lists a piece's moves, the first move's part serves the rest.
+struct TFromPart {
+    bool Active;   // GenerateMoves is listing one piece's moves
+    bool Known;    // the part below belongs to that piece
+    int32_t MoverValue;
+    uint8_t FromNeighbours[2][28];
+    uint8_t FromUUScan[2], FromUUScanExtra[2];
+    int32_t FromUUScanValue, FromUUScanExtraValue;
+};
+TFromPart FromPart;
+
+// The other side's summary around each square as the ply's position stands, made when first asked
+// while GenerateMoves runs. A move's to-square summary of the other side is the same once the mover
+// has left, unless the from-square is the piece a Six of the other side would jump.
+struct TOtherSummaries {
+    bool Active;
+    bool Known[12][12];
+    uint8_t Summary[12][12][28];
+};
+TOtherSummaries OtherSummaries;
+
+bool MoverLeavesAJump(int fromX, int fromY, int toX, int toY, int otherSide) {
+    if (JumpMovesOff != 0 || std::abs(fromX - toX) + std::abs(fromY - toY) != 1) return false;
+    const int bx = 2 * fromX - toX, by = 2 * fromY - toY;
+    return TBoard::InArray(bx, by) && AIBoard.at(bx, by).Occupant == otherSide;
+}
+
 }  // namespace
 
 void InitSearch() {
@@ -128,6 +157,7 @@ void InitSearch() {
     s.FullWidthPlies = 2;
     CriticalThreat = 0;
     s.FlagThreatFound = 0;
+    s.TimeUp = 0;
     std::memset(CriticalThreatMarks, 0, sizeof CriticalThreatMarks);
     s.PositionsSearched = 0;
     s.DeepestPly = 0;
@@ -171,6 +201,8 @@ void CountMovedByLane() {
 
 void GenerateMoves() {
     const int side = SearchState.Frame().Side;
+    OtherSummaries.Active = true;
+    std::memset(OtherSummaries.Known, 0, sizeof OtherSummaries.Known);
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
             const TBoardSquare& sq = AIBoard.at(x, y);
@@ -184,8 +216,12 @@ void GenerateMoves() {
                 if (ScoutGuess(x, y, sq)) rank = believed = rkScout;
             }
             if (rank < 1 || rank > 10) continue;
+            FromPart.Active = true;
+            FromPart.Known = false;
             GenerateSquareMoves(x, y, rank, believed);
+            FromPart.Active = false;
         }
+    OtherSummaries.Active = false;
 }
 
 void AddMove(int fromX, int fromY, int toX, int toY, int kind, int rank, int believed) {
@@ -234,22 +270,52 @@ void AddMove(int fromX, int fromY, int toX, int toY, int kind, int rank, int bel
     m.TargetMoveCount = to.MoveCount;
     m.MoverClass = SearchPasses::PieceClass(rank);
 
-    // Step 6. A side's last mobile is worth more the nearer the root.
-    m.MoverValue = MobileCount(f.Side) == 1 ? 5000 / ply : SearchPasses::PieceValue(fromX, fromY, rank, f.Side);
-
-    // Step 7. The from-square's neighbourhood.
     const bool computer = f.Side == sdAI;
-    SearchPasses::NeighbourSummary(fromX, fromY, f.OtherSide, m.FromNeighbours[0]);
-    SearchPasses::NeighbourSummary(fromX, fromY, f.Side, m.FromNeighbours[1]);
-    if (computer) {
-        m.FromUUScanValue = SearchPasses::UUNeighbourScan(fromX, fromY, rank, m.FromUUScan);
-        m.FromUUScanExtraValue = SearchPasses::UUNeighbourScanExtra(fromX, fromY, rank, m.FromUUScanExtra);
+    TFromPart& part = FromPart;
+    if (part.Active && part.Known) {
+        m.MoverValue = part.MoverValue;
+        std::memcpy(m.FromNeighbours, part.FromNeighbours, sizeof m.FromNeighbours);
+        if (computer) {
+            std::memcpy(m.FromUUScan, part.FromUUScan, sizeof m.FromUUScan);
+            std::memcpy(m.FromUUScanExtra, part.FromUUScanExtra, sizeof m.FromUUScanExtra);
+            m.FromUUScanValue = part.FromUUScanValue;
+            m.FromUUScanExtraValue = part.FromUUScanExtraValue;
+        }
+    } else {
+        // Step 6. A side's last mobile is worth more the nearer the root.
+        m.MoverValue = MobileCount(f.Side) == 1 ? 5000 / ply : SearchPasses::PieceValue(fromX, fromY, rank, f.Side);
+
+        // Step 7. The from-square's neighbourhood.
+        SearchPasses::NeighbourSummary(fromX, fromY, f.OtherSide, m.FromNeighbours[0]);
+        SearchPasses::NeighbourSummary(fromX, fromY, f.Side, m.FromNeighbours[1]);
+        if (computer) {
+            m.FromUUScanValue = SearchPasses::UUNeighbourScan(fromX, fromY, rank, m.FromUUScan);
+            m.FromUUScanExtraValue = SearchPasses::UUNeighbourScanExtra(fromX, fromY, rank, m.FromUUScanExtra);
+        }
+        if (part.Active) {
+            part.Known = true;
+            part.MoverValue = m.MoverValue;
+            std::memcpy(part.FromNeighbours, m.FromNeighbours, sizeof part.FromNeighbours);
+            std::memcpy(part.FromUUScan, m.FromUUScan, sizeof part.FromUUScan);
+            std::memcpy(part.FromUUScanExtra, m.FromUUScanExtra, sizeof part.FromUUScanExtra);
+            part.FromUUScanValue = m.FromUUScanValue;
+            part.FromUUScanExtraValue = m.FromUUScanExtraValue;
+        }
     }
 
     // Step 8. The to-square's neighbourhood once the mover has left.
+    TOtherSummaries& other = OtherSummaries;
+    const bool shared = other.Active && !MoverLeavesAJump(fromX, fromY, toX, toY, f.OtherSide);
+    if (shared) {
+        if (!other.Known[toY][toX]) {
+            SearchPasses::NeighbourSummary(toX, toY, f.OtherSide, other.Summary[toY][toX]);
+            other.Known[toY][toX] = true;
+        }
+        std::memcpy(m.ToNeighbours[0], other.Summary[toY][toX], sizeof m.ToNeighbours[0]);
+    }
     const TBoardSquare saved = from;
     from.Occupant = sdEmpty;
-    SearchPasses::NeighbourSummary(toX, toY, f.OtherSide, m.ToNeighbours[0]);
+    if (!shared) SearchPasses::NeighbourSummary(toX, toY, f.OtherSide, m.ToNeighbours[0]);
     SearchPasses::NeighbourSummary(toX, toY, f.Side, m.ToNeighbours[1]);
     if (computer) {
         m.ToUUScanValue = SearchPasses::UUNeighbourScan(toX, toY, rank, m.ToUUScan);

@@ -403,16 +403,28 @@ void RateColumnCF() {
 void RateColumnTER() {
     TSearchState& s = SearchState;
     const int count = s.MoveCounts[s.Ply];
+    // What each move gives to the others' sums, read once from the large move records.
+    struct TShare {
+        uint8_t MoverId, TargetId;
+        bool Wins, LeavesUnprotected;
+        int32_t Gain, Loss;
+    };
+    static TShare shares[MaxPlyMoves + 1];
+    for (int j = 1; j <= count; ++j) {
+        const TSearchMove& q = s.ListMove(j);
+        shares[j] = {q.MoverId, q.TargetId, q.PredictedResult == arWin && !IsAttackerLost(q.ToThreat),
+                     q.FromThreat == stUnprotected, q.Ratings[rcAtt] / 20, q.MoverValue / 20};
+    }
     for (int i = 1; i <= count; ++i) {
         TSearchMove& m = s.ListMove(i);
         int64_t sum = 0;
         for (int j = 1; j <= count; ++j) {
-            const TSearchMove& q = s.ListMove(j);
+            const TShare& q = shares[j];
             if (q.MoverId == m.MoverId) continue;
-            if (q.PredictedResult == arWin && q.TargetId != m.TargetId && !IsAttackerLost(q.ToThreat))
-                sum += q.Ratings[rcAtt] / 20;
-            else if (q.FromThreat == stUnprotected)
-                sum -= q.MoverValue / 20;
+            if (q.Wins && q.TargetId != m.TargetId)
+                sum += q.Gain;
+            else if (q.LeavesUnprotected)
+                sum -= q.Loss;
         }
         if (m.ToThreat == stUnprotected) sum -= m.MoverValue / 20;
         m.Ratings[rcTER] = static_cast<int32_t>(sum);

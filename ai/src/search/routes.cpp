@@ -11,6 +11,7 @@
 #include "scanboard.h"
 #include "threats.h"
 #include "uuattackvalue.h"
+#include "workers.h"
 
 TRouteTableMap RouteTables;
 TReachMapMap ReachMaps;
@@ -29,8 +30,9 @@ struct TFrontierEntry {
     uint8_t Y;
 };
 
-// TRouteSearch: the work data of one route search. Only one runs at a time, so it lives here.
-struct TRouteSearch {
+// TRouteSearch: the work data of one route search; each search thread runs one at a time. Each thread's
+// lies on cache lines of its own.
+struct alignas(64) TRouteSearch {
     int Rank;
     int Side;
     int EnemySide;
@@ -38,6 +40,7 @@ struct TRouteSearch {
     int Status;
     int StartX, StartY;
     bool Precomputed;
+    const TTrialSquares* Trial;   // the trial move the search runs in, or nullptr
     int32_t Value;               // PieceValue of the routed piece
     TRouteTable* Table;
     TReachMap* Reach;
@@ -53,7 +56,9 @@ struct TRouteSearch {
     int Next;                    // index of the frontier being filled
 };
 
-TRouteSearch R;
+TRouteSearch RouteSearches[MaxSearchThreads];   // [WorkerIndex()]
+thread_local TRouteSearch* ActiveRouteSearch = &RouteSearches[0];
+#define R (*ActiveRouteSearch)
 
 bool IsPieceOf(const TBoardSquare& sq, int side) { return sq.Occupant == side; }
 
@@ -122,7 +127,8 @@ struct TSquareRisk {
 void RecordRouteSquare(int x, int y, int code, bool contested) {
     (*R.Reach)[y][x] = static_cast<uint8_t>(code);
     TRouteSquare& sq = (*R.Table)[y][x];
-    std::memset(&sq, 0, sizeof sq);  // every mark count cleared; marks themselves are unread until counted
+    // Each square is recorded once. The search cleared the table first, marks included, unless it runs
+    // for a trial, whose tables are read for distances and predecessors only.
     sq.Distance = static_cast<uint8_t>(R.Round);
     sq.PredecessorCount = 1;
     sq.Predecessors[0][0] = static_cast<uint8_t>(R.FromX);
@@ -217,6 +223,27 @@ void NoteResult(int x, int y, int code) {
     }
 }
 
+// SummaryReads: NeighbourSummary of (x, y) may look at the square (cx, cy): its eight neighbours
+// (strikers, diagonal Fives, the pieces a Six jumps), the squares two steps away in a line (jumping
+// Sixes), the lake crossing, and the power squares of its row.
+bool SummaryReads(int x, int y, int cx, int cy) {
+    const int dx = x > cx ? x - cx : cx - x, dy = y > cy ? y - cy : cy - y;
+    if (dx <= 1 && dy <= 1) return true;
+    if ((dx == 2 && dy == 0) || (dx == 0 && dy == 2)) return true;
+    if (x >= 1 && x <= 11 && y >= 1 && y <= 11) {
+        const TBarrierCrossing& c = AIBarrierCrossings[x][y];
+        if (c.Valid != 0 && c.X == cx && c.Y == cy) return true;
+    }
+    return cy == y && IsPowerSquare(x, y) && IsPowerSquare(cx, cy);
+}
+
+// TrialChanges: the summary of (x, y) during the running trial differs from the one before it may.
+bool TrialChanges(int x, int y) {
+    const TTrialSquares& t = *R.Trial;
+    return SummaryReads(x, y, t.FromX, t.FromY) || SummaryReads(x, y, t.ToX, t.ToY) ||
+           SummaryReads(x, y, R.StartX, R.StartY);
+}
+
 void VisitRouteSquare(int x, int y) {
     if (!TBoard::InArray(x, y)) return;
     const TBoardSquare& t = AIBoard.at(x, y);
@@ -242,8 +269,9 @@ void VisitRouteSquare(int x, int y) {
         ++*R.SquaresOfPly;
         ++*R.SquaresTotal;
     }
-    const TNeighbourSummary summary =
-        R.Precomputed ? NeighbourSummaryTable[y][x][R.EnemySide] : NeighbourSummary(x, y, R.EnemySide);
+    const TNeighbourSummary summary = R.Precomputed             ? NeighbourSummaryTable[y][x][R.EnemySide]
+                                      : R.Trial && !TrialChanges(x, y) ? R.Trial->Summaries[y][x][R.EnemySide]
+                                                                       : NeighbourSummary(x, y, R.EnemySide);
     const int strikerRank = summary.StrongestRank;
     const int strikerStatus = summary.StrongestStatus;
     const bool contested = strikerRank >= 1 && strikerRank <= 10 && IsCounteredStriker(strikerRank, strikerStatus);
@@ -324,6 +352,10 @@ void ExpandScoutLines() {
     ExpandPowerSquares();
 }
 
+void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
+                    const TTrialSquares* trial, TRouteTable& table, TReachMap& reach, TRouteResult& result,
+                    int32_t& routesOfPly, int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal);
+
 }  // namespace
 
 int RouteSearchMaxRounds(int rank, int side, int ply, int status) {
@@ -344,8 +376,34 @@ int RouteSearchMaxRounds(int rank, int side, int ply, int status) {
 void CalcRouteDistances(int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
                         TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
                         int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal) {
+    RunRouteSearch(rank, x, y, side, ply, status, usePrecomputedNeighbours, nullptr, table, reach, result, routesOfPly,
+                   routesTotal, squaresOfPly, squaresTotal);
+}
+
+void CalcTrialRouteDistances(int rank, int x, int y, int side, int ply, int status, const TTrialSquares& trial,
+                             TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
+                             int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal) {
+    RunRouteSearch(rank, x, y, side, ply, status, 0, &trial, table, reach, result, routesOfPly, routesTotal,
+                   squaresOfPly, squaresTotal);
+}
+
+void FillTrialSummaries(TNeighbourSummary (&summaries)[12][12][3]) {
+    for (int y = 1; y <= AIBoardRows; ++y)
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            summaries[y][x][sdAI] = NeighbourSummary(x, y, sdAI);
+            summaries[y][x][sdOpponent] = NeighbourSummary(x, y, sdOpponent);
+        }
+}
+
+namespace {
+
+void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
+                    const TTrialSquares* trial, TRouteTable& table, TReachMap& reach, TRouteResult& result,
+                    int32_t& routesOfPly, int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal) {
     // Step 1. Set-up.
-    std::memset(&table, 0, sizeof table);
+    // A trial's own tables are read only where the reach map says a square was reached, and each
+    // reached square is cleared as it is recorded: only the reach map needs clearing there.
+    if (!trial) std::memset(&table, 0, sizeof table);
     std::memset(&reach, 0, sizeof reach);
     result = {0, 0, 0, 0, 255, 255};
     if (x < 1 || x > 11 || y < 1 || y > 11 || (side != sdAI && side != sdOpponent)) return;
@@ -353,6 +411,7 @@ void CalcRouteDistances(int rank, int x, int y, int side, int ply, int status, i
         ++routesOfPly;
         ++routesTotal;
     }
+    ActiveRouteSearch = &RouteSearches[WorkerIndex()];
     R.Rank = rank;
     R.Side = side;
     R.EnemySide = OppositeSide(side);
@@ -361,6 +420,7 @@ void CalcRouteDistances(int rank, int x, int y, int side, int ply, int status, i
     R.StartX = x;
     R.StartY = y;
     R.Precomputed = usePrecomputedNeighbours != 0;
+    R.Trial = trial;
     R.Value = PieceValue(x, y, rank, side);
     R.Table = &table;
     R.Reach = &reach;
@@ -368,6 +428,7 @@ void CalcRouteDistances(int rank, int x, int y, int side, int ply, int status, i
     R.SquaresOfPly = &squaresOfPly;
     R.SquaresTotal = &squaresTotal;
     std::memset(R.Examined, 0, sizeof R.Examined);
+    std::memset(&table[y][x], 0, sizeof table[y][x]);
     reach[y][x] = rcPassable;  // table entry: distance 0, no predecessor, no marks
 
     // Routes may pass back over the start square, so it reads as empty while the search runs.
@@ -399,8 +460,48 @@ void CalcRouteDistances(int rank, int x, int y, int side, int ply, int status, i
     start.Occupant = savedOccupant;
 }
 
+}  // namespace
+
 void CalcFreeRange(int rank, int x, int y, int side, int withDetails, uint8_t& count, uint8_t& supportRank,
                    uint8_t& spyCover, uint8_t& canStrike) {
+    if (x < 1 || x > 11 || y < 1 || y > 11) {
+        count = 0;
+        supportRank = 255;
+        spyCover = canStrike = 0;
+        return;
+    }
+    static TArrivalMaps arrivals;   // static: the search allocates nothing, and the maps are large
+    FillArrivalMaps(arrivals);
+    CalcFreeRangeOf(rank, x, y, side, withDetails, RouteTables[y][x], ReachMaps[y][x], nullptr, arrivals, count,
+                    supportRank, spyCover, canStrike);
+}
+
+namespace {
+
+// ListedForArrival: the analysis on the square is of a listed piece that could strike another.
+bool ListedForArrival(const TPieceAnalysis& a) {
+    return (a.Side == sdAI || a.Side == sdOpponent) && a.Rank >= 1 && a.Rank <= 9;
+}
+
+void FillArrivalMap(const TReachMap& reach, const TRouteTable& table, uint8_t (&map)[144]) {
+    std::memset(map, 255, sizeof map);
+    for (int sy = 1; sy <= AIBoardRows; ++sy)
+        for (int sx = 1; sx <= AIBoardColumns; ++sx)
+            if (reach[sy][sx] == rcPassable) map[sy * 12 + sx] = table[sy][sx].Distance;
+}
+
+}  // namespace
+
+void FillArrivalMaps(TArrivalMaps& maps) {
+    for (int py = 1; py <= AIBoardRows; ++py)
+        for (int px = 1; px <= AIBoardColumns; ++px)
+            if (ListedForArrival(PieceAnalyses[py][px]))
+                FillArrivalMap(ReachMaps[py][px], RouteTables[py][px], maps[py][px]);
+}
+
+void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TRouteTable& table,
+                     const TReachMap& reach, const TMovedPiece* moved, const TArrivalMaps& arrivals, uint8_t& count,
+                     uint8_t& supportRank, uint8_t& spyCover, uint8_t& canStrike) {
     count = 0;
     supportRank = 255;
     spyCover = 0;
@@ -409,22 +510,27 @@ void CalcFreeRange(int rank, int x, int y, int side, int withDetails, uint8_t& c
     const int enemySide = OppositeSide(side);
 
     // Step 1. When the nearest enemy that beats the piece can arrive on each square.
-    uint8_t arrival[12][12];
-    std::memset(arrival, 255, sizeof arrival);
+    uint8_t arrivalAt[144];
+    std::memset(arrivalAt, 255, sizeof arrivalAt);
+    auto nearer = [&](const uint8_t (&map)[144]) {
+        for (int i = 0; i < 144; ++i) arrivalAt[i] = map[i] < arrivalAt[i] ? map[i] : arrivalAt[i];
+    };
     for (int py = 1; py <= AIBoardRows; ++py)
         for (int px = 1; px <= AIBoardColumns; ++px) {
-            const TPieceAnalysis& a = PieceAnalyses[py][px];
+            const bool isMover = moved && px == moved->ToX && py == moved->ToY;
+            if (moved && px == moved->FromX && py == moved->FromY) continue;
+            const TPieceAnalysis& a = isMover ? *moved->Analysis : PieceAnalyses[py][px];
             if (a.Side != enemySide || a.Rank < 1 || a.Rank > 9 || !AttackBeats(a.Rank, rank)) continue;
-            const TReachMap& er = ReachMaps[py][px];
-            const TRouteTable& et = RouteTables[py][px];
-            for (int sy = 1; sy <= AIBoardRows; ++sy)
-                for (int sx = 1; sx <= AIBoardColumns; ++sx)
-                    if (er[sy][sx] == rcPassable && et[sy][sx].Distance < arrival[sy][sx])
-                        arrival[sy][sx] = et[sy][sx].Distance;
+            if (isMover) {
+                uint8_t map[144];
+                FillArrivalMap(*moved->Reach, *moved->Routes, map);
+                nearer(map);
+            } else {
+                nearer(arrivals[py][px]);
+            }
         }
+    auto arrival = [&](int sy, int sx) { return arrivalAt[sy * 12 + sx]; };
 
-    const TReachMap& reach = ReachMaps[y][x];
-    const TRouteTable& table = RouteTables[y][x];
     auto countFree = [&](int sx, int sy) {
         if (count < 255) ++count;
         if (!withDetails) return;
@@ -443,26 +549,46 @@ void CalcFreeRange(int rank, int x, int y, int side, int withDetails, uint8_t& c
     // any such enemy; the scan ends after a distance whose free squares are all stops.
     const bool ownSquareFree = side == sdAI ? !AdjacentOpponentBeater(x, y, rank) : !AdjacentProtector(x, y, rank);
     if (ownSquareFree) countFree(x, y);
+    // One scan sorts the squares by distance, each distance in scan order.
+    uint8_t squaresAt[MaxRounds + 1][121][2];
+    int countAt[MaxRounds + 1] = {};
+    bool passableAt[MaxRounds + 1] = {};
+    for (int sy = 1; sy <= AIBoardRows; ++sy)
+        for (int sx = 1; sx <= AIBoardColumns; ++sx) {
+            const int code = reach[sy][sx];
+            if (code < rcPassable || code > rcAtRisk) continue;
+            const int dist = table[sy][sx].Distance;
+            if (dist < 1 || dist > MaxRounds || dist >= arrival(sy, sx)) continue;
+            uint8_t* square = squaresAt[dist][countAt[dist]++];
+            square[0] = static_cast<uint8_t>(sx);
+            square[1] = static_cast<uint8_t>(sy);
+            if (code == rcPassable) passableAt[dist] = true;
+        }
     for (int d = 1; d <= MaxRounds; ++d) {
-        bool passable = false;
-        for (int sy = 1; sy <= AIBoardRows; ++sy)
-            for (int sx = 1; sx <= AIBoardColumns; ++sx) {
-                const int code = reach[sy][sx];
-                if (code < rcPassable || code > rcAtRisk) continue;
-                const int dist = table[sy][sx].Distance;
-                if (dist != d || dist >= arrival[sy][sx]) continue;
-                countFree(sx, sy);
-                if (code == rcPassable) passable = true;
-            }
-        if (!passable) break;
+        for (int i = 0; i < countAt[d]; ++i) countFree(squaresAt[d][i][0], squaresAt[d][i][1]);
+        if (!passableAt[d]) break;
     }
 }
 
+// The arrival maps of the listed pieces, shared by the free ranges of one pass.
+TArrivalMaps ListedArrivals;
+
+namespace {
+
+void ListedFreeRange(int item, void*) {
+    const int aiCount = IntMin(MobileCounts[sdAI], MaxListedMobiles);
+    const int side = item < aiCount ? sdAI : sdOpponent;
+    const TMobileEntry& e = MobileList[side == sdAI ? item + 1 : item + 1 - aiCount][side];
+    CalcFreeRangeOf(e.Rank, e.X, e.Y, side, 1, RouteTables[e.Y][e.X], ReachMaps[e.Y][e.X], nullptr, ListedArrivals,
+                    FreeRangeCounts[e.Y][e.X], FreeRangeSupportRank[e.Y][e.X], FreeRangeSpyCover[e.Y][e.X],
+                    FreeRangeCanStrike[e.Y][e.X]);
+}
+
+}  // namespace
+
 void CalcListedFreeRanges() {
-    for (int side = sdAI; side <= sdOpponent; ++side)
-        for (int k = 1; k <= MobileCounts[side] && k <= MaxListedMobiles; ++k) {
-            const TMobileEntry& e = MobileList[k][side];
-            CalcFreeRange(e.Rank, e.X, e.Y, side, 1, FreeRangeCounts[e.Y][e.X], FreeRangeSupportRank[e.Y][e.X],
-                          FreeRangeSpyCover[e.Y][e.X], FreeRangeCanStrike[e.Y][e.X]);
-        }
+    FillArrivalMaps(ListedArrivals);
+    // Each piece's free range reads the tables of all and writes its own square: side by side.
+    const int count = IntMin(MobileCounts[sdAI], MaxListedMobiles) + IntMin(MobileCounts[sdOpponent], MaxListedMobiles);
+    RunInParallel(count, ListedFreeRange, nullptr);
 }

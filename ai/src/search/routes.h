@@ -81,10 +81,51 @@ void CalcRouteDistances(int rank, int x, int y, int side, int ply, int status, i
                         TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
                         int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal);
 
+// TTrialSquares: the squares a trial move has changed on the running thread's board (the from- and
+// to-square), with summaries of every square as the board stood before the trial. A route search given
+// them takes a square's summary from the table unless one of those squares, or the route's start
+// square, lies where the summary looks.
+struct TTrialSquares {
+    int FromX, FromY, ToX, ToY;
+    const TNeighbourSummary (*Summaries)[12][3];   // [row][column][side]
+};
+
+// CalcTrialRouteDistances: CalcRouteDistances (computed summaries) during a trial move.
+void CalcTrialRouteDistances(int rank, int x, int y, int side, int ply, int status, const TTrialSquares& trial,
+                             TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
+                             int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal);
+
+// FillTrialSummaries: the summaries of every square for both sides as the board stands.
+void FillTrialSummaries(TNeighbourSummary (&summaries)[12][12][3]);
+
 // CalcFreeRange measures the room the piece of the rank on (x, y) has before an enemy that beats it
 // can arrive. Needs the route tables of all listed pieces (and, with details, NeighbourSummaryTable).
 void CalcFreeRange(int rank, int x, int y, int side, int withDetails, uint8_t& count, uint8_t& supportRank,
                    uint8_t& spyCover, uint8_t& canStrike);
+
+struct TPieceAnalysis;
+
+// TMovedPiece: a trial move seen by CalcFreeRangeOf without touching the shared tables: the from-square
+// holds no listed piece, and the piece on the to-square is the mover, with its analysis and the routes
+// it has from there.
+struct TMovedPiece {
+    int FromX, FromY, ToX, ToY;
+    const TPieceAnalysis* Analysis;
+    const TRouteTable* Routes;
+    const TReachMap* Reach;
+};
+
+// TArrivalMaps: for each listed piece (by its square) the distance at which its routes reach each
+// square passably, 255 where they do not: [row][column][row * 12 + column]. A compact copy of the
+// route tables for the free ranges, made by FillArrivalMaps from the tables as they stand.
+using TArrivalMaps = uint8_t[12][12][144];
+void FillArrivalMaps(TArrivalMaps& maps);
+
+// CalcFreeRangeOf: CalcFreeRange of a piece whose own routes are the given tables, with the listed
+// pieces as a trial move leaves them when moved is set, and their routes read from the arrival maps.
+void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TRouteTable& table,
+                     const TReachMap& reach, const TMovedPiece* moved, const TArrivalMaps& arrivals, uint8_t& count,
+                     uint8_t& supportRank, uint8_t& spyCover, uint8_t& canStrike);
 
 // CalcListedFreeRanges fills the free-range maps for every listed piece, side 1 first.
 void CalcListedFreeRanges();

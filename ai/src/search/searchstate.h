@@ -186,6 +186,7 @@ struct TSearchState {
     TSearchMove PassTemplate;
     uint8_t SoleMoverThreatened;
     uint8_t FlagThreatFound;
+    uint8_t TimeUp;   // the time limit passed inside a line: every ply stops, the unfinished line counts for nothing
     int32_t RouteMilliseconds;
     int32_t ChaseMilliseconds;
     int32_t EvadeMilliseconds;

@@ -14,6 +14,7 @@
 #include "routes.h"
 #include "routestate.h"
 #include "searchstate.h"
+#include "workers.h"
 
 const double FreeCountFactors[45] = {
     1.5, 1.0, 0.95, 0.9, 0.85, 0.8, 0.75, 0.7, 0.65, 0.6, 0.55,               // 0..10
@@ -44,21 +45,25 @@ namespace {
 
 TRouteColumnCounters Counters;
 
-// The trial of one move: the squares, analyses and route tables it borrows. Static: the search
+// The trial of one move: the mover stands on its destination on the running thread's board, while the
+// route tables and analyses of the listed pieces stay as they are; the mover's new routes and those of
+// a threatened piece re-routed around it live here. One per search thread, static: the search
 // allocates nothing and a trial's tables are too large for the stack.
-struct TTrial {
-    TBoardSquare SavedFrom, SavedTo;
-    TPieceAnalysis SavedFromAnalysis, SavedToAnalysis;
-    TRouteTable SavedRoutes;            // the mover's routes from its from-square
-    TReachMap SavedReach;
-    TRouteTable SavedToRoutes;          // the destination's tables, overwritten by the mover's new routes
-    TReachMap SavedToReach;
-    TRouteTable SavedTargetRoutes;      // a threatened piece's tables while it is re-routed
-    TReachMap SavedTargetReach;
+struct alignas(64) TTrial {
+    TMovedPiece Moved;
+    TTrialSquares Squares;
+    const TPieceAnalysis* MoverAnalysis;   // the mover's analysis from its from-square
+    const TRouteTable* MoverOldRoutes;     // and its routes from there
+    TRouteTable MoverRoutes;               // its routes from the destination
+    TReachMap MoverReach;
+    TRouteTable TargetRoutes;              // a threatened piece's routes with the mover moved
+    TReachMap TargetReach;
     uint8_t OldCount, OldSupport, OldSpyCover, OldCanStrike;   // the mover's free range before the move
     uint8_t NewCount, NewSupport, NewSpyCover, NewCanStrike;   // and after it
 };
-TTrial Trial;
+TTrial Trials[MaxSearchThreads];   // [WorkerIndex()]
+// The arrival maps of the listed pieces, as the trials of one ply read them.
+TArrivalMaps TrialArrivals;
 
 double Proximity(int rank, int distance) {
     if (rank < 1 || rank > 10) return 1.0;
@@ -113,10 +118,10 @@ int64_t MillisecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 // RateColumnTM: the mover's threats against enemy mobiles from its destination.
-void RateColumnTM(TSearchMove& m) {
+void RateColumnTM(TSearchMove& m, TTrial& trial) {
     const TPlyFrame& f = SearchState.Frame();
     const int ply = SearchState.Ply;
-    const TPieceAnalysis& mover = Trial.SavedFromAnalysis;
+    const TPieceAnalysis& mover = *trial.MoverAnalysis;
     const int n = std::min<int>(mover.MobileThreatCount, MaxListedMobiles);
     struct TListed { uint8_t Id, Steps; int32_t Value; };
     TListed positive[MaxListedMobiles], negative[MaxListedMobiles];
@@ -130,22 +135,21 @@ void RateColumnTM(TSearchMove& m) {
         if (OtherWinningCapture(m.MoverId, e.TargetId)) continue;
         if (PieceHasBetterMove(m.MoverId, e.Value)) continue;
         // Step 4-6. One step nearer when the move follows the route.
-        const bool onRoute = Trial.SavedRoutes[m.ToY][m.ToX].MobileThreatCounts[k - 1] != 0;
+        const bool onRoute = (*trial.MoverOldRoutes)[m.ToY][m.ToX].MobileThreatCounts[k - 1] != 0;
         const int s = onRoute ? e.Distance - 1 : e.Distance;
         if (onRoute && s == 1) m.MobileAdjacentMark = 1;
         const long double w = DistanceWeight(s);
         // Step 7. The target's room to move with the move made.
         const int ex = e.TargetX, ey = e.TargetY;
         if (ex < 1 || ex > 11 || ey < 1 || ey > 11) continue;
-        LoadSquareRouteTables(ex, ey, Trial.SavedTargetRoutes, Trial.SavedTargetReach);
         TRouteResult result{};
-        CalcRouteDistances(e.TargetRank, ex, ey, f.OtherSide, ply, e.TargetStatus, 0, RouteTables[ey][ex],
-                           ReachMaps[ey][ex], result, Counters.RoutesOfPly[ply], Counters.RoutesTotal,
+        CalcTrialRouteDistances(e.TargetRank, ex, ey, f.OtherSide, ply, e.TargetStatus, trial.Squares, trial.TargetRoutes,
+                           trial.TargetReach, result, Counters.RoutesOfPly[ply], Counters.RoutesTotal,
                            Counters.SquaresOfPly[ply], Counters.SquaresTotal);
         const int l = FreeRangeCounts[ey][ex];
         uint8_t k2 = 0, support = 255, spyCover = 0, canStrike = 0;
-        CalcFreeRange(e.TargetRank, ex, ey, f.OtherSide, 1, k2, support, spyCover, canStrike);
-        StoreSquareRouteTables(ex, ey, Trial.SavedTargetRoutes, Trial.SavedTargetReach);
+        CalcFreeRangeOf(e.TargetRank, ex, ey, f.OtherSide, 1, trial.TargetRoutes, trial.TargetReach, &trial.Moved,
+                        TrialArrivals, k2, support, spyCover, canStrike);
         // Step 8.
         int state, count;
         if (k2 < l) {
@@ -200,11 +204,11 @@ void RateColumnTM(TSearchMove& m) {
 }
 
 // RateColumnET: the value of getting away from the enemy mobiles that threaten the mover.
-void RateColumnET(TSearchMove& m) {
+void RateColumnET(TSearchMove& m, const TTrial& trial) {
     const TPlyFrame& f = SearchState.Frame();
     if (MobileCount(f.Side) == 1) return;
     // A piece that cannot be saved gets no evasion value.
-    if (CheckRouteTarget(m.MoverId, Trial.OldSupport, Trial.OldSpyCover, Trial.OldCanStrike)) return;
+    if (CheckRouteTarget(m.MoverId, trial.OldSupport, trial.OldSpyCover, trial.OldCanStrike)) return;
     int64_t sp = 0, sn = 0;
     int i = 0, j = 0;
     const int listed = std::min<int>(MobileCounts[f.OtherSide], MaxListedMobiles);
@@ -212,6 +216,8 @@ void RateColumnET(TSearchMove& m) {
         const TMobileEntry& entry = MobileList[q][f.OtherSide];
         if (entry.X < 1 || entry.X > 11 || entry.Y < 1 || entry.Y > 11) continue;
         if (m.SearchRank == rkMarshal && entry.Rank == rkSpy) continue;
+        // A piece the move takes has made way for the mover, whose threats never aim at itself.
+        if (entry.X == m.ToX && entry.Y == m.ToY) continue;
         const TPieceAnalysis& a = PieceAnalyses[entry.Y][entry.X];
         const int count = std::min<int>(a.MobileThreatCount, MaxListedMobiles);
         const TRouteTable& routes = RouteTables[entry.Y][entry.X];
@@ -223,15 +229,15 @@ void RateColumnET(TSearchMove& m) {
             const int s = away ? dFrom : dFrom - 1;
             const long double w = DistanceWeight(s);
             int state, freeCount;
-            if (Trial.NewCount > Trial.OldCount) {
+            if (trial.NewCount > trial.OldCount) {
                 state = 0;
-                freeCount = Trial.OldCount;
-            } else if (Trial.NewCount < Trial.OldCount) {
+                freeCount = trial.OldCount;
+            } else if (trial.NewCount < trial.OldCount) {
                 state = 3;
-                freeCount = Trial.NewCount;
+                freeCount = trial.NewCount;
             } else {
                 state = away ? 1 : 2;
-                freeCount = Trial.NewCount;
+                freeCount = trial.NewCount;
             }
             const long double r =
                 RegionOddsInverse(entry.X, entry.Y, m.ToX, a.MobileThreats, count, m.MoverId, m.SearchRank, m.ToY);
@@ -403,42 +409,84 @@ bool PieceHasBetterMove(int pieceId, int32_t value) {
     return false;
 }
 
+namespace {
+
+// The summaries of every square as the ply's position stands, shared by the trials.
+TNeighbourSummary TrialSummaries[12][12][3];
+
+bool NeedsRouteTrial(const TSearchMove& m) {
+    if (!IsRatedMove(m) || m.SearchRank == rkScout) return false;
+    return MobileThreatMakers[m.MoverId] != 0 || MobileThreatTargets[m.MoverId] != 0;
+}
+
+// RateTrialMove: the route columns of one move, by a trial of it on the running thread's board.
+void RateTrialMove(TSearchMove& m) {
+    const TPlyFrame& f = SearchState.Frame();
+    const int ply = SearchState.Ply;
+    const bool timed = DebugEnabled != 0;
+    auto started = timed ? SearchNow() : std::chrono::steady_clock::time_point{};
+    TTrial& trial = Trials[WorkerIndex()];
+    // Step 1-2. The trial move: the from-square empties and the mover stands on the to-square.
+    TBoardSquare& from = AIBoard.at(m.FromX, m.FromY);
+    TBoardSquare& to = AIBoard.at(m.ToX, m.ToY);
+    const TBoardSquare savedFrom = from, savedTo = to;
+    from.Occupant = sdEmpty;
+    to = savedFrom;
+    trial.MoverAnalysis = &PieceAnalyses[m.FromY][m.FromX];
+    trial.MoverOldRoutes = &RouteTables[m.FromY][m.FromX];
+    trial.Moved = {m.FromX, m.FromY, m.ToX, m.ToY, trial.MoverAnalysis, &trial.MoverRoutes, &trial.MoverReach};
+    // Step 3. The mover's routes from its destination.
+    TRouteResult result{};
+    trial.Squares = {m.FromX, m.FromY, m.ToX, m.ToY, TrialSummaries};
+    CalcTrialRouteDistances(m.SearchRank, m.ToX, m.ToY, f.Side, ply, m.FromStatus, trial.Squares, trial.MoverRoutes,
+                            trial.MoverReach, result, Counters.RoutesOfPly[ply], Counters.RoutesTotal, Counters.SquaresOfPly[ply],
+                       Counters.SquaresTotal);
+    // Step 4. Its room to move before and after.
+    trial.OldCount = FreeRangeCounts[m.FromY][m.FromX];
+    trial.OldSupport = FreeRangeSupportRank[m.FromY][m.FromX];
+    trial.OldSpyCover = FreeRangeSpyCover[m.FromY][m.FromX];
+    trial.OldCanStrike = FreeRangeCanStrike[m.FromY][m.FromX];
+    CalcFreeRangeOf(m.SearchRank, m.ToX, m.ToY, f.Side, 0, trial.MoverRoutes, trial.MoverReach, &trial.Moved,
+                    TrialArrivals, trial.NewCount, trial.NewSupport, trial.NewSpyCover, trial.NewCanStrike);
+    // Step 5-8.
+    if (MobileThreatMakers[m.MoverId]) RateColumnTM(m, trial);
+    if (timed) {
+        SearchState.ChaseMilliseconds += static_cast<int32_t>(MillisecondsSince(started));
+        started = SearchNow();
+    }
+    if (MobileThreatTargets[m.MoverId]) RateColumnET(m, trial);
+    from = savedFrom;
+    to = savedTo;
+    if (timed) SearchState.EvadeMilliseconds += static_cast<int32_t>(MillisecondsSince(started));
+}
+
+// The moves of the ply that need a trial, in list order.
+struct TTrialBatch {
+    TSearchMove* Moves[MaxPlyMoves + 1];
+    int Count;
+};
+TTrialBatch TrialBatch;
+
+void RateTrialItem(int item, void* context) { RateTrialMove(*static_cast<TTrialBatch*>(context)->Moves[item]); }
+
+}  // namespace
+
 void RateRouteThreats() {
     TSearchState& s = SearchState;
-    const TPlyFrame& f = s.Frame();
-    const int ply = s.Ply;
-    for (int i = 1; i <= s.MoveCounts[ply]; ++i) {
+    TTrialBatch& batch = TrialBatch;
+    batch.Count = 0;
+    for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
-        if (!IsRatedMove(m) || m.SearchRank == rkScout) continue;
-        if (MobileThreatMakers[m.MoverId] == 0 && MobileThreatTargets[m.MoverId] == 0) continue;
-        // Step 1-2. The trial move.
-        auto started = SearchNow();
-        SaveSquareRouteState(m.FromX, m.FromY, m.ToX, m.ToY, Trial.SavedFrom, Trial.SavedTo, Trial.SavedFromAnalysis,
-                             Trial.SavedToAnalysis, Trial.SavedRoutes, Trial.SavedReach);
-        LoadSquareRouteTables(m.ToX, m.ToY, Trial.SavedToRoutes, Trial.SavedToReach);
-        // Step 3. The mover's routes from its destination.
+        if (!NeedsRouteTrial(m)) continue;
+        batch.Moves[batch.Count++] = &m;
         CountMobileRoute();
-        TRouteResult result{};
-        CalcRouteDistances(m.SearchRank, m.ToX, m.ToY, f.Side, ply, m.FromStatus, 0, RouteTables[m.ToY][m.ToX],
-                           ReachMaps[m.ToY][m.ToX], result, Counters.RoutesOfPly[ply], Counters.RoutesTotal,
-                           Counters.SquaresOfPly[ply], Counters.SquaresTotal);
-        // Step 4. Its room to move before and after.
-        Trial.OldCount = FreeRangeCounts[m.FromY][m.FromX];
-        Trial.OldSupport = FreeRangeSupportRank[m.FromY][m.FromX];
-        Trial.OldSpyCover = FreeRangeSpyCover[m.FromY][m.FromX];
-        Trial.OldCanStrike = FreeRangeCanStrike[m.FromY][m.FromX];
-        CalcFreeRange(m.SearchRank, m.ToX, m.ToY, f.Side, 0, Trial.NewCount, Trial.NewSupport, Trial.NewSpyCover,
-                      Trial.NewCanStrike);
-        // Step 5-8.
-        if (MobileThreatMakers[m.MoverId]) RateColumnTM(m);
-        s.ChaseMilliseconds += static_cast<int32_t>(MillisecondsSince(started));
-        started = SearchNow();
-        if (MobileThreatTargets[m.MoverId]) RateColumnET(m);
-        StoreSquareRouteTables(m.ToX, m.ToY, Trial.SavedToRoutes, Trial.SavedToReach);
-        RestoreSquareRouteState(m.FromX, m.FromY, m.ToX, m.ToY, Trial.SavedFrom, Trial.SavedTo,
-                                Trial.SavedFromAnalysis, Trial.SavedToAnalysis, Trial.SavedRoutes, Trial.SavedReach);
-        s.EvadeMilliseconds += static_cast<int32_t>(MillisecondsSince(started));
     }
+    // The trials read the same position and write only their own move: they run side by side.
+    if (batch.Count > 0) {
+        FillTrialSummaries(TrialSummaries);
+        FillArrivalMaps(TrialArrivals);
+    }
+    RunInParallel(batch.Count, RateTrialItem, &batch);
 }
 
 void RateColumnTF() { RateMarkColumn(mcTF); }

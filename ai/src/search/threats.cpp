@@ -13,6 +13,7 @@
 #include "routelistings.h"
 #include "scanboard.h"
 #include "uuattackvalue.h"
+#include "workers.h"
 
 TMobileEntry MobileList[MaxListedMobiles + 1][3];
 uint8_t MobileCounts[3];
@@ -279,7 +280,10 @@ void PrecalcSquareSideInfo() {
         }
 }
 
-void ListMobilesAndRoutes(int side) {
+namespace {
+
+// ListMobilesAndRoutesInOrder: the listing on one thread, each piece routed as the scan reaches it.
+void ListMobilesAndRoutesInOrder(int side) {
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
             if (MobileCounts[side] >= MaxListedMobiles) return;
@@ -302,6 +306,105 @@ void ListMobilesAndRoutes(int side) {
             AppendEntry(sdOpponent, x, y, sq.BelievedRank);
         }
 }
+
+// The pieces both listings route, the computer's first, each side in scan order, with the results of
+// their route searches.
+struct TListing {
+    int Count;
+    uint8_t Side[2 * MaxListedMobiles], X[2 * MaxListedMobiles], Y[2 * MaxListedMobiles], Rank[2 * MaxListedMobiles];
+    TRouteResult Results[2 * MaxListedMobiles];
+    int First;   // the first item of the running batch
+};
+TListing Listing;
+
+void RouteListedItem(int item, void* context) {
+    TListing& l = *static_cast<TListing*>(context);
+    const int i = l.First + item;
+    const int x = l.X[i], y = l.Y[i];
+    const TBoardSquare& sq = AIBoard.at(x, y);
+    // The reach maps and results of neighbouring items share cache lines: each is written once, from
+    // the thread's own copy.
+    struct alignas(64) TScratch {
+        TReachMap Reach;
+    };
+    static TScratch scratch[MaxSearchThreads];
+    TReachMap& reach = scratch[WorkerIndex()].Reach;
+    TRouteResult result;
+    CalcRouteDistances(l.Rank[i], x, y, l.Side[i], AnalysisPly, sq.Status, 1, RouteTables[y][x], reach, result,
+                       *Counters.RoutesOfPly, *Counters.RoutesTotal, *Counters.SquaresOfPly, *Counters.SquaresTotal);
+    ReachMaps[y][x] = reach;
+    l.Results[i] = result;
+}
+
+// AddToListing adds the side's pieces to list, in scan order, up to the list's room.
+void AddToListing(TListing& l, int side) {
+    int listed = 0;
+    for (int y = 1; y <= AIBoardRows; ++y)
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            if (MobileCounts[side] + listed >= MaxListedMobiles) return;
+            const TBoardSquare& sq = AIBoard.at(x, y);
+            if (sq.Occupant != side) continue;
+            int rank;
+            if (side == sdAI) {
+                if (sq.Rank < 1 || sq.Rank > 10) continue;
+                rank = sq.Rank;
+            } else {
+                if (sq.BelievedRank < 1 || sq.BelievedRank > 10) continue;
+                if (sq.Status == ksProtector && sq.MoveCount == 0) continue;
+                rank = sq.BelievedRank;
+            }
+            l.Side[l.Count] = static_cast<uint8_t>(side);
+            l.X[l.Count] = static_cast<uint8_t>(x);
+            l.Y[l.Count] = static_cast<uint8_t>(y);
+            l.Rank[l.Count] = static_cast<uint8_t>(rank);
+            ++l.Count;
+            ++listed;
+            std::memset(&PieceAnalyses[y][x], 0, sizeof(TPieceAnalysis));
+        }
+}
+
+// MayGuess: the listed piece is one whose route ListedRouteGuess may follow with a guess. It reads the
+// piece's own square and the computer's pieces only, which no other piece's guess changes.
+bool MayGuess(const TListing& l, int i) {
+    if (l.Side[i] != sdOpponent) return false;
+    const int x = l.X[i], y = l.Y[i];
+    return WantsRouteGuess(AIBoard.at(x, y), x, y);
+}
+
+// ListBothSidesAndRoutes: ListMobilesAndRoutes of the computer, then of the opponent. The routes run
+// side by side, a stretch of the listing at a time: a stretch ends with a piece that may be guessed,
+// because a guess changes that piece's square, which the routes after it may read. Then, in listing
+// order, each piece's route guess and entry.
+void ListBothSidesAndRoutes() {
+    if (SearchThreadCount() <= 1 || DebugEnabled) {
+        ListMobilesAndRoutesInOrder(sdAI);
+        ListMobilesAndRoutesInOrder(sdOpponent);
+        return;
+    }
+    TListing& l = Listing;
+    l.Count = 0;
+    AddToListing(l, sdAI);
+    AddToListing(l, sdOpponent);
+    for (int first = 0; first < l.Count;) {
+        int end = first;
+        while (end < l.Count && !MayGuess(l, end)) ++end;
+        if (end < l.Count) ++end;
+        l.First = first;
+        RunInParallel(end - first, RouteListedItem, &l);
+        for (int i = first; i < end; ++i) {
+            const int side = l.Side[i], x = l.X[i], y = l.Y[i];
+            const TBoardSquare& sq = AIBoard.at(x, y);
+            TRouteResult& result = l.Results[i];
+            if (MayGuess(l, i) && !result.AIFlagReached && !result.FlagBombReachedSafely) ListedRouteGuess(x, y, result);
+            AppendEntry(side, x, y, side == sdAI ? sq.Rank : sq.BelievedRank);   // a guess changes the rank listed
+        }
+        first = end;
+    }
+}
+
+}  // namespace
+
+void ListMobilesAndRoutes(int side) { ListMobilesAndRoutesInOrder(side); }
 
 void CalcFlagThreat(const TMobileEntry& e, int side) {
     const TRouteTable& table = RouteTables[e.Y][e.X];
@@ -550,8 +653,7 @@ void CalcThreatsAndProtection(int ply, int, int32_t& routesOfPly, int32_t& route
     // Step 1. Listing and routing of both sides, then the room each listed piece has.
     ClearThreatTables();
     PrecalcSquareSideInfo();
-    ListMobilesAndRoutes(sdAI);
-    ListMobilesAndRoutes(sdOpponent);
+    ListBothSidesAndRoutes();
     CalcListedFreeRanges();
 
     // Step 2. The opponent's threats and the AI's answers to them.

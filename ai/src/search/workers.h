@@ -1,0 +1,30 @@
+// workers.h -- the search's worker threads. They are started once, on the first pass that can use
+// them, and share out the independent items of one pass (the routes of the listed pieces, the trial
+// moves of the route columns) with the calling thread. The result never depends on how many threads
+// run: every item reads the same position and writes only its own results.
+#pragma once
+
+// MaxSearchThreads: the most threads a pass may use, the calling thread included.
+constexpr int MaxSearchThreads = 32;
+
+// SearchThreadCount: the threads a pass uses, the calling one included: TAVIK_THREADS when it holds a
+// number from 1 to 32, else the hardware's cores, at most 8. One thread is the plain serial search.
+int SearchThreadCount();
+// SetSearchThreadCount sets the count for the rest of the run (0: back to the default).
+void SetSearchThreadCount(int count);
+
+// StartSearchWorkers starts the worker threads the count asks for, once; a game's set-up calls it,
+// so that a search itself starts no thread.
+void StartSearchWorkers();
+
+// TWorkerJob runs item (0-based) of a batch on the running thread.
+using TWorkerJob = void (*)(int item, void* context);
+
+// RunInParallel runs items 0..count-1 of the job and returns when all are done. Each thread, the
+// caller's too, works on its own copy of AIBoard as it stands at the call, so an item may change
+// squares of AIBoard as long as it puts them back. With one thread, one item, or the debug listing on
+// (its counters run in order), or with few items, the items run in order on the caller's board.
+void RunInParallel(int count, TWorkerJob job, void* context);
+
+// WorkerIndex: 0 on the calling thread, 1..count-1 on the workers; it picks per-thread scratch space.
+int WorkerIndex();
