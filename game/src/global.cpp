@@ -1,6 +1,10 @@
 // global.cpp -- the program's state, the game reset, the calibrated sleep and the program's end.
 #include "global.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -57,7 +61,24 @@ const int32_t AnimationPauseMs[6] = {0, 375, 250, 125, 50, 0};
 
 TDebugSettings DebugSettings = {0, 1, 1};
 
-std::function<void(int)> PauseFunction = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+bool PauseUnderWay = false;
+
+void PauseKeepingWindowsPainted(int ms) {
+    if (!QCoreApplication::instance() || PauseUnderWay) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    PauseUnderWay = true;
+    QElapsedTimer clock;
+    clock.start();
+    for (qint64 left = ms; left > 0; left = ms - clock.elapsed()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(left, 5)));
+    }
+    PauseUnderWay = false;
+}
+
+std::function<void(int)> PauseFunction = PauseKeepingWindowsPainted;
 
 namespace {
 

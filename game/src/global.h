@@ -164,6 +164,11 @@ inline bool IsBarrierSquare(int column, int row) {
 // PauseFunction blocks the thread for the given milliseconds; SleepMs goes through it so tests can
 // make the waits instant.
 extern std::function<void(int)> PauseFunction;
+// PauseKeepingWindowsPainted waits ms milliseconds while the windows go on repainting what the screen
+// asks for (a closed dialog's place, an uncovered window); the user's input waits until the pause
+// is over. PauseUnderWay is set meanwhile.
+void PauseKeepingWindowsPainted(int ms);
+extern bool PauseUnderWay;
 
 // ResetGame empties the game on screen: the board, histories, counts, trays and names, state 0.
 void ResetGame();
