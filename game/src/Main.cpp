@@ -693,10 +693,10 @@ void TFormMain::closeEvent(QCloseEvent* e) {
         return;
     }
     // The title bar's close takes the File > Exit path: the save question, then the clean-up. While
-    // the search, a pause of the game or an autoplay loop is under way the window stays.
+    // the search or an autoplay loop is under way the window stays.
     e->ignore();
     const uint8_t s = GameStatus.State;
-    if (!isEnabled() || SearchRunning || PauseUnderWay || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested) return;
+    if (!isEnabled() || SearchRunning || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested) return;
     CmdFileExit();
     if (ExitApproved) e->accept();
 }

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -61,24 +60,17 @@ const int32_t AnimationPauseMs[6] = {0, 375, 250, 125, 50, 0};
 
 TDebugSettings DebugSettings = {0, 1, 1};
 
-bool PauseUnderWay = false;
-
-void PauseKeepingWindowsPainted(int ms) {
-    if (!QCoreApplication::instance() || PauseUnderWay) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        return;
-    }
-    PauseUnderWay = true;
+void LetWindowsCatchUp(int ms) {
+    if (!QCoreApplication::instance()) return;
     QElapsedTimer clock;
     clock.start();
-    for (qint64 left = ms; left > 0; left = ms - clock.elapsed()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(left, 5)));
-    }
-    PauseUnderWay = false;
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (clock.elapsed() < ms);
 }
 
-std::function<void(int)> PauseFunction = PauseKeepingWindowsPainted;
+std::function<void(int)> PauseFunction = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
 
 namespace {
 

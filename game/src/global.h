@@ -164,11 +164,9 @@ inline bool IsBarrierSquare(int column, int row) {
 // PauseFunction blocks the thread for the given milliseconds; SleepMs goes through it so tests can
 // make the waits instant.
 extern std::function<void(int)> PauseFunction;
-// PauseKeepingWindowsPainted waits ms milliseconds while the windows go on repainting what the screen
-// asks for (a closed dialog's place, an uncovered window); the user's input waits until the pause
-// is over. PauseUnderWay is set meanwhile.
-void PauseKeepingWindowsPainted(int ms);
-extern bool PauseUnderWay;
+// LetWindowsCatchUp handles the window system's messages for ms milliseconds, so that what a closed
+// window uncovered is painted again before a long stretch without the message loop begins.
+void LetWindowsCatchUp(int ms);
 
 // ResetGame empties the game on screen: the board, histories, counts, trays and names, state 0.
 void ResetGame();

@@ -544,13 +544,13 @@ TEST_F(GameDialogs, ALongAuthorOrCommentNeverWidensThePicker) {
     WriteHeader("Games/Classic/wide.gam", "12/31/2012", author + " " + author);
     RunModal([&](QDialog* dialog) {
         auto* form = static_cast<TFormOpenGame*>(dialog);
-        const int before = form->width();
+        const int width = form->width(), hint = form->sizeHint().width(), least = form->minimumSizeHint().width();
         form->ListBoxTextFiles->setCurrentRow(0);
         QApplication::processEvents();
         EXPECT_EQ(form->PanelAuthor->text().trimmed().left(5), "WWWWW");
-        EXPECT_LE(form->width(), before);
-        EXPECT_LE(form->minimumSizeHint().width(), 600);
-        EXPECT_LE(form->sizeHint().width(), 600);
+        EXPECT_LE(form->width(), width);
+        EXPECT_LE(form->sizeHint().width(), hint);
+        EXPECT_LE(form->minimumSizeHint().width(), least);
     });
     ShowModal(FormOpenGame);
 }

@@ -125,16 +125,16 @@ banner() {
 }
 lit() { convert "$work/$1.png" -format '%[fx:int(mean*w*h+0.5)]' info:; }
 
-# settle NAME [SECONDS]: waits until the board has stood still for over a second (an attack's pause
-# included), then keeps that screenshot as NAME.
+# settle NAME [SECONDS [SHOTS]]: waits until the board has stood still for SHOTS screenshots in a row
+# (4: over a second, longer than an attack's pause), then keeps that screenshot as NAME.
 settle() {
-  local limit=$((SECONDS + ${2:-20})) last="" same=0 i=0
+  local limit=$((SECONDS + ${2:-20})) needed=${3:-4} last="" same=0 i=0
   while [ $SECONDS -lt $limit ]; do
     shot "$1"
     convert "$shots/$1.png" -crop "${board_panel}x${board_panel}+${board_left}+${board_top}" +repage "$work/settle$i.png"
     if [ -n "$last" ] && [ "$(differing "settle$i" "$last")" -eq 0 ]; then
       same=$((same + 1))
-      [ $same -ge 4 ] && return 0
+      [ $same -ge "$needed" ] && return 0
     else
       same=0
     fi
@@ -161,10 +161,11 @@ drag() {
   xdotool mousemove $((win_x + 5)) $((win_y + win_h - 5))
 }
 
-# user_move NAME: moves one of the user's front pieces a square forward (the first that may move) and
-# waits for the computer's answer; true when the squares of the move changed on the screen.
+# user_move NAME: moves one of the user's front pieces a square forward (the first whose move the game
+# takes) and waits for the computer's answer. True when the piece left its square on the screen and the
+# turn came back under "Your Move" (once that banner is known).
 user_move() {
-  local c before after
+  local c
   settle "$1-before" || true
   for c in 1 2 5 6 9 10 3 4 7 8; do
     square "$c" 4
@@ -173,9 +174,14 @@ user_move() {
     sleep 0.4
     shot "$1-try"
     crop "$1-try" from-after "$pitch" "$pitch" "$sq_x" "$sq_y"
+    [ "$(differing from-before from-after)" -gt $((pitch * pitch / 4)) ] || continue
+    settle "$1" || true
+    # A move the rules refuse puts the piece back.
+    crop "$1" from-after "$pitch" "$pitch" "$sq_x" "$sq_y"
     if [ "$(differing from-before from-after)" -gt $((pitch * pitch / 4)) ]; then
-      settle "$1" || true
-      return 0
+      banner "$1" "$1-banner"
+      [ ! -f "$work/your-move.png" ] || [ "$(differing "$1-banner" your-move)" -le 12 ]
+      return
     fi
   done
   return 1
@@ -323,6 +329,10 @@ if [ -f "$saved" ]; then
       key Return
       sleep 1.2
       shot autoplay-start
+      # Pause (the middle one of the player's buttons, centred over the status line): the click waits
+      # while the pieces are placed and holds the replay at its next step.
+      xdotool mousemove $((win_x + status_left + status_w / 2 + 8)) $((win_y + status_top + 11)) click 1
+      xdotool mousemove $((win_x + 5)) $((win_y + win_h - 5))
       [ -z "$(window_of '^Play Game Log$')" ] || fail "the picker did not start the selected log (autoplay-start.png)"
       crop before-autoplay controls-before "$status_w" 22 "$status_left" "$status_top"
       crop autoplay-start controls-start "$status_w" 22 "$status_left" "$status_top"
@@ -341,17 +351,14 @@ if [ -f "$saved" ]; then
       crop autoplay-start strip-start "$win_w" $((board_top - menu_h)) 0 "$menu_h"
       [ "$(differing strip-before strip-start)" -le 10 ] && pass "the board stays in its place" ||
         fail "the board moved when the menu titles were blanked (autoplay-start.png)"
-      # Pause (the middle one of the player's buttons, centred over the status line) holds the replay.
-      xdotool mousemove $((win_x + status_left + status_w / 2 + 8)) $((win_y + status_top + 11)) click 1
-      xdotool mousemove $((win_x + 5)) $((win_y + win_h - 5))
-      # The click waits while the pieces are placed; the replay stops at its next step.
-      for _ in $(seq 40); do
-        sleep 0.25
-        shot autoplay-paused
-        banner autoplay-paused paused-banner
-        [ "$(lit paused-banner)" -ge 20 ] && break
-      done
+      # The paused replay stands still under "Paused" for longer than any step or attack of a replay
+      # at the slowest speed.
+      settle autoplay-paused 20 8 || true
+      banner autoplay-paused paused-banner
       [ "$(lit paused-banner)" -ge 20 ] || fail "Pause did not hold the replay (autoplay-paused.png)"
+      crop autoplay-paused controls-paused "$status_w" 22 "$status_left" "$status_top"
+      [ "$(differing controls-before controls-paused)" -ge 200 ] ||
+        fail "no autoplay controls while the replay is paused (autoplay-paused.png)"
       crop autoplay-paused controls-start "$board_panel" 22 "$board_left" "$status_top"
       xmessage -geometry 200x60+0+0 "another window" >/dev/null 2>&1 &
       other_pid=$!
