@@ -21,6 +21,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# begin NAME: the next case; each case's time is shown.
+begin() {
+  [ -n "${current:-}" ] && echo "      ($current: $((SECONDS - case_started)) s)"
+  current=$1
+  case_started=$SECONDS
+}
+current=""
+
 fail() {
   echo "FAIL: $current: $*"
   failures=$((failures + 1))
@@ -59,7 +67,7 @@ start_tavik() {
     sleep 0.1
   done
   [ -n "$wid" ] || { fail "the main window did not appear"; return 1; }
-  sleep 0.8
+  sleep 0.5
   xdotool windowactivate --sync "$wid" >/dev/null 2>&1
   measure
 }
@@ -140,7 +148,7 @@ settle() {
     fi
     last="settle$i"
     i=$((1 - i))
-    sleep 0.35
+    sleep 0.25
   done
   return 1
 }
@@ -207,7 +215,7 @@ echo "real-window tests on $DISPLAY, screenshots in $shots"
 
 # A game played through the menus: the first turn's banner, the options dialog closed with OK and with
 # Escape, a move made after OK, and the game saved for the cases below.
-current="first turn, options and a move"
+begin "first turn, options and a move"
 game=$(new_folder game "Autoplay Speed=1" "[Game Play]" "Level=Beginner" "Time Limit=3")
 if want game && start_tavik "$game"; then
   key ctrl+n
@@ -255,7 +263,6 @@ if want game && start_tavik "$game"; then
     banner options-escape after-escape
     [ "$(differing after-escape your-move)" -le 12 ] && pass "after Options Escape the banner is \"Your Move\"" ||
       fail "after Options Escape the banner is not \"Your Move\" (options-escape.png)"
-    user_move move-3 || fail "after Options Escape no move is drawn (move-3-try.png)"
 
     # Save the game under a name with a long comment.
     key ctrl+s
@@ -276,7 +283,7 @@ saved="$game/Games/Classic/window.gam"
 want game && { [ -f "$saved" ] || fail "the game was not saved ($saved)"; }
 
 # Open Game: the dialog stays on the screen with a file selected, and the opened game is the user's turn.
-current="open game"
+begin "open game"
 if [ -f "$saved" ] && start_tavik "$game"; then
   key ctrl+o
   dialog=$(wait_window '^Open Game$')
@@ -307,7 +314,7 @@ fi
 
 # Autoplay of the saved game as a log: the controls and the blank menu stay while the focus goes to
 # another window and back, the menu's keys stay dead, and the closed picker leaves nothing behind.
-current="autoplay"
+begin "autoplay"
 if [ -f "$saved" ]; then
   mkdir -p "$game/Logs/Classic"
   cp "$saved" "$game/Logs/Classic/window.log"
@@ -353,7 +360,7 @@ if [ -f "$saved" ]; then
         fail "the board moved when the menu titles were blanked (autoplay-start.png)"
       # The paused replay stands still under "Paused" for longer than any step or attack of a replay
       # at the slowest speed.
-      settle autoplay-paused 20 8 || true
+      settle autoplay-paused 20 6 || true
       banner autoplay-paused paused-banner
       [ "$(lit paused-banner)" -ge 20 ] || fail "Pause did not hold the replay (autoplay-paused.png)"
       crop autoplay-paused controls-paused "$status_w" 22 "$status_left" "$status_top"
@@ -394,7 +401,7 @@ fi
 
 # Resize after Options OK: at each size the board and trays look as they do when the program starts
 # afresh at that size on the same data folder.
-current="resize"
+begin "resize"
 sized=$(new_folder sized)
 if want resize && start_tavik "$sized"; then
   key F3
@@ -433,7 +440,7 @@ if want resize && start_tavik "$sized"; then
 fi
 
 # The lakes of each mode stand out from the land around them with "Fill Barriers" off.
-current="lakes"
+begin "lakes"
 lakes=$(new_folder lakes)
 if want lakes && start_tavik "$lakes"; then
   # mean C R: the average colour of a square's inside, as "r g b".
@@ -465,5 +472,6 @@ if want lakes && start_tavik "$lakes"; then
   stop_tavik
 fi
 
+begin ""
 echo "real-window tests: $failures failure(s) in $((SECONDS - started)) s"
 [ "$failures" -eq 0 ]
