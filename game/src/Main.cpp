@@ -201,8 +201,9 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     FormMain = this;
     setObjectName("FormMain");
     setWindowTitle("Tavik");
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    // CustomizeWindowHint makes the window manager honour the list: no maximize box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     CreateComponents();
     CreateMenu();
     FormCreate();
