@@ -514,14 +514,19 @@ void AutoplayStep() {
 }
 
 void AutoplayLoop() {
+    // The pause banner is shown when the pause begins: drawing it on every pass would wake the paused
+    // wait at once and keep a core busy for as long as the replay is paused.
+    bool pauseShown = false;
     for (;;) {
         const uint8_t state = GameStatus.State;
+        if (state != gsAutoplayPaused) pauseShown = false;
         if (state == gsAutoplayRunning) {
             HideBanner();
             EnableAutoplaySave(CurrentMoveNumber != LastMoveNumber);
             AutoplayStep();
         } else if (state == gsAutoplayPaused) {
-            ShowBanner("Paused", "Paused");
+            if (!pauseShown) ShowBanner("Paused", "Paused");
+            pauseShown = true;
         } else if (state == gsAutoplaySaveRequested) {
             SaveGameAsWithDialog();
             GameStatus.State = gsAutoplayPaused;

@@ -367,6 +367,12 @@ if [ -f "$saved" ]; then
       [ "$(differing controls-before controls-paused)" -ge 200 ] ||
         fail "no autoplay controls while the replay is paused (autoplay-paused.png)"
       crop autoplay-paused controls-start "$board_panel" 22 "$board_left" "$status_top"
+      # A paused replay waits for input: over two seconds it may take a little processor time, not a core.
+      ticks() { awk '{print $14 + $15}' "/proc/$tavik_pid/stat"; }
+      t0=$(ticks); sleep 2; t1=$(ticks)
+      hz=$(getconf CLK_TCK)
+      [ $((t1 - t0)) -le $((hz / 2)) ] && pass "the paused replay leaves the processor alone" ||
+        fail "the paused replay used $(((t1 - t0) * 100 / hz)) % of a core for two seconds"
       xmessage -geometry 200x60+0+0 "another window" >/dev/null 2>&1 &
       other_pid=$!
       other=$(wait_window '^xmessage$')
