@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # dev.sh play -- install what is missing, build and start the game.
-# dev.sh test -- install what is missing, build with the sanitizers and run the whole test suite.
+# dev.sh test -- install what is missing, build with the sanitizers and run the whole test suite, then
+#                build the release program and run the real-window tests on a private X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode="${1:-play}"
 
 packages=(build-essential cmake g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
           sqlite3 qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev libqt6multimedia6 libcurl4-openssl-dev libgl-dev
-          xdg-utils)
+          xdg-utils
+          xvfb openbox xdotool imagemagick x11-utils fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -36,8 +38,11 @@ case "$mode" in
     export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1}"
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
     export QT_QPA_PLATFORM=offscreen
-    cd build-test
-    ctest --output-on-failure -j "$jobs" --timeout 600
+    (cd build-test && ctest --output-on-failure -j "$jobs" --timeout 600)
+    # The real-window layer runs the release program, as a player gets it, on an X server of its own.
+    cmake -S . -B build-window -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+    cmake --build build-window -j "$jobs" --target tavik
+    bash tests/window/realwindow.sh build-window/game/tavik build-window/window-shots
     ;;
   *)
     echo "usage: $0 play|test" >&2

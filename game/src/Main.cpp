@@ -13,6 +13,8 @@
 #include <QStatusTipEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "boardmgt.h"
 #include "datafolder.h"
 #include "dialogabout.h"
@@ -210,7 +212,9 @@ TFormMain::~TFormMain() {
     if (FormMain == this) FormMain = nullptr;
 }
 
-int TFormMain::MenuBarHeight() const { return menuBar()->sizeHint().height(); }
+int TFormMain::MenuBarHeight() const {
+    return std::max(menuBar()->sizeHint().height(), menuBar()->minimumHeight());
+}
 
 void TFormMain::CreateComponents() {
     ClientArea = new QWidget(this);
@@ -460,6 +464,9 @@ void TFormMain::CreateMenu() {
     connect(HelpAboutTavik, &QAction::triggered, this, &TFormMain::HelpAboutTavikClick);
     connect(DebugConfiguration, &QAction::triggered, this, &TFormMain::DebugConfigurationClick);
 
+    // Autoplay blanks the menu titles; the bar keeps its height meanwhile so that the board stays put.
+    bar->setMinimumHeight(bar->sizeHint().height());
+
     // Commands whose features come later stay off until they exist.
     PendingCommands = {};
 }
@@ -561,24 +568,25 @@ void TFormMain::FormCreate() {
 }
 
 void TFormMain::FormActivate() {
-    if (InFormActivate) return;
+    // Only the first activation sets the game screen up. Later ones (after a dialog, or when the user
+    // comes back from another window) leave the banner, the autoplay controls and the menu as the
+    // game has them: resetting them there would hide "Your Move" and the replay's controls mid-game.
+    if (InFormActivate || !FirstActivation) return;
     InFormActivate = true;
     HideBanner();
     PanelAutoplayGameControls->hide();
     UpdateMenus();
     show();
     repaint();
-    if (FirstActivation) {
-        if (FirstLaunchOption == Enabled) {
-            ShowModal(FormReadMe);
-            FirstLaunchOption = Disabled;
-            WriteMiscellaneousOptions();
-        }
-        ReadWindowsUserName();
-        ShowWelcome();
-        repaint();
-        FirstActivation = false;
+    if (FirstLaunchOption == Enabled) {
+        ShowModal(FormReadMe);
+        FirstLaunchOption = Disabled;
+        WriteMiscellaneousOptions();
     }
+    ReadWindowsUserName();
+    ShowWelcome();
+    repaint();
+    FirstActivation = false;
     activateWindow();
     setFocus();
     InFormActivate = false;
@@ -594,8 +602,8 @@ void TFormMain::MyOnTimerHandler() { TimerTicked = 1; }
 
 void TFormMain::UpdateMenus() {
     const uint8_t s = GameStatus.State;
-    // Setup creation keeps the menu off, also when the window is activated again meanwhile.
-    if (s == gsCreatingSetup) {
+    // Setup creation and a running replay keep the menu off, whoever asks for the menu meanwhile.
+    if (s == gsCreatingSetup || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested) {
         DisableAllMenus();
         return;
     }
@@ -676,7 +684,6 @@ bool TFormMain::event(QEvent* e) {
         MyHintHandler(static_cast<QStatusTipEvent*>(e)->tip());
         return true;
     }
-    if (e->type() == QEvent::WindowActivate && !FirstActivation) FormActivate();
     return QMainWindow::event(e);
 }
 

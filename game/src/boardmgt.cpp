@@ -17,12 +17,16 @@
 
 namespace game {
 
-UpdatesLock::UpdatesLock(QWidget* widget) : Widget(widget), WasEnabled(widget && widget->updatesEnabled()) {
-    if (Widget) Widget->setUpdatesEnabled(false);
+// updatesEnabled() of a child also reads false while only its parent is locked; putting that value back
+// explicitly would switch the child off for good. The widget's own switch is the attribute
+// WA_ForceUpdatesDisabled, which only setUpdatesEnabled(false) on the widget itself sets.
+UpdatesLock::UpdatesLock(QWidget* widget)
+    : Widget(widget), WasLocked(widget && widget->testAttribute(Qt::WA_ForceUpdatesDisabled)) {
+    if (Widget && !WasLocked) Widget->setUpdatesEnabled(false);
 }
 
 UpdatesLock::~UpdatesLock() {
-    if (Widget) Widget->setUpdatesEnabled(WasEnabled);
+    if (Widget && !WasLocked) Widget->setUpdatesEnabled(true);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPointer>
 #include <QSize>
 #include <QWidget>
 
@@ -21,7 +22,9 @@ inline QColor ColorFromBGR(int value) {
 }
 
 // UpdatesLock switches a widget's updates off and puts them back as they were when it goes, whatever
-// way the redraw ends.
+// way the redraw ends. Locks nest, also a child's inside its window's: only a widget whose updates were
+// not already switched off by a lock of its own is switched on again, and then it follows its parent,
+// so an inner lock never leaves a child frozen after the outer one has gone.
 class UpdatesLock {
 public:
     explicit UpdatesLock(QWidget* widget);
@@ -30,8 +33,8 @@ public:
     UpdatesLock& operator=(const UpdatesLock&) = delete;
 
 private:
-    QWidget* Widget;
-    bool WasEnabled;
+    QPointer<QWidget> Widget;
+    bool WasLocked;
 };
 
 // The height of the status line panel; the layout puts it below the board.

@@ -1,6 +1,9 @@
 // global.cpp -- the program's state, the game reset, the calibrated sleep and the program's end.
 #include "global.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -56,6 +59,16 @@ const int32_t StepDelayMs[6] = {0, 750, 500, 250, 100, 10};
 const int32_t AnimationPauseMs[6] = {0, 375, 250, 125, 50, 0};
 
 TDebugSettings DebugSettings = {0, 1, 1};
+
+void LetWindowsCatchUp(int ms) {
+    if (!QCoreApplication::instance()) return;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (clock.elapsed() < ms);
+}
 
 std::function<void(int)> PauseFunction = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
 

@@ -164,6 +164,9 @@ inline bool IsBarrierSquare(int column, int row) {
 // PauseFunction blocks the thread for the given milliseconds; SleepMs goes through it so tests can
 // make the waits instant.
 extern std::function<void(int)> PauseFunction;
+// LetWindowsCatchUp handles the window system's messages for ms milliseconds, so that what a closed
+// window uncovered is painted again before a long stretch without the message loop begins.
+void LetWindowsCatchUp(int ms);
 
 // ResetGame empties the game on screen: the board, histories, counts, trays and names, state 0.
 void ResetGame();

@@ -553,6 +553,9 @@ void AutoplayGameLog() {
         FormMain->PanelAutoplayGameControls->show();
         FormMain->PanelAutoplayGameControls->raise();
         FormMain->repaint();
+        // The replay handles messages only between its steps: the board must first get back what the
+        // log picker covered, or the picker stays on the screen while the pieces are placed.
+        LetWindowsCatchUp(100);
     }
     // Step 3. Both sides are shown with every rank.
     const int tavikRanks = TavikPieceRanksOption, tavikMoved = TavikMovedPiecesOption;

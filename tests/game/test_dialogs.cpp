@@ -301,6 +301,16 @@ TEST_F(OptionsDialog, RuleHelpFollowsTheMouse) {
     EXPECT_EQ(Form->MemoRulesContextHelp->toPlainText(), RulesMemoPrompt);
 }
 
+TEST_F(OptionsDialog, OkLeavesEveryControlOfTheMainWindowDrawing) {
+    Open();
+    Form->ButtonBoardColorsDefault->click();
+    Form->ButtonOK->click();
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_TRUE(FormMain->updatesEnabled());
+    for (const QWidget* w : FormMain->findChildren<QWidget*>())
+        EXPECT_TRUE(w->updatesEnabled()) << w->objectName().toStdString();
+}
+
 TEST_F(OptionsDialog, ShowingPutsTheBannerUpAndClosingTakesItDown) {
     Open();
     EXPECT_TRUE(FormMain->LabelLeftBarrierMessage->isVisibleTo(FormMain));

@@ -574,6 +574,22 @@ TEST_F(GameDialogs, OpenGameListsSortsShowsAndChooses) {
     EXPECT_EQ(FormOpenGame->windowTitle(), "Open");
 }
 
+TEST_F(GameDialogs, ALongAuthorOrCommentNeverWidensThePicker) {
+    const std::string author(200, 'W');
+    WriteHeader("Games/Classic/wide.gam", "12/31/2012", author + " " + author);
+    RunModal([&](QDialog* dialog) {
+        auto* form = static_cast<TFormOpenGame*>(dialog);
+        const int width = form->width(), hint = form->sizeHint().width(), least = form->minimumSizeHint().width();
+        form->ListBoxTextFiles->setCurrentRow(0);
+        QApplication::processEvents();
+        EXPECT_EQ(form->PanelAuthor->text().trimmed().left(5), "WWWWW");
+        EXPECT_LE(form->width(), width);
+        EXPECT_LE(form->sizeHint().width(), hint);
+        EXPECT_LE(form->minimumSizeHint().width(), least);
+    });
+    ShowModal(FormOpenGame);
+}
+
 TEST_F(GameDialogs, PickersRefuseNoSelectionAndVanishedFiles) {
     struct Case {
         const char* name;

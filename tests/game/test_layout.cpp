@@ -9,6 +9,7 @@
 #include "gamefixture.h"
 #include "global.h"
 #include "ini.h"
+#include "piecerep.h"
 
 namespace game {
 namespace {
@@ -215,6 +216,44 @@ TEST_F(BoardLayout, SquareControlsOfEachMode) {
     }
     EXPECT_TRUE(FormMain->ToolsModesBlitz->isChecked());
     EXPECT_FALSE(FormMain->ToolsModesClassic->isChecked());
+}
+
+TEST_F(BoardLayout, UpdateLocksNestOnTheWindowAndItsChildren) {
+    StartProgram();
+    QWidget* board = FormMain->PanelBoard;
+    QWidget* square = FormMain->SquarePanels[1][1];
+    auto allDrawing = [] {
+        for (const QWidget* w : FormMain->findChildren<QWidget*>())
+            if (!w->updatesEnabled()) return false;
+        return FormMain->updatesEnabled();
+    };
+    // A child's lock inside its window's lock, the window's inside its own, the child's alone.
+    {
+        UpdatesLock window(FormMain);
+        {
+            UpdatesLock child(board);
+            UpdatesLock again(FormMain);
+            EXPECT_FALSE(board->updatesEnabled());
+        }
+        EXPECT_FALSE(FormMain->updatesEnabled());
+        EXPECT_FALSE(square->updatesEnabled());
+    }
+    EXPECT_TRUE(allDrawing());
+    {
+        UpdatesLock child(board);
+        EXPECT_TRUE(FormMain->updatesEnabled());
+        EXPECT_FALSE(square->updatesEnabled());
+    }
+    EXPECT_TRUE(allDrawing());
+    // A widget switched off by hand stays off after a lock of its own has gone.
+    board->setUpdatesEnabled(false);
+    { UpdatesLock child(board); }
+    EXPECT_FALSE(board->updatesEnabled());
+    board->setUpdatesEnabled(true);
+    // The drawing steps that lock inside a redraw leave everything drawing.
+    RedrawBoard(false, true);
+    DrawAllSquares();
+    EXPECT_TRUE(allDrawing());
 }
 
 TEST_F(BoardLayout, ModeSwitchWritesLastModeAndRereadsTheFile) {

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 
 #include "Main.h"
 #include "gamefixture.h"
 #include "global.h"
+#include "info.h"
 #include "ini.h"
 
 namespace game {
@@ -94,6 +96,43 @@ TEST_F(MainWindow, AutoplayButtonsSetTheState) {
     GameStatus.State = gsGameOver;
     click("MediaPlayerAutoplayGamePlay");
     EXPECT_EQ(GameStatus.State, gsGameOver);
+}
+
+TEST_F(MainWindow, LaterActivationsLeaveTheGameScreenAndAReplayKeepsTheMenuOff) {
+    for (const uint8_t state : {gsAutoplayRunning, gsAutoplayPaused, gsAutoplaySaveRequested}) {
+        SCOPED_TRACE(int(state));
+        GameStatus.State = state;
+        FormMain->DisableAllMenus();
+        FormMain->PanelAutoplayGameControls->show();
+        ShowBanner("Paused", "Paused");
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(FormMain, &activate);
+        FormMain->FormActivate();
+        FormMain->UpdateMenus();
+        EXPECT_TRUE(FormMain->PanelAutoplayGameControls->isVisibleTo(FormMain));
+        EXPECT_TRUE(FormMain->LabelLeftBarrierMessage->isVisibleTo(FormMain));
+        for (const QAction* item : {FormMain->FileNew, FormMain->FileOpen, FormMain->ToolsOptions,
+                                    FormMain->ToolsAutoplayGameLog, FormMain->HelpAboutTavik})
+            EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+    }
+    // Back in play, an activation keeps "Your Move" and the menu follows the state again.
+    GameStatus.State = gsPlayingUnsaved;
+    ShowBanner("Your", "Move");
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(FormMain, &activate);
+    EXPECT_TRUE(FormMain->LabelRightBarrierMessage->isVisibleTo(FormMain));
+    FormMain->UpdateMenus();
+    EXPECT_TRUE(FormMain->FileNew->isEnabled());
+    EXPECT_TRUE(FormMain->GameResign->isEnabled());
+}
+
+TEST_F(MainWindow, BlankMenuTitlesKeepTheMenuBarsHeight) {
+    const int height = FormMain->MenuBarHeight();
+    ASSERT_GT(height, 0);
+    for (QMenu* menu : {FormMain->MainFile, FormMain->MainGame, FormMain->MainTools, FormMain->MainHelp})
+        menu->setTitle("");
+    EXPECT_EQ(FormMain->MenuBarHeight(), height);
+    EXPECT_GE(FormMain->menuBar()->minimumHeight(), height);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "dialogopengame.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -56,6 +58,14 @@ TTextFilePickerForm::TTextFilePickerForm(QWidget* parent, std::string folder, st
     ButtonHelp = new QPushButton("Help", this);
     ButtonHelp->setObjectName("ButtonHelp");
 
+    // The file facts never widen the window: a long author or date is cut at the panel's edge, so the
+    // buttons stay on the screen whatever file is selected.
+    for (QLabel* panel : {PanelDate, PanelAuthor}) {
+        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        panel->setMinimumWidth(180);
+    }
+    MemoComment->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+
     auto* grid = new QGridLayout(GroupBoxFiles);
     grid->addWidget(ListBoxTextFiles, 0, 0, 5, 1);
     grid->addWidget(LabelDate, 0, 1);
@@ -85,6 +95,8 @@ TTextFilePickerForm::TTextFilePickerForm(QWidget* parent, std::string folder, st
 }
 
 void TTextFilePickerForm::showEvent(QShowEvent* event) {
+    if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
+        setMaximumSize(screen->availableGeometry().size());
     QDialog::showEvent(event);
     FormActivate();
 }

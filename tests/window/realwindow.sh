@@ -1,0 +1,469 @@
+#!/usr/bin/env bash
+# realwindow.sh PROGRAM [SHOT_FOLDER] -- the game program in a real window: a private X server (Xvfb) on a
+# free display with a window manager (openbox), driven only by real key and mouse input (xdotool), and
+# judged by screenshots of the window (ImageMagick). Each case starts the program on a data folder of
+# its own; the screenshots stay in SHOT_FOLDER to be looked at.
+set -uo pipefail
+
+program=$(realpath "${1:?usage: realwindow.sh PROGRAM [SHOT_FOLDER]}")
+shots=$(realpath -m "${2:-$(dirname "$program")/window-shots}")
+rm -rf "$shots"
+mkdir -p "$shots"
+work=$(mktemp -d /tmp/tavik-window.XXXXXX)
+started=$SECONDS
+failures=0
+xvfb_pid="" wm_pid="" tavik_pid="" other_pid=""
+
+cleanup() {
+  for pid in $other_pid $tavik_pid $wm_pid $xvfb_pid; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $current: $*"
+  failures=$((failures + 1))
+}
+pass() { echo "ok:   $current: $*"; }
+
+# ---------------------------------------------------------------------------------------------------
+# The X server and the window manager
+
+start_display() {
+  local n
+  for n in $(seq 91 190); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
+  done
+  export DISPLAY=":$n"
+  Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+  xdpyinfo >/dev/null 2>&1 || { echo "FAIL: no X server on $DISPLAY"; exit 1; }
+  openbox >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+}
+
+# ---------------------------------------------------------------------------------------------------
+# The program
+
+# start_tavik FOLDER: runs the program on a data folder and waits for its main window (wid).
+start_tavik() {
+  QT_QPA_PLATFORM=xcb TAVIK_DATA_DIR="$1" "$program" >>"$work/tavik.log" 2>&1 &
+  tavik_pid=$!
+  wid=""
+  for _ in $(seq 100); do
+    wid=$(xdotool search --onlyvisible --pid "$tavik_pid" --name '^Tavik$' 2>/dev/null | head -1)
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || { fail "the main window did not appear"; return 1; }
+  sleep 0.8
+  xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+  measure
+}
+
+stop_tavik() {
+  [ -n "$tavik_pid" ] && kill "$tavik_pid" 2>/dev/null && wait "$tavik_pid" 2>/dev/null
+  tavik_pid=""
+}
+
+# new_folder NAME [INI LINES...]: a data folder whose Tavik.ini holds the given lines.
+new_folder() {
+  local folder="$work/$1"
+  shift
+  mkdir -p "$folder"
+  {
+    echo "[Miscellaneous]"
+    echo "First Launch=Disabled"
+    printf '%s\n' "$@"
+  } >"$folder/Tavik.ini"
+  echo "$folder"
+}
+
+# measure: the window's place and the board's layout, worked out from the window size as the
+# program lays itself out (3:2 client area under the menu bar; the board is 0.7 of the height).
+columns=10
+measure() {
+  eval "$(xwininfo -id "$wid" | awk '/Absolute upper-left X/{print "win_x=" $NF} /Absolute upper-left Y/{print "win_y=" $NF}
+                                      /^ *Width/{print "win_w=" $NF} /^ *Height/{print "win_h=" $NF}')"
+  client_h=$(awk -v w="$win_w" 'BEGIN{printf "%d", w / 1.5 + 0.5}')
+  menu_h=$((win_h - client_h))
+  local base=$((7 * client_h / 10))
+  while [ $((base % columns)) -ne 0 ]; do base=$((base - 1)); done
+  board_size=$((base + 2))
+  pitch=$((board_size / columns))
+  gap=$((client_h / 50))
+  board_panel=$((board_size + 22))
+  board_left=$((win_w / 2 - board_panel / 2 - gap / 4))
+  board_top=$((menu_h + (client_h - (board_panel + 55 + gap + 22)) / 2))
+  tray_w=$((4 * pitch + 22))
+  status_top=$((board_top + board_panel + gap))
+  status_left=$((board_left - tray_w - gap))
+  status_w=$((2 * tray_w + 2 * gap + board_panel))
+}
+
+# square C R: the top-left corner of a board square in the window (sq_x, sq_y).
+square() {
+  sq_x=$((board_left + ($1 - 1) * pitch + 10))
+  sq_y=$((board_top + (columns - $2) * pitch + 10))
+}
+
+shot() { import -window "$wid" "$shots/$1.png"; }
+
+# crop IN OUT W H X Y
+crop() { convert "$shots/$1.png" -crop "$3x$4+$5+$6" +repage "$work/$2.png"; }
+
+# differing A B: the number of pixels of two pictures (under $work) that differ beyond a small tolerance.
+differing() { compare -metric AE -fuzz 4% "$work/$1.png" "$work/$2.png" null: 2>&1 | awk '{printf "%d", $1}'; }
+
+# banner SHOT OUT: the banner's letters (the barrier-text colour) on the board, as a black and white mask.
+banner() {
+  convert "$shots/$1.png" -crop "${board_panel}x${board_panel}+${board_left}+${board_top}" +repage \
+    -fuzz 10% -fill black +opaque 'rgb(64,0,64)' -fill white -opaque 'rgb(64,0,64)' "$work/$2.png"
+}
+lit() { convert "$work/$1.png" -format '%[fx:int(mean*w*h+0.5)]' info:; }
+
+# settle NAME [SECONDS [SHOTS]]: waits until the board has stood still for SHOTS screenshots in a row
+# (4: over a second, longer than an attack's pause), then keeps that screenshot as NAME.
+settle() {
+  local limit=$((SECONDS + ${2:-20})) needed=${3:-4} last="" same=0 i=0
+  while [ $SECONDS -lt $limit ]; do
+    shot "$1"
+    convert "$shots/$1.png" -crop "${board_panel}x${board_panel}+${board_left}+${board_top}" +repage "$work/settle$i.png"
+    if [ -n "$last" ] && [ "$(differing "settle$i" "$last")" -eq 0 ]; then
+      same=$((same + 1))
+      [ $same -ge "$needed" ] && return 0
+    else
+      same=0
+    fi
+    last="settle$i"
+    i=$((1 - i))
+    sleep 0.35
+  done
+  return 1
+}
+
+key() { xdotool key --clearmodifiers "$@"; }
+
+# want CASE: true unless TAVIK_WINDOW_CASES names other cases only.
+want() { [ -z "${TAVIK_WINDOW_CASES:-}" ] || [[ " $TAVIK_WINDOW_CASES " == *" $1 "* ]]; }
+
+# drag C1 R1 C2 R2: presses on one square, moves with the button held and lets go on the other.
+drag() {
+  square "$1" "$2"
+  local x1=$((win_x + sq_x + pitch / 2)) y1=$((win_y + sq_y + pitch / 2))
+  square "$3" "$4"
+  local x2=$((win_x + sq_x + pitch / 2)) y2=$((win_y + sq_y + pitch / 2))
+  xdotool mousemove "$x1" "$y1" sleep 0.1 mousedown 1 sleep 0.1 mousemove "$x1" $((y1 - 6)) sleep 0.1 \
+    mousemove "$x2" "$y2" sleep 0.1 mousemove $((x2 + 1)) "$y2" sleep 0.1 mouseup 1
+  xdotool mousemove $((win_x + 5)) $((win_y + win_h - 5))
+}
+
+# user_move NAME: moves one of the user's front pieces a square forward (the first whose move the game
+# takes) and waits for the computer's answer. True when the piece left its square on the screen and the
+# turn came back under "Your Move" (once that banner is known).
+user_move() {
+  local c
+  settle "$1-before" || true
+  for c in 1 2 5 6 9 10 3 4 7 8; do
+    square "$c" 4
+    crop "$1-before" from-before "$pitch" "$pitch" "$sq_x" "$sq_y"
+    drag "$c" 4 "$c" 5
+    sleep 0.4
+    shot "$1-try"
+    crop "$1-try" from-after "$pitch" "$pitch" "$sq_x" "$sq_y"
+    [ "$(differing from-before from-after)" -gt $((pitch * pitch / 4)) ] || continue
+    settle "$1" || true
+    # A move the rules refuse puts the piece back.
+    crop "$1" from-after "$pitch" "$pitch" "$sq_x" "$sq_y"
+    if [ "$(differing from-before from-after)" -gt $((pitch * pitch / 4)) ]; then
+      banner "$1" "$1-banner"
+      [ ! -f "$work/your-move.png" ] || [ "$(differing "$1-banner" your-move)" -le 12 ]
+      return
+    fi
+  done
+  return 1
+}
+
+window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+
+wait_window() {
+  local w=""
+  for _ in $(seq 50); do
+    w=$(window_of "$1")
+    [ -n "$w" ] && break
+    sleep 0.1
+  done
+  echo "$w"
+}
+
+# ---------------------------------------------------------------------------------------------------
+# The cases
+
+start_display
+echo "real-window tests on $DISPLAY, screenshots in $shots"
+
+# A game played through the menus: the first turn's banner, the options dialog closed with OK and with
+# Escape, a move made after OK, and the game saved for the cases below.
+current="first turn, options and a move"
+game=$(new_folder game "Autoplay Speed=1" "[Game Play]" "Level=Beginner" "Time Limit=3")
+if want game && start_tavik "$game"; then
+  key ctrl+n
+  if [ -z "$(wait_window '^New Game$')" ]; then
+    fail "File > New (Ctrl+N) opened no dialog"
+  else
+    # Your setup: Random, then OK.
+    key Tab Down Return
+    sleep 1
+    settle first-turn || fail "the board never stood still after the new game began"
+    banner first-turn first-turn-banner
+    if [ "$(lit first-turn-banner)" -lt 20 ]; then
+      fail "no banner on the first turn (first-turn.png)"
+    fi
+    user_move move-1 || fail "the first move was not drawn (move-1-try.png)"
+    banner move-1 your-move
+    [ "$(lit your-move)" -ge 20 ] || fail "no banner after the computer's answer (move-1.png)"
+    [ "$(differing first-turn-banner your-move)" -le 12 ] &&
+      pass "\"Your Move\" stands on the first turn as after a move" ||
+      fail "the first turn's banner differs from \"Your Move\" (first-turn.png, move-1.png)"
+
+    # Options, OK without a change: the banner goes back to "Your Move" and the board still draws.
+    key F3
+    [ -n "$(wait_window '^Options$')" ] || fail "Tools > Options (F3) opened no dialog"
+    sleep 0.5
+    shot options-open
+    banner options-open attack
+    key Return
+    sleep 0.8
+    settle options-ok || true
+    banner options-ok after-ok
+    [ -z "$(window_of '^Options$')" ] || fail "the options dialog did not close with Return (OK)"
+    [ "$(differing after-ok your-move)" -le 12 ] && pass "after Options OK the banner is \"Your Move\"" ||
+      fail "after Options OK the banner is not \"Your Move\" (options-ok.png)"
+    user_move move-2 && pass "after Options OK a move is drawn" ||
+      fail "after Options OK no move is drawn (move-2-try.png)"
+
+    # Options, Escape.
+    key F3
+    wait_window '^Options$' >/dev/null
+    sleep 0.5
+    key Escape
+    sleep 0.8
+    settle options-escape || true
+    banner options-escape after-escape
+    [ "$(differing after-escape your-move)" -le 12 ] && pass "after Options Escape the banner is \"Your Move\"" ||
+      fail "after Options Escape the banner is not \"Your Move\" (options-escape.png)"
+    user_move move-3 || fail "after Options Escape no move is drawn (move-3-try.png)"
+
+    # Save the game under a name with a long comment.
+    key ctrl+s
+    if [ -z "$(wait_window '^Save Game$')" ]; then
+      fail "File > Save (Ctrl+S) opened no dialog"
+    else
+      sleep 0.3
+      xdotool type --delay 5 "window"
+      key Tab ctrl+a
+      xdotool type --delay 2 "A tester who writes a long name into the author field, longer than any list"
+      key Return
+      sleep 0.8
+    fi
+  fi
+  stop_tavik
+fi
+saved="$game/Games/Classic/window.gam"
+want game && { [ -f "$saved" ] || fail "the game was not saved ($saved)"; }
+
+# Open Game: the dialog stays on the screen with a file selected, and the opened game is the user's turn.
+current="open game"
+if [ -f "$saved" ] && start_tavik "$game"; then
+  key ctrl+o
+  dialog=$(wait_window '^Open Game$')
+  if [ -z "$dialog" ]; then
+    fail "File > Open (Ctrl+O) opened no dialog"
+  else
+    sleep 0.4
+    key space
+    sleep 0.6
+    import -window root "$shots/open-game.png"
+    eval "$(xwininfo -id "$dialog" | awk '/Absolute upper-left X/{print "d_x=" $NF} /Absolute upper-left Y/{print "d_y=" $NF}
+                                          /^ *Width/{print "d_w=" $NF} /^ *Height/{print "d_h=" $NF}')"
+    if [ "$d_x" -ge 0 ] && [ "$d_y" -ge 0 ] && [ $((d_x + d_w)) -le 1280 ] && [ $((d_y + d_h)) -le 800 ] && [ "$d_w" -le 800 ]; then
+      pass "the dialog (${d_w}x${d_h} at $d_x,$d_y) fits the screen with a file selected"
+    else
+      fail "the dialog (${d_w}x${d_h} at $d_x,$d_y) runs off the 1280x800 screen (open-game.png)"
+    fi
+    key Return
+    sleep 1
+    [ -z "$(window_of '^Open Game$')" ] || fail "the dialog did not open the selected game (open-game.png)"
+    settle opened || true
+    banner opened opened-banner
+    [ "$(differing opened-banner your-move)" -le 12 ] && pass "the opened game shows \"Your Move\"" ||
+      fail "the opened game does not show \"Your Move\" (opened.png)"
+  fi
+  stop_tavik
+fi
+
+# Autoplay of the saved game as a log: the controls and the blank menu stay while the focus goes to
+# another window and back, the menu's keys stay dead, and the closed picker leaves nothing behind.
+current="autoplay"
+if [ -f "$saved" ]; then
+  mkdir -p "$game/Logs/Classic"
+  cp "$saved" "$game/Logs/Classic/window.log"
+  if start_tavik "$game"; then
+    shot before-autoplay
+    key alt+t
+    sleep 0.4
+    key a
+    picker=$(wait_window '^Play Game Log$')
+    if [ -z "$picker" ]; then
+      fail "Tools > Autoplay Game Log opened no dialog"
+    else
+      sleep 0.4
+      key space
+      sleep 0.3
+      eval "$(xwininfo -id "$picker" | awk '/Absolute upper-left X/{print "p_x=" $NF} /Absolute upper-left Y/{print "p_y=" $NF}
+                                            /^ *Width/{print "p_w=" $NF} /^ *Height/{print "p_h=" $NF}')"
+      import -window "$picker" "$shots/picker.png"
+      key Return
+      sleep 1.2
+      shot autoplay-start
+      # Pause (the middle one of the player's buttons, centred over the status line): the click waits
+      # while the pieces are placed and holds the replay at its next step.
+      xdotool mousemove $((win_x + status_left + status_w / 2 + 8)) $((win_y + status_top + 11)) click 1
+      xdotool mousemove $((win_x + 5)) $((win_y + win_h - 5))
+      [ -z "$(window_of '^Play Game Log$')" ] || fail "the picker did not start the selected log (autoplay-start.png)"
+      crop before-autoplay controls-before "$status_w" 22 "$status_left" "$status_top"
+      crop autoplay-start controls-start "$status_w" 22 "$status_left" "$status_top"
+      [ "$(differing controls-before controls-start)" -ge 200 ] ||
+        fail "no autoplay controls over the status line (autoplay-start.png)"
+      # The place the picker had: nothing of it may be left on the main window.
+      px=$((p_x - win_x)) py=$((p_y - win_y))
+      crop autoplay-start under-picker "$p_w" "$p_h" "$px" "$py"
+      convert "$shots/picker.png" "$work/picker.png"
+      left=$(( p_w * p_h - $(differing picker under-picker) ))
+      [ "$left" -le $((p_w * p_h / 10)) ] && pass "the picker left nothing behind" ||
+        fail "$left pixels of the closed picker are still on the main window (autoplay-start.png)"
+      crop autoplay-start menu-start "$win_w" "$menu_h" 0 0
+      # The strip between the menu bar and the board: the board must not move up when the titles go.
+      crop before-autoplay strip-before "$win_w" $((board_top - menu_h)) 0 "$menu_h"
+      crop autoplay-start strip-start "$win_w" $((board_top - menu_h)) 0 "$menu_h"
+      [ "$(differing strip-before strip-start)" -le 10 ] && pass "the board stays in its place" ||
+        fail "the board moved when the menu titles were blanked (autoplay-start.png)"
+      # The paused replay stands still under "Paused" for longer than any step or attack of a replay
+      # at the slowest speed.
+      settle autoplay-paused 20 8 || true
+      banner autoplay-paused paused-banner
+      [ "$(lit paused-banner)" -ge 20 ] || fail "Pause did not hold the replay (autoplay-paused.png)"
+      crop autoplay-paused controls-paused "$status_w" 22 "$status_left" "$status_top"
+      [ "$(differing controls-before controls-paused)" -ge 200 ] ||
+        fail "no autoplay controls while the replay is paused (autoplay-paused.png)"
+      crop autoplay-paused controls-start "$board_panel" 22 "$board_left" "$status_top"
+      xmessage -geometry 200x60+0+0 "another window" >/dev/null 2>&1 &
+      other_pid=$!
+      other=$(wait_window '^xmessage$')
+      [ -n "$other" ] && xdotool windowactivate --sync "$other" >/dev/null 2>&1
+      sleep 0.5
+      shot autoplay-away
+      xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+      sleep 0.5
+      key ctrl+n
+      key F3
+      sleep 0.5
+      shot autoplay-back
+      for s in autoplay-away autoplay-back; do
+        crop "$s" controls "$board_panel" 22 "$board_left" "$status_top"
+        crop "$s" menu "$win_w" "$menu_h" 0 0
+        [ "$(differing controls controls-start)" -le 40 ] && pass "$s: the autoplay controls stay" ||
+          fail "$s: the autoplay controls changed ($s.png)"
+        [ "$(differing menu menu-start)" -le 10 ] && pass "$s: the menu stays blank" ||
+          fail "$s: the menu bar changed ($s.png)"
+      done
+      if [ -n "$(window_of '^New Game$')$(window_of '^Options$')" ]; then
+        fail "Ctrl+N or F3 opened a dialog during autoplay"
+      else
+        pass "Ctrl+N and F3 do nothing during autoplay"
+      fi
+      kill "$other_pid" 2>/dev/null
+      other_pid=""
+    fi
+    stop_tavik
+  fi
+fi
+
+# Resize after Options OK: at each size the board and trays look as they do when the program starts
+# afresh at that size on the same data folder.
+current="resize"
+sized=$(new_folder sized)
+if want resize && start_tavik "$sized"; then
+  key F3
+  wait_window '^Options$' >/dev/null
+  sleep 0.5
+  key Return
+  sleep 0.5
+  bar_h=$menu_h
+  for size in 750x519 1050x719 800x553; do
+    xdotool windowsize --sync "$wid" "${size%x*}" "${size#*x}" >/dev/null 2>&1
+    sleep 1
+    if [ "$size" = 1050x719 ]; then
+      xdotool windowminimize --sync "$wid" >/dev/null 2>&1
+      sleep 0.3
+      xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+      sleep 0.6
+    fi
+    measure
+    shot "resized-$size"
+    area="$((win_w))x$((status_top - board_top))+0+$board_top"
+    convert "$shots/resized-$size.png" -crop "$area" +repage "$work/resized.png"
+    stop_tavik
+    start_tavik "$sized" || break
+    shot "fresh-$size"
+    convert "$shots/fresh-$size.png" -crop "$area" +repage "$work/fresh.png"
+    wrong=$(differing resized fresh)
+    if [ "$win_w" != "${size%x*}" ] || [ "$menu_h" -ne "$bar_h" ]; then
+      fail "the window came back at ${win_w}x${win_h} for $size, not 3:2 under the menu bar"
+    elif [ "$wrong" -le $((win_w * (status_top - board_top) / 200)) ]; then
+      pass "$size: board and trays match a fresh start ($wrong pixels differ)"
+    else
+      fail "$size: $wrong pixels of the board and trays differ from a fresh start (resized-$size.png, fresh-$size.png)"
+    fi
+  done
+  stop_tavik
+fi
+
+# The lakes of each mode stand out from the land around them with "Fill Barriers" off.
+current="lakes"
+lakes=$(new_folder lakes)
+if want lakes && start_tavik "$lakes"; then
+  # mean C R: the average colour of a square's inside, as "r g b".
+  mean() {
+    square "$2" "$3"
+    convert "$shots/$1.png" -crop "$((pitch - 10))x$((pitch - 10))+$((sq_x + 5))+$((sq_y + 5))" +repage \
+      -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]\n' info:
+  }
+  for mode in Classic Enhanced Blitz; do
+    case $mode in
+      Classic) columns=10 water="3 5 4 6 7 5 8 6" land="1 5 2 6 5 5 6 6 9 5 10 6" ;;
+      Enhanced) columns=11; key alt+t m e; water="3 5 4 7 8 6 9 5" land="1 5 2 7 5 6 6 5 7 7 10 6 11 5" ;;
+      Blitz) columns=10; key alt+t m b; water="3 5 4 6 7 5 8 6" land="1 5 2 6 5 5 6 6 9 5 10 6" ;;
+    esac
+    sleep 0.8
+    measure
+    shot "lakes-$mode"
+    read -r lake_rgb land_rgb < <(
+      { set -- $water; while [ $# -gt 0 ]; do echo "w $(mean "lakes-$mode" "$1" "$2")"; shift 2; done
+        set -- $land; while [ $# -gt 0 ]; do echo "l $(mean "lakes-$mode" "$1" "$2")"; shift 2; done; } |
+        awk '{n[$1]++; r[$1]+=$2; g[$1]+=$3; b[$1]+=$4}
+             END{printf "%d,%d,%d %d,%d,%d\n", r["w"]/n["w"], g["w"]/n["w"], b["w"]/n["w"], r["l"]/n["l"], g["l"]/n["l"], b["l"]/n["l"]}')
+    distance=$(awk -v a="$lake_rgb" -v b="$land_rgb" 'BEGIN{split(a, x, ","); split(b, y, ",");
+                 printf "%d", sqrt((x[1]-y[1])^2 + (x[2]-y[2])^2 + (x[3]-y[3])^2)}')
+    [ "$distance" -ge 40 ] && pass "$mode: lakes ($lake_rgb) stand out from the land ($land_rgb)" ||
+      fail "$mode: lakes ($lake_rgb) look like the land ($land_rgb), distance $distance (lakes-$mode.png)"
+  done
+  columns=10
+  stop_tavik
+fi
+
+echo "real-window tests: $failures failure(s) in $((SECONDS - started)) s"
+[ "$failures" -eq 0 ]
