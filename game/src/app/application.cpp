@@ -5,11 +5,15 @@
 #include <exception>
 
 #include "Main.h"
+#include "boardpainter.h"
+#include "global.h"
 
 namespace game {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("Tavik");
+    EndApplicationFunction = EndApplication;
+    SetBoardEvents(&BoardPainter);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -316,30 +316,6 @@ bool LooksLikeGameFile(const std::string& path, off_t size, int32_t recordedMove
 
 }  // namespace
 
-std::optional<QDate> ParseDateMDY(std::string_view text) {
-    size_t at = 0;
-    while (at < text.size() && text[at] == ' ') ++at;
-    size_t end = text.size();
-    while (end > at && text[end - 1] == ' ') --end;
-    int parts[3] = {};
-    for (int part = 0; part < 3; ++part) {
-        const size_t start = at;
-        int value = 0;
-        while (at < end && text[at] >= '0' && text[at] <= '9' && at - start < 4) value = value * 10 + (text[at++] - '0');
-        const size_t digits = at - start;
-        if (digits == 0 || (part < 2 && digits > 2) || (part == 2 && digits != 4)) return std::nullopt;
-        parts[part] = value;
-        if (part < 2) {
-            if (at >= end || text[at] != '/') return std::nullopt;
-            ++at;
-        }
-    }
-    if (at != end) return std::nullopt;
-    const QDate date(parts[2], parts[0], parts[1]);
-    if (!date.isValid()) return std::nullopt;
-    return date;
-}
-
 void LoadGameFile(const std::string& path, uint8_t noRedraw, uint8_t& error) {
     error = 1;
     auto game = std::make_unique<TLoadedGame>();
@@ -472,19 +448,6 @@ void CmdToolsAutoplayGameLog() {
     if (AutoplayGameLogProcedure) AutoplayGameLogProcedure();
     ResetGame();
     if (FormMain) FormMain->UpdateMenus();
-}
-
-bool AskForGameLog(std::string& path, std::string& author, std::string& comment) {
-    if (!FormSaveLog) return false;
-    FormSaveLog->setWindowTitle("Save Log");
-    FormSaveLog->LogPath.clear();
-    FormSaveLog->Author = author;
-    FormSaveLog->Comment.clear();
-    if (ShowModal(FormSaveLog) != QDialog::Accepted) return false;
-    path = FormSaveLog->LogPath;
-    author = FormSaveLog->Author;
-    comment = FormSaveLog->Comment;
-    return true;
 }
 
 }  // namespace game

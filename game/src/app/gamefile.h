@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "dialogsavelog.h"
+#include "textutils.h"
+
 namespace game {
 
 // LoadGameFile reads a game file or log into the program's game: counters, flags, setup names, move
@@ -20,10 +23,6 @@ namespace game {
 // program's game, not the temporary move file, not the Blitz counts.
 // Unless noRedraw is 1 the board and trays are drawn; the options and the bombed flag go to the library.
 void LoadGameFile(const std::string& path, uint8_t noRedraw, uint8_t& error);
-
-// ParseDateMDY reads "month/day/year" (one or two digits for month and day, four for the year; blanks
-// around the date allowed) whatever the locale; nothing for text that is no such date.
-std::optional<QDate> ParseDateMDY(std::string_view text);
 
 // The File and Tools commands around game files; each is what one menu item runs.
 // CmdFileOpen asks to save the game on the board, picks a game with TFormOpenGame and resumes it.
@@ -44,8 +43,5 @@ bool SaveGameAsWithDialog();
 void CmdToolsAutoplayGameLog();
 // AutoplayGameLogProcedure replays the log GameLogPath; empty until autoplay is built.
 extern void (*AutoplayGameLogProcedure)();
-// AskForGameLog asks with TFormSaveLog (caption "Save Log", empty name, the given author, empty
-// comment) for a log to write; true with the log's full path, author and comment when confirmed.
-bool AskForGameLog(std::string& path, std::string& author, std::string& comment);
 
 }  // namespace game

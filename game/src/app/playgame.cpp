@@ -35,13 +35,11 @@ const char* const TwoSquaresMessage = "You can't move the same piece back and fo
 const char* const MoreSquaresMessage = "You can't chase a piece into a previous board position.";
 
 bool SearchRunning = false;
-bool (*SaveGameLogFunction)(std::string& path, std::string& author, std::string& comment) = nullptr;
 
 namespace {
 
 std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
 
-uint8_t EnabledFlag(int option) { return option == Enabled ? 1 : 0; }
 
 bool OnBoard(int x, int y) { return x >= 1 && x <= BoardColumns && y >= 1 && y <= BoardRows && x <= 11 && y <= 11; }
 
@@ -123,37 +121,6 @@ void TakeGamePosition() {
 }
 
 }  // namespace
-
-void SendOptionsToAI() {
-    AISetMoveTimerState(EnabledFlag(TimerStatusOption));
-    AISetBestMoveState(EnabledFlag(BestMoveOption));
-    AISetProgressBarState(EnabledFlag(ProgressBarOption));
-    // The library writes the author into the header line of the logs it saves.
-    const std::u16string author = ToUtf16(OneLineText(GameFileAuthor));
-    AISetCurrentGameAuthor(author.c_str());
-    AISetAggression(AttackOnEqualOption == 1 ? 1 : 0);
-    AISetOneTimeBombs(BombsPersistOption == Disabled ? 1 : 0);
-    AISetFiveDiagonalMoves(EnabledFlag(FiveMovesOption));
-    AISetSixJumpMoves(EnabledFlag(SixMovesOption));
-    AISetSevenBarrierMoves(EnabledFlag(SevenMovesOption));
-    AISetRangeAttacks(EnabledFlag(NineAttacksOption));
-    AISetPowerSquares(static_cast<uint8_t>(PowerSquaresOption));
-    AISetSkillLevel(static_cast<uint8_t>(LevelOption));
-    AISetMoveTimeLimit(TimeLimitOption);
-    AISetTwoSquaresRule(static_cast<uint8_t>('C' + std::clamp(TwoSquaresOption, 0, 2)));
-    AISetMoreSquaresRule(EnabledFlag(MoreSquaresOption));
-    AISetContinuousChaseRule(static_cast<uint8_t>('M' + std::clamp(ContinuousChaseOption, 0, 2)));
-    AISetResumedChaseRule(EnabledFlag(ResumedChaseOption));
-    AISetPositionRepetitionRule(EnabledFlag(PositionRepetitionOption));
-    AISetGameMode(static_cast<uint8_t>('P' + std::min<int>(GameMode, gmBlitz)));
-    if (GameMode == gmBlitz)
-        AISetCustomPieceCount(BlitzCounts[1], BlitzCounts[2], BlitzCounts[3], BlitzCounts[4], BlitzCounts[5],
-                              BlitzCounts[6], BlitzCounts[7], BlitzCounts[8], BlitzCounts[9], BlitzCounts[10],
-                              BlitzCounts[0]);
-    AISetOpponentSetupIsRandom(UserSetupRandom == 1 ? 1 : 0);
-    AISetAISetupIsRandom(ComputerSetupRandom == 1 ? 1 : 0);
-    AIDebugSettings(DebugSettings.DebugOn, DebugSettings.DebugRoutes, static_cast<uint8_t>(DebugSettings.LastPly));
-}
 
 void StartNewGame() {
     // Step 1. The user's setup.

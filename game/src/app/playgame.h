@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "dialogsavelog.h"
+
 namespace game {
 
 // The texts the user's refused moves show.
@@ -16,9 +18,6 @@ extern const char* const MoreSquaresMessage;
 
 // SearchRunning is set while the library searches the computer's move; the board takes no input then.
 extern bool SearchRunning;
-
-// SendOptionsToAI hands every option to the library, in its fixed order.
-void SendOptionsToAI();
 // StartNewGame sets up both sides of a new game with the library and starts play.
 void StartNewGame();
 // MakeRandomUserSetup deals the user's pieces over rows 1..4 at random.
@@ -53,8 +52,5 @@ void CmdFileNew();
 // false, with both unchanged, when the user cancels.
 bool ChooseNewGameSetups();
 
-// SaveGameLogFunction asks for a log's path, author and comment; false when nothing is to be saved.
-// It stays empty until the log dialog can ask.
-extern bool (*SaveGameLogFunction)(std::string& path, std::string& author, std::string& comment);
 
 }  // namespace game

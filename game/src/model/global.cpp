@@ -9,9 +9,8 @@
 #include <random>
 #include <thread>
 
-#include "Main.h"
 #include "movefile.h"
-#include "piecerep.h"
+#include "boardevents.h"
 #include "platform.h"
 #include "tavik/tavikai.h"
 
@@ -171,11 +170,38 @@ void ResetGame() {
     GameStatus.DragPieceMoved = 0;
     AIWillAcceptDraw = 0;
     // Step 10. Show it.
-    DrawAllSquares();
-    DrawAllTrays();
+    BoardEvents->AllChanged();
+}
+
+void TrayTakePiece(int rank, int side) {
+    for (int slot = std::min(PiecesPerSide, 44); slot >= 1; --slot) {
+        TPieceSlot& entry = PieceList[slot];
+        uint8_t& placed = side == sdAI ? entry.AIPlaced : entry.UserPlaced;
+        const int slotRank = side == sdAI ? entry.AIRank : entry.UserRank;
+        if (slotRank == rank && !placed) {
+            placed = 1;
+            BoardEvents->TraySlotChanged(slot, rank, side, false);
+            return;
+        }
+    }
+}
+
+void TrayReturnPiece(int rank, int side) {
+    for (int slot = 1; slot <= PiecesPerSide && slot <= 44; ++slot) {
+        TPieceSlot& entry = PieceList[slot];
+        uint8_t& placed = side == sdAI ? entry.AIPlaced : entry.UserPlaced;
+        const int slotRank = side == sdAI ? entry.AIRank : entry.UserRank;
+        if (slotRank == rank && placed) {
+            placed = 0;
+            BoardEvents->TraySlotChanged(slot, rank, side, true);
+            return;
+        }
+    }
 }
 
 int LibraryMessageCount = 0;
+
+std::function<void()> EndApplicationFunction;
 
 std::string TempSetupFilePath() { return DataFolder + "Temp.set"; }
 
@@ -183,7 +209,7 @@ void ExitProgram() {
     DeleteExistingFile(TempMoveFileName);
     DeleteExistingFile(TempSetupFilePath());
     AITerminate();
-    EndApplication();
+    if (EndApplicationFunction) EndApplicationFunction();
 }
 
 void FinalizeGame() {}

@@ -170,6 +170,10 @@ void LetWindowsCatchUp(int ms);
 
 // ResetGame empties the game on screen: the board, histories, counts, trays and names, state 0.
 void ResetGame();
+// TrayTakePiece marks the highest-numbered free slot of the rank placed; TrayReturnPiece frees the
+// lowest-numbered placed one. No matching slot changes nothing.
+void TrayTakePiece(int rank, int side);
+void TrayReturnPiece(int rank, int side);
 // CalibrateSleep measures the system timer's real granularity into MinimumSleepMs.
 void CalibrateSleep();
 // SleepMs blocks for ms milliseconds when ms >= MinimumSleepMs; shorter delays return at once.
@@ -180,6 +184,9 @@ extern int LibraryMessageCount;
 // TempSetupFilePath is the file that hands a setup not saved by the user to the new game: "Temp.set"
 // in the data folder.
 std::string TempSetupFilePath();
+// EndApplicationFunction closes the main window for good and leaves the message loop; the application
+// installs it.
+extern std::function<void()> EndApplicationFunction;
 // ExitProgram deletes the temporary files, tells the library, and ends the application.
 void ExitProgram();
 // FinalizeGame is the end-of-game hook; nothing is left to do there.

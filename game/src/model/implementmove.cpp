@@ -4,15 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Main.h"
-#include "animations.h"
+#include "boardevents.h"
 #include "geometry.h"
 #include "global.h"
-#include "info.h"
 #include "ini.h"
 #include "movemanagement.h"
-#include "piecerep.h"
-#include "sounds.h"
 
 namespace game {
 
@@ -24,7 +20,7 @@ bool OnGrid(int x, int y) { return x >= 1 && x <= 11 && y >= 1 && y <= 11; }
 
 int Speed() { return AutoplaySpeed >= 1 && AutoplaySpeed <= 5 ? AutoplaySpeed : 2; }
 
-void AttackPause() { SleepMs(AttackPauseMs[Speed()]); }
+void AttackPause() { BoardEvents->Pause(AttackPauseMs[Speed()]); }
 
 // TakeFromCount lowers a side's count of a rank; a count already at 0 stays 0.
 void TakeFromCount(int rank, int side) {
@@ -94,20 +90,20 @@ void ImplementPlainMove(int x1, int y1, int x2, int y2, uint8_t kind, int moverS
     if (moverSide == sdAI) {
         // Step 1. The computer's move: alert, slide, then the square marked as its last move.
         if (alert && MoveAlertsOption == 0) {
-            HideSquarePanel(x1, y1);
-            if (FormMain) FormMain->PanelBoard->repaint();
-            SleepMs(FlashDelayMs());
-            DrawSquare(x1, y1, false, false);
-            if (FormMain) FormMain->PanelBoard->repaint();
-            SleepMs(FlashDelayMs());
+            BoardEvents->SquareHidden(x1, y1);
+            BoardEvents->BoardShownNow();
+            BoardEvents->Pause(FlashDelayMs());
+            BoardEvents->SquareChanged(x1, y1, false, false);
+            BoardEvents->BoardShownNow();
+            BoardEvents->Pause(FlashDelayMs());
         } else if (alert && MoveAlertsOption == 1) {
-            PlayMoveAlertSound();
+            BoardEvents->Sound(TSound::MoveAlert);
         }
-        AnimateMove(x1, y1, x2, y2, false);
+        BoardEvents->PieceSlides(x1, y1, x2, y2, false);
         MovePieceOnBoard(x1, y1, x2, y2, kind);
-        DrawSquare(x1, y1, false, false);
-        DrawSquare(x2, y2, false, LiveState() && !animate);
-        HideAnimatedPiece();
+        BoardEvents->SquareChanged(x1, y1, false, false);
+        BoardEvents->SquareChanged(x2, y2, false, LiveState() && !animate);
+        BoardEvents->SlideEnded();
         if (LiveState()) {
             LastMoveMarked = 1;
             LastMoveX = static_cast<uint8_t>(x2);
@@ -115,23 +111,23 @@ void ImplementPlainMove(int x1, int y1, int x2, int y2, uint8_t kind, int moverS
         }
     } else {
         // Step 2. The user's move slides only in replays.
-        if (animate) AnimateMove(x1, y1, x2, y2, false);
+        if (animate) BoardEvents->PieceSlides(x1, y1, x2, y2, false);
         MovePieceOnBoard(x1, y1, x2, y2, kind);
-        DrawSquare(x1, y1, false, false);
-        DrawSquare(x2, y2, false, false);
-        if (animate) HideAnimatedPiece();
+        BoardEvents->SquareChanged(x1, y1, false, false);
+        BoardEvents->SquareChanged(x2, y2, false, false);
+        if (animate) BoardEvents->SlideEnded();
     }
 }
 
 void ShowAttack(int x1, int y1, int x2, int y2, int moverSide, bool alert, bool banner, bool animate) {
     const bool revealComputer = TavikPieceRanksOption != NoShow;
-    if (alert && MoveAlertsOption == 1) PlayMoveAlertSound();
-    if (moverSide == sdAI || animate) AnimateMove(x1, y1, x2, y2, true);
-    DrawSquare(x1, y1, moverSide == sdAI && revealComputer, false);
-    DrawSquare(x2, y2, moverSide != sdAI && revealComputer, false);
+    if (alert && MoveAlertsOption == 1) BoardEvents->Sound(TSound::MoveAlert);
+    if (moverSide == sdAI || animate) BoardEvents->PieceSlides(x1, y1, x2, y2, true);
+    BoardEvents->SquareChanged(x1, y1, moverSide == sdAI && revealComputer, false);
+    BoardEvents->SquareChanged(x2, y2, moverSide != sdAI && revealComputer, false);
     // The bounce leaves the sliding copy over the attacker; the redrawn square takes its place.
-    HideAnimatedPiece();
-    if (banner) ShowBanner("Attack!", "Attack!");
+    BoardEvents->SlideEnded();
+    if (banner) BoardEvents->Banner("Attack!", "Attack!");
     AttackPause();
 }
 
@@ -179,7 +175,7 @@ void ApplyAttackerWins(int x1, int y1, int x2, int y2, int moverSide, int otherS
                        uint8_t& result) {
     // Step 1. The user sees what he took.
     if (otherSide == sdAI && TavikPieceRanksOption == NoShow) {
-        DrawSquare(x2, y2, true, false);
+        BoardEvents->SquareChanged(x2, y2, true, false);
         AttackPause();
     }
     // Step 2. The defender's count, and the end when its side has no mobile piece left.
@@ -189,19 +185,19 @@ void ApplyAttackerWins(int x1, int y1, int x2, int y2, int moverSide, int otherS
         EndWith(static_cast<uint8_t>(moverSide), moverSide == sdAI ? erOpponentNoMobile : erAINoMobile);
     // Step 3. The attacker, revealed, takes the square; the defender goes back to its tray.
     Reveal(x1, y1);
-    AnimateMove(x1, y1, x2, y2, false);
+    BoardEvents->PieceSlides(x1, y1, x2, y2, false);
     MovePieceOnBoard(x1, y1, x2, y2, kind);
-    DrawSquare(x1, y1, false, false);
+    BoardEvents->SquareChanged(x1, y1, false, false);
     TrayReturnPiece(defender, otherSide);
-    HideAnimatedPiece();
+    BoardEvents->SlideEnded();
     // Step 4. A computer attacker becomes the marked last move.
     if (moverSide == sdAI && GameStatus.State >= gsPlaying && GameStatus.State <= gsAutoplayRunning) {
         LastMoveMarked = 1;
         LastMoveX = static_cast<uint8_t>(x2);
         LastMoveY = static_cast<uint8_t>(y2);
-        DrawSquare(x2, y2, false, LiveState() && !animate);
+        BoardEvents->SquareChanged(x2, y2, false, LiveState() && !animate);
     } else {
-        DrawSquare(x2, y2, false, false);
+        BoardEvents->SquareChanged(x2, y2, false, false);
     }
     result = mrAttackerWon;
 }
@@ -209,7 +205,7 @@ void ApplyAttackerWins(int x1, int y1, int x2, int y2, int moverSide, int otherS
 void ApplyAttackerLoses(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t& result) {
     // Step 1. The user sees what attacked him.
     if (moverSide == sdAI && TavikPieceRanksOption == NoShow) {
-        DrawSquare(x1, y1, true, false);
+        BoardEvents->SquareChanged(x1, y1, true, false);
         AttackPause();
     }
     // Step 2. The attacker's count, and the end when its side has no mobile piece left.
@@ -221,8 +217,8 @@ void ApplyAttackerLoses(int x1, int y1, int x2, int y2, int moverSide, int other
     Reveal(x2, y2);
     result = mrDefenderWon;
     EmptyBoardSquare(x1, y1);
-    DrawSquare(x1, y1, false, false);
-    DrawSquare(x2, y2, false, false);
+    BoardEvents->SquareChanged(x1, y1, false, false);
+    BoardEvents->SquareChanged(x2, y2, false, false);
     TrayReturnPiece(attacker, moverSide);
 }
 
@@ -230,9 +226,9 @@ void ApplyBothRemoved(int x1, int y1, int x2, int y2, int moverSide, int otherSi
     // Step 1. The user sees the computer's piece of the two.
     if (TavikPieceRanksOption == NoShow) {
         if (moverSide == sdAI)
-            DrawSquare(x1, y1, true, false);
+            BoardEvents->SquareChanged(x1, y1, true, false);
         else
-            DrawSquare(x2, y2, true, false);
+            BoardEvents->SquareChanged(x2, y2, true, false);
         AttackPause();
     }
     // Step 2. Both leave the board.
@@ -241,8 +237,8 @@ void ApplyBothRemoved(int x1, int y1, int x2, int y2, int moverSide, int otherSi
     TakeFromCount(defender, otherSide);
     EmptyBoardSquare(x1, y1);
     EmptyBoardSquare(x2, y2);
-    DrawSquare(x1, y1, false, false);
-    DrawSquare(x2, y2, false, false);
+    BoardEvents->SquareChanged(x1, y1, false, false);
+    BoardEvents->SquareChanged(x2, y2, false, false);
     TrayReturnPiece(attacker, moverSide);
     TrayReturnPiece(defender, otherSide);
     result = mrBothRemoved;
@@ -262,17 +258,17 @@ void ApplyFlagCapture(int x1, int y1, int x2, int y2, int moverSide, int otherSi
     (void)animate;
     // Step 1. The user sees the Flag he took.
     if (moverSide == sdOpponent && TavikPieceRanksOption == NoShow) {
-        DrawSquare(x2, y2, true, false);
+        BoardEvents->SquareChanged(x2, y2, true, false);
         AttackPause();
     }
     // Step 2. The attacker takes the Flag's square.
-    AnimateMove(x1, y1, x2, y2, false);
+    BoardEvents->PieceSlides(x1, y1, x2, y2, false);
     MovePieceOnBoard(x1, y1, x2, y2, kind);
     TakeFromCount(rkFlag, otherSide);
     TrayReturnPiece(rkFlag, otherSide);
-    DrawSquare(x1, y1, false, false);
-    DrawSquare(x2, y2, false, false);
-    HideAnimatedPiece();
+    BoardEvents->SquareChanged(x1, y1, false, false);
+    BoardEvents->SquareChanged(x2, y2, false, false);
+    BoardEvents->SlideEnded();
     // Step 3. The game is over.
     EndWith(static_cast<uint8_t>(moverSide), static_cast<uint8_t>(moverSide));
     result = mrAttackerWon;

@@ -1,5 +1,6 @@
-// implementmove.h -- a decided move carried out on GameBoard and on the screen: the slide, the reveal of
-// an attack, the losers back to their trays, RemainingPieces kept, and the game's end decided.
+// implementmove.h -- a decided move carried out on GameBoard: the slide, the reveal of an attack, the
+// losers back to their trays, RemainingPieces kept, and the game's end decided. Each step is reported
+// to the window through BoardEvents.
 #pragma once
 
 #include <cstdint>

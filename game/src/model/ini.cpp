@@ -3,11 +3,16 @@
 // and defaults live in one place.
 #include "ini.h"
 
+#include <QString>
+
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
 
 #include "global.h"
+#include "tavik/tavikai.h"
+#include "textutils.h"
 #include "inifile.h"
 
 namespace game {
@@ -274,5 +279,41 @@ void WriteMemoryAidOptions() { WriteSection(SecMemoryAids); }
 void WriteGraphicsOptions() { WriteSection(SecGraphics); }
 void WriteBlitzOptions() { WriteSection(SecBlitz); }
 void WriteMiscellaneousOptions() { WriteSection(SecMiscellaneous); }
+
+namespace {
+uint8_t EnabledFlag(int option) { return option == Enabled ? 1 : 0; }
+std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
+}  // namespace
+
+void SendOptionsToAI() {
+    AISetMoveTimerState(EnabledFlag(TimerStatusOption));
+    AISetBestMoveState(EnabledFlag(BestMoveOption));
+    AISetProgressBarState(EnabledFlag(ProgressBarOption));
+    // The library writes the author into the header line of the logs it saves.
+    const std::u16string author = ToUtf16(OneLineText(GameFileAuthor));
+    AISetCurrentGameAuthor(author.c_str());
+    AISetAggression(AttackOnEqualOption == 1 ? 1 : 0);
+    AISetOneTimeBombs(BombsPersistOption == Disabled ? 1 : 0);
+    AISetFiveDiagonalMoves(EnabledFlag(FiveMovesOption));
+    AISetSixJumpMoves(EnabledFlag(SixMovesOption));
+    AISetSevenBarrierMoves(EnabledFlag(SevenMovesOption));
+    AISetRangeAttacks(EnabledFlag(NineAttacksOption));
+    AISetPowerSquares(static_cast<uint8_t>(PowerSquaresOption));
+    AISetSkillLevel(static_cast<uint8_t>(LevelOption));
+    AISetMoveTimeLimit(TimeLimitOption);
+    AISetTwoSquaresRule(static_cast<uint8_t>('C' + std::clamp(TwoSquaresOption, 0, 2)));
+    AISetMoreSquaresRule(EnabledFlag(MoreSquaresOption));
+    AISetContinuousChaseRule(static_cast<uint8_t>('M' + std::clamp(ContinuousChaseOption, 0, 2)));
+    AISetResumedChaseRule(EnabledFlag(ResumedChaseOption));
+    AISetPositionRepetitionRule(EnabledFlag(PositionRepetitionOption));
+    AISetGameMode(static_cast<uint8_t>('P' + std::min<int>(GameMode, gmBlitz)));
+    if (GameMode == gmBlitz)
+        AISetCustomPieceCount(BlitzCounts[1], BlitzCounts[2], BlitzCounts[3], BlitzCounts[4], BlitzCounts[5],
+                              BlitzCounts[6], BlitzCounts[7], BlitzCounts[8], BlitzCounts[9], BlitzCounts[10],
+                              BlitzCounts[0]);
+    AISetOpponentSetupIsRandom(UserSetupRandom == 1 ? 1 : 0);
+    AISetAISetupIsRandom(ComputerSetupRandom == 1 ? 1 : 0);
+    AIDebugSettings(DebugSettings.DebugOn, DebugSettings.DebugRoutes, static_cast<uint8_t>(DebugSettings.LastPly));
+}
 
 }  // namespace game

@@ -85,4 +85,7 @@ void WriteMiscellaneousOptions();
 // dropped; "" when what is left is empty, ".", "..", or holds a separator.
 std::string FolderOptionName(const std::string& option);
 
+// SendOptionsToAI hands every option to the library, in its fixed order.
+void SendOptionsToAI();
+
 }  // namespace game

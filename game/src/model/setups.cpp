@@ -9,7 +9,6 @@
 #include <fstream>
 #include <vector>
 
-#include "gamefile.h"
 #include "global.h"
 #include "platform.h"
 #include "textutils.h"
@@ -241,5 +240,26 @@ bool SetupPiecesFit(const TSetupFile& setup) {
         if (counts[rank] != PiecesPerRank[rank]) return false;
     return counts[rkFlag] == 1 && counts[rkBomb] == BombsPerSide;
 }
+
+// Block setupcreation.
+std::string SetupFilePath;
+std::string SetupName;
+std::string SetupAuthor;
+std::string SetupComment;
+uint8_t SetupEdited = 0;
+uint8_t PlacedPieceCount = 0;
+TTextFileList SetupFileList;
+int SetupFileCount = 0;
+int32_t SetupFileNumber = 1;
+int32_t SetupFileListIndex = 0;
+std::string ChosenSetupFilePath;
+int32_t DatabaseSetupCount = 0;
+int32_t DatabaseSetupNumber = 1;
+int32_t DatabaseSetupIndex = 0;
+uint8_t SavedGameHelpOption = 0;
+
+const char* const SelectYourSetupCaption = "Select Your Setup";
+const char* const SelectTavikSetupCaption = "Select Tavik Setup";
+const char* const SaveSetupCaption = "Save Setup";
 
 }  // namespace game

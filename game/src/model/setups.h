@@ -79,4 +79,26 @@ bool SetupPiecesFit(const TSetupFile& setup);
 uint8_t SetupPieceCode(char letter);
 // SetupPieceLetter is the row character of a piece code ("-" for an empty square).
 char SetupPieceLetter(uint8_t rank);
+// Block setupcreation: the setup being edited.
+extern std::string SetupFilePath;         // loaded or saved file, TempSetupFilePath(), or "" when built by hand
+extern std::string SetupName;             // name the save dialog proposes
+extern std::string SetupAuthor;
+extern std::string SetupComment;
+extern uint8_t SetupEdited;               // 1: the board differs from every stored file
+extern uint8_t PlacedPieceCount;          // user pieces standing in rows 1..4
+extern TTextFileList SetupFileList;       // the mode's setup files, in file-system order
+extern int SetupFileCount;
+extern int32_t SetupFileNumber;           // 1-based position in SetupFileList
+extern int32_t SetupFileListIndex;        // the same, 0-based; the own-file picker's selection
+extern std::string ChosenSetupFilePath;   // the file LoadSetupForEditing reads next
+extern int32_t DatabaseSetupCount;
+extern int32_t DatabaseSetupNumber;       // "Setup Number" of the current designed setup, 1-based
+extern int32_t DatabaseSetupIndex;        // the same, 0-based; the database picker's selection
+extern uint8_t SavedGameHelpOption;
+
+// The caption texts of the setup editor's windows.
+extern const char* const SelectYourSetupCaption;  // "Select Your Setup"
+extern const char* const SelectTavikSetupCaption; // "Select Tavik Setup"
+extern const char* const SaveSetupCaption;        // "Save Setup"
+
 }  // namespace game

@@ -67,4 +67,28 @@ std::string TruncateString(const std::string& text, int count) {
     return TruncateString(QString::fromStdString(text), count).toStdString();
 }
 
+std::optional<QDate> ParseDateMDY(std::string_view text) {
+    size_t at = 0;
+    while (at < text.size() && text[at] == ' ') ++at;
+    size_t end = text.size();
+    while (end > at && text[end - 1] == ' ') --end;
+    int parts[3] = {};
+    for (int part = 0; part < 3; ++part) {
+        const size_t start = at;
+        int value = 0;
+        while (at < end && text[at] >= '0' && text[at] <= '9' && at - start < 4) value = value * 10 + (text[at++] - '0');
+        const size_t digits = at - start;
+        if (digits == 0 || (part < 2 && digits > 2) || (part == 2 && digits != 4)) return std::nullopt;
+        parts[part] = value;
+        if (part < 2) {
+            if (at >= end || text[at] != '/') return std::nullopt;
+            ++at;
+        }
+    }
+    if (at != end) return std::nullopt;
+    const QDate date(parts[2], parts[0], parts[1]);
+    if (!date.isValid()) return std::nullopt;
+    return date;
+}
+
 }  // namespace game

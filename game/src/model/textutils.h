@@ -3,9 +3,12 @@
 // user sees them (UTF-16 code units of QString); the std::string forms take and give UTF-8.
 #pragma once
 
+#include <QDate>
 #include <QString>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace game {
 
@@ -33,5 +36,9 @@ std::string PadRight(const std::string& text, char pad, int width);
 // TruncateString gives the first count characters of text (all of it when shorter, "" for count <= 0).
 QString TruncateString(const QString& text, int count);
 std::string TruncateString(const std::string& text, int count);
+
+// ParseDateMDY reads "month/day/year" (one or two digits for month and day, four for the year; blanks
+// around the date allowed) whatever the locale; nothing for text that is no such date.
+std::optional<QDate> ParseDateMDY(std::string_view text);
 
 }  // namespace game

@@ -190,32 +190,6 @@ void DrawAllTrays() {
         }
 }
 
-void TrayTakePiece(int rank, int side) {
-    for (int slot = std::min(PiecesPerSide, 44); slot >= 1; --slot) {
-        TPieceSlot& entry = PieceList[slot];
-        uint8_t& placed = side == sdAI ? entry.AIPlaced : entry.UserPlaced;
-        const int slotRank = side == sdAI ? entry.AIRank : entry.UserRank;
-        if (slotRank == rank && !placed) {
-            placed = 1;
-            DrawTraySlot(slot, rank, side, false);
-            return;
-        }
-    }
-}
-
-void TrayReturnPiece(int rank, int side) {
-    for (int slot = 1; slot <= PiecesPerSide && slot <= 44; ++slot) {
-        TPieceSlot& entry = PieceList[slot];
-        uint8_t& placed = side == sdAI ? entry.AIPlaced : entry.UserPlaced;
-        const int slotRank = side == sdAI ? entry.AIRank : entry.UserRank;
-        if (slotRank == rank && placed) {
-            placed = 0;
-            DrawTraySlot(slot, rank, side, true);
-            return;
-        }
-    }
-}
-
 void HideSquarePanel(int column, int row) {
     if (!FormMain || !OnGrid(column, row)) return;
     FormMain->SquarePanels[row][column]->hide();

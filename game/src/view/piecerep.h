@@ -39,10 +39,6 @@ void DrawSquare(int column, int row, bool reveal, bool showDot);
 void DrawAllSquares();
 void DrawTraySlot(int slot, int code, int side, bool normal);
 void DrawAllTrays();
-// TrayTakePiece marks the highest-numbered free slot of the rank placed; TrayReturnPiece frees the
-// lowest-numbered placed one. No matching slot changes nothing.
-void TrayTakePiece(int rank, int side);
-void TrayReturnPiece(int rank, int side);
 void HideSquarePanel(int column, int row);
 void ClearLastMoveMarker();
 void RevealComputerFlag();
