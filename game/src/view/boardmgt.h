@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "global.h"
+#include "modegeometry.h"
 
 namespace game {
 
@@ -40,9 +41,6 @@ private:
 // The height of the status line panel; the layout puts it below the board.
 constexpr int StatusLineHeight = 22;
 
-// SetModeGeometry fills the mode geometry of a mode 0..2 (pieces, piece list, barriers, crossings,
-// power squares, lanes, ModeFolder, GameMode, BoardColumns, BoardRows); false for another value.
-bool SetModeGeometry(int mode);
 // SetGameMode switches the program to a mode: geometry, layout and board picture, the Special Moves,
 // Blitz and Miscellaneous sections written and the whole file read back, trays redrawn.
 void SetGameMode(int mode);

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
-#include "gamefixture.h"
 #include "tavik/records.h"
 
 namespace game {

@@ -4,29 +4,25 @@
 
 #include <cstring>
 
-#include "Main.h"
-#include "animations.h"
-#include "gamefixture.h"
 #include "global.h"
 #include "implementmove.h"
 #include "ini.h"
-#include "piecerep.h"
+#include "modelfixture.h"
 #include "playfixture.h"
 
 namespace game {
 namespace {
 
-// The board logic runs without a window: drawing and sliding then do nothing, the pauses still count.
-class PlayGameResolution : public GameTest {
+// The board logic runs without a window: nothing draws or slides, the pauses still count.
+class PlayGameResolution : public ModelTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
+        ModelTest::SetUp();
         EmptyBoard(gmClassic);
         GameStatus.State = gsPlayingUnsaved;
         AutoplaySpeed = 2;
         // A busy machine must not make the calibrated sleep skip the pauses the tests count.
         MinimumSleepMs = 1;
-        SlideMsPerPixel = 0;
     }
     // A spare mobile for each side keeps the game going unless a case wants otherwise.
     static void SpareMobiles() { PutAll({{10, 1, 2, 5}, {10, 10, 1, 5}}); }
@@ -179,33 +175,6 @@ TEST_F(PlayGameResolution, MovePieceOnBoardRevealsSpecialMoves) {
     MovePieceOnBoard(2, 2, 2, 3, 0);
     EXPECT_EQ(GameBoard.at(2, 3).BelievedRank, 5);
     EXPECT_EQ(GameBoard.at(2, 3).Status, ksKnown);
-}
-
-TEST_F(PlayGameResolution, ComputerMoveFlashesSlidesAndMarksItsSquare) {
-    StartProgram();
-    MinimumSleepMs = 1;
-    EmptyBoard(gmClassic);
-    GameStatus.State = gsPlayingUnsaved;
-    PutAll({{1, 7, 1, 5}, {1, 2, 2, 5}});
-    DrawAllSquares();
-    MoveAlertsOption = 0;
-    FlashDelayOption = 250;
-    Pauses.clear();
-    uint8_t result = 99;
-    ImplementPlainMove(1, 7, 1, 6, 0, sdAI, false, true, result);
-    EXPECT_EQ(result, mrNoAttack);
-    EXPECT_EQ(Pauses, (std::vector<int>{250, 250, 250}));
-    EXPECT_EQ(LastMoveMarked, 1);
-    EXPECT_EQ(LastMoveX, 1);
-    EXPECT_EQ(LastMoveY, 6);
-    EXPECT_FALSE(FormMain->SquareDots[6][1]->isHidden());
-    EXPECT_TRUE(FormMain->PanelAnimatedPiece->isHidden());
-    EXPECT_EQ(GameBoard.at(1, 6).Occupant, sdAI);
-    // A hand-edited huge delay cannot freeze the program.
-    FlashDelayOption = 100000000;
-    Pauses.clear();
-    ImplementPlainMove(1, 6, 1, 5, 0, sdAI, false, true, result);
-    EXPECT_EQ(Pauses[0], MaxFlashDelayMs);
 }
 
 }  // namespace

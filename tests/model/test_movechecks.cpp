@@ -7,12 +7,13 @@
 #include "global.h"
 #include "ini.h"
 #include "movemanagement.h"
+#include "modelfixture.h"
 #include "playfixture.h"
 
 namespace game {
 namespace {
 
-using MoveChecks = GameTest;
+using MoveChecks = ModelTest;
 
 // TOptions: the special-move options of a case; Enabled 0, Disabled 1; power 0 Moves & Attacks,
 // 1 Moves, 2 Disabled.
@@ -160,10 +161,10 @@ TEST_F(MoveChecks, CountPiecesOnBoardCountsEachRankAndSide) {
 
 // The chase fixture: the user chased with moves 8 and 10, the computer's piece escaped with 9 and 11;
 // the user's move 12 takes his piece 23 from (2, 2) to (2, 3).
-class MoreSquares : public GameTest {
+class MoreSquares : public ModelTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
+        ModelTest::SetUp();
         EmptyBoard(gmClassic);
         MoreSquaresOption = Enabled;
         PutAll({{2, 2, 2, 4}, {7, 7, 1, 3}});

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "boardmgt.h"
 #include "global.h"
 #include "ini.h"
+#include "modegeometry.h"
 #include "movemanagement.h"
 #include "twosquares.h"
 
