@@ -13,6 +13,8 @@ void TBoardEvents::TraySlotChanged(int, int, int, bool) {}
 void TBoardEvents::PieceSlides(int, int, int, int, bool) {}
 void TBoardEvents::SlideEnded() {}
 void TBoardEvents::Banner(const char*, const char*) {}
+void TBoardEvents::BannerHidden() {}
+void TBoardEvents::Message(const char*) {}
 void TBoardEvents::Sound(TSound) {}
 void TBoardEvents::Pause(int ms) { SleepMs(ms); }
 

@@ -27,8 +27,11 @@ public:
     // copy stays over the board until SlideEnded.
     virtual void PieceSlides(int x1, int y1, int x2, int y2, bool bounce);
     virtual void SlideEnded();
-    // Banner: two words on the barrier banners.
+    // Banner: two words on the barrier banners; BannerHidden takes them away.
     virtual void Banner(const char* left, const char* right);
+    virtual void BannerHidden();
+    // Message: a step the rules refused, explained to the user in an error box.
+    virtual void Message(const char* text);
     virtual void Sound(TSound sound);
     // Pause holds the game for ms milliseconds (SleepMs), window or not.
     virtual void Pause(int ms);

@@ -32,6 +32,10 @@ void TBoardPainter::SlideEnded() { HideAnimatedPiece(); }
 
 void TBoardPainter::Banner(const char* left, const char* right) { ShowBanner(left, right); }
 
+void TBoardPainter::BannerHidden() { HideBanner(); }
+
+void TBoardPainter::Message(const char* text) { MessageDlg(text, MsgKind::Error, mbOK); }
+
 void TBoardPainter::Sound(TSound sound) {
     if (sound == TSound::MoveAlert) PlayMoveAlertSound();
 }

@@ -1,5 +1,5 @@
 // boardpainter.h -- the window's side of BoardEvents: each report of the rules becomes the drawing,
-// sliding, banner or sound that shows it.
+// sliding, banner, box or sound that shows it.
 #pragma once
 
 #include "boardevents.h"
@@ -16,6 +16,8 @@ public:
     void PieceSlides(int x1, int y1, int x2, int y2, bool bounce) override;
     void SlideEnded() override;
     void Banner(const char* left, const char* right) override;
+    void BannerHidden() override;
+    void Message(const char* text) override;
     void Sound(TSound sound) override;
 };
 
