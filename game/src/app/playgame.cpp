@@ -116,10 +116,6 @@ bool ReportedMoveIsSound(int fromX, int fromY, int toX, int toY) {
     return to.Occupant == sdOpponent && to.Rank >= rkMarshal && to.Rank <= rkBomb;
 }
 
-void TakeGamePosition() {
-    AIGetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces);
-}
-
 }  // namespace
 
 void StartNewGame() {
@@ -389,33 +385,6 @@ uint8_t CheckUserMove() {
     return 0;
 }
 
-namespace {
-
-// PlayMoveOnBoards reports a move of side to the library, carries it out on the program's board (the
-// computer's moves with the move alert), takes the library's position over and records the move.
-void PlayMoveOnBoards(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t side) {
-    const bool computer = side == sdAI;
-    const uint8_t other = computer ? sdOpponent : sdAI;
-    const TBoardSquare& from = GameBoard.at(x1, y1);
-    const TBoardSquare& to = GameBoard.at(x2, y2);
-    const uint8_t moverRank = from.Rank, moverId = from.PieceId;
-    const uint8_t targetRank = to.Occupant == other ? to.Rank : 0;
-    const uint8_t targetId = to.Occupant == other ? to.PieceId : 0;
-    const uint8_t kind = EnabledSpecialMoveKind(x1, y1, x2, y2);
-    auto report = computer ? AIReturnAIMove : AIMakeOpponentMove;
-    report(x1, y1, moverRank, moverId, x2, y2, targetRank, targetId);
-    uint8_t outcome = mrNoAttack;
-    if (targetRank == 0)
-        ImplementPlainMove(x1, y1, x2, y2, kind, side, false, computer, outcome);
-    else
-        ResolveAttack(x1, y1, x2, y2, side, other, kind, computer, true, false, outcome);
-    TakeGamePosition();
-    RecordMove(x1, y1, moverRank, moverId, x2, y2, targetRank, targetId, side, other, outcome);
-    LastMoveNumber = CurrentMoveNumber;
-}
-
-}  // namespace
-
 void ExecuteUserMove() {
     const uint8_t x1 = GameStatus.MoveFromX, y1 = GameStatus.MoveFromY;
     const uint8_t x2 = GameStatus.MoveToX, y2 = GameStatus.MoveToY;
@@ -479,22 +448,6 @@ void ExecuteComputerMove() {
     BeginUserTurn();
 }
 
-void RecordMove(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY,
-                uint8_t targetRank, uint8_t targetId, uint8_t moverSide, uint8_t otherSide, uint8_t outcome) {
-    if (CurrentMoveNumber < 1 || CurrentMoveNumber > MaxMoves) return;
-    TMoveRecord& record = GameMoveHistory[CurrentMoveNumber];
-    record.OtherSide = otherSide;
-    record.TargetId = targetId;
-    record.TargetRank = targetRank;
-    record.FromX = fromX;
-    record.FromY = fromY;
-    record.MoverSide = moverSide;
-    record.MoverId = moverId;
-    record.MoverRank = moverRank;
-    record.ToX = toX;
-    record.ToY = toY;
-    record.Outcome = outcome;
-}
 
 void EndGame() {
     ClearInfo();

@@ -38,9 +38,6 @@ void PlayEndDrag();
 uint8_t CheckUserMove();
 void ExecuteUserMove();
 void ExecuteComputerMove();
-// RecordMove fills GameMoveHistory[CurrentMoveNumber].
-void RecordMove(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY,
-                uint8_t targetRank, uint8_t targetId, uint8_t moverSide, uint8_t otherSide, uint8_t outcome);
 // EndGame closes a finished game: result shown, the flag question, the log offer, the library told.
 void EndGame();
 // OfferSaveGameLog asks whether to keep the game as a log and writes it.

@@ -9,6 +9,7 @@
 #include "global.h"
 #include "ini.h"
 #include "movemanagement.h"
+#include "tavik/tavikai.h"
 
 namespace game {
 
@@ -39,6 +40,11 @@ void Reveal(int x, int y) {
     TBoardSquare& square = GameBoard.at(x, y);
     square.BelievedRank = square.Rank;
     square.Status = ksKnown;
+}
+
+// TakeGamePosition takes the library's board, histories and counts over after a move.
+void TakeGamePosition() {
+    AIGetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces);
 }
 
 bool LiveState() { return GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved; }
@@ -272,6 +278,44 @@ void ApplyFlagCapture(int x1, int y1, int x2, int y2, int moverSide, int otherSi
     // Step 3. The game is over.
     EndWith(static_cast<uint8_t>(moverSide), static_cast<uint8_t>(moverSide));
     result = mrAttackerWon;
+}
+
+void PlayMoveOnBoards(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t side) {
+    const bool computer = side == sdAI;
+    const uint8_t other = computer ? sdOpponent : sdAI;
+    const TBoardSquare& from = GameBoard.at(x1, y1);
+    const TBoardSquare& to = GameBoard.at(x2, y2);
+    const uint8_t moverRank = from.Rank, moverId = from.PieceId;
+    const uint8_t targetRank = to.Occupant == other ? to.Rank : 0;
+    const uint8_t targetId = to.Occupant == other ? to.PieceId : 0;
+    const uint8_t kind = EnabledSpecialMoveKind(x1, y1, x2, y2);
+    auto report = computer ? AIReturnAIMove : AIMakeOpponentMove;
+    report(x1, y1, moverRank, moverId, x2, y2, targetRank, targetId);
+    uint8_t outcome = mrNoAttack;
+    if (targetRank == 0)
+        ImplementPlainMove(x1, y1, x2, y2, kind, side, false, computer, outcome);
+    else
+        ResolveAttack(x1, y1, x2, y2, side, other, kind, computer, true, false, outcome);
+    TakeGamePosition();
+    RecordMove(x1, y1, moverRank, moverId, x2, y2, targetRank, targetId, side, other, outcome);
+    LastMoveNumber = CurrentMoveNumber;
+}
+
+void RecordMove(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY,
+                uint8_t targetRank, uint8_t targetId, uint8_t moverSide, uint8_t otherSide, uint8_t outcome) {
+    if (CurrentMoveNumber < 1 || CurrentMoveNumber > MaxMoves) return;
+    TMoveRecord& record = GameMoveHistory[CurrentMoveNumber];
+    record.OtherSide = otherSide;
+    record.TargetId = targetId;
+    record.TargetRank = targetRank;
+    record.FromX = fromX;
+    record.FromY = fromY;
+    record.MoverSide = moverSide;
+    record.MoverId = moverId;
+    record.MoverRank = moverRank;
+    record.ToX = toX;
+    record.ToY = toY;
+    record.Outcome = outcome;
 }
 
 }  // namespace game

@@ -34,6 +34,13 @@ void ApplyBothRemoved(int x1, int y1, int x2, int y2, int moverSide, int otherSi
 void ApplyFlagCapture(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, bool animate,
                       uint8_t& result);
 
+// PlayMoveOnBoards reports a move of side to the library, carries it out on the program's board (the
+// computer's moves with the move alert), takes the library's position over and records the move.
+void PlayMoveOnBoards(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t side);
+// RecordMove fills GameMoveHistory[CurrentMoveNumber].
+void RecordMove(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY,
+                uint8_t targetRank, uint8_t targetId, uint8_t moverSide, uint8_t otherSide, uint8_t outcome);
+
 // FlashDelayMs is the Flash Delay option kept within 0..MaxFlashDelayMs, so a hand-edited value cannot
 // freeze the program.
 constexpr int MaxFlashDelayMs = 2000;
