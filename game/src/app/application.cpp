@@ -12,6 +12,8 @@ namespace game {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("Tavik");
+    // The model knows the window only through these two: its reports go to the board painter, and
+    // ExitProgram closes the main window.
     EndApplicationFunction = EndApplication;
     SetBoardEvents(&BoardPainter);
 }

@@ -1,5 +1,5 @@
-// application.h -- the application object: every exception that reaches the event loop is shown by the
-// main window's handler and the program goes on.
+// application.h -- the application object: it connects the model to the window, and every exception
+// that reaches the event loop is shown by the main window's handler and the program goes on.
 #pragma once
 
 #include <QApplication>

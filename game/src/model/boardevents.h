@@ -32,6 +32,7 @@ public:
     virtual void BannerHidden();
     // Message: a step the rules refused, explained to the user in an error box.
     virtual void Message(const char* text);
+    // Sound: plays a sound of the game.
     virtual void Sound(TSound sound);
     // Pause holds the game for ms milliseconds (SleepMs), window or not.
     virtual void Pause(int ms);
