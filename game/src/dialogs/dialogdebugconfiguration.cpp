@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "global.h"
-#include "playgame.h"
+#include "ini.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 #include "dialogloadaisetup.h"
 
 #include "Main.h"
-#include "setupcreation.h"
+#include "setups.h"
 
 namespace game {
 

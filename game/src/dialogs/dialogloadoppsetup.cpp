@@ -7,7 +7,7 @@
 
 #include "Main.h"
 #include "global.h"
-#include "setupcreation.h"
+#include "setups.h"
 #include "updates.h"
 
 namespace game {

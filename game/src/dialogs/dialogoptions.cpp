@@ -22,7 +22,6 @@
 #include "info.h"
 #include "ini.h"
 #include "piecerep.h"
-#include "playgame.h"
 #include "textutils.h"
 #include "updates.h"
 

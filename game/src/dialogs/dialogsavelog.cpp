@@ -2,12 +2,26 @@
 #include "dialogsavelog.h"
 
 #include "Main.h"
-#include "gamefile.h"
 #include "global.h"
-#include "playgame.h"
 #include "textutils.h"
 
 namespace game {
+
+bool (*SaveGameLogFunction)(std::string& path, std::string& author, std::string& comment) = nullptr;
+
+bool AskForGameLog(std::string& path, std::string& author, std::string& comment) {
+    if (!FormSaveLog) return false;
+    FormSaveLog->setWindowTitle("Save Log");
+    FormSaveLog->LogPath.clear();
+    FormSaveLog->Author = author;
+    FormSaveLog->Comment.clear();
+    if (ShowModal(FormSaveLog) != QDialog::Accepted) return false;
+    path = FormSaveLog->LogPath;
+    author = FormSaveLog->Author;
+    comment = FormSaveLog->Comment;
+    return true;
+}
+
 
 TFormSaveLog::TFormSaveLog(QWidget* parent) : TSaveFileForm(parent) {
     setObjectName("FormSaveLog");

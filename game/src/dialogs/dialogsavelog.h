@@ -22,4 +22,11 @@ public:
     std::string Comment;
 };
 
+// SaveGameLogFunction asks for a log's path, author and comment; false when nothing is to be saved.
+// It stays empty until the log dialog can ask.
+extern bool (*SaveGameLogFunction)(std::string& path, std::string& author, std::string& comment);
+// AskForGameLog asks with TFormSaveLog (caption "Save Log", empty name, the given author, empty
+// comment) for a log to write; true with the log's full path, author and comment when confirmed.
+bool AskForGameLog(std::string& path, std::string& author, std::string& comment);
+
 }  // namespace game

@@ -11,7 +11,7 @@
 
 #include "Main.h"
 #include "global.h"
-#include "setupcreation.h"
+#include "setups.h"
 #include "textutils.h"
 
 namespace game {

@@ -1,0 +1,205 @@
+// gamefile.cpp -- saved games and logs taken into the program's game, and the commands that open, save
+// and replay them. Only a file the reader (gamefileformat) accepted whole is taken over.
+#include "gamefile.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "Main.h"
+#include "boardmgt.h"
+#include "dialogautoplaylog.h"
+#include "dialogopengame.h"
+#include "dialogsavegame.h"
+#include "dialogsavelog.h"
+#include "gamefileformat.h"
+#include "global.h"
+#include "ini.h"
+#include "menucmds.h"
+#include "movefile.h"
+#include "movemanagement.h"
+#include "piecerep.h"
+#include "playgame.h"
+#include "tavik/records.h"
+#include "tavik/tavikai.h"
+#include "textutils.h"
+
+namespace game {
+
+void (*AutoplayGameLogProcedure)() = nullptr;
+
+namespace {
+
+std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
+
+// Resume hands the turn back after a command that did not go on.
+void Resume() {
+    if (GameStatus.State != gsIdle) BeginUserTurn();
+}
+
+// TFileStamp is what a path names on disk, enough to tell a file written since from the one before.
+struct TFileStamp {
+    bool Exists = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    std::pair<time_t, long> Modified;
+    off_t Size = 0;
+};
+
+TFileStamp StampOf(const std::string& path) {
+    TFileStamp stamp;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return stamp;
+    stamp.Exists = true;
+    stamp.Device = status.st_dev;
+    stamp.Inode = status.st_ino;
+    stamp.Modified = {status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+    stamp.Size = status.st_size;
+    return stamp;
+}
+
+}  // namespace
+
+void LoadGameFile(const std::string& path, uint8_t noRedraw, uint8_t& error) {
+    error = 1;
+    auto game = std::make_unique<TLoadedGame>();
+    // The parts a file does not rewrite keep what the program holds (the caller has reset them).
+    game->Board = GameBoard;
+    game->Starting = StartingBoard;
+    game->History = GameMoveHistory;
+    game->Positions = GamePositionHistory;
+    game->Lotto = LoadedLottoRank;
+    const LoadFailure failure = ReadGame(path, *game);
+    if (failure == LoadFailure::Invalid) MessageDlg(InvalidGameFileMessage, MsgKind::Error, mbOK);
+    if (failure != LoadFailure::None) return;
+    if (!WriteLoadedMoveFile(game->Changes)) return;
+
+    // Everything held: the program takes the game over.
+    if (GameMode == gmBlitz) {
+        std::memcpy(BlitzCounts, game->Blitz, sizeof BlitzCounts);
+        SetGameMode(gmBlitz);
+    }
+    GameBoard = game->Board;
+    StartingBoard = game->Starting;
+    GameMoveHistory = game->History;
+    GamePositionHistory = game->Positions;
+    CurrentMoveNumber = game->Current;
+    LastMoveNumber = game->Last;
+    ComputerSetupRandom = game->ComputerRandom;
+    UserSetupRandom = game->UserRandom;
+    ComputerStarts = game->ComputerFirst;
+    ComputerSetupName = game->ComputerSetup;
+    UserSetupName = game->UserSetup;
+    AISetupWasBombed = game->Bombed;
+    LoadedLottoRank = game->Lotto;
+    RebuildPieceLists();
+    GameFileName = path;
+    GameFileAuthor = game->Author;
+    GameFileComment = game->Comment;
+    GameStatus.State = gsPlaying;
+    error = 0;
+    if (noRedraw != 1) {
+        DrawAllSquares();
+        DrawAllTrays();
+    }
+    SendOptionsToAI();
+    AISetAISetupWasBombed(AISetupWasBombed);
+}
+
+void CmdFileOpen() {
+    if (FormMain) FormMain->SuspendGame();
+    if (!AskToSaveGame(" before opening a new game?") || !FormOpenGame) {
+        Resume();
+        return;
+    }
+    FormOpenGame->setWindowTitle("Open Game");
+    if (ShowModal(FormOpenGame) != QDialog::Accepted) {
+        Resume();
+        return;
+    }
+    ResetGame();
+    uint8_t error = 1;
+    LoadGameFile(FormOpenGame->ChosenPath, 0, error);
+    if (error != 0) {
+        ResetGame();
+        if (FormMain) FormMain->UpdateMenus();
+        return;
+    }
+    SendOptionsToAI();
+    AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces,
+                      CurrentMoveNumber, LoadedLottoRank);
+    if (FormMain) FormMain->UpdateMenus();
+    BeginPlay(0, 0, 0);
+}
+
+bool SaveGameToFile(const std::string& path, const std::string& author, const std::string& comment) {
+    // The library reports a failed save but returns nothing: the file on disk tells. A save writes a
+    // new file and renames it over the old one, so a file that is the same as before was not written.
+    const TFileStamp before = StampOf(path);
+    const int messages = LibraryMessageCount;
+    const std::u16string file = ToUtf16(path), author16 = ToUtf16(OneLineText(author)),
+                         comment16 = ToUtf16(OneLineText(comment)), aiSetup = ToUtf16(ComputerSetupName),
+                         userSetup = ToUtf16(UserSetupName);
+    AISaveInProgressGame(file.c_str(), author16.c_str(), comment16.c_str(), aiSetup.c_str(), userSetup.c_str(),
+                         CurrentMoveNumber, LastMoveNumber);
+    const TFileStamp after = StampOf(path);
+    const bool replaced = after.Exists && (!before.Exists || after.Device != before.Device ||
+                                           after.Inode != before.Inode || after.Modified != before.Modified ||
+                                           after.Size != before.Size);
+    if (!replaced || !LooksLikeGameFile(path, after.Size, LastMoveNumber)) {
+        // The library has said why unless it could not; the game stays unsaved either way.
+        if (LibraryMessageCount == messages)
+            MessageDlg("The game could not be saved to " + QString::fromStdString(path) + ".", MsgKind::Error, mbOK);
+        return false;
+    }
+    GameStatus.State = gsPlaying;
+    return true;
+}
+
+bool SaveGameAsWithDialog() {
+    if (!FormSaveGame) return false;
+    FormSaveGame->setWindowTitle("Save Game");
+    if (ShowModal(FormSaveGame) != QDialog::Accepted) return false;
+    if (!SaveGameToFile(FormSaveGame->ChosenPath, FormSaveGame->Author, FormSaveGame->Comment)) return false;
+    GameFileName = FormSaveGame->ChosenPath;
+    // The next File > Save rewrites this header, so it must carry what the user typed here.
+    GameFileAuthor = FormSaveGame->Author;
+    GameFileComment = FormSaveGame->Comment;
+    return true;
+}
+
+void CmdFileSave() {
+    if (FormMain) FormMain->SuspendGame();
+    if (GameFileName.empty()) {
+        SaveGameAsWithDialog();
+    } else {
+        SaveGameToFile(GameFileName, GameFileAuthor, GameFileComment);
+    }
+    BeginUserTurn();
+}
+
+void CmdFileSaveAs() {
+    if (FormMain) FormMain->SuspendGame();
+    SaveGameAsWithDialog();
+    BeginUserTurn();
+}
+
+void CmdToolsAutoplayGameLog() {
+    if (!FormAutoplayLog) return;
+    FormAutoplayLog->setWindowTitle("Play Game Log");
+    if (ShowModal(FormAutoplayLog) != QDialog::Accepted) return;
+    GameLogPath = FormAutoplayLog->ChosenPath;
+    if (AutoplayGameLogProcedure) AutoplayGameLogProcedure();
+    ResetGame();
+    if (FormMain) FormMain->UpdateMenus();
+}
+
+}  // namespace game

@@ -1,0 +1,47 @@
+// gamefile.h -- the program's reader of saved games (".gam") and game logs (".log"), which only the
+// library writes, and the File and Tools commands that open, save and replay them.
+#pragma once
+
+#include <QDate>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dialogsavelog.h"
+#include "textutils.h"
+
+namespace game {
+
+// LoadGameFile reads a game file or log into the program's game: counters, flags, setup names, move
+// history, the start position, the position before ply ResumeMove and the position history; the
+// temporary move file is rewritten from the file's change records so undo and redo work on it.
+// error is 0 on success and 1 on failure. A file that cannot be opened or ends early fails silently;
+// a wrong header, or counts, squares, ranks or records that cannot belong to a game of the current
+// mode, fail with "The game file is invalid or an old version.". A failed load changes nothing: not the
+// program's game, not the temporary move file, not the Blitz counts.
+// Unless noRedraw is 1 the board and trays are drawn; the options and the bombed flag go to the library.
+void LoadGameFile(const std::string& path, uint8_t noRedraw, uint8_t& error);
+
+// The File and Tools commands around game files; each is what one menu item runs.
+// CmdFileOpen asks to save the game on the board, picks a game with TFormOpenGame and resumes it.
+void CmdFileOpen();
+// CmdFileSave saves the game to its own file, or asks for one when it has none.
+void CmdFileSave();
+// CmdFileSaveAs saves the game under a name the user picks.
+void CmdFileSaveAs();
+// SaveGameToFile saves the game in progress, with its setup names, to the file under the author and
+// comment (each made one line). True when the file was written: the game then counts as saved. False,
+// with the reason shown, when it was not: the game keeps its state and any earlier file stays.
+bool SaveGameToFile(const std::string& path, const std::string& author, const std::string& comment);
+// SaveGameAsWithDialog asks with TFormSaveGame and saves there; false when the user cancels or the save
+// fails. After a save the game keeps the chosen file, author and comment for later saves.
+bool SaveGameAsWithDialog();
+// CmdToolsAutoplayGameLog picks a log with TFormAutoplayLog and plays it back through
+// AutoplayGameLogProcedure, then resets the program.
+void CmdToolsAutoplayGameLog();
+// AutoplayGameLogProcedure replays the log GameLogPath; empty until autoplay is built.
+extern void (*AutoplayGameLogProcedure)();
+
+}  // namespace game

@@ -1,0 +1,205 @@
+// movehistory.cpp -- the Game menu's undo, redo and start over, and autoplay of a game log.
+#include "movehistory.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "Main.h"
+#include "animations.h"
+#include "gamefile.h"
+#include "geometry.h"
+#include "global.h"
+#include "implementmove.h"
+#include "info.h"
+#include "ini.h"
+#include "movemanagement.h"
+#include "piecerep.h"
+#include "playgame.h"
+#include "tavik/tavikai.h"
+
+namespace game {
+
+std::function<void()> AutoplayPumpMessages = [] {
+    // A paused replay waits for the next event instead of spinning.
+    const bool paused = GameStatus.State == gsAutoplayPaused;
+    QCoreApplication::processEvents(paused ? QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents
+                                           : QEventLoop::AllEvents);
+};
+
+namespace {
+
+void SetMenuCaptions(const char* file, const char* game, const char* tools, const char* help, const char* debug) {
+    if (!FormMain) return;
+    FormMain->MainFile->setTitle(file);
+    FormMain->MainGame->setTitle(game);
+    FormMain->MainTools->setTitle(tools);
+    FormMain->MainHelp->setTitle(help);
+    FormMain->MainDebug->setText(debug);
+}
+
+void EnableAutoplaySave(bool enabled) {
+    if (!FormMain) return;
+    if (auto* save = FormMain->findChild<QPushButton*>("ButtonAutoplaySave")) save->setEnabled(enabled);
+}
+
+}  // namespace
+
+void CmdGameUndo() {
+    if (FormMain) FormMain->SuspendGame();
+    UndoMove();
+    BeginUserTurn();
+}
+
+void CmdGameRedo() {
+    if (FormMain) FormMain->SuspendGame();
+    RedoMoves(CurrentMoveNumber, CurrentMoveNumber + 1, 0);
+    BeginUserTurn();
+}
+
+void CmdGameStartOver() {
+    if (FormMain) FormMain->SuspendGame();
+    if (MessageDlg("Do you want to restart this game?", MsgKind::Confirmation, mbYes | mbNo) != mbYes ||
+        !StartOver()) {
+        BeginUserTurn();
+        return;
+    }
+    if (FormMain) FormMain->UpdateMenus();
+    BeginPlay(1, ComputerStarts, 0);
+}
+
+bool PrepareAutoplay() {
+    // Step 1.
+    GameBoard = StartingBoard;
+    for (int slot = 1; slot <= 44; ++slot) {
+        PieceList[slot].AIPlaced = 0;
+        PieceList[slot].UserPlaced = 0;
+    }
+    CurrentMoveNumber = 1;
+    // Step 2 and 3.
+    AnimateUserPlacement();
+    AnimateComputerPlacement();
+    if (FormMain) FormMain->PanelMoveTimer->setText(" " + QString::number(LastMoveNumber) + " moves");
+    // Step 4. Each step then starts with a user ply.
+    if (ComputerStarts == 1 && LastMoveNumber >= 1) {
+        ReplayRecord(1, true);
+        CurrentMoveNumber = 2;
+    }
+    // Step 5. A save from the replay writes the library's position, so it must be this one.
+    CountPiecesOnBoard();
+    if (LibraryTakesPosition()) return true;
+    MessageDlg(PositionRefusedMessage, MsgKind::Error, mbOK);
+    return false;
+}
+
+void AutoplayStep() {
+    // Step 1. The last plies are never shown at the two fastest speeds.
+    if (AutoplaySpeed > 3 && CurrentMoveNumber + 5 >= LastMoveNumber) {
+        AutoplaySpeed = 3;
+        if (FormMain) FormMain->SetAutoplaySpeedIndicator();
+    }
+    // Step 2.
+    SleepMs(StepDelay());
+    ShowMoveCounter(1);
+    // Step 3.
+    if (LastMoveNumber >= CurrentMoveNumber) {
+        const int32_t last = CurrentMoveNumber + 1 > LastMoveNumber ? CurrentMoveNumber : CurrentMoveNumber + 1;
+        if (!RedoMoves(CurrentMoveNumber, last, 1)) {
+            // A log whose plies cannot be replayed ends here instead of trying the same step forever.
+            GameStatus.State = gsIdle;
+            return;
+        }
+        ShowMoveCounter(1);
+        SleepMs(StepDelay());
+        if (LastMoveNumber >= CurrentMoveNumber) return;
+    }
+    // Step 4. The log is exhausted.
+    GameStatus.State = gsIdle;
+}
+
+void AutoplayLoop() {
+    // The pause banner is shown when the pause begins: drawing it on every pass would wake the paused
+    // wait at once and keep a core busy for as long as the replay is paused.
+    bool pauseShown = false;
+    for (;;) {
+        const uint8_t state = GameStatus.State;
+        if (state != gsAutoplayPaused) pauseShown = false;
+        if (state == gsAutoplayRunning) {
+            HideBanner();
+            EnableAutoplaySave(CurrentMoveNumber != LastMoveNumber);
+            AutoplayStep();
+        } else if (state == gsAutoplayPaused) {
+            if (!pauseShown) ShowBanner("Paused", "Paused");
+            pauseShown = true;
+        } else if (state == gsAutoplaySaveRequested) {
+            SaveGameAsWithDialog();
+            GameStatus.State = gsAutoplayPaused;
+        } else {
+            break;
+        }
+        if (AutoplayPumpMessages) AutoplayPumpMessages();
+        const uint8_t after = GameStatus.State;
+        if (after != gsAutoplayRunning && after != gsAutoplayPaused && after != gsAutoplaySaveRequested) break;
+    }
+    SetMenuCaptions("&File", "&Game", "&Tools", "&Help", "&Debug");
+}
+
+void HideAutoplayControls() {
+    if (!FormMain) return;
+    FormMain->PanelAutoplayGameControls->hide();
+    FormMain->UpdateMenus();
+}
+
+void AutoplayGameLog() {
+    // Step 1. The menu bar goes blank.
+    if (FormMain) FormMain->DisableAllMenus();
+    SetMenuCaptions("", "", "", "", "");
+    // Step 2.
+    AutoplaySpeed = static_cast<uint8_t>(std::clamp(AutoplaySpeedOption, 1, 5));
+    if (FormMain) {
+        FormMain->SetAutoplaySpeedIndicator();
+        EnableAutoplaySave(true);
+        FormMain->PanelAutoplayGameControls->show();
+        FormMain->PanelAutoplayGameControls->raise();
+        FormMain->repaint();
+        // The replay handles messages only between its steps: the board must first get back what the
+        // log picker covered, or the picker stays on the screen while the pieces are placed.
+        LetWindowsCatchUp(100);
+    }
+    // Step 3. Both sides are shown with every rank.
+    const int tavikRanks = TavikPieceRanksOption, tavikMoved = TavikMovedPiecesOption;
+    const int yourRanks = YourPieceRanksOption, yourMoved = YourMovedPiecesOption;
+    const int attackOnEqual = AttackOnEqualOption, bombsPersist = BombsPersistOption;
+    TavikPieceRanksOption = 3;
+    TavikMovedPiecesOption = 0;
+    YourPieceRanksOption = 1;
+    YourMovedPiecesOption = 0;
+    // Step 4 to 6.
+    uint8_t error = 1;
+    LoadGameFile(GameLogPath, 1, error);
+    if (error == 0 && PrepareAutoplay()) {
+        GameStatus.State = gsAutoplayRunning;
+        AutoplayLoop();
+    } else {
+        SetMenuCaptions("&File", "&Game", "&Tools", "&Help", "&Debug");
+    }
+    // Step 7.
+    GameStatus.State = gsIdle;
+    TavikPieceRanksOption = tavikRanks;
+    TavikMovedPiecesOption = tavikMoved;
+    YourPieceRanksOption = yourRanks;
+    YourMovedPiecesOption = yourMoved;
+    AttackOnEqualOption = attackOnEqual;
+    BombsPersistOption = bombsPersist;
+    ClearInfo();
+    HideAutoplayControls();
+    AutoplaySpeed = 2;
+}
+
+}  // namespace game

@@ -1,0 +1,37 @@
+// movehistory.h -- the Game menu's steps through the history (undoredo does the work on the board), and
+// game logs played back. Autoplay replays a log's plies two at a time under the Play, Pause, Stop, Save and speed
+// controls of the main window.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "undoredo.h"
+
+namespace game {
+
+// The Game menu's commands.
+void CmdGameUndo();
+void CmdGameRedo();
+void CmdGameStartOver();
+
+// AutoplayGameLog replays the log GameLogPath in states 5 to 7 and leaves the program in state 0; the
+// caller resets the game afterwards.
+void AutoplayGameLog();
+// PrepareAutoplay puts the log's start position on the board and shows the computer's first ply when it
+// began, so that every step starts with a user ply; false, with the message, when the library does not
+// take the position.
+bool PrepareAutoplay();
+// AutoplayLoop runs the steps while the state is 5, 6 or 7, letting the controls change the state
+// between passes.
+void AutoplayLoop();
+// AutoplayStep replays the next two plies, or ends the loop when the log is exhausted.
+void AutoplayStep();
+// HideAutoplayControls hides the autoplay panel and gives the menu back.
+void HideAutoplayControls();
+
+// AutoplayPumpMessages lets the window handle what is pending between autoplay passes (button presses
+// change State there). Tests replace it to press the buttons themselves.
+extern std::function<void()> AutoplayPumpMessages;
+
+}  // namespace game

@@ -1,0 +1,538 @@
+// playgame.cpp -- the game's turn loop with the library.
+#include "playgame.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "Main.h"
+#include "animations.h"
+#include "boardmgt.h"
+#include "gamehelp.h"
+#include "geometry.h"
+#include "global.h"
+#include "implementmove.h"
+#include "info.h"
+#include "menucmds.h"
+#include "dialognewgame.h"
+#include "ini.h"
+#include "movefile.h"
+#include "movemanagement.h"
+#include "piecerep.h"
+#include "setupcreation.h"
+#include "tavik/tavikai.h"
+#include "textutils.h"
+#include "twosquares.h"
+
+namespace game {
+
+const char* const TwoSquaresMessage = "You can't move the same piece back and forth this many times.";
+const char* const MoreSquaresMessage = "You can't chase a piece into a previous board position.";
+
+bool SearchRunning = false;
+
+namespace {
+
+std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
+
+
+bool OnBoard(int x, int y) { return x >= 1 && x <= BoardColumns && y >= 1 && y <= BoardRows && x <= 11 && y <= 11; }
+
+// InputBlocker drops the user's input while the computer searches, and the input that queued up
+// meanwhile, without greying the window out.
+class InputBlocker : public QObject {
+public:
+    InputBlocker() {
+        SearchRunning = true;
+        if (qApp) qApp->installEventFilter(this);
+    }
+    ~InputBlocker() override {
+        if (qApp) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            qApp->removeEventFilter(this);
+        }
+        SearchRunning = false;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+void UpdateMenus() {
+    if (FormMain) FormMain->UpdateMenus();
+}
+
+void DeleteGameFile() {
+    if (!GameFileName.empty()) DeleteExistingFile(GameFileName);
+}
+
+// The piece set of the current mode that a setup file must hold: [rank 1..12].
+void ModePieceSet(int counts[13]) {
+    std::fill(counts, counts + 13, 0);
+    for (int rank = 1; rank <= 10; ++rank) counts[rank] = PiecesPerRank[rank];
+    counts[rkFlag] = 1;
+    counts[rkBomb] = BombsPerSide;
+}
+
+int PieceRankOf(char c) {
+    if (c >= '1' && c <= '9') return c - '0';
+    if (c == 'S') return rkSpy;
+    if (c == 'F') return rkFlag;
+    if (c == 'B') return rkBomb;
+    return -1;
+}
+
+// ReportedMoveIsSound checks the computer's move before the program carries it out.
+bool ReportedMoveIsSound(int fromX, int fromY, int toX, int toY) {
+    if (!OnBoard(fromX, fromY) || !OnBoard(toX, toY)) return false;
+    const TBoardSquare& from = GameBoard.at(fromX, fromY);
+    const TBoardSquare& to = GameBoard.at(toX, toY);
+    if (from.Occupant != sdAI || from.Rank < rkMarshal || from.Rank > rkSpy) return false;
+    if (to.Occupant == sdEmpty) return true;
+    return to.Occupant == sdOpponent && to.Rank >= rkMarshal && to.Rank <= rkBomb;
+}
+
+}  // namespace
+
+void StartNewGame() {
+    // Step 1. The user's setup.
+    if (UserSetupRandom == 1) {
+        MakeRandomUserSetup();
+    } else {
+        uint8_t error = 0;
+        LoadUserSetupFile(error);
+        if (error != 0) {
+            MessageDlg("Invalid file: " + QFileInfo(QString::fromStdString(UserSetupFile)).fileName(),
+                       MsgKind::Error, mbOK);
+            GameStatus.State = gsIdle;
+            ResetGame();
+            UpdateMenus();
+            return;
+        }
+    }
+    // Step 2 to 5. The library's new game, author and setup.
+    SendOptionsToAI();
+    AIInitializeNewGame();
+    GameFileAuthor = WindowsUserName;
+    // The library writes the author into the header line of the logs it saves.
+    const std::u16string author = ToUtf16(OneLineText(GameFileAuthor));
+    AISetCurrentGameAuthor(author.c_str());
+    AICreateAISetup();
+    // Step 6.
+    if (ComputerSetupRandom == 0) {
+        const char16_t* name = AIGetAISetupName();
+        ComputerSetupName = name ? QString::fromStdU16String(name).toStdString() : std::string();
+    }
+    // Step 7. The computer's setup.
+    const TModeGeometry& geometry = ProgramGeometry();
+    for (int row = BoardRows; row >= BoardRows - 3 && row >= 1; --row)
+        for (int column = 1; column <= BoardColumns; ++column) {
+            const uint8_t rank = AIGetAISetupPiece(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
+            if (rank < rkMarshal || rank > rkBomb || GameBoard.at(column, row).Occupant == sdNone) continue;
+            TBoardSquare& square = GameBoard.at(column, row);
+            square.Occupant = sdAI;
+            square.Rank = rank;
+            square.BelievedRank = rkUnknownUnmoved;
+            square.PieceId = SquareIndex(geometry, column, row);
+        }
+    // Step 8. The user's setup to the library.
+    for (int row = 1; row <= 4; ++row)
+        for (int column = 1; column <= BoardColumns; ++column) {
+            const TBoardSquare& square = GameBoard.at(column, row);
+            if (square.Occupant != sdOpponent) continue;
+            AISetOpponentSetupPiece(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
+            AISetOpponentSetupPieceRank(static_cast<uint8_t>(column), static_cast<uint8_t>(row), square.Rank);
+        }
+    // Step 9 to 11.
+    if (UserSetupRandom == 1) AnimateUserPlacement();
+    AnimateComputerPlacement();
+    SleepMs(1000);
+    UpdateMenus();
+    BeginPlay(1, ComputerStarts, 1);
+}
+
+void MakeRandomUserSetup() {
+    const TModeGeometry& geometry = ProgramGeometry();
+    auto place = [&](int column, int row, uint8_t rank) {
+        TBoardSquare& square = GameBoard.at(column, row);
+        square.Occupant = sdOpponent;
+        square.Rank = rank;
+        square.BelievedRank = rkUnknownUnmoved;
+        square.PieceId = SquareIndex(geometry, column, row);
+    };
+    if (GameMode != gmBlitz) {
+        // Laid out in slot order, then every square swapped with a random one both pieces may stand on.
+        int slot = 1;
+        for (int row = 1; row <= 4; ++row)
+            for (int column = 1; column <= BoardColumns; ++column, ++slot)
+                if (slot <= PiecesPerSide && slot <= 44) place(column, row, PieceList[slot].UserRank);
+        for (int row = 1; row <= 4; ++row)
+            for (int column = 1; column <= BoardColumns; ++column) {
+                TBoardSquare& here = GameBoard.at(column, row);
+                int otherColumn = column, otherRow = row;
+                for (int tries = 0; tries < 10000; ++tries) {
+                    const int c = RandomBelow(BoardColumns) + 1, r = RandomBelow(4) + 1;
+                    const TBoardSquare& there = GameBoard.at(c, r);
+                    if ((c == column && r == row) || (SpyFlagRowAllowed(geometry, c, r, here.Rank) &&
+                                                      SpyFlagRowAllowed(geometry, column, row, there.Rank))) {
+                        otherColumn = c;
+                        otherRow = r;
+                        break;
+                    }
+                }
+                std::swap(here.Rank, GameBoard.at(otherColumn, otherRow).Rank);
+            }
+    } else {
+        // Blitz: random squares of the ten left columns, the ranks dealt in a random order.
+        const int pieces = std::min(PiecesPerSide, 40);
+        std::vector<int> squares;  // (row - 1) * 10 + (column - 1)
+        while (static_cast<int>(squares.size()) < pieces) {
+            const int s = RandomBelow(40);
+            if (std::find(squares.begin(), squares.end(), s) == squares.end()) squares.push_back(s);
+        }
+        std::sort(squares.begin(), squares.end());
+        std::vector<uint8_t> order(pieces, 0);
+        for (int slot = 1; slot <= pieces; ++slot) {
+            int position;
+            do position = RandomBelow(pieces); while (order[position] != 0);
+            order[position] = PieceList[slot].UserRank;
+        }
+        for (int i = 0; i < pieces; ++i) place(squares[i] % 10 + 1, squares[i] / 10 + 1, order[i]);
+    }
+    GameStatus.State = gsPlayingUnsaved;
+}
+
+void LoadUserSetupFile(uint8_t& error) {
+    error = 1;
+    std::ifstream file(UserSetupFile, std::ios::binary);
+    if (!file) return;
+    std::vector<std::string> lines;
+    std::string line;
+    while (lines.size() < 9 && std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    if (lines.size() < 9 || lines[0] != "TAVIK STRATEGIC SETUP") return;
+    static const char* const Keywords[4] = {"DATE", "AUTHOR", "COMMENT", "MODE"};
+    for (int i = 0; i < 4; ++i)
+        if (lines[1 + i].find(Keywords[i]) == std::string::npos) return;
+    static const char* const ModeWords[3] = {"CLASSIC", "ENHANCED", "BLITZ"};
+    if (GameMode > gmBlitz || lines[4].find(ModeWords[GameMode]) == std::string::npos) return;
+    // The rows are read into a copy, checked, and taken over only when the whole file is sound.
+    TBoard board = GameBoard;
+    int counts[13] = {};
+    const TModeGeometry& geometry = ProgramGeometry();
+    for (int i = 0; i < 4; ++i) {
+        const int row = 4 - i;
+        const std::string& text = lines[5 + i];
+        if (static_cast<int>(text.size()) < 2 * BoardColumns - 1) return;
+        for (int column = 1; column <= BoardColumns; ++column) {
+            const char c = text[2 * column - 2];
+            if (c == '-') continue;
+            const int rank = PieceRankOf(c);
+            if (rank < 0) return;
+            TBoardSquare& square = board.at(column, row);
+            square.Occupant = sdOpponent;
+            square.Rank = static_cast<uint8_t>(rank);
+            square.BelievedRank = rkUnknownUnmoved;
+            square.PieceId = SquareIndex(geometry, column, row);
+            ++counts[rank];
+        }
+    }
+    if (GameMode == gmBlitz) {
+        uint8_t rankCounts[11] = {};
+        for (int rank = 1; rank <= 10; ++rank) rankCounts[rank] = static_cast<uint8_t>(counts[rank]);
+        if (counts[rkFlag] != 1 || !CustomCountsFit(rankCounts, static_cast<uint8_t>(counts[rkBomb]))) return;
+        BlitzCounts[0] = static_cast<uint8_t>(counts[rkBomb]);
+        for (int rank = 1; rank <= 10; ++rank) BlitzCounts[rank] = rankCounts[rank];
+        // The piece set of the game is the file's: trays and counts follow it (the option file does not).
+        SetModeGeometry(gmBlitz);
+        for (int slot = 1; slot <= 44; ++slot) PieceList[slot].AIPlaced = PieceList[slot].UserPlaced = 0;
+        for (int side = sdAI; side <= sdOpponent; ++side) {
+            for (int rank = 1; rank <= 10; ++rank) RemainingPieces.of(rank, side) = PiecesPerRank[rank];
+            RemainingPieces.of(rkFlag, side) = 1;
+            RemainingPieces.of(rkBomb, side) = static_cast<uint8_t>(BombsPerSide);
+        }
+        DrawAllTrays();
+    } else {
+        int expected[13];
+        ModePieceSet(expected);
+        if (!std::equal(counts + 1, counts + 13, expected + 1)) return;
+    }
+    GameBoard = board;
+    error = 0;
+    GameStatus.State = gsPlayingUnsaved;
+}
+
+void BeginPlay(uint8_t newGame, uint8_t computerMovesFirst, uint8_t banner) {
+    if (newGame == 1) StartingBoard = GameBoard;
+    if (banner == 1) {
+        if (ComputerStarts == 1)
+            ShowBanner("Tavik", "Starts");
+        else
+            ShowBanner("You", "Start");
+    }
+    GameStatus.State = gsPlaying;
+    AIStartGame(newGame);
+    if (computerMovesFirst == 1)
+        ExecuteComputerMove();
+    else
+        BeginUserTurn();
+}
+
+void BeginUserTurn() {
+    CalcMovablePieces();
+    SetMovableCursors();
+    UpdateMenus();
+    ShowYourMove();
+    GameStatus.MoveStartTime = NowAsDays();
+    if (TimerStatusOption == Enabled) ShowMoveTimer(1);
+}
+
+void PlayStartDrag(int column, int row) {
+    if (!OnBoard(column, row) || MovablePieces[GridIndex(column, row)] != 1) return;
+    const TBoardSquare& square = GameBoard.at(column, row);
+    GameStatus.DragCursorX = GameStatus.MoveFromX = GameStatus.DragOriginX = static_cast<uint8_t>(column);
+    GameStatus.DragCursorY = GameStatus.MoveFromY = GameStatus.DragOriginY = static_cast<uint8_t>(row);
+    GameStatus.DragRank = square.Rank;
+    GameStatus.DragSide = sdOpponent;
+    GameStatus.DragPieceKnown = square.BelievedRank >= 1 && square.BelievedRank <= 12 && square.Status == ksKnown;
+    GameStatus.DragPieceMoved = square.MoveCount != 0;
+    ShowPickedUpPiece();
+    RefreshInfo();
+    GameStatus.Dragging = 1;
+}
+
+void PlayDragOver(int column, int row) {
+    if (GameStatus.Dragging != 1 || !OnBoard(column, row)) return;
+    if (column == GameStatus.DragCursorX && row == GameStatus.DragCursorY) return;
+    RedrawDragOrigin();
+    HideSquarePanel(GameStatus.DragOriginX, GameStatus.DragOriginY);
+    GameStatus.DragCursorX = static_cast<uint8_t>(column);
+    GameStatus.DragCursorY = static_cast<uint8_t>(row);
+    ShowPickedUpPiece();
+}
+
+void PlayEndDrag() {
+    if (GameStatus.Dragging != 1) return;
+    GameStatus.Dragging = 0;
+    if (CheckUserMove() == 1) {
+        if (GameHelpShown) HidePieceMoves();
+        ShowStatus(QString());
+        ExecuteUserMove();
+    } else {
+        DrawSquare(GameStatus.DragCursorX, GameStatus.DragCursorY, false, false);
+        DrawSquare(GameStatus.DragOriginX, GameStatus.DragOriginY, false, false);
+    }
+}
+
+uint8_t CheckUserMove() {
+    // Step 1 and 2. The move and its special-move tests.
+    GameStatus.MoveToX = GameStatus.DragCursorX;
+    GameStatus.MoveToY = GameStatus.DragCursorY;
+    const int x1 = GameStatus.MoveFromX, y1 = GameStatus.MoveFromY;
+    const int x2 = GameStatus.MoveToX, y2 = GameStatus.MoveToY;
+    const TModeGeometry& geometry = ProgramGeometry();
+    const TMoveOptions options = ProgramMoveOptions();
+    const bool diagonal = IsDiagonalMove(GameBoard, geometry, options, x1, y1, x2, y2);
+    const bool jump = IsJumpMove(GameBoard, geometry, options, x1, y1, x2, y2);
+    const bool barrier = IsBarrierMove(GameBoard, geometry, options, x1, y1, x2, y2);
+    const bool run = IsMultiSquareMove(GameBoard, geometry, options, x1, y1, x2, y2);
+    // Step 3. Moves the piece cannot make go back without a word.
+    if (!IsMoveAllowed(GameStatus.DragRank, x1, y1, x2, y2, diagonal, jump, barrier, run)) return 0;
+    // A target that is no piece at all cannot be attacked: the board stays as it is.
+    const TBoardSquare& target = GameBoard.at(x2, y2);
+    if (target.Occupant == sdAI && (target.Rank < rkMarshal || target.Rank > rkBomb)) {
+        MessageDlg("The piece on that square is not a valid piece, so it cannot be attacked.", MsgKind::Error, mbOK);
+        return 0;
+    }
+    // Step 4 and 5. The rules against repetition.
+    QString message;
+    if (TwoSquaresViolation(GameMoveHistory, CurrentMoveNumber, TwoSquaresOption, x1, y1, x2, y2))
+        message = TwoSquaresMessage;
+    else if (BreaksMoreSquaresRule(x1, y1, x2, y2))
+        message = MoreSquaresMessage;
+    else
+        return 1;
+    ShowStatus(message);
+    ShowBanner("ERROR!", "ERROR!");
+    SleepMs(3000);
+    ShowYourMove();
+    return 0;
+}
+
+void ExecuteUserMove() {
+    const uint8_t x1 = GameStatus.MoveFromX, y1 = GameStatus.MoveFromY;
+    const uint8_t x2 = GameStatus.MoveToX, y2 = GameStatus.MoveToY;
+    // Step 1. The position before the move, for debugging.
+    if (DebugSaveOption == Enabled) {
+        const std::u16string path = ToUtf16(DataFolder + "Games/" + ModeFolder + "DEBUG" + ".gam");
+        AISaveInProgressGame(path.c_str(), u"", u"", u"", u"", CurrentMoveNumber, CurrentMoveNumber - 1);
+    }
+    // Step 2 and 3.
+    if (TimerStatusOption == Enabled) ShowMoveTimer(0);
+    // Step 4 to 7. Reported first, then carried out; the library's position is the game's.
+    PlayMoveOnBoards(x1, y1, x2, y2, sdOpponent);
+    // Step 8.
+    if (GameStatus.State == gsGameOver) {
+        EndGame();
+        return;
+    }
+    ShowStatus(QString());
+    ++CurrentMoveNumber;
+    GameStatus.State = gsPlayingUnsaved;
+    ExecuteComputerMove();
+}
+
+void ExecuteComputerMove() {
+    uint8_t fromX = 0, fromY = 0, toX = 0, toY = 0, noMove = 0;
+    {
+        // Step 1 to 4. The search, with the board closed to input.
+        InputBlocker blocker;
+        if (FormMain) FormMain->DisableAllMenus();
+        ShowBanner("Tavik's", "Move");
+        ShowStatus(QString());
+        GameStatus.MoveStartTime = NowAsDays();
+        RefreshInfo();
+        if (TimerStatusOption == Enabled) ShowMoveTimer(1);
+        AIGetAIMove(&fromX, &fromY, &toX, &toY, &noMove, &AIWillAcceptDraw);
+        if (TimerStatusOption == Enabled) ShowMoveTimer(0);
+        if (noMove != 1 && !ReportedMoveIsSound(fromX, fromY, toX, toY)) {
+            MessageDlg("Tavik could not make a valid move and resigns.", MsgKind::Error, mbOK);
+            noMove = 1;
+        }
+    }
+    // Step 5. No move: the computer resigns.
+    if (noMove == 1) {
+        GameStatus.State = gsGameOver;
+        GameStatus.Winner = grOpponentWins;
+        GameStatus.EndReason = erAIResigned;
+        UpdateMenus();
+        EndGame();
+        return;
+    }
+    // Step 6 to 8. Reported first, then carried out.
+    PlayMoveOnBoards(fromX, fromY, toX, toY, sdAI);  // step 9 included
+    // Step 10.
+    UpdateMenus();
+    if (GameStatus.State == gsGameOver) {
+        EndGame();
+        return;
+    }
+    ClearInfo();
+    ++CurrentMoveNumber;
+    BeginUserTurn();
+}
+
+
+void EndGame() {
+    ClearInfo();
+    ShowGameResult();
+    if (GameStatus.EndReason != erOpponentTookFlag &&
+        MessageDlg("Do you want to see where Tavik's Flag is?", MsgKind::Confirmation, mbYes | mbNo) == mbYes) {
+        RevealComputerFlag();
+        if (FormMain) FormMain->PanelBoard->repaint();
+        SleepMs(1000);
+    }
+    OfferSaveGameLog();
+    AIEndGame(GameStatus.Winner, GameStatus.EndReason);
+    DeleteGameFile();
+    ResetGame();
+    UpdateMenus();
+    FinalizeGame();
+}
+
+void OfferSaveGameLog() {
+    if (MessageDlg("Do you want to save the game to a log to replay later?", MsgKind::Confirmation,
+                   mbYes | mbNo) != mbYes)
+        return;
+    std::string path, author = WindowsUserName, comment;
+    if (!SaveGameLogFunction || !SaveGameLogFunction(path, author, comment)) return;
+    const std::u16string p = ToUtf16(path), a = ToUtf16(OneLineText(author)), c = ToUtf16(OneLineText(comment)),
+                         aiSetup = ToUtf16(ComputerSetupName), userSetup = ToUtf16(UserSetupName);
+    AISaveInProgressGame(p.c_str(), a.c_str(), c.c_str(), aiSetup.c_str(), userSetup.c_str(), 1, LastMoveNumber);
+}
+
+void CmdGameOfferDraw() {
+    if (FormMain) FormMain->SuspendGame();
+    if (AIWillAcceptDraw == 1) {
+        MessageDlg("Tavik accepts your offer to draw the game.", MsgKind::Information, mbOK);
+        AIEndGame(grDraw, erDrawAgreed);
+        DeleteGameFile();
+        ResetGame();
+        UpdateMenus();
+    } else {
+        MessageDlg("Tavik declines your offer to draw the game.", MsgKind::Information, mbOK);
+        BeginUserTurn();
+    }
+}
+
+void CmdGameResign() {
+    if (FormMain) FormMain->SuspendGame();
+    if (MessageDlg("Do you want to resign this game?", MsgKind::Confirmation, mbYes | mbNo) == mbYes) {
+        AIEndGame(grAIWins, erOpponentResigned);
+        DeleteGameFile();
+        ResetGame();
+        UpdateMenus();
+        FinalizeGame();
+    } else {
+        BeginUserTurn();
+    }
+}
+
+void CmdFileNew() {
+    if (FormMain) FormMain->SuspendGame();
+    if (!AskToSaveGame(" before starting a new game?")) {
+        if (GameStatus.State != gsIdle) BeginUserTurn();
+        return;
+    }
+    if (!ChooseNewGameSetups()) {
+        if (GameStatus.State != gsIdle) BeginUserTurn();
+        return;
+    }
+    ResetGame();
+    LastMoveMarked = 0;
+    if (UserSetupRandom == 1)
+        StartNewGame();
+    else
+        BeginSetupCreation();
+}
+
+bool ChooseNewGameSetups() {
+    // Without the New Game dialog's choices both setups are random.
+    if (!FormNewGame || !FormNewGame->findChild<QObject*>("RadioGroupYourSetup")) {
+        ComputerSetupRandom = 1;
+        UserSetupRandom = 1;
+        return true;
+    }
+    // The dialog's OK sets both; after Cancel the game on the board keeps the choices it was played with.
+    if (ShowModal(FormNewGame) != QDialog::Accepted) return false;
+    if (FormMain) FormMain->repaint();
+    return true;
+}
+
+}  // namespace game

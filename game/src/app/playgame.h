@@ -1,0 +1,53 @@
+// playgame.h -- the turn loop: a new game set up with the library, the user's move picked up by drag
+// and drop, checked, reported and carried out, the computer's answer searched and carried out, and the
+// game's end, draw offer and resignation.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+#include "dialogsavelog.h"
+
+namespace game {
+
+// The texts the user's refused moves show.
+extern const char* const TwoSquaresMessage;
+extern const char* const MoreSquaresMessage;
+
+// SearchRunning is set while the library searches the computer's move; the board takes no input then.
+extern bool SearchRunning;
+// StartNewGame sets up both sides of a new game with the library and starts play.
+void StartNewGame();
+// MakeRandomUserSetup deals the user's pieces over rows 1..4 at random.
+void MakeRandomUserSetup();
+// LoadUserSetupFile reads UserSetupFile into rows 1..4; error 1 (nothing changed) for a file that cannot
+// be read, has a wrong header or another mode, a short line, an unknown piece character, or a piece set
+// that is not the mode's.
+void LoadUserSetupFile(uint8_t& error);
+// BeginPlay starts play in state 2, with the computer's move or the user's turn.
+void BeginPlay(uint8_t newGame, uint8_t computerMovesFirst, uint8_t banner);
+// BeginUserTurn prepares and shows the user's turn.
+void BeginUserTurn();
+// The drag of a user piece: start on a square, follow it over squares, end it (move or return).
+void PlayStartDrag(int column, int row);
+void PlayDragOver(int column, int row);
+void PlayEndDrag();
+// CheckUserMove answers 1 when the dragged move may be made; refusals by a rule show their message.
+uint8_t CheckUserMove();
+void ExecuteUserMove();
+void ExecuteComputerMove();
+// EndGame closes a finished game: result shown, the flag question, the log offer, the library told.
+void EndGame();
+// OfferSaveGameLog asks whether to keep the game as a log and writes it.
+void OfferSaveGameLog();
+void CmdGameOfferDraw();
+void CmdGameResign();
+void CmdFileNew();
+// ChooseNewGameSetups asks which setups the new game uses (ComputerSetupRandom, UserSetupRandom);
+// false, with both unchanged, when the user cancels.
+bool ChooseNewGameSetups();
+
+
+}  // namespace game

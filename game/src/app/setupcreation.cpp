@@ -1,0 +1,681 @@
+// setupcreation.cpp -- the user's setup creation (game state 1).
+#include "setupcreation.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+
+#include "Main.h"
+#include "boardmgt.h"
+#include "dialogloadaisetup.h"
+#include "dialogloadoppsetup.h"
+#include "dialogsavesetup.h"
+#include "geometry.h"
+#include "global.h"
+#include "info.h"
+#include "ini.h"
+#include "movemanagement.h"
+#include "piecerep.h"
+#include "playgame.h"
+#include "setupthumbs.h"
+#include "textstrings.h"
+
+namespace game {
+
+
+namespace {
+
+// The most pieces a Blitz army may have of each rank [1..10] and of bombs [0]: the Classic counts.
+constexpr uint8_t BlitzLimits[11] = {6, 1, 1, 2, 3, 4, 4, 4, 5, 8, 1};
+
+QPushButton* Button(const char* name) {
+    return FormMain ? FormMain->findChild<QPushButton*>(name) : nullptr;
+}
+
+void Enable(const char* name, bool enabled) {
+    if (QPushButton* button = Button(name)) button->setEnabled(enabled);
+}
+
+QList<QRadioButton*> DatabaseItems() {
+    QGroupBox* group = FormMain ? FormMain->findChild<QGroupBox*>("RadioGroupCreateSetupDatabase") : nullptr;
+    return group ? group->findChildren<QRadioButton*>() : QList<QRadioButton*>();
+}
+
+// DatabaseItemIndex: 0 "Yours", 1 "Tavik's".
+int DatabaseItemIndex() {
+    const QList<QRadioButton*> items = DatabaseItems();
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i]->isChecked()) return i;
+    return 0;
+}
+
+void ShowCovers(bool shown) {
+    if (!FormMain) return;
+    if (shown) {
+        // The radio captions carry counts now: the controls take their size again, centred on the cover.
+        QWidget* controls = FormMain->PanelSetupControls;
+        for (QWidget* child : controls->findChildren<QWidget*>()) child->updateGeometry();
+        for (QLayout* layout : controls->findChildren<QLayout*>()) layout->invalidate();
+        controls->adjustSize();
+        const QSize cover = FormMain->PanelSetupCoverAISide->size();
+        controls->move(std::max(0, (cover.width() - controls->width()) / 2),
+                       std::max(0, (cover.height() - controls->height()) / 2));
+    }
+    for (QWidget* cover : {static_cast<QWidget*>(FormMain->PanelSetupCoverAISide),
+                           static_cast<QWidget*>(FormMain->PanelSetupCoverAITray)}) {
+        cover->setVisible(shown);
+        if (shown) cover->raise();
+    }
+}
+
+void TakeFocusAway() {
+    if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+}
+
+void ClearDragFlags() {
+    GameStatus.DragFromTray = 0;
+    GameStatus.Dragging = 0;
+    GameStatus.DragOverTray = 0;
+    GameStatus.DragPieceKnown = 0;
+}
+
+bool InSetupArea(int column, int row) {
+    return row >= 1 && row <= 4 && column >= 1 && column <= BoardColumns && column <= 11 &&
+           GameBoard.at(column, row).Occupant != sdNone;
+}
+
+bool ValidSlot(int slot) { return slot >= 1 && slot <= PiecesPerSide && slot <= 44; }
+
+// RedrawHoveredSlot gives the slot the piece last hovered over in the tray its own picture back.
+void RedrawHoveredSlot(bool ownSlotGreyed) {
+    const int over = GameStatus.DragTraySlotOver;
+    if (!ValidSlot(over)) return;
+    const bool greyed = PieceList[over].UserPlaced != 0 || (ownSlotGreyed && over == GameStatus.DragTraySlot);
+    DrawTraySlot(over, PieceList[over].UserRank, sdOpponent, !greyed);
+}
+
+void PutUserPiece(int column, int row, uint8_t rank) {
+    TBoardSquare& square = GameBoard.at(column, row);
+    square.Occupant = sdOpponent;
+    square.Rank = rank;
+    square.BelievedRank = rkUnknownUnmoved;
+    square.PieceId = SquareIndex(ProgramGeometry(), column, row);
+}
+
+void TakeComputerTray() {
+    for (int slot = 1; ValidSlot(slot); ++slot) TrayTakePiece(PieceList[slot].AIRank, sdAI);
+}
+
+void RestoreAfterSetup() {
+    ClearTrayCursors();
+    ResetBoardCursors();
+    ShowCovers(false);
+    if (FormMain) FormMain->repaint();
+    GameHelpOption = SavedGameHelpOption;
+}
+
+QString FileNameWithoutExtension(const std::string& path) {
+    const QString name = QFileInfo(QString::fromStdString(path)).fileName();
+    return name.endsWith(".set", Qt::CaseInsensitive) ? name.left(name.size() - 4) : name;
+}
+
+// BlitzCountsOfSetup takes a Blitz army from a setup file; false when it is no army the Blitz options
+// can hold (one Flag, at most the Classic count of each piece, enough mobile pieces, room in four rows).
+bool BlitzCountsOfSetup(const TSetupFile& setup, uint8_t counts[11]) {
+    int perCode[13] = {};
+    for (int row = 1; row <= 4; ++row)
+        for (int column = 1; column <= BoardColumns; ++column)
+            if (setup.Pieces[row][column] >= 1 && setup.Pieces[row][column] <= 12) ++perCode[setup.Pieces[row][column]];
+    int mobiles = 0;
+    for (int rank = 1; rank <= 10; ++rank) {
+        if (perCode[rank] > BlitzLimits[rank]) return false;
+        counts[rank] = static_cast<uint8_t>(perCode[rank]);
+        mobiles += perCode[rank];
+    }
+    if (perCode[rkBomb] > BlitzLimits[0] || perCode[rkFlag] != 1 || mobiles < 5) return false;
+    counts[0] = static_cast<uint8_t>(perCode[rkBomb]);
+    return CustomCountsFit(counts, counts[0]);
+}
+
+// FailedSetupFile reports a refused setup file. The emptied area holds no file's setup any more: what
+// the user builds next is a new setup, so a save neither proposes nor silently replaces the refused file.
+void FailedSetupFile(const QString& message) {
+    MessageDlg(message, MsgKind::Error, mbOK);
+    SetupFilePath.clear();
+    SetupName.clear();
+    SetupAuthor = WindowsUserName;
+    SetupComment.clear();
+    UserSetupName.clear();
+    ClearUserSetupArea();
+    Enable("ButtonCreateSetupClear", false);
+    Enable("ButtonCreateSetupDone", false);
+}
+
+// TSetupTrayRouter follows the mouse on the user's tray during setup creation. The pressed tray control
+// keeps the mouse until the release, so it reports the drag over the board as well.
+class TSetupTrayRouter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (GameStatus.State != gsCreatingSetup || SearchRunning || !FormMain) return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QVariant slot = watched->property("TraySlot");
+            if (mouse->button() != Qt::LeftButton || !slot.isValid()) return true;
+            ButtonDown = true;
+            SetupStartDragFromTray(slot.toInt());
+            return true;
+        }
+        case QEvent::MouseMove: {
+            if (!ButtonDown) return true;
+            const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            int column = 0, row = 0, slot = 0;
+            if (FormMain->SquareAt(FormMain->PanelBoard->mapFromGlobal(global), column, row)) {
+                if (row >= 1 && row <= 4) SetupDragOverBoard(column, row);
+            } else if (SlotAt(global, slot) && GameStatus.DragOverTray == 1) {
+                SetupDragOverTray(slot);
+            }
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton || !ButtonDown) return true;
+            ButtonDown = false;
+            int column = 0, row = 0;
+            const QPoint global = mouse->globalPosition().toPoint();
+            if (FormMain->SquareAt(FormMain->PanelBoard->mapFromGlobal(global), column, row) && row >= 1 && row <= 4)
+                SetupDropOnBoard();
+            if (GameStatus.DragFromTray == 1) SetupEndDragFromTray();
+            return true;
+        }
+        case QEvent::MouseButtonDblClick:
+            return true;
+        case QEvent::Enter: {
+            const QVariant slot = watched->property("TraySlot");
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (!slot.isValid() || !widget || !ValidSlot(slot.toInt())) return false;
+            const bool free = PieceList[slot.toInt()].UserPlaced == 0;
+            widget->setCursor(free ? Qt::PointingHandCursor : Qt::ArrowCursor);
+            if (free) ShowSetupHelp(PieceList[slot.toInt()].UserRank);
+            return false;
+        }
+        case QEvent::Leave:
+            if (auto* widget = qobject_cast<QWidget*>(watched)) widget->setCursor(Qt::ArrowCursor);
+            ShowStatus(QString());
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    static bool SlotAt(QPoint global, int& slot) {
+        const QPoint point = FormMain->PanelOpponentPieceTray->mapFromGlobal(global);
+        for (int s = 1; ValidSlot(s); ++s)
+            if (FormMain->TrayPanels[s][sdOpponent]->geometry().contains(point)) {
+                slot = s;
+                return true;
+            }
+        return false;
+    }
+    bool ButtonDown = false;
+};
+
+}  // namespace
+
+void BeginSetupCreation() {
+    // Step 1 and 2.
+    SavedGameHelpOption = static_cast<uint8_t>(GameHelpOption);
+    GameHelpOption = Disabled;
+    SetupFilePath.clear();
+    SetupName.clear();
+    SetupComment.clear();
+    SetupAuthor = WindowsUserName;
+    // Step 3. The editor's list takes the order the picker shows first, so that a position chosen there
+    // names the same file here and Previous and Next reach its neighbours in the list the user saw.
+    ListSetupFiles(SetupFileList, SetupFileCount);
+    SortTextFileInfo(SetupFileList, SetupFileCount, sortFileName);
+    // Step 4. The computer's tray lies under its cover, every piece shown as placed.
+    TakeComputerTray();
+    // Step 5.
+    SetupFileListIndex = 0;
+    SetupFileNumber = 1;
+    DatabaseSetupIndex = 0;
+    DatabaseSetupNumber = 1;
+    SetTrayCursors();
+    GameStatus.State = gsCreatingSetup;
+    PlacedPieceCount = 0;
+    Enable("ButtonCreateSetupClear", false);
+    SetupEdited = 0;
+    DatabaseSetupCount = CountDatabaseSetups();
+    if (FormMain) FormMain->DisableAllMenus();
+    // Step 6.
+    const QList<QRadioButton*> items = DatabaseItems();
+    if (items.size() >= 2) {
+        items[0]->setText(QString("Yours (%1)").arg(SetupFileCount));
+        const bool blitz = GameMode == gmBlitz;
+        items[1]->setText(QString("Tavik's (%1)").arg(blitz ? 0 : DatabaseSetupCount));
+        items[1]->setEnabled(!blitz);
+        items[0]->setChecked(true);
+    }
+    // Step 7.
+    Enable("ButtonCreateSetupPrevious", false);
+    Enable("ButtonCreateSetupNext", false);
+    Enable("ButtonCreateSetupSelect", SetupFileCount > 0);
+    Enable("ButtonCreateSetupDone", false);
+    ShowCovers(true);
+    ClearInfo();
+    UpdateSetupCursors();
+}
+
+void SetupStartDragFromBoard(int column, int row) {
+    if (!InSetupArea(column, row) || GameBoard.at(column, row).Occupant != sdOpponent) return;
+    GameStatus.DragCursorX = GameStatus.MoveFromX = GameStatus.DragOriginX = static_cast<uint8_t>(column);
+    GameStatus.DragCursorY = GameStatus.MoveFromY = GameStatus.DragOriginY = static_cast<uint8_t>(row);
+    GameStatus.DragRank = GameBoard.at(column, row).Rank;
+    GameStatus.DragSide = sdOpponent;
+    GameStatus.DragPieceKnown = 1;
+    GameStatus.DragPieceMoved = 0;
+    GameStatus.DragFromTray = 0;
+    GameStatus.Dragging = 1;
+    GameStatus.DragOverTray = 0;
+}
+
+void SetupStartDragFromTray(int slot) {
+    if (!ValidSlot(slot) || PieceList[slot].UserPlaced != 0) return;
+    // The drag starts on a square under the computer-side cover, so nothing shows until it reaches the board.
+    GameStatus.DragCursorX = GameStatus.MoveFromX = GameStatus.DragOriginX = 10;
+    GameStatus.DragCursorY = GameStatus.MoveFromY = GameStatus.DragOriginY = 10;
+    GameStatus.DragTraySlot = GameStatus.DragTraySlotOver = static_cast<uint8_t>(slot);
+    GameStatus.DragRank = PieceList[slot].UserRank;
+    GameStatus.DragSide = sdOpponent;
+    GameStatus.DragPieceKnown = 1;
+    GameStatus.DragPieceMoved = 0;
+    GameStatus.DragFromTray = 1;
+    GameStatus.Dragging = 1;
+    GameStatus.DragOverTray = 1;
+    DrawTraySlot(slot, GameStatus.DragRank, sdOpponent, false);
+}
+
+void SetupDragOverBoard(int column, int row) {
+    if (GameStatus.Dragging != 1 || !InSetupArea(column, row)) return;
+    if (GameStatus.DragOverTray == 1) {
+        RedrawHoveredSlot(true);
+    } else {
+        if (column == GameStatus.DragCursorX && row == GameStatus.DragCursorY) return;
+        RedrawDragOrigin();
+        HideSquarePanel(GameStatus.DragOriginX, GameStatus.DragOriginY);
+    }
+    GameStatus.DragOverTray = 0;
+    GameStatus.DragCursorX = static_cast<uint8_t>(column);
+    GameStatus.DragCursorY = static_cast<uint8_t>(row);
+    ShowPickedUpPiece();
+}
+
+void SetupDragOverTray(int slot) {
+    if (GameStatus.DragFromTray != 1 || GameStatus.DragOverTray != 1 || !ValidSlot(slot)) return;
+    RedrawHoveredSlot(true);
+    GameStatus.DragTraySlotOver = static_cast<uint8_t>(slot);
+    GameStatus.DragOverTray = 1;
+    DrawTraySlot(slot, GameStatus.DragRank, sdOpponent, true);
+}
+
+void SetupDropOnBoard() {
+    if (GameStatus.DragFromTray != 1) return;
+    const int column = GameStatus.DragCursorX, row = GameStatus.DragCursorY;
+    if (InSetupArea(column, row) && GameBoard.at(column, row).Occupant == sdEmpty) {
+        SetupPlaceTrayPiece();
+        return;
+    }
+    RedrawDragOrigin();
+    DrawSquare(GameStatus.DragOriginX, GameStatus.DragOriginY, false, false);
+    if (GameStatus.DragOverTray == 1) RedrawHoveredSlot(false);
+    if (ValidSlot(GameStatus.DragTraySlot))
+        DrawTraySlot(GameStatus.DragTraySlot, PieceList[GameStatus.DragTraySlot].UserRank, sdOpponent, true);
+    ClearDragFlags();
+    UpdateSetupCursors();
+}
+
+void SetupEndDragFromBoard() {
+    if (GameStatus.Dragging != 1 || GameStatus.DragFromTray != 0) return;
+    const int column = GameStatus.DragCursorX, row = GameStatus.DragCursorY;
+    if (InSetupArea(column, row) && GameBoard.at(column, row).Occupant == sdEmpty) {
+        SetupMovePiece();
+    } else {
+        RedrawDragOrigin();
+        DrawSquare(GameStatus.DragOriginX, GameStatus.DragOriginY, false, false);
+        ClearDragFlags();
+    }
+    UpdateSetupCursors();
+}
+
+void SetupEndDragFromTray() {
+    if (GameStatus.DragFromTray != 1) return;
+    ClearDragFlags();
+    if (ValidSlot(GameStatus.DragTraySlot))
+        DrawTraySlot(GameStatus.DragTraySlot, PieceList[GameStatus.DragTraySlot].UserRank, sdOpponent, true);
+    RedrawHoveredSlot(false);
+    RedrawDragOrigin();
+    UpdateSetupCursors();
+}
+
+void SetupPlaceTrayPiece() {
+    const int slot = GameStatus.DragTraySlot;
+    if (ValidSlot(slot) && PieceList[slot].UserRank == GameStatus.DragRank && PieceList[slot].UserPlaced == 0) {
+        ++PlacedPieceCount;
+        SetupEdited = 1;
+        PieceList[slot].UserPlaced = 1;
+        PutUserPiece(GameStatus.DragCursorX, GameStatus.DragCursorY, GameStatus.DragRank);
+        DrawSquare(GameStatus.DragCursorX, GameStatus.DragCursorY, false, false);
+    }
+    ClearDragFlags();
+    Enable("ButtonCreateSetupClear", true);
+    Enable("ButtonCreateSetupDone", PlacedPieceCount == PiecesPerSide);
+    UpdateSetupCursors();
+}
+
+void SetupMovePiece() {
+    const int toX = GameStatus.DragCursorX, toY = GameStatus.DragCursorY;
+    const int fromX = GameStatus.DragOriginX, fromY = GameStatus.DragOriginY;
+    PutUserPiece(toX, toY, GameBoard.at(fromX, fromY).Rank);
+    GameBoard.at(fromX, fromY).Occupant = sdEmpty;
+    DrawSquare(toX, toY, false, false);
+    DrawSquare(fromX, fromY, false, false);
+    SetupEdited = 1;
+    ClearDragFlags();
+    UpdateSetupCursors();
+}
+
+void SetupReturnPieceToTray(int column, int row) {
+    if (GameStatus.Dragging == 1 || !InSetupArea(column, row)) return;
+    TBoardSquare& square = GameBoard.at(column, row);
+    if (square.Occupant != sdOpponent) return;
+    const uint8_t rank = square.Rank;
+    // A loaded file may hold more pieces of a rank than the tray has slots: such a piece just goes.
+    for (int slot = 1; ValidSlot(slot); ++slot)
+        if (PieceList[slot].UserRank == rank && PieceList[slot].UserPlaced != 0) {
+            PieceList[slot].UserPlaced = 0;
+            DrawTraySlot(slot, rank, sdOpponent, true);
+            break;
+        }
+    if (PlacedPieceCount > 0) --PlacedPieceCount;
+    SetupEdited = 1;
+    square.Occupant = sdEmpty;
+    square.Rank = 0;
+    square.BelievedRank = 0;
+    DrawSquare(column, row, false, false);
+    Enable("ButtonCreateSetupClear", PlacedPieceCount > 0);
+    Enable("ButtonCreateSetupDone", false);
+    UpdateSetupCursors();
+}
+
+void ClearUserSetupArea() {
+    for (int row = 4; row >= 1; --row)
+        for (int column = 1; column <= BoardColumns && column <= 11; ++column) {
+            if (GameBoard.at(column, row).Occupant == sdNone) continue;
+            GameBoard.at(column, row).Occupant = sdEmpty;
+            DrawSquare(column, row, false, false);
+        }
+    for (int slot = 1; ValidSlot(slot); ++slot) {
+        PieceList[slot].UserPlaced = 0;
+        DrawTraySlot(slot, PieceList[slot].UserRank, sdOpponent, true);
+    }
+    SetupEdited = 0;
+    PlacedPieceCount = 0;
+    UpdateSetupCursors();
+}
+
+void SetupClear() {
+    ClearUserSetupArea();
+    Enable("ButtonCreateSetupClear", false);
+    Enable("ButtonCreateSetupDone", false);
+}
+
+void SetupDatabaseChanged() {
+    ClearUserSetupArea();
+    if (DatabaseItemIndex() == 0)
+        Enable("ButtonCreateSetupSelect", SetupFileCount > 0);
+    else
+        Enable("ButtonCreateSetupSelect", DatabaseSetupNumber < DatabaseSetupCount);
+    for (const char* name : {"ButtonCreateSetupPrevious", "ButtonCreateSetupNext", "ButtonCreateSetupClear",
+                             "ButtonCreateSetupDone"})
+        Enable(name, false);
+}
+
+namespace {
+
+void ShowNeighbour(int step) {
+    if (DatabaseItemIndex() == 0) {
+        const int number = SetupFileNumber + step;
+        if (number < 1 || number > SetupFileCount) return;
+        SetupFileNumber = number;
+        SetupFileListIndex = number - 1;
+        ChosenSetupFilePath = SetupFileList[SetupFileNumber].Path;
+        LoadSetupForEditing();
+        ShowSetupName(SetupFileList[SetupFileNumber].FileName);
+    } else {
+        const int number = DatabaseSetupNumber + step;
+        if (number < 1 || number > DatabaseSetupCount) return;
+        DatabaseSetupNumber = number;
+        DatabaseSetupIndex = number - 1;
+        LoadDatabaseSetup();
+        ShowSetupName(std::to_string(DatabaseSetupIndex + 1));
+    }
+}
+
+}  // namespace
+
+void SetupShowPrevious() { ShowNeighbour(-1); }
+
+void SetupShowNext() { ShowNeighbour(1); }
+
+void SetupSelectFromList() {
+    if (DatabaseItemIndex() == 0) {
+        if (!FormLoadOppSetup) return;
+        FormLoadOppSetup->setWindowTitle(SelectYourSetupCaption);
+        if (ShowModal(FormLoadOppSetup) != QDialog::Accepted) return;
+        // The picker may have been sorted otherwise: the chosen file's place in the editor's list counts.
+        const std::string chosen = FileNameWithoutExtension(ChosenSetupFilePath).toStdString();
+        for (int n = 1; n <= SetupFileCount; ++n)
+            if (SetupFileList[n].Path == ChosenSetupFilePath) {
+                SetupFileNumber = n;
+                SetupFileListIndex = n - 1;
+                break;
+            }
+        LoadSetupForEditing();
+        ShowSetupName(chosen);
+    } else {
+        if (!FormLoadAISetup) return;
+        FormLoadAISetup->setWindowTitle(SelectTavikSetupCaption);
+        if (ShowModal(FormLoadAISetup) != QDialog::Accepted) return;
+        LoadDatabaseSetup();
+        ShowSetupName(std::to_string(DatabaseSetupIndex + 1));
+    }
+}
+
+void ShowSetupHelp(int rank) {
+    if (SetupHelpOption != Enabled || rank < 1 || rank > 12 || GameMode > gmBlitz) return;
+    ShowStatus(RankDescriptions[3 * (rank - 1) + GameMode]);
+}
+
+void ShowSetupName(const std::string& name) {
+    ShowStatus("Setup: " + QString::fromStdString(name));
+    SleepMs(1000);
+    ShowStatus(QString());
+}
+
+void LoadSetupForEditing() {
+    // Step 1.
+    ClearUserSetupArea();
+    SetupFilePath = ChosenSetupFilePath;
+    SetupName = FileNameWithoutExtension(SetupFilePath).toStdString();
+    // Step 2.
+    TSetupFile setup;
+    const TSetupFileResult result = ReadSetupFile(SetupFilePath, setup);
+    if (result == TSetupFileResult::WrongMode) {
+        FailedSetupFile("This setup is the wrong mode.");
+        return;
+    }
+    if (result != TSetupFileResult::Ok) {
+        FailedSetupFile("Invalid file: " + QString::fromStdString(SetupName));
+        return;
+    }
+    SetupAuthor = setup.Author;
+    SetupComment = setup.Comment;
+    // Step 3 and 5. A Blitz file brings its own army: the counts, piece list and trays follow it.
+    if (GameMode == gmBlitz) {
+        uint8_t counts[11] = {};
+        if (!BlitzCountsOfSetup(setup, counts)) {
+            FailedSetupFile("Invalid file: " + QString::fromStdString(SetupName));
+            return;
+        }
+        std::copy(counts, counts + 11, BlitzCounts);
+        SetGameMode(gmBlitz);
+        // Switching the mode reads the option file back, which would bring Game Help back meanwhile.
+        GameHelpOption = Disabled;
+        TakeComputerTray();
+    }
+    // Step 4.
+    for (int row = 4; row >= 1; --row)
+        for (int column = 1; column <= BoardColumns && column <= 11; ++column) {
+            const uint8_t code = setup.Pieces[row][column];
+            if (code >= rkMarshal && code <= rkBomb && GameBoard.at(column, row).Occupant != sdNone)
+                PutUserPiece(column, row, code);
+        }
+    // Step 6.
+    for (int slot = 1; ValidSlot(slot); ++slot) TrayTakePiece(PieceList[slot].UserRank, sdOpponent);
+    for (int row = 4; row >= 1; --row)
+        for (int column = 1; column <= BoardColumns && column <= 11; ++column)
+            if (GameBoard.at(column, row).Occupant == sdOpponent) DrawSquare(column, row, false, false);
+    SetTrayCursors();
+    // Step 7.
+    SetupEdited = 0;
+    UserSetupName = SetupName;
+    PlacedPieceCount = static_cast<uint8_t>(PiecesPerSide);
+    Enable("ButtonCreateSetupClear", true);
+    Enable("ButtonCreateSetupDone", true);
+    Enable("ButtonCreateSetupPrevious", SetupFileNumber > 1);
+    Enable("ButtonCreateSetupNext", SetupFileNumber < SetupFileCount);
+    ShowCovers(true);
+    UpdateSetupCursors();
+}
+
+void LoadDatabaseSetup() {
+    // Step 1 to 3.
+    ClearUserSetupArea();
+    if (GameMode == gmBlitz) return;
+    uint8_t codes[12][5];
+    uint8_t bombed = 0;
+    if (!ReadDatabaseSetup(DatabaseSetupNumber, codes, bombed)) {
+        Enable("ButtonCreateSetupClear", false);
+        Enable("ButtonCreateSetupDone", false);
+        return;
+    }
+    // Step 4.
+    for (int row = 4; row >= 1; --row)
+        for (int column = 1; column <= BoardColumns && column <= 11; ++column) {
+            if (codes[column][row] == 0 || GameBoard.at(column, row).Occupant == sdNone) continue;
+            PutUserPiece(column, row, codes[column][row]);
+            TrayTakePiece(codes[column][row], sdOpponent);
+            DrawSquare(column, row, false, false);
+        }
+    SetTrayCursors();
+    // Step 5.
+    SetupEdited = 1;
+    PlacedPieceCount = static_cast<uint8_t>(PiecesPerSide);
+    SetupFilePath.clear();
+    SetupName.clear();
+    SetupComment.clear();
+    SetupAuthor = WindowsUserName;
+    UserSetupName = "Tavik setup #" + std::to_string(DatabaseSetupNumber);
+    Enable("ButtonCreateSetupClear", true);
+    Enable("ButtonCreateSetupDone", true);
+    Enable("ButtonCreateSetupPrevious", DatabaseSetupNumber > 1);
+    Enable("ButtonCreateSetupNext", DatabaseSetupNumber < DatabaseSetupCount);
+    UpdateSetupCursors();
+}
+
+void SetupDone() {
+    // Step 1 and 2.
+    if (SetupEdited == 1) {
+        const int answer = MessageDlg("Do you want to save this setup for use at a later time?",
+                                      MsgKind::Confirmation, mbYes | mbNo | mbCancel);
+        if (answer == mbCancel) return;
+        if (answer == mbYes) {
+            if (FormSaveSetup) FormSaveSetup->setWindowTitle(SaveSetupCaption);
+            if (!FormSaveSetup || ShowModal(FormSaveSetup) != QDialog::Accepted)
+                SetupFilePath = TempSetupFilePath();
+        } else {
+            SetupFilePath = TempSetupFilePath();
+        }
+        if (!WriteSetupFile(SetupFilePath, SetupAuthor, SetupComment)) {
+            // The game reads the setup from this file: without it there is no game to start.
+            MessageDlg("The setup cannot be written to " + QString::fromStdString(SetupFilePath) + ".",
+                       MsgKind::Error, mbOK);
+            return;
+        }
+    }
+    // Step 3.
+    RestoreAfterSetup();
+    if (FormMain) FormMain->UpdateMenus();
+    UserSetupFile = SetupFilePath;
+    for (int slot = 1; ValidSlot(slot); ++slot) TrayReturnPiece(PieceList[slot].AIRank, sdAI);
+    StartNewGame();
+}
+
+void SetupQuit() {
+    if (SetupEdited == 1 &&
+        MessageDlg("Do you want to quit this setup?", MsgKind::Confirmation, mbYes | mbNo) != mbYes)
+        return;
+    ClearTrayCursors();
+    ResetBoardCursors();
+    ResetGame();
+    GameStatus.State = gsIdle;
+    ShowCovers(false);
+    GameHelpOption = SavedGameHelpOption;
+    if (FormMain) FormMain->UpdateMenus();
+}
+
+void InstallSetupControls() {
+    if (!FormMain) return;
+    struct Binding {
+        const char* Name;
+        void (*Handler)();
+    };
+    static constexpr Binding Bindings[] = {
+        {"ButtonCreateSetupClear", SetupClear},     {"ButtonCreateSetupDone", SetupDone},
+        {"ButtonCreateSetupQuit", SetupQuit},       {"ButtonCreateSetupPrevious", SetupShowPrevious},
+        {"ButtonCreateSetupSelect", SetupSelectFromList}, {"ButtonCreateSetupNext", SetupShowNext}};
+    for (const Binding& b : Bindings)
+        if (QPushButton* button = Button(b.Name)) {
+            button->setFocusPolicy(Qt::NoFocus);
+            QObject::connect(button, &QPushButton::clicked, FormMain, [handler = b.Handler] {
+                handler();
+                TakeFocusAway();
+            });
+        }
+    for (QRadioButton* item : DatabaseItems())
+        QObject::connect(item, &QRadioButton::clicked, FormMain, [] {
+            SetupDatabaseChanged();
+            TakeFocusAway();
+        });
+    auto* router = new TSetupTrayRouter(FormMain);
+    for (int slot = 1; slot <= 44; ++slot)
+        for (QWidget* w : {static_cast<QWidget*>(FormMain->TrayPanels[slot][sdOpponent]),
+                           static_cast<QWidget*>(FormMain->TrayImages[slot][sdOpponent])})
+            if (w) {
+                w->setProperty("TraySlot", slot);
+                w->installEventFilter(router);
+            }
+}
+
+}  // namespace game

@@ -1,0 +1,29 @@
+// boardevents.cpp -- the receiver used while no window listens: it ignores everything but the pauses.
+#include "boardevents.h"
+
+#include "global.h"
+
+namespace game {
+
+void TBoardEvents::SquareChanged(int, int, bool, bool) {}
+void TBoardEvents::SquareHidden(int, int) {}
+void TBoardEvents::BoardShownNow() {}
+void TBoardEvents::AllChanged() {}
+void TBoardEvents::TraySlotChanged(int, int, int, bool) {}
+void TBoardEvents::PieceSlides(int, int, int, int, bool) {}
+void TBoardEvents::SlideEnded() {}
+void TBoardEvents::Banner(const char*, const char*) {}
+void TBoardEvents::BannerHidden() {}
+void TBoardEvents::Message(const char*) {}
+void TBoardEvents::Sound(TSound) {}
+void TBoardEvents::Pause(int ms) { SleepMs(ms); }
+
+namespace {
+TBoardEvents NoWindow;
+}  // namespace
+
+TBoardEvents* BoardEvents = &NoWindow;
+
+void SetBoardEvents(TBoardEvents* events) { BoardEvents = events ? events : &NoWindow; }
+
+}  // namespace game

@@ -1,0 +1,46 @@
+// boardevents.h -- what the rules tell the window. The model changes GameBoard, the trays and the game
+// state itself, then reports each step here in the order a player must see it; the window implements
+// TBoardEvents and draws. With no window installed every report but the pause is ignored, so the rules
+// run the same in a test without a window.
+#pragma once
+
+namespace game {
+
+// TSound: the sounds the rules ask for.
+enum class TSound { MoveAlert };
+
+class TBoardEvents {
+public:
+    virtual ~TBoardEvents() = default;
+    // SquareChanged: square (x, y) shows what GameBoard holds now; reveal shows a computer piece's rank,
+    // markLast marks the square as the computer's last move.
+    virtual void SquareChanged(int x, int y, bool reveal, bool markLast);
+    // SquareHidden: the piece on (x, y) blinks out for the move alert.
+    virtual void SquareHidden(int x, int y);
+    // BoardShownNow: what changed on the board reaches the screen before the next pause.
+    virtual void BoardShownNow();
+    // AllChanged: every square and tray slot shows the state anew.
+    virtual void AllChanged();
+    // TraySlotChanged: a tray slot's piece was placed (normal false) or came back (normal true).
+    virtual void TraySlotChanged(int slot, int rank, int side, bool normal);
+    // PieceSlides: the piece of (x1, y1) slides to (x2, y2), bouncing back for an attack; the sliding
+    // copy stays over the board until SlideEnded.
+    virtual void PieceSlides(int x1, int y1, int x2, int y2, bool bounce);
+    virtual void SlideEnded();
+    // Banner: two words on the barrier banners; BannerHidden takes them away.
+    virtual void Banner(const char* left, const char* right);
+    virtual void BannerHidden();
+    // Message: a step the rules refused, explained to the user in an error box.
+    virtual void Message(const char* text);
+    // Sound: plays a sound of the game.
+    virtual void Sound(TSound sound);
+    // Pause holds the game for ms milliseconds (SleepMs), window or not.
+    virtual void Pause(int ms);
+};
+
+// BoardEvents receives the model's reports; it is never null. SetBoardEvents installs a receiver,
+// nullptr the one that ignores them.
+extern TBoardEvents* BoardEvents;
+void SetBoardEvents(TBoardEvents* events);
+
+}  // namespace game

@@ -1,0 +1,241 @@
+// gamefileformat.cpp -- reading saved games and logs. The reader trusts nothing in the file: it parses
+// the whole file into a temporary and checks every count, square, rank and record against the current
+// mode before the caller takes anything over.
+#include "gamefileformat.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "global.h"
+#include "ini.h"
+#include "movemanagement.h"
+
+namespace game {
+
+const char* const InvalidGameFileMessage = "The game file is invalid or an old version.";
+
+namespace {
+
+constexpr int RecordSize = 256;
+constexpr int HeaderRecords = 6;
+// The most change records a game can carry: the start block and every square changed by every ply.
+constexpr long long MaxChangeRecords = 121LL * (MaxMoves + 1);
+// Classic's count of each Blitz rank, the most a Blitz army may hold: [0] Bombs, [1..10] One..Spy.
+constexpr uint8_t BlitzLimits[11] = {6, 1, 1, 2, 3, 4, 4, 4, 5, 8, 1};
+
+// Latin1Text turns bytes of the files' 8-bit texts into the program's UTF-8.
+std::string Latin1Text(const uint8_t* bytes, size_t length) {
+    return QString::fromLatin1(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length)).toStdString();
+}
+std::string Latin1Text(const std::string& bytes) {
+    return Latin1Text(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+// HeaderText is one text record as a line: every byte a character, trimmed of control characters and
+// blanks at both ends (so the CR LF and the padding go).
+std::string HeaderText(const uint8_t* record) {
+    size_t first = 0, last = RecordSize;
+    while (first < last && record[first] <= ' ') ++first;
+    while (last > first && record[last - 1] <= ' ') --last;
+    return std::string(reinterpret_cast<const char*>(record) + first, last - first);
+}
+
+std::string From(const std::string& text, size_t position) {
+    return text.size() >= position ? text.substr(position - 1) : std::string();
+}
+
+bool OnBoard(int x, int y) { return x >= 1 && x <= BoardColumns && y >= 1 && y <= BoardRows; }
+
+// SquareFits: a square image of the file can stand on (x, y) of the current mode's board.
+bool SquareFits(const TBoardSquare& square, int x, int y) {
+    if (IsBarrierSquare(x, y)) return square.Occupant == sdNone;
+    if (square.Occupant == sdNone || square.Occupant > sdEmpty) return false;
+    if (square.Occupant != sdEmpty && (square.Rank < rkMarshal || square.Rank > rkBomb)) return false;
+    if (square.Rank > rkBomb || square.BelievedRank > rkUnknownMoved || square.OriginRank > rkBomb) return false;
+    // A bound of 255 marks a speculative guess.
+    if ((square.GuessBound > rkUnknownMoved && square.GuessBound != 255) || square.Status > ksKnown) return false;
+    for (int32_t moves : {square.GuessMove, square.LastMove, square.MoveCount})
+        if (moves < 0 || moves > MaxMoves) return false;
+    return square.PieceId <= BoardColumns * BoardRows;
+}
+
+// MoveFits: a recorded ply of a side from one square of the board to another.
+bool MoveFits(const TMoveRecord& move) {
+    if (move.MoverSide != sdAI && move.MoverSide != sdOpponent) return false;
+    if (!OnBoard(move.FromX, move.FromY) || !OnBoard(move.ToX, move.ToY)) return false;
+    if (move.OtherSide > sdEmpty || move.Outcome > mrBothRemoved) return false;
+    if (move.MoverRank > rkUnknownMoved || move.TargetRank > rkUnknownMoved) return false;
+    const int last = BoardColumns * BoardRows;
+    return move.MoverId <= last && move.TargetId <= last;
+}
+
+void TakeSnapshot(const TBoard& board, TPositionSnapshot& snapshot) {
+    for (int row = 1; row <= BoardRows; ++row)
+        for (int column = 1; column <= BoardColumns; ++column)
+            snapshot.Ids[GridIndex(column, row)] = board.at(column, row).PieceId;
+}
+
+}  // namespace
+
+LoadFailure ReadGame(const std::string& path, TLoadedGame& game) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return LoadFailure::Silent;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return LoadFailure::Silent;
+    const long long records = static_cast<long long>(size / RecordSize);
+    uint8_t record[RecordSize];
+    auto readRecord = [&file, &record]() {
+        return static_cast<bool>(file.read(reinterpret_cast<char*>(record), RecordSize));
+    };
+
+    // Step 1. Header: stops at the first record that fails.
+    static const char* const Keywords[HeaderRecords] = {"TAVIK GAME FILE", "VERSION", "DATE", "AUTHOR", "COMMENT",
+                                                        "MODE"};
+    for (int n = 0; n < HeaderRecords; ++n) {
+        if (!readRecord()) return LoadFailure::Silent;
+        const std::string text = HeaderText(record);
+        const bool fits = n == 0 ? text == Keywords[0] : text.find(Keywords[n]) != std::string::npos;
+        if (!fits) return LoadFailure::Invalid;
+        if (n == 3) game.Author = Latin1Text(From(text, 8));
+        if (n == 4) game.Comment = Latin1Text(From(text, 9));
+    }
+
+    // Step 2. The information record.
+    if (!readRecord()) return LoadFailure::Silent;
+    TGameInfoRecord info;
+    std::memcpy(&info, record, sizeof info);
+    if (info.RecordedMoves < 0 || info.RecordedMoves > MaxMoves) return LoadFailure::Invalid;
+    if (info.ResumeMove < 1 || info.ResumeMove > info.RecordedMoves + 1 || info.ResumeMove > MaxMoves)
+        return LoadFailure::Invalid;
+    if (info.AISetupNameLength > sizeof info.AISetupName || info.OpponentSetupNameLength > sizeof info.OpponentSetupName)
+        return LoadFailure::Invalid;
+    game.Current = info.ResumeMove;
+    game.Last = info.RecordedMoves;
+    game.ComputerRandom = info.AISetupRandom <= 1 ? info.AISetupRandom : ComputerSetupRandom;
+    game.UserRandom = info.OpponentSetupRandom <= 1 ? info.OpponentSetupRandom : UserSetupRandom;
+    game.ComputerFirst = info.AIMovedFirst;
+    game.ComputerSetup = Latin1Text(info.AISetupName, info.AISetupNameLength);
+    game.UserSetup = Latin1Text(info.OpponentSetupName, info.OpponentSetupNameLength);
+    game.Bombed = info.AISetupBombed;
+
+    // Step 3. The move history.
+    for (int n = 1; n <= game.Last; ++n) {
+        if (!readRecord()) return LoadFailure::Silent;
+        std::memcpy(&game.History[n], record, RecordSize);
+        if (!MoveFits(game.History[n])) return LoadFailure::Invalid;
+    }
+
+    // Step 4. The change records to the end; a part record at the end is a file that ends early.
+    const long long changes = records - HeaderRecords - 1 - game.Last;
+    if (size % RecordSize != 0) return LoadFailure::Silent;
+    if (changes > MaxChangeRecords) return LoadFailure::Invalid;
+    game.Changes.resize(static_cast<size_t>(changes));
+    for (TMoveFileRecord& change : game.Changes) {
+        if (!readRecord()) return LoadFailure::Silent;
+        std::memcpy(&change, record, RecordSize);
+        if (change.ChangeMove < 0 || change.ChangeMove > MaxMoves || !OnBoard(change.X, change.Y)) return LoadFailure::Invalid;
+        if (!SquareFits(change.SquareAfter, change.X, change.Y) || !SquareFits(change.SquareBefore, change.X, change.Y))
+            return LoadFailure::Invalid;
+    }
+    // The board is rebuilt from the start block and the changes of the plies before Current: each must
+    // be there whole, or the game would load as a position it never had (a move file cut short).
+    TChangeLogCheck coverage(BoardColumns, BoardRows, game.History, game.Last);
+    for (const TMoveFileRecord& change : game.Changes) coverage.Add(change);
+    if (!coverage.Covers(game.Current - 1)) return LoadFailure::Invalid;
+
+    // Step 5. Blitz: the user's start position decides the piece counts; it must be an army the
+    // options could hold, or the counts would not survive the option file.
+    if (GameMode == gmBlitz) {
+        for (const TMoveFileRecord& change : game.Changes) {
+            const TBoardSquare& before = change.SquareBefore;
+            if (change.ChangeMove != 0 || before.Occupant != sdOpponent || before.Rank == rkFlag) continue;
+            ++game.Blitz[before.Rank == rkBomb ? 0 : before.Rank];
+        }
+        int mobiles = 0;
+        for (int i = 0; i <= 10; ++i) {
+            if (game.Blitz[i] > BlitzLimits[i]) return LoadFailure::Invalid;
+            if (i >= 1) mobiles += game.Blitz[i];
+        }
+        if (mobiles < 5) return LoadFailure::Invalid;
+    }
+
+    // Step 6. Positions: the board before ply Current, the start board, a snapshot after every ply.
+    for (const TMoveFileRecord& change : game.Changes) {
+        if (change.ChangeMove < game.Current) {
+            game.Board.at(change.X, change.Y) = change.SquareAfter;
+            if (change.ChangeMove > 0) TakeSnapshot(game.Board, game.Positions[change.ChangeMove]);
+        }
+        if (change.ChangeMove == 0) game.Starting.at(change.X, change.Y) = change.SquareBefore;
+    }
+
+    // Step 7. The strongest lotto attacker: from the second win of a lotto rank on a square that no
+    // computer piece had left. Only plies on the board count, not those undone before the save.
+    bool neverVacated[12][12];
+    std::memset(neverVacated, 1, sizeof neverVacated);
+    int wins = 0;
+    for (int n = 1; n < game.Current && n <= game.Last; ++n) {
+        const TMoveRecord& move = game.History[n];
+        if (move.MoverSide == sdAI) {
+            neverVacated[move.FromY][move.FromX] = false;
+        } else {
+            if (move.Outcome == mrAttackerWon && RankClass(move.MoverRank) == 0 && neverVacated[move.ToY][move.ToX]) {
+                ++wins;
+                if (wins >= 2 && move.MoverRank < game.Lotto) game.Lotto = move.MoverRank;
+            }
+            neverVacated[move.ToY][move.ToX] = false;
+        }
+    }
+    return LoadFailure::None;
+}
+
+bool WriteLoadedMoveFile(const std::vector<TMoveFileRecord>& changes) {
+    if (TempMoveFileName.empty()) return false;
+    const std::string partName = TempMoveFileName + ".loading";
+    std::FILE* file = std::fopen(partName.c_str(), "wb");
+    if (!file) return false;
+    bool written = true;
+    for (const TMoveFileRecord& change : changes)
+        if (written) written = std::fwrite(&change, sizeof change, 1, file) == 1;
+    written = std::fclose(file) == 0 && written;
+    if (written) written = std::rename(partName.c_str(), TempMoveFileName.c_str()) == 0;
+    if (!written) std::remove(partName.c_str());
+    return written;
+}
+
+void RebuildPieceLists() {
+    for (int slot = 1; slot <= 44; ++slot) PieceList[slot].AIPlaced = PieceList[slot].UserPlaced = 0;
+    std::memset(&RemainingPieces, 0, sizeof RemainingPieces);
+    const int slotCount = std::min(PiecesPerSide, 44);
+    for (int row = 1; row <= BoardRows; ++row)
+        for (int column = 1; column <= BoardColumns; ++column) {
+            const TBoardSquare& square = GameBoard.at(column, row);
+            if (square.Occupant != sdAI && square.Occupant != sdOpponent) continue;
+            const bool ai = square.Occupant == sdAI;
+            for (int slot = slotCount; slot >= 1; --slot) {
+                TPieceSlot& entry = PieceList[slot];
+                if ((ai ? entry.AIRank : entry.UserRank) != square.Rank) continue;
+                uint8_t& placed = ai ? entry.AIPlaced : entry.UserPlaced;
+                if (placed) continue;
+                placed = 1;
+                break;
+            }
+            ++RemainingPieces.of(square.Rank, square.Occupant);
+        }
+}
+
+bool LooksLikeGameFile(const std::string& path, off_t size, int32_t recordedMoves) {
+    const long long least = (HeaderRecords + 1LL + std::max(recordedMoves, 0)) * RecordSize;
+    if (size < least || size % RecordSize != 0) return false;
+    std::ifstream file(path, std::ios::binary);
+    uint8_t record[RecordSize];
+    if (!file.read(reinterpret_cast<char*>(record), RecordSize)) return false;
+    return HeaderText(record) == "TAVIK GAME FILE";
+}
+
+}  // namespace game

@@ -1,0 +1,54 @@
+// gamefileformat.h -- the saved games (".gam") and game logs (".log") as files: the reader that
+// checks a whole file against the current mode into a TLoadedGame before anything is taken over, the
+// temporary move file rewritten from a loaded game, and the signature check of a written file.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "movefile.h"
+#include "tavik/records.h"
+
+namespace game {
+
+extern const char* const InvalidGameFileMessage;  // "The game file is invalid or an old version."
+
+// LoadFailure: Silent for a file that cannot be opened or ends early, Invalid for one that cannot
+// belong to a game of the current mode.
+enum class LoadFailure { None, Silent, Invalid };
+
+// TLoadedGame is everything a load changes, built aside and taken over only when the whole file held.
+// About 1.3 MB, so it lives on the heap.
+struct TLoadedGame {
+    TBoard Board;
+    TBoard Starting;
+    TMoveHistory History;
+    TPositionHistory Positions;
+    int32_t Current = 0;
+    int32_t Last = 0;
+    uint8_t ComputerRandom = 0;
+    uint8_t UserRandom = 0;
+    uint8_t ComputerFirst = 0;
+    uint8_t Bombed = 0;
+    uint8_t Lotto = 255;
+    uint8_t Blitz[11] = {};
+    std::string ComputerSetup, UserSetup, Author, Comment;
+    std::vector<TMoveFileRecord> Changes;
+};
+
+// ReadGame parses and checks the whole file into game; the program's state is only read.
+LoadFailure ReadGame(const std::string& path, TLoadedGame& game);
+// WriteLoadedMoveFile replaces the temporary move file by the game's change records, through a file
+// beside it, so that a failed write leaves the old one.
+bool WriteLoadedMoveFile(const std::vector<TMoveFileRecord>& changes);
+// RebuildPieceLists marks, for every piece on the board, the highest free slot of its rank as placed
+// and counts it; a piece with no free slot left stays unmarked.
+void RebuildPieceLists();
+// LooksLikeGameFile: whole records, the header, the information record and every recorded move, and
+// the file's signature at its start.
+bool LooksLikeGameFile(const std::string& path, off_t size, int32_t recordedMoves);
+
+}  // namespace game

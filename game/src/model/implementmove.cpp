@@ -1,0 +1,321 @@
+// implementmove.cpp -- moves and attacks on the program's board.
+#include "implementmove.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "boardevents.h"
+#include "geometry.h"
+#include "global.h"
+#include "ini.h"
+#include "movemanagement.h"
+#include "tavik/tavikai.h"
+
+namespace game {
+
+namespace {
+
+constexpr int NoShow = 2;  // Tavik's Piece Ranks: "No Show"
+
+bool OnGrid(int x, int y) { return x >= 1 && x <= 11 && y >= 1 && y <= 11; }
+
+int Speed() { return AutoplaySpeed >= 1 && AutoplaySpeed <= 5 ? AutoplaySpeed : 2; }
+
+void AttackPause() { BoardEvents->Pause(AttackPauseMs[Speed()]); }
+
+// TakeFromCount lowers a side's count of a rank; a count already at 0 stays 0.
+void TakeFromCount(int rank, int side) {
+    if (rank < rkMarshal || rank > rkBomb || side < sdAI || side > sdOpponent) return;
+    uint8_t& count = RemainingPieces.of(rank, side);
+    if (count > 0) --count;
+}
+
+void EndWith(uint8_t winner, uint8_t reason) {
+    GameStatus.State = gsGameOver;
+    GameStatus.Winner = winner;
+    GameStatus.EndReason = reason;
+}
+
+void Reveal(int x, int y) {
+    TBoardSquare& square = GameBoard.at(x, y);
+    square.BelievedRank = square.Rank;
+    square.Status = ksKnown;
+}
+
+// TakeGamePosition takes the library's board, histories and counts over after a move.
+void TakeGamePosition() {
+    AIGetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces);
+}
+
+bool LiveState() { return GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved; }
+
+}  // namespace
+
+int FlashDelayMs() { return std::clamp(FlashDelayOption, 0, MaxFlashDelayMs); }
+
+void EmptyBoardSquare(int x, int y) {
+    if (!OnGrid(x, y)) return;
+    TBoardSquare& square = GameBoard.at(x, y);
+    square.Occupant = sdEmpty;
+    square.Rank = 0;
+    square.BelievedRank = 0;
+    square.PieceId = 0;
+    square.Status = 0;
+    square.GuessMove = 0;
+    square.MoveCount = 0;
+    square.LastMove = 0;
+    std::memset(square.PossibleRanks, 0, sizeof square.PossibleRanks);
+}
+
+void MovePieceOnBoard(int x1, int y1, int x2, int y2, uint8_t kind) {
+    if (!OnGrid(x1, y1) || !OnGrid(x2, y2) || (x1 == x2 && y1 == y2)) return;
+    const TBoardSquare& from = GameBoard.at(x1, y1);
+    TBoardSquare& to = GameBoard.at(x2, y2);
+    to.Occupant = from.Occupant;
+    to.PieceId = from.PieceId;
+    to.Rank = from.Rank;
+    to.MoveCount = from.MoveCount + 1;
+    to.LastMove = CurrentMoveNumber;
+    static constexpr uint8_t ProvenRank[5] = {0, rkCaptain, rkLieutenant, rkSergeant, rkScout};
+    if (kind >= smDiagonal && kind <= smMultiSquare) {
+        to.BelievedRank = ProvenRank[kind];
+        to.Status = ksKnown;
+    } else if (from.BelievedRank == rkUnknownUnmoved) {
+        to.BelievedRank = rkUnknownMoved;
+        to.Status = 0;
+    } else {
+        to.BelievedRank = from.BelievedRank;
+        to.Status = from.Status;
+    }
+    EmptyBoardSquare(x1, y1);
+}
+
+void ImplementPlainMove(int x1, int y1, int x2, int y2, uint8_t kind, int moverSide, bool animate, bool alert,
+                        uint8_t& result) {
+    result = mrNoAttack;
+    if (moverSide == sdAI) {
+        // Step 1. The computer's move: alert, slide, then the square marked as its last move.
+        if (alert && MoveAlertsOption == 0) {
+            BoardEvents->SquareHidden(x1, y1);
+            BoardEvents->BoardShownNow();
+            BoardEvents->Pause(FlashDelayMs());
+            BoardEvents->SquareChanged(x1, y1, false, false);
+            BoardEvents->BoardShownNow();
+            BoardEvents->Pause(FlashDelayMs());
+        } else if (alert && MoveAlertsOption == 1) {
+            BoardEvents->Sound(TSound::MoveAlert);
+        }
+        BoardEvents->PieceSlides(x1, y1, x2, y2, false);
+        MovePieceOnBoard(x1, y1, x2, y2, kind);
+        BoardEvents->SquareChanged(x1, y1, false, false);
+        BoardEvents->SquareChanged(x2, y2, false, LiveState() && !animate);
+        BoardEvents->SlideEnded();
+        if (LiveState()) {
+            LastMoveMarked = 1;
+            LastMoveX = static_cast<uint8_t>(x2);
+            LastMoveY = static_cast<uint8_t>(y2);
+        }
+    } else {
+        // Step 2. The user's move slides only in replays.
+        if (animate) BoardEvents->PieceSlides(x1, y1, x2, y2, false);
+        MovePieceOnBoard(x1, y1, x2, y2, kind);
+        BoardEvents->SquareChanged(x1, y1, false, false);
+        BoardEvents->SquareChanged(x2, y2, false, false);
+        if (animate) BoardEvents->SlideEnded();
+    }
+}
+
+void ShowAttack(int x1, int y1, int x2, int y2, int moverSide, bool alert, bool banner, bool animate) {
+    const bool revealComputer = TavikPieceRanksOption != NoShow;
+    if (alert && MoveAlertsOption == 1) BoardEvents->Sound(TSound::MoveAlert);
+    if (moverSide == sdAI || animate) BoardEvents->PieceSlides(x1, y1, x2, y2, true);
+    BoardEvents->SquareChanged(x1, y1, moverSide == sdAI && revealComputer, false);
+    BoardEvents->SquareChanged(x2, y2, moverSide != sdAI && revealComputer, false);
+    // The bounce leaves the sliding copy over the attacker; the redrawn square takes its place.
+    BoardEvents->SlideEnded();
+    if (banner) BoardEvents->Banner("Attack!", "Attack!");
+    AttackPause();
+}
+
+void ResolveAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, bool alert,
+                   bool banner, bool animate, uint8_t& result) {
+    result = mrNoAttack;
+    if (!OnGrid(x1, y1) || !OnGrid(x2, y2)) return;
+    const int defender = GameBoard.at(x2, y2).Rank;
+    // A defender that is no piece leaves the board as it is.
+    if (defender < rkMarshal || defender > rkBomb) return;
+    ShowAttack(x1, y1, x2, y2, moverSide, alert, banner, animate);
+    if (defender <= rkSpy)
+        ResolveRankAttack(x1, y1, x2, y2, moverSide, otherSide, kind, animate, result);
+    else if (defender == rkFlag)
+        ApplyFlagCapture(x1, y1, x2, y2, moverSide, otherSide, kind, animate, result);
+    else
+        ApplyBombAttack(x1, y1, x2, y2, moverSide, otherSide, kind, animate, result);
+}
+
+void ResolveRankAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, bool animate,
+                       uint8_t& result) {
+    const int attacker = GameBoard.at(x1, y1).Rank, defender = GameBoard.at(x2, y2).Rank;
+    if (AttackerWins(attacker, defender))
+        ApplyAttackerWins(x1, y1, x2, y2, moverSide, otherSide, kind, animate, result);
+    else if (attacker != defender || AttackOnEqualOption == 1)
+        ApplyAttackerLoses(x1, y1, x2, y2, moverSide, otherSide, result);
+    else
+        ApplyBothRemoved(x1, y1, x2, y2, moverSide, otherSide, result);
+}
+
+void ApplyBombAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, bool animate,
+                     uint8_t& result) {
+    if (GameBoard.at(x1, y1).Rank == rkMiner) {
+        GameBoard.at(x2, y2).BombStruck = 1;
+        ApplyAttackerWins(x1, y1, x2, y2, moverSide, otherSide, kind, animate, result);
+    } else if (BombsPersistOption == Disabled) {
+        GameBoard.at(x2, y2).BombStruck = 1;
+        ApplyBothRemoved(x1, y1, x2, y2, moverSide, otherSide, result);
+    } else {
+        ApplyAttackerLoses(x1, y1, x2, y2, moverSide, otherSide, result);
+    }
+}
+
+void ApplyAttackerWins(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, bool animate,
+                       uint8_t& result) {
+    // Step 1. The user sees what he took.
+    if (otherSide == sdAI && TavikPieceRanksOption == NoShow) {
+        BoardEvents->SquareChanged(x2, y2, true, false);
+        AttackPause();
+    }
+    // Step 2. The defender's count, and the end when its side has no mobile piece left.
+    const int defender = GameBoard.at(x2, y2).Rank;
+    TakeFromCount(defender, otherSide);
+    if (defender >= rkMarshal && defender <= rkSpy && MobileCount(RemainingPieces, otherSide) == 0)
+        EndWith(static_cast<uint8_t>(moverSide), moverSide == sdAI ? erOpponentNoMobile : erAINoMobile);
+    // Step 3. The attacker, revealed, takes the square; the defender goes back to its tray.
+    Reveal(x1, y1);
+    BoardEvents->PieceSlides(x1, y1, x2, y2, false);
+    MovePieceOnBoard(x1, y1, x2, y2, kind);
+    BoardEvents->SquareChanged(x1, y1, false, false);
+    TrayReturnPiece(defender, otherSide);
+    BoardEvents->SlideEnded();
+    // Step 4. A computer attacker becomes the marked last move.
+    if (moverSide == sdAI && GameStatus.State >= gsPlaying && GameStatus.State <= gsAutoplayRunning) {
+        LastMoveMarked = 1;
+        LastMoveX = static_cast<uint8_t>(x2);
+        LastMoveY = static_cast<uint8_t>(y2);
+        BoardEvents->SquareChanged(x2, y2, false, LiveState() && !animate);
+    } else {
+        BoardEvents->SquareChanged(x2, y2, false, false);
+    }
+    result = mrAttackerWon;
+}
+
+void ApplyAttackerLoses(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t& result) {
+    // Step 1. The user sees what attacked him.
+    if (moverSide == sdAI && TavikPieceRanksOption == NoShow) {
+        BoardEvents->SquareChanged(x1, y1, true, false);
+        AttackPause();
+    }
+    // Step 2. The attacker's count, and the end when its side has no mobile piece left.
+    const int attacker = GameBoard.at(x1, y1).Rank;
+    TakeFromCount(attacker, moverSide);
+    if (attacker >= rkMarshal && attacker <= rkSpy && MobileCount(RemainingPieces, moverSide) == 0)
+        EndWith(static_cast<uint8_t>(otherSide), otherSide == sdAI ? erOpponentNoMobile : erAINoMobile);
+    // Step 3. The defender stands revealed; the attacker goes back to its tray.
+    Reveal(x2, y2);
+    result = mrDefenderWon;
+    EmptyBoardSquare(x1, y1);
+    BoardEvents->SquareChanged(x1, y1, false, false);
+    BoardEvents->SquareChanged(x2, y2, false, false);
+    TrayReturnPiece(attacker, moverSide);
+}
+
+void ApplyBothRemoved(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t& result) {
+    // Step 1. The user sees the computer's piece of the two.
+    if (TavikPieceRanksOption == NoShow) {
+        if (moverSide == sdAI)
+            BoardEvents->SquareChanged(x1, y1, true, false);
+        else
+            BoardEvents->SquareChanged(x2, y2, true, false);
+        AttackPause();
+    }
+    // Step 2. Both leave the board.
+    const int attacker = GameBoard.at(x1, y1).Rank, defender = GameBoard.at(x2, y2).Rank;
+    TakeFromCount(attacker, moverSide);
+    TakeFromCount(defender, otherSide);
+    EmptyBoardSquare(x1, y1);
+    EmptyBoardSquare(x2, y2);
+    BoardEvents->SquareChanged(x1, y1, false, false);
+    BoardEvents->SquareChanged(x2, y2, false, false);
+    TrayReturnPiece(attacker, moverSide);
+    TrayReturnPiece(defender, otherSide);
+    result = mrBothRemoved;
+    // Step 3. The end when a side has no mobile piece left.
+    const bool computerMobile = MobileCount(RemainingPieces, sdAI) > 0;
+    const bool userMobile = MobileCount(RemainingPieces, sdOpponent) > 0;
+    if (!computerMobile && !userMobile)
+        EndWith(grDraw, erNeitherMobile);
+    else if (!computerMobile)
+        EndWith(grOpponentWins, erAINoMobile);
+    else if (!userMobile)
+        EndWith(grAIWins, erOpponentNoMobile);
+}
+
+void ApplyFlagCapture(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, bool animate,
+                      uint8_t& result) {
+    (void)animate;
+    // Step 1. The user sees the Flag he took.
+    if (moverSide == sdOpponent && TavikPieceRanksOption == NoShow) {
+        BoardEvents->SquareChanged(x2, y2, true, false);
+        AttackPause();
+    }
+    // Step 2. The attacker takes the Flag's square.
+    BoardEvents->PieceSlides(x1, y1, x2, y2, false);
+    MovePieceOnBoard(x1, y1, x2, y2, kind);
+    TakeFromCount(rkFlag, otherSide);
+    TrayReturnPiece(rkFlag, otherSide);
+    BoardEvents->SquareChanged(x1, y1, false, false);
+    BoardEvents->SquareChanged(x2, y2, false, false);
+    BoardEvents->SlideEnded();
+    // Step 3. The game is over.
+    EndWith(static_cast<uint8_t>(moverSide), static_cast<uint8_t>(moverSide));
+    result = mrAttackerWon;
+}
+
+void PlayMoveOnBoards(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t side) {
+    const bool computer = side == sdAI;
+    const uint8_t other = computer ? sdOpponent : sdAI;
+    const TBoardSquare& from = GameBoard.at(x1, y1);
+    const TBoardSquare& to = GameBoard.at(x2, y2);
+    const uint8_t moverRank = from.Rank, moverId = from.PieceId;
+    const uint8_t targetRank = to.Occupant == other ? to.Rank : 0;
+    const uint8_t targetId = to.Occupant == other ? to.PieceId : 0;
+    const uint8_t kind = EnabledSpecialMoveKind(x1, y1, x2, y2);
+    auto report = computer ? AIReturnAIMove : AIMakeOpponentMove;
+    report(x1, y1, moverRank, moverId, x2, y2, targetRank, targetId);
+    uint8_t outcome = mrNoAttack;
+    if (targetRank == 0)
+        ImplementPlainMove(x1, y1, x2, y2, kind, side, false, computer, outcome);
+    else
+        ResolveAttack(x1, y1, x2, y2, side, other, kind, computer, true, false, outcome);
+    TakeGamePosition();
+    RecordMove(x1, y1, moverRank, moverId, x2, y2, targetRank, targetId, side, other, outcome);
+    LastMoveNumber = CurrentMoveNumber;
+}
+
+void RecordMove(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY,
+                uint8_t targetRank, uint8_t targetId, uint8_t moverSide, uint8_t otherSide, uint8_t outcome) {
+    if (CurrentMoveNumber < 1 || CurrentMoveNumber > MaxMoves) return;
+    TMoveRecord& record = GameMoveHistory[CurrentMoveNumber];
+    record.OtherSide = otherSide;
+    record.TargetId = targetId;
+    record.TargetRank = targetRank;
+    record.FromX = fromX;
+    record.FromY = fromY;
+    record.MoverSide = moverSide;
+    record.MoverId = moverId;
+    record.MoverRank = moverRank;
+    record.ToX = toX;
+    record.ToY = toY;
+    record.Outcome = outcome;
+}
+
+}  // namespace game

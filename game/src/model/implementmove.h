@@ -1,0 +1,49 @@
+// implementmove.h -- a decided move carried out on GameBoard: the slide, the reveal of an attack, the
+// losers back to their trays, RemainingPieces kept, and the game's end decided. Each step is reported
+// to the window through BoardEvents.
+#pragma once
+
+#include <cstdint>
+
+namespace game {
+
+// EmptyBoardSquare empties a square; what belongs to the square itself (BombStruck, FlagSealBomb,
+// OriginRank, GuessBound) stays.
+void EmptyBoardSquare(int x, int y);
+// MovePieceOnBoard moves the piece from (x1, y1) to (x2, y2); kinds 1..4 reveal it as the rank the
+// special move proves.
+void MovePieceOnBoard(int x1, int y1, int x2, int y2, uint8_t kind);
+// ImplementPlainMove carries out a move onto an empty square; result 0.
+void ImplementPlainMove(int x1, int y1, int x2, int y2, uint8_t kind, int moverSide, bool animate, bool alert,
+                        uint8_t& result);
+// ResolveAttack shows an attack and carries out its outcome: result 1 attacker won, 2 defender won,
+// 3 both removed, 0 when the defender is no piece at all (nothing changes then).
+void ResolveAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, bool alert,
+                   bool banner, bool animate, uint8_t& result);
+
+// The steps of an attack, for the callers that replay one part of it.
+void ShowAttack(int x1, int y1, int x2, int y2, int moverSide, bool alert, bool banner, bool animate);
+void ResolveRankAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, bool animate,
+                       uint8_t& result);
+void ApplyBombAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, bool animate,
+                     uint8_t& result);
+void ApplyAttackerWins(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, bool animate,
+                       uint8_t& result);
+void ApplyAttackerLoses(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t& result);
+void ApplyBothRemoved(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t& result);
+void ApplyFlagCapture(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, bool animate,
+                      uint8_t& result);
+
+// PlayMoveOnBoards reports a move of side to the library, carries it out on the program's board (the
+// computer's moves with the move alert), takes the library's position over and records the move.
+void PlayMoveOnBoards(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t side);
+// RecordMove fills GameMoveHistory[CurrentMoveNumber].
+void RecordMove(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY,
+                uint8_t targetRank, uint8_t targetId, uint8_t moverSide, uint8_t otherSide, uint8_t outcome);
+
+// FlashDelayMs is the Flash Delay option kept within 0..MaxFlashDelayMs, so a hand-edited value cannot
+// freeze the program.
+constexpr int MaxFlashDelayMs = 2000;
+int FlashDelayMs();
+
+}  // namespace game

@@ -1,0 +1,319 @@
+// ini.cpp -- the program's options file. One table describes every key (section, key, kind, words,
+// default, range, variable); the reader and the section writers walk it, so the file's order, words
+// and defaults live in one place.
+#include "ini.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+#include "global.h"
+#include "tavik/tavikai.h"
+#include "textutils.h"
+#include "inifile.h"
+
+namespace game {
+
+int LevelOption, TimeLimitOption, MoveAlertsOption, FlashDelayOption, ProgressBarOption, TimerStatusOption,
+    BestMoveOption;
+int AttackOnEqualOption, BombsPersistOption;
+int PowerSquaresOption, FiveMovesOption, SixMovesOption, SevenMovesOption, NineAttacksOption;
+int TwoSquaresOption, MoreSquaresOption, ContinuousChaseOption, ResumedChaseOption, PositionRepetitionOption;
+int TavikPieceRanksOption, TavikMovedPiecesOption, YourPieceRanksOption, YourMovedPiecesOption;
+int FillBarriersOption, BarriersColorOption, BarriersFontColorOption, GridlinesColorOption;
+std::string PieceSetFolder, GameBoardFolder, BackgroundFileName;
+uint8_t BlitzCounts[11];
+int FirstLaunchOption, FormWidthOption, FormHeightOption, LastModeOption, AutoplaySpeedOption, GameHelpOption,
+    SetupHelpOption, DebugMenuOption, DebugSaveOption;
+
+const char* const DefaultPieceSetFolder = "Napoleonic\\";
+const char* const DefaultGameBoardFolder = "Forest\\";
+const char* const DefaultBackgroundFileName = "Green Felt";
+
+namespace {
+
+enum class Kind { Word, Level, Integer, Text, Folder, Blitz };
+
+const char* const SecGamePlay = "Game Play";
+const char* const SecAttacks = "Attacks";
+const char* const SecSpecialMoves = "Special Moves";
+const char* const SecRules = "Rules";
+const char* const SecMemoryAids = "Memory Aids";
+const char* const SecGraphics = "Graphics";
+const char* const SecBlitz = "Blitz";
+const char* const SecMiscellaneous = "Miscellaneous";
+
+struct OptionKey {
+    const char* Section;
+    const char* Key;
+    Kind KeyKind;
+    std::vector<const char*> Words;  // word keys: the words in position order
+    int DefaultValue;                // word keys: the default's position (Level: position + 1)
+    int Low, High;                   // integer keys: the accepted range
+    const char* DefaultText;         // text keys
+    int* IntVar;
+    std::string* TextVar;
+    uint8_t* ByteVar;                // Blitz counts
+    bool Writable;
+};
+
+const std::vector<const char*> OnOff = {"Enabled", "Disabled"};
+
+OptionKey Word(const char* section, const char* key, std::vector<const char*> words, int def, int* var,
+               bool writable = true) {
+    return {section, key, Kind::Word, std::move(words), def, 0, 0, nullptr, var, nullptr, nullptr, writable};
+}
+OptionKey Integer(const char* section, const char* key, int def, int low, int high, int* var,
+                  bool writable = true) {
+    return {section, key, Kind::Integer, {}, def, low, high, nullptr, var, nullptr, nullptr, writable};
+}
+OptionKey Folder(const char* section, const char* key, const char* def, std::string* var, Kind kind) {
+    return {section, key, kind, {}, 0, 0, 0, def, nullptr, var, nullptr, true};
+}
+OptionKey Count(const char* key, int def, int classicCount, int index) {
+    return {SecBlitz, key, Kind::Blitz, {}, def, 0, classicCount, nullptr, nullptr, nullptr, &BlitzCounts[index], true};
+}
+
+constexpr int MaxFormWidth = 3840;
+constexpr int MaxFormHeight = 2560;
+
+// The keys in file order. Ranges: time limits as the options dialog offers them; a flash delay that
+// cannot freeze the window; colours within 24 bits; Blitz counts up to the Classic count of the rank.
+const std::vector<OptionKey>& OptionTable() {
+    static const std::vector<OptionKey> table = {
+        {SecGamePlay, "Level", Kind::Level, {"Beginner", "Intermediate", "Expert"}, 1, 0, 0, nullptr, &LevelOption,
+         nullptr, nullptr, true},
+        Integer(SecGamePlay, "Time Limit", 15, 3, 30, &TimeLimitOption),
+        Word(SecGamePlay, "Move Alerts", {"Flash", "Tone", "None"}, 0, &MoveAlertsOption),
+        Integer(SecGamePlay, "Flash Delay", 250, 0, 2000, &FlashDelayOption, false),
+        Word(SecGamePlay, "Progress Bar", OnOff, Enabled, &ProgressBarOption),
+        Word(SecGamePlay, "Timer Status", OnOff, Enabled, &TimerStatusOption),
+        Word(SecGamePlay, "Best Move", OnOff, Enabled, &BestMoveOption),
+        Word(SecAttacks, "Attack on Equal", {"Draw", "Win"}, 0, &AttackOnEqualOption),
+        Word(SecAttacks, "Bombs Persist", OnOff, Enabled, &BombsPersistOption),
+        Word(SecSpecialMoves, "Power Squares", {"Moves & Attacks", "Moves", "Disabled"}, 0, &PowerSquaresOption),
+        Word(SecSpecialMoves, "Five Moves", OnOff, Disabled, &FiveMovesOption),
+        Word(SecSpecialMoves, "Six Moves", OnOff, Disabled, &SixMovesOption),
+        Word(SecSpecialMoves, "Seven Moves", OnOff, Disabled, &SevenMovesOption),
+        Word(SecSpecialMoves, "Nine Attacks", OnOff, Enabled, &NineAttacksOption),
+        Word(SecRules, "Two Squares", {"Three Moves", "Five Moves", "Disabled"}, 1, &TwoSquaresOption),
+        Word(SecRules, "More Squares", OnOff, Enabled, &MoreSquaresOption),
+        Word(SecRules, "Continuous Chase", {"Five Moves", "Ten Moves", "Disabled"}, 0, &ContinuousChaseOption),
+        Word(SecRules, "Resumed Chase", OnOff, Enabled, &ResumedChaseOption),
+        Word(SecRules, "Position Repetition", OnOff, Enabled, &PositionRepetitionOption),
+        Word(SecMemoryAids, "Tavik's Piece Ranks", {"Reveal and Hide", "Show Known", "No Show", "Show Ranks"}, 0,
+             &TavikPieceRanksOption),
+        Word(SecMemoryAids, "Tavik's Moved Pieces", {"Highlight Moved", "No Highlight"}, 1, &TavikMovedPiecesOption),
+        Word(SecMemoryAids, "Your Piece Ranks", {"No Show", "Show Known"}, 0, &YourPieceRanksOption),
+        Word(SecMemoryAids, "Your Moved Pieces", {"Highlight Moved", "No Highlight"}, 1, &YourMovedPiecesOption),
+        Word(SecGraphics, "Fill Barriers", OnOff, Disabled, &FillBarriersOption),
+        Integer(SecGraphics, "Barriers Color", 0xFFFF80, 0, 0xFFFFFF, &BarriersColorOption),
+        Integer(SecGraphics, "Barriers Font Color", 0x400040, 0, 0xFFFFFF, &BarriersFontColorOption),
+        Integer(SecGraphics, "Gridlines Color", 0x8000, 0, 0xFFFFFF, &GridlinesColorOption),
+        Folder(SecGraphics, "Piece Set Folder", DefaultPieceSetFolder, &PieceSetFolder, Kind::Folder),
+        Folder(SecGraphics, "Game Board Folder", DefaultGameBoardFolder, &GameBoardFolder, Kind::Folder),
+        Folder(SecGraphics, "Background File Name", DefaultBackgroundFileName, &BackgroundFileName, Kind::Text),
+        Count("Bomb Count", 2, 6, 0),
+        Count("One Count", 1, 1, 1),
+        Count("Two Count", 1, 1, 2),
+        Count("Three Count", 1, 2, 3),
+        Count("Four Count", 1, 3, 4),
+        Count("Five Count", 2, 4, 5),
+        Count("Six Count", 2, 4, 6),
+        Count("Seven Count", 2, 4, 7),
+        Count("Eight Count", 2, 5, 8),
+        Count("Nine Count", 4, 8, 9),
+        Count("Spy Count", 1, 1, 10),
+        Word(SecMiscellaneous, "First Launch", OnOff, Enabled, &FirstLaunchOption),
+        Integer(SecMiscellaneous, "Form Width", 750, 750, MaxFormWidth, &FormWidthOption),
+        Integer(SecMiscellaneous, "Form Height", 500, 500, MaxFormHeight, &FormHeightOption),
+        Word(SecMiscellaneous, "Last Mode", {"Classic", "Enhanced", "Blitz"}, 0, &LastModeOption),
+        Integer(SecMiscellaneous, "Autoplay Speed", 3, 1, 5, &AutoplaySpeedOption),
+        Word(SecMiscellaneous, "Game Help", OnOff, Disabled, &GameHelpOption),
+        Word(SecMiscellaneous, "Setup Help", OnOff, Disabled, &SetupHelpOption),
+        Word(SecMiscellaneous, "Debug Menu", OnOff, Disabled, &DebugMenuOption, false),
+        Word(SecMiscellaneous, "Debug Save", OnOff, Disabled, &DebugSaveOption, false),
+    };
+    return table;
+}
+
+const OptionKey& Find(const char* key) {
+    for (const OptionKey& o : OptionTable())
+        if (std::string(o.Key) == key) return o;
+    return OptionTable().front();  // unreachable for the fixed keys below
+}
+
+void SetDefault(const OptionKey& o) {
+    switch (o.KeyKind) {
+        case Kind::Word:
+        case Kind::Level:
+        case Kind::Integer: *o.IntVar = o.DefaultValue; break;
+        case Kind::Text:
+        case Kind::Folder: *o.TextVar = o.DefaultText; break;
+        case Kind::Blitz: *o.ByteVar = static_cast<uint8_t>(o.DefaultValue); break;
+    }
+}
+
+void ReadKey(const std::string& file, const OptionKey& o) {
+    switch (o.KeyKind) {
+        case Kind::Word:
+        case Kind::Level: {
+            const int offset = o.KeyKind == Kind::Level ? 1 : 0;
+            // Words match exactly; a text that is none of them gives the default, whatever was held.
+            const std::string text = ReadProfileString(file, o.Section, o.Key, o.Words[o.DefaultValue - offset]);
+            *o.IntVar = o.DefaultValue;
+            for (size_t i = 0; i < o.Words.size(); ++i)
+                if (text == o.Words[i]) *o.IntVar = static_cast<int>(i) + offset;
+            break;
+        }
+        case Kind::Integer: {
+            const int value = ReadProfileInteger(file, o.Section, o.Key, o.DefaultValue);
+            *o.IntVar = value >= o.Low && value <= o.High ? value : o.DefaultValue;
+            break;
+        }
+        case Kind::Blitz: {
+            const int value = ReadProfileInteger(file, o.Section, o.Key, o.DefaultValue);
+            *o.ByteVar = static_cast<uint8_t>(value >= o.Low && value <= o.High ? value : o.DefaultValue);
+            break;
+        }
+        case Kind::Text: *o.TextVar = ReadProfileString(file, o.Section, o.Key, o.DefaultText); break;
+        case Kind::Folder: {
+            // A folder option names one folder under its parent; anything else would reach outside it.
+            const std::string text = ReadProfileString(file, o.Section, o.Key, o.DefaultText);
+            *o.TextVar = FolderOptionName(text).empty() ? std::string(o.DefaultText) : text;
+            break;
+        }
+    }
+}
+
+std::string WordAt(const OptionKey& o, int value) {
+    const int offset = o.KeyKind == Kind::Level ? 1 : 0;
+    int position = value - offset;
+    if (position < 0 || position >= static_cast<int>(o.Words.size())) position = o.DefaultValue - offset;
+    // Show Ranks lives in memory only; the file keeps the view the user chose.
+    if (o.IntVar == &TavikPieceRanksOption && position == 3) position = o.DefaultValue;
+    return o.Words[position];
+}
+
+void WriteKey(const std::string& file, const OptionKey& o) {
+    if (!o.Writable) return;
+    std::string value;
+    switch (o.KeyKind) {
+        case Kind::Word:
+        case Kind::Level: value = WordAt(o, *o.IntVar); break;
+        case Kind::Integer: value = std::to_string(*o.IntVar); break;
+        case Kind::Text:
+        case Kind::Folder: value = *o.TextVar; break;
+        case Kind::Blitz: value = std::to_string(*o.ByteVar); break;
+    }
+    WriteProfileString(file, o.Section, o.Key, value);
+}
+
+void WriteSection(const char* section) {
+    const std::string file = IniFileName();
+    for (const OptionKey& o : OptionTable())
+        if (o.Section == section) WriteKey(file, o);
+}
+
+// A Blitz army needs pieces that can move; fewer than five mobile pieces makes no game.
+void CheckBlitzCounts() {
+    int mobiles = 0;
+    for (int i = 1; i <= 10; ++i) mobiles += BlitzCounts[i];
+    if (mobiles >= 5) return;
+    for (const OptionKey& o : OptionTable())
+        if (o.KeyKind == Kind::Blitz) SetDefault(o);
+}
+
+// The window keeps a 3:2 shape; a stored size off that shape takes the height from the width.
+void CheckFormSize() {
+    const int height = static_cast<int>(std::nearbyint(FormWidthOption / 1.5));
+    if (height >= 500 && height <= MaxFormHeight) {
+        FormHeightOption = height;
+    } else {
+        FormWidthOption = 750;
+        FormHeightOption = 500;
+    }
+}
+
+struct DefaultsAtStart {
+    DefaultsAtStart() { SetDefaultOptions(); }
+} defaultsAtStart;
+
+}  // namespace
+
+std::string IniFileName() { return DataFolder + "Tavik" + ".ini"; }
+
+std::string FolderOptionName(const std::string& option) {
+    std::string name = option;
+    while (!name.empty() && (name.back() == '\\' || name.back() == '/')) name.pop_back();
+    if (name.empty() || name == "." || name == "..") return {};
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return {};
+    return name;
+}
+
+void SetDefaultOptions() {
+    for (const OptionKey& o : OptionTable()) SetDefault(o);
+}
+
+void ReadIniOptions() {
+    const std::string file = IniFileName();
+    for (const OptionKey& o : OptionTable()) ReadKey(file, o);
+    CheckBlitzCounts();
+    CheckFormSize();
+    // Show Ranks is a debugging view the Debug menu sets in memory; it never comes back from the file.
+    if (TavikPieceRanksOption == 3) TavikPieceRanksOption = 0;
+}
+
+void WriteGamePlayOptions() {
+    const std::string file = IniFileName();
+    for (const char* key : {"Level", "Time Limit", "Move Alerts", "Timer Status", "Progress Bar", "Best Move"})
+        WriteKey(file, Find(key));
+}
+void WriteAttackOptions() { WriteSection(SecAttacks); }
+void WriteSpecialMoveOptions() { WriteSection(SecSpecialMoves); }
+void WriteRuleOptions() { WriteSection(SecRules); }
+void WriteMemoryAidOptions() { WriteSection(SecMemoryAids); }
+void WriteGraphicsOptions() { WriteSection(SecGraphics); }
+void WriteBlitzOptions() { WriteSection(SecBlitz); }
+void WriteMiscellaneousOptions() { WriteSection(SecMiscellaneous); }
+
+namespace {
+uint8_t EnabledFlag(int option) { return option == Enabled ? 1 : 0; }
+std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
+}  // namespace
+
+void SendOptionsToAI() {
+    AISetMoveTimerState(EnabledFlag(TimerStatusOption));
+    AISetBestMoveState(EnabledFlag(BestMoveOption));
+    AISetProgressBarState(EnabledFlag(ProgressBarOption));
+    // The library writes the author into the header line of the logs it saves.
+    const std::u16string author = ToUtf16(OneLineText(GameFileAuthor));
+    AISetCurrentGameAuthor(author.c_str());
+    AISetAggression(AttackOnEqualOption == 1 ? 1 : 0);
+    AISetOneTimeBombs(BombsPersistOption == Disabled ? 1 : 0);
+    AISetFiveDiagonalMoves(EnabledFlag(FiveMovesOption));
+    AISetSixJumpMoves(EnabledFlag(SixMovesOption));
+    AISetSevenBarrierMoves(EnabledFlag(SevenMovesOption));
+    AISetRangeAttacks(EnabledFlag(NineAttacksOption));
+    AISetPowerSquares(static_cast<uint8_t>(PowerSquaresOption));
+    AISetSkillLevel(static_cast<uint8_t>(LevelOption));
+    AISetMoveTimeLimit(TimeLimitOption);
+    AISetTwoSquaresRule(static_cast<uint8_t>('C' + std::clamp(TwoSquaresOption, 0, 2)));
+    AISetMoreSquaresRule(EnabledFlag(MoreSquaresOption));
+    AISetContinuousChaseRule(static_cast<uint8_t>('M' + std::clamp(ContinuousChaseOption, 0, 2)));
+    AISetResumedChaseRule(EnabledFlag(ResumedChaseOption));
+    AISetPositionRepetitionRule(EnabledFlag(PositionRepetitionOption));
+    AISetGameMode(static_cast<uint8_t>('P' + std::min<int>(GameMode, gmBlitz)));
+    if (GameMode == gmBlitz)
+        AISetCustomPieceCount(BlitzCounts[1], BlitzCounts[2], BlitzCounts[3], BlitzCounts[4], BlitzCounts[5],
+                              BlitzCounts[6], BlitzCounts[7], BlitzCounts[8], BlitzCounts[9], BlitzCounts[10],
+                              BlitzCounts[0]);
+    AISetOpponentSetupIsRandom(UserSetupRandom == 1 ? 1 : 0);
+    AISetAISetupIsRandom(ComputerSetupRandom == 1 ? 1 : 0);
+    AIDebugSettings(DebugSettings.DebugOn, DebugSettings.DebugRoutes, static_cast<uint8_t>(DebugSettings.LastPly));
+}
+
+}  // namespace game

@@ -1,0 +1,91 @@
+// ini.h -- the program's options and their file Tavik.ini in the data folder: one reader, one writer per
+// section. Word options hold the 0-based position of their word (Level alone holds position + 1);
+// Enabled is 0 and Disabled is 1. Every value read is checked: an unknown word and a bad or
+// out-of-range number take the key's default.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace game {
+
+// Game Play
+extern int LevelOption;               // 1..3
+extern int TimeLimitOption;           // seconds, 3..30
+extern int MoveAlertsOption;          // 0 Flash, 1 Tone, 2 None
+extern int FlashDelayOption;          // milliseconds, read only
+extern int ProgressBarOption;
+extern int TimerStatusOption;
+extern int BestMoveOption;
+// Attacks
+extern int AttackOnEqualOption;       // 0 Draw, 1 Win
+extern int BombsPersistOption;
+// Special Moves
+extern int PowerSquaresOption;        // 0 Moves & Attacks, 1 Moves, 2 Disabled
+extern int FiveMovesOption;
+extern int SixMovesOption;
+extern int SevenMovesOption;
+extern int NineAttacksOption;
+// Rules
+extern int TwoSquaresOption;          // 0 Three Moves, 1 Five Moves, 2 Disabled
+extern int MoreSquaresOption;
+extern int ContinuousChaseOption;     // 0 Five Moves, 1 Ten Moves, 2 Disabled
+extern int ResumedChaseOption;
+extern int PositionRepetitionOption;
+// Memory Aids
+extern int TavikPieceRanksOption;     // 0 Reveal and Hide, 1 Show Known, 2 No Show, 3 Show Ranks
+extern int TavikMovedPiecesOption;    // 0 Highlight Moved, 1 No Highlight
+extern int YourPieceRanksOption;      // 0 No Show, 1 Show Known
+extern int YourMovedPiecesOption;     // 0 Highlight Moved, 1 No Highlight
+// Graphics; colours are 0x00BBGGRR values
+extern int FillBarriersOption;
+extern int BarriersColorOption;
+extern int BarriersFontColorOption;
+extern int GridlinesColorOption;
+extern std::string PieceSetFolder;
+extern std::string GameBoardFolder;
+extern std::string BackgroundFileName;
+// Blitz: Bomb, One .. Nine, Spy counts
+extern uint8_t BlitzCounts[11];
+// Miscellaneous
+extern int FirstLaunchOption;
+extern int FormWidthOption;
+extern int FormHeightOption;
+extern int LastModeOption;            // 0 Classic, 1 Enhanced, 2 Blitz
+extern int AutoplaySpeedOption;       // 1..5
+extern int GameHelpOption;
+extern int SetupHelpOption;
+extern int DebugMenuOption;           // read only
+extern int DebugSaveOption;           // read only
+
+constexpr int Enabled = 0;
+constexpr int Disabled = 1;
+
+// Fallback folder and file names of the pictures.
+extern const char* const DefaultPieceSetFolder;     // "Napoleonic\"
+extern const char* const DefaultGameBoardFolder;    // "Forest\"
+extern const char* const DefaultBackgroundFileName; // "Green Felt"
+
+// IniFileName is DataFolder + "Tavik.ini".
+std::string IniFileName();
+// SetDefaultOptions puts every option variable at its default.
+void SetDefaultOptions();
+// ReadIniOptions reads every key of Tavik.ini, in table order, into its variable.
+void ReadIniOptions();
+void WriteGamePlayOptions();
+void WriteAttackOptions();
+void WriteSpecialMoveOptions();
+void WriteRuleOptions();
+void WriteMemoryAidOptions();
+void WriteGraphicsOptions();
+void WriteBlitzOptions();
+void WriteMiscellaneousOptions();
+
+// FolderOptionName turns a folder or file option into one plain path component: trailing "\" or "/"
+// dropped; "" when what is left is empty, ".", "..", or holds a separator.
+std::string FolderOptionName(const std::string& option);
+
+// SendOptionsToAI hands every option to the library, in its fixed order.
+void SendOptionsToAI();
+
+}  // namespace game

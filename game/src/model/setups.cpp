@@ -1,0 +1,265 @@
+// setups.cpp -- setup files, file headers and the shared file lists.
+#include "setups.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "global.h"
+#include "platform.h"
+#include "textutils.h"
+
+namespace game {
+
+namespace {
+
+const char* const SetupSignature = "TAVIK STRATEGIC SETUP";
+// No header line of a listed file is longer than a game file's record; a file without line ends is
+// not read further than this.
+constexpr size_t MaxHeaderBytes = 64 * 1024;
+
+std::string Latin1ToUtf8(const std::string& bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString();
+}
+
+// Utf8ToLatin1 writes the program's texts in the files' 8-bit code page; what it lacks becomes "?".
+std::string Utf8ToLatin1(const std::string& text) { return QString::fromStdString(text).toLatin1().toStdString(); }
+
+std::string From(const std::string& text, size_t position) {
+    return text.size() >= position ? text.substr(position - 1) : std::string();
+}
+
+// ReadLines gives up to count lines of a text file, each without its CR LF (or LF); lines past the end
+// of the file are empty, as a text reader gives them. False when the file cannot be opened.
+bool ReadLines(const std::string& path, int count, std::vector<std::string>& lines) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    lines.assign(static_cast<size_t>(count), std::string());
+    size_t read = 0;
+    for (int n = 0; n < count && file; ++n) {
+        std::string& line = lines[static_cast<size_t>(n)];
+        char c;
+        while (read < MaxHeaderBytes && file.get(c)) {
+            ++read;
+            if (c == '\n') break;
+            line += c;
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+    }
+    return true;
+}
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// SortKey upper-cases a..z only and compares by UTF-16 code units, as the lists always have.
+std::u16string SortKey(const std::string& text) {
+    std::u16string key = QString::fromStdString(text).toStdU16String();
+    for (char16_t& c : key)
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    return key;
+}
+
+QDate DateValue(const std::string& text) {
+    const std::optional<QDate> date = ParseDateMDY(text);
+    return date ? *date : QDate(2009, 1, 1);
+}
+
+const char* ModeWord(int mode) {
+    switch (mode) {
+        case gmClassic: return "CLASSIC";
+        case gmEnhanced: return "ENHANCED";
+        default: return "BLITZ";
+    }
+}
+
+}  // namespace
+
+uint8_t SetupPieceCode(char letter) {
+    if (letter >= '1' && letter <= '9') return static_cast<uint8_t>(letter - '0');
+    switch (letter) {
+        case 'S': return rkSpy;
+        case 'F': return rkFlag;
+        case 'B': return rkBomb;
+        case '-': return rkNone;
+        default: return 255;
+    }
+}
+
+char SetupPieceLetter(uint8_t rank) {
+    if (rank >= rkMarshal && rank <= rkScout) return static_cast<char>('0' + rank);
+    switch (rank) {
+        case rkSpy: return 'S';
+        case rkFlag: return 'F';
+        case rkBomb: return 'B';
+        default: return '-';
+    }
+}
+
+void SortTextFileInfo(TTextFileList& list, int count, int sortMode) {
+    count = std::clamp(count, 0, MaxTextFiles);
+    if (count == 1) return;
+    std::vector<TextFileInfoRecord> entries(list.data(), list.data() + count);
+    switch (sortMode) {
+        case sortFileName:
+        case sortAuthor: {
+            const bool byName = sortMode == sortFileName;
+            std::vector<std::pair<std::u16string, size_t>> keys;
+            for (size_t i = 0; i < entries.size(); ++i)
+                keys.emplace_back(SortKey(byName ? entries[i].FileName : entries[i].Author), i);
+            std::stable_sort(keys.begin(), keys.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            std::vector<TextFileInfoRecord> sorted;
+            for (const auto& key : keys) sorted.push_back(std::move(entries[key.second]));
+            entries = std::move(sorted);
+            break;
+        }
+        case sortDateDescending:
+        case sortDateAscending: {
+            const bool newestFirst = sortMode == sortDateDescending;
+            std::vector<std::pair<QDate, size_t>> keys;
+            for (size_t i = 0; i < entries.size(); ++i) keys.emplace_back(DateValue(entries[i].Date), i);
+            std::stable_sort(keys.begin(), keys.end(), [newestFirst](const auto& a, const auto& b) {
+                return newestFirst ? a.first > b.first : a.first < b.first;
+            });
+            std::vector<TextFileInfoRecord> sorted;
+            for (const auto& key : keys) sorted.push_back(std::move(entries[key.second]));
+            entries = std::move(sorted);
+            break;
+        }
+        default: break;
+    }
+    for (int i = 1; i <= count; ++i) {
+        list[i] = std::move(entries[static_cast<size_t>(i - 1)]);
+        list[i].Used = 1;
+    }
+}
+
+bool ReadTextFileHeader(const std::string& path, int dateLine, const std::string& extension, TextFileInfoRecord& entry) {
+    std::vector<std::string> lines;
+    if (!ReadLines(path, dateLine + 3, lines)) return false;
+    entry = TextFileInfoRecord();
+    entry.FileName = StripExtension(std::filesystem::path(path).filename().string(), extension);
+    // The extension matches in any case: the file is opened by the name it has, not by one rebuilt.
+    entry.Path = path;
+    const size_t d = static_cast<size_t>(dateLine - 1);
+    std::string date = From(lines[d], 6);
+    if (date.empty()) date = "1/1/2009";
+    const QDate value = DateValue(date);
+    entry.Date = FormatDateMDY(value.year(), value.month(), value.day());
+    entry.Author = Latin1ToUtf8(From(lines[d + 1], 8));
+    entry.Comment = Latin1ToUtf8(From(lines[d + 2], 9));
+    entry.Mode = Latin1ToUtf8(From(lines[d + 3], 6));
+    return true;
+}
+
+void ListTextFiles(const std::string& folder, const std::string& extension, int dateLine, TTextFileList& list,
+                   int& count) {
+    count = 0;
+    for (int i = 1; i <= MaxTextFiles; ++i) list[i] = TextFileInfoRecord();
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    const std::string wanted = LowerAscii(extension);
+    for (; !ec && it != end && count < MaxTextFiles; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() < wanted.size() || LowerAscii(name.substr(name.size() - wanted.size())) != wanted) continue;
+        std::error_code typeError;
+        if (it->is_directory(typeError)) continue;
+        TextFileInfoRecord entry;
+        if (!ReadTextFileHeader(it->path().string(), dateLine, extension, entry)) continue;
+        list[++count] = std::move(entry);
+    }
+}
+
+void ListSetupFiles(TTextFileList& list, int& count) {
+    ListTextFiles(DataFolder + "Setups/" + ModeFolder, ".set", 2, list, count);
+}
+
+bool WriteSetupFile(const std::string& path, const std::string& author, const std::string& comment) {
+    std::string text;
+    text += std::string(SetupSignature) + "\r\n";
+    text += "DATE " + PadRight(FormatDateMDY(), ' ', 10) + "\r\n";
+    // Each text is one line of the file: a line break in it would shift every line after it.
+    text += "AUTHOR " + Utf8ToLatin1(OneLineText(author)) + "\r\n";
+    text += "COMMENT " + Utf8ToLatin1(OneLineText(comment)) + "\r\n";
+    text += std::string("MODE ") + ModeWord(GameMode) + "\r\n";
+    for (int row = 4; row >= 1; --row) {
+        for (int column = 1; column <= BoardColumns; ++column) {
+            if (column > 1) text += ' ';
+            const TBoardSquare& square = GameBoard.at(column, row);
+            text += square.Occupant == sdEmpty ? '-' : SetupPieceLetter(square.Rank);
+        }
+        text += "\r\n";
+    }
+    const std::string partName = path + ".writing";
+    std::FILE* file = std::fopen(partName.c_str(), "wb");
+    if (!file) return false;
+    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    written = std::fclose(file) == 0 && written;
+    if (written) written = std::rename(partName.c_str(), path.c_str()) == 0;
+    if (!written) std::remove(partName.c_str());
+    return written;
+}
+
+TSetupFileResult ReadSetupFile(const std::string& path, TSetupFile& setup) {
+    std::vector<std::string> lines;
+    if (!ReadLines(path, 9, lines)) return TSetupFileResult::Unreadable;
+    if (lines[0] != SetupSignature) return TSetupFileResult::Invalid;
+    static const char* const Keywords[4] = {"DATE", "AUTHOR", "COMMENT", "MODE"};
+    for (int n = 0; n < 4; ++n)
+        if (lines[static_cast<size_t>(n + 1)].find(Keywords[n]) == std::string::npos) return TSetupFileResult::Invalid;
+    if (lines[4].find(ModeWord(GameMode)) == std::string::npos) return TSetupFileResult::WrongMode;
+    TSetupFile read;
+    read.Author = Latin1ToUtf8(From(lines[2], 8));
+    read.Comment = Latin1ToUtf8(From(lines[3], 9));
+    for (int row = 4; row >= 1; --row) {
+        const std::string& line = lines[static_cast<size_t>(9 - row)];
+        if (line.size() < static_cast<size_t>(2 * BoardColumns - 1)) return TSetupFileResult::BadRows;
+        for (int column = 1; column <= BoardColumns; ++column) {
+            const uint8_t code = SetupPieceCode(line[static_cast<size_t>(2 * column - 2)]);
+            if (code == 255) return TSetupFileResult::BadRows;
+            read.Pieces[row][column] = code;
+        }
+    }
+    setup = std::move(read);
+    return TSetupFileResult::Ok;
+}
+
+bool SetupPiecesFit(const TSetupFile& setup) {
+    int counts[13] = {};
+    for (int row = 1; row <= 4; ++row)
+        for (int column = 1; column <= BoardColumns && column <= 11; ++column) ++counts[setup.Pieces[row][column]];
+    for (int rank = rkMarshal; rank <= rkSpy; ++rank)
+        if (counts[rank] != PiecesPerRank[rank]) return false;
+    return counts[rkFlag] == 1 && counts[rkBomb] == BombsPerSide;
+}
+
+// Block setupcreation.
+std::string SetupFilePath;
+std::string SetupName;
+std::string SetupAuthor;
+std::string SetupComment;
+uint8_t SetupEdited = 0;
+uint8_t PlacedPieceCount = 0;
+TTextFileList SetupFileList;
+int SetupFileCount = 0;
+int32_t SetupFileNumber = 1;
+int32_t SetupFileListIndex = 0;
+std::string ChosenSetupFilePath;
+int32_t DatabaseSetupCount = 0;
+int32_t DatabaseSetupNumber = 1;
+int32_t DatabaseSetupIndex = 0;
+uint8_t SavedGameHelpOption = 0;
+
+const char* const SelectYourSetupCaption = "Select Your Setup";
+const char* const SelectTavikSetupCaption = "Select Tavik Setup";
+const char* const SaveSetupCaption = "Save Setup";
+
+}  // namespace game

@@ -1,0 +1,44 @@
+// textutils.h -- small text helpers of the program: the login name, the file-name rule of the save
+// dialogs, and padding, truncating and extension stripping of texts. Characters are counted as the
+// user sees them (UTF-16 code units of QString); the std::string forms take and give UTF-8.
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+// ReadWindowsUserName sets WindowsUserName to the login name of the user running the program.
+void ReadWindowsUserName();
+
+// IsValidFileName tells whether name may be used as a file name by the save dialogs: not blank, no
+// space or "." at either end, no control character and none of " * / : < > ? \ |.
+bool IsValidFileName(const QString& name);
+
+// OneLineText is text fit for one line of a file: every line break, tab and other control character
+// becomes a blank, one for one, so the length stays.
+QString OneLineText(QString text);
+std::string OneLineText(const std::string& text);
+
+// StripExtension gives name without its last extension.length() characters; it does not check that
+// the name ends with the extension.
+QString StripExtension(const QString& name, const QString& extension);
+std::string StripExtension(const std::string& name, const std::string& extension);
+
+// PadRight appends pad until the text is at least width characters long.
+QString PadRight(const QString& text, QChar pad, int width);
+std::string PadRight(const std::string& text, char pad, int width);
+
+// TruncateString gives the first count characters of text (all of it when shorter, "" for count <= 0).
+QString TruncateString(const QString& text, int count);
+std::string TruncateString(const std::string& text, int count);
+
+// ParseDateMDY reads "month/day/year" (one or two digits for month and day, four for the year; blanks
+// around the date allowed) whatever the locale; nothing for text that is no such date.
+std::optional<QDate> ParseDateMDY(std::string_view text);
+
+}  // namespace game

@@ -1,0 +1,402 @@
+// boardmgt.cpp -- mode geometry, window layout and the board picture.
+#include "boardmgt.h"
+
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include <cstring>
+#include <filesystem>
+
+#include "Main.h"
+#include "info.h"
+#include "ini.h"
+#include "piecerep.h"
+
+namespace game {
+
+// updatesEnabled() of a child also reads false while only its parent is locked; putting that value back
+// explicitly would switch the child off for good. The widget's own switch is the attribute
+// WA_ForceUpdatesDisabled, which only setUpdatesEnabled(false) on the widget itself sets.
+UpdatesLock::UpdatesLock(QWidget* widget)
+    : Widget(widget), WasLocked(widget && widget->testAttribute(Qt::WA_ForceUpdatesDisabled)) {
+    if (Widget && !WasLocked) Widget->setUpdatesEnabled(false);
+}
+
+UpdatesLock::~UpdatesLock() {
+    if (Widget && !WasLocked) Widget->setUpdatesEnabled(true);
+}
+
+namespace {
+
+const QRect PanelRect(int column, int row) {
+    return QRect(SquarePanelLeft(column), SquarePanelTop(row), SquarePanelSize, SquarePanelSize);
+}
+
+QString DataPath(const std::string& path) { return QString::fromStdString(path); }
+
+bool FolderExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
+// PlainBoard stands in for a board bitmap that cannot be read.
+QImage PlainBoard(int size) {
+    QImage picture(size, size, QImage::Format_RGB32);
+    picture.fill(QColor(34, 85, 34));
+    return picture;
+}
+
+void SetPixelBGR(QImage& picture, int x, int y, QRgb colour) {
+    if (x >= 0 && y >= 0 && x < picture.width() && y < picture.height()) picture.setPixel(x, y, colour);
+}
+
+}  // namespace
+
+void SetGameMode(int mode) {
+    if (SetModeGeometry(mode)) {
+        RedrawBoard(false, false);
+        WriteSpecialMoveOptions();
+        WriteBlitzOptions();
+        WriteMiscellaneousOptions();
+        ReadIniOptions();
+        if (FormMain) {
+            FormMain->ToolsModesClassic->setChecked(mode == gmClassic);
+            FormMain->ToolsModesEnhanced->setChecked(mode == gmEnhanced);
+            FormMain->ToolsModesBlitz->setChecked(mode == gmBlitz);
+        }
+    }
+    DrawAllTrays();
+    if (FormMain) FormMain->update();
+}
+
+void CalcMetrics(int h) {
+    // Integer arithmetic gives the truncated 0.7, 0.02 and 0.01 shares exactly.
+    int base = 7 * h / 10;
+    while (base > 0 && base % BoardColumns != 0) --base;
+    BoardSize = base + 2;
+    SquarePitch = BoardSize / BoardColumns;
+    SquarePanelSize = SquarePitch + 2;
+    SquareImageSize = SquarePitch - 2;
+    LayoutGap = h / 50;
+    BannerFontSize = h / 50;
+    StatusFontSize = h / 100;
+}
+
+void CalcLayoutMetrics() {
+    // The stored size is the client area below the menu bar.
+    if (FormMain) FormMain->resize(FormWidthOption, FormHeightOption + FormMain->MenuBarHeight());
+    CalcMetrics(FormHeightOption);
+}
+
+int SquarePanelLeft(int column) { return (column - 1) * SquarePitch + 10; }
+int SquarePanelTop(int row) { return (BoardRows - row) * SquarePitch + 10; }
+int TraySlotLeft(int slot) { return ((slot - 1) / BoardRows) * SquarePitch + 10; }
+int TraySlotTop(int slot) { return ((slot - 1) % BoardRows) * SquarePitch + 10; }
+
+void CalcBarrierAreas() {
+    const int topRow = GameMode == gmEnhanced ? 7 : 6;
+    const int rightBlock = GameMode == gmEnhanced ? 8 : 7;
+    auto area = [topRow](int leftColumn) {
+        const QRect topLeft = PanelRect(leftColumn, topRow);
+        const QRect bottomRight = PanelRect(leftColumn + 1, 5);
+        return TRect{topLeft.left() - 10 + 2, topLeft.top() - 10 + 2,
+                     bottomRight.left() + bottomRight.width() - 10 - 2,
+                     bottomRight.top() + bottomRight.height() - 10 - 2};
+    };
+    BarrierRects[0] = area(3);
+    BarrierRects[1] = area(rightBlock);
+}
+
+bool PointInBarrierArea(int x, int y) {
+    for (const TRect& r : BarrierRects)
+        if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) return true;
+    return false;
+}
+
+void LayoutMainForm() {
+    TFormMain* f = FormMain;
+    if (!f) return;
+    const int w = FormWidthOption, h = FormHeightOption;
+    f->ImageBackground->setGeometry(0, 0, w, h);
+
+    const int boardPanel = BoardSize + 22;
+    const int boardLeft = w / 2 - boardPanel / 2 - LayoutGap / 4;
+    const int boardTop = (h - (boardPanel + 55 + LayoutGap + StatusLineHeight)) / 2;
+    f->PanelBoard->setGeometry(boardLeft, boardTop, boardPanel, boardPanel);
+    f->ImageBoard->setGeometry(10, 10, BoardSize, BoardSize);
+
+    QFont banner("Arial", BannerFontSize > 0 ? BannerFontSize : 1, QFont::Bold);
+    for (QLabel* label : {f->LabelLeftBarrierMessage, f->LabelRightBarrierMessage}) {
+        label->setFont(banner);
+        label->setAlignment(Qt::AlignCenter);
+    }
+    const int labelHeight = QFontMetrics(banner).height();
+    const int labelTop = (SquarePitch * (BoardRows - 8)) / 2 + 4 * SquarePitch + 10 - labelHeight / 2;
+    f->LabelLeftBarrierMessage->setGeometry(2 * SquarePitch + 10, labelTop, 2 * SquarePitch - 2, labelHeight);
+    f->LabelRightBarrierMessage->setGeometry((BoardColumns - 4) * SquarePitch + 10, labelTop, 2 * SquarePitch - 2,
+                                             labelHeight);
+
+    const int trayWidth = 4 * SquarePitch + 22, trayHeight = boardPanel - 2;
+    f->PanelOpponentPieceTray->setGeometry(boardLeft - trayWidth - LayoutGap, boardTop + 1, trayWidth, trayHeight);
+    f->PanelAIPieceTray->setGeometry(boardLeft + boardPanel + LayoutGap, boardTop + 1, trayWidth, trayHeight);
+    f->PanelSetupCoverAITray->setGeometry(10, 10, trayWidth - 20, trayHeight - 20);
+    f->PanelSetupCoverAITray->hide();
+    f->LabelMouse->setFixedWidth(trayWidth - 20);
+    f->PanelSetupCoverAISide->setGeometry(10, 10, BoardSize, SquarePitch * (BoardRows - 4));
+    f->PanelSetupCoverAISide->hide();
+    const QSize controls = f->PanelSetupControls->size();
+    f->PanelSetupControls->move((BoardSize - controls.width()) / 2,
+                                (SquarePitch * (BoardRows - 4) - controls.height()) / 2);
+
+    const int statusWidth = trayWidth + LayoutGap + boardPanel + LayoutGap + trayWidth;
+    const int statusTop = boardTop + boardPanel + LayoutGap;
+    f->PanelStatusLine->setGeometry(boardLeft - trayWidth - LayoutGap, statusTop, statusWidth, StatusLineHeight);
+    const int panelHeight = StatusLineHeight - 4;
+    const QFont status = StatusLineFont(panelHeight);
+    const int counterWidth = trayWidth / 2 - 6;
+    f->PanelMoveCounter->setGeometry(4, 2, counterWidth, panelHeight);
+    f->PanelMoveTimer->setGeometry(4 + counterWidth + 4, 2, counterWidth, panelHeight);
+    f->PanelStatusCenter->setGeometry((statusWidth - boardPanel) / 2, 2, boardPanel, panelHeight);
+    f->ProgressBarMoveProgress->setGeometry(0, 0, boardPanel, panelHeight);
+    const int skillWidth = trayWidth / 2 - 6;
+    const int skillLeft = statusWidth - skillWidth - 4;
+    f->PanelSkillLevel->setGeometry(skillLeft, 2, skillWidth, panelHeight);
+    f->PanelBestMove->setGeometry(skillLeft - skillWidth - 4, 2, skillWidth, panelHeight);
+    for (QLabel* panel : {f->PanelMoveCounter, f->PanelMoveTimer, f->PanelStatusCenter, f->PanelSkillLevel,
+                          f->PanelBestMove})
+        panel->setFont(status);
+    const QSize autoplay = f->PanelAutoplayGameControls->size();
+    f->PanelAutoplayGameControls->move(f->PanelStatusLine->x() + (statusWidth - autoplay.width()) / 2, statusTop + 2);
+}
+
+void LayoutSquares() {
+    TFormMain* f = FormMain;
+    if (!f) return;
+    const int dot = SquareImageSize / 4;
+    for (int row = 1; row <= 11; ++row) {
+        for (int column = 1; column <= 11; ++column) {
+            TPanel* panel = f->SquarePanels[row][column];
+            TImage* image = f->SquareImages[row][column];
+            panel->resize(SquarePanelSize, SquarePanelSize);
+            panel->setEnabled(false);
+            panel->hide();
+            image->setGeometry(1, 1, SquareImageSize, SquareImageSize);
+            image->setEnabled(false);
+            image->hide();
+            f->SquareDots[row][column]->setGeometry(SquareImageSize - dot - dot / 2, dot / 2, dot, dot);
+            f->SquareDots[row][column]->setEnabled(false);
+            f->SquareDots[row][column]->hide();
+            f->SquareHighlights[row][column]->resize(SquarePitch, SquarePitch);
+            f->SquareHighlights[row][column]->setEnabled(true);
+            f->SquareHighlights[row][column]->hide();
+        }
+    }
+    for (int row = 1; row <= BoardRows; ++row) {
+        for (int column = 1; column <= BoardColumns; ++column) {
+            f->SquarePanels[row][column]->move(SquarePanelLeft(column), SquarePanelTop(row));
+            f->SquareHighlights[row][column]->move(SquarePanelLeft(column), SquarePanelTop(row));
+            f->SquarePanels[row][column]->setEnabled(!IsBarrierSquare(column, row));
+        }
+    }
+}
+
+void LayoutTrays() {
+    TFormMain* f = FormMain;
+    if (!f) return;
+    for (int slot = 1; slot <= 44; ++slot) {
+        for (int side = 1; side <= 2; ++side) {
+            f->TrayPanels[slot][side]->resize(SquarePanelSize, SquarePanelSize);
+            f->TrayPanels[slot][side]->setEnabled(false);
+            f->TrayPanels[slot][side]->hide();
+            f->TrayImages[slot][side]->setGeometry(1, 1, SquareImageSize, SquareImageSize);
+            f->TrayImages[slot][side]->setEnabled(false);
+            f->TrayImages[slot][side]->hide();
+        }
+    }
+    for (int slot = 1; slot <= PiecesPerSide && slot <= 44; ++slot) {
+        for (int side = 1; side <= 2; ++side) {
+            f->TrayPanels[slot][side]->move(TraySlotLeft(slot), TraySlotTop(slot));
+            f->TrayPanels[slot][side]->setEnabled(true);
+            f->TrayImages[slot][side]->setEnabled(true);
+        }
+    }
+}
+
+void LayoutBoard() {
+    LayoutMainForm();
+    LayoutSquares();
+    LayoutTrays();
+    CalcBarrierAreas();
+}
+
+void RedrawBoard(bool layoutOnly, bool drawPieces) {
+    UpdatesLock lock(FormMain);
+    // Step 1. Layout.
+    CalcLayoutMetrics();
+    LayoutBoard();
+    // Step 2. The picture. A board bitmap of another size would take grid lines at the new pitch
+    // out of step with its old ones, so a changed size redraws the picture too.
+    const bool sizeChanged = FormMain && FormMain->BoardPicture.width() != BoardSize;
+    if (!layoutOnly || sizeChanged) {
+        if (!layoutOnly) LoadBackgroundImage();
+        LoadBoardImage();
+        DrawGridLines();
+        PaintPowerSquares();
+        DrawBarriers();
+    }
+    // Step 3. Pieces.
+    if (drawPieces) {
+        DrawAllSquares();
+        DrawAllTrays();
+    }
+}
+
+void FitGraphic(QImage& graphic, int boxWidth, int boxHeight) {
+    if (graphic.isNull() || graphic.width() <= 0 || graphic.height() <= 0 || boxWidth <= 0 || boxHeight <= 0)
+        return;
+    int width, height, x = 0, y = 0;
+    if (graphic.width() > graphic.height()) {
+        width = boxWidth;
+        height = graphic.height() * boxWidth / graphic.width();
+        y = boxHeight / 2 - height / 2;
+    } else {
+        width = boxHeight * graphic.width() / graphic.height();
+        height = boxHeight;
+        x = boxWidth / 2 - width / 2;
+    }
+    QImage fitted(boxWidth, boxHeight, QImage::Format_RGB32);
+    fitted.fill(Qt::black);
+    if (width > 0 && height > 0) {
+        QPainter painter(&fitted);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(x, y, width, height), graphic);
+    }
+    graphic = fitted;
+}
+
+void LoadBoardImage() {
+    if (!FormMain) return;
+    if (FolderOptionName(GameBoardFolder).empty() ||
+        !FolderExists(DataFolder + "Game Boards/" + FolderOptionName(GameBoardFolder)))
+        GameBoardFolder = DefaultGameBoardFolder;
+    // A design may draw a board of its own for a mode (the lakes of the 11-column board lie elsewhere);
+    // Board_Classic serves every mode it does not draw.
+    const std::string folder = DataFolder + "Game Boards/" + FolderOptionName(GameBoardFolder) + "/";
+    const char* const mode = GameMode == gmEnhanced ? "Enhanced" : GameMode == gmBlitz ? "Blitz" : "Classic";
+    std::string file = folder + "Board_" + mode + ".bmp";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) file = folder + "Board_Classic" + ".bmp";
+    QImage picture;
+    if (!picture.load(DataPath(file)) || picture.width() <= 0 || picture.height() <= 0) {
+        // The board stays playable on a plain picture; the user learns why once per load.
+        MessageDlg(QString("Cannot load the board picture \"%1\".").arg(DataPath(file)), MsgKind::Error, mbOK);
+        picture = PlainBoard(BoardSize);
+    }
+    picture = picture.convertToFormat(QImage::Format_RGB32);
+    FitGraphic(picture, BoardSize, BoardSize);
+    FormMain->BoardPicture = picture;
+    FormMain->RefreshBoardPicture();
+}
+
+void LoadBackgroundImage() {
+    if (!FormMain) return;
+    auto file = [](const std::string& name) { return DataFolder + "Backgrounds/" + name + ".jpg"; };
+    std::error_code ec;
+    if (FolderOptionName(BackgroundFileName).empty() ||
+        !std::filesystem::is_regular_file(file(FolderOptionName(BackgroundFileName)), ec)) {
+        BackgroundFileName = DefaultBackgroundFileName;
+        if (!std::filesystem::is_regular_file(file(BackgroundFileName), ec)) return;
+    }
+    QImage picture;
+    if (picture.load(DataPath(file(FolderOptionName(BackgroundFileName))))) FormMain->SetBackgroundPicture(picture);
+}
+
+void DrawGridLinesOn(QImage& picture) {
+    const QRgb colour = ColorFromBGR(GridlinesColorOption).rgb();
+    const int width = picture.width(), height = picture.height();
+    for (int k = 1; k <= BoardRows - 1; ++k) {
+        const int y = k * SquarePitch;
+        for (int x = 0; x < width; ++x) {
+            if (PointInBarrierArea(x, y + 1)) continue;
+            SetPixelBGR(picture, x, y, colour);
+            SetPixelBGR(picture, x, y + 1, colour);
+        }
+    }
+    for (int k = 1; k <= BoardColumns - 1; ++k) {
+        const int x = k * SquarePitch;
+        for (int y = 0; y < height; ++y) {
+            if (PointInBarrierArea(x + 1, y)) continue;
+            SetPixelBGR(picture, x + 1, y, colour);
+            SetPixelBGR(picture, x, y, colour);
+        }
+    }
+    for (int x = 0; x < width; ++x)
+        for (int y : {0, 1, height - 2, height - 1}) SetPixelBGR(picture, x, y, colour);
+    for (int y = 0; y < height; ++y)
+        for (int x : {0, 1, width - 2, width - 1}) SetPixelBGR(picture, x, y, colour);
+}
+
+void PaintPowerSquaresOn(QImage& picture) {
+    if (PowerSquaresOption == 2 || PowerRow == 0) return;
+    const QRgb colour = ColorFromBGR(GridlinesColorOption).rgb();
+    for (int column = 1; column <= BoardColumns; ++column) {
+        if (!PowerColumns[column]) continue;
+        const int row = PowerRow;
+        for (int x = (column - 1) * SquarePitch + 2; x <= column * SquarePitch; ++x)
+            for (int y = (row - 1) * SquarePitch + 2; y <= row * SquarePitch; ++y) SetPixelBGR(picture, x, y, colour);
+    }
+}
+
+void FillBarrierAreasOn(QImage& picture) {
+    const QRgb colour = ColorFromBGR(BarriersColorOption).rgb();
+    for (const TRect& r : BarrierRects)
+        for (int x = r.Left; x <= r.Right; ++x)
+            for (int y = r.Top; y <= r.Bottom; ++y) SetPixelBGR(picture, x, y, colour);
+}
+
+void DrawGridLines() {
+    if (!FormMain) return;
+    DrawGridLinesOn(FormMain->BoardPicture);
+    FormMain->RefreshBoardPicture();
+}
+
+void PaintPowerSquares() {
+    if (!FormMain) return;
+    PaintPowerSquaresOn(FormMain->BoardPicture);
+    FormMain->RefreshBoardPicture();
+}
+
+void DrawBarriers() {
+    if (FillBarriersOption == Enabled) FillBarrierAreas();
+}
+
+void FillBarrierAreas() {
+    if (!FormMain) return;
+    FillBarrierAreasOn(FormMain->BoardPicture);
+    FormMain->RefreshBoardPicture();
+}
+
+ScreenCheck CheckScreenSizeFor(QSize screen) {
+    if (screen.width() < 750 || screen.height() < 500) return ScreenCheck::TooSmall;
+    if (screen.width() < FormWidthOption || screen.height() < FormHeightOption) {
+        FormWidthOption = 750;
+        FormHeightOption = 500;
+        return ScreenCheck::FormReset;
+    }
+    return ScreenCheck::Fits;
+}
+
+void CheckScreenSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    if (CheckScreenSizeFor(screen->size()) == ScreenCheck::TooSmall) {
+        MessageDlg("Tavik requires a display resolution of at least 800 by 600. Program halted.", MsgKind::Error,
+                   mbOK);
+        if (HaltFunction) HaltFunction(1);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,99 @@
+// boardmgt.h -- the board of the current mode: its geometry (pieces, barriers, crossings, power squares,
+// lanes), the pixel layout of the main window scaled from the window height, and the board picture
+// (board bitmap, background, grid lines, power squares, filled barriers).
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+#include <cstdint>
+
+#include "global.h"
+#include "modegeometry.h"
+
+namespace game {
+
+// ColorFromBGR turns a 0x00BBGGRR colour value into a colour; the high byte is ignored.
+inline QColor ColorFromBGR(int value) {
+    const unsigned v = static_cast<unsigned>(value);
+    return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
+}
+
+// UpdatesLock switches a widget's updates off and puts them back as they were when it goes, whatever
+// way the redraw ends. Locks nest, also a child's inside its window's: only a widget whose updates were
+// not already switched off by a lock of its own is switched on again, and then it follows its parent,
+// so an inner lock never leaves a child frozen after the outer one has gone.
+class UpdatesLock {
+public:
+    explicit UpdatesLock(QWidget* widget);
+    ~UpdatesLock();
+    UpdatesLock(const UpdatesLock&) = delete;
+    UpdatesLock& operator=(const UpdatesLock&) = delete;
+
+private:
+    QPointer<QWidget> Widget;
+    bool WasLocked;
+};
+
+// The height of the status line panel; the layout puts it below the board.
+constexpr int StatusLineHeight = 22;
+
+// SetGameMode switches the program to a mode: geometry, layout and board picture, the Special Moves,
+// Blitz and Miscellaneous sections written and the whole file read back, trays redrawn.
+void SetGameMode(int mode);
+
+// CalcMetrics sets the layout metrics for a window of height h and the current BoardColumns.
+void CalcMetrics(int h);
+// CalcLayoutMetrics sizes the main window from the Form Width and Form Height options and sets the metrics.
+void CalcLayoutMetrics();
+// SquarePanelLeft and SquarePanelTop place a square's panel in PanelBoard.
+int SquarePanelLeft(int column);
+int SquarePanelTop(int row);
+// TraySlotLeft and TraySlotTop place a tray slot's panel in its tray.
+int TraySlotLeft(int slot);
+int TraySlotTop(int slot);
+// CalcBarrierAreas sets BarrierRects from the square positions.
+void CalcBarrierAreas();
+// PointInBarrierArea tells whether (x, y) of the board image lies in either barrier rectangle.
+bool PointInBarrierArea(int x, int y);
+
+void LayoutBoard();
+void LayoutMainForm();
+void LayoutSquares();
+void LayoutTrays();
+// RedrawBoard relayouts; unless layoutOnly it reloads and redraws the board picture; with drawPieces it
+// draws every square and tray slot. Updates stay off meanwhile.
+void RedrawBoard(bool layoutOnly, bool drawPieces);
+
+// The drawing steps, each on the main window's board picture.
+void LoadBoardImage();
+void LoadBackgroundImage();
+void DrawGridLines();
+void PaintPowerSquares();
+void DrawBarriers();
+void FillBarrierAreas();
+
+// The same steps on a given picture, for the options dialog's previews and the tests.
+void FitGraphic(QImage& graphic, int boxWidth, int boxHeight);
+void DrawGridLinesOn(QImage& picture);
+void PaintPowerSquaresOn(QImage& picture);
+void FillBarrierAreasOn(QImage& picture);
+
+// ScreenSizeResult tells what CheckScreenSizeFor decided.
+enum class ScreenCheck { Fits, FormReset, TooSmall };
+// CheckScreenSizeFor applies the screen rule to a screen size: too small, or the stored window
+// size reset to 750 x 500 when it does not fit.
+ScreenCheck CheckScreenSizeFor(QSize screen);
+// CheckScreenSize tests the primary screen; a screen under 750 x 500 ends the program.
+void CheckScreenSize();
+
+inline int SquareToTag(int column, int row) { return column + 100 * row; }
+inline void TagToSquare(int tag, int& column, int& row) {
+    column = tag % 100;
+    row = tag / 100;
+}
+
+}  // namespace game

@@ -1,0 +1,27 @@
+// boardpainter.h -- the window's side of BoardEvents: each report of the rules becomes the drawing,
+// sliding, banner, box or sound that shows it.
+#pragma once
+
+#include "boardevents.h"
+
+namespace game {
+
+class TBoardPainter : public TBoardEvents {
+public:
+    void SquareChanged(int x, int y, bool reveal, bool markLast) override;
+    void SquareHidden(int x, int y) override;
+    void BoardShownNow() override;
+    void AllChanged() override;
+    void TraySlotChanged(int slot, int rank, int side, bool normal) override;
+    void PieceSlides(int x1, int y1, int x2, int y2, bool bounce) override;
+    void SlideEnded() override;
+    void Banner(const char* left, const char* right) override;
+    void BannerHidden() override;
+    void Message(const char* text) override;
+    void Sound(TSound sound) override;
+};
+
+// BoardPainter is the one the application installs.
+extern TBoardPainter BoardPainter;
+
+}  // namespace game

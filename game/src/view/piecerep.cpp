@@ -1,0 +1,333 @@
+// piecerep.cpp -- piece images, squares and trays.
+#include "piecerep.h"
+
+#include <QCursor>
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "Main.h"
+#include "boardmgt.h"
+#include "global.h"
+#include "ini.h"
+
+namespace game {
+
+const char* const PieceKindNames[15] = {"",      "One",  "Two",  "Three", "Four", "Five",           "Six",
+                                        "Seven", "Eight", "Nine", "Spy",   "Flag", "Bomb", "Unknown_Unmoved",
+                                        "Unknown_Moved"};
+
+namespace {
+
+constexpr int DefaultPieceSize = 48;
+
+// Load orders: the computer's 14 images, then the user's 12.
+constexpr int AILoadOrder[14] = {rkUnknownUnmoved, rkUnknownMoved, rkFlag, rkBomb, 1, 2, 3, 4, 5, 6, 7, 8, 9, rkSpy};
+constexpr int UserLoadOrder[12] = {rkFlag, rkBomb, 1, 2, 3, 4, 5, 6, 7, 8, 9, rkSpy};
+
+bool OnGrid(int column, int row) { return column >= 1 && column <= 11 && row >= 1 && row <= 11; }
+
+bool KnownToOtherSide(const TBoardSquare& square) {
+    return square.BelievedRank == square.Rank && square.Status == ksKnown;
+}
+
+// PlainPiece stands in for a piece image that cannot be read: a tile in the side's colour.
+QImage PlainPiece(int side) {
+    QImage tile(DefaultPieceSize, DefaultPieceSize, QImage::Format_RGB32);
+    tile.fill(side == sdAI ? QColor(150, 30, 30) : QColor(30, 60, 150));
+    QPainter painter(&tile);
+    painter.setPen(QColor(230, 230, 230));
+    painter.drawRect(0, 0, DefaultPieceSize - 1, DefaultPieceSize - 1);
+    return tile;
+}
+
+void ShowImage(QLabel* image, const QImage& picture) {
+    image->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
+}
+
+void SetDrag(QWidget* widget, bool automatic, Qt::CursorShape cursor) {
+    widget->setProperty("DragMode", automatic ? 1 : 0);
+    widget->setProperty("DragCursor", static_cast<int>(cursor));
+}
+
+}  // namespace
+
+TSquareLook SquareAppearance(const TBoardSquare& square, bool reveal) {
+    TSquareLook look{true, rkUnknownUnmoved, square.Occupant, mkNone};
+    const bool known = KnownToOtherSide(square);
+    if (square.Occupant == sdAI) {
+        const bool noHighlight = TavikMovedPiecesOption == 1;
+        if (reveal) {
+            look.Code = square.Rank;
+        } else {
+            switch (TavikPieceRanksOption) {
+                case 1:
+                    if (known)
+                        look.Code = square.Rank;
+                    else
+                        look.Code = square.BelievedRank == rkUnknownUnmoved || noHighlight ? rkUnknownUnmoved
+                                                                                           : rkUnknownMoved;
+                    break;
+                case 3: look.Code = square.Rank; break;
+                default:
+                    look.Code = square.MoveCount == 0 || noHighlight ? rkUnknownUnmoved : rkUnknownMoved;
+                    break;
+            }
+        }
+        if (TavikPieceRanksOption == 3) {
+            if (known)
+                look.Mark = mkFilled;
+            else if (square.MoveCount > 0)
+                look.Mark = mkOutline;
+        }
+    } else if (square.Occupant == sdOpponent) {
+        look.Code = square.Rank;
+        if (YourPieceRanksOption == 1 && known)
+            look.Mark = mkFilled;
+        else if (YourMovedPiecesOption == 0 && square.MoveCount > 0)
+            look.Mark = mkOutline;
+    } else {
+        look.Shown = false;
+    }
+    return look;
+}
+
+void LoadPieceSet() {
+    if (!FormMain) return;
+    std::error_code ec;
+    if (FolderOptionName(PieceSetFolder).empty() ||
+        !std::filesystem::is_directory(DataFolder + "Piece Sets/" + FolderOptionName(PieceSetFolder), ec))
+        PieceSetFolder = DefaultPieceSetFolder;
+    const std::string folder = DataFolder + "Piece Sets/" + FolderOptionName(PieceSetFolder) + "/";
+    QStringList missing;
+    auto load = [&](QImage& holder, const char* prefix, int code, int side) {
+        const QString file = QString::fromStdString(folder + prefix + PieceKindNames[code] + ".bmp");
+        QImage picture;
+        if (picture.load(file) && picture.width() > 0 && picture.height() > 0) {
+            holder = picture.convertToFormat(QImage::Format_RGB32);
+        } else {
+            holder = PlainPiece(side);
+            missing << file;
+        }
+    };
+    for (int code : AILoadOrder) load(FormMain->AIPieceImages[code], "Tavik_", code, sdAI);
+    for (int code : UserLoadOrder) load(FormMain->OpponentPieceImages[code], "Your_", code, sdOpponent);
+    if (!missing.isEmpty())
+        MessageDlg("Cannot load these piece images; plain squares stand in for them:\n" + missing.join("\n"),
+                   MsgKind::Error, mbOK);
+}
+
+const QImage* PieceGraphic(int code, int side) {
+    if (!FormMain) return nullptr;
+    if (side == sdAI && code >= 1 && code <= 14) return &FormMain->AIPieceImages[code];
+    if (side == sdOpponent && code >= 1 && code <= 12) return &FormMain->OpponentPieceImages[code];
+    return nullptr;
+}
+
+void DrawSquare(int column, int row, bool reveal, bool showDot) {
+    if (!FormMain || !OnGrid(column, row)) return;
+    TPanel* panel = FormMain->SquarePanels[row][column];
+    TImage* image = FormMain->SquareImages[row][column];
+    const TSquareLook look = SquareAppearance(GameBoard.at(column, row), reveal);
+    panel->setText(QString());
+    panel->setLineWidth(1);
+    if (!look.Shown) {
+        panel->hide();
+        image->setProperty("PieceCode", 0);
+        return;
+    }
+    const QImage* holder = PieceGraphic(look.Code, look.Side);
+    QImage picture = holder ? holder->copy() : QImage();
+    if (look.Mark != mkNone && !picture.isNull()) MarkGraphic(picture, look.Mark == mkFilled, look.Side);
+    ShowImage(image, picture);
+    image->setProperty("PieceCode", holder ? look.Code : 0);
+    image->setProperty("PieceSide", look.Side);
+    image->setProperty("PieceMark", static_cast<int>(look.Mark));
+    image->show();
+    FormMain->SquareDots[row][column]->setVisible(showDot);
+    FormMain->SquareDots[row][column]->raise();
+    panel->show();
+    panel->raise();
+    panel->update();
+}
+
+void DrawAllSquares() {
+    if (!FormMain) return;
+    UpdatesLock lock(FormMain->PanelBoard);
+    for (int row = BoardRows; row >= 1; --row)
+        for (int column = 1; column <= BoardColumns; ++column) {
+            const uint8_t occupant = GameBoard.at(column, row).Occupant;
+            if (occupant >= sdAI && occupant <= sdEmpty) DrawSquare(column, row, false, false);
+        }
+}
+
+void DrawTraySlot(int slot, int code, int side, bool normal) {
+    if (!FormMain || slot < 1 || slot > 44 || side < 1 || side > 2) return;
+    const QImage* holder = PieceGraphic(code, side);
+    QImage picture = holder ? holder->copy() : QImage();
+    if (!normal && !picture.isNull()) GreyOutGraphic(picture);
+    TImage* image = FormMain->TrayImages[slot][side];
+    ShowImage(image, picture);
+    image->setProperty("PieceCode", holder ? code : 0);
+    image->setProperty("Greyed", !normal);
+    image->show();
+    FormMain->TrayPanels[slot][side]->show();
+    FormMain->TrayPanels[slot][side]->update();
+}
+
+void DrawAllTrays() {
+    if (!FormMain) return;
+    UpdatesLock lock(FormMain);
+    for (int side = 1; side <= 2; ++side)
+        for (int slot = 1; slot <= PiecesPerSide && slot <= 44; ++slot) {
+            const TPieceSlot& entry = PieceList[slot];
+            const int rank = side == sdAI ? entry.AIRank : entry.UserRank;
+            const bool placed = (side == sdAI ? entry.AIPlaced : entry.UserPlaced) != 0;
+            DrawTraySlot(slot, rank, side, !placed);
+        }
+}
+
+void HideSquarePanel(int column, int row) {
+    if (!FormMain || !OnGrid(column, row)) return;
+    FormMain->SquarePanels[row][column]->hide();
+    FormMain->PanelBoard->update();
+}
+
+void ClearLastMoveMarker() {
+    if (!LastMoveMarked) return;
+    DrawSquare(LastMoveX, LastMoveY, false, false);
+    LastMoveMarked = 0;
+}
+
+void RevealComputerFlag() {
+    for (int row = BoardRows; row >= BoardRows - 3 && row >= 1; --row)
+        for (int column = 1; column <= BoardColumns; ++column)
+            if (GameBoard.at(column, row).Rank == rkFlag) {
+                DrawSquare(column, row, true, false);
+                return;
+            }
+}
+
+void ShowPickedUpPiece() {
+    const int column = GameStatus.DragCursorX, row = GameStatus.DragCursorY;
+    if (!FormMain || !OnGrid(column, row)) return;
+    const QImage* holder = PieceGraphic(GameStatus.DragRank, GameStatus.DragSide);
+    QImage picture = holder ? holder->copy() : QImage();
+    if (!picture.isNull()) {
+        if (YourPieceRanksOption == 1 && GameStatus.DragPieceKnown)
+            MarkGraphic(picture, true, sdOpponent);
+        else if (YourMovedPiecesOption == 0 && GameStatus.DragPieceMoved)
+            MarkGraphic(picture, false, sdOpponent);
+    }
+    TImage* image = FormMain->SquareImages[row][column];
+    ShowImage(image, picture);
+    image->setProperty("PieceCode", holder ? GameStatus.DragRank : 0);
+    image->show();
+    TPanel* panel = FormMain->SquarePanels[row][column];
+    panel->setText(QString());
+    panel->setLineWidth(2);
+    panel->show();
+    panel->raise();
+}
+
+void RedrawDragOrigin() { DrawSquare(GameStatus.DragCursorX, GameStatus.DragCursorY, false, false); }
+
+void SetMovableCursors() {
+    if (!FormMain) return;
+    for (int row = 1; row <= BoardRows; ++row)
+        for (int column = 1; column <= BoardColumns; ++column) {
+            const Qt::CursorShape cursor =
+                MovablePieces[GridIndex(column, row)] == 1 ? Qt::PointingHandCursor : Qt::ArrowCursor;
+            for (QWidget* w : {static_cast<QWidget*>(FormMain->SquarePanels[row][column]),
+                               static_cast<QWidget*>(FormMain->SquareImages[row][column])})
+                w->setProperty("DragCursor", static_cast<int>(cursor));
+        }
+}
+
+void ResetBoardCursors() {
+    if (!FormMain) return;
+    for (int row = 1; row <= BoardRows; ++row)
+        for (int column = 1; column <= BoardColumns; ++column) {
+            SetDrag(FormMain->SquarePanels[row][column], true, Qt::PointingHandCursor);
+            SetDrag(FormMain->SquareImages[row][column], true, Qt::PointingHandCursor);
+        }
+}
+
+namespace {
+void SetUserTrayDraggable(int slot, bool draggable) {
+    const Qt::CursorShape cursor = draggable ? Qt::PointingHandCursor : Qt::ArrowCursor;
+    SetDrag(FormMain->TrayPanels[slot][sdOpponent], draggable, cursor);
+    SetDrag(FormMain->TrayImages[slot][sdOpponent], draggable, cursor);
+}
+}  // namespace
+
+void SetTrayCursors() {
+    if (!FormMain) return;
+    for (int slot = 1; slot <= PiecesPerSide && slot <= 44; ++slot) SetUserTrayDraggable(slot, true);
+}
+
+void ClearTrayCursors() {
+    if (!FormMain) return;
+    for (int slot = 1; slot <= PiecesPerSide && slot <= 44; ++slot) SetUserTrayDraggable(slot, false);
+}
+
+void UpdateSetupCursors() {
+    if (!FormMain) return;
+    for (int row = 1; row <= 4; ++row)
+        for (int column = 1; column <= BoardColumns; ++column) {
+            const bool draggable = GameBoard.at(column, row).Occupant == sdOpponent;
+            const Qt::CursorShape cursor = draggable ? Qt::PointingHandCursor : Qt::ArrowCursor;
+            SetDrag(FormMain->SquarePanels[row][column], draggable, cursor);
+            SetDrag(FormMain->SquareImages[row][column], draggable, cursor);
+        }
+    for (int slot = 1; slot <= PiecesPerSide && slot <= 44; ++slot)
+        SetUserTrayDraggable(slot, PieceList[slot].UserPlaced == 0);
+}
+
+void WriteDebugDigit(uint8_t column, uint8_t row, uint8_t digit) {
+    if (!FormMain || !OnGrid(column, row)) return;
+    TPanel* panel = FormMain->SquarePanels[row][column];
+    panel->setText(QString(QChar(48 + digit)));
+    panel->setFont(QFont("Arial", 18));
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, ColorFromBGR(0xD1D1D1));
+    palette.setColor(QPalette::WindowText, ColorFromBGR(0x00FFFF));
+    panel->setPalette(palette);
+    panel->show();
+    panel->repaint();
+    FormMain->SquareImages[row][column]->hide();
+    panel->repaint();
+    SleepMs(250);
+}
+
+void GreyOutGraphic(QImage& graphic) {
+    if (graphic.isNull()) return;
+    graphic = graphic.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < graphic.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(graphic.scanLine(y));
+        for (int x = 0; x < graphic.width(); ++x) {
+            const int average = (qRed(line[x]) + qGreen(line[x]) + qBlue(line[x])) / 3;
+            const int value = static_cast<int>(std::nearbyint(average * 0.85));
+            line[x] = qRgb(value, value, value);
+        }
+    }
+}
+
+void MarkGraphic(QImage& graphic, bool filled, int side) {
+    if (graphic.isNull()) return;
+    const QRgb colour = side == sdAI ? ColorFromBGR(0xFF0000).rgb()
+                        : side == sdOpponent ? ColorFromBGR(0x0000FF).rgb()
+                                             : qRgb(0, 0, 0);
+    graphic = graphic.convertToFormat(QImage::Format_RGB32);
+    const int h = graphic.height();
+    for (int y = h - 10; y <= h - 4; ++y)
+        for (int x = 4; x <= 10; ++x) {
+            const bool border = y == h - 10 || y == h - 4 || x == 4 || x == 10;
+            if ((filled || border) && x >= 0 && y >= 0 && x < graphic.width() && y < h) graphic.setPixel(x, y, colour);
+        }
+}
+
+}  // namespace game

@@ -1,0 +1,60 @@
+// test_resolutiondrawing.cpp -- what a move carried out on the program's board shows in the main window:
+// the alert's flashes, the slide and the marked square.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Main.h"
+#include "animations.h"
+#include "gamefixture.h"
+#include "global.h"
+#include "implementmove.h"
+#include "ini.h"
+#include "piecerep.h"
+#include "playfixture.h"
+
+namespace game {
+namespace {
+
+class PlayGameResolution : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        EmptyBoard(gmClassic);
+        GameStatus.State = gsPlayingUnsaved;
+        AutoplaySpeed = 2;
+        // A busy machine must not make the calibrated sleep skip the pauses the tests count.
+        MinimumSleepMs = 1;
+        SlideMsPerPixel = 0;
+    }
+};
+
+TEST_F(PlayGameResolution, ComputerMoveFlashesSlidesAndMarksItsSquare) {
+    StartProgram();
+    MinimumSleepMs = 1;
+    EmptyBoard(gmClassic);
+    GameStatus.State = gsPlayingUnsaved;
+    PutAll({{1, 7, 1, 5}, {1, 2, 2, 5}});
+    DrawAllSquares();
+    MoveAlertsOption = 0;
+    FlashDelayOption = 250;
+    Pauses.clear();
+    uint8_t result = 99;
+    ImplementPlainMove(1, 7, 1, 6, 0, sdAI, false, true, result);
+    EXPECT_EQ(result, mrNoAttack);
+    EXPECT_EQ(Pauses, (std::vector<int>{250, 250, 250}));
+    EXPECT_EQ(LastMoveMarked, 1);
+    EXPECT_EQ(LastMoveX, 1);
+    EXPECT_EQ(LastMoveY, 6);
+    EXPECT_FALSE(FormMain->SquareDots[6][1]->isHidden());
+    EXPECT_TRUE(FormMain->PanelAnimatedPiece->isHidden());
+    EXPECT_EQ(GameBoard.at(1, 6).Occupant, sdAI);
+    // A hand-edited huge delay cannot freeze the program.
+    FlashDelayOption = 100000000;
+    Pauses.clear();
+    ImplementPlainMove(1, 6, 1, 5, 0, sdAI, false, true, result);
+    EXPECT_EQ(Pauses[0], MaxFlashDelayMs);
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,20 @@
+// modelfixture.h -- the model tests' fixture: no application object and no window, a fresh data folder
+// per test, the options at their defaults, and the pauses counted instead of waited for.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+class ModelTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    std::string Folder;                 // this test's data folder, with "/"
+    std::vector<int> Pauses;            // milliseconds of every pause
+};
+
+}  // namespace game

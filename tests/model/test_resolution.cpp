@@ -1,0 +1,181 @@
+// test_resolution.cpp -- moves and attacks carried out on the program's board: outcomes, counts, the
+// game's end, reveals and the pauses that show them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "global.h"
+#include "implementmove.h"
+#include "ini.h"
+#include "modelfixture.h"
+#include "playfixture.h"
+
+namespace game {
+namespace {
+
+// The board logic runs without a window: nothing draws or slides, the pauses still count.
+class PlayGameResolution : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        EmptyBoard(gmClassic);
+        GameStatus.State = gsPlayingUnsaved;
+        AutoplaySpeed = 2;
+        // A busy machine must not make the calibrated sleep skip the pauses the tests count.
+        MinimumSleepMs = 1;
+    }
+    // A spare mobile for each side keeps the game going unless a case wants otherwise.
+    static void SpareMobiles() { PutAll({{10, 1, 2, 5}, {10, 10, 1, 5}}); }
+    static uint8_t Attack(int x1, int y1, int x2, int y2, int moverSide) {
+        uint8_t result = 99;
+        ResolveAttack(x1, y1, x2, y2, moverSide, 3 - moverSide, 0, false, true, false, result);
+        return result;
+    }
+};
+
+TEST_F(PlayGameResolution, EqualRanksDrawOrWinByTheOption) {
+    SpareMobiles();
+    PutAll({{1, 4, 2, 9}, {1, 5, 1, 9}});
+    AttackOnEqualOption = 0;
+    EXPECT_EQ(Attack(1, 4, 1, 5, sdOpponent), mrBothRemoved);
+    EXPECT_EQ(GameBoard.at(1, 4).Occupant, sdEmpty);
+    EXPECT_EQ(GameBoard.at(1, 5).Occupant, sdEmpty);
+    EXPECT_EQ(RemainingPieces.of(9, sdAI), 0);
+    EXPECT_EQ(RemainingPieces.of(9, sdOpponent), 0);
+    EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
+
+    PutAll({{1, 4, 2, 9}, {1, 5, 1, 9}});
+    AttackOnEqualOption = 1;
+    EXPECT_EQ(Attack(1, 4, 1, 5, sdOpponent), mrAttackerWon);
+    const TBoardSquare& winner = GameBoard.at(1, 5);
+    EXPECT_EQ(winner.Occupant, sdOpponent);
+    EXPECT_EQ(winner.BelievedRank, 9);
+    EXPECT_EQ(winner.Status, ksKnown);
+    EXPECT_EQ(GameBoard.at(1, 4).Occupant, sdEmpty);
+}
+
+TEST_F(PlayGameResolution, GameEndsWhenMobilesRunOut) {
+    struct Case {
+        const char* Name;
+        std::vector<TPiece> Pieces;
+        int X1, Y1, X2, Y2, Mover;
+        uint8_t Result, Winner, Reason;
+    };
+    const std::vector<Case> cases = {
+        {"last mobiles meet as equals", {{1, 4, 2, 9}, {1, 5, 1, 9}}, 1, 4, 1, 5, 2, 3, 3, 7},
+        {"user's last mobile hits a Bomb", {{1, 4, 2, 5}, {1, 5, 1, 12}, {9, 9, 1, 4}}, 1, 4, 1, 5, 2, 2, 1, 6},
+        {"user takes the computer's last mobile", {{1, 4, 2, 2}, {1, 5, 1, 3}, {10, 1, 2, 6}}, 1, 4, 1, 5, 2, 1, 2,
+         5},
+        {"computer's last mobile loses", {{1, 4, 2, 2}, {1, 5, 1, 3}, {10, 1, 2, 6}}, 1, 5, 1, 4, 1, 2, 2, 5},
+        {"user's Flag taken, mobiles left", {{1, 4, 2, 11}, {1, 5, 1, 3}, {10, 1, 2, 6}, {10, 10, 1, 6}}, 1, 5, 1, 4,
+         1, 1, 1, 1},
+        {"computer's Flag taken", {{1, 4, 2, 8}, {1, 5, 1, 11}, {10, 1, 2, 6}, {10, 10, 1, 6}}, 1, 4, 1, 5, 2, 1, 2,
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EmptyBoard(gmClassic);
+        GameStatus.State = gsPlayingUnsaved;
+        for (const TPiece& p : c.Pieces) Put(p);
+        EXPECT_EQ(Attack(c.X1, c.Y1, c.X2, c.Y2, c.Mover), c.Result);
+        EXPECT_EQ(GameStatus.State, gsGameOver);
+        EXPECT_EQ(GameStatus.Winner, c.Winner);
+        EXPECT_EQ(GameStatus.EndReason, c.Reason);
+    }
+}
+
+TEST_F(PlayGameResolution, BombsStopAllButEights) {
+    SpareMobiles();
+    PutAll({{1, 4, 2, 8}, {1, 5, 1, 12}});
+    EXPECT_EQ(Attack(1, 4, 1, 5, sdOpponent), mrAttackerWon);
+    EXPECT_EQ(GameBoard.at(1, 5).BombStruck, 1);
+    EXPECT_EQ(GameBoard.at(1, 5).Rank, 8);
+    EXPECT_EQ(GameBoard.at(1, 5).BelievedRank, 8);
+
+    PutAll({{2, 4, 2, 5}, {2, 5, 1, 12}});
+    BombsPersistOption = Enabled;
+    EXPECT_EQ(Attack(2, 4, 2, 5, sdOpponent), mrDefenderWon);
+    EXPECT_EQ(GameBoard.at(2, 5).Rank, 12);
+    EXPECT_EQ(GameBoard.at(2, 5).BelievedRank, 12);
+    EXPECT_EQ(GameBoard.at(2, 5).Status, ksKnown);
+
+    // One-time bombs leave with their attacker; the square remembers the blast.
+    PutAll({{5, 4, 2, 5}, {5, 5, 1, 12}});
+    BombsPersistOption = Disabled;
+    EXPECT_EQ(Attack(5, 4, 5, 5, sdOpponent), mrBothRemoved);
+    EXPECT_EQ(GameBoard.at(5, 5).Occupant, sdEmpty);
+    EXPECT_EQ(GameBoard.at(5, 5).BombStruck, 1);
+}
+
+TEST_F(PlayGameResolution, AnAttackOnNoPieceChangesNothing) {
+    SpareMobiles();
+    Put({1, 4, 2, 5});
+    GameBoard.at(1, 5).Occupant = sdAI;  // a corrupt square: a computer piece of rank 0
+    TBoard before = GameBoard;
+    const TPieceCounts counts = RemainingPieces;
+    EXPECT_EQ(Attack(1, 4, 1, 5, sdOpponent), mrNoAttack);
+    EXPECT_EQ(std::memcmp(&before, &GameBoard, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&counts, &RemainingPieces, sizeof counts), 0);
+    EXPECT_TRUE(Pauses.empty());
+}
+
+TEST_F(PlayGameResolution, CountsNeverWrapBelowZero) {
+    SpareMobiles();
+    PutAll({{1, 4, 2, 2}, {1, 5, 1, 3}});
+    RemainingPieces.of(3, sdAI) = 0;  // an inconsistent board
+    Attack(1, 4, 1, 5, sdOpponent);
+    EXPECT_EQ(RemainingPieces.of(3, sdAI), 0);
+}
+
+TEST_F(PlayGameResolution, NoShowRevealsTheComputersLoserForOneMorePause) {
+    SpareMobiles();
+    PutAll({{1, 5, 1, 5}, {1, 4, 2, 3}});
+    TavikPieceRanksOption = 0;
+    Attack(1, 5, 1, 4, sdAI);
+    EXPECT_EQ(Pauses, std::vector<int>{1000});
+    PutAll({{1, 5, 1, 5}});
+    TavikPieceRanksOption = 2;
+    Pauses.clear();
+    Attack(1, 5, 1, 4, sdAI);
+    EXPECT_EQ(Pauses, (std::vector<int>{1000, 1000}));
+}
+
+TEST_F(PlayGameResolution, MovePieceOnBoardRevealsSpecialMoves) {
+    CurrentMoveNumber = 17;
+    for (uint8_t kind = 0; kind <= 5; ++kind) {
+        SCOPED_TRACE(int(kind));
+        EmptyBoard(gmClassic);
+        CurrentMoveNumber = 17;
+        Put({2, 2, 2, 5});
+        TBoardSquare& from = GameBoard.at(2, 2);
+        from.MoveCount = 4;
+        from.BombStruck = 1;
+        from.OriginRank = 7;
+        from.GuessBound = 3;
+        MovePieceOnBoard(2, 2, 3, 3, kind);
+        const TBoardSquare& to = GameBoard.at(3, 3);
+        static const uint8_t believed[6] = {14, 5, 6, 7, 9, 14};
+        EXPECT_EQ(to.BelievedRank, believed[kind]);
+        EXPECT_EQ(to.Status, kind >= 1 && kind <= 4 ? ksKnown : 0);
+        EXPECT_EQ(to.Rank, 5);
+        EXPECT_EQ(to.MoveCount, 5);
+        EXPECT_EQ(to.LastMove, 17);
+        const TBoardSquare& left = GameBoard.at(2, 2);
+        EXPECT_EQ(left.Occupant, sdEmpty);
+        EXPECT_EQ(left.PieceId, 0);
+        EXPECT_EQ(left.BombStruck, 1);
+        EXPECT_EQ(left.OriginRank, 7);
+        EXPECT_EQ(left.GuessBound, 3);
+    }
+    // A known piece keeps what is known of it.
+    EmptyBoard(gmClassic);
+    Put({2, 2, 2, 5});
+    GameBoard.at(2, 2).BelievedRank = 5;
+    GameBoard.at(2, 2).Status = ksKnown;
+    MovePieceOnBoard(2, 2, 2, 3, 0);
+    EXPECT_EQ(GameBoard.at(2, 3).BelievedRank, 5);
+    EXPECT_EQ(GameBoard.at(2, 3).Status, ksKnown);
+}
+
+}  // namespace
+}  // namespace game
