@@ -15,6 +15,10 @@ constexpr double LossWeights[21] = {0, 4, 3, 3, 2, 1, 1, 1, 1, 1, 1, 2, 2, 1.5, 
 
 // NeighbourSummary: the pieces of the side that can strike (x, y) next move.
 TNeighbourSummary NeighbourSummary(int x, int y, int side);
+// NeighbourSummaryReads: NeighbourSummary of (x, y) may look at the square (cx, cy): its eight
+// neighbours (strikers, diagonal Fives, the pieces a Six jumps), the squares two steps away in a line
+// (jumping Sixes), the lake crossing, and the power squares of its row.
+bool NeighbourSummaryReads(int x, int y, int cx, int cy);
 // AdjacentAIBeater: an orthogonal AI neighbour whose true rank beats the rank.
 bool AdjacentAIBeater(int x, int y, int rank);
 // AdjacentOpponentBeater: an orthogonal opponent neighbour with some knowledge status whose believed

@@ -223,25 +223,11 @@ void NoteResult(int x, int y, int code) {
     }
 }
 
-// SummaryReads: NeighbourSummary of (x, y) may look at the square (cx, cy): its eight neighbours
-// (strikers, diagonal Fives, the pieces a Six jumps), the squares two steps away in a line (jumping
-// Sixes), the lake crossing, and the power squares of its row.
-bool SummaryReads(int x, int y, int cx, int cy) {
-    const int dx = x > cx ? x - cx : cx - x, dy = y > cy ? y - cy : cy - y;
-    if (dx <= 1 && dy <= 1) return true;
-    if ((dx == 2 && dy == 0) || (dx == 0 && dy == 2)) return true;
-    if (x >= 1 && x <= 11 && y >= 1 && y <= 11) {
-        const TBarrierCrossing& c = AIBarrierCrossings[x][y];
-        if (c.Valid != 0 && c.X == cx && c.Y == cy) return true;
-    }
-    return cy == y && IsPowerSquare(x, y) && IsPowerSquare(cx, cy);
-}
-
 // TrialChanges: the summary of (x, y) during the running trial differs from the one before it may.
 bool TrialChanges(int x, int y) {
     const TTrialSquares& t = *R.Trial;
-    return SummaryReads(x, y, t.FromX, t.FromY) || SummaryReads(x, y, t.ToX, t.ToY) ||
-           SummaryReads(x, y, R.StartX, R.StartY);
+    return NeighbourSummaryReads(x, y, t.FromX, t.FromY) || NeighbourSummaryReads(x, y, t.ToX, t.ToY) ||
+           NeighbourSummaryReads(x, y, R.StartX, R.StartY);
 }
 
 void VisitRouteSquare(int x, int y) {
@@ -385,14 +371,6 @@ void CalcTrialRouteDistances(int rank, int x, int y, int side, int ply, int stat
                              int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal) {
     RunRouteSearch(rank, x, y, side, ply, status, 0, &trial, table, reach, result, routesOfPly, routesTotal,
                    squaresOfPly, squaresTotal);
-}
-
-void FillTrialSummaries(TNeighbourSummary (&summaries)[12][12][3]) {
-    for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x) {
-            summaries[y][x][sdAI] = NeighbourSummary(x, y, sdAI);
-            summaries[y][x][sdOpponent] = NeighbourSummary(x, y, sdOpponent);
-        }
 }
 
 namespace {
@@ -590,5 +568,5 @@ void CalcListedFreeRanges() {
     FillArrivalMaps(ListedArrivals);
     // Each piece's free range reads the tables of all and writes its own square: side by side.
     const int count = IntMin(MobileCounts[sdAI], MaxListedMobiles) + IntMin(MobileCounts[sdOpponent], MaxListedMobiles);
-    RunInParallel(count, ListedFreeRange, nullptr);
+    RunInParallel(count, ListedFreeRange, nullptr, FreeRangesPerThread);
 }

@@ -95,9 +95,6 @@ void CalcTrialRouteDistances(int rank, int x, int y, int side, int ply, int stat
                              TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
                              int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal);
 
-// FillTrialSummaries: the summaries of every square for both sides as the board stands.
-void FillTrialSummaries(TNeighbourSummary (&summaries)[12][12][3]);
-
 // CalcFreeRange measures the room the piece of the rank on (x, y) has before an enemy that beats it
 // can arrive. Needs the route tables of all listed pieces (and, with details, NeighbourSummaryTable).
 void CalcFreeRange(int rank, int x, int y, int side, int withDetails, uint8_t& count, uint8_t& supportRank,

@@ -14,6 +14,7 @@
 #include "routes.h"
 #include "routestate.h"
 #include "searchstate.h"
+#include "summarytable.h"
 #include "workers.h"
 
 const double FreeCountFactors[45] = {
@@ -412,7 +413,8 @@ bool PieceHasBetterMove(int pieceId, int32_t value) {
 namespace {
 
 // The summaries of every square as the ply's position stands, shared by the trials.
-TNeighbourSummary TrialSummaries[12][12][3];
+TSummaryGrid TrialSummaries;
+TSummaryTable TrialSummaryTable;
 
 bool NeedsRouteTrial(const TSearchMove& m) {
     if (!IsRatedMove(m) || m.SearchRank == rkScout) return false;
@@ -483,10 +485,11 @@ void RateRouteThreats() {
     }
     // The trials read the same position and write only their own move: they run side by side.
     if (batch.Count > 0) {
-        FillTrialSummaries(TrialSummaries);
+        TrialSummaryTable.CopyFrom(MainSummaryTable, TrialSummaries, NeighbourSummaryTable);
+        TrialSummaryTable.Refresh(TrialSummaries);
         FillArrivalMaps(TrialArrivals);
     }
-    RunInParallel(batch.Count, RateTrialItem, &batch);
+    RunInParallel(batch.Count, RateTrialItem, &batch, TrialsPerThread);
 }
 
 void RateColumnTF() { RateMarkColumn(mcTF); }

@@ -1,0 +1,30 @@
+// summarytable.h -- the neighbour summaries of every square for both sides, kept up to date with the
+// board by recomputing only the squares whose summaries can have changed. A table remembers what it
+// last read of each square (occupant, ranks, piece id, knowledge status) and the mode and options the
+// summaries depend on; bringing it up to date compares them with the board as it stands.
+#pragma once
+
+#include "global.h"
+
+using TSummaryGrid = TNeighbourSummary[12][12][3];   // [row][column][side]
+
+class TSummaryTable {
+public:
+    // Refresh brings grid up to the board as it stands (rows 1..AIBoardRows, columns 1..AIBoardColumns,
+    // both sides): the summaries equal NeighbourSummary's on every such square.
+    void Refresh(TSummaryGrid& grid);
+    // CopyFrom makes grid, kept by this table, a copy of other's grid, kept by other.
+    void CopyFrom(const TSummaryTable& other, TSummaryGrid& grid, const TSummaryGrid& otherGrid);
+
+private:
+    // What a summary reads of one square: Rank, BelievedRank, PieceId and Occupant, then Status.
+    static uint64_t SquareKey(const TBoardSquare& sq);
+
+    bool Valid = false;
+    uint8_t Options[4] = {};
+    TModeGeometry Geometry{};
+    uint64_t Seen[BoardSpan][BoardSpan] = {};   // [row - BoardLow][column - BoardLow]
+};
+
+// The table of NeighbourSummaryTable, refreshed at the start of each threat analysis.
+extern TSummaryTable MainSummaryTable;
