@@ -161,17 +161,6 @@ TNeighbourSummary NeighbourSummary(int x, int y, int side) {
     return n;
 }
 
-bool NeighbourSummaryReads(int x, int y, int cx, int cy) {
-    const int dx = x > cx ? x - cx : cx - x, dy = y > cy ? y - cy : cy - y;
-    if (dx <= 1 && dy <= 1) return true;
-    if ((dx == 2 && dy == 0) || (dx == 0 && dy == 2)) return true;
-    if (OnPlayArea(x, y)) {
-        const TBarrierCrossing& c = AIBarrierCrossings[x][y];
-        if (c.Valid != 0 && c.X == cx && c.Y == cy) return true;
-    }
-    return cy == y && IsPowerSquare(x, y) && IsPowerSquare(cx, cy);
-}
-
 bool AdjacentAIBeater(int x, int y, int rank) {
     if (!TBoard::InArray(x, y)) return false;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {

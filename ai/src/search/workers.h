@@ -32,5 +32,6 @@ void RunInParallel(int count, TWorkerJob job, void* context, int itemsPerThread)
 int WorkerIndex();
 
 // The items per thread of the search's batches: a free range costs about a microsecond, a listed
-// piece's routes some ten, a trial move's route columns some twenty or more.
-constexpr int FreeRangesPerThread = 32, RoutesPerThread = 4, TrialsPerThread = 2;
+// piece's routes some ten, a trial move's route columns some twenty or more, and a worker that is woken
+// costs the machine about what several trials do.
+constexpr int FreeRangesPerThread = 96, RoutesPerThread = 12, TrialsPerThread = 6;
