@@ -118,11 +118,24 @@ struct TMovedPiece {
 using TArrivalMaps = uint8_t[12][12][144];
 void FillArrivalMaps(TArrivalMaps& maps);
 
+// TBeaterArrivals: for one set of arrival maps, per side and rank of a piece the earliest arrival on
+// each square of a listed enemy that beats the rank, [side][rank][row * 12 + column], where Known.
+struct TBeaterArrivals {
+    bool Known[3][13];
+    uint8_t At[3][13][144];
+};
+// ClearBeaterArrivals forgets every entry; FillBeaterArrivals fills the side's and rank's entry from the
+// arrival maps and the listed pieces as they stand (ranks 1..12).
+void ClearBeaterArrivals(TBeaterArrivals& beaters);
+void FillBeaterArrivals(TBeaterArrivals& beaters, const TArrivalMaps& arrivals, int side, int rank);
+
 // CalcFreeRangeOf: CalcFreeRange of a piece whose own routes are the given tables, with the listed
 // pieces as a trial move leaves them when moved is set, and their routes read from the arrival maps.
+// beaters, when given, holds entries made from the same arrival maps and listed pieces.
 void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TRouteTable& table,
                      const TReachMap& reach, const TMovedPiece* moved, const TArrivalMaps& arrivals, uint8_t& count,
-                     uint8_t& supportRank, uint8_t& spyCover, uint8_t& canStrike);
+                     uint8_t& supportRank, uint8_t& spyCover, uint8_t& canStrike,
+                     const TBeaterArrivals* beaters = nullptr);
 
 // CalcListedFreeRanges fills the free-range maps for every listed piece, side 1 first.
 void CalcListedFreeRanges();

@@ -65,6 +65,7 @@ struct alignas(64) TTrial {
 TTrial Trials[MaxSearchThreads];   // [WorkerIndex()]
 // The arrival maps of the listed pieces, as the trials of one ply read them.
 TArrivalMaps TrialArrivals;
+TBeaterArrivals TrialBeaters;
 
 double Proximity(int rank, int distance) {
     if (rank < 1 || rank > 10) return 1.0;
@@ -449,7 +450,8 @@ void RateTrialMove(TSearchMove& m) {
     trial.OldSpyCover = FreeRangeSpyCover[m.FromY][m.FromX];
     trial.OldCanStrike = FreeRangeCanStrike[m.FromY][m.FromX];
     CalcFreeRangeOf(m.SearchRank, m.ToX, m.ToY, f.Side, 0, trial.MoverRoutes, trial.MoverReach, &trial.Moved,
-                    TrialArrivals, trial.NewCount, trial.NewSupport, trial.NewSpyCover, trial.NewCanStrike);
+                    TrialArrivals, trial.NewCount, trial.NewSupport, trial.NewSpyCover, trial.NewCanStrike,
+                    &TrialBeaters);
     // Step 5-8.
     if (MobileThreatMakers[m.MoverId]) RateColumnTM(m, trial);
     if (timed) {
@@ -488,6 +490,9 @@ void RateRouteThreats() {
         TrialSummaryTable.CopyFrom(MainSummaryTable, TrialSummaries, NeighbourSummaryTable);
         TrialSummaryTable.Refresh(TrialSummaries);
         FillArrivalMaps(TrialArrivals);
+        ClearBeaterArrivals(TrialBeaters);
+        for (int i = 0; i < batch.Count; ++i)
+            FillBeaterArrivals(TrialBeaters, TrialArrivals, SearchState.Frame().Side, batch.Moves[i]->SearchRank);
     }
     RunInParallel(batch.Count, RateTrialItem, &batch, TrialsPerThread);
 }
