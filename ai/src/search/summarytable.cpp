@@ -29,6 +29,12 @@ uint64_t TSummaryTable::SquareKey(const TBoardSquare& sq) {
 }
 
 void TSummaryTable::Refresh(TSummaryGrid& grid) {
+    Update();
+    std::memcpy(grid, Grid, sizeof grid);
+}
+
+void TSummaryTable::Update() {
+    TSummaryGrid& grid = Grid;
     const uint8_t options[4] = {DiagonalMovesOff, JumpMovesOff, BarrierMovesOff, PowerSquaresSetting};
     const int rows = AIBoardRows, columns = AIBoardColumns;
     const bool sameRules = Valid && std::memcmp(options, Options, sizeof options) == 0 &&
@@ -62,12 +68,4 @@ void TSummaryTable::Refresh(TSummaryGrid& grid) {
                     ComputeSquare(grid, x, y);
                     break;
                 }
-}
-
-void TSummaryTable::CopyFrom(const TSummaryTable& other, TSummaryGrid& grid, const TSummaryGrid& otherGrid) {
-    Valid = other.Valid;
-    std::memcpy(Options, other.Options, sizeof Options);
-    Geometry = other.Geometry;
-    std::memcpy(Seen, other.Seen, sizeof Seen);
-    std::memcpy(grid, otherGrid, sizeof grid);
 }

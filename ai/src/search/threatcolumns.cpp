@@ -487,7 +487,7 @@ void RateRouteThreats() {
     }
     // The trials read the same position and write only their own move: they run side by side.
     if (batch.Count > 0) {
-        TrialSummaryTable.CopyFrom(MainSummaryTable, TrialSummaries, NeighbourSummaryTable);
+        TrialSummaryTable = MainSummaryTable;   // the analysis of the ply read nearly the same board
         TrialSummaryTable.Refresh(TrialSummaries);
         FillArrivalMaps(TrialArrivals);
         ClearBeaterArrivals(TrialBeaters);
