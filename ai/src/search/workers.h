@@ -34,4 +34,4 @@ int WorkerIndex();
 // The items per thread of the search's batches: a free range costs about a microsecond, a listed
 // piece's routes some ten, a trial move's route columns some twenty or more, and a worker that is woken
 // costs the machine about what several trials do.
-constexpr int FreeRangesPerThread = 96, RoutesPerThread = 12, TrialsPerThread = 6;
+constexpr int FreeRangesPerThread = 96, RoutesPerThread = 16, TrialsPerThread = 9;
