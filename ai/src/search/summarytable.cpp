@@ -41,15 +41,15 @@ void TSummaryTable::Update() {
                            std::memcmp(&AIModeGeometry, &Geometry, sizeof Geometry) == 0;
     // The squares whose contents differ from what the table last read.
     int changed = 0;
-    uint8_t changedX[MaxChangedSquares], changedY[MaxChangedSquares];
+    int changedX[MaxChangedSquares], changedY[MaxChangedSquares];
     for (int row = 0; row < BoardSpan; ++row)
         for (int column = 0; column < BoardSpan; ++column) {
             const uint64_t key = SquareKey(AIBoard.Squares[row][column]);
             if (key == Seen[row][column]) continue;
             Seen[row][column] = key;
             if (changed < MaxChangedSquares) {
-                changedX[changed] = static_cast<uint8_t>(column + BoardLow);
-                changedY[changed] = static_cast<uint8_t>(row + BoardLow);
+                changedX[changed] = column + BoardLow;
+                changedY[changed] = row + BoardLow;
             }
             ++changed;
         }
