@@ -15,6 +15,21 @@ constexpr double LossWeights[21] = {0, 4, 3, 3, 2, 1, 1, 1, 1, 1, 1, 2, 2, 1.5, 
 
 // NeighbourSummary: the pieces of the side that can strike (x, y) next move.
 TNeighbourSummary NeighbourSummary(int x, int y, int side);
+// NeighbourSummaryReads: NeighbourSummary of (x, y) may look at the square (cx, cy): its eight
+// neighbours (strikers, diagonal Fives, the pieces a Six jumps), the squares two steps away in a line
+// (jumping Sixes), the lake crossing, and the power squares of its row.
+inline bool NeighbourSummaryReads(int x, int y, int cx, int cy) {
+    const int dx = x > cx ? x - cx : cx - x, dy = y > cy ? y - cy : cy - y;
+    if (dx <= 1 && dy <= 1) return true;
+    if ((dx == 2 && dy == 0) || (dx == 0 && dy == 2)) return true;
+    if (x < 1 || x > 11 || y < 1 || y > 11) return false;
+    const TBarrierCrossing& c = AIBarrierCrossings[x][y];
+    if (c.Valid != 0 && c.X == cx && c.Y == cy) return true;
+    // Power squares: both on the power row, in its power columns.
+    const TModeGeometry& g = AIModeGeometry;
+    return cy == y && g.PowerRow != 0 && y == g.PowerRow && cx >= 1 && cx <= 11 && g.PowerColumns[x] != 0 &&
+           g.PowerColumns[cx] != 0;
+}
 // AdjacentAIBeater: an orthogonal AI neighbour whose true rank beats the rank.
 bool AdjacentAIBeater(int x, int y, int rank);
 // AdjacentOpponentBeater: an orthogonal opponent neighbour with some knowledge status whose believed

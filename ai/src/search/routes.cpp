@@ -223,25 +223,11 @@ void NoteResult(int x, int y, int code) {
     }
 }
 
-// SummaryReads: NeighbourSummary of (x, y) may look at the square (cx, cy): its eight neighbours
-// (strikers, diagonal Fives, the pieces a Six jumps), the squares two steps away in a line (jumping
-// Sixes), the lake crossing, and the power squares of its row.
-bool SummaryReads(int x, int y, int cx, int cy) {
-    const int dx = x > cx ? x - cx : cx - x, dy = y > cy ? y - cy : cy - y;
-    if (dx <= 1 && dy <= 1) return true;
-    if ((dx == 2 && dy == 0) || (dx == 0 && dy == 2)) return true;
-    if (x >= 1 && x <= 11 && y >= 1 && y <= 11) {
-        const TBarrierCrossing& c = AIBarrierCrossings[x][y];
-        if (c.Valid != 0 && c.X == cx && c.Y == cy) return true;
-    }
-    return cy == y && IsPowerSquare(x, y) && IsPowerSquare(cx, cy);
-}
-
 // TrialChanges: the summary of (x, y) during the running trial differs from the one before it may.
 bool TrialChanges(int x, int y) {
     const TTrialSquares& t = *R.Trial;
-    return SummaryReads(x, y, t.FromX, t.FromY) || SummaryReads(x, y, t.ToX, t.ToY) ||
-           SummaryReads(x, y, R.StartX, R.StartY);
+    return NeighbourSummaryReads(x, y, t.FromX, t.FromY) || NeighbourSummaryReads(x, y, t.ToX, t.ToY) ||
+           NeighbourSummaryReads(x, y, R.StartX, R.StartY);
 }
 
 void VisitRouteSquare(int x, int y) {
@@ -387,14 +373,6 @@ void CalcTrialRouteDistances(int rank, int x, int y, int side, int ply, int stat
                    squaresOfPly, squaresTotal);
 }
 
-void FillTrialSummaries(TNeighbourSummary (&summaries)[12][12][3]) {
-    for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x) {
-            summaries[y][x][sdAI] = NeighbourSummary(x, y, sdAI);
-            summaries[y][x][sdOpponent] = NeighbourSummary(x, y, sdOpponent);
-        }
-}
-
 namespace {
 
 void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
@@ -499,9 +477,34 @@ void FillArrivalMaps(TArrivalMaps& maps) {
                 FillArrivalMap(ReachMaps[py][px], RouteTables[py][px], maps[py][px]);
 }
 
+namespace {
+
+// IsBeaterOf: the analysis is of a listed piece of enemySide that beats the rank.
+bool IsBeaterOf(const TPieceAnalysis& a, int enemySide, int rank) {
+    return a.Side == enemySide && a.Rank >= 1 && a.Rank <= 9 && AttackBeats(a.Rank, rank);
+}
+
+}  // namespace
+
+void ClearBeaterArrivals(TBeaterArrivals& beaters) { std::memset(beaters.Known, 0, sizeof beaters.Known); }
+
+void FillBeaterArrivals(TBeaterArrivals& beaters, const TArrivalMaps& arrivals, int side, int rank) {
+    if ((side != sdAI && side != sdOpponent) || rank < 1 || rank > 12 || beaters.Known[side][rank]) return;
+    uint8_t (&at)[144] = beaters.At[side][rank];
+    std::memset(at, 255, sizeof at);
+    const int enemySide = OppositeSide(side);
+    for (int py = 1; py <= AIBoardRows; ++py)
+        for (int px = 1; px <= AIBoardColumns; ++px) {
+            if (!IsBeaterOf(PieceAnalyses[py][px], enemySide, rank)) continue;
+            const uint8_t (&map)[144] = arrivals[py][px];
+            for (int i = 0; i < 144; ++i) at[i] = map[i] < at[i] ? map[i] : at[i];
+        }
+    beaters.Known[side][rank] = true;
+}
+
 void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TRouteTable& table,
                      const TReachMap& reach, const TMovedPiece* moved, const TArrivalMaps& arrivals, uint8_t& count,
-                     uint8_t& supportRank, uint8_t& spyCover, uint8_t& canStrike) {
+                     uint8_t& supportRank, uint8_t& spyCover, uint8_t& canStrike, const TBeaterArrivals* beaters) {
     count = 0;
     supportRank = 255;
     spyCover = 0;
@@ -515,12 +518,18 @@ void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TR
     auto nearer = [&](const uint8_t (&map)[144]) {
         for (int i = 0; i < 144; ++i) arrivalAt[i] = map[i] < arrivalAt[i] ? map[i] : arrivalAt[i];
     };
-    for (int py = 1; py <= AIBoardRows; ++py)
+    // The entry made without the trial move holds unless the move takes away or brings in such an enemy.
+    const bool known = beaters && rank >= 1 && rank <= 12 && beaters->Known[side][rank] &&
+                       !(moved && (IsBeaterOf(PieceAnalyses[moved->FromY][moved->FromX], enemySide, rank) ||
+                                   IsBeaterOf(PieceAnalyses[moved->ToY][moved->ToX], enemySide, rank) ||
+                                   IsBeaterOf(*moved->Analysis, enemySide, rank)));
+    if (known) std::memcpy(arrivalAt, beaters->At[side][rank], sizeof arrivalAt);
+    for (int py = 1; py <= AIBoardRows && !known; ++py)
         for (int px = 1; px <= AIBoardColumns; ++px) {
             const bool isMover = moved && px == moved->ToX && py == moved->ToY;
             if (moved && px == moved->FromX && py == moved->FromY) continue;
             const TPieceAnalysis& a = isMover ? *moved->Analysis : PieceAnalyses[py][px];
-            if (a.Side != enemySide || a.Rank < 1 || a.Rank > 9 || !AttackBeats(a.Rank, rank)) continue;
+            if (!IsBeaterOf(a, enemySide, rank)) continue;
             if (isMover) {
                 uint8_t map[144];
                 FillArrivalMap(*moved->Reach, *moved->Routes, map);
@@ -570,8 +579,9 @@ void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TR
     }
 }
 
-// The arrival maps of the listed pieces, shared by the free ranges of one pass.
+// The arrival maps of the listed pieces, shared by the free ranges of one pass, and their beaters.
 TArrivalMaps ListedArrivals;
+TBeaterArrivals ListedBeaters;
 
 namespace {
 
@@ -581,14 +591,18 @@ void ListedFreeRange(int item, void*) {
     const TMobileEntry& e = MobileList[side == sdAI ? item + 1 : item + 1 - aiCount][side];
     CalcFreeRangeOf(e.Rank, e.X, e.Y, side, 1, RouteTables[e.Y][e.X], ReachMaps[e.Y][e.X], nullptr, ListedArrivals,
                     FreeRangeCounts[e.Y][e.X], FreeRangeSupportRank[e.Y][e.X], FreeRangeSpyCover[e.Y][e.X],
-                    FreeRangeCanStrike[e.Y][e.X]);
+                    FreeRangeCanStrike[e.Y][e.X], &ListedBeaters);
 }
 
 }  // namespace
 
 void CalcListedFreeRanges() {
     FillArrivalMaps(ListedArrivals);
+    ClearBeaterArrivals(ListedBeaters);
+    for (int side = sdAI; side <= sdOpponent; ++side)
+        for (int k = 1; k <= IntMin(MobileCounts[side], MaxListedMobiles); ++k)
+            FillBeaterArrivals(ListedBeaters, ListedArrivals, side, MobileList[k][side].Rank);
     // Each piece's free range reads the tables of all and writes its own square: side by side.
     const int count = IntMin(MobileCounts[sdAI], MaxListedMobiles) + IntMin(MobileCounts[sdOpponent], MaxListedMobiles);
-    RunInParallel(count, ListedFreeRange, nullptr);
+    RunInParallel(count, ListedFreeRange, nullptr, FreeRangesPerThread);
 }

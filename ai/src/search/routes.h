@@ -95,9 +95,6 @@ void CalcTrialRouteDistances(int rank, int x, int y, int side, int ply, int stat
                              TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
                              int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal);
 
-// FillTrialSummaries: the summaries of every square for both sides as the board stands.
-void FillTrialSummaries(TNeighbourSummary (&summaries)[12][12][3]);
-
 // CalcFreeRange measures the room the piece of the rank on (x, y) has before an enemy that beats it
 // can arrive. Needs the route tables of all listed pieces (and, with details, NeighbourSummaryTable).
 void CalcFreeRange(int rank, int x, int y, int side, int withDetails, uint8_t& count, uint8_t& supportRank,
@@ -121,11 +118,24 @@ struct TMovedPiece {
 using TArrivalMaps = uint8_t[12][12][144];
 void FillArrivalMaps(TArrivalMaps& maps);
 
+// TBeaterArrivals: for one set of arrival maps, per side and rank of a piece the earliest arrival on
+// each square of a listed enemy that beats the rank, [side][rank][row * 12 + column], where Known.
+struct TBeaterArrivals {
+    bool Known[3][13];
+    uint8_t At[3][13][144];
+};
+// ClearBeaterArrivals forgets every entry; FillBeaterArrivals fills the side's and rank's entry from the
+// arrival maps and the listed pieces as they stand (ranks 1..12).
+void ClearBeaterArrivals(TBeaterArrivals& beaters);
+void FillBeaterArrivals(TBeaterArrivals& beaters, const TArrivalMaps& arrivals, int side, int rank);
+
 // CalcFreeRangeOf: CalcFreeRange of a piece whose own routes are the given tables, with the listed
 // pieces as a trial move leaves them when moved is set, and their routes read from the arrival maps.
+// beaters, when given, holds entries made from the same arrival maps and listed pieces.
 void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TRouteTable& table,
                      const TReachMap& reach, const TMovedPiece* moved, const TArrivalMaps& arrivals, uint8_t& count,
-                     uint8_t& supportRank, uint8_t& spyCover, uint8_t& canStrike);
+                     uint8_t& supportRank, uint8_t& spyCover, uint8_t& canStrike,
+                     const TBeaterArrivals* beaters = nullptr);
 
 // CalcListedFreeRanges fills the free-range maps for every listed piece, side 1 first.
 void CalcListedFreeRanges();

@@ -14,6 +14,7 @@
 #include "routes.h"
 #include "routestate.h"
 #include "searchstate.h"
+#include "summarytable.h"
 #include "workers.h"
 
 const double FreeCountFactors[45] = {
@@ -64,6 +65,7 @@ struct alignas(64) TTrial {
 TTrial Trials[MaxSearchThreads];   // [WorkerIndex()]
 // The arrival maps of the listed pieces, as the trials of one ply read them.
 TArrivalMaps TrialArrivals;
+TBeaterArrivals TrialBeaters;
 
 double Proximity(int rank, int distance) {
     if (rank < 1 || rank > 10) return 1.0;
@@ -412,7 +414,8 @@ bool PieceHasBetterMove(int pieceId, int32_t value) {
 namespace {
 
 // The summaries of every square as the ply's position stands, shared by the trials.
-TNeighbourSummary TrialSummaries[12][12][3];
+TSummaryGrid TrialSummaries;
+TSummaryTable TrialSummaryTable;
 
 bool NeedsRouteTrial(const TSearchMove& m) {
     if (!IsRatedMove(m) || m.SearchRank == rkScout) return false;
@@ -447,7 +450,8 @@ void RateTrialMove(TSearchMove& m) {
     trial.OldSpyCover = FreeRangeSpyCover[m.FromY][m.FromX];
     trial.OldCanStrike = FreeRangeCanStrike[m.FromY][m.FromX];
     CalcFreeRangeOf(m.SearchRank, m.ToX, m.ToY, f.Side, 0, trial.MoverRoutes, trial.MoverReach, &trial.Moved,
-                    TrialArrivals, trial.NewCount, trial.NewSupport, trial.NewSpyCover, trial.NewCanStrike);
+                    TrialArrivals, trial.NewCount, trial.NewSupport, trial.NewSpyCover, trial.NewCanStrike,
+                    &TrialBeaters);
     // Step 5-8.
     if (MobileThreatMakers[m.MoverId]) RateColumnTM(m, trial);
     if (timed) {
@@ -483,10 +487,14 @@ void RateRouteThreats() {
     }
     // The trials read the same position and write only their own move: they run side by side.
     if (batch.Count > 0) {
-        FillTrialSummaries(TrialSummaries);
+        TrialSummaryTable = MainSummaryTable;   // the analysis of the ply read nearly the same board
+        TrialSummaryTable.Refresh(TrialSummaries);
         FillArrivalMaps(TrialArrivals);
+        ClearBeaterArrivals(TrialBeaters);
+        for (int i = 0; i < batch.Count; ++i)
+            FillBeaterArrivals(TrialBeaters, TrialArrivals, SearchState.Frame().Side, batch.Moves[i]->SearchRank);
     }
-    RunInParallel(batch.Count, RateTrialItem, &batch);
+    RunInParallel(batch.Count, RateTrialItem, &batch, TrialsPerThread);
 }
 
 void RateColumnTF() { RateMarkColumn(mcTF); }

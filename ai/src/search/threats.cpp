@@ -12,6 +12,7 @@
 #include "protection.h"
 #include "routelistings.h"
 #include "scanboard.h"
+#include "summarytable.h"
 #include "uuattackvalue.h"
 #include "workers.h"
 
@@ -272,13 +273,7 @@ void ClearThreatTables() {
     std::memset(MobileCounts, 0, sizeof MobileCounts);
 }
 
-void PrecalcSquareSideInfo() {
-    for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x) {
-            NeighbourSummaryTable[y][x][sdAI] = NeighbourSummary(x, y, sdAI);
-            NeighbourSummaryTable[y][x][sdOpponent] = NeighbourSummary(x, y, sdOpponent);
-        }
-}
+void PrecalcSquareSideInfo() { MainSummaryTable.Refresh(NeighbourSummaryTable); }
 
 namespace {
 
@@ -390,7 +385,7 @@ void ListBothSidesAndRoutes() {
         while (end < l.Count && !MayGuess(l, end)) ++end;
         if (end < l.Count) ++end;
         l.First = first;
-        RunInParallel(end - first, RouteListedItem, &l);
+        RunInParallel(end - first, RouteListedItem, &l, RoutesPerThread);
         for (int i = first; i < end; ++i) {
             const int side = l.Side[i], x = l.X[i], y = l.Y[i];
             const TBoardSquare& sq = AIBoard.at(x, y);

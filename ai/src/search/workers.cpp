@@ -37,13 +37,12 @@ inline void CpuRelax() {
 #endif
 }
 
-// A batch is shared only when it is large enough to pay for handing it out: the workers must fetch the
-// position the caller has just worked on, and waking one costs about what a few items do.
-constexpr int MinParallelItems = 16;
-constexpr int ItemsPerHelper = 4;
+// A worker that has finished a batch looks for the next one this many times before it sleeps: the
+// batches of one analysis often follow each other closely, and waking a sleeping thread costs more.
+constexpr int IdleSpins = 400;
 
 // TPool: the workers and the batch they share. A batch is published by raising Generation and waking
-// as many workers as can help; the items are claimed through Next and counted off in Finished. A worker
+// the workers it is shared with, one after another; the items are claimed through Next and counted off in Finished. A worker
 // takes part only while the batch is open: it registers in Active before it looks, and the caller
 // closes the batch and waits for Active to drop to nothing before the board or the batch changes. The
 // waits are futex waits on the atomics: a worker that is not needed sleeps.
@@ -68,21 +67,21 @@ public:
         for (int ready = Ready.load(); ready < Started - 1; ready = Ready.load()) Ready.wait(ready);
     }
 
-    void Run(int count, TWorkerJob job, void* context, int threads) {
+    // Run shares the batch with helpers workers (1..threads - 1).
+    void Run(int count, TWorkerJob job, void* context, int threads, int helpers) {
         StartWorkers(threads);
         Job = job;
         Context = context;
         Count = count;
         Source = &AIBoard;
+        Helpers = helpers;
         Next.store(0);
         Finished.store(0);
         const uint32_t open = Generation.load() + 1;   // odd: open
         Generation.store(open);
-        const int helpers = std::min(threads - 1, count / ItemsPerHelper);
-        for (int i = 1; i <= helpers; ++i) {
-            Wakes[i].fetch_add(1);
-            if (Sleeping[i].load()) Wakes[i].notify_one();
-        }
+        // The caller wakes the first worker only; each worker that joins wakes the next, so the caller
+        // is back at its own items at once.
+        Wake(1);
         // The caller works on a copy too: the workers copy the board while it runs.
         TBoard* const own = ThreadBoard;
         BatchBoards[0].Board = *own;
@@ -96,6 +95,11 @@ public:
     }
 
 private:
+    void Wake(int index) {
+        Wakes[index].fetch_add(1);
+        if (Sleeping[index].load()) Wakes[index].notify_one();
+    }
+
     // WaitUntil spins a little, then sleeps, until the counter reads the value. The workers wake the
     // caller only while it sleeps (CallerSleeping).
     void WaitUntil(std::atomic<int>& counter, int value) {
@@ -123,6 +127,10 @@ private:
     // AwaitWake returns once the worker's wake counter has moved on from seen. The caller wakes a
     // sleeping worker only (Sleeping).
     void AwaitWake(int index, uint32_t seen) {
+        for (int spin = 0; spin < IdleSpins; ++spin) {
+            if (Wakes[index].load(std::memory_order_relaxed) != seen) return;
+            CpuRelax();
+        }
         Sleeping[index].store(true);
         if (Wakes[index].load() == seen) Wakes[index].wait(seen);
         Sleeping[index].store(false);
@@ -140,6 +148,7 @@ private:
             if (Stopping.load()) return;
             Active.fetch_add(1);
             if ((Generation.load() & 1) != 0 && Next.load() < Count) {
+                if (index < Helpers) Wake(index + 1);
                 BatchBoards[index].Board = *Source;
                 ThreadBoard = &BatchBoards[index].Board;
                 Work();
@@ -159,6 +168,7 @@ private:
     TWorkerJob Job = nullptr;
     void* Context = nullptr;
     int Count = 0;
+    int Helpers = 0;
     const TBoard* Source = nullptr;
 };
 
@@ -178,13 +188,14 @@ void SetSearchThreadCount(int count) {
     ChosenThreadCount = count == 0 ? DefaultThreadCount() : std::clamp(count, 1, MaxSearchThreads);
 }
 
-void RunInParallel(int count, TWorkerJob job, void* context) {
+void RunInParallel(int count, TWorkerJob job, void* context, int itemsPerThread) {
     const int threads = SearchThreadCount();
-    if (threads <= 1 || count < MinParallelItems || DebugEnabled) {
+    const int helpers = std::min(threads, count / std::max(itemsPerThread, 1)) - 1;
+    if (helpers < 1 || DebugEnabled) {
         for (int item = 0; item < count; ++item) job(item, context);
         return;
     }
-    Pool().Run(count, job, context, threads);
+    Pool().Run(count, job, context, threads, helpers);
 }
 
 void StartSearchWorkers() {

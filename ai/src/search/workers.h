@@ -22,9 +22,16 @@ using TWorkerJob = void (*)(int item, void* context);
 
 // RunInParallel runs items 0..count-1 of the job and returns when all are done. Each thread, the
 // caller's too, works on its own copy of AIBoard as it stands at the call, so an item may change
-// squares of AIBoard as long as it puts them back. With one thread, one item, or the debug listing on
-// (its counters run in order), or with few items, the items run in order on the caller's board.
-void RunInParallel(int count, TWorkerJob job, void* context);
+// squares of AIBoard as long as it puts them back. A thread is given a share of the batch only for
+// every itemsPerThread items, which the caller chooses by what an item costs against handing out a
+// share. With one thread, too few items, or the debug listing on (its counters run in order), the
+// items run in order on the caller's board.
+void RunInParallel(int count, TWorkerJob job, void* context, int itemsPerThread);
 
 // WorkerIndex: 0 on the calling thread, 1..count-1 on the workers; it picks per-thread scratch space.
 int WorkerIndex();
+
+// The items per thread of the search's batches: a free range costs about a microsecond, a listed
+// piece's routes some ten, a trial move's route columns some twenty or more, and a worker that is woken
+// costs the machine about what several trials do.
+constexpr int FreeRangesPerThread = 96, RoutesPerThread = 16, TrialsPerThread = 9;
