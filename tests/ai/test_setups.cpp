@@ -260,7 +260,8 @@ TEST_F(Setups, NoDesignedSetupFallsBackToRandomOnce) {
             EXPECT_EQ(GameStats.AISetupNumber, RandomSetupNumber);
             // The game is a random-setup game now, so it is never recorded as a designed one.
             EXPECT_EQ(SetupIsRandom[1], 1);
-            EXPECT_EQ(AISetupName, "before");
+            // The host asked for a designed setup and reads the name: no earlier game's name stands in.
+            EXPECT_EQ(AISetupName, "");
             CheckBoard();
         }
     }

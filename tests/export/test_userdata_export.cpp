@@ -189,6 +189,12 @@ TEST(UserDataExport, GameOnARandomSetupInsteadOfADesignedOneIsNotRecorded) {
     const std::string name = "Fallback Fay";
     AISetAIUserName(u"TavikAI");
     AISetCurrentGameAuthor(u"Fallback Fay");
+    // A generated Blitz setup first, so that a name is there to be left behind.
+    AISetGameMode('R');
+    AISetAISetupIsRandom(0);
+    AIInitializeNewGame();
+    AICreateAISetup();
+    ASSERT_EQ(std::u16string(AIGetAISetupName()), u"Generated Blitz setup");
     AISetGameMode('P');
     AISetAISetupIsRandom(0);
     AISetOpponentSetupIsRandom(0);
@@ -196,6 +202,8 @@ TEST(UserDataExport, GameOnARandomSetupInsteadOfADesignedOneIsNotRecorded) {
     testing::internal::CaptureStderr();
     AICreateAISetup();
     EXPECT_NE(testing::internal::GetCapturedStderr().find("random setup"), std::string::npos);
+    // The host asked for a designed setup and reads its name: the last game's name must not stand in.
+    EXPECT_EQ(std::u16string(AIGetAISetupName()), u"");
     AIStartGame(1);
 
     // A game saved now says the computer's setup was random.

@@ -96,9 +96,11 @@ void FillSetupSquare(int x, int y, int rank) {
 
 // UseRandomSetupInstead: the game goes on with a random setup, and is a random-setup game from now on
 // (its statistics are not recorded, its saved files say so); the host's next new game chooses again.
+// The host asked for a designed setup and reads its name, so the last game's name is cleared.
 void UseRandomSetupInstead(const std::string& reason) {
     ShowMessage(reason + " The computer uses a random setup.");
     SetupIsRandom[1] = 1;
+    AISetupName.clear();
     CreateRandomAISetup();
 }
 
