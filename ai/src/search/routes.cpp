@@ -132,7 +132,7 @@ bool IsCounteredStriker(int enemyRank, int enemyStatus) {
 
 // Memorable: (x, y) and the rank may use the memo, the square reading nothing within distance steps
 // (in both directions) that the running search has changed.
-bool Memorable(int x, int y, int rank, int distance) {
+[[gnu::always_inline]] inline bool Memorable(int x, int y, int rank, int distance) {
     if (x < 1 || x > 11 || y < 1 || y > 11 || rank < 1 || rank > 10) return false;
     auto near = [&](int cx, int cy) { return std::abs(x - cx) <= distance && std::abs(y - cy) <= distance; };
     if (near(R.StartX, R.StartY)) return false;
