@@ -33,6 +33,19 @@ struct TFrontierEntry {
 
 struct TSquareMemo;
 
+// TSquareSet: a set of the squares of rows and columns 1..11, bit (y - 1) * 11 + (x - 1).
+struct TSquareSet {
+    uint64_t Bits[2];
+    bool Has(int x, int y) const {
+        const int i = (y - 1) * 11 + (x - 1);
+        return (Bits[i >> 6] >> (i & 63)) & 1;
+    }
+    void Add(int x, int y) {
+        const int i = (y - 1) * 11 + (x - 1);
+        Bits[i >> 6] |= uint64_t{1} << (i & 63);
+    }
+};
+
 // TRouteSearch: the work data of one route search; each search thread runs one at a time. Each thread's
 // lies on cache lines of its own.
 struct alignas(64) TRouteSearch {
@@ -46,6 +59,8 @@ struct alignas(64) TRouteSearch {
     const TTrialSquares* Trial;   // the trial move the search runs in, or nullptr
     int32_t Value;               // PieceValue of the routed piece
     bool HiddenProtection;       // HiddenProtectionPossible(Rank), for an opponent piece
+    bool TrialReadersKnown;      // TrialReaders holds, in a trial batch
+    TSquareSet TrialReaders;     // the squares whose summaries read a square the trial or search changed
     TSquareMemo* Memo;           // the running thread's
     TRouteTable* Table;
     TReachMap* Reach;
@@ -98,6 +113,32 @@ struct alignas(64) TSquareMemo {
         uint8_t HiddenProtection;
     } OpponentRisks[12][12][11];
 };
+
+// SummaryReaders[cy][cx]: the squares whose NeighbourSummary reads (cx, cy), for the mode geometry
+// it was made for; the trial batches make it again when the geometry differs.
+struct TSummaryReaders {
+    bool Valid;
+    TModeGeometry Geometry;
+    TSquareSet Of[12][12];
+};
+TSummaryReaders SummaryReaders;
+
+void UpdateSummaryReaders() {
+    TSummaryReaders& r = SummaryReaders;
+    if (r.Valid && std::memcmp(&r.Geometry, &AIModeGeometry, sizeof r.Geometry) == 0) return;
+    for (int cy = 1; cy <= 11; ++cy)
+        for (int cx = 1; cx <= 11; ++cx) {
+            TSquareSet& set = r.Of[cy][cx];
+            set = {};
+            for (int y = 1; y <= 11; ++y)
+                for (int x = 1; x <= 11; ++x)
+                    if (NeighbourSummaryReads(x, y, cx, cy)) set.Add(x, y);
+        }
+    r.Geometry = AIModeGeometry;
+    r.Valid = true;
+}
+
+bool OnPlayArea(int x, int y) { return x >= 1 && x <= 11 && y >= 1 && y <= 11; }
 
 TSquareMemo SquareMemos[MaxSearchThreads];   // [WorkerIndex()]
 uint32_t TrialBatchNumber = 0;                // the running trial batch, 0 outside one
@@ -351,6 +392,7 @@ void NoteResult(int x, int y, int code) {
 
 // TrialChanges: the summary of (x, y) during the running trial differs from the one before it may.
 bool TrialChanges(int x, int y) {
+    if (R.TrialReadersKnown && OnPlayArea(x, y)) return R.TrialReaders.Has(x, y);
     const TTrialSquares& t = *R.Trial;
     return NeighbourSummaryReads(x, y, t.FromX, t.FromY) || NeighbourSummaryReads(x, y, t.ToX, t.ToY) ||
            NeighbourSummaryReads(x, y, R.StartX, R.StartY);
@@ -480,6 +522,7 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
 }  // namespace
 
 void BeginTrialBatch() {
+    UpdateSummaryReaders();
     if (++TrialBatchCount == 0) TrialBatchCount = 1;
     TrialBatchNumber = TrialBatchCount;
 }
@@ -545,6 +588,15 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
     R.StartY = y;
     R.Precomputed = usePrecomputedNeighbours != 0;
     R.Trial = trial;
+    // In a batch, the squares whose summaries the trial (or the emptied start square) may change.
+    R.TrialReadersKnown = trial && TrialBatchNumber != 0 && OnPlayArea(trial->FromX, trial->FromY) &&
+                          OnPlayArea(trial->ToX, trial->ToY);
+    if (R.TrialReadersKnown) {
+        const TSquareSet& from = SummaryReaders.Of[trial->FromY][trial->FromX];
+        const TSquareSet& to = SummaryReaders.Of[trial->ToY][trial->ToX];
+        const TSquareSet& start = SummaryReaders.Of[y][x];
+        for (int i = 0; i < 2; ++i) R.TrialReaders.Bits[i] = from.Bits[i] | to.Bits[i] | start.Bits[i];
+    }
     R.Value = PieceValue(x, y, rank, side);
     R.Table = &table;
     R.Reach = &reach;
