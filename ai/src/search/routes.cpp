@@ -82,14 +82,14 @@ thread_local TRouteSearch* ActiveRouteSearch = &RouteSearches[0];
 
 // TSquareMemo: what one thread's route searches have worked out about squares of the position they
 // share, by rank, so that a square met again (by another route, another trial move) is not worked out
-// again. An entry holds while its Stamp is the memo's Generation. A route search without a trial move
-// starts a new generation: it shares its position with no other. The trial moves of one batch share
-// theirs (the ply's position, with each trial's own squares put back after it), so their searches keep
-// the generation of the batch. Squares near enough to a square the running search has changed (its
-// start square, the trial move's two squares) to read it are never taken from the memo nor put in it.
+// again. An entry holds while its Stamp is the memo's Generation. The searches of one batch (see
+// BeginRouteBatch: the listed pieces' routes, the trial moves of a ply) keep the generation of the
+// batch; a search outside a batch starts a new one. Squares near enough to a square the running search
+// has changed (its start square, the trial move's two squares) to read it are never taken from the memo
+// nor put in it.
 struct alignas(64) TSquareMemo {
     uint32_t Generation;
-    uint32_t Batch;   // the trial batch of the generation, 0 for none
+    uint32_t Batch;   // the batch of the generation, 0 for none
     // AdjustedUUAttackValue; it reads the square and its eight neighbours.
     struct TUUValue {
         uint32_t Stamp;
@@ -115,7 +115,7 @@ struct alignas(64) TSquareMemo {
 };
 
 // SummaryReaders[cy][cx]: the squares whose NeighbourSummary reads (cx, cy), for the mode geometry
-// it was made for; the trial batches make it again when the geometry differs.
+// it was made for; a batch makes it again when the geometry differs.
 struct TSummaryReaders {
     bool Valid;
     TModeGeometry Geometry;
@@ -141,8 +141,8 @@ void UpdateSummaryReaders() {
 bool OnPlayArea(int x, int y) { return x >= 1 && x <= 11 && y >= 1 && y <= 11; }
 
 TSquareMemo SquareMemos[MaxSearchThreads];   // [WorkerIndex()]
-uint32_t TrialBatchNumber = 0;                // the running trial batch, 0 outside one
-uint32_t TrialBatchCount = 0;
+uint32_t RouteBatchNumber = 0;                // the open batch, 0 outside one
+uint32_t RouteBatchCount = 0;
 
 // NewMemoGeneration: the memo of the running thread forgets everything.
 void NewMemoGeneration(TSquareMemo& memo, uint32_t batch) {
@@ -521,13 +521,15 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
 
 }  // namespace
 
-void BeginTrialBatch() {
+void BeginRouteBatch() {
     UpdateSummaryReaders();
-    if (++TrialBatchCount == 0) TrialBatchCount = 1;
-    TrialBatchNumber = TrialBatchCount;
+    if (++RouteBatchCount == 0) RouteBatchCount = 1;
+    RouteBatchNumber = RouteBatchCount;
 }
 
-void EndTrialBatch() { TrialBatchNumber = 0; }
+void EndRouteBatch() { RouteBatchNumber = 0; }
+
+bool RouteBatchActive() { return RouteBatchNumber != 0; }
 
 int RouteSearchMaxRounds(int rank, int side, int ply, int status) {
     int limit = MaxRounds;
@@ -577,7 +579,7 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
     const int worker = WorkerIndex();
     ActiveRouteSearch = &RouteSearches[worker];
     TSquareMemo& memo = SquareMemos[worker];
-    if (!trial || TrialBatchNumber == 0 || memo.Batch != TrialBatchNumber) NewMemoGeneration(memo, trial ? TrialBatchNumber : 0);
+    if (RouteBatchNumber == 0 || memo.Batch != RouteBatchNumber) NewMemoGeneration(memo, RouteBatchNumber);
     R.Memo = &memo;
     R.Rank = rank;
     R.Side = side;
@@ -589,7 +591,7 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
     R.Precomputed = usePrecomputedNeighbours != 0;
     R.Trial = trial;
     // In a batch, the squares whose summaries the trial (or the emptied start square) may change.
-    R.TrialReadersKnown = trial && TrialBatchNumber != 0 && OnPlayArea(trial->FromX, trial->FromY) &&
+    R.TrialReadersKnown = trial && RouteBatchNumber != 0 && OnPlayArea(trial->FromX, trial->FromY) &&
                           OnPlayArea(trial->ToX, trial->ToY);
     if (R.TrialReadersKnown) {
         const TSquareSet& from = SummaryReaders.Of[trial->FromY][trial->FromX];
