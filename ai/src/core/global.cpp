@@ -9,7 +9,7 @@
 #include <cstdio>
 
 TBoard GameBoard;
-thread_local TBoard* ThreadBoard = &GameBoard;
+constinit thread_local TBoard* ThreadBoard = &GameBoard;
 TBoard PreviousBoard;
 TBoard StartBoard;
 TMoveHistory AIMoveHistory;

@@ -15,7 +15,7 @@
 // (GameBoard) on the host's thread; a search worker reads and marks its own copy of it while it routes
 // (see workers.h), so AIBoard names the board of the running thread.
 extern TBoard GameBoard;
-extern thread_local TBoard* ThreadBoard;
+extern constinit thread_local TBoard* ThreadBoard;
 #define AIBoard (*ThreadBoard)
 extern TBoard PreviousBoard;        // AIBoard after the last recorded move
 extern TBoard StartBoard;           // AIBoard at game start

@@ -97,18 +97,18 @@ void AddBeaterOdds(int x, int y, int r, int& percent, int32_t& offset, PercentOd
     if (UnknownCount(r, sdOpponent) > 0 && Aggression == 1) add(r);
 }
 
-// The three conditions under which the AI's hidden neighbours may protect against an opponent piece
-// of the rank.
-bool HiddenProtectionPossible(int rank) {
-    return PieceClass(rank) == 1 && MayMeetStrongerUnknown(rank, sdOpponent) && AIHasHiddenBeater(rank);
-}
-
 int32_t WeightedLossBy(double weight, int32_t value, int percent, int32_t offset) {
     const double loss = static_cast<double>(value - offset) * percent / 100.0 * weight;
     return IntMin(value, RoundHalfEven(loss));
 }
 
 }  // namespace
+
+// The three conditions under which the AI's hidden neighbours may protect against an opponent piece
+// of the rank.
+bool HiddenProtectionPossible(int rank) {
+    return PieceClass(rank) == 1 && MayMeetStrongerUnknown(rank, sdOpponent) && AIHasHiddenBeater(rank);
+}
 
 TNeighbourSummary NeighbourSummary(int x, int y, int side) {
     TNeighbourSummary n{};
@@ -357,6 +357,11 @@ int32_t WeightedLossExtra(int rank, int32_t value, int percent, int32_t offset) 
 }
 
 void UUNeighbourScan(int x, int y, int rank, uint8_t& count, uint8_t& percent, int32_t& offset) {
+    UUNeighbourScan(x, y, rank, count, percent, offset, AdjustedUUAttackValue);
+}
+
+void UUNeighbourScan(int x, int y, int rank, uint8_t& count, uint8_t& percent, int32_t& offset,
+                     TUUAttackValueSource attackValue) {
     count = 0;
     percent = 0;
     offset = 0;
@@ -367,7 +372,7 @@ void UUNeighbourScan(int x, int y, int rank, uint8_t& count, uint8_t& percent, i
         const TBoardSquare* s = PlaySquare(nx, ny);
         if (s == nullptr || s->Occupant != sdOpponent || s->BelievedRank != rkUnknownUnmoved) continue;
         ++count;
-        if (AdjustedUUAttackValue(nx, ny, rank) >= 0) continue;  // worth striking first: no risk to weigh
+        if (attackValue(nx, ny, rank) >= 0) continue;  // worth striking first: no risk to weigh
         const uint8_t* odds = UUMobileRankOdds[ny][nx];
         AddBeaterOdds(x, y, rank, total, offset, [&](int k) { return odds[k]; }, [&](int k) { return odds[k]; });
     }
@@ -395,7 +400,11 @@ void UUNeighbourScanExtra(int x, int y, int rank, uint8_t& count, uint8_t& perce
 }
 
 int32_t ProtectorWeight(int x, int y, int rank, int32_t value) {
-    if (!TBoard::InArray(x, y) || !HiddenProtectionPossible(rank)) return 0;
+    return ProtectorWeight(x, y, rank, value, TBoard::InArray(x, y) && HiddenProtectionPossible(rank));
+}
+
+int32_t ProtectorWeight(int x, int y, int rank, int32_t value, bool hiddenProtection) {
+    if (!TBoard::InArray(x, y) || !hiddenProtection) return 0;
     const int unknown = SideTotals[sdAI].UnknownMobiles;
     const int beaters = SideStatistics.UnknownBeatMe[rank][sdOpponent];
     double sum = 0.0;

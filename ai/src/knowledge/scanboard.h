@@ -92,10 +92,22 @@ int32_t WeightedLossExtra(int rank, int32_t value, int percent, int32_t offset);
 // it would rather not strike (count), the chance that one of them beats it (percent) and the value
 // they would give back (offset).
 void UUNeighbourScan(int x, int y, int rank, uint8_t& count, uint8_t& percent, int32_t& offset);
+// TUUAttackValueSource gives AdjustedUUAttackValue(x, y, rank): the routine itself, or a caller's
+// remembered results of it.
+using TUUAttackValueSource = int32_t (*)(int x, int y, int rank);
+// UUNeighbourScan with the values of striking the neighbours taken from attackValue.
+void UUNeighbourScan(int x, int y, int rank, uint8_t& count, uint8_t& percent, int32_t& offset,
+                     TUUAttackValueSource attackValue);
 // UUNeighbourScanExtra: the same over the guessed opponent neighbours.
 void UUNeighbourScanExtra(int x, int y, int rank, uint8_t& count, uint8_t& percent, int32_t& offset);
 // ProtectorWeight: for an opponent piece of the rank worth value on (x, y), the expected loss to the
 // AI's unknown unmoved neighbours that may beat it.
 int32_t ProtectorWeight(int x, int y, int rank, int32_t value);
+// HiddenProtectionPossible: the AI's hidden neighbours may protect against an opponent piece of the
+// rank; it reads the whole board.
+bool HiddenProtectionPossible(int rank);
+// ProtectorWeight with HiddenProtectionPossible(rank) already known, for callers that ask it of many
+// squares of one position.
+int32_t ProtectorWeight(int x, int y, int rank, int32_t value, bool hiddenProtection);
 // ProtectorShare: the same from the speculative AI neighbours that may beat it.
 int32_t ProtectorShare(int x, int y, int rank, int32_t value);

@@ -218,7 +218,6 @@ bool FlagThreatCovered(int id, int side) {
 uint8_t PredictAttackResult(int x, int y, int rank, int side, int winPercent, int32_t value, int fromThreat,
                             int lineStart) {
     if (!OnPlayArea(x, y) || rank < 1 || rank > 10) return arLose;
-    const int32_t nominal = NominalUUAttackValue(x, y, rank);
     if (side == sdAI) {
         if (value <= 0) return arLose;
         if (SideAheadLevel(sdOpponent) == 3) return arWin;
@@ -229,23 +228,25 @@ uint8_t PredictAttackResult(int x, int y, int rank, int side, int winPercent, in
     if (target == rank && Aggression == 0) return arDraw;
     if (!AttackBeats(rank, target)) return arLose;
     const int flag = UUWeightedOdds[y][x].Flag, bomb = UUWeightedOdds[y][x].Bomb;
+    // The nominal value is worked out only where a rule reads it.
+    auto nominal = [&] { return NominalUUAttackValue(x, y, rank); };
     switch (PieceClass(rank)) {
     case 1:
         if (StrongestLottoRank <= rank && lineStart != 0 && PieceClass(target) != 3 && (flag > 5 || bomb < 25))
             return arWin;
         if (target == rkFlag && flag >= 25) return arWin;
         if (!UnknownThreatExists(rank, sdOpponent)) return arWin;
-        if (nominal <= 0) return arLose;
+        if (nominal() <= 0) return arLose;
         if (flag >= 20) return arWin;
         return UnknownCount(rkBomb, sdAI) == 0 ? arWin : arLose;
     case 2:
         if (target == rkFlag && flag >= 25) return arWin;
         if (!UnknownThreatExists(rank, sdOpponent)) return arWin;
         if (fromThreat == 2) return arWin;
-        return nominal > 0 ? arWin : arLose;
+        return nominal() > 0 ? arWin : arLose;
     case 3:
     case 4: return arWin;
-    case 5: return nominal > 0 && flag >= 20 ? arWin : arLose;
+    case 5: return nominal() > 0 && flag >= 20 ? arWin : arLose;
     default: return arLose;
     }
 }

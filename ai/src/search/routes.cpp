@@ -2,6 +2,7 @@
 // classified once by what the piece could do there) and the free range built on its tables.
 #include "routes.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "mode.h"
@@ -30,6 +31,21 @@ struct TFrontierEntry {
     uint8_t Y;
 };
 
+struct TSquareMemo;
+
+// TSquareSet: a set of the squares of rows and columns 1..11, bit (y - 1) * 11 + (x - 1).
+struct TSquareSet {
+    uint64_t Bits[2];
+    bool Has(int x, int y) const {
+        const int i = (y - 1) * 11 + (x - 1);
+        return (Bits[i >> 6] >> (i & 63)) & 1;
+    }
+    void Add(int x, int y) {
+        const int i = (y - 1) * 11 + (x - 1);
+        Bits[i >> 6] |= uint64_t{1} << (i & 63);
+    }
+};
+
 // TRouteSearch: the work data of one route search; each search thread runs one at a time. Each thread's
 // lies on cache lines of its own.
 struct alignas(64) TRouteSearch {
@@ -42,6 +58,10 @@ struct alignas(64) TRouteSearch {
     bool Precomputed;
     const TTrialSquares* Trial;   // the trial move the search runs in, or nullptr
     int32_t Value;               // PieceValue of the routed piece
+    bool HiddenProtection;       // HiddenProtectionPossible(Rank), for an opponent piece
+    bool TrialReadersKnown;      // TrialReaders holds, in a trial batch
+    TSquareSet TrialReaders;     // the squares whose summaries read a square the trial or search changed
+    TSquareMemo* Memo;           // the running thread's
     TRouteTable* Table;
     TReachMap* Reach;
     TRouteResult* Result;
@@ -60,6 +80,87 @@ TRouteSearch RouteSearches[MaxSearchThreads];   // [WorkerIndex()]
 thread_local TRouteSearch* ActiveRouteSearch = &RouteSearches[0];
 #define R (*ActiveRouteSearch)
 
+// TSquareMemo: what one thread's route searches have worked out about squares of the position they
+// share, by rank, so that a square met again (by another route, another trial move) is not worked out
+// again. An entry holds while its Stamp is the memo's Generation. The searches of one batch (see
+// BeginRouteBatch: the listed pieces' routes, the trial moves of a ply) keep the generation of the
+// batch; a search outside a batch starts a new one. Squares near enough to a square the running search
+// has changed (its start square, the trial move's two squares) to read it are never taken from the memo
+// nor put in it.
+struct alignas(64) TSquareMemo {
+    uint32_t Generation;
+    uint32_t Batch;   // the batch of the generation, 0 for none
+    // AdjustedUUAttackValue; it reads the square and its eight neighbours.
+    struct TUUValue {
+        uint32_t Stamp;
+        int32_t Value;
+    } UUValues[12][12][11];   // [row][column][rank]
+    // The risk to an AI piece: UUNeighbourScan and AdjacentOpponentBeater; they read the squares up to
+    // two steps away.
+    struct TAIRisk {
+        uint32_t Stamp;
+        int32_t Offset;
+        uint8_t Percent;
+        uint8_t Beaten;
+    } AIRisks[12][12][11];
+    // The risk to an opponent piece: ProtectorWeight for a value and AdjacentAIBeater; they read the
+    // eight neighbours, and whether hidden protection is possible at all.
+    struct TOpponentRisk {
+        uint32_t Stamp;
+        int32_t Value;
+        int32_t Weight;
+        uint8_t Beaten;
+        uint8_t HiddenProtection;
+    } OpponentRisks[12][12][11];
+};
+
+// SummaryReaders[cy][cx]: the squares whose NeighbourSummary reads (cx, cy), for the mode geometry
+// it was made for; a batch makes it again when the geometry differs.
+struct TSummaryReaders {
+    bool Valid;
+    TModeGeometry Geometry;
+    TSquareSet Of[12][12];
+};
+TSummaryReaders SummaryReaders;
+
+void UpdateSummaryReaders() {
+    TSummaryReaders& r = SummaryReaders;
+    if (r.Valid && std::memcmp(&r.Geometry, &AIModeGeometry, sizeof r.Geometry) == 0) return;
+    for (int cy = 1; cy <= 11; ++cy)
+        for (int cx = 1; cx <= 11; ++cx) {
+            TSquareSet& set = r.Of[cy][cx];
+            set = {};
+            for (int y = 1; y <= 11; ++y)
+                for (int x = 1; x <= 11; ++x)
+                    if (NeighbourSummaryReads(x, y, cx, cy)) set.Add(x, y);
+        }
+    r.Geometry = AIModeGeometry;
+    r.Valid = true;
+}
+
+bool OnPlayArea(int x, int y) { return x >= 1 && x <= 11 && y >= 1 && y <= 11; }
+
+TSquareMemo SquareMemos[MaxSearchThreads];   // [WorkerIndex()]
+uint32_t RouteBatchNumber = 0;                // the open batch, 0 outside one
+uint32_t RouteBatchCount = 0;
+
+// NewMemoGeneration: the memo of the running thread forgets everything.
+void NewMemoGeneration(TSquareMemo& memo, uint32_t batch) {
+    if (++memo.Generation == 0) {
+        for (auto& row : memo.UUValues)
+            for (auto& square : row)
+                for (auto& e : square) e.Stamp = 0;
+        for (auto& row : memo.AIRisks)
+            for (auto& square : row)
+                for (auto& e : square) e.Stamp = 0;
+        for (auto& row : memo.OpponentRisks)
+            for (auto& square : row)
+                for (auto& e : square) e.Stamp = 0;
+        memo.Generation = 1;
+    }
+    memo.Batch = batch;
+}
+
 bool IsPieceOf(const TBoardSquare& sq, int side) { return sq.Occupant == side; }
 
 // IsCounteredStriker: an enemy striker of this rank and status that the routed piece need not fear
@@ -70,6 +171,70 @@ bool IsCounteredStriker(int enemyRank, int enemyStatus) {
     return R.Side == sdAI && IsIgnorableAttacker(R.Rank, enemyRank, R.Status, enemyStatus);
 }
 
+// Memorable: (x, y) and the rank may use the memo, the square reading nothing within distance steps
+// (in both directions) that the running search has changed.
+[[gnu::always_inline]] inline bool Memorable(int x, int y, int rank, int distance) {
+    if (x < 1 || x > 11 || y < 1 || y > 11 || rank < 1 || rank > 10) return false;
+    auto near = [&](int cx, int cy) { return std::abs(x - cx) <= distance && std::abs(y - cy) <= distance; };
+    if (near(R.StartX, R.StartY)) return false;
+    return !R.Trial || !(near(R.Trial->FromX, R.Trial->FromY) || near(R.Trial->ToX, R.Trial->ToY));
+}
+
+// RememberedUUAttackValue: AdjustedUUAttackValue through the running thread's memo.
+int32_t RememberedUUAttackValue(int x, int y, int rank) {
+    if (!Memorable(x, y, rank, 1)) return AdjustedUUAttackValue(x, y, rank);
+    TSquareMemo& memo = *R.Memo;
+    TSquareMemo::TUUValue& e = memo.UUValues[y][x][rank];
+    if (e.Stamp != memo.Generation) {
+        e.Value = AdjustedUUAttackValue(x, y, rank);
+        e.Stamp = memo.Generation;
+    }
+    return e.Value;
+}
+
+// AIRisk: UUNeighbourScan's percent and offset and AdjacentOpponentBeater of (x, y) for the routed AI
+// piece's rank.
+void AIRisk(int x, int y, uint8_t& percent, int32_t& offset, bool& beaten) {
+    const int rank = R.Rank;
+    auto work = [&] {
+        uint8_t count = 0;
+        UUNeighbourScan(x, y, rank, count, percent, offset, RememberedUUAttackValue);
+        beaten = AdjacentOpponentBeater(x, y, rank);
+    };
+    if (!Memorable(x, y, rank, 2)) return work();
+    TSquareMemo& memo = *R.Memo;
+    TSquareMemo::TAIRisk& e = memo.AIRisks[y][x][rank];
+    if (e.Stamp == memo.Generation) {
+        percent = e.Percent;
+        offset = e.Offset;
+        beaten = e.Beaten != 0;
+        return;
+    }
+    work();
+    e = {memo.Generation, offset, percent, static_cast<uint8_t>(beaten ? 1 : 0)};
+}
+
+// OpponentRisk: ProtectorWeight of (x, y) for the routed opponent piece's rank and value, and
+// AdjacentAIBeater for its rank.
+void OpponentRisk(int x, int y, int32_t& weight, bool& beaten) {
+    const int rank = R.Rank;
+    auto work = [&] {
+        weight = ProtectorWeight(x, y, rank, R.Value, R.HiddenProtection);
+        beaten = AdjacentAIBeater(x, y, rank);
+    };
+    if (!Memorable(x, y, rank, 1)) return work();
+    TSquareMemo& memo = *R.Memo;
+    TSquareMemo::TOpponentRisk& e = memo.OpponentRisks[y][x][rank];
+    if (e.Stamp == memo.Generation && e.Value == R.Value && (e.HiddenProtection != 0) == R.HiddenProtection) {
+        weight = e.Weight;
+        beaten = e.Beaten != 0;
+        return;
+    }
+    work();
+    e = {memo.Generation, R.Value, weight, static_cast<uint8_t>(beaten ? 1 : 0),
+         static_cast<uint8_t>(R.HiddenProtection ? 1 : 0)};
+}
+
 // AssessSquareRisk: chance in percent that the routed piece would stand safely on (x, y), and the
 // loss it should expect there.
 void AssessSquareRisk(int x, int y, int strikerRank, int strikerStatus, int& safePercent, int32_t& weightedLoss) {
@@ -77,12 +242,13 @@ void AssessSquareRisk(int x, int y, int strikerRank, int strikerStatus, int& saf
     weightedLoss = 0;
     const int rank = R.Rank;
     if (R.Side == sdAI) {
-        uint8_t count = 0, percent = 0;
+        uint8_t percent = 0;
         int32_t offset = 0;
-        UUNeighbourScan(x, y, rank, count, percent, offset);
+        bool beaten = false;
+        AIRisk(x, y, percent, offset, beaten);
         safePercent = 100 - percent;
         weightedLoss = WeightedLoss(rank, R.Value, percent, offset);
-        if (AdjacentOpponentBeater(x, y, rank)) {
+        if (beaten) {
             if (rank == 1 || rank == strikerRank)
                 safePercent = 0;
             else if (!IsIgnorableAttacker(rank, strikerRank, R.Status, strikerStatus) &&
@@ -90,8 +256,9 @@ void AssessSquareRisk(int x, int y, int strikerRank, int strikerStatus, int& saf
                 safePercent = 0;
         }
     } else {
-        weightedLoss = ProtectorWeight(x, y, rank, R.Value);
-        if (AdjacentAIBeater(x, y, rank)) {
+        bool beaten = false;
+        OpponentRisk(x, y, weightedLoss, beaten);
+        if (beaten) {
             if (rank == 1 || rank == strikerRank)
                 safePercent = 0;
             else if (!AdjacentOpponentBeater(x, y, strikerRank))
@@ -164,7 +331,7 @@ int ClassifyTarget(int x, int y, bool contested, TSquareRisk& risk) {
             return rcUnreached;
         }
         if (b == rkUnknownUnmoved) {
-            const int result = PredictAttackResult(x, y, R.Rank, R.Side, risk.Safe(), AdjustedUUAttackValue(x, y, R.Rank),
+            const int result = PredictAttackResult(x, y, R.Rank, R.Side, risk.Safe(), RememberedUUAttackValue(x, y, R.Rank),
                                                    0, (R.Ply == 1 || R.Ply == 2) ? 1 : 0);
             if (result == arWin) {
                 if (contested || fromBelieved == rkUnknownUnmoved) return rcStop;
@@ -193,7 +360,7 @@ int ClassifyTarget(int x, int y, bool contested, TSquareRisk& risk) {
     if (b == rkFlag || b == rkBomb) return AttackBeats(R.Rank, b) ? safeCode() : rcUnreached;
     if (b == rkUnknownUnmoved) {
         const int result =
-            PredictAttackResult(x, y, R.Rank, R.Side, risk.Safe(), AdjustedUUAttackValue(x, y, R.Rank), 0, 0);
+            PredictAttackResult(x, y, R.Rank, R.Side, risk.Safe(), RememberedUUAttackValue(x, y, R.Rank), 0, 0);
         if (result == arWin) {
             if (contested || SideAheadLevel(sdOpponent) == 3) return rcPassable;
             if (fromBelieved == rkUnknownUnmoved) return rcStop;
@@ -225,25 +392,14 @@ void NoteResult(int x, int y, int code) {
 
 // TrialChanges: the summary of (x, y) during the running trial differs from the one before it may.
 bool TrialChanges(int x, int y) {
+    if (R.TrialReadersKnown && OnPlayArea(x, y)) return R.TrialReaders.Has(x, y);
     const TTrialSquares& t = *R.Trial;
     return NeighbourSummaryReads(x, y, t.FromX, t.FromY) || NeighbourSummaryReads(x, y, t.ToX, t.ToY) ||
            NeighbourSummaryReads(x, y, R.StartX, R.StartY);
 }
 
-void VisitRouteSquare(int x, int y) {
-    if (!TBoard::InArray(x, y)) return;
-    const TBoardSquare& t = AIBoard.at(x, y);
-    if (t.Occupant == sdNone) return;
-    if ((*R.Reach)[y][x] != rcUnreached) {
-        TRouteSquare& sq = (*R.Table)[y][x];
-        if (sq.Distance == R.Round && sq.PredecessorCount < 3) {
-            sq.Predecessors[sq.PredecessorCount][0] = static_cast<uint8_t>(R.FromX);
-            sq.Predecessors[sq.PredecessorCount][1] = static_cast<uint8_t>(R.FromY);
-            ++sq.PredecessorCount;
-        }
-        return;
-    }
-    if (R.Examined[y][x]) return;
+// ExamineRouteSquare: the first visit of (x, y), a play square neither reached nor examined yet.
+[[gnu::noinline]] void ExamineRouteSquare(int x, int y, const TBoardSquare& t) {
     if (R.FromContested) {
         // From a contested square the piece only goes on by striking a striker that is itself countered.
         if (IsPieceOf(t, R.EnemySide) && IsCounteredStriker(t.BelievedRank, t.Status))
@@ -268,6 +424,27 @@ void VisitRouteSquare(int x, int y) {
         AttackBeats(R.Rank, t.Rank))
         NoteResult(x, y, code);
     RecordRouteSquare(x, y, code, contested);
+}
+
+// VisitRouteSquare: the route reaches (x, y) from the square being expanded. Most visits find the
+// square off the board, already reached (another predecessor at most) or already examined: those stay
+// inline in the expanders.
+[[gnu::always_inline]] inline void VisitRouteSquare(int x, int y) {
+    if (!TBoard::InArray(x, y)) return;
+    const TBoardSquare& t = AIBoard.at(x, y);
+    if (t.Occupant == sdNone) return;
+    TRouteSearch& r = R;
+    if ((*r.Reach)[y][x] != rcUnreached) {
+        TRouteSquare& sq = (*r.Table)[y][x];
+        if (sq.Distance == r.Round && sq.PredecessorCount < 3) {
+            sq.Predecessors[sq.PredecessorCount][0] = static_cast<uint8_t>(r.FromX);
+            sq.Predecessors[sq.PredecessorCount][1] = static_cast<uint8_t>(r.FromY);
+            ++sq.PredecessorCount;
+        }
+        return;
+    }
+    if (r.Examined[y][x]) return;
+    ExamineRouteSquare(x, y, t);
 }
 
 void ExpandPowerSquares() {
@@ -344,6 +521,16 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
 
 }  // namespace
 
+void BeginRouteBatch() {
+    UpdateSummaryReaders();
+    if (++RouteBatchCount == 0) RouteBatchCount = 1;
+    RouteBatchNumber = RouteBatchCount;
+}
+
+void EndRouteBatch() { RouteBatchNumber = 0; }
+
+bool RouteBatchActive() { return RouteBatchNumber != 0; }
+
 int RouteSearchMaxRounds(int rank, int side, int ply, int status) {
     int limit = MaxRounds;
     if (side == sdOpponent) {
@@ -389,7 +576,11 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
         ++routesOfPly;
         ++routesTotal;
     }
-    ActiveRouteSearch = &RouteSearches[WorkerIndex()];
+    const int worker = WorkerIndex();
+    ActiveRouteSearch = &RouteSearches[worker];
+    TSquareMemo& memo = SquareMemos[worker];
+    if (RouteBatchNumber == 0 || memo.Batch != RouteBatchNumber) NewMemoGeneration(memo, RouteBatchNumber);
+    R.Memo = &memo;
     R.Rank = rank;
     R.Side = side;
     R.EnemySide = OppositeSide(side);
@@ -399,6 +590,15 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
     R.StartY = y;
     R.Precomputed = usePrecomputedNeighbours != 0;
     R.Trial = trial;
+    // In a batch, the squares whose summaries the trial (or the emptied start square) may change.
+    R.TrialReadersKnown = trial && RouteBatchNumber != 0 && OnPlayArea(trial->FromX, trial->FromY) &&
+                          OnPlayArea(trial->ToX, trial->ToY);
+    if (R.TrialReadersKnown) {
+        const TSquareSet& from = SummaryReaders.Of[trial->FromY][trial->FromX];
+        const TSquareSet& to = SummaryReaders.Of[trial->ToY][trial->ToX];
+        const TSquareSet& start = SummaryReaders.Of[y][x];
+        for (int i = 0; i < 2; ++i) R.TrialReaders.Bits[i] = from.Bits[i] | to.Bits[i] | start.Bits[i];
+    }
     R.Value = PieceValue(x, y, rank, side);
     R.Table = &table;
     R.Reach = &reach;
@@ -413,6 +613,7 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
     TBoardSquare& start = AIBoard.at(x, y);
     const uint8_t savedOccupant = start.Occupant;
     start.Occupant = sdEmpty;
+    R.HiddenProtection = side == sdOpponent && HiddenProtectionPossible(rank);
 
     // Step 2 and 3. One round per ply of moving, each over the squares the last one reached passably.
     const int rounds = RouteSearchMaxRounds(rank, side, ply, status);

@@ -95,6 +95,15 @@ void CalcTrialRouteDistances(int rank, int x, int y, int side, int ply, int stat
                              TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
                              int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal);
 
+// BeginRouteBatch and EndRouteBatch enclose route searches on one position: neither the board (but
+// for the squares each search or trial move changes and puts back) nor the knowledge changes in
+// between, so the route searches of each thread may remember what they work out about a square for
+// the rest of the batch. Outside a batch, each route search works everything out afresh. Called with
+// no worker busy; RouteBatchActive tells whether a batch is open.
+void BeginRouteBatch();
+void EndRouteBatch();
+bool RouteBatchActive();
+
 // CalcFreeRange measures the room the piece of the rank on (x, y) has before an enemy that beats it
 // can arrive. Needs the route tables of all listed pieces (and, with details, NeighbourSummaryTable).
 void CalcFreeRange(int rank, int x, int y, int side, int withDetails, uint8_t& count, uint8_t& supportRank,

@@ -494,7 +494,9 @@ void RateRouteThreats() {
         for (int i = 0; i < batch.Count; ++i)
             FillBeaterArrivals(TrialBeaters, TrialArrivals, SearchState.Frame().Side, batch.Moves[i]->SearchRank);
     }
+    BeginRouteBatch();
     RunInParallel(batch.Count, RateTrialItem, &batch, TrialsPerThread);
+    EndRouteBatch();
 }
 
 void RateColumnTF() { RateMarkColumn(mcTF); }

@@ -163,7 +163,17 @@ bool IsUUTarget(const TMobileEntry& e, int x, int y) {
     return true;
 }
 
+void ListedRouteGuessOn(int x, int y, TRouteResult& result);
+
 void ListedRouteGuess(int x, int y, TRouteResult& result) {
+    // The guess changes the piece's square: the routes remember nothing across it.
+    const bool batch = RouteBatchActive();
+    if (batch) EndRouteBatch();
+    ListedRouteGuessOn(x, y, result);
+    if (batch) BeginRouteBatch();
+}
+
+void ListedRouteGuessOn(int x, int y, TRouteResult& result) {
     TBoardSquare& sq = AIBoard.at(x, y);
     static TRouteTable savedTable;
     static TReachMap savedReach;
@@ -370,7 +380,15 @@ bool MayGuess(const TListing& l, int i) {
 // side by side, a stretch of the listing at a time: a stretch ends with a piece that may be guessed,
 // because a guess changes that piece's square, which the routes after it may read. Then, in listing
 // order, each piece's route guess and entry.
+void ListBothSidesAndRoutesIn();
+
 void ListBothSidesAndRoutes() {
+    BeginRouteBatch();
+    ListBothSidesAndRoutesIn();
+    EndRouteBatch();
+}
+
+void ListBothSidesAndRoutesIn() {
     if (SearchThreadCount() <= 1 || DebugEnabled) {
         ListMobilesAndRoutesInOrder(sdAI);
         ListMobilesAndRoutesInOrder(sdOpponent);

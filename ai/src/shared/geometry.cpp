@@ -181,13 +181,6 @@ uint8_t SpecialMoveKind(const TBoard& board, const TModeGeometry& geometry, cons
     return smNone;
 }
 
-int MobileCount(const TPieceCounts& counts, int side) {
-    if (side != sdAI && side != sdOpponent) return 0;
-    int n = 0;
-    for (int r = 1; r <= 10; ++r) n += counts.of(r, side);
-    return n;
-}
-
 bool SpyFlagRowAllowed(const TModeGeometry& geometry, int x, int y, int rank) {
     if (rank != rkSpy && rank != rkFlag) return true;
     if (y != 3 && y != 4) return true;

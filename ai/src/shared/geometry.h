@@ -111,7 +111,12 @@ uint8_t SpecialMoveKind(const TBoard& board, const TModeGeometry& geometry, cons
                         int x1, int y1, int x2, int y2);
 
 // MobileCount: live pieces of ranks 1..10 of the side in counts; 0 for a side other than 1 or 2.
-int MobileCount(const TPieceCounts& counts, int side);
+inline int MobileCount(const TPieceCounts& counts, int side) {
+    if (side != sdAI && side != sdOpponent) return 0;
+    int n = 0;
+    for (int r = 1; r <= 10; ++r) n += counts.of(r, side);
+    return n;
+}
 // SpyFlagRowAllowed: false only for the Spy or the Flag on a lane column in row 3 or 4, the front rows
 // of the opponent's setup.
 bool SpyFlagRowAllowed(const TModeGeometry& geometry, int x, int y, int rank);
