@@ -136,7 +136,10 @@ TEST_F(AllocationTest, ComputerMovesAllocateNothingWithDebuggingOff) {
         SCOPED_TRACE(c.name);
         Allocations = 0;
         Moves = 0;
-        PlayGame(c.options, c.seed, 300);
+        // The computer deals its setup from the clock, so a game may end at once (a Scout's run to a
+        // flag on the front row); further games are played until enough moves were counted.
+        for (uint32_t game = 0; game < 8 && Moves <= 10 && !HasFailure(); ++game)
+            PlayGame(c.options, c.seed + 100 * game, 300);
         EXPECT_GT(Moves, 10);
         EXPECT_EQ(Allocations.load(), 0) << "in " << Moves << " computer moves";
         if (HasFailure()) return;
