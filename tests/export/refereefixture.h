@@ -152,7 +152,9 @@ public:
     }
 
     // PositionRepeats: Classic, from move 12, with five computer mobiles; the exact reversal of the
-    // side's previous move is allowed. A mover standing next to an enemy may be evading and is let be.
+    // side's previous move is allowed. A mover next to an enemy, or one an enemy could strike where it
+    // stands by any move the options allow (a Scout's run, a diagonal, a jump, a lake crossing), may
+    // be evading and is let be.
     bool PositionRepeats(int n, const TMove& m) const {
         if (Options.Mode != 'P' || n < 12 || Mobiles(1) < 5) return false;
         const TMove& previous = History[n - 2];
@@ -163,6 +165,8 @@ public:
             const int x = m.FromX + dx[d], y = m.FromY + dy[d];
             if (OnBoard(x, y) && Board[x][y].Side == 2) return false;
         }
+        for (const TMove& strike : LegalMoves(2))
+            if (strike.ToX == m.FromX && strike.ToY == m.FromY) return false;
         std::vector<int> after = Snapshot();
         after[Id(m.ToX, m.ToY)] = after[Id(m.FromX, m.FromY)];
         after[Id(m.FromX, m.FromY)] = 0;
@@ -228,6 +232,17 @@ protected:
     }
 
     int Level = 1;   // the library's skill level
+
+    // The rating columns of a move record that threaten or guard a flag or a bomb, in the order the
+    // game files keep them.
+    enum { BP = 7, TB = 8, FP = 10, TF = 11, TU = 19 };
+
+    // OnlyRepeatingMoves: every move the computer may make at move n repeats a position.
+    static bool OnlyRepeatingMoves(const TReferee& referee, int n) {
+        for (const TMove& m : referee.LegalMoves(1))
+            if (!referee.TwoSquaresViolation(n, m, 'C') && !referee.PositionRepeats(n, m)) return false;
+        return true;
+    }
 
     // PlayGame plays one game and returns how it ended; every computer move is checked on the way.
     TEnd PlayGame(const TOptions& options, uint32_t seed, int moveLimit) {
@@ -327,9 +342,24 @@ protected:
                 const TMove m{fx, fy, tx, ty};
                 EXPECT_TRUE(referee.IsLegalMove(1, m)) << fx + 0 << "," << fy + 0 << " -> " << tx + 0 << "," << ty + 0;
                 EXPECT_FALSE(referee.TwoSquaresViolation(n, m, 'C'));
-                EXPECT_FALSE(referee.PositionRepeats(n, m));
+                const bool repeats = referee.PositionRepeats(n, m);
                 if (testing::Test::HasFailure()) return endMoveLimit;
                 report(m, true);
+                // The rule lets a move that threatens or guards a flag or a bomb repeat a position,
+                // and keeps the last move the computer has: the library's record of the move shows
+                // the first, the referee counts the second.
+                if (repeats) {
+                    static TMoveHistory history;
+                    AIGetGamePosition(nullptr, history.data(), nullptr, nullptr);
+                    const TMoveRecord& record = history[n];
+                    const bool flagOrBomb = record.Ratings[TF] != 0 || record.Ratings[TB] != 0 ||
+                                            record.Ratings[TU] != 0 || record.Ratings[FP] != 0 ||
+                                            record.Ratings[BP] != 0;
+                    EXPECT_TRUE(flagOrBomb || OnlyRepeatingMoves(referee, n))
+                        << "the move " << m.FromX << "," << m.FromY << " -> " << m.ToX << "," << m.ToY
+                        << " repeats a position";
+                    if (testing::Test::HasFailure()) return endMoveLimit;
+                }
                 if (referee.Play(m)) return endFlagTaken;
             }
             // The library's board follows the game square by square.
