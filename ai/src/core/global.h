@@ -97,6 +97,14 @@ struct TDirection {
 // AIDirectionTables: [0..3] orthogonal, [4..7] diagonal first form, [8..11] diagonal second form,
 // [12..15] jump, [16..23] the eight neighbours.
 extern TDirection AIDirectionTables[24];
+// DirectionOrder: the values the tables always hold, for scans that want them as constants.
+constexpr TDirection DirectionOrder[24] = {
+    {0, 1}, {1, 0}, {-1, 0}, {0, -1},                                  // orthogonal
+    {-1, -1}, {1, 1}, {-1, 1}, {1, -1},                                // diagonal, first form
+    {1, 1}, {-1, -1}, {-1, 1}, {1, -1},                                // diagonal, second form
+    {0, 2}, {2, 0}, {-2, 0}, {0, -2},                                  // jump
+    {0, 1}, {1, 0}, {-1, 0}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}  // eight neighbours
+};
 constexpr int DirOrthogonal = 0;
 constexpr int DirDiagonal1 = 4;
 constexpr int DirDiagonal2 = 8;
