@@ -54,9 +54,15 @@ const TBoardSquare* UnprotectedVictim(int x, int y, int rank) {
 // rank, offsetOdds the odds that weigh the value given back.
 template <typename PercentOdds, typename OffsetOdds>
 void AddBeaterOdds(int x, int y, int r, int& percent, int32_t& offset, PercentOdds percentOdds, OffsetOdds offsetOdds) {
+    int32_t value = 0;   // PieceValue(x, y, r, sdOpponent), taken when first wanted
+    bool valued = false;
     auto add = [&](int k) {
         percent = IntMin(100, percent + percentOdds(k));
-        offset += HalfWeightedValue(PieceValue(x, y, r, sdOpponent), offsetOdds(k));
+        if (!valued) {
+            value = PieceValue(x, y, r, sdOpponent);
+            valued = true;
+        }
+        offset += HalfWeightedValue(value, offsetOdds(k));
     };
     if (r == rkMarshal) {
         if (UnknownCount(rkMarshal, sdOpponent) > 0 && Aggression == 1) {
