@@ -349,11 +349,13 @@ uint8_t RangeAttackCheck(int x, int y, int rank, int side, TRangeAttack& found) 
     uint8_t code = 0;
     if (RangeAttacksOff == 1 || !TBoard::InArray(x, y)) return code;
     const int other = OppositeSide(side);
+    const TBoard& board = AIBoard;
     for (int k = 1; k <= 4; ++k) {
-        const int dx = AIDirectionTables[DirOrthogonal + k - 1].DX, dy = AIDirectionTables[DirOrthogonal + k - 1].DY;
+        const int dx = DirectionOrder[DirOrthogonal + k - 1].DX, dy = DirectionOrder[DirOrthogonal + k - 1].DY;
         for (int cx = x + dx, cy = y + dy;; cx += dx, cy += dy) {
-            const TBoardSquare* s = PlaySquare(cx, cy);
-            if (s == nullptr || s->Occupant == side) break;
+            if (!TBoard::InArray(cx, cy)) break;
+            const TBoardSquare* s = &board.at(cx, cy);
+            if (s->Occupant == sdNone || s->Occupant == side) break;
             if (s->Occupant == sdEmpty) continue;
             if (s->Occupant == other && s->BelievedRank == rkScout) {
                 if (rank == rkSpy) {

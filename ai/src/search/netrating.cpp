@@ -16,28 +16,61 @@ constexpr int UUThreshold[7] = {0, 1, 99, 10, 99, 30, 99};
 bool IsGuessedStatus(int status) { return status >= ksSpeculative && status <= ksExact; }
 bool IsMatchedOrKnown(int status) { return status == ksMatched || status == ksKnown; }
 
-int32_t& KeyAt(int position) {
-    TSearchState& s = SearchState;
-    return s.MoveLists[s.Ply][s.SortedMoves[s.Ply][position]].SortKey;
+// SortKeys[list index 1..100]: the SortKey of each move of the ply being sorted, side by side so the
+// partitions do not walk the whole move records. Only the search's own thread sorts.
+int32_t SortKeys[MaxPlyMoves + 1];
+
+int32_t KeyAt(int position) { return SortKeys[SearchState.SortedMoves[SearchState.Ply][position]]; }
+
+void SwapIndexBytes(int a, int b) {
+    uint8_t* index = SearchState.SortedMoves[SearchState.Ply];
+    const uint8_t t = index[a];
+    index[a] = index[b];
+    index[b] = t;
 }
+
+int PartitionMoveIndex(int lo, int hi) {
+    const int32_t pivot = KeyAt(lo);
+    int i = lo + 1;
+    int j = hi;
+    if (j >= i) {
+        do {
+            while (i <= hi && KeyAt(i) > pivot) ++i;
+            while (j > lo && KeyAt(j) <= pivot) --j;
+            if (j > i) SwapIndexBytes(i, j);
+        } while (j >= i);
+    }
+    SwapIndexBytes(j, lo);
+    return j;
+}
+
+void QuickSortMoveIndex(int lo, int hi) {
+    if (lo < hi) {
+        const int p = PartitionMoveIndex(lo, hi);
+        QuickSortMoveIndex(lo, p - 1);
+        QuickSortMoveIndex(p + 1, hi);
+    }
+}
+
+long double NetFactor(int ply) { return 1.0L - static_cast<long double>(2 * ply - 1) / 100.0L; }
 
 }  // namespace
 
 int32_t NetRating(int32_t columnSum, int ply) {
-    const long double factor = 1.0L - static_cast<long double>(2 * ply - 1) / 100.0L;
-    return RoundHalfEven(factor * static_cast<long double>(columnSum));
+    return RoundHalfEven(NetFactor(ply) * static_cast<long double>(columnSum));
 }
 
 void CalcNetRating() {
     static constexpr int Summed[19] = {rcAtt, rcTF, rcTB, rcTU, rcTM, rcFP, rcBP, rcLPE, rcRev, rcAUU,
                                        rcAGP, rcCA, rcCD, rcCO, rcCF, rcET, rcFS, rcZug, rcTER};
     TSearchState& s = SearchState;
+    const long double factor = NetFactor(s.Ply);
     for (int m = 1; m <= s.MoveCounts[s.Ply]; ++m) {
         TSearchMove& move = s.ListMove(m);
         if (move.PassMark) continue;
         int64_t sum = 0;
         for (int column : Summed) sum += move.Ratings[column];
-        move.Net() = NetRating(static_cast<int32_t>(sum), s.Ply);
+        move.Net() = RoundHalfEven(factor * static_cast<long double>(static_cast<int32_t>(sum)));
     }
 }
 
@@ -161,36 +194,6 @@ void ClassifySearchMoves() {
     }
 }
 
-void SwapIndexBytes(int a, int b) {
-    uint8_t* index = SearchState.SortedMoves[SearchState.Ply];
-    const uint8_t t = index[a];
-    index[a] = index[b];
-    index[b] = t;
-}
-
-int PartitionMoveIndex(int lo, int hi) {
-    const int32_t pivot = KeyAt(lo);
-    int i = lo + 1;
-    int j = hi;
-    if (j >= i) {
-        do {
-            while (i <= hi && KeyAt(i) > pivot) ++i;
-            while (j > lo && KeyAt(j) <= pivot) --j;
-            if (j > i) SwapIndexBytes(i, j);
-        } while (j >= i);
-    }
-    SwapIndexBytes(j, lo);
-    return j;
-}
-
-void QuickSortMoveIndex(int lo, int hi) {
-    if (lo < hi) {
-        const int p = PartitionMoveIndex(lo, hi);
-        QuickSortMoveIndex(lo, p - 1);
-        QuickSortMoveIndex(p + 1, hi);
-    }
-}
-
 void SortSearchMoves() {
     static constexpr int32_t CategoryBonus[4] = {50000, 5000, 0, -5000};
     TSearchState& s = SearchState;
@@ -201,6 +204,7 @@ void SortSearchMoves() {
         move.SortPosition = static_cast<uint8_t>(m);
         const int category = move.SortCategory <= scLosing ? int{move.SortCategory} : int{scNormal};
         move.SortKey = move.Net() + CategoryBonus[category];
+        SortKeys[m] = move.SortKey;
     }
     if (count > 1) {
         QuickSortMoveIndex(1, count);
