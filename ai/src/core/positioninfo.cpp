@@ -55,8 +55,6 @@ int HalfWeightedValue(int value, int percent) {
     return RoundHalfEven(static_cast<long double>(value) * 0.5L * percent / 100.0L);
 }
 
-int MobileCount(int side) { return ::MobileCount(AIRemainingPieces, side); }
-
 void DecrementRemaining(int rank, int side) {
     if (rank < 1 || rank > 12 || !IsSide(side)) return;
     uint8_t& count = AIRemainingPieces.of(rank, side);

@@ -61,15 +61,15 @@ int32_t NetRating(int32_t columnSum, int ply) {
 }
 
 void CalcNetRating() {
-    static constexpr int Summed[19] = {rcAtt, rcTF, rcTB, rcTU, rcTM, rcFP, rcBP, rcLPE, rcRev, rcAUU,
-                                       rcAGP, rcCA, rcCD, rcCO, rcCF, rcET, rcFS, rcZug, rcTER};
     TSearchState& s = SearchState;
     const long double factor = NetFactor(s.Ply);
     for (int m = 1; m <= s.MoveCounts[s.Ply]; ++m) {
         TSearchMove& move = s.ListMove(m);
         if (move.PassMark) continue;
+        // Every column but Net and Final: the whole row summed, those two taken off again.
         int64_t sum = 0;
-        for (int column : Summed) sum += move.Ratings[column];
+        for (int32_t rating : move.Ratings) sum += rating;
+        sum -= static_cast<int64_t>(move.Ratings[rcNet]) + move.Ratings[rcFinal];
         move.Net() = RoundHalfEven(factor * static_cast<long double>(static_cast<int32_t>(sum)));
     }
 }
