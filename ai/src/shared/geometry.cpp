@@ -254,6 +254,8 @@ const TDistanceTables& DistanceTables() {
 
 }  // namespace
 
+void PrepareDistanceTables() { DistanceTables(); }
+
 uint8_t DistanceTableEntry(TDistanceTable table, int x1, int y1, int x2, int y2) {
     if (table >= DistanceTableCount) return 255;
     const int n = table <= dtSergeant10 ? 10 : 11;

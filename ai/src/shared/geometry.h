@@ -129,6 +129,9 @@ enum TDistanceTable : uint8_t {
     dtPlain11Power, dtCaptain11Power, dtSergeant11Power,  // 11 x 11 with power-square transfers
     DistanceTableCount
 };
+// PrepareDistanceTables builds the tables if no reader has yet (the first reader builds them
+// otherwise), so that a game's set-up pays for them and not its first search.
+void PrepareDistanceTables();
 // DistanceTableEntry reads a table at [y1][x1][y2][x2]; 255 for a square outside the table's board.
 uint8_t DistanceTableEntry(TDistanceTable table, int x1, int y1, int x2, int y2);
 // MoveDistance: the moves a piece of the rank needs from (x1, y1) to (x2, y2) in the mode. A Five uses
