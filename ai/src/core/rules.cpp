@@ -64,7 +64,40 @@ bool OpponentNineFirstInLine(int x2, int y2) {
     return false;
 }
 
+// The side's latest move of each piece, kept through a bracket of candidate checks: Latest[id] is
+// the highest of n - 2, n - 4, ... (down to 1) whose record moved PieceId id, 0 for none.
+struct TLatestMoves {
+    bool Bracketed;   // inside BeginCandidateChecks .. EndCandidateChecks
+    bool Known;       // Latest below belongs to this bracket
+    int Latest[256];
+};
+TLatestMoves LatestMoves;
+
+// LatestMoveOf: the latest of the side's moves n - 2, n - 4, ... that moved the piece; 0 for none.
+int LatestMoveOf(uint8_t pieceId, int n) {
+    TLatestMoves& t = LatestMoves;
+    if (!t.Bracketed) {
+        int k = n - 2;
+        while (k >= 1 && AIMoveHistory[k].MoverId != pieceId) k -= 2;
+        return k >= 1 ? k : 0;
+    }
+    if (!t.Known) {
+        std::memset(t.Latest, 0, sizeof t.Latest);
+        // From the oldest up, so the latest move of each piece is the one left standing.
+        for (int k = (n - 2) % 2 != 0 ? 1 : 2; k <= n - 2; k += 2) t.Latest[AIMoveHistory[k].MoverId] = k;
+        t.Known = true;
+    }
+    return t.Latest[pieceId];
+}
+
 }  // namespace
+
+void BeginCandidateChecks() {
+    LatestMoves.Bracketed = true;
+    LatestMoves.Known = false;
+}
+
+void EndCandidateChecks() { LatestMoves.Bracketed = false; }
 
 bool IsChaseStep(int k, int& x, int& y, uint8_t& chasedId) {
     if (!IsChasePair(k)) return false;
@@ -141,8 +174,7 @@ bool ResumedChaseViolation(int x1, int y1, int x2, int y2, bool evading) {
     const TBoardSquare& mover = AIBoard.at(x1, y1);
     if (AIBoard.at(x2, y2).Occupant != sdEmpty || mover.MoveCount <= 0) return false;
     // Step 2. The piece's latest move.
-    int k = n - 2;
-    while (k >= 1 && AIMoveHistory[k].MoverId != mover.PieceId) k -= 2;
+    const int k = LatestMoveOf(mover.PieceId, n);
     if (k < 1) return false;
     // Step 3. That move chased a piece, the chase was paused, the candidate comes back next to the
     // chased piece, which is still there, and the chase had gone on for two steps at least.

@@ -84,6 +84,7 @@ void RemoveSearchMove(int index) {
 
 void RemoveRuleViolations() {
     TSearchState& s = SearchState;
+    BeginCandidateChecks();
     int i = 1;
     while (i <= s.MoveCounts[s.Ply] && s.MoveCounts[s.Ply] > 1) {
         const TSearchMove& m = s.ListMove(i);
@@ -106,6 +107,7 @@ void RemoveRuleViolations() {
         SearchPasses::LogRuleViolation(code, m.FromX, m.FromY, m.ToX, m.ToY);
         RemoveSearchMove(i);
     }
+    EndCandidateChecks();
 }
 
 void MarkPreferredMoves() {
