@@ -22,8 +22,6 @@ const TBoardSquare* PlaySquare(int x, int y) {
     return s.Occupant == sdNone ? nullptr : &s;
 }
 
-// The rank of a piece as known: the true rank of an AI piece, the believed rank of an opponent piece.
-int KnownRank(const TBoardSquare& s) { return s.Occupant == sdAI ? s.Rank : s.BelievedRank; }
 
 void TakeStrongest(TNeighbourSummary& n, const TBoardSquare& s, int rank, int x, int y) {
     n.StrongestId = s.PieceId;
@@ -98,27 +96,34 @@ namespace {
 // ScanNeighbours is NeighbourSummary on one board, which it reads through a local reference and with
 // the move options copied once: its stores into the summary could otherwise make every board read go
 // through the thread's board pointer again. Inner: (x, y) is on the play area, so every square within
-// two steps lies in the board array and needs no bounds test.
-template <bool Inner>
-TNeighbourSummary ScanNeighbours(const TBoard& board, int x, int y, int side) {
+// two steps lies in the board array and needs no bounds test. FixedSide: the side, sdAI or sdOpponent,
+// known when compiled; 0 for a side given in side.
+template <bool Inner, int FixedSide>
+TNeighbourSummary ScanNeighbours(const TBoard& board, int x, int y, int givenSide) {
+    const int side = FixedSide != 0 ? FixedSide : givenSide;
     TNeighbourSummary n{};
     n.StrongestRank = 255;
     const bool diagonals = DiagonalMovesOff == 0, jumps = JumpMovesOff == 0, barriers = BarrierMovesOff == 0;
-    // The square (cx, cy), or nullptr for an off-board or lake square.
-    auto playSquare = [&board](int cx, int cy) -> const TBoardSquare* {
+    // The piece of the side on (cx, cy), or nullptr. Guard and lake squares hold sdNone, which is no
+    // piece's side; only a side given at run time could be that.
+    auto sidePiece = [&](int cx, int cy) -> const TBoardSquare* {
         if (!Inner && !TBoard::InArray(cx, cy)) return nullptr;
         const TBoardSquare& s = board.at(cx, cy);
-        return s.Occupant == sdNone ? nullptr : &s;
+        if (s.Occupant != side || (FixedSide == 0 && s.Occupant == sdNone)) return nullptr;
+        return &s;
     };
+    // The rank of a piece of the side as known: the true rank of an AI piece, the believed rank of an
+    // opponent piece.
+    auto rankOf = [&](const TBoardSquare& s) -> int { return side == sdAI ? s.Rank : s.BelievedRank; };
     // The striking piece of the side on (cx, cy) as known of the rank, or nullptr.
     auto striker = [&](int cx, int cy, int rank) -> const TBoardSquare* {
-        const TBoardSquare* s = playSquare(cx, cy);
-        return s != nullptr && s->Occupant == side && KnownRank(*s) == rank && IsStrikerStatus(s->Status) ? s : nullptr;
+        const TBoardSquare* s = sidePiece(cx, cy);
+        return s != nullptr && rankOf(*s) == rank && IsStrikerStatus(s->Status) ? s : nullptr;
     };
     auto addAdjacent = [&](int cx, int cy) {
-        const TBoardSquare* s = playSquare(cx, cy);
-        if (s == nullptr || s->Occupant != side) return;
-        const int rank = KnownRank(*s);
+        const TBoardSquare* s = sidePiece(cx, cy);
+        if (s == nullptr) return;
+        const int rank = rankOf(*s);
         if (rank < 1 || rank > 10) return;
         if (rank < n.StrongestRank) TakeStrongest(n, *s, rank, cx, cy);
         if (rank == rkSpy) {
@@ -151,8 +156,9 @@ TNeighbourSummary ScanNeighbours(const TBoard& board, int x, int y, int side) {
             const int cx = x + 2 * dx, cy = y + 2 * dy;
             const TBoardSquare* s = striker(cx, cy, rkLieutenant);
             if (s == nullptr) continue;
-            const TBoardSquare* middle = playSquare(x + dx, y + dy);
-            if (middle == nullptr || (middle->Occupant != sdAI && middle->Occupant != sdOpponent)) continue;
+            // The middle square lies between two squares of the array.
+            const uint8_t middle = board.at(x + dx, y + dy).Occupant;
+            if (middle != sdAI && middle != sdOpponent) continue;
             n.JumpId = s->PieceId;
             n.JumpX = static_cast<uint8_t>(cx);
             n.JumpY = static_cast<uint8_t>(cy);
@@ -179,8 +185,9 @@ TNeighbourSummary ScanNeighbours(const TBoard& board, int x, int y, int side) {
 }  // namespace
 
 TNeighbourSummary NeighbourSummary(int x, int y, int side) {
-    if (OnPlayArea(x, y)) return ScanNeighbours<true>(AIBoard, x, y, side);
-    if (TBoard::InArray(x, y)) return ScanNeighbours<false>(AIBoard, x, y, side);
+    if (OnPlayArea(x, y) && side == sdAI) return ScanNeighbours<true, sdAI>(AIBoard, x, y, side);
+    if (OnPlayArea(x, y) && side == sdOpponent) return ScanNeighbours<true, sdOpponent>(AIBoard, x, y, side);
+    if (TBoard::InArray(x, y)) return ScanNeighbours<false, 0>(AIBoard, x, y, side);
     TNeighbourSummary n{};
     n.StrongestRank = 255;
     return n;
