@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cmath>
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 #include <cstdint>
 #include <string>
 
@@ -300,6 +303,19 @@ inline int RoundHalfEven(long double value) {
     if (rounded > INT32_MAX) return INT32_MAX;
     if (rounded < INT32_MIN) return INT32_MIN;
     return static_cast<int>(rounded);
+}
+// RoundHalfEven of a double: the same rounding by the SSE conversion, which reads the default mode from
+// its own control register and spares the value the trip through memory onto the x87 stack. Out of
+// range both conversions give the same integer indefinite, which saturates alike.
+inline int RoundHalfEven(double value) {
+#if defined(__x86_64__)
+    const long long rounded = _mm_cvtsd_si64(_mm_set_sd(value));
+    if (rounded > INT32_MAX) return INT32_MAX;
+    if (rounded < INT32_MIN) return INT32_MIN;
+    return static_cast<int>(rounded);
+#else
+    return RoundHalfEven(static_cast<long double>(value));
+#endif
 }
 
 // ShowMessage passes a text to the host's message box, or to standard error when the host has none.
