@@ -16,31 +16,38 @@ constexpr int UUThreshold[7] = {0, 1, 99, 10, 99, 30, 99};
 bool IsGuessedStatus(int status) { return status >= ksSpeculative && status <= ksExact; }
 bool IsMatchedOrKnown(int status) { return status == ksMatched || status == ksKnown; }
 
-// SortKeys[list index 1..100]: the SortKey of each move of the ply being sorted, side by side so the
-// partitions do not walk the whole move records. Only the search's own thread sorts.
-int32_t SortKeys[MaxPlyMoves + 1];
+// The ply's sort works on its own copy of the order: Order[position 1..100] the list index, Keys[position]
+// that move's SortKey, side by side so the partitions do not walk the whole move records. Only the
+// search's own thread sorts.
+struct TSortWork {
+    uint8_t Order[MaxPlyMoves + 1];
+    int32_t Keys[MaxPlyMoves + 1];
+};
+TSortWork SortWork;
 
-int32_t KeyAt(int position) { return SortKeys[SearchState.SortedMoves[SearchState.Ply][position]]; }
-
-void SwapIndexBytes(int a, int b) {
-    uint8_t* index = SearchState.SortedMoves[SearchState.Ply];
-    const uint8_t t = index[a];
-    index[a] = index[b];
-    index[b] = t;
+void SwapPositions(int a, int b) {
+    TSortWork& w = SortWork;
+    const uint8_t index = w.Order[a];
+    w.Order[a] = w.Order[b];
+    w.Order[b] = index;
+    const int32_t key = w.Keys[a];
+    w.Keys[a] = w.Keys[b];
+    w.Keys[b] = key;
 }
 
 int PartitionMoveIndex(int lo, int hi) {
-    const int32_t pivot = KeyAt(lo);
+    const int32_t* keys = SortWork.Keys;
+    const int32_t pivot = keys[lo];
     int i = lo + 1;
     int j = hi;
     if (j >= i) {
         do {
-            while (i <= hi && KeyAt(i) > pivot) ++i;
-            while (j > lo && KeyAt(j) <= pivot) --j;
-            if (j > i) SwapIndexBytes(i, j);
+            while (i <= hi && keys[i] > pivot) ++i;
+            while (j > lo && keys[j] <= pivot) --j;
+            if (j > i) SwapPositions(i, j);
         } while (j >= i);
     }
-    SwapIndexBytes(j, lo);
+    SwapPositions(j, lo);
     return j;
 }
 
@@ -206,10 +213,12 @@ void SortSearchMoves() {
         move.SortPosition = static_cast<uint8_t>(m);
         const int category = move.SortCategory <= scLosing ? int{move.SortCategory} : int{scNormal};
         move.SortKey = move.Net() + CategoryBonus[category];
-        SortKeys[m] = move.SortKey;
+        SortWork.Order[m] = static_cast<uint8_t>(m);
+        SortWork.Keys[m] = move.SortKey;
     }
     if (count > 1) {
         QuickSortMoveIndex(1, count);
+        std::memcpy(&s.SortedMoves[s.Ply][1], &SortWork.Order[1], static_cast<size_t>(count));
         for (int p = 1; p <= count; ++p) s.SortedMove(p).SortPosition = static_cast<uint8_t>(p);
     }
 }
