@@ -10,7 +10,15 @@
 
 // AttackBeats: the attacking rank wins against the defending rank. A Spy beats a One only when it
 // attacks, only an Eight beats a Bomb, the Flag always loses, and equal ranks win only with Aggression.
-bool AttackBeats(int attacker, int defender);
+// Inline: the neighbour scans ask it for every piece they meet.
+inline bool AttackBeats(int attacker, int defender) {
+    if (attacker < 1 || attacker > 10) return false;
+    if (defender == rkMarshal) return attacker == rkSpy || (attacker == rkMarshal && Aggression == 1);
+    if (defender >= 2 && defender <= 10) return attacker < defender || (attacker == defender && Aggression == 1);
+    if (defender == rkFlag) return true;
+    if (defender == rkBomb) return attacker == rkMiner;
+    return false;
+}
 // AttackRemovesDefender: the defender leaves the board (it loses or ties).
 bool AttackRemovesDefender(int attacker, int defender);
 // IsIgnorableAttacker: outside Blitz, a pairing the route search and the predictions may disregard.

@@ -195,19 +195,24 @@ TNeighbourSummary NeighbourSummary(int x, int y, int side) {
 
 bool AdjacentAIBeater(int x, int y, int rank) {
     if (!TBoard::InArray(x, y)) return false;
+    const TBoard& board = AIBoard;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
-        const TBoardSquare* s = PlaySquare(x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
-        if (s != nullptr && s->Occupant == sdAI && AttackBeats(s->Rank, rank)) return true;
+        const int nx = x + DirectionOrder[d].DX, ny = y + DirectionOrder[d].DY;
+        if (!TBoard::InArray(nx, ny)) continue;
+        const TBoardSquare& s = board.at(nx, ny);
+        if (s.Occupant == sdAI && AttackBeats(s.Rank, rank)) return true;
     }
     return false;
 }
 
 bool AdjacentOpponentBeater(int x, int y, int rank) {
     if (!TBoard::InArray(x, y)) return false;
+    const TBoard& board = AIBoard;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
-        const TBoardSquare* s = PlaySquare(x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
-        if (s != nullptr && s->Occupant == sdOpponent && s->Status != ksNone && AttackBeats(s->BelievedRank, rank))
-            return true;
+        const int nx = x + DirectionOrder[d].DX, ny = y + DirectionOrder[d].DY;
+        if (!TBoard::InArray(nx, ny)) continue;
+        const TBoardSquare& s = board.at(nx, ny);
+        if (s.Occupant == sdOpponent && s.Status != ksNone && AttackBeats(s.BelievedRank, rank)) return true;
     }
     return false;
 }
