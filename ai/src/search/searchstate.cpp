@@ -1,7 +1,10 @@
 // searchstate.cpp -- the one search state and the labels of the rating columns.
 #include "searchstate.h"
 
-#include <cstddef>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 TSearchState SearchState;
 uint8_t LaneMovedCounts[4];
@@ -11,10 +14,16 @@ const char* const RatingColumnLabels[RatingColumnCount] = {
     "T-F", "F-S", "LPE", "T-M", "Net", "Rev", "Final", "TER", "T-U", "Zug"};
 
 void PrepareSearchState() {
-    // Each page is written with what it holds: the contents stay, and the kernel maps the page now.
-    constexpr size_t Page = 4096;
-    volatile uint8_t* bytes = reinterpret_cast<volatile uint8_t*>(&SearchState);
-    for (size_t at = 0; at < sizeof SearchState; at += Page) bytes[at] = bytes[at];
+#ifdef MADV_POPULATE_WRITE
+    // The kernel maps the pages writable without touching their contents; a kernel that does not know
+    // the request refuses it, and the first search maps them as before.
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pageSize <= 0) return;
+    const auto page = static_cast<uintptr_t>(pageSize);
+    const auto start = reinterpret_cast<uintptr_t>(&SearchState) & ~(page - 1);
+    const auto end = reinterpret_cast<uintptr_t>(&SearchState) + sizeof SearchState;
+    madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#endif
 }
 
 const TMoveRecord& HistoryRecord(int n) {

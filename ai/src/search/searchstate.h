@@ -203,7 +203,7 @@ struct TSearchState {
 
 extern TSearchState SearchState;
 // PrepareSearchState maps the pages of SearchState in, contents unchanged, so that a game's set-up
-// takes their first-touch faults rather than its first search. No search may be running.
+// takes their first-touch faults rather than its first search.
 void PrepareSearchState();
 
 // LaneMovedCounts[1..3]: the computer's moved pieces on each Classic lane; rebuilt at every ply.
