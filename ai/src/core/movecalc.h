@@ -22,7 +22,7 @@ uint8_t FindRankRow(int rank);
 uint8_t MirrorRow(int y, int side);
 uint8_t MirrorColumn(int x, int side);
 // OppositeSide: 1 gives 2, 2 gives 1, anything else 0.
-uint8_t OppositeSide(int side);
+inline uint8_t OppositeSide(int side) { return side == sdAI ? sdOpponent : side == sdOpponent ? sdAI : 0; }
 
 // IsBetween: v lies between a and b, both included, in either order.
 bool IsBetween(int v, int a, int b);
