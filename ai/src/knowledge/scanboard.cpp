@@ -407,11 +407,12 @@ void UUNeighbourScan(int x, int y, int rank, uint8_t& count, uint8_t& percent, i
     percent = 0;
     offset = 0;
     if (!OnPlayArea(x, y) || rank < 1 || rank > 10 || SideTotals[sdOpponent].UnknownUnmovedMobiles == 0) return;
+    const TBoard& board = AIBoard;   // the neighbours lie in the array: (x, y) is on the play area
     int total = 0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
-        const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
-        const TBoardSquare* s = PlaySquare(nx, ny);
-        if (s == nullptr || s->Occupant != sdOpponent || s->BelievedRank != rkUnknownUnmoved) continue;
+        const int nx = x + DirectionOrder[d].DX, ny = y + DirectionOrder[d].DY;
+        const TBoardSquare* s = &board.at(nx, ny);
+        if (s->Occupant != sdOpponent || s->BelievedRank != rkUnknownUnmoved) continue;
         ++count;
         if (attackValue(nx, ny, rank) >= 0) continue;  // worth striking first: no risk to weigh
         const uint8_t* odds = UUMobileRankOdds[ny][nx];
@@ -425,12 +426,12 @@ void UUNeighbourScanExtra(int x, int y, int rank, uint8_t& count, uint8_t& perce
     percent = 0;
     offset = 0;
     if (!OnPlayArea(x, y) || rank < 1 || rank > 10) return;
+    const TBoard& board = AIBoard;   // the neighbours lie in the array: (x, y) is on the play area
     int total = 0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
-        const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
-        const TBoardSquare* s = PlaySquare(nx, ny);
-        if (s == nullptr || s->Occupant != sdOpponent || s->BelievedRank < 1 || s->BelievedRank > 10 ||
-            !IsGuessedStatus(s->Status))
+        const int nx = x + DirectionOrder[d].DX, ny = y + DirectionOrder[d].DY;
+        const TBoardSquare* s = &board.at(nx, ny);
+        if (s->Occupant != sdOpponent || s->BelievedRank < 1 || s->BelievedRank > 10 || !IsGuessedStatus(s->Status))
             continue;
         ++count;
         const uint8_t* guessed = GuessedRankOdds[ny][nx];
