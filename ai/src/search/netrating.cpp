@@ -51,8 +51,18 @@ int PartitionMoveIndex(int lo, int hi) {
     return j;
 }
 
+// InOrder: the keys of positions lo..hi never rise. Partitioning such a range takes its first position
+// as the pivot, finds nothing above it, leaves every position where it is and goes on with the rest,
+// which is in order too: the sort would end with the range unchanged.
+bool InOrder(int lo, int hi) {
+    const int32_t* keys = SortWork.Keys;
+    for (int p = lo; p < hi; ++p)
+        if (keys[p + 1] > keys[p]) return false;
+    return true;
+}
+
 void QuickSortMoveIndex(int lo, int hi) {
-    if (lo < hi) {
+    if (lo < hi && !InOrder(lo, hi)) {
         const int p = PartitionMoveIndex(lo, hi);
         QuickSortMoveIndex(lo, p - 1);
         QuickSortMoveIndex(p + 1, hi);
