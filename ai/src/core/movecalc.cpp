@@ -79,7 +79,6 @@ bool IsInOwnHalf(int y, int side) {
     return false;
 }
 
-bool IsPowerSquare(int x, int y) { return ::IsPowerSquare(AIModeGeometry, x, y); }
 
 bool IsPathClear(int x1, int y1, int x2, int y2, bool includeTarget) {
     return ::IsPathClear(AIBoard, x1, y1, x2, y2, includeTarget);

@@ -78,7 +78,9 @@ bool IsLakeSquare(const TModeGeometry& geometry, int x, int y);
 uint8_t SquareIndex(const TModeGeometry& geometry, int x, int y);
 
 // IsPowerSquare: (x, y) is on the power row and one of its power columns (only in Enhanced).
-bool IsPowerSquare(const TModeGeometry& geometry, int x, int y);
+inline bool IsPowerSquare(const TModeGeometry& geometry, int x, int y) {
+    return geometry.PowerRow != 0 && y == geometry.PowerRow && x >= 1 && x <= 11 && geometry.PowerColumns[x] != 0;
+}
 
 // IsPathClear: the squares share a column or a row and every square strictly between them is empty,
 // and so is (x2, y2) when includeTarget is set; true for the same square, false for squares on
