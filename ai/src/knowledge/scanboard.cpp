@@ -22,7 +22,6 @@ const TBoardSquare* PlaySquare(int x, int y) {
     return s.Occupant == sdNone ? nullptr : &s;
 }
 
-
 void TakeStrongest(TNeighbourSummary& n, const TBoardSquare& s, int rank, int x, int y) {
     n.StrongestId = s.PieceId;
     n.StrongestRank = static_cast<uint8_t>(rank);
@@ -99,7 +98,7 @@ namespace {
 // the move options copied once: its stores into the summary could otherwise make every board read go
 // through the thread's board pointer again. Inner: (x, y) is on the play area, so every square within
 // two steps lies in the board array and needs no bounds test. FixedSide: the side, sdAI or sdOpponent,
-// known when compiled; 0 for a side given in side.
+// known when compiled; 0 for the side given in givenSide.
 template <bool Inner, int FixedSide>
 TNeighbourSummary ScanNeighbours(const TBoard& board, int x, int y, int givenSide) {
     const int side = FixedSide != 0 ? FixedSide : givenSide;
@@ -138,7 +137,7 @@ TNeighbourSummary ScanNeighbours(const TBoard& board, int x, int y, int givenSid
         }
     };
     // Step 1. Orthogonal neighbours.
-    for (int d = 0; d < 4; ++d) addAdjacent(x + DirectionOrder[DirOrthogonal + d].DX, y + DirectionOrder[DirOrthogonal + d].DY);
+    for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) addAdjacent(x + DirectionOrder[d].DX, y + DirectionOrder[d].DY);
     // Step 2. Diagonal Fives.
     if (diagonals)
         for (int d = 0; d < 4; ++d) {
