@@ -213,6 +213,7 @@ void GenerateMoves() {
     std::memset(OtherSummaries.Known, 0, sizeof OtherSummaries.Known);
     ListingWindow.Active = true;
     ListingWindow.Window = TwoSquaresWindow(AIMoveHistory, AIMoveNumber, TwoSquaresSetting);
+    BeginCandidateChecks();
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
             const TBoardSquare& sq = AIBoard.at(x, y);
@@ -233,6 +234,7 @@ void GenerateMoves() {
         }
     OtherSummaries.Active = false;
     ListingWindow.Active = false;
+    EndCandidateChecks();
 }
 
 void AddMove(int fromX, int fromY, int toX, int toY, int kind, int rank, int believed) {
