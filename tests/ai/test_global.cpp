@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include "global.h"
@@ -48,6 +49,24 @@ TEST(Global, RoundHalfEvenMatchesNearbyint) {
     // Beyond the int range the result saturates.
     EXPECT_EQ(RoundHalfEven(1e12L), INT32_MAX);
     EXPECT_EQ(RoundHalfEven(-1e12L), INT32_MIN);
+}
+
+// A double rounds by its own conversion exactly as the same value does in extended precision, out of
+// range and for a NaN as well.
+TEST(Global, RoundHalfEvenOfDoubleMatchesExtended) {
+    const double cases[] = {0.0, -0.0, 0.5, -0.5, 1.5, -2.5, 0.49999999999999994, 0.5000000000000001, 99.5,
+                            -100.5, 2147483646.5, 2147483647.5, -2147483648.5, 1e12, -1e12, 1e300, -1e300,
+                            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()};
+    for (double v : cases) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(RoundHalfEven(v), RoundHalfEven(static_cast<long double>(v)));
+    }
+    for (int base = -3000; base <= 3000; base += 7)
+        for (double weight : {0.05, 0.1, 0.15, 0.25, 0.5, 0.667, 0.875, 1.5}) {
+            const double v = base * weight / 100.0 * 3;
+            ASSERT_EQ(RoundHalfEven(v), RoundHalfEven(static_cast<long double>(v))) << base << " * " << weight;
+        }
 }
 
 TEST(Global, DirectionOrder) {

@@ -297,6 +297,21 @@ TEST_F(RulesResumedChase, PausedChaseMayNotResume) {
     EXPECT_FALSE(ResumedChaseViolation(1, 1, 1, 2, false));
 }
 
+// Within a bracket of candidate checks the rule keeps the pieces' latest moves: the answers stay those
+// read straight from the history, for the chaser and for a piece whose latest move was no chase.
+TEST_F(RulesResumedChase, BracketedChecksAnswerAlike) {
+    BeginCandidateChecks();
+    EXPECT_TRUE(ResumedChaseViolation(1, 1, 2, 1, false));
+    EXPECT_TRUE(ResumedChaseViolation(1, 1, 1, 2, false));
+    EXPECT_FALSE(ResumedChaseViolation(1, 1, 1, 2, true));
+    EndCandidateChecks();
+    const TMoveRecord& filler = AIMoveHistory[10];
+    const bool unbracketed = ResumedChaseViolation(filler.ToX, filler.ToY, filler.FromX, filler.FromY, false);
+    BeginCandidateChecks();
+    EXPECT_EQ(ResumedChaseViolation(filler.ToX, filler.ToY, filler.FromX, filler.FromY, false), unbracketed);
+    EndCandidateChecks();
+}
+
 TEST_F(RulesResumedChase, SomethingChangedNearTheChasedPiece) {
     struct Case {
         const char* Name;

@@ -62,14 +62,6 @@ TModeCounts CustomPieceCounts;
 TDirection AIDirectionTables[24];
 
 namespace {
-constexpr TDirection DirectionOrder[24] = {
-    {0, 1}, {1, 0}, {-1, 0}, {0, -1},                                  // orthogonal
-    {-1, -1}, {1, 1}, {-1, 1}, {1, -1},                                // diagonal, first form
-    {1, 1}, {-1, -1}, {-1, 1}, {1, -1},                                // diagonal, second form
-    {0, 2}, {2, 0}, {-2, 0}, {0, -2},                                  // jump
-    {0, 1}, {1, 0}, {-1, 0}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}  // eight neighbours
-};
-
 // The tables hold their values from load on, as the new-game reset would fill them.
 struct TDirectionLoader {
     TDirectionLoader() { FillDirectionTables(); }

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cmath>
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 #include <cstdint>
 #include <string>
 
@@ -97,6 +100,14 @@ struct TDirection {
 // AIDirectionTables: [0..3] orthogonal, [4..7] diagonal first form, [8..11] diagonal second form,
 // [12..15] jump, [16..23] the eight neighbours.
 extern TDirection AIDirectionTables[24];
+// DirectionOrder: the values the tables always hold, for scans that want them as constants.
+constexpr TDirection DirectionOrder[24] = {
+    {0, 1}, {1, 0}, {-1, 0}, {0, -1},                                  // orthogonal
+    {-1, -1}, {1, 1}, {-1, 1}, {1, -1},                                // diagonal, first form
+    {1, 1}, {-1, -1}, {-1, 1}, {1, -1},                                // diagonal, second form
+    {0, 2}, {2, 0}, {-2, 0}, {0, -2},                                  // jump
+    {0, 1}, {1, 0}, {-1, 0}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}  // eight neighbours
+};
 constexpr int DirOrthogonal = 0;
 constexpr int DirDiagonal1 = 4;
 constexpr int DirDiagonal2 = 8;
@@ -292,6 +303,19 @@ inline int RoundHalfEven(long double value) {
     if (rounded > INT32_MAX) return INT32_MAX;
     if (rounded < INT32_MIN) return INT32_MIN;
     return static_cast<int>(rounded);
+}
+// RoundHalfEven of a double: the same rounding by the SSE conversion, which reads the default mode from
+// its own control register and spares the value the trip through memory onto the x87 stack. Out of
+// range both conversions give the same integer indefinite, which saturates alike.
+inline int RoundHalfEven(double value) {
+#if defined(__x86_64__)
+    const long long rounded = _mm_cvtsd_si64(_mm_set_sd(value));
+    if (rounded > INT32_MAX) return INT32_MAX;
+    if (rounded < INT32_MIN) return INT32_MIN;
+    return static_cast<int>(rounded);
+#else
+    return RoundHalfEven(static_cast<long double>(value));
+#endif
 }
 
 // ShowMessage passes a text to the host's message box, or to standard error when the host has none.

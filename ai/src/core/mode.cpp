@@ -2,6 +2,7 @@
 #include "mode.h"
 
 #include "global.h"
+#include "searchstate.h"
 #include "workers.h"
 
 void InitGameMode(uint8_t mode) {
@@ -11,7 +12,10 @@ void InitGameMode(uint8_t mode) {
     AIModeGeometry = geometry;
     ModeCounts = counts;
     BuildPieceList(ModeCounts, AIPieceList);
+    // The one-time work of the first search is done here, while the player sets the game up.
     StartSearchWorkers();
+    PrepareDistanceTables();
+    PrepareSearchState();
 }
 
 TMoveOptions AIMoveOptions() {

@@ -53,12 +53,6 @@ uint8_t MirrorColumn(int x, int side) {
     return 0;
 }
 
-uint8_t OppositeSide(int side) {
-    if (side == sdAI) return sdOpponent;
-    if (side == sdOpponent) return sdAI;
-    return 0;
-}
-
 bool IsBetween(int v, int a, int b) { return (a <= v && v <= b) || (b <= v && v <= a); }
 
 bool IsBetweenOnLine(int x1, int y1, int x2, int y2, int px, int py) {
@@ -85,7 +79,6 @@ bool IsInOwnHalf(int y, int side) {
     return false;
 }
 
-bool IsPowerSquare(int x, int y) { return ::IsPowerSquare(AIModeGeometry, x, y); }
 
 bool IsPathClear(int x1, int y1, int x2, int y2, bool includeTarget) {
     return ::IsPathClear(AIBoard, x1, y1, x2, y2, includeTarget);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "geometry.h"
+#include "global.h"
 
 // SquareIndex is the PieceId of a piece that starts on (x, y): x + (y - 1) * AIBoardRows, one byte.
 uint8_t SquareIndex(int x, int y);
@@ -22,7 +23,7 @@ uint8_t FindRankRow(int rank);
 uint8_t MirrorRow(int y, int side);
 uint8_t MirrorColumn(int x, int side);
 // OppositeSide: 1 gives 2, 2 gives 1, anything else 0.
-uint8_t OppositeSide(int side);
+inline uint8_t OppositeSide(int side) { return side == sdAI ? sdOpponent : side == sdOpponent ? sdAI : 0; }
 
 // IsBetween: v lies between a and b, both included, in either order.
 bool IsBetween(int v, int a, int b);
@@ -34,8 +35,9 @@ bool IsLaneSquare(int x, int y);
 uint8_t LaneNumber(int x, int y);
 // IsInOwnHalf: the row lies in the side's half of the board.
 bool IsInOwnHalf(int y, int side);
-// IsPowerSquare: (x, y) is a power square of the mode.
-bool IsPowerSquare(int x, int y);
+// IsPowerSquare: (x, y) is a power square of the mode. Inline: the neighbour scans ask it of every
+// square they summarise.
+inline bool IsPowerSquare(int x, int y) { return ::IsPowerSquare(AIModeGeometry, x, y); }
 
 // The move tests of geometry.h on AIBoard with the library's options.
 bool IsPathClear(int x1, int y1, int x2, int y2, bool includeTarget);

@@ -24,15 +24,6 @@ bool MayMeet(int rank, int strongest, int spies) {
 
 }  // namespace
 
-bool AttackBeats(int attacker, int defender) {
-    if (!IsMobileRank(attacker)) return false;
-    if (defender == rkMarshal) return attacker == rkSpy || (attacker == rkMarshal && Aggression == 1);
-    if (defender >= 2 && defender <= 10) return attacker < defender || (attacker == defender && Aggression == 1);
-    if (defender == rkFlag) return true;
-    if (defender == rkBomb) return attacker == rkMiner;
-    return false;
-}
-
 bool AttackRemovesDefender(int attacker, int defender) {
     if (defender == rkMarshal) return attacker == rkMarshal || attacker == rkSpy;
     if (defender >= 2 && defender <= 10) return defender >= attacker;
@@ -54,8 +45,6 @@ bool IsIgnorableAttacker(int rank1, int rank2, int /*status1*/, int status2) {
 int HalfWeightedValue(int value, int percent) {
     return RoundHalfEven(static_cast<long double>(value) * 0.5L * percent / 100.0L);
 }
-
-int MobileCount(int side) { return ::MobileCount(AIRemainingPieces, side); }
 
 void DecrementRemaining(int rank, int side) {
     if (rank < 1 || rank > 12 || !IsSide(side)) return;

@@ -6,9 +6,19 @@
 
 #include <cstdint>
 
+#include "global.h"
+
 // AttackBeats: the attacking rank wins against the defending rank. A Spy beats a One only when it
 // attacks, only an Eight beats a Bomb, the Flag always loses, and equal ranks win only with Aggression.
-bool AttackBeats(int attacker, int defender);
+// Inline: the neighbour scans ask it for every piece they meet.
+inline bool AttackBeats(int attacker, int defender) {
+    if (attacker < 1 || attacker > 10) return false;
+    if (defender == rkMarshal) return attacker == rkSpy || (attacker == rkMarshal && Aggression == 1);
+    if (defender >= 2 && defender <= 10) return attacker < defender || (attacker == defender && Aggression == 1);
+    if (defender == rkFlag) return true;
+    if (defender == rkBomb) return attacker == rkMiner;
+    return false;
+}
 // AttackRemovesDefender: the defender leaves the board (it loses or ties).
 bool AttackRemovesDefender(int attacker, int defender);
 // IsIgnorableAttacker: outside Blitz, a pairing the route search and the predictions may disregard.
@@ -17,8 +27,9 @@ bool IsIgnorableAttacker(int rank1, int rank2, int status1, int status2);
 // HalfWeightedValue: value * 0.5 * percent / 100, rounded halves to even.
 int HalfWeightedValue(int value, int percent);
 
-// MobileCount: live pieces of ranks 1..10 of the side.
-int MobileCount(int side);
+// MobileCount: live pieces of ranks 1..10 of the side. Inline: the valuations ask it for nearly every
+// piece they weigh.
+inline int MobileCount(int side) { return ::MobileCount(AIRemainingPieces, side); }
 // DecrementRemaining lowers the side's live count of the rank by one, never below 0.
 void DecrementRemaining(int rank, int side);
 // SideAheadLevel: 0..3, how far the side is ahead in material (3: the opponent threatens the AI flag).

@@ -64,7 +64,56 @@ bool OpponentNineFirstInLine(int x2, int y2) {
     return false;
 }
 
+// What the rules read of the history for every candidate, kept through a bracket of candidate checks.
+struct THistoryMemo {
+    bool Bracketed;      // inside BeginCandidateChecks .. EndCandidateChecks
+    bool LatestKnown;    // Latest below belongs to this bracket
+    bool ChaseKnown;     // and ChaseStart
+    int Latest[256];     // [PieceId]: the highest of n - 2, n - 4, ... (down to 1) that moved it, 0 for none
+    int ChaseStart;      // where the side's running chase started, 0 for none
+};
+THistoryMemo HistoryMemo;
+
+// LatestMoveOf: the latest of the side's moves n - 2, n - 4, ... that moved the piece; 0 for none.
+int LatestMoveOf(uint8_t pieceId, int n) {
+    THistoryMemo& t = HistoryMemo;
+    if (!t.Bracketed) {
+        int k = n - 2;
+        while (k >= 1 && AIMoveHistory[k].MoverId != pieceId) k -= 2;
+        return k >= 1 ? k : 0;
+    }
+    if (!t.LatestKnown) {
+        std::memset(t.Latest, 0, sizeof t.Latest);
+        // From the oldest up, so the latest move of each piece is the one left standing.
+        for (int k = (n - 2) % 2 != 0 ? 1 : 2; k <= n - 2; k += 2) t.Latest[AIMoveHistory[k].MoverId] = k;
+        t.LatestKnown = true;
+    }
+    return t.Latest[pieceId];
+}
+
+// ChaseStartOf: the first of the unbroken chase steps n - 2, n - 4, ... ; 0 when move n - 2 chased nothing.
+int ChaseStartOf(int n) {
+    THistoryMemo& t = HistoryMemo;
+    if (t.Bracketed && t.ChaseKnown) return t.ChaseStart;
+    int x, y;
+    uint8_t chasedId;
+    int start = 0;
+    for (int k = n - 2; k >= 1 && IsChaseStep(k, x, y, chasedId); k -= 2) start = k;
+    if (t.Bracketed) {
+        t.ChaseStart = start;
+        t.ChaseKnown = true;
+    }
+    return start;
+}
+
 }  // namespace
+
+void BeginCandidateChecks() {
+    HistoryMemo.Bracketed = true;
+    HistoryMemo.LatestKnown = HistoryMemo.ChaseKnown = false;
+}
+
+void EndCandidateChecks() { HistoryMemo.Bracketed = false; }
 
 bool IsChaseStep(int k, int& x, int& y, uint8_t& chasedId) {
     if (!IsChasePair(k)) return false;
@@ -101,10 +150,7 @@ bool MoreSquaresViolation(int x1, int y1, int x2, int y2) {
     const TMoveRecord& previous = AIMoveHistory[n - 2];
     if (x2 == previous.FromX && y2 == previous.FromY) return false;
     // Step 2. Where did the chase start?
-    int x, y;
-    uint8_t chasedId;
-    int start = 0;
-    for (int k = n - 2; k >= 1 && IsChaseStep(k, x, y, chasedId); k -= 2) start = k;
+    const int start = ChaseStartOf(n);
     if (start == 0) return false;
     // Step 3 and 4. The position after each of the chaser's moves of this chase.
     const TPositionSnapshot after = PositionAfter(x1, y1, x2, y2);
@@ -141,8 +187,7 @@ bool ResumedChaseViolation(int x1, int y1, int x2, int y2, bool evading) {
     const TBoardSquare& mover = AIBoard.at(x1, y1);
     if (AIBoard.at(x2, y2).Occupant != sdEmpty || mover.MoveCount <= 0) return false;
     // Step 2. The piece's latest move.
-    int k = n - 2;
-    while (k >= 1 && AIMoveHistory[k].MoverId != mover.PieceId) k -= 2;
+    const int k = LatestMoveOf(mover.PieceId, n);
     if (k < 1) return false;
     // Step 3. That move chased a piece, the chase was paused, the candidate comes back next to the
     // chased piece, which is still there, and the chase had gone on for two steps at least.

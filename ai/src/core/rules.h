@@ -26,6 +26,11 @@ bool ContinuousChaseViolation(int x1, int y1, int x2, int y2, bool evading);
 // ResumedChaseViolation: Classic; a paused chase may not be picked up again unless something around
 // the chased piece changed.
 bool ResumedChaseViolation(int x1, int y1, int x2, int y2, bool evading);
+// BeginCandidateChecks and EndCandidateChecks bracket a run of the predicates over the candidates of
+// one position, during which neither history nor AIMoveNumber changes: the rules may then keep what
+// they read of the history for the next candidate.
+void BeginCandidateChecks();
+void EndCandidateChecks();
 // PositionRepetitionViolation: Classic, from move 12 on; a move may not recreate any earlier position,
 // except by undoing the side's previous move exactly.
 bool PositionRepetitionViolation(int x1, int y1, int x2, int y2, bool evading);

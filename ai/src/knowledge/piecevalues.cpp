@@ -58,33 +58,23 @@ int32_t BaseValue(int x, int y, int r, int s, int o) {
     }
 }
 
-// The expected worth of the mobile the unknown unmoved piece on (x, y) of side o may be, to a striker
-// of rank r worth v.
-int32_t ExpectedMobileOutcome(int r, int o, int x, int y, int32_t v) {
-    double sum = 0.0;
-    for (int i = 1; i <= 10; ++i) {
-        if (!RankPossible(x, y, i)) continue;
-        const double p = RankOdds(x, y, i);
-        if (i > r) {
-            if (r == rkMarshal && i == rkSpy) continue;  // taking a Spy with the One gains nothing
-            sum = static_cast<double>(sum + static_cast<long double>(PieceValue(0, 0, i, o)) * p * 0.667L);
-        } else if (i == r) {
-            if (Aggression == 1)
-                sum += PieceValue(x, y, i, o) * p;
-            else
-                sum += (PieceValue(x, y, i, o) - v) * p;  // both pieces leave
-        } else {
-            sum -= v * p;
-            sum += RoundHalfEven(PieceValue(x, y, i, o) * 0.5 * p);
-        }
-    }
-    return RoundHalfEven(sum);
+// TValueFacts: what PieceValue asks of the whole position for one side. Callers that value many pieces
+// of a side take them once.
+struct TValueFacts {
+    int Side;
+    bool LastMobile;    // the side has one mobile left
+    bool OtherAhead;    // SideAheadLevel of the other side above 0
+};
+
+TValueFacts ValueFacts(int side) {
+    TValueFacts facts{side, MobileCount(side) == 1, false};
+    if (!facts.LastMobile && IsSide(side)) facts.OtherAhead = SideAheadLevel(OppositeSide(side)) > 0;
+    return facts;
 }
 
-}  // namespace
-
-int32_t PieceValue(int x, int y, int rank, int side) {
-    if (MobileCount(side) == 1) return 5000;
+int32_t PieceValueWith(const TValueFacts& facts, int x, int y, int rank) {
+    const int side = facts.Side;
+    if (facts.LastMobile) return 5000;
     if (rank <= 0 || rank > 10 || !IsSide(side)) return 0;
     const int o = OppositeSide(side);
     double v = BaseValue(x, y, rank, side, o);
@@ -92,10 +82,38 @@ int32_t PieceValue(int x, int y, int rank, int side) {
     const long double factor = 1.1L;
     if (SideTotals[side].StrongestMobile == rank && Remaining(rank, side) > Remaining(rank, o))
         v = static_cast<double>(v * factor);
-    if (SideAheadLevel(o) > 0) v = static_cast<double>(v * factor);
+    if (facts.OtherAhead) v = static_cast<double>(v * factor);
     if (y >= 1 && y <= AIBoardRows && IsInOwnHalf(y, o)) v = static_cast<double>(v * factor);
     return RoundHalfEven(v);
 }
+
+// The expected worth of the mobile the unknown unmoved piece on (x, y) of side o may be, to a striker
+// of rank r worth v.
+int32_t ExpectedMobileOutcome(int r, int o, int x, int y, int32_t v) {
+    const TValueFacts facts = ValueFacts(o);
+    double sum = 0.0;
+    for (int i = 1; i <= 10; ++i) {
+        if (!RankPossible(x, y, i)) continue;
+        const double p = RankOdds(x, y, i);
+        if (i > r) {
+            if (r == rkMarshal && i == rkSpy) continue;  // taking a Spy with the One gains nothing
+            sum = static_cast<double>(sum + static_cast<long double>(PieceValueWith(facts, 0, 0, i)) * p * 0.667L);
+        } else if (i == r) {
+            if (Aggression == 1)
+                sum += PieceValueWith(facts, x, y, i) * p;
+            else
+                sum += (PieceValueWith(facts, x, y, i) - v) * p;  // both pieces leave
+        } else {
+            sum -= v * p;
+            sum += RoundHalfEven(PieceValueWith(facts, x, y, i) * 0.5 * p);
+        }
+    }
+    return RoundHalfEven(sum);
+}
+
+}  // namespace
+
+int32_t PieceValue(int x, int y, int rank, int side) { return PieceValueWith(ValueFacts(side), x, y, rank); }
 
 int32_t BombAttackValue(int x, int y, int side) {
     if (!IsSide(side)) return 0;
@@ -119,6 +137,7 @@ int32_t FlagValue(int /*x*/, int /*y*/, int side) {
 
 int32_t AverageUnknownGain(int rank, int x, int y, int side, int32_t moverValue, int32_t defaultValue) {
     if (!IsSide(side)) return defaultValue;
+    const TValueFacts facts = ValueFacts(side);
     uint8_t total = 0;
     int32_t sum = 0;
     for (int i = 1; i <= 10; ++i) {
@@ -126,7 +145,7 @@ int32_t AverageUnknownGain(int rank, int x, int y, int side, int32_t moverValue,
         const int n = UnknownCount(i, side);
         total = static_cast<uint8_t>(total + n);
         if (i > rank || (i == rank && Aggression == 1) || (rank == rkSpy && i == rkMarshal))
-            sum += PieceValue(0, 0, i, side) * n;
+            sum += PieceValueWith(facts, 0, 0, i) * n;
         else if (i < rank)
             sum -= n * moverValue;
     }

@@ -22,38 +22,12 @@ const TBoardSquare* PlaySquare(int x, int y) {
     return s.Occupant == sdNone ? nullptr : &s;
 }
 
-// The rank of a piece as known: the true rank of an AI piece, the believed rank of an opponent piece.
-int KnownRank(const TBoardSquare& s) { return s.Occupant == sdAI ? s.Rank : s.BelievedRank; }
-
-// The piece of the side on (x, y) as known of the rank, or nullptr.
-const TBoardSquare* SidePieceOfRank(int x, int y, int side, int rank) {
-    const TBoardSquare* s = PlaySquare(x, y);
-    return s != nullptr && s->Occupant == side && KnownRank(*s) == rank ? s : nullptr;
-}
-
 void TakeStrongest(TNeighbourSummary& n, const TBoardSquare& s, int rank, int x, int y) {
     n.StrongestId = s.PieceId;
     n.StrongestRank = static_cast<uint8_t>(rank);
     n.StrongestX = static_cast<uint8_t>(x);
     n.StrongestY = static_cast<uint8_t>(y);
     n.StrongestStatus = s.Status;
-}
-
-// An orthogonal neighbour or power-square partner of the side that can strike the square.
-void AddAdjacentStriker(TNeighbourSummary& n, int x, int y, int side) {
-    const TBoardSquare* s = PlaySquare(x, y);
-    if (s == nullptr || s->Occupant != side) return;
-    const int rank = KnownRank(*s);
-    if (rank < 1 || rank > 10) return;
-    if (rank < n.StrongestRank) TakeStrongest(n, *s, rank, x, y);
-    if (rank == rkSpy) {
-        n.SpyAdjacent = 1;
-        n.SpyRank = rkSpy;
-        n.SpyId = s->PieceId;
-        n.SpyX = static_cast<uint8_t>(x);
-        n.SpyY = static_cast<uint8_t>(y);
-        n.SpyStatus = s->Status;
-    }
 }
 
 // The power-square partners of (x, y) in its row, when power squares carry attacks.
@@ -77,9 +51,15 @@ const TBoardSquare* UnprotectedVictim(int x, int y, int rank) {
 // rank, offsetOdds the odds that weigh the value given back.
 template <typename PercentOdds, typename OffsetOdds>
 void AddBeaterOdds(int x, int y, int r, int& percent, int32_t& offset, PercentOdds percentOdds, OffsetOdds offsetOdds) {
+    int32_t value = 0;   // PieceValue(x, y, r, sdOpponent), taken when first wanted
+    bool valued = false;
     auto add = [&](int k) {
         percent = IntMin(100, percent + percentOdds(k));
-        offset += HalfWeightedValue(PieceValue(x, y, r, sdOpponent), offsetOdds(k));
+        if (!valued) {
+            value = PieceValue(x, y, r, sdOpponent);
+            valued = true;
+        }
+        offset += HalfWeightedValue(value, offsetOdds(k));
     };
     if (r == rkMarshal) {
         if (UnknownCount(rkMarshal, sdOpponent) > 0 && Aggression == 1) {
@@ -98,6 +78,8 @@ void AddBeaterOdds(int x, int y, int r, int& percent, int32_t& offset, PercentOd
 }
 
 int32_t WeightedLossBy(double weight, int32_t value, int percent, int32_t offset) {
+    // No chance of a loss weighs zero, as the product below would come to (a zero of either sign).
+    if (percent == 0) return IntMin(value, 0);
     const double loss = static_cast<double>(value - offset) * percent / 100.0 * weight;
     return IntMin(value, RoundHalfEven(loss));
 }
@@ -110,19 +92,58 @@ bool HiddenProtectionPossible(int rank) {
     return PieceClass(rank) == 1 && MayMeetStrongerUnknown(rank, sdOpponent) && AIHasHiddenBeater(rank);
 }
 
-TNeighbourSummary NeighbourSummary(int x, int y, int side) {
+namespace {
+
+// ScanNeighbours is NeighbourSummary on one board, which it reads through a local reference and with
+// the move options copied once: its stores into the summary could otherwise make every board read go
+// through the thread's board pointer again. Inner: (x, y) is on the play area, so every square within
+// two steps lies in the board array and needs no bounds test. FixedSide: the side, sdAI or sdOpponent,
+// known when compiled; 0 for the side given in givenSide.
+template <bool Inner, int FixedSide>
+TNeighbourSummary ScanNeighbours(const TBoard& board, int x, int y, int givenSide) {
+    const int side = FixedSide != 0 ? FixedSide : givenSide;
     TNeighbourSummary n{};
     n.StrongestRank = 255;
-    if (!TBoard::InArray(x, y)) return n;
+    const bool diagonals = DiagonalMovesOff == 0, jumps = JumpMovesOff == 0, barriers = BarrierMovesOff == 0;
+    // The piece of the side on (cx, cy), or nullptr. Guard and lake squares hold sdNone, which is no
+    // piece's side; only a side given at run time could be that.
+    auto sidePiece = [&](int cx, int cy) -> const TBoardSquare* {
+        if (!Inner && !TBoard::InArray(cx, cy)) return nullptr;
+        const TBoardSquare& s = board.at(cx, cy);
+        if (s.Occupant != side || (FixedSide == 0 && s.Occupant == sdNone)) return nullptr;
+        return &s;
+    };
+    // The rank of a piece of the side as known: the true rank of an AI piece, the believed rank of an
+    // opponent piece.
+    auto rankOf = [&](const TBoardSquare& s) -> int { return side == sdAI ? s.Rank : s.BelievedRank; };
+    // The striking piece of the side on (cx, cy) as known of the rank, or nullptr.
+    auto striker = [&](int cx, int cy, int rank) -> const TBoardSquare* {
+        const TBoardSquare* s = sidePiece(cx, cy);
+        return s != nullptr && rankOf(*s) == rank && IsStrikerStatus(s->Status) ? s : nullptr;
+    };
+    auto addAdjacent = [&](int cx, int cy) {
+        const TBoardSquare* s = sidePiece(cx, cy);
+        if (s == nullptr) return;
+        const int rank = rankOf(*s);
+        if (rank < 1 || rank > 10) return;
+        if (rank < n.StrongestRank) TakeStrongest(n, *s, rank, cx, cy);
+        if (rank == rkSpy) {
+            n.SpyAdjacent = 1;
+            n.SpyRank = rkSpy;
+            n.SpyId = s->PieceId;
+            n.SpyX = static_cast<uint8_t>(cx);
+            n.SpyY = static_cast<uint8_t>(cy);
+            n.SpyStatus = s->Status;
+        }
+    };
     // Step 1. Orthogonal neighbours.
-    for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d)
-        AddAdjacentStriker(n, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY, side);
+    for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) addAdjacent(x + DirectionOrder[d].DX, y + DirectionOrder[d].DY);
     // Step 2. Diagonal Fives.
-    if (DiagonalMovesOff == 0)
-        for (int d = DirDiagonal2; d < DirDiagonal2 + 4; ++d) {
-            const int cx = x + AIDirectionTables[d].DX, cy = y + AIDirectionTables[d].DY;
-            const TBoardSquare* s = SidePieceOfRank(cx, cy, side, rkCaptain);
-            if (s == nullptr || !IsStrikerStatus(s->Status)) continue;
+    if (diagonals)
+        for (int d = 0; d < 4; ++d) {
+            const int cx = x + DirectionOrder[DirDiagonal2 + d].DX, cy = y + DirectionOrder[DirDiagonal2 + d].DY;
+            const TBoardSquare* s = striker(cx, cy, rkCaptain);
+            if (s == nullptr) continue;
             n.DiagonalId = s->PieceId;
             n.DiagonalX = static_cast<uint8_t>(cx);
             n.DiagonalY = static_cast<uint8_t>(cy);
@@ -130,14 +151,15 @@ TNeighbourSummary NeighbourSummary(int x, int y, int side) {
             if (rkCaptain < n.StrongestRank) TakeStrongest(n, *s, rkCaptain, cx, cy);
         }
     // Step 3. Sixes jumping over a piece.
-    if (JumpMovesOff == 0)
-        for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
-            const int dx = AIDirectionTables[d].DX, dy = AIDirectionTables[d].DY;
+    if (jumps)
+        for (int d = 0; d < 4; ++d) {
+            const int dx = DirectionOrder[DirOrthogonal + d].DX, dy = DirectionOrder[DirOrthogonal + d].DY;
             const int cx = x + 2 * dx, cy = y + 2 * dy;
-            const TBoardSquare* s = SidePieceOfRank(cx, cy, side, rkLieutenant);
-            if (s == nullptr || !IsStrikerStatus(s->Status)) continue;
-            const TBoardSquare* middle = PlaySquare(x + dx, y + dy);
-            if (middle == nullptr || (middle->Occupant != sdAI && middle->Occupant != sdOpponent)) continue;
+            const TBoardSquare* s = striker(cx, cy, rkLieutenant);
+            if (s == nullptr) continue;
+            // The middle square lies between two squares of the array.
+            const uint8_t middle = board.at(x + dx, y + dy).Occupant;
+            if (middle != sdAI && middle != sdOpponent) continue;
             n.JumpId = s->PieceId;
             n.JumpX = static_cast<uint8_t>(cx);
             n.JumpY = static_cast<uint8_t>(cy);
@@ -145,10 +167,10 @@ TNeighbourSummary NeighbourSummary(int x, int y, int side) {
             if (rkLieutenant < n.StrongestRank) TakeStrongest(n, *s, rkLieutenant, cx, cy);
         }
     // Step 4. A Seven crossing the lake; recorded only when it is the new strongest.
-    if (BarrierMovesOff == 0 && OnPlayArea(x, y) && AIBarrierCrossings[x][y].Valid != 0) {
+    if (barriers && OnPlayArea(x, y) && AIBarrierCrossings[x][y].Valid != 0) {
         const int cx = AIBarrierCrossings[x][y].X, cy = AIBarrierCrossings[x][y].Y;
-        const TBoardSquare* s = SidePieceOfRank(cx, cy, side, rkSergeant);
-        if (s != nullptr && IsStrikerStatus(s->Status) && rkSergeant < n.StrongestRank) {
+        const TBoardSquare* s = TBoard::InArray(cx, cy) ? striker(cx, cy, rkSergeant) : nullptr;
+        if (s != nullptr && rkSergeant < n.StrongestRank) {
             n.BarrierId = s->PieceId;
             n.BarrierX = static_cast<uint8_t>(cx);
             n.BarrierY = static_cast<uint8_t>(cy);
@@ -157,25 +179,41 @@ TNeighbourSummary NeighbourSummary(int x, int y, int side) {
         }
     }
     // Step 5. Power-square partners strike like neighbours.
-    ForEachPowerPartner(x, y, [&](int cx, int cy) { AddAdjacentStriker(n, cx, cy, side); });
+    ForEachPowerPartner(x, y, addAdjacent);
+    return n;
+}
+
+}  // namespace
+
+TNeighbourSummary NeighbourSummary(int x, int y, int side) {
+    if (OnPlayArea(x, y) && side == sdAI) return ScanNeighbours<true, sdAI>(AIBoard, x, y, side);
+    if (OnPlayArea(x, y) && side == sdOpponent) return ScanNeighbours<true, sdOpponent>(AIBoard, x, y, side);
+    if (TBoard::InArray(x, y)) return ScanNeighbours<false, 0>(AIBoard, x, y, side);
+    TNeighbourSummary n{};
+    n.StrongestRank = 255;
     return n;
 }
 
 bool AdjacentAIBeater(int x, int y, int rank) {
     if (!TBoard::InArray(x, y)) return false;
+    const TBoard& board = AIBoard;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
-        const TBoardSquare* s = PlaySquare(x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
-        if (s != nullptr && s->Occupant == sdAI && AttackBeats(s->Rank, rank)) return true;
+        const int nx = x + DirectionOrder[d].DX, ny = y + DirectionOrder[d].DY;
+        if (!TBoard::InArray(nx, ny)) continue;
+        const TBoardSquare& s = board.at(nx, ny);
+        if (s.Occupant == sdAI && AttackBeats(s.Rank, rank)) return true;
     }
     return false;
 }
 
 bool AdjacentOpponentBeater(int x, int y, int rank) {
     if (!TBoard::InArray(x, y)) return false;
+    const TBoard& board = AIBoard;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
-        const TBoardSquare* s = PlaySquare(x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
-        if (s != nullptr && s->Occupant == sdOpponent && s->Status != ksNone && AttackBeats(s->BelievedRank, rank))
-            return true;
+        const int nx = x + DirectionOrder[d].DX, ny = y + DirectionOrder[d].DY;
+        if (!TBoard::InArray(nx, ny)) continue;
+        const TBoardSquare& s = board.at(nx, ny);
+        if (s.Occupant == sdOpponent && s.Status != ksNone && AttackBeats(s.BelievedRank, rank)) return true;
     }
     return false;
 }
@@ -324,11 +362,13 @@ uint8_t RangeAttackCheck(int x, int y, int rank, int side, TRangeAttack& found) 
     uint8_t code = 0;
     if (RangeAttacksOff == 1 || !TBoard::InArray(x, y)) return code;
     const int other = OppositeSide(side);
+    const TBoard& board = AIBoard;
     for (int k = 1; k <= 4; ++k) {
-        const int dx = AIDirectionTables[DirOrthogonal + k - 1].DX, dy = AIDirectionTables[DirOrthogonal + k - 1].DY;
+        const int dx = DirectionOrder[DirOrthogonal + k - 1].DX, dy = DirectionOrder[DirOrthogonal + k - 1].DY;
         for (int cx = x + dx, cy = y + dy;; cx += dx, cy += dy) {
-            const TBoardSquare* s = PlaySquare(cx, cy);
-            if (s == nullptr || s->Occupant == side) break;
+            if (!TBoard::InArray(cx, cy)) break;
+            const TBoardSquare* s = &board.at(cx, cy);
+            if (s->Occupant == sdNone || s->Occupant == side) break;
             if (s->Occupant == sdEmpty) continue;
             if (s->Occupant == other && s->BelievedRank == rkScout) {
                 if (rank == rkSpy) {
@@ -366,11 +406,12 @@ void UUNeighbourScan(int x, int y, int rank, uint8_t& count, uint8_t& percent, i
     percent = 0;
     offset = 0;
     if (!OnPlayArea(x, y) || rank < 1 || rank > 10 || SideTotals[sdOpponent].UnknownUnmovedMobiles == 0) return;
+    const TBoard& board = AIBoard;   // the neighbours lie in the array: (x, y) is on the play area
     int total = 0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
-        const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
-        const TBoardSquare* s = PlaySquare(nx, ny);
-        if (s == nullptr || s->Occupant != sdOpponent || s->BelievedRank != rkUnknownUnmoved) continue;
+        const int nx = x + DirectionOrder[d].DX, ny = y + DirectionOrder[d].DY;
+        const TBoardSquare* s = &board.at(nx, ny);
+        if (s->Occupant != sdOpponent || s->BelievedRank != rkUnknownUnmoved) continue;
         ++count;
         if (attackValue(nx, ny, rank) >= 0) continue;  // worth striking first: no risk to weigh
         const uint8_t* odds = UUMobileRankOdds[ny][nx];
@@ -384,12 +425,12 @@ void UUNeighbourScanExtra(int x, int y, int rank, uint8_t& count, uint8_t& perce
     percent = 0;
     offset = 0;
     if (!OnPlayArea(x, y) || rank < 1 || rank > 10) return;
+    const TBoard& board = AIBoard;   // the neighbours lie in the array: (x, y) is on the play area
     int total = 0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
-        const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
-        const TBoardSquare* s = PlaySquare(nx, ny);
-        if (s == nullptr || s->Occupant != sdOpponent || s->BelievedRank < 1 || s->BelievedRank > 10 ||
-            !IsGuessedStatus(s->Status))
+        const int nx = x + DirectionOrder[d].DX, ny = y + DirectionOrder[d].DY;
+        const TBoardSquare* s = &board.at(nx, ny);
+        if (s->Occupant != sdOpponent || s->BelievedRank < 1 || s->BelievedRank > 10 || !IsGuessedStatus(s->Status))
             continue;
         ++count;
         const uint8_t* guessed = GuessedRankOdds[ny][nx];

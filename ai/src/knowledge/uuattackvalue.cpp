@@ -138,8 +138,7 @@ int32_t NominalUUAttackValue(int x, int y, int rank) {
 }
 
 int32_t AdjustedUUAttackValue(int x, int y, int rank) {
-    const int32_t v = NominalUUAttackValue(x, y, rank);
-    if (y < 1 || y > 4 || !OnPlayArea(x, y)) return v;
+    if (y < 1 || y > 4 || !OnPlayArea(x, y)) return NominalUUAttackValue(x, y, rank);
     const TBoardSquare& square = AIBoard.at(x, y);
     if (square.Occupant == sdEmpty || square.MoveCount != 0 || IsMatchedOrKnown(square.Status)) return 0;
     const int cls = PieceClass(rank);
@@ -149,6 +148,8 @@ int32_t AdjustedUUAttackValue(int x, int y, int rank) {
     // Rule 1. Well ahead against nothing stronger: no need to gamble on unknown pieces.
     const int aiAhead = SideAheadLevel(sdAI);
     if ((aiAhead == 2 || aiAhead == 3) && SideTotals[sdOpponent].StrongestMobile >= rank) return -99;
+    // The nominal value, which every rule below bends; the answers above do without it.
+    const int32_t v = NominalUUAttackValue(x, y, rank);
     // Rule 2. The AI flag is in danger: any chance at the opponent's flag is worth taking.
     if (opponentAhead == 3) return IntMax(v, UUAttackEvaluation(rank, sdAI, x, y, RescaledOdds(flag, 4, 5)));
     // Rule 3. Behind, unless the AI flag is sealed for good.

@@ -142,15 +142,16 @@ void SearchMovesOfPly() {
             ++s.Counters.TotalProcessed;
         }
         if (ply == 1) s.Counters.RecursedAtRootMove = s.Counters.TotalRecursed;
-        // Step 6.
-        std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
-        // Step 7. Search deeper, or rate as a leaf.
+        // Step 6-7. Search deeper, or rate as a leaf, each from an empty child line. Only these two
+        // read the child line, so a move searched neither way leaves it as it is.
         if (m.SearchStatus == ssExpand) {
+            std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
             s.CurrentLine[ply] = m;
             ExpandSearchMove(m);
             if (s.TimeUp) break;
             if (f.CutOff) break;
         } else if (m.SearchStatus == ssLeaf) {
+            std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
             s.CurrentLine[ply] = m;
             m.Final() = m.Net();
             ++s.PositionsSearched;

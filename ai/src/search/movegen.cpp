@@ -10,6 +10,7 @@
 #include "positioninfo.h"
 #include "rules.h"
 #include "searchpasses.h"
+#include "twosquares.h"
 
 namespace {
 
@@ -127,6 +128,13 @@ struct TOtherSummaries {
 };
 TOtherSummaries OtherSummaries;
 
+// The Two Squares window of the ply's position, counted once while GenerateMoves runs.
+struct TListingWindow {
+    bool Active;
+    TTwoSquaresWindow Window;
+};
+TListingWindow ListingWindow;
+
 bool MoverLeavesAJump(int fromX, int fromY, int toX, int toY, int otherSide) {
     if (JumpMovesOff != 0 || std::abs(fromX - toX) + std::abs(fromY - toY) != 1) return false;
     const int bx = 2 * fromX - toX, by = 2 * fromY - toY;
@@ -203,6 +211,9 @@ void GenerateMoves() {
     const int side = SearchState.Frame().Side;
     OtherSummaries.Active = true;
     std::memset(OtherSummaries.Known, 0, sizeof OtherSummaries.Known);
+    ListingWindow.Active = true;
+    ListingWindow.Window = TwoSquaresWindow(AIMoveHistory, AIMoveNumber, TwoSquaresSetting);
+    BeginCandidateChecks();
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
             const TBoardSquare& sq = AIBoard.at(x, y);
@@ -222,6 +233,8 @@ void GenerateMoves() {
             FromPart.Active = false;
         }
     OtherSummaries.Active = false;
+    ListingWindow.Active = false;
+    EndCandidateChecks();
 }
 
 void AddMove(int fromX, int fromY, int toX, int toY, int kind, int rank, int believed) {
@@ -231,7 +244,8 @@ void AddMove(int fromX, int fromY, int toX, int toY, int kind, int rank, int bel
     // Step 1. A full list drops the move.
     if (s.MoveCounts[ply] >= MaxPlyMoves) return;
     // Step 2. Repetition rules, for both sides.
-    if (TwoSquaresViolation(fromX, fromY, toX, toY)) {
+    if (ListingWindow.Active ? TwoSquaresViolation(ListingWindow.Window, fromX, fromY, toX, toY)
+                             : TwoSquaresViolation(fromX, fromY, toX, toY)) {
         SearchPasses::LogRuleViolation(1, fromX, fromY, toX, toY);
         return;
     }

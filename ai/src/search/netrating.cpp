@@ -16,28 +16,78 @@ constexpr int UUThreshold[7] = {0, 1, 99, 10, 99, 30, 99};
 bool IsGuessedStatus(int status) { return status >= ksSpeculative && status <= ksExact; }
 bool IsMatchedOrKnown(int status) { return status == ksMatched || status == ksKnown; }
 
-int32_t& KeyAt(int position) {
-    TSearchState& s = SearchState;
-    return s.MoveLists[s.Ply][s.SortedMoves[s.Ply][position]].SortKey;
+// The ply's sort works on its own copy of the order: Order[position 1..100] the list index, Keys[position]
+// that move's SortKey, side by side so the partitions do not walk the whole move records. Only the
+// search's own thread sorts.
+struct TSortWork {
+    uint8_t Order[MaxPlyMoves + 1];
+    int32_t Keys[MaxPlyMoves + 1];
+};
+TSortWork SortWork;
+
+void SwapPositions(int a, int b) {
+    TSortWork& w = SortWork;
+    const uint8_t index = w.Order[a];
+    w.Order[a] = w.Order[b];
+    w.Order[b] = index;
+    const int32_t key = w.Keys[a];
+    w.Keys[a] = w.Keys[b];
+    w.Keys[b] = key;
 }
+
+int PartitionMoveIndex(int lo, int hi) {
+    const int32_t* keys = SortWork.Keys;
+    const int32_t pivot = keys[lo];
+    int i = lo + 1;
+    int j = hi;
+    if (j >= i) {
+        do {
+            while (i <= hi && keys[i] > pivot) ++i;
+            while (j > lo && keys[j] <= pivot) --j;
+            if (j > i) SwapPositions(i, j);
+        } while (j >= i);
+    }
+    SwapPositions(j, lo);
+    return j;
+}
+
+// InOrder: the keys of positions lo..hi never rise. Partitioning such a range takes its first position
+// as the pivot, finds nothing above it, leaves every position where it is and goes on with the rest,
+// which is in order too: the sort would end with the range unchanged.
+bool InOrder(int lo, int hi) {
+    const int32_t* keys = SortWork.Keys;
+    for (int p = lo; p < hi; ++p)
+        if (keys[p + 1] > keys[p]) return false;
+    return true;
+}
+
+void QuickSortMoveIndex(int lo, int hi) {
+    if (lo < hi && !InOrder(lo, hi)) {
+        const int p = PartitionMoveIndex(lo, hi);
+        QuickSortMoveIndex(lo, p - 1);
+        QuickSortMoveIndex(p + 1, hi);
+    }
+}
+
+long double NetFactor(int ply) { return 1.0L - static_cast<long double>(2 * ply - 1) / 100.0L; }
 
 }  // namespace
 
 int32_t NetRating(int32_t columnSum, int ply) {
-    const long double factor = 1.0L - static_cast<long double>(2 * ply - 1) / 100.0L;
-    return RoundHalfEven(factor * static_cast<long double>(columnSum));
+    return RoundHalfEven(NetFactor(ply) * static_cast<long double>(columnSum));
 }
 
 void CalcNetRating() {
-    static constexpr int Summed[19] = {rcAtt, rcTF, rcTB, rcTU, rcTM, rcFP, rcBP, rcLPE, rcRev, rcAUU,
-                                       rcAGP, rcCA, rcCD, rcCO, rcCF, rcET, rcFS, rcZug, rcTER};
     TSearchState& s = SearchState;
+    const long double factor = NetFactor(s.Ply);
     for (int m = 1; m <= s.MoveCounts[s.Ply]; ++m) {
         TSearchMove& move = s.ListMove(m);
         if (move.PassMark) continue;
+        // Every column but Net and Final: the whole row summed, those two taken off again.
         int64_t sum = 0;
-        for (int column : Summed) sum += move.Ratings[column];
-        move.Net() = NetRating(static_cast<int32_t>(sum), s.Ply);
+        for (int32_t rating : move.Ratings) sum += rating;
+        sum -= static_cast<int64_t>(move.Ratings[rcNet]) + move.Ratings[rcFinal];
+        move.Net() = RoundHalfEven(factor * static_cast<long double>(static_cast<int32_t>(sum)));
     }
 }
 
@@ -51,6 +101,7 @@ void RemoveSearchMove(int index) {
 
 void RemoveRuleViolations() {
     TSearchState& s = SearchState;
+    BeginCandidateChecks();
     int i = 1;
     while (i <= s.MoveCounts[s.Ply] && s.MoveCounts[s.Ply] > 1) {
         const TSearchMove& m = s.ListMove(i);
@@ -73,6 +124,7 @@ void RemoveRuleViolations() {
         SearchPasses::LogRuleViolation(code, m.FromX, m.FromY, m.ToX, m.ToY);
         RemoveSearchMove(i);
     }
+    EndCandidateChecks();
 }
 
 void MarkPreferredMoves() {
@@ -161,36 +213,6 @@ void ClassifySearchMoves() {
     }
 }
 
-void SwapIndexBytes(int a, int b) {
-    uint8_t* index = SearchState.SortedMoves[SearchState.Ply];
-    const uint8_t t = index[a];
-    index[a] = index[b];
-    index[b] = t;
-}
-
-int PartitionMoveIndex(int lo, int hi) {
-    const int32_t pivot = KeyAt(lo);
-    int i = lo + 1;
-    int j = hi;
-    if (j >= i) {
-        do {
-            while (i <= hi && KeyAt(i) > pivot) ++i;
-            while (j > lo && KeyAt(j) <= pivot) --j;
-            if (j > i) SwapIndexBytes(i, j);
-        } while (j >= i);
-    }
-    SwapIndexBytes(j, lo);
-    return j;
-}
-
-void QuickSortMoveIndex(int lo, int hi) {
-    if (lo < hi) {
-        const int p = PartitionMoveIndex(lo, hi);
-        QuickSortMoveIndex(lo, p - 1);
-        QuickSortMoveIndex(p + 1, hi);
-    }
-}
-
 void SortSearchMoves() {
     static constexpr int32_t CategoryBonus[4] = {50000, 5000, 0, -5000};
     TSearchState& s = SearchState;
@@ -201,9 +223,12 @@ void SortSearchMoves() {
         move.SortPosition = static_cast<uint8_t>(m);
         const int category = move.SortCategory <= scLosing ? int{move.SortCategory} : int{scNormal};
         move.SortKey = move.Net() + CategoryBonus[category];
+        SortWork.Order[m] = static_cast<uint8_t>(m);
+        SortWork.Keys[m] = move.SortKey;
     }
     if (count > 1) {
         QuickSortMoveIndex(1, count);
+        std::memcpy(&s.SortedMoves[s.Ply][1], &SortWork.Order[1], static_cast<size_t>(count));
         for (int p = 1; p <= count; ++p) s.SortedMove(p).SortPosition = static_cast<uint8_t>(p);
     }
 }

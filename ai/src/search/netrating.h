@@ -21,8 +21,5 @@ void MarkPreferredMoves();
 void ClassifySearchMoves();
 // SortSearchMoves sets the sort keys, the sorted order and each move's SortPosition.
 void SortSearchMoves();
-void QuickSortMoveIndex(int lo, int hi);
-int PartitionMoveIndex(int lo, int hi);
-void SwapIndexBytes(int a, int b);
 // SelectMovesToExpand sets SearchStatus 2 (expand) or 3 (leaf) on the moves to search.
 void SelectMovesToExpand();

@@ -403,30 +403,39 @@ void RateColumnCF() {
 void RateColumnTER() {
     TSearchState& s = SearchState;
     const int count = s.MoveCounts[s.Ply];
-    // What each move gives to the others' sums, read once from the large move records.
+    // What each move gives to the others' sums, read once from the large move records: Gain when it
+    // wins a capture of another target, else Base (the loss of a piece it leaves unprotected, or 0).
     struct TShare {
         uint8_t MoverId, TargetId;
-        bool Wins, LeavesUnprotected;
-        int32_t Gain, Loss;
+        bool Wins;
+        int32_t Gain, Base;
     };
     static TShare shares[MaxPlyMoves + 1];
+    static int winners[MaxPlyMoves + 1];
+    // The Base sums of all the moves and of each piece's moves ([PieceId]; cleared again below).
+    static int64_t baseOfPiece[256];
+    int64_t baseOfAll = 0;
+    int winnerCount = 0;
     for (int j = 1; j <= count; ++j) {
         const TSearchMove& q = s.ListMove(j);
-        shares[j] = {q.MoverId, q.TargetId, q.PredictedResult == arWin && !IsAttackerLost(q.ToThreat),
-                     q.FromThreat == stUnprotected, q.Ratings[rcAtt] / 20, q.MoverValue / 20};
+        const bool wins = q.PredictedResult == arWin && !IsAttackerLost(q.ToThreat);
+        const int32_t base = q.FromThreat == stUnprotected ? -(q.MoverValue / 20) : 0;
+        shares[j] = {q.MoverId, q.TargetId, wins, q.Ratings[rcAtt] / 20, base};
+        baseOfAll += base;
+        baseOfPiece[q.MoverId] += base;
+        if (wins) winners[winnerCount++] = j;
     }
+    // Each move sums over the other pieces' moves: their Bases, with Gain in place of Base for the
+    // winning captures of another target.
     for (int i = 1; i <= count; ++i) {
         TSearchMove& m = s.ListMove(i);
-        int64_t sum = 0;
-        for (int j = 1; j <= count; ++j) {
-            const TShare& q = shares[j];
-            if (q.MoverId == m.MoverId) continue;
-            if (q.Wins && q.TargetId != m.TargetId)
-                sum += q.Gain;
-            else if (q.LeavesUnprotected)
-                sum -= q.Loss;
+        int64_t sum = baseOfAll - baseOfPiece[m.MoverId];
+        for (int w = 0; w < winnerCount; ++w) {
+            const TShare& q = shares[winners[w]];
+            if (q.MoverId != m.MoverId && q.TargetId != m.TargetId) sum += static_cast<int64_t>(q.Gain) - q.Base;
         }
         if (m.ToThreat == stUnprotected) sum -= m.MoverValue / 20;
         m.Ratings[rcTER] = static_cast<int32_t>(sum);
     }
+    for (int j = 1; j <= count; ++j) baseOfPiece[shares[j].MoverId] = 0;
 }

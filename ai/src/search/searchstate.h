@@ -202,6 +202,9 @@ struct TSearchState {
 };
 
 extern TSearchState SearchState;
+// PrepareSearchState maps the pages of SearchState in, contents unchanged, so that a game's set-up
+// takes their first-touch faults rather than its first search.
+void PrepareSearchState();
 
 // LaneMovedCounts[1..3]: the computer's moved pieces on each Classic lane; rebuilt at every ply.
 extern uint8_t LaneMovedCounts[4];

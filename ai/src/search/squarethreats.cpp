@@ -50,6 +50,14 @@ void RangeCheck(int x, int y, int rank, int side, uint8_t& code, uint8_t (&excha
     status = found.Status;
 }
 
+// SameFromSquare: the two moves give the from-square's threat rating the same inputs (the same piece
+// on the same square, as the move list recorded it), so their from-square ratings agree.
+bool SameFromSquare(const TSearchMove& a, const TSearchMove& b) {
+    return a.FromX == b.FromX && a.FromY == b.FromY && a.SearchRank == b.SearchRank && a.MoverId == b.MoverId &&
+           a.FromStatus == b.FromStatus && a.MoverMoveCount == b.MoverMoveCount &&
+           std::memcmp(a.FromNeighbours, b.FromNeighbours, sizeof a.FromNeighbours) == 0;
+}
+
 bool EnemyLastMobile(int otherSide) { return MobileCount(otherSide) == 1; }
 
 // ComputerTargetValue: rule A, a computer strike on a piece believed 1..9.
@@ -140,17 +148,27 @@ bool FirstVisitInLine(int x, int y, int moverId) {
 void RateSquareThreats() {
     TSearchState& s = SearchState;
     const int side = s.Frame().Side;
+    const TSearchMove* previous = nullptr;   // the last move rated, whose from-square part may serve
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.PassMark) continue;
-        // Step 1-2. The from-square as it stands.
-        const bool unknownComputerPiece = side == sdAI && m.FromStatus == 0 && m.MoverMoveCount == 0;
-        const TExchange from = EvaluateExchange(m.FromX, m.FromY, m.SearchRank, side, m.FromStatus,
-                                                SummaryOf(m.FromNeighbours[0]), SummaryOf(m.FromNeighbours[1]),
-                                                unknownComputerPiece, PieceAtLineStart(m.FromX, m.FromY, m.MoverId));
-        m.FromThreat = from.Code;
-        StoreExchange(from, m.FromExchange, m.FromAttackerStatus);
-        RangeCheck(m.FromX, m.FromY, m.SearchRank, side, m.FromThreat, m.FromExchange, m.FromAttackerStatus);
+        // Step 1-2. The from-square as it stands. The moves of one piece are listed together, and the
+        // from-square's threat is the same for each of them: the first one's is copied to the rest.
+        if (previous != nullptr && SameFromSquare(*previous, m)) {
+            m.FromThreat = previous->FromThreat;
+            std::memcpy(m.FromExchange, previous->FromExchange, sizeof m.FromExchange);
+            m.FromAttackerStatus = previous->FromAttackerStatus;
+        } else {
+            const bool unknownComputerPiece = side == sdAI && m.FromStatus == 0 && m.MoverMoveCount == 0;
+            const TExchange from = EvaluateExchange(m.FromX, m.FromY, m.SearchRank, side, m.FromStatus,
+                                                    SummaryOf(m.FromNeighbours[0]), SummaryOf(m.FromNeighbours[1]),
+                                                    unknownComputerPiece,
+                                                    PieceAtLineStart(m.FromX, m.FromY, m.MoverId));
+            m.FromThreat = from.Code;
+            StoreExchange(from, m.FromExchange, m.FromAttackerStatus);
+            RangeCheck(m.FromX, m.FromY, m.SearchRank, side, m.FromThreat, m.FromExchange, m.FromAttackerStatus);
+        }
+        previous = &m;
         // Step 3-4. The to-square once the mover has left; a Scout behind the from-square sees
         // through it, so the square stays empty for the range check as well.
         TBoardSquare& fromSquare = AIBoard.at(m.FromX, m.FromY);

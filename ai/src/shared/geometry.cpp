@@ -125,11 +125,6 @@ uint8_t SquareIndex(const TModeGeometry& geometry, int x, int y) {
     return static_cast<uint8_t>(x + (y - 1) * geometry.Rows);
 }
 
-bool IsPowerSquare(const TModeGeometry& geometry, int x, int y) {
-    return geometry.PowerRow != 0 && y == geometry.PowerRow && x >= 1 && x <= 11 &&
-           geometry.PowerColumns[x] != 0;
-}
-
 bool IsPathClear(const TBoard& board, int x1, int y1, int x2, int y2, bool includeTarget) {
     if (!TBoard::InArray(x1, y1) || !TBoard::InArray(x2, y2)) return false;
     if (x1 == x2 && y1 == y2) return true;
@@ -253,6 +248,8 @@ const TDistanceTables& DistanceTables() {
 }
 
 }  // namespace
+
+void PrepareDistanceTables() { DistanceTables(); }
 
 uint8_t DistanceTableEntry(TDistanceTable table, int x1, int y1, int x2, int y2) {
     if (table >= DistanceTableCount) return 255;

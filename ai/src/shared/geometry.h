@@ -78,7 +78,9 @@ bool IsLakeSquare(const TModeGeometry& geometry, int x, int y);
 uint8_t SquareIndex(const TModeGeometry& geometry, int x, int y);
 
 // IsPowerSquare: (x, y) is on the power row and one of its power columns (only in Enhanced).
-bool IsPowerSquare(const TModeGeometry& geometry, int x, int y);
+inline bool IsPowerSquare(const TModeGeometry& geometry, int x, int y) {
+    return geometry.PowerRow != 0 && y == geometry.PowerRow && x >= 1 && x <= 11 && geometry.PowerColumns[x] != 0;
+}
 
 // IsPathClear: the squares share a column or a row and every square strictly between them is empty,
 // and so is (x2, y2) when includeTarget is set; true for the same square, false for squares on
@@ -129,6 +131,9 @@ enum TDistanceTable : uint8_t {
     dtPlain11Power, dtCaptain11Power, dtSergeant11Power,  // 11 x 11 with power-square transfers
     DistanceTableCount
 };
+// PrepareDistanceTables builds the tables if no reader has yet (the first reader builds them
+// otherwise), so that a game's set-up pays for them and not its first search.
+void PrepareDistanceTables();
 // DistanceTableEntry reads a table at [y1][x1][y2][x2]; 255 for a square outside the table's board.
 uint8_t DistanceTableEntry(TDistanceTable table, int x1, int y1, int x2, int y2);
 // MoveDistance: the moves a piece of the rank needs from (x1, y1) to (x2, y2) in the mode. A Five uses

@@ -1,6 +1,8 @@
 // twosquares.cpp -- the Two Squares rule over a move history.
 #include "twosquares.h"
 
+#include <cstring>
+
 namespace {
 
 // Coordinates beyond this never need a counter: the upper end of a span is not covered.
@@ -25,28 +27,28 @@ struct TLineCounters {
 
 }  // namespace
 
-bool TwoSquaresViolation(const TMoveHistory& history, int moveNumber, int setting, int x1, int y1, int x2,
-                         int y2) {
+TTwoSquaresWindow TwoSquaresWindow(const TMoveHistory& history, int moveNumber, int setting) {
+    TTwoSquaresWindow w{};
     // Step 1. Window and limit.
-    int window, limit;
+    int window;
     if (setting == 0) {
         window = 6;
-        limit = 3;
+        w.Limit = 3;
     } else if (setting == 1) {
         window = 10;
-        limit = 5;
+        w.Limit = 5;
     } else {
-        return false;
+        return w;
     }
     // Step 2. Too early in the game; the records read below are moves n - 2 down to n - window - 2.
     const int n = moveNumber;
-    if (n < window + 4 || n - 2 > MaxMoves) return false;
-
-    TLineCounters counters;
-    // Step 3 and 4. The candidate counts when the same piece moves again.
+    if (n < window + 4 || n - 2 > MaxMoves) return w;
+    w.Applies = true;
     const TMoveRecord& previous = history[n - 2];
-    if (x1 == previous.ToX && y1 == previous.ToY) counters.Cover(x1, y1, x2, y2);
-    // Step 5. The side's earlier moves in the window.
+    w.PreviousToX = previous.ToX;
+    w.PreviousToY = previous.ToY;
+    // Step 3. The side's earlier moves in the window.
+    TLineCounters counters;
     for (int d = 2; d <= window; d += 2) {
         const TMoveRecord& move = history[n - d];
         const TMoveRecord& before = history[n - d - 2];
@@ -54,6 +56,26 @@ bool TwoSquaresViolation(const TMoveHistory& history, int moveNumber, int settin
         if (d == window || (move.FromX == before.ToX && move.FromY == before.ToY))
             counters.Cover(move.FromX, move.FromY, move.ToX, move.ToY);
     }
-    // Step 6.
-    return counters.Exceeds(limit);
+    static_assert(sizeof w.Columns == sizeof counters.Columns && sizeof w.Rows == sizeof counters.Rows);
+    std::memcpy(w.Columns, counters.Columns, sizeof w.Columns);
+    std::memcpy(w.Rows, counters.Rows, sizeof w.Rows);
+    w.Exceeded = counters.Exceeds(w.Limit);
+    return w;
+}
+
+bool TwoSquaresViolation(const TTwoSquaresWindow& window, int x1, int y1, int x2, int y2) {
+    if (!window.Applies) return false;
+    // The candidate only adds to the counts, and only when the same piece moves again.
+    if (window.Exceeded) return true;
+    if (x1 != window.PreviousToX || y1 != window.PreviousToY) return false;
+    TLineCounters counters;
+    std::memcpy(counters.Columns, window.Columns, sizeof counters.Columns);
+    std::memcpy(counters.Rows, window.Rows, sizeof counters.Rows);
+    counters.Cover(x1, y1, x2, y2);
+    return counters.Exceeds(window.Limit);
+}
+
+bool TwoSquaresViolation(const TMoveHistory& history, int moveNumber, int setting, int x1, int y1, int x2,
+                         int y2) {
+    return TwoSquaresViolation(TwoSquaresWindow(history, moveNumber, setting), x1, y1, x2, y2);
 }

@@ -12,3 +12,17 @@
 // or row covered more than the limit. Moves outside 1..2000 and other settings never violate.
 bool TwoSquaresViolation(const TMoveHistory& history, int moveNumber, int setting, int x1, int y1, int x2,
                          int y2);
+
+// TTwoSquaresWindow: the part of the rule's count that is the same for every candidate of a position,
+// the side's earlier moves in the window, counted once for all of them.
+struct TTwoSquaresWindow {
+    bool Applies;                 // false: no candidate can violate
+    int Limit;
+    int PreviousToX, PreviousToY; // where the side's previous move ended
+    int Columns[12], Rows[12];    // [1..11]: how often the window's moves cover the line
+    bool Exceeded;                // the window alone covers some line more than the limit
+};
+// TwoSquaresWindow counts the window for candidates about to be made as move moveNumber.
+TTwoSquaresWindow TwoSquaresWindow(const TMoveHistory& history, int moveNumber, int setting);
+// TwoSquaresViolation over a counted window: the same answer as over the history it was counted from.
+bool TwoSquaresViolation(const TTwoSquaresWindow& window, int x1, int y1, int x2, int y2);
