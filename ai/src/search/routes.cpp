@@ -562,13 +562,32 @@ void CalcTrialRouteDistances(int rank, int x, int y, int side, int ply, int stat
 
 namespace {
 
+// ClearRouteTable clears a table for a new search. A table of RouteTables holds nothing outside the
+// squares its map in ReachMaps marks reached: each table starts cleared, a search writes only the
+// squares it reaches, route marks follow routes, and a table is saved and put back together with its
+// map. Such a table needs only those squares cleared (its map is read before the search clears or
+// replaces it); any other table is cleared whole.
+void ClearRouteTable(TRouteTable& table) {
+    const auto first = reinterpret_cast<uintptr_t>(&RouteTables[1][1]);
+    const auto at = reinterpret_cast<uintptr_t>(&table);
+    if (at < first || at - first >= sizeof RouteTables) {
+        std::memset(&table, 0, sizeof table);
+        return;
+    }
+    const int i = static_cast<int>((at - first) / sizeof(TRouteTable));
+    const TReachMap& stored = ReachMaps[i / 11 + 1][i % 11 + 1];
+    for (int y = 1; y <= 11; ++y)
+        for (int x = 1; x <= 11; ++x)
+            if (stored[y][x] != rcUnreached) std::memset(&table[y][x], 0, sizeof table[y][x]);
+}
+
 void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
                     const TTrialSquares* trial, TRouteTable& table, TReachMap& reach, TRouteResult& result,
                     int32_t& routesOfPly, int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal) {
     // Step 1. Set-up.
     // A trial's own tables are read only where the reach map says a square was reached, and each
     // reached square is cleared as it is recorded: only the reach map needs clearing there.
-    if (!trial) std::memset(&table, 0, sizeof table);
+    if (!trial) ClearRouteTable(table);
     std::memset(&reach, 0, sizeof reach);
     result = {0, 0, 0, 0, 255, 255};
     if (x < 1 || x > 11 || y < 1 || y > 11 || (side != sdAI && side != sdOpponent)) return;
@@ -662,6 +681,12 @@ bool ListedForArrival(const TPieceAnalysis& a) {
     return (a.Side == sdAI || a.Side == sdOpponent) && a.Rank >= 1 && a.Rank <= 9;
 }
 
+// ArrivalFills counts the fillings of arrival maps, so that what a thread works out from one filling
+// is not taken for another's.
+uint32_t ArrivalFills = 0;
+
+}  // namespace
+
 void FillArrivalMap(const TReachMap& reach, const TRouteTable& table, uint8_t (&map)[144]) {
     std::memset(map, 255, sizeof map);
     for (int sy = 1; sy <= AIBoardRows; ++sy)
@@ -669,9 +694,8 @@ void FillArrivalMap(const TReachMap& reach, const TRouteTable& table, uint8_t (&
             if (reach[sy][sx] == rcPassable) map[sy * 12 + sx] = table[sy][sx].Distance;
 }
 
-}  // namespace
-
 void FillArrivalMaps(TArrivalMaps& maps) {
+    ++ArrivalFills;
     for (int py = 1; py <= AIBoardRows; ++py)
         for (int px = 1; px <= AIBoardColumns; ++px)
             if (ListedForArrival(PieceAnalyses[py][px]))
@@ -685,22 +709,57 @@ bool IsBeaterOf(const TPieceAnalysis& a, int enemySide, int rank) {
     return a.Side == enemySide && a.Rank >= 1 && a.Rank <= 9 && AttackBeats(a.Rank, rank);
 }
 
-}  // namespace
-
-void ClearBeaterArrivals(TBeaterArrivals& beaters) { std::memset(beaters.Known, 0, sizeof beaters.Known); }
-
-void FillBeaterArrivals(TBeaterArrivals& beaters, const TArrivalMaps& arrivals, int side, int rank) {
+// FillBeatersWithout: FillBeaterArrivals leaving out the piece on (skipX, skipY).
+void FillBeatersWithout(TBeaterArrivals& beaters, const TArrivalMaps& arrivals, int side, int rank, int skipX,
+                        int skipY) {
     if ((side != sdAI && side != sdOpponent) || rank < 1 || rank > 12 || beaters.Known[side][rank]) return;
     uint8_t (&at)[144] = beaters.At[side][rank];
     std::memset(at, 255, sizeof at);
     const int enemySide = OppositeSide(side);
     for (int py = 1; py <= AIBoardRows; ++py)
         for (int px = 1; px <= AIBoardColumns; ++px) {
-            if (!IsBeaterOf(PieceAnalyses[py][px], enemySide, rank)) continue;
+            if ((px == skipX && py == skipY) || !IsBeaterOf(PieceAnalyses[py][px], enemySide, rank)) continue;
             const uint8_t (&map)[144] = arrivals[py][px];
             for (int i = 0; i < 144; ++i) at[i] = map[i] < at[i] ? map[i] : at[i];
         }
     beaters.Known[side][rank] = true;
+}
+
+// TLeftBeaters: one thread's beater entries without the piece on one square, made from one filling of
+// one set of arrival maps within one route batch. The trials of a mover's moves all leave its square
+// and see the same other pieces, so they share the entries.
+struct alignas(64) TLeftBeaters {
+    uint32_t Batch;   // 0: holds nothing
+    uint32_t Fill;    // the ArrivalFills of the maps
+    const TArrivalMaps* Arrivals;
+    int X, Y;         // the square left out
+    TBeaterArrivals Beaters;
+};
+TLeftBeaters LeftBeaters[MaxSearchThreads];   // [WorkerIndex()]
+
+// BeatersWithout: the running thread's entry for the side and rank (1..12) without the piece on (x, y);
+// only within a route batch.
+const uint8_t (&BeatersWithout(const TArrivalMaps& arrivals, int x, int y, int side, int rank))[144] {
+    TLeftBeaters& left = LeftBeaters[WorkerIndex()];
+    if (left.Batch != RouteBatchNumber || left.Fill != ArrivalFills || left.Arrivals != &arrivals || left.X != x ||
+        left.Y != y) {
+        left.Batch = RouteBatchNumber;
+        left.Fill = ArrivalFills;
+        left.Arrivals = &arrivals;
+        left.X = x;
+        left.Y = y;
+        ClearBeaterArrivals(left.Beaters);
+    }
+    FillBeatersWithout(left.Beaters, arrivals, side, rank, x, y);
+    return left.Beaters.At[side][rank];
+}
+
+}  // namespace
+
+void ClearBeaterArrivals(TBeaterArrivals& beaters) { std::memset(beaters.Known, 0, sizeof beaters.Known); }
+
+void FillBeaterArrivals(TBeaterArrivals& beaters, const TArrivalMaps& arrivals, int side, int rank) {
+    FillBeatersWithout(beaters, arrivals, side, rank, 0, 0);
 }
 
 void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TRouteTable& table,
@@ -724,8 +783,24 @@ void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TR
                        !(moved && (IsBeaterOf(PieceAnalyses[moved->FromY][moved->FromX], enemySide, rank) ||
                                    IsBeaterOf(PieceAnalyses[moved->ToY][moved->ToX], enemySide, rank) ||
                                    IsBeaterOf(*moved->Analysis, enemySide, rank)));
+    // Within a batch, the pieces other than the mover give the same entry in every trial of the mover,
+    // unless the to-square held such an enemy.
+    const bool moverOnly = !known && moved && RouteBatchNumber != 0 && rank >= 1 && rank <= 12 &&
+                           !IsBeaterOf(PieceAnalyses[moved->ToY][moved->ToX], enemySide, rank);
     if (known) std::memcpy(arrivalAt, beaters->At[side][rank], sizeof arrivalAt);
-    for (int py = 1; py <= AIBoardRows && !known; ++py)
+    if (moverOnly) {
+        std::memcpy(arrivalAt, BeatersWithout(arrivals, moved->FromX, moved->FromY, side, rank), sizeof arrivalAt);
+        if (IsBeaterOf(*moved->Analysis, enemySide, rank)) {
+            if (moved->Arrivals) {
+                nearer(*moved->Arrivals);
+            } else {
+                uint8_t map[144];
+                FillArrivalMap(*moved->Reach, *moved->Routes, map);
+                nearer(map);
+            }
+        }
+    }
+    for (int py = 1; py <= AIBoardRows && !known && !moverOnly; ++py)
         for (int px = 1; px <= AIBoardColumns; ++px) {
             const bool isMover = moved && px == moved->ToX && py == moved->ToY;
             if (moved && px == moved->FromX && py == moved->FromY) continue;
