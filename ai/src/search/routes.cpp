@@ -59,8 +59,12 @@ struct alignas(64) TRouteSearch {
     const TTrialSquares* Trial;   // the trial move the search runs in, or nullptr
     int32_t Value;               // PieceValue of the routed piece
     bool HiddenProtection;       // HiddenProtectionPossible(Rank), for an opponent piece
-    bool TrialReadersKnown;      // TrialReaders holds, in a trial batch
+    bool TrialReadersKnown;      // TrialReaders and Changed hold, in a trial batch
     TSquareSet TrialReaders;     // the squares whose summaries read a square the trial or search changed
+    struct TChangedSquare {
+        int X, Y;
+        const TSquareSet* Readers;
+    } Changed[3];                // those squares: the from-square, the to-square, the start square
     TSquareMemo* Memo;           // the running thread's
     TRouteTable* Table;
     TReachMap* Reach;
@@ -112,6 +116,15 @@ struct alignas(64) TSquareMemo {
         uint8_t Beaten;
         uint8_t HiddenProtection;
     } OpponentRisks[12][12][11];
+    // The strongest enemy strikers (rank, status) of a trial's squares near a square the trial or search
+    // has emptied, for the squares whose summaries read no other changed square: alike in every search
+    // of the batch that empties it. [row][column] of the emptied square, then [side - 1][offset] with
+    // offset (dy + 2) * 5 + dx + 2 from it.
+    struct TEmptiedStrikers {
+        uint32_t Stamp;
+        uint32_t Known[2];   // bit per offset: the entry holds
+        uint8_t Of[2][25][2];
+    } Emptied[12][12];
 };
 
 // SummaryReaders[cy][cx]: the squares whose NeighbourSummary reads (cx, cy), for the mode geometry
@@ -156,6 +169,8 @@ void NewMemoGeneration(TSquareMemo& memo, uint32_t batch) {
         for (auto& row : memo.OpponentRisks)
             for (auto& square : row)
                 for (auto& e : square) e.Stamp = 0;
+        for (auto& row : memo.Emptied)
+            for (auto& e : row) e.Stamp = 0;
         memo.Generation = 1;
     }
     memo.Batch = batch;
@@ -398,6 +413,46 @@ bool TrialChanges(int x, int y) {
            NeighbourSummaryReads(x, y, R.StartX, R.StartY);
 }
 
+// TStriker: the strongest striker of a neighbour summary, StrongestRank and StrongestStatus.
+struct TStriker {
+    uint8_t Rank, Status;
+};
+
+TStriker StrikerOf(const TNeighbourSummary& summary) { return {summary.StrongestRank, summary.StrongestStatus}; }
+
+// TrialStriker: the strongest enemy striker of (x, y) during the running trial, where the trial may
+// have changed the square's summary.
+TStriker TrialStriker(int x, int y) {
+    if (!R.TrialReadersKnown || !OnPlayArea(x, y)) return StrikerOf(NeighbourSummary(x, y, R.EnemySide));
+    // The one changed square the summary reads, if it reads just one.
+    int cx = 0, cy = 0, reads = 0;
+    for (int i = 0; i < 3; ++i) {
+        const auto& c = R.Changed[i];
+        if (!c.Readers->Has(x, y) || (reads == 1 && c.X == cx && c.Y == cy)) continue;
+        ++reads;
+        cx = c.X;
+        cy = c.Y;
+    }
+    const int dx = x - cx, dy = y - cy;
+    if (reads != 1 || dx < -2 || dx > 2 || dy < -2 || dy > 2 || AIBoard.at(cx, cy).Occupant != sdEmpty)
+        return StrikerOf(NeighbourSummary(x, y, R.EnemySide));
+    TSquareMemo& memo = *R.Memo;
+    TSquareMemo::TEmptiedStrikers& e = memo.Emptied[cy][cx];
+    if (e.Stamp != memo.Generation) {
+        e.Stamp = memo.Generation;
+        e.Known[0] = e.Known[1] = 0;
+    }
+    const int side = R.EnemySide - 1, k = (dy + 2) * 5 + dx + 2;
+    uint8_t (&entry)[2] = e.Of[side][k];
+    if (!((e.Known[side] >> k) & 1)) {
+        const TStriker striker = StrikerOf(NeighbourSummary(x, y, R.EnemySide));
+        entry[0] = striker.Rank;
+        entry[1] = striker.Status;
+        e.Known[side] |= uint32_t{1} << k;
+    }
+    return {entry[0], entry[1]};
+}
+
 // ExamineRouteSquare: the first visit of (x, y), a play square neither reached nor examined yet.
 [[gnu::noinline]] void ExamineRouteSquare(int x, int y, const TBoardSquare& t) {
     if (R.FromContested) {
@@ -411,11 +466,12 @@ bool TrialChanges(int x, int y) {
         ++*R.SquaresOfPly;
         ++*R.SquaresTotal;
     }
-    const TNeighbourSummary summary = R.Precomputed             ? NeighbourSummaryTable[y][x][R.EnemySide]
-                                      : R.Trial && !TrialChanges(x, y) ? R.Trial->Summaries[y][x][R.EnemySide]
-                                                                       : NeighbourSummary(x, y, R.EnemySide);
-    const int strikerRank = summary.StrongestRank;
-    const int strikerStatus = summary.StrongestStatus;
+    const TStriker striker = R.Precomputed        ? StrikerOf(NeighbourSummaryTable[y][x][R.EnemySide])
+                             : !R.Trial           ? StrikerOf(NeighbourSummary(x, y, R.EnemySide))
+                             : TrialChanges(x, y) ? TrialStriker(x, y)
+                                                  : StrikerOf(R.Trial->Summaries[y][x][R.EnemySide]);
+    const int strikerRank = striker.Rank;
+    const int strikerStatus = striker.Status;
     const bool contested = strikerRank >= 1 && strikerRank <= 10 && IsCounteredStriker(strikerRank, strikerStatus);
     TSquareRisk risk{x, y, strikerRank, strikerStatus};
     const int code = ClassifyTarget(x, y, contested, risk);
@@ -617,6 +673,9 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
         const TSquareSet& to = SummaryReaders.Of[trial->ToY][trial->ToX];
         const TSquareSet& start = SummaryReaders.Of[y][x];
         for (int i = 0; i < 2; ++i) R.TrialReaders.Bits[i] = from.Bits[i] | to.Bits[i] | start.Bits[i];
+        R.Changed[0] = {trial->FromX, trial->FromY, &from};
+        R.Changed[1] = {trial->ToX, trial->ToY, &to};
+        R.Changed[2] = {x, y, &start};
     }
     R.Value = PieceValue(x, y, rank, side);
     R.Table = &table;
