@@ -36,15 +36,47 @@ struct TSquareMemo;
 // TSquareSet: a set of the squares of rows and columns 1..11, bit (y - 1) * 11 + (x - 1).
 struct TSquareSet {
     uint64_t Bits[2];
-    bool Has(int x, int y) const {
+    constexpr bool Has(int x, int y) const {
         const int i = (y - 1) * 11 + (x - 1);
         return (Bits[i >> 6] >> (i & 63)) & 1;
     }
-    void Add(int x, int y) {
+    constexpr void Add(int x, int y) {
         const int i = (y - 1) * 11 + (x - 1);
         Bits[i >> 6] |= uint64_t{1} << (i & 63);
     }
+    constexpr void AddAll(const TSquareSet& other) {
+        Bits[0] |= other.Bits[0];
+        Bits[1] |= other.Bits[1];
+    }
 };
+
+// NearSet: the squares of rows and columns 1..11 at most distance steps from (cx, cy) in both
+// directions.
+constexpr TSquareSet NearSet(int cx, int cy, int distance) {
+    TSquareSet set{};
+    for (int y = 1; y <= 11; ++y)
+        for (int x = 1; x <= 11; ++x)
+            if (x - cx <= distance && cx - x <= distance && y - cy <= distance && cy - y <= distance) set.Add(x, y);
+    return set;
+}
+
+// NearSets[distance - 1][row][column]: NearSet of the square, distances 1 and 2.
+struct TNearSets {
+    TSquareSet Of[2][12][12];
+};
+constexpr TNearSets BuildNearSets() {
+    TNearSets t{};
+    for (int d = 1; d <= 2; ++d)
+        for (int y = 1; y <= 11; ++y)
+            for (int x = 1; x <= 11; ++x) t.Of[d - 1][y][x] = NearSet(x, y, d);
+    return t;
+}
+constexpr TNearSets NearSets = BuildNearSets();
+
+// NearSetOf: NearSet, from the table for a square of the play area.
+TSquareSet NearSetOf(int cx, int cy, int distance) {
+    return cx >= 1 && cx <= 11 && cy >= 1 && cy <= 11 ? NearSets.Of[distance - 1][cy][cx] : NearSet(cx, cy, distance);
+}
 
 // TRouteSearch: the work data of one route search; each search thread runs one at a time. Each thread's
 // lies on cache lines of its own.
@@ -66,6 +98,8 @@ struct alignas(64) TRouteSearch {
         const TSquareSet* Readers;
     } Changed[3];                // those squares: the from-square, the to-square, the start square
     TSquareMemo* Memo;           // the running thread's
+    TSquareSet NearChanged[2];   // [distance - 1]: the squares at most 1 or 2 steps from a square the
+                                 // search or its trial has changed
     TRouteTable* Table;
     TReachMap* Reach;
     TRouteResult* Result;
@@ -190,9 +224,7 @@ bool IsCounteredStriker(int enemyRank, int enemyStatus) {
 // (in both directions) that the running search has changed.
 [[gnu::always_inline]] inline bool Memorable(int x, int y, int rank, int distance) {
     if (x < 1 || x > 11 || y < 1 || y > 11 || rank < 1 || rank > 10) return false;
-    auto near = [&](int cx, int cy) { return std::abs(x - cx) <= distance && std::abs(y - cy) <= distance; };
-    if (near(R.StartX, R.StartY)) return false;
-    return !R.Trial || !(near(R.Trial->FromX, R.Trial->FromY) || near(R.Trial->ToX, R.Trial->ToY));
+    return !R.NearChanged[distance - 1].Has(x, y);
 }
 
 // RememberedUUAttackValue: AdjustedUUAttackValue through the running thread's memo.
@@ -676,6 +708,14 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
         R.Changed[0] = {trial->FromX, trial->FromY, &from};
         R.Changed[1] = {trial->ToX, trial->ToY, &to};
         R.Changed[2] = {x, y, &start};
+    }
+    for (int d = 1; d <= 2; ++d) {
+        TSquareSet& changed = R.NearChanged[d - 1];
+        changed = NearSetOf(x, y, d);
+        if (trial) {
+            changed.AddAll(NearSetOf(trial->FromX, trial->FromY, d));
+            changed.AddAll(NearSetOf(trial->ToX, trial->ToY, d));
+        }
     }
     R.Value = PieceValue(x, y, rank, side);
     R.Table = &table;
