@@ -109,6 +109,8 @@ struct alignas(64) TRouteSearch {
     int FromX, FromY;            // the square being expanded
     bool FromContested;          // its frontier entry is contested
     uint8_t Examined[12][12];    // [row][column], 1 once classified
+    uint8_t Rounds[12][12];      // [row][column]: the Distance of a square the reach map marks reached,
+                                 // kept beside the table so that a visit need not read the table's entry
     TFrontierEntry Frontiers[2][121];
     int FrontierCounts[2];
     int Next;                    // index of the frontier being filled
@@ -340,6 +342,7 @@ struct TSquareRisk {
 
 void RecordRouteSquare(int x, int y, int code, bool contested) {
     (*R.Reach)[y][x] = static_cast<uint8_t>(code);
+    R.Rounds[y][x] = static_cast<uint8_t>(R.Round);
     TRouteSquare& sq = (*R.Table)[y][x];
     // Each square is recorded once. The search cleared the table first, marks included, unless it runs
     // for a trial, whose tables are read for distances and predecessors only.
@@ -523,8 +526,9 @@ TStriker TrialStriker(int x, int y) {
     if (t.Occupant == sdNone) return;
     TRouteSearch& r = R;
     if ((*r.Reach)[y][x] != rcUnreached) {
+        if (r.Rounds[y][x] != r.Round) return;
         TRouteSquare& sq = (*r.Table)[y][x];
-        if (sq.Distance == r.Round && sq.PredecessorCount < 3) {
+        if (sq.PredecessorCount < 3) {
             sq.Predecessors[sq.PredecessorCount][0] = static_cast<uint8_t>(r.FromX);
             sq.Predecessors[sq.PredecessorCount][1] = static_cast<uint8_t>(r.FromY);
             ++sq.PredecessorCount;
@@ -726,6 +730,7 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
     std::memset(R.Examined, 0, sizeof R.Examined);
     std::memset(&table[y][x], 0, sizeof table[y][x]);
     reach[y][x] = rcPassable;  // table entry: distance 0, no predecessor, no marks
+    R.Rounds[y][x] = 0;
 
     // Routes may pass back over the start square, so it reads as empty while the search runs.
     TBoardSquare& start = AIBoard.at(x, y);
