@@ -2,6 +2,7 @@
 // classified once by what the piece could do there) and the free range built on its tables.
 #include "routes.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -658,7 +659,8 @@ namespace {
 // squares its map in ReachMaps marks reached: each table starts cleared, a search writes only the
 // squares it reaches, route marks follow routes, and a table is saved and put back together with its
 // map. Such a table needs only those squares cleared (its map is read before the search clears or
-// replaces it); any other table is cleared whole.
+// replaces it), and of them only what precedes the mobile-threat marks: those marks are never read
+// beyond their counts, which are cleared. Any other table is cleared whole.
 void ClearRouteTable(TRouteTable& table) {
     const auto first = reinterpret_cast<uintptr_t>(&RouteTables[1][1]);
     const auto at = reinterpret_cast<uintptr_t>(&table);
@@ -670,7 +672,7 @@ void ClearRouteTable(TRouteTable& table) {
     const TReachMap& stored = ReachMaps[i / 11 + 1][i % 11 + 1];
     for (int y = 1; y <= 11; ++y)
         for (int x = 1; x <= 11; ++x)
-            if (stored[y][x] != rcUnreached) std::memset(&table[y][x], 0, sizeof table[y][x]);
+            if (stored[y][x] != rcUnreached) std::memset(&table[y][x], 0, offsetof(TRouteSquare, MobileThreatMarks));
 }
 
 void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
