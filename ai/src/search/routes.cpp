@@ -91,6 +91,7 @@ struct alignas(64) TRouteSearch {
     bool Precomputed;
     const TTrialSquares* Trial;   // the trial move the search runs in, or nullptr
     int32_t Value;               // PieceValue of the routed piece
+    double LossLimit;            // Value / 3: the largest expected loss of a passable square, exclusive
     bool HiddenProtection;       // HiddenProtectionPossible(Rank), for an opponent piece
     bool TrialReadersKnown;      // TrialReaders and Changed hold, in a trial batch
     TSquareSet TrialReaders;     // the squares whose summaries read a square the trial or search changed
@@ -337,7 +338,7 @@ struct TSquareRisk {
     // RiskReachCode: passable when the piece is likely safe and its expected loss is small.
     int ReachCode() {
         Assess();
-        return (SafePercent >= 50 && static_cast<double>(R.Value) / 3.0 > WeightedLoss) ? rcPassable : rcAtRisk;
+        return (SafePercent >= 50 && R.LossLimit > WeightedLoss) ? rcPassable : rcAtRisk;
     }
 };
 
@@ -724,6 +725,7 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
         }
     }
     R.Value = PieceValue(x, y, rank, side);
+    R.LossLimit = static_cast<double>(R.Value) / 3.0;
     R.Table = &table;
     R.Reach = &reach;
     R.Result = &result;
