@@ -75,6 +75,8 @@ void AddBeaterOdds(int x, int y, int r, int& percent, int32_t& offset, PercentOd
 }
 
 int32_t WeightedLossBy(double weight, int32_t value, int percent, int32_t offset) {
+    // No chance of a loss weighs nothing; most squares have no unknown neighbour.
+    if (percent == 0) return IntMin(value, 0);
     const double loss = static_cast<double>(value - offset) * percent / 100.0 * weight;
     return IntMin(value, RoundHalfEven(loss));
 }
