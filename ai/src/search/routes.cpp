@@ -541,8 +541,9 @@ TStriker TrialStriker(int x, int y) {
     ExamineRouteSquare(x, y, t);
 }
 
-void ExpandPowerSquares() {
-    if (R.FromY != 6 || EnhancedBoard == 0 || PowerSquaresSetting == 2) return;
+// ExpandPowerSquaresOn: the power-square moves from the square being expanded, on row 6.
+[[gnu::noinline]] void ExpandPowerSquaresOn() {
+    if (EnhancedBoard == 0 || PowerSquaresSetting == 2) return;
     int targets[2];
     switch (R.FromX) {
     case 1: targets[0] = 6; targets[1] = 11; break;
@@ -554,6 +555,11 @@ void ExpandPowerSquares() {
         const TBoardSquare& t = AIBoard.at(tx, 6);
         if (t.Occupant == sdEmpty || (PowerSquaresSetting == 0 && t.Occupant == R.EnemySide)) VisitRouteSquare(tx, 6);
     }
+}
+
+// ExpandPowerSquares: only the squares of row 6 have power-square moves.
+inline void ExpandPowerSquares() {
+    if (R.FromY == 6) ExpandPowerSquaresOn();
 }
 
 // CanJumpOver: a rank-6 piece may jump the square (x, y).
