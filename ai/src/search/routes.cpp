@@ -136,7 +136,7 @@ struct alignas(64) TSquareMemo {
     struct TUUValue {
         uint32_t Stamp;
         int32_t Value;
-    } UUValues[12][12][11];   // [row][column][rank]
+    } UUValues[11][12][12];   // [rank][row][column]: a search's squares lie close together
     // The risk to an AI piece: UUNeighbourScan and AdjacentOpponentBeater; they read the squares up to
     // two steps away.
     struct TAIRisk {
@@ -144,7 +144,7 @@ struct alignas(64) TSquareMemo {
         int32_t Offset;
         uint8_t Percent;
         uint8_t Beaten;
-    } AIRisks[12][12][11];
+    } AIRisks[11][12][12];   // [rank][row][column]
     // The risk to an opponent piece: ProtectorWeight for a value and AdjacentAIBeater; they read the
     // eight neighbours, and whether hidden protection is possible at all.
     struct TOpponentRisk {
@@ -153,7 +153,7 @@ struct alignas(64) TSquareMemo {
         int32_t Weight;
         uint8_t Beaten;
         uint8_t HiddenProtection;
-    } OpponentRisks[12][12][11];
+    } OpponentRisks[11][12][12];   // [rank][row][column]
     // The strongest enemy strikers (rank, status) of a trial's squares near a square the trial or search
     // has emptied, for the squares whose summaries read no other changed square: alike in every search
     // of the batch that empties it. [row][column] of the emptied square, then [side - 1][offset] with
@@ -198,15 +198,15 @@ uint32_t RouteBatchCount = 0;
 // NewMemoGeneration: the memo of the running thread forgets everything.
 void NewMemoGeneration(TSquareMemo& memo, uint32_t batch) {
     if (++memo.Generation == 0) {
-        for (auto& row : memo.UUValues)
-            for (auto& square : row)
-                for (auto& e : square) e.Stamp = 0;
-        for (auto& row : memo.AIRisks)
-            for (auto& square : row)
-                for (auto& e : square) e.Stamp = 0;
-        for (auto& row : memo.OpponentRisks)
-            for (auto& square : row)
-                for (auto& e : square) e.Stamp = 0;
+        for (auto& rank : memo.UUValues)
+            for (auto& row : rank)
+                for (auto& e : row) e.Stamp = 0;
+        for (auto& rank : memo.AIRisks)
+            for (auto& row : rank)
+                for (auto& e : row) e.Stamp = 0;
+        for (auto& rank : memo.OpponentRisks)
+            for (auto& row : rank)
+                for (auto& e : row) e.Stamp = 0;
         for (auto& row : memo.Emptied)
             for (auto& e : row) e.Stamp = 0;
         memo.Generation = 1;
@@ -235,7 +235,7 @@ bool IsCounteredStriker(int enemyRank, int enemyStatus) {
 int32_t RememberedUUAttackValue(int x, int y, int rank) {
     if (!Memorable(x, y, rank, 1)) return AdjustedUUAttackValue(x, y, rank);
     TSquareMemo& memo = *R.Memo;
-    TSquareMemo::TUUValue& e = memo.UUValues[y][x][rank];
+    TSquareMemo::TUUValue& e = memo.UUValues[rank][y][x];
     if (e.Stamp != memo.Generation) {
         e.Value = AdjustedUUAttackValue(x, y, rank);
         e.Stamp = memo.Generation;
@@ -254,7 +254,7 @@ void AIRisk(int x, int y, uint8_t& percent, int32_t& offset, bool& beaten) {
     };
     if (!Memorable(x, y, rank, 2)) return work();
     TSquareMemo& memo = *R.Memo;
-    TSquareMemo::TAIRisk& e = memo.AIRisks[y][x][rank];
+    TSquareMemo::TAIRisk& e = memo.AIRisks[rank][y][x];
     if (e.Stamp == memo.Generation) {
         percent = e.Percent;
         offset = e.Offset;
@@ -275,7 +275,7 @@ void OpponentRisk(int x, int y, int32_t& weight, bool& beaten) {
     };
     if (!Memorable(x, y, rank, 1)) return work();
     TSquareMemo& memo = *R.Memo;
-    TSquareMemo::TOpponentRisk& e = memo.OpponentRisks[y][x][rank];
+    TSquareMemo::TOpponentRisk& e = memo.OpponentRisks[rank][y][x];
     if (e.Stamp == memo.Generation && e.Value == R.Value && (e.HiddenProtection != 0) == R.HiddenProtection) {
         weight = e.Weight;
         beaten = e.Beaten != 0;
