@@ -25,12 +25,35 @@ const TBoardSquare* PlaySquare(int x, int y) {
 // The rank of a piece as known: the true rank of an AI piece, the believed rank of an opponent piece.
 int KnownRank(const TBoardSquare& s) { return s.Occupant == sdAI ? s.Rank : s.BelievedRank; }
 
+// The piece of the side on (x, y) as known of the rank, or nullptr.
+const TBoardSquare* SidePieceOfRank(int x, int y, int side, int rank) {
+    const TBoardSquare* s = PlaySquare(x, y);
+    return s != nullptr && s->Occupant == side && KnownRank(*s) == rank ? s : nullptr;
+}
+
 void TakeStrongest(TNeighbourSummary& n, const TBoardSquare& s, int rank, int x, int y) {
     n.StrongestId = s.PieceId;
     n.StrongestRank = static_cast<uint8_t>(rank);
     n.StrongestX = static_cast<uint8_t>(x);
     n.StrongestY = static_cast<uint8_t>(y);
     n.StrongestStatus = s.Status;
+}
+
+// An orthogonal neighbour or power-square partner of the side that can strike the square.
+void AddAdjacentStriker(TNeighbourSummary& n, int x, int y, int side) {
+    const TBoardSquare* s = PlaySquare(x, y);
+    if (s == nullptr || s->Occupant != side) return;
+    const int rank = KnownRank(*s);
+    if (rank < 1 || rank > 10) return;
+    if (rank < n.StrongestRank) TakeStrongest(n, *s, rank, x, y);
+    if (rank == rkSpy) {
+        n.SpyAdjacent = 1;
+        n.SpyRank = rkSpy;
+        n.SpyId = s->PieceId;
+        n.SpyX = static_cast<uint8_t>(x);
+        n.SpyY = static_cast<uint8_t>(y);
+        n.SpyStatus = s->Status;
+    }
 }
 
 // The power-square partners of (x, y) in its row, when power squares carry attacks.
@@ -75,8 +98,6 @@ void AddBeaterOdds(int x, int y, int r, int& percent, int32_t& offset, PercentOd
 }
 
 int32_t WeightedLossBy(double weight, int32_t value, int percent, int32_t offset) {
-    // No chance of a loss weighs nothing; most squares have no unknown neighbour.
-    if (percent == 0) return IntMin(value, 0);
     const double loss = static_cast<double>(value - offset) * percent / 100.0 * weight;
     return IntMin(value, RoundHalfEven(loss));
 }
@@ -93,49 +114,15 @@ TNeighbourSummary NeighbourSummary(int x, int y, int side) {
     TNeighbourSummary n{};
     n.StrongestRank = 255;
     if (!TBoard::InArray(x, y)) return n;
-    // The board and the direction offsets are read once: the summary's byte stores could otherwise be
-    // taken to change them.
-    const TBoard& board = AIBoard;
-    TDirection orthogonal[4], diagonal[4];
-    for (int i = 0; i < 4; ++i) {
-        orthogonal[i] = AIDirectionTables[DirOrthogonal + i];
-        diagonal[i] = AIDirectionTables[DirDiagonal2 + i];
-    }
-    // The square (cx, cy) on the board, or nullptr for an off-board or lake square.
-    auto playSquare = [&](int cx, int cy) -> const TBoardSquare* {
-        if (!TBoard::InArray(cx, cy)) return nullptr;
-        const TBoardSquare& s = board.at(cx, cy);
-        return s.Occupant == sdNone ? nullptr : &s;
-    };
-    // The piece of the side on (cx, cy) as known of the rank, with a striker status, or nullptr.
-    auto specialStriker = [&](int cx, int cy, int rank) -> const TBoardSquare* {
-        const TBoardSquare* s = playSquare(cx, cy);
-        return s != nullptr && s->Occupant == side && KnownRank(*s) == rank && IsStrikerStatus(s->Status) ? s
-                                                                                                          : nullptr;
-    };
-    auto addAdjacentStriker = [&](int cx, int cy) {
-        const TBoardSquare* s = playSquare(cx, cy);
-        if (s == nullptr || s->Occupant != side) return;
-        const int rank = KnownRank(*s);
-        if (rank < 1 || rank > 10) return;
-        if (rank < n.StrongestRank) TakeStrongest(n, *s, rank, cx, cy);
-        if (rank == rkSpy) {
-            n.SpyAdjacent = 1;
-            n.SpyRank = rkSpy;
-            n.SpyId = s->PieceId;
-            n.SpyX = static_cast<uint8_t>(cx);
-            n.SpyY = static_cast<uint8_t>(cy);
-            n.SpyStatus = s->Status;
-        }
-    };
     // Step 1. Orthogonal neighbours.
-    for (const TDirection& d : orthogonal) addAdjacentStriker(x + d.DX, y + d.DY);
+    for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d)
+        AddAdjacentStriker(n, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY, side);
     // Step 2. Diagonal Fives.
     if (DiagonalMovesOff == 0)
-        for (const TDirection& d : diagonal) {
-            const int cx = x + d.DX, cy = y + d.DY;
-            const TBoardSquare* s = specialStriker(cx, cy, rkCaptain);
-            if (s == nullptr) continue;
+        for (int d = DirDiagonal2; d < DirDiagonal2 + 4; ++d) {
+            const int cx = x + AIDirectionTables[d].DX, cy = y + AIDirectionTables[d].DY;
+            const TBoardSquare* s = SidePieceOfRank(cx, cy, side, rkCaptain);
+            if (s == nullptr || !IsStrikerStatus(s->Status)) continue;
             n.DiagonalId = s->PieceId;
             n.DiagonalX = static_cast<uint8_t>(cx);
             n.DiagonalY = static_cast<uint8_t>(cy);
@@ -144,11 +131,12 @@ TNeighbourSummary NeighbourSummary(int x, int y, int side) {
         }
     // Step 3. Sixes jumping over a piece.
     if (JumpMovesOff == 0)
-        for (const TDirection& d : orthogonal) {
-            const int cx = x + 2 * d.DX, cy = y + 2 * d.DY;
-            const TBoardSquare* s = specialStriker(cx, cy, rkLieutenant);
-            if (s == nullptr) continue;
-            const TBoardSquare* middle = playSquare(x + d.DX, y + d.DY);
+        for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
+            const int dx = AIDirectionTables[d].DX, dy = AIDirectionTables[d].DY;
+            const int cx = x + 2 * dx, cy = y + 2 * dy;
+            const TBoardSquare* s = SidePieceOfRank(cx, cy, side, rkLieutenant);
+            if (s == nullptr || !IsStrikerStatus(s->Status)) continue;
+            const TBoardSquare* middle = PlaySquare(x + dx, y + dy);
             if (middle == nullptr || (middle->Occupant != sdAI && middle->Occupant != sdOpponent)) continue;
             n.JumpId = s->PieceId;
             n.JumpX = static_cast<uint8_t>(cx);
@@ -159,8 +147,8 @@ TNeighbourSummary NeighbourSummary(int x, int y, int side) {
     // Step 4. A Seven crossing the lake; recorded only when it is the new strongest.
     if (BarrierMovesOff == 0 && OnPlayArea(x, y) && AIBarrierCrossings[x][y].Valid != 0) {
         const int cx = AIBarrierCrossings[x][y].X, cy = AIBarrierCrossings[x][y].Y;
-        const TBoardSquare* s = specialStriker(cx, cy, rkSergeant);
-        if (s != nullptr && rkSergeant < n.StrongestRank) {
+        const TBoardSquare* s = SidePieceOfRank(cx, cy, side, rkSergeant);
+        if (s != nullptr && IsStrikerStatus(s->Status) && rkSergeant < n.StrongestRank) {
             n.BarrierId = s->PieceId;
             n.BarrierX = static_cast<uint8_t>(cx);
             n.BarrierY = static_cast<uint8_t>(cy);
@@ -169,7 +157,7 @@ TNeighbourSummary NeighbourSummary(int x, int y, int side) {
         }
     }
     // Step 5. Power-square partners strike like neighbours.
-    ForEachPowerPartner(x, y, addAdjacentStriker);
+    ForEachPowerPartner(x, y, [&](int cx, int cy) { AddAdjacentStriker(n, cx, cy, side); });
     return n;
 }
 
