@@ -2,6 +2,7 @@
 // classified once by what the piece could do there) and the free range built on its tables.
 #include "routes.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -36,15 +37,47 @@ struct TSquareMemo;
 // TSquareSet: a set of the squares of rows and columns 1..11, bit (y - 1) * 11 + (x - 1).
 struct TSquareSet {
     uint64_t Bits[2];
-    bool Has(int x, int y) const {
+    constexpr bool Has(int x, int y) const {
         const int i = (y - 1) * 11 + (x - 1);
         return (Bits[i >> 6] >> (i & 63)) & 1;
     }
-    void Add(int x, int y) {
+    constexpr void Add(int x, int y) {
         const int i = (y - 1) * 11 + (x - 1);
         Bits[i >> 6] |= uint64_t{1} << (i & 63);
     }
+    constexpr void AddAll(const TSquareSet& other) {
+        Bits[0] |= other.Bits[0];
+        Bits[1] |= other.Bits[1];
+    }
 };
+
+// NearSet: the squares of rows and columns 1..11 at most distance steps from (cx, cy) in both
+// directions.
+constexpr TSquareSet NearSet(int cx, int cy, int distance) {
+    TSquareSet set{};
+    for (int y = 1; y <= 11; ++y)
+        for (int x = 1; x <= 11; ++x)
+            if (x - cx <= distance && cx - x <= distance && y - cy <= distance && cy - y <= distance) set.Add(x, y);
+    return set;
+}
+
+// NearSets[distance - 1][row][column]: NearSet of the square, distances 1 and 2.
+struct TNearSets {
+    TSquareSet Of[2][12][12];
+};
+constexpr TNearSets BuildNearSets() {
+    TNearSets t{};
+    for (int d = 1; d <= 2; ++d)
+        for (int y = 1; y <= 11; ++y)
+            for (int x = 1; x <= 11; ++x) t.Of[d - 1][y][x] = NearSet(x, y, d);
+    return t;
+}
+constexpr TNearSets NearSets = BuildNearSets();
+
+// NearSetOf: NearSet, from the table for a square of the play area.
+TSquareSet NearSetOf(int cx, int cy, int distance) {
+    return cx >= 1 && cx <= 11 && cy >= 1 && cy <= 11 ? NearSets.Of[distance - 1][cy][cx] : NearSet(cx, cy, distance);
+}
 
 // TRouteSearch: the work data of one route search; each search thread runs one at a time. Each thread's
 // lies on cache lines of its own.
@@ -58,10 +91,17 @@ struct alignas(64) TRouteSearch {
     bool Precomputed;
     const TTrialSquares* Trial;   // the trial move the search runs in, or nullptr
     int32_t Value;               // PieceValue of the routed piece
+    double LossLimit;            // Value / 3: the largest expected loss of a passable square, exclusive
     bool HiddenProtection;       // HiddenProtectionPossible(Rank), for an opponent piece
-    bool TrialReadersKnown;      // TrialReaders holds, in a trial batch
+    bool TrialReadersKnown;      // TrialReaders and Changed hold, in a trial batch
     TSquareSet TrialReaders;     // the squares whose summaries read a square the trial or search changed
+    struct TChangedSquare {
+        int X, Y;
+        const TSquareSet* Readers;
+    } Changed[3];                // those squares: the from-square, the to-square, the start square
     TSquareMemo* Memo;           // the running thread's
+    TSquareSet NearChanged[2];   // [distance - 1]: the squares at most 1 or 2 steps from a square the
+                                 // search or its trial has changed
     TRouteTable* Table;
     TReachMap* Reach;
     TRouteResult* Result;
@@ -71,6 +111,8 @@ struct alignas(64) TRouteSearch {
     int FromX, FromY;            // the square being expanded
     bool FromContested;          // its frontier entry is contested
     uint8_t Examined[12][12];    // [row][column], 1 once classified
+    uint8_t Rounds[12][12];      // [row][column]: the Distance of a square the reach map marks reached,
+                                 // kept beside the table so that a visit need not read the table's entry
     TFrontierEntry Frontiers[2][121];
     int FrontierCounts[2];
     int Next;                    // index of the frontier being filled
@@ -94,7 +136,7 @@ struct alignas(64) TSquareMemo {
     struct TUUValue {
         uint32_t Stamp;
         int32_t Value;
-    } UUValues[12][12][11];   // [row][column][rank]
+    } UUValues[11][12][12];   // [rank][row][column]: a search's squares lie close together
     // The risk to an AI piece: UUNeighbourScan and AdjacentOpponentBeater; they read the squares up to
     // two steps away.
     struct TAIRisk {
@@ -102,7 +144,7 @@ struct alignas(64) TSquareMemo {
         int32_t Offset;
         uint8_t Percent;
         uint8_t Beaten;
-    } AIRisks[12][12][11];
+    } AIRisks[11][12][12];   // [rank][row][column]
     // The risk to an opponent piece: ProtectorWeight for a value and AdjacentAIBeater; they read the
     // eight neighbours, and whether hidden protection is possible at all.
     struct TOpponentRisk {
@@ -111,7 +153,16 @@ struct alignas(64) TSquareMemo {
         int32_t Weight;
         uint8_t Beaten;
         uint8_t HiddenProtection;
-    } OpponentRisks[12][12][11];
+    } OpponentRisks[11][12][12];   // [rank][row][column]
+    // The strongest enemy strikers (rank, status) of a trial's squares near a square the trial or search
+    // has emptied, for the squares whose summaries read no other changed square: alike in every search
+    // of the batch that empties it. [row][column] of the emptied square, then [side - 1][offset] with
+    // offset (dy + 2) * 5 + dx + 2 from it.
+    struct TEmptiedStrikers {
+        uint32_t Stamp;
+        uint32_t Known[2];   // bit per offset: the entry holds
+        uint8_t Of[2][25][2];
+    } Emptied[12][12];
 };
 
 // SummaryReaders[cy][cx]: the squares whose NeighbourSummary reads (cx, cy), for the mode geometry
@@ -147,15 +198,17 @@ uint32_t RouteBatchCount = 0;
 // NewMemoGeneration: the memo of the running thread forgets everything.
 void NewMemoGeneration(TSquareMemo& memo, uint32_t batch) {
     if (++memo.Generation == 0) {
-        for (auto& row : memo.UUValues)
-            for (auto& square : row)
-                for (auto& e : square) e.Stamp = 0;
-        for (auto& row : memo.AIRisks)
-            for (auto& square : row)
-                for (auto& e : square) e.Stamp = 0;
-        for (auto& row : memo.OpponentRisks)
-            for (auto& square : row)
-                for (auto& e : square) e.Stamp = 0;
+        for (auto& rank : memo.UUValues)
+            for (auto& row : rank)
+                for (auto& e : row) e.Stamp = 0;
+        for (auto& rank : memo.AIRisks)
+            for (auto& row : rank)
+                for (auto& e : row) e.Stamp = 0;
+        for (auto& rank : memo.OpponentRisks)
+            for (auto& row : rank)
+                for (auto& e : row) e.Stamp = 0;
+        for (auto& row : memo.Emptied)
+            for (auto& e : row) e.Stamp = 0;
         memo.Generation = 1;
     }
     memo.Batch = batch;
@@ -175,16 +228,14 @@ bool IsCounteredStriker(int enemyRank, int enemyStatus) {
 // (in both directions) that the running search has changed.
 [[gnu::always_inline]] inline bool Memorable(int x, int y, int rank, int distance) {
     if (x < 1 || x > 11 || y < 1 || y > 11 || rank < 1 || rank > 10) return false;
-    auto near = [&](int cx, int cy) { return std::abs(x - cx) <= distance && std::abs(y - cy) <= distance; };
-    if (near(R.StartX, R.StartY)) return false;
-    return !R.Trial || !(near(R.Trial->FromX, R.Trial->FromY) || near(R.Trial->ToX, R.Trial->ToY));
+    return !R.NearChanged[distance - 1].Has(x, y);
 }
 
 // RememberedUUAttackValue: AdjustedUUAttackValue through the running thread's memo.
 int32_t RememberedUUAttackValue(int x, int y, int rank) {
     if (!Memorable(x, y, rank, 1)) return AdjustedUUAttackValue(x, y, rank);
     TSquareMemo& memo = *R.Memo;
-    TSquareMemo::TUUValue& e = memo.UUValues[y][x][rank];
+    TSquareMemo::TUUValue& e = memo.UUValues[rank][y][x];
     if (e.Stamp != memo.Generation) {
         e.Value = AdjustedUUAttackValue(x, y, rank);
         e.Stamp = memo.Generation;
@@ -203,7 +254,7 @@ void AIRisk(int x, int y, uint8_t& percent, int32_t& offset, bool& beaten) {
     };
     if (!Memorable(x, y, rank, 2)) return work();
     TSquareMemo& memo = *R.Memo;
-    TSquareMemo::TAIRisk& e = memo.AIRisks[y][x][rank];
+    TSquareMemo::TAIRisk& e = memo.AIRisks[rank][y][x];
     if (e.Stamp == memo.Generation) {
         percent = e.Percent;
         offset = e.Offset;
@@ -224,7 +275,7 @@ void OpponentRisk(int x, int y, int32_t& weight, bool& beaten) {
     };
     if (!Memorable(x, y, rank, 1)) return work();
     TSquareMemo& memo = *R.Memo;
-    TSquareMemo::TOpponentRisk& e = memo.OpponentRisks[y][x][rank];
+    TSquareMemo::TOpponentRisk& e = memo.OpponentRisks[rank][y][x];
     if (e.Stamp == memo.Generation && e.Value == R.Value && (e.HiddenProtection != 0) == R.HiddenProtection) {
         weight = e.Weight;
         beaten = e.Beaten != 0;
@@ -287,12 +338,13 @@ struct TSquareRisk {
     // RiskReachCode: passable when the piece is likely safe and its expected loss is small.
     int ReachCode() {
         Assess();
-        return (SafePercent >= 50 && static_cast<double>(R.Value) / 3.0 > WeightedLoss) ? rcPassable : rcAtRisk;
+        return (SafePercent >= 50 && R.LossLimit > WeightedLoss) ? rcPassable : rcAtRisk;
     }
 };
 
 void RecordRouteSquare(int x, int y, int code, bool contested) {
     (*R.Reach)[y][x] = static_cast<uint8_t>(code);
+    R.Rounds[y][x] = static_cast<uint8_t>(R.Round);
     TRouteSquare& sq = (*R.Table)[y][x];
     // Each square is recorded once. The search cleared the table first, marks included, unless it runs
     // for a trial, whose tables are read for distances and predecessors only.
@@ -398,6 +450,46 @@ bool TrialChanges(int x, int y) {
            NeighbourSummaryReads(x, y, R.StartX, R.StartY);
 }
 
+// TStriker: the strongest striker of a neighbour summary, StrongestRank and StrongestStatus.
+struct TStriker {
+    uint8_t Rank, Status;
+};
+
+TStriker StrikerOf(const TNeighbourSummary& summary) { return {summary.StrongestRank, summary.StrongestStatus}; }
+
+// TrialStriker: the strongest enemy striker of (x, y) during the running trial, where the trial may
+// have changed the square's summary.
+TStriker TrialStriker(int x, int y) {
+    if (!R.TrialReadersKnown || !OnPlayArea(x, y)) return StrikerOf(NeighbourSummary(x, y, R.EnemySide));
+    // The one changed square the summary reads, if it reads just one.
+    int cx = 0, cy = 0, reads = 0;
+    for (int i = 0; i < 3; ++i) {
+        const auto& c = R.Changed[i];
+        if (!c.Readers->Has(x, y) || (reads == 1 && c.X == cx && c.Y == cy)) continue;
+        ++reads;
+        cx = c.X;
+        cy = c.Y;
+    }
+    const int dx = x - cx, dy = y - cy;
+    if (reads != 1 || dx < -2 || dx > 2 || dy < -2 || dy > 2 || AIBoard.at(cx, cy).Occupant != sdEmpty)
+        return StrikerOf(NeighbourSummary(x, y, R.EnemySide));
+    TSquareMemo& memo = *R.Memo;
+    TSquareMemo::TEmptiedStrikers& e = memo.Emptied[cy][cx];
+    if (e.Stamp != memo.Generation) {
+        e.Stamp = memo.Generation;
+        e.Known[0] = e.Known[1] = 0;
+    }
+    const int side = R.EnemySide - 1, k = (dy + 2) * 5 + dx + 2;
+    uint8_t (&entry)[2] = e.Of[side][k];
+    if (!((e.Known[side] >> k) & 1)) {
+        const TStriker striker = StrikerOf(NeighbourSummary(x, y, R.EnemySide));
+        entry[0] = striker.Rank;
+        entry[1] = striker.Status;
+        e.Known[side] |= uint32_t{1} << k;
+    }
+    return {entry[0], entry[1]};
+}
+
 // ExamineRouteSquare: the first visit of (x, y), a play square neither reached nor examined yet.
 [[gnu::noinline]] void ExamineRouteSquare(int x, int y, const TBoardSquare& t) {
     if (R.FromContested) {
@@ -411,11 +503,12 @@ bool TrialChanges(int x, int y) {
         ++*R.SquaresOfPly;
         ++*R.SquaresTotal;
     }
-    const TNeighbourSummary summary = R.Precomputed             ? NeighbourSummaryTable[y][x][R.EnemySide]
-                                      : R.Trial && !TrialChanges(x, y) ? R.Trial->Summaries[y][x][R.EnemySide]
-                                                                       : NeighbourSummary(x, y, R.EnemySide);
-    const int strikerRank = summary.StrongestRank;
-    const int strikerStatus = summary.StrongestStatus;
+    const TStriker striker = R.Precomputed        ? StrikerOf(NeighbourSummaryTable[y][x][R.EnemySide])
+                             : !R.Trial           ? StrikerOf(NeighbourSummary(x, y, R.EnemySide))
+                             : TrialChanges(x, y) ? TrialStriker(x, y)
+                                                  : StrikerOf(R.Trial->Summaries[y][x][R.EnemySide]);
+    const int strikerRank = striker.Rank;
+    const int strikerStatus = striker.Status;
     const bool contested = strikerRank >= 1 && strikerRank <= 10 && IsCounteredStriker(strikerRank, strikerStatus);
     TSquareRisk risk{x, y, strikerRank, strikerStatus};
     const int code = ClassifyTarget(x, y, contested, risk);
@@ -435,8 +528,9 @@ bool TrialChanges(int x, int y) {
     if (t.Occupant == sdNone) return;
     TRouteSearch& r = R;
     if ((*r.Reach)[y][x] != rcUnreached) {
+        if (r.Rounds[y][x] != r.Round) return;
         TRouteSquare& sq = (*r.Table)[y][x];
-        if (sq.Distance == r.Round && sq.PredecessorCount < 3) {
+        if (sq.PredecessorCount < 3) {
             sq.Predecessors[sq.PredecessorCount][0] = static_cast<uint8_t>(r.FromX);
             sq.Predecessors[sq.PredecessorCount][1] = static_cast<uint8_t>(r.FromY);
             ++sq.PredecessorCount;
@@ -447,8 +541,9 @@ bool TrialChanges(int x, int y) {
     ExamineRouteSquare(x, y, t);
 }
 
-void ExpandPowerSquares() {
-    if (R.FromY != 6 || EnhancedBoard == 0 || PowerSquaresSetting == 2) return;
+// ExpandPowerSquaresOn: the power-square moves from the square being expanded, on row 6.
+[[gnu::noinline]] void ExpandPowerSquaresOn() {
+    if (EnhancedBoard == 0 || PowerSquaresSetting == 2) return;
     int targets[2];
     switch (R.FromX) {
     case 1: targets[0] = 6; targets[1] = 11; break;
@@ -460,6 +555,11 @@ void ExpandPowerSquares() {
         const TBoardSquare& t = AIBoard.at(tx, 6);
         if (t.Occupant == sdEmpty || (PowerSquaresSetting == 0 && t.Occupant == R.EnemySide)) VisitRouteSquare(tx, 6);
     }
+}
+
+// ExpandPowerSquares: only the squares of row 6 have power-square moves.
+inline void ExpandPowerSquares() {
+    if (R.FromY == 6) ExpandPowerSquaresOn();
 }
 
 // CanJumpOver: a rank-6 piece may jump the square (x, y).
@@ -562,13 +662,33 @@ void CalcTrialRouteDistances(int rank, int x, int y, int side, int ply, int stat
 
 namespace {
 
+// ClearRouteTable clears a table for a new search. A table of RouteTables holds nothing outside the
+// squares its map in ReachMaps marks reached: each table starts cleared, a search writes only the
+// squares it reaches, route marks follow routes, and a table is saved and put back together with its
+// map. Such a table needs only those squares cleared (its map is read before the search clears or
+// replaces it), and of them only what precedes the mobile-threat marks: those marks are never read
+// beyond their counts, which are cleared. Any other table is cleared whole.
+void ClearRouteTable(TRouteTable& table) {
+    const auto first = reinterpret_cast<uintptr_t>(&RouteTables[1][1]);
+    const auto at = reinterpret_cast<uintptr_t>(&table);
+    if (at < first || at - first >= sizeof RouteTables) {
+        std::memset(&table, 0, sizeof table);
+        return;
+    }
+    const int i = static_cast<int>((at - first) / sizeof(TRouteTable));
+    const TReachMap& stored = ReachMaps[i / 11 + 1][i % 11 + 1];
+    for (int y = 1; y <= 11; ++y)
+        for (int x = 1; x <= 11; ++x)
+            if (stored[y][x] != rcUnreached) std::memset(&table[y][x], 0, offsetof(TRouteSquare, MobileThreatMarks));
+}
+
 void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
                     const TTrialSquares* trial, TRouteTable& table, TReachMap& reach, TRouteResult& result,
                     int32_t& routesOfPly, int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal) {
     // Step 1. Set-up.
     // A trial's own tables are read only where the reach map says a square was reached, and each
     // reached square is cleared as it is recorded: only the reach map needs clearing there.
-    if (!trial) std::memset(&table, 0, sizeof table);
+    if (!trial) ClearRouteTable(table);
     std::memset(&reach, 0, sizeof reach);
     result = {0, 0, 0, 0, 255, 255};
     if (x < 1 || x > 11 || y < 1 || y > 11 || (side != sdAI && side != sdOpponent)) return;
@@ -598,8 +718,20 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
         const TSquareSet& to = SummaryReaders.Of[trial->ToY][trial->ToX];
         const TSquareSet& start = SummaryReaders.Of[y][x];
         for (int i = 0; i < 2; ++i) R.TrialReaders.Bits[i] = from.Bits[i] | to.Bits[i] | start.Bits[i];
+        R.Changed[0] = {trial->FromX, trial->FromY, &from};
+        R.Changed[1] = {trial->ToX, trial->ToY, &to};
+        R.Changed[2] = {x, y, &start};
+    }
+    for (int d = 1; d <= 2; ++d) {
+        TSquareSet& changed = R.NearChanged[d - 1];
+        changed = NearSetOf(x, y, d);
+        if (trial) {
+            changed.AddAll(NearSetOf(trial->FromX, trial->FromY, d));
+            changed.AddAll(NearSetOf(trial->ToX, trial->ToY, d));
+        }
     }
     R.Value = PieceValue(x, y, rank, side);
+    R.LossLimit = static_cast<double>(R.Value) / 3.0;
     R.Table = &table;
     R.Reach = &reach;
     R.Result = &result;
@@ -608,6 +740,7 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
     std::memset(R.Examined, 0, sizeof R.Examined);
     std::memset(&table[y][x], 0, sizeof table[y][x]);
     reach[y][x] = rcPassable;  // table entry: distance 0, no predecessor, no marks
+    R.Rounds[y][x] = 0;
 
     // Routes may pass back over the start square, so it reads as empty while the search runs.
     TBoardSquare& start = AIBoard.at(x, y);
@@ -662,6 +795,12 @@ bool ListedForArrival(const TPieceAnalysis& a) {
     return (a.Side == sdAI || a.Side == sdOpponent) && a.Rank >= 1 && a.Rank <= 9;
 }
 
+// ArrivalFills counts the fillings of arrival maps, so that what a thread works out from one filling
+// is not taken for another's.
+uint32_t ArrivalFills = 0;
+
+}  // namespace
+
 void FillArrivalMap(const TReachMap& reach, const TRouteTable& table, uint8_t (&map)[144]) {
     std::memset(map, 255, sizeof map);
     for (int sy = 1; sy <= AIBoardRows; ++sy)
@@ -669,9 +808,8 @@ void FillArrivalMap(const TReachMap& reach, const TRouteTable& table, uint8_t (&
             if (reach[sy][sx] == rcPassable) map[sy * 12 + sx] = table[sy][sx].Distance;
 }
 
-}  // namespace
-
 void FillArrivalMaps(TArrivalMaps& maps) {
+    ++ArrivalFills;
     for (int py = 1; py <= AIBoardRows; ++py)
         for (int px = 1; px <= AIBoardColumns; ++px)
             if (ListedForArrival(PieceAnalyses[py][px]))
@@ -685,22 +823,57 @@ bool IsBeaterOf(const TPieceAnalysis& a, int enemySide, int rank) {
     return a.Side == enemySide && a.Rank >= 1 && a.Rank <= 9 && AttackBeats(a.Rank, rank);
 }
 
-}  // namespace
-
-void ClearBeaterArrivals(TBeaterArrivals& beaters) { std::memset(beaters.Known, 0, sizeof beaters.Known); }
-
-void FillBeaterArrivals(TBeaterArrivals& beaters, const TArrivalMaps& arrivals, int side, int rank) {
+// FillBeatersWithout: FillBeaterArrivals leaving out the piece on (skipX, skipY).
+void FillBeatersWithout(TBeaterArrivals& beaters, const TArrivalMaps& arrivals, int side, int rank, int skipX,
+                        int skipY) {
     if ((side != sdAI && side != sdOpponent) || rank < 1 || rank > 12 || beaters.Known[side][rank]) return;
     uint8_t (&at)[144] = beaters.At[side][rank];
     std::memset(at, 255, sizeof at);
     const int enemySide = OppositeSide(side);
     for (int py = 1; py <= AIBoardRows; ++py)
         for (int px = 1; px <= AIBoardColumns; ++px) {
-            if (!IsBeaterOf(PieceAnalyses[py][px], enemySide, rank)) continue;
+            if ((px == skipX && py == skipY) || !IsBeaterOf(PieceAnalyses[py][px], enemySide, rank)) continue;
             const uint8_t (&map)[144] = arrivals[py][px];
             for (int i = 0; i < 144; ++i) at[i] = map[i] < at[i] ? map[i] : at[i];
         }
     beaters.Known[side][rank] = true;
+}
+
+// TLeftBeaters: one thread's beater entries without the piece on one square, made from one filling of
+// one set of arrival maps within one route batch. The trials of a mover's moves all leave its square
+// and see the same other pieces, so they share the entries.
+struct alignas(64) TLeftBeaters {
+    uint32_t Batch;   // 0: holds nothing
+    uint32_t Fill;    // the ArrivalFills of the maps
+    const TArrivalMaps* Arrivals;
+    int X, Y;         // the square left out
+    TBeaterArrivals Beaters;
+};
+TLeftBeaters LeftBeaters[MaxSearchThreads];   // [WorkerIndex()]
+
+// BeatersWithout: the running thread's entry for the side and rank (1..12) without the piece on (x, y);
+// only within a route batch.
+const uint8_t (&BeatersWithout(const TArrivalMaps& arrivals, int x, int y, int side, int rank))[144] {
+    TLeftBeaters& left = LeftBeaters[WorkerIndex()];
+    if (left.Batch != RouteBatchNumber || left.Fill != ArrivalFills || left.Arrivals != &arrivals || left.X != x ||
+        left.Y != y) {
+        left.Batch = RouteBatchNumber;
+        left.Fill = ArrivalFills;
+        left.Arrivals = &arrivals;
+        left.X = x;
+        left.Y = y;
+        ClearBeaterArrivals(left.Beaters);
+    }
+    FillBeatersWithout(left.Beaters, arrivals, side, rank, x, y);
+    return left.Beaters.At[side][rank];
+}
+
+}  // namespace
+
+void ClearBeaterArrivals(TBeaterArrivals& beaters) { std::memset(beaters.Known, 0, sizeof beaters.Known); }
+
+void FillBeaterArrivals(TBeaterArrivals& beaters, const TArrivalMaps& arrivals, int side, int rank) {
+    FillBeatersWithout(beaters, arrivals, side, rank, 0, 0);
 }
 
 void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TRouteTable& table,
@@ -724,8 +897,24 @@ void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TR
                        !(moved && (IsBeaterOf(PieceAnalyses[moved->FromY][moved->FromX], enemySide, rank) ||
                                    IsBeaterOf(PieceAnalyses[moved->ToY][moved->ToX], enemySide, rank) ||
                                    IsBeaterOf(*moved->Analysis, enemySide, rank)));
+    // Within a batch, the pieces other than the mover give the same entry in every trial of the mover,
+    // unless the to-square held such an enemy.
+    const bool moverOnly = !known && moved && RouteBatchNumber != 0 && rank >= 1 && rank <= 12 &&
+                           !IsBeaterOf(PieceAnalyses[moved->ToY][moved->ToX], enemySide, rank);
     if (known) std::memcpy(arrivalAt, beaters->At[side][rank], sizeof arrivalAt);
-    for (int py = 1; py <= AIBoardRows && !known; ++py)
+    if (moverOnly) {
+        std::memcpy(arrivalAt, BeatersWithout(arrivals, moved->FromX, moved->FromY, side, rank), sizeof arrivalAt);
+        if (IsBeaterOf(*moved->Analysis, enemySide, rank)) {
+            if (moved->Arrivals) {
+                nearer(*moved->Arrivals);
+            } else {
+                uint8_t map[144];
+                FillArrivalMap(*moved->Reach, *moved->Routes, map);
+                nearer(map);
+            }
+        }
+    }
+    for (int py = 1; py <= AIBoardRows && !known && !moverOnly; ++py)
         for (int px = 1; px <= AIBoardColumns; ++px) {
             const bool isMover = moved && px == moved->ToX && py == moved->ToY;
             if (moved && px == moved->FromX && py == moved->FromY) continue;

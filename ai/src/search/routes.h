@@ -113,17 +113,22 @@ struct TPieceAnalysis;
 
 // TMovedPiece: a trial move seen by CalcFreeRangeOf without touching the shared tables: the from-square
 // holds no listed piece, and the piece on the to-square is the mover, with its analysis and the routes
-// it has from there.
+// it has from there. Arrivals, when set, is the arrival map of those routes (see FillArrivalMap).
 struct TMovedPiece {
     int FromX, FromY, ToX, ToY;
     const TPieceAnalysis* Analysis;
     const TRouteTable* Routes;
     const TReachMap* Reach;
+    const uint8_t (*Arrivals)[144];
 };
 
-// TArrivalMaps: for each listed piece (by its square) the distance at which its routes reach each
-// square passably, 255 where they do not: [row][column][row * 12 + column]. A compact copy of the
-// route tables for the free ranges, made by FillArrivalMaps from the tables as they stand.
+// FillArrivalMap: the distance at which the routes reach each square passably, 255 where they do not,
+// [row * 12 + column].
+void FillArrivalMap(const TReachMap& reach, const TRouteTable& table, uint8_t (&map)[144]);
+
+// TArrivalMaps: for each listed piece (by its square) its arrival map, [row][column][row * 12 + column].
+// A compact copy of the route tables for the free ranges, made by FillArrivalMaps from the tables as
+// they stand; called with no worker busy.
 using TArrivalMaps = uint8_t[12][12][144];
 void FillArrivalMaps(TArrivalMaps& maps);
 

@@ -57,6 +57,7 @@ struct alignas(64) TTrial {
     const TRouteTable* MoverOldRoutes;     // and its routes from there
     TRouteTable MoverRoutes;               // its routes from the destination
     TReachMap MoverReach;
+    uint8_t MoverArrivals[144];            // their arrival map, for the threatened pieces' free ranges
     TRouteTable TargetRoutes;              // a threatened piece's routes with the mover moved
     TReachMap TargetReach;
     uint8_t OldCount, OldSupport, OldSpyCover, OldCanStrike;   // the mover's free range before the move
@@ -437,13 +438,17 @@ void RateTrialMove(TSearchMove& m) {
     to = savedFrom;
     trial.MoverAnalysis = &PieceAnalyses[m.FromY][m.FromX];
     trial.MoverOldRoutes = &RouteTables[m.FromY][m.FromX];
-    trial.Moved = {m.FromX, m.FromY, m.ToX, m.ToY, trial.MoverAnalysis, &trial.MoverRoutes, &trial.MoverReach};
+    trial.Moved = {m.FromX, m.FromY, m.ToX, m.ToY, trial.MoverAnalysis, &trial.MoverRoutes, &trial.MoverReach, nullptr};
     // Step 3. The mover's routes from its destination.
     TRouteResult result{};
     trial.Squares = {m.FromX, m.FromY, m.ToX, m.ToY, TrialSummaries};
     CalcTrialRouteDistances(m.SearchRank, m.ToX, m.ToY, f.Side, ply, m.FromStatus, trial.Squares, trial.MoverRoutes,
                             trial.MoverReach, result, Counters.RoutesOfPly[ply], Counters.RoutesTotal, Counters.SquaresOfPly[ply],
                        Counters.SquaresTotal);
+    if (MobileThreatMakers[m.MoverId]) {
+        FillArrivalMap(trial.MoverReach, trial.MoverRoutes, trial.MoverArrivals);
+        trial.Moved.Arrivals = &trial.MoverArrivals;
+    }
     // Step 4. Its room to move before and after.
     trial.OldCount = FreeRangeCounts[m.FromY][m.FromX];
     trial.OldSupport = FreeRangeSupportRank[m.FromY][m.FromX];
