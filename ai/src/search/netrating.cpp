@@ -69,17 +69,15 @@ void QuickSortMoveIndex(int lo, int hi) {
     }
 }
 
-long double NetFactor(int ply) { return 1.0L - static_cast<long double>(2 * ply - 1) / 100.0L; }
-
 }  // namespace
 
 int32_t NetRating(int32_t columnSum, int ply) {
-    return RoundHalfEven(NetFactor(ply) * static_cast<long double>(columnSum));
+    const long double factor = 1.0L - static_cast<long double>(2 * ply - 1) / 100.0L;
+    return RoundHalfEven(factor * static_cast<long double>(columnSum));
 }
 
 void CalcNetRating() {
     TSearchState& s = SearchState;
-    const long double factor = NetFactor(s.Ply);
     for (int m = 1; m <= s.MoveCounts[s.Ply]; ++m) {
         TSearchMove& move = s.ListMove(m);
         if (move.PassMark) continue;
@@ -87,7 +85,7 @@ void CalcNetRating() {
         int64_t sum = 0;
         for (int32_t rating : move.Ratings) sum += rating;
         sum -= static_cast<int64_t>(move.Ratings[rcNet]) + move.Ratings[rcFinal];
-        move.Net() = RoundHalfEven(factor * static_cast<long double>(static_cast<int32_t>(sum)));
+        move.Net() = NetRating(static_cast<int32_t>(sum), s.Ply);
     }
 }
 
