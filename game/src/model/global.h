@@ -61,7 +61,8 @@ struct TBarrierCrossing {
     uint8_t ToY;
 };
 
-// TRect: a pixel rectangle, right and bottom exclusive where a Part compares against them.
+// TRect: a pixel rectangle. The hit test of a point (PointInBarrierArea) takes Right and Bottom as
+// exclusive; the painting of the barrier areas includes them.
 struct TRect {
     int Left, Top, Right, Bottom;
 };
