@@ -127,6 +127,57 @@ TEST_F(OptionsDialog, CancelChangesNothing) {
     EXPECT_EQ(ReadFile("Tavik.ini"), before);
 }
 
+TEST_F(OptionsDialog, AnUnwritableOptionsFileIsToldOnceAndLosesNothing) {
+    Open();
+    Form->ComboBoxTimeLimit->setCurrentIndex(27);  // 30 s
+    Form->ButtonOK->click();
+    const std::string before = ReadFile("Tavik.ini");
+    ASSERT_NE(before.find("Time Limit=30"), std::string::npos);
+    // A folder where the file's replacement is written: no file can be made there, even by root.
+    const std::string blocker = IniFileName() + ".tmp~";
+    std::filesystem::create_directory(blocker);
+    const QString failure = QString::fromStdString("The options could not be saved to " + IniFileName() +
+                                                   ". Options changed now last only until Tavik closes.");
+
+    // Keys of several sections fail: one message, the old file whole, the choice kept for this run.
+    Messages.clear();
+    Open();
+    Form->RadioGroupSkillLevel->SetItemIndex(2);
+    Form->CheckBoxFillBarriers->setChecked(true);
+    Form->ButtonOK->click();
+    EXPECT_EQ(Messages, QStringList{failure});
+    EXPECT_EQ(ReadFile("Tavik.ini"), before);
+    EXPECT_EQ(LevelOption, 3);
+    EXPECT_EQ(FillBarriersOption, Enabled);
+    // The same streak of failures says nothing more.
+    Open();
+    Form->RadioGroupMoveAlerts->SetItemIndex(2);
+    Form->ButtonOK->click();
+    EXPECT_EQ(Messages.size(), 1);
+
+    // Once the file can be written the next write keeps every option changed meanwhile.
+    std::filesystem::remove(blocker);
+    Open();
+    Form->ButtonOK->click();
+    EXPECT_EQ(Messages.size(), 1);
+    SetDefaultOptions();
+    ReadIniOptions();
+    EXPECT_EQ(TimeLimitOption, 30);
+    EXPECT_EQ(LevelOption, 3);
+    EXPECT_EQ(FillBarriersOption, Enabled);
+    EXPECT_EQ(MoveAlertsOption, 2);
+
+    // A new failure after that is a new streak, told again.
+    std::filesystem::create_directory(blocker);
+    Open();
+    Form->RadioGroupSkillLevel->SetItemIndex(0);
+    Form->ButtonOK->click();
+    EXPECT_EQ(Messages.size(), 2);
+    std::filesystem::remove(blocker);
+    Open();
+    Form->ButtonOK->click();
+}
+
 TEST_F(OptionsDialog, ApplyKeepsTheDialogOpenAndCancelKeepsWhatWasApplied) {
     Open();
     Form->RadioGroupSkillLevel->SetItemIndex(1);

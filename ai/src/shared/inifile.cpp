@@ -109,7 +109,8 @@ int ReadProfileInteger(const std::string& file, const std::string& section, cons
 }
 
 bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
-                        const std::string& value) {
+                        const std::string& value, bool* rewritten) {
+    if (rewritten) *rewritten = false;
     bool exists = false;
     const std::string original = ReadWholeFile(file, exists);
     std::vector<std::string> lines = SplitLines(original);
@@ -162,5 +163,6 @@ bool WriteProfileString(const std::string& file, const std::string& section, con
         std::remove(temp.c_str());
         return false;
     }
+    if (rewritten) *rewritten = true;
     return true;
 }

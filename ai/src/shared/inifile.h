@@ -13,6 +13,7 @@ std::string ReadProfileString(const std::string& file, const std::string& sectio
 int ReadProfileInteger(const std::string& file, const std::string& section, const std::string& key, int def);
 // WriteProfileString sets key in section to value: the key's line is replaced where it stands, a new key
 // goes to the end of its section, a new section to the end of the file. The file is rewritten through a
-// temporary file, so a failed write leaves the old one whole. Returns false on a write failure.
+// temporary file, so a failed write leaves the old one whole. Returns false on a write failure;
+// rewritten, when given, tells whether the file was written (a file that already reads so is not).
 bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
-                        const std::string& value);
+                        const std::string& value, bool* rewritten = nullptr);

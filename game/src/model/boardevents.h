@@ -30,7 +30,8 @@ public:
     // Banner: two words on the barrier banners; BannerHidden takes them away.
     virtual void Banner(const char* left, const char* right);
     virtual void BannerHidden();
-    // Message: a step the rules refused, explained to the user in an error box.
+    // Message: a step the rules refused, or a file the model could not write, explained to the user in
+    // an error box.
     virtual void Message(const char* text);
     // Sound: plays a sound of the game.
     virtual void Sound(TSound sound);

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "boardevents.h"
 #include "global.h"
 #include "tavik/tavikai.h"
 #include "textutils.h"
@@ -198,6 +199,10 @@ std::string WordAt(const OptionKey& o, int value) {
     return o.Words[position];
 }
 
+// A file that cannot be written fails every key of every section the options dialog writes: the player
+// hears of it once, and again only after a write has reached the file in between.
+bool IniWriteFailureShown = false;
+
 void WriteKey(const std::string& file, const OptionKey& o) {
     if (!o.Writable) return;
     std::string value;
@@ -209,7 +214,16 @@ void WriteKey(const std::string& file, const OptionKey& o) {
         case Kind::Folder: value = *o.TextVar; break;
         case Kind::Blitz: value = std::to_string(*o.ByteVar); break;
     }
-    WriteProfileString(file, o.Section, o.Key, value);
+    bool rewritten = false;
+    if (WriteProfileString(file, o.Section, o.Key, value, &rewritten)) {
+        if (rewritten) IniWriteFailureShown = false;
+        return;
+    }
+    if (IniWriteFailureShown) return;
+    IniWriteFailureShown = true;
+    const std::string message = "The options could not be saved to " + file +
+                                ". Options changed now last only until Tavik closes.";
+    BoardEvents->Message(message.c_str());
 }
 
 void WriteSection(const char* section) {

@@ -72,6 +72,9 @@ std::string IniFileName();
 void SetDefaultOptions();
 // ReadIniOptions reads every key of Tavik.ini, in table order, into its variable.
 void ReadIniOptions();
+// The writers put their section's keys into Tavik.ini. A file that cannot be written keeps what it
+// held, the options keep their values for this run, and the player is told through BoardEvents, once
+// until a later write succeeds.
 void WriteGamePlayOptions();
 void WriteAttackOptions();
 void WriteSpecialMoveOptions();
