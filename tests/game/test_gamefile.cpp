@@ -91,12 +91,25 @@ TMoveFileRecord Change(int x, int y, int32_t move, const TBoardSquare& before, c
     return record;
 }
 
-// PlyChanges are the change records of ply n as the library writes them for a ply between squares that
-// this test leaves empty: its from- and its to-square.
-std::vector<TMoveFileRecord> PlyChanges(int32_t n, const TMoveRecord& move) {
+// PlayedChanges are the change records of the plies as the library writes them, played from GameBoard:
+// the mover leaves its square, and the target square takes what the outcome leaves there (a defender
+// that won keeps its square unchanged, without a record).
+std::vector<TMoveFileRecord> PlayedChanges(const std::vector<TMoveRecord>& moves) {
+    auto board = std::make_unique<TBoard>(GameBoard);
     TBoardSquare empty{};
     empty.Occupant = sdEmpty;
-    return {Change(move.FromX, move.FromY, n, empty, empty), Change(move.ToX, move.ToY, n, empty, empty)};
+    std::vector<TMoveFileRecord> changes;
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const TMoveRecord& m = moves[i];
+        const int32_t n = static_cast<int32_t>(i + 1);
+        const TBoardSquare from = board->at(m.FromX, m.FromY), to = board->at(m.ToX, m.ToY);
+        const TBoardSquare landed = m.Outcome == mrBothRemoved ? empty : m.Outcome == mrDefenderWon ? to : from;
+        changes.push_back(Change(m.FromX, m.FromY, n, from, empty));
+        if (m.Outcome != mrDefenderWon) changes.push_back(Change(m.ToX, m.ToY, n, to, landed));
+        board->at(m.FromX, m.FromY) = empty;
+        board->at(m.ToX, m.ToY) = landed;
+    }
+    return changes;
 }
 
 // StartBlock is the change records of move 0 for the whole of GameBoard.
@@ -341,6 +354,32 @@ TEST_F(GameFileTest, CorruptAndTruncatedFilesLeaveTheGameAsItWas) {
         {"no start block", [](G& g) { g.Changes.erase(g.Changes.begin(), g.Changes.end() - 2); }, nullptr, true},
         {"changes out of order", [](G& g) { std::swap(g.Changes[99], g.Changes.back()); }, nullptr, true},
         {"a ply's changes under the next ply", [](G& g) { g.Changes.back().ChangeMove = 2; }, nullptr, true},
+        // Records that do not rebuild a legal board.
+        {"start square occupant 99 after", [](G& g) { g.Changes[0].SquareAfter.Occupant = 99; }, nullptr, true},
+        {"start square other after than before", [](G& g) { g.Changes[0].SquareAfter.BelievedRank = rkFlag; },
+         nullptr, true},
+        {"start piece numbered after another square",
+         [](G& g) { g.Changes[0].SquareBefore.PieceId = g.Changes[0].SquareAfter.PieceId = 5; }, nullptr, true},
+        {"empty square with a piece number",
+         [](G& g) { g.Changes[1].SquareBefore.PieceId = g.Changes[1].SquareAfter.PieceId = 7; }, nullptr, true},
+        {"ply record that does not find its square as it was", [](G& g) { g.Changes.back().SquareBefore.Rank = rkMiner; },
+         nullptr, true},
+        {"mover that stays on its square", [](G& g) { g.Changes.back().SquareAfter = g.Changes.back().SquareBefore; },
+         nullptr, true},
+        {"piece that appears", [](G& g) {
+             TMoveFileRecord appears = g.Changes[44];  // (5, 5), empty
+             appears.ChangeMove = 1;
+             appears.SquareAfter.Occupant = sdAI;
+             appears.SquareAfter.Rank = rkMarshal;
+             appears.SquareAfter.PieceId = 45;
+             g.Changes.push_back(appears);
+         }, nullptr, true},
+        {"piece that goes without an attack", [](G& g) {
+             TMoveFileRecord goes = g.Changes[0];  // the user's Flag on (1, 1)
+             goes.ChangeMove = 1;
+             goes.SquareAfter = g.Changes[1].SquareAfter;
+             g.Changes.push_back(goes);
+         }, nullptr, true},
         {"ends inside a change record", nullptr, [](Bytes& b) { b.resize(b.size() - 100); }, false},
         {"ends inside the plies", nullptr, [](Bytes& b) { b.resize(256 * 7 + 10); }, false},
         {"ends inside the header", nullptr, [](Bytes& b) { b.resize(256 * 3); }, false},
@@ -376,9 +415,14 @@ TEST_F(GameFileTest, CorruptAndTruncatedFilesLeaveTheGameAsItWas) {
 
     // Records of plies after the resume move are not needed to load, and a defender that won may leave
     // its square unchanged: only the attacker's square changed.
+    EmptyBoard(gmClassic);
+    PutAll({{1, 1, sdOpponent, rkFlag}, {2, 4, sdOpponent, rkScout}, {2, 5, sdAI, rkMarshal}, {1, 10, sdAI, rkFlag}});
     TFileGame lost = good;
-    lost.Moves = {Ply(sdOpponent, 2, 4, rkScout, 2, 5, mrDefenderWon), lost.Moves[0]};
-    lost.Changes.erase(lost.Changes.end() - 2);
+    lost.Moves = {Ply(sdOpponent, 2, 4, rkScout, 2, 5, mrDefenderWon), Ply(sdAI, 2, 5, rkMarshal, 2, 6, mrNoAttack)};
+    lost.Changes = StartBlock();
+    const std::vector<TMoveFileRecord> attack = PlayedChanges({lost.Moves[0]});
+    ASSERT_EQ(attack.size(), 1u);
+    lost.Changes.push_back(attack[0]);
     lost.Info.ResumeMove = 2;
     WriteBytes(path, lost.ToBytes());
     LoadGameFile(path, 1, error);
@@ -411,7 +455,12 @@ TEST_F(GameFileTest, SetupRandomBytesAboveOneKeepTheProgramsChoice) {
 
 TEST_F(GameFileTest, LottoRankComesFromTheSecondWinOnANeverVacatedSquare) {
     EmptyBoard(gmClassic);
-    PutAll({{1, 1, sdOpponent, rkFlag}, {1, 10, sdAI, rkFlag}});
+    // The user's attackers on row 4 and the computer's pieces they strike on row 7, a computer piece
+    // free to move on (5, 7).
+    PutAll({{1, 1, sdOpponent, rkFlag}, {1, 10, sdAI, rkFlag}, {1, 4, sdOpponent, rkColonel},
+            {2, 4, sdOpponent, rkGeneral}, {5, 4, sdOpponent, rkMajor}, {1, 7, sdAI, rkScout},
+            {2, 7, sdAI, rkScout}, {5, 7, sdAI, rkCaptain}});
+    const TBoard start = GameBoard;
     struct Case {
         const char* name;
         std::vector<TMoveRecord> moves;
@@ -425,7 +474,9 @@ TEST_F(GameFileTest, LottoRankComesFromTheSecondWinOnANeverVacatedSquare) {
         {"the second win's rank counts, not the first's",
          {Ply(2, 1, 4, 2, 1, 7, 1), Ply(1, 5, 7, 5, 5, 6, 0), Ply(2, 2, 4, 4, 2, 7, 1)}, 4, 4},
         {"a square the computer left does not count",
-         {Ply(2, 1, 4, 3, 1, 7, 1), Ply(1, 2, 7, 5, 2, 6, 0), Ply(2, 2, 4, 2, 2, 7, 1)}, 4, 255},
+         {Ply(2, 1, 4, 3, 1, 7, 1), Ply(1, 2, 7, 9, 3, 7, 0), Ply(2, 5, 4, 4, 5, 5, 0), Ply(1, 3, 7, 9, 2, 7, 0),
+          Ply(2, 2, 4, 2, 2, 7, 1)},
+         6, 255},
         {"a non-lotto rank does not count",
          {Ply(2, 1, 4, 6, 1, 7, 1), Ply(1, 5, 7, 5, 5, 6, 0), Ply(2, 2, 4, 2, 2, 7, 1)}, 4, 255},
         {"a lost attack does not count",
@@ -436,13 +487,12 @@ TEST_F(GameFileTest, LottoRankComesFromTheSecondWinOnANeverVacatedSquare) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LoadedLottoRank = 255;
+        GameBoard = start;
         TFileGame game;
         game.Changes = StartBlock();
         game.Moves = c.moves;
-        for (size_t n = 1; n <= c.moves.size(); ++n) {
-            const std::vector<TMoveFileRecord> ply = PlyChanges(static_cast<int32_t>(n), c.moves[n - 1]);
-            game.Changes.insert(game.Changes.end(), ply.begin(), ply.end());
-        }
+        const std::vector<TMoveFileRecord> plies = PlayedChanges(c.moves);
+        game.Changes.insert(game.Changes.end(), plies.begin(), plies.end());
         game.Info.ResumeMove = c.resume;
         WriteBytes(GamePath("lotto.gam"), game.ToBytes());
         uint8_t error = 9;

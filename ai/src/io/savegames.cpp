@@ -144,7 +144,7 @@ bool SaveGameFile(const std::string& fileName, std::u16string_view author, std::
     }
 
     // Steps 2-5.
-    TChangeLogCheck check(AIBoardColumns, AIBoardRows, AIMoveHistory, moveCount);
+    TChangeLogCheck check(AIModeGeometry, AIMoveHistory, moveCount);
     bool written = WriteGameFileHeader(file, author, comment) &&
                    WriteGameInfoRecord(file, aiSetupName, opponentSetupName, position, moveCount) &&
                    WriteGameMoveRecords(file, moveCount) && CopyChangeRecords(file, check);
@@ -159,12 +159,21 @@ bool SaveGameFile(const std::string& fileName, std::u16string_view author, std::
         error = errno;
     }
     if (!written) return FailSave(fileName, partName, error != 0 ? std::strerror(error) : "the file was not written");
-    // Every recorded move must come with its changes, or the file would load as a wrong position.
+    // Every recorded move must come with its changes, and they must rebuild a legal board, or the file
+    // would load as a wrong position or not at all.
     if (!check.Covers(moveCount)) {
         const int32_t whole = check.WholeThrough();
-        return FailSave(fileName, partName,
-                        whole < 0 ? "the temporary move file lacks the start position"
-                                  : "the temporary move file lacks the changes of move " + std::to_string(whole + 1));
+        const bool unfit = check.Fault() == TChangeLogCheck::TFault::Unfit;
+        std::string why;
+        if (whole < 0) {
+            why = unfit ? "the temporary move file holds a start position that is not a legal one"
+                        : "the temporary move file lacks the start position";
+        } else {
+            why = unfit ? "the changes of move " + std::to_string(whole + 1) +
+                              " in the temporary move file do not rebuild a legal position"
+                        : "the temporary move file lacks the changes of move " + std::to_string(whole + 1);
+        }
+        return FailSave(fileName, partName, why);
     }
     if (::rename(partName.c_str(), fileName.c_str()) != 0) return FailSave(fileName, partName, std::strerror(errno));
     return true;

@@ -44,8 +44,8 @@ bool CopyChangeRecords(std::FILE* file, TChangeLogCheck& check);
 // SaveGameFile writes the whole game to fileName. The file is written under a temporary name beside it
 // and renamed over fileName only when complete, so a failed save leaves any earlier file as it was. A
 // refused request, a failed write, or a move file that lacks the changes of a recorded move (a write
-// to it failed during the game), which would load as a wrong position, is reported through
-// ShowMessage and gives false.
+// to it failed during the game) or whose records do not rebuild a legal board (TChangeLogCheck), which
+// would load as a wrong position or not at all, is reported through ShowMessage and gives false.
 bool SaveGameFile(const std::string& fileName, std::u16string_view author, std::u16string_view comment,
                   std::u16string_view aiSetupName, std::u16string_view opponentSetupName, int32_t position,
                   int32_t moveCount);

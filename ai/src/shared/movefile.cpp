@@ -2,6 +2,7 @@
 #include "movefile.h"
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -43,11 +44,48 @@ bool DeleteExistingFile(const std::string& fileName) {
     return false;
 }
 
-TChangeLogCheck::TChangeLogCheck(int columns, int rows, const TMoveHistory& history, int32_t moves)
-    : Columns(columns < 0 ? 0 : columns > 11 ? 11 : columns),
-      Rows(rows < 0 ? 0 : rows > 11 ? 11 : rows),
+namespace {
+
+bool SameSquare(const TBoardSquare& a, const TBoardSquare& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool IsPiece(const TBoardSquare& square) { return square.Occupant == sdAI || square.Occupant == sdOpponent; }
+
+// PiecesRemoved is the number of pieces a move's outcome takes off the board.
+int PiecesRemoved(uint8_t outcome) { return outcome == mrBothRemoved ? 2 : outcome == mrNoAttack ? 0 : 1; }
+
+}  // namespace
+
+TChangeLogCheck::TChangeLogCheck(const TModeGeometry& geometry, const TMoveHistory& history, int32_t moves)
+    : Geometry(geometry),
+      Columns(geometry.Columns > 11 ? 11 : geometry.Columns),
+      Rows(geometry.Rows > 11 ? 11 : geometry.Rows),
       History(history),
       Moves(moves < 0 ? 0 : moves > MaxMoves ? MaxMoves : moves) {}
+
+void TChangeLogCheck::Stop(TFault fault) {
+    if (Stopped) return;
+    Stopped = true;
+    StopFault = fault;
+}
+
+bool TChangeLogCheck::ImageFits(const TBoardSquare& square, int x, int y) const {
+    if (IsLakeSquare(Geometry, x, y)) return square.Occupant == sdNone && square.PieceId == 0;
+    if (square.Occupant == sdEmpty) {
+        if (square.PieceId != 0) return false;
+    } else if (IsPiece(square)) {
+        const bool rankFits = square.Rank >= rkMarshal || square.Occupant == sdOpponent;
+        if (!rankFits || square.Rank > rkBomb) return false;
+        if (square.PieceId < 1 || square.PieceId > Columns * Rows) return false;
+    } else {
+        return false;
+    }
+    // A speculative guess keeps 255 as its bound.
+    if (square.BelievedRank > rkUnknownMoved || square.OriginRank > rkBomb || square.Status > ksKnown) return false;
+    if (square.GuessBound > rkUnknownMoved && square.GuessBound != 255) return false;
+    for (int32_t moves : {square.GuessMove, square.LastMove, square.MoveCount})
+        if (moves < 0 || moves > MaxMoves) return false;
+    return true;
+}
 
 bool TChangeLogCheck::GroupWhole() const {
     if (Group == 0) return StartSquares == Columns * Rows;
@@ -55,12 +93,68 @@ bool TChangeLogCheck::GroupWhole() const {
     return FromSeen && (ToSeen || History[Group].Outcome == mrDefenderWon);
 }
 
-void TChangeLogCheck::CloseGroup() {
-    if (!Stopped && GroupWhole() && Group == Whole + 1) {
-        Whole = Group;
-    } else {
-        Stopped = true;
+bool TChangeLogCheck::GroupLegal() const {
+    if (Group == 0) return true;  // each start record was checked as it came
+    const TMoveRecord& move = History[Group];
+    const bool sides = (move.MoverSide == sdAI && move.OtherSide == sdOpponent) ||
+                       (move.MoverSide == sdOpponent && move.OtherSide == sdAI);
+    if (!sides || move.Outcome > mrBothRemoved) return false;
+    const auto onArea = [this](int x, int y) { return x >= 1 && x <= Columns && y >= 1 && y <= Rows; };
+    if (!onArea(move.FromX, move.FromY) || !onArea(move.ToX, move.ToY)) return false;
+    if (move.FromX == move.ToX && move.FromY == move.ToY) return false;
+    const TBoardSquare& fromAfter = Board[move.FromX][move.FromY];
+    const TBoardSquare& toAfter = Board[move.ToX][move.ToY];
+    const TBoardSquare& toBefore = ToSeen ? ToBefore : toAfter;
+    // Before: the mover on its square, the target square empty or the other side's piece.
+    if (FromBefore.Occupant != move.MoverSide) return false;
+    if (toBefore.Occupant != (move.Outcome == mrNoAttack ? sdEmpty : move.OtherSide)) return false;
+    // After: the mover has left; the target square holds what the outcome leaves.
+    if (fromAfter.Occupant != sdEmpty) return false;
+    switch (move.Outcome) {
+        case mrNoAttack:
+        case mrAttackerWon:
+            if (toAfter.Occupant != move.MoverSide || toAfter.PieceId != FromBefore.PieceId) return false;
+            break;
+        case mrDefenderWon:
+            if (toAfter.Occupant != move.OtherSide || toAfter.PieceId != toBefore.PieceId) return false;
+            break;
+        default:
+            if (toAfter.Occupant != sdEmpty) return false;
+            break;
     }
+    // The whole board: every piece number once, none new, and the outcome's losses exactly.
+    bool seen[256] = {};
+    int pieces = 0;
+    for (int y = 1; y <= Rows; ++y)
+        for (int x = 1; x <= Columns; ++x) {
+            const TBoardSquare& square = Board[x][y];
+            if (!IsPiece(square)) continue;
+            if (seen[square.PieceId] || !OnBoard[square.PieceId]) return false;
+            seen[square.PieceId] = true;
+            ++pieces;
+        }
+    return pieces == Pieces - PiecesRemoved(move.Outcome);
+}
+
+void TChangeLogCheck::CloseGroup() {
+    if (Stopped) return;
+    if (!GroupWhole() || Group != Whole + 1) {
+        Stop(TFault::Missing);
+        return;
+    }
+    if (!GroupLegal()) {
+        Stop(TFault::Unfit);
+        return;
+    }
+    Whole = Group;
+    std::memset(OnBoard, 0, sizeof OnBoard);
+    Pieces = 0;
+    for (int y = 1; y <= Rows; ++y)
+        for (int x = 1; x <= Columns; ++x)
+            if (IsPiece(Board[x][y])) {
+                OnBoard[Board[x][y].PieceId] = true;
+                ++Pieces;
+            }
 }
 
 void TChangeLogCheck::Add(const TMoveFileRecord& record) {
@@ -68,36 +162,68 @@ void TChangeLogCheck::Add(const TMoveFileRecord& record) {
     if (Stopped) return;
     if (record.ChangeMove != Group) {
         if (record.ChangeMove < Group) {
-            Stopped = true;
+            Stop(TFault::Missing);
             return;
         }
         CloseGroup();
-        if (Stopped || record.ChangeMove != Whole + 1) {
-            Stopped = true;
+        if (Stopped) return;
+        if (record.ChangeMove != Whole + 1) {
+            Stop(TFault::Missing);
             return;
         }
         Group = record.ChangeMove;
         FromSeen = ToSeen = false;
     }
     const int x = record.X, y = record.Y;
-    if (Group == 0) {
-        if (x >= 1 && x <= Columns && y >= 1 && y <= Rows && !StartSeen[x][y]) {
-            StartSeen[x][y] = true;
-            ++StartSquares;
-        }
-    } else if (Group <= Moves) {
-        const TMoveRecord& move = History[Group];
-        FromSeen = FromSeen || (x == move.FromX && y == move.FromY);
-        ToSeen = ToSeen || (x == move.ToX && y == move.ToY);
+    if (x < 1 || x > Columns || y < 1 || y > Rows || !ImageFits(record.SquareAfter, x, y) ||
+        !ImageFits(record.SquareBefore, x, y)) {
+        Stop(TFault::Unfit);
+        return;
     }
+    if (Group == 0) {
+        // The start position: each square once, unchanged, its piece numbered after the square.
+        const bool numbered = !IsPiece(record.SquareAfter) || record.SquareAfter.PieceId == SquareIndex(Geometry, x, y);
+        if (StartSeen[x][y] || !SameSquare(record.SquareBefore, record.SquareAfter) || !numbered) {
+            Stop(TFault::Unfit);
+            return;
+        }
+        StartSeen[x][y] = true;
+        ++StartSquares;
+        Board[x][y] = record.SquareAfter;
+        return;
+    }
+    if (Group > Moves) {
+        Stop(TFault::Missing);
+        return;
+    }
+    if (!SameSquare(record.SquareBefore, Board[x][y])) {
+        Stop(TFault::Unfit);
+        return;
+    }
+    const TMoveRecord& move = History[Group];
+    if (x == move.FromX && y == move.FromY && !FromSeen) {
+        FromSeen = true;
+        FromBefore = record.SquareBefore;
+    }
+    if (x == move.ToX && y == move.ToY && !ToSeen) {
+        ToSeen = true;
+        ToBefore = record.SquareBefore;
+    }
+    Board[x][y] = record.SquareAfter;
 }
 
 int32_t TChangeLogCheck::WholeThrough() const {
     if (Records == 0 || Stopped) return Whole;
-    return GroupWhole() && Group == Whole + 1 ? Group : Whole;
+    return GroupWhole() && Group == Whole + 1 && GroupLegal() ? Group : Whole;
 }
 
 bool TChangeLogCheck::Covers(int32_t lastMove) const {
     if (Records == 0) return lastMove <= 0;
     return WholeThrough() >= lastMove;
+}
+
+TChangeLogCheck::TFault TChangeLogCheck::Fault() const {
+    if (Stopped) return StopFault;
+    if (Records == 0 || WholeThrough() == Group) return TFault::None;
+    return GroupWhole() && Group == Whole + 1 ? TFault::Unfit : TFault::Missing;
 }

@@ -144,8 +144,9 @@ LoadFailure ReadGame(const std::string& path, TLoadedGame& game) {
             return LoadFailure::Invalid;
     }
     // The board is rebuilt from the start block and the changes of the plies before Current: each must
-    // be there whole, or the game would load as a position it never had (a move file cut short).
-    TChangeLogCheck coverage(BoardColumns, BoardRows, game.History, game.Last);
+    // be there whole and rebuild a legal board, or the game would load as a position it never had (a
+    // move file cut short or damaged).
+    TChangeLogCheck coverage(ProgramGeometry(), game.History, game.Last);
     for (const TMoveFileRecord& change : game.Changes) coverage.Add(change);
     if (!coverage.Covers(game.Current - 1)) return LoadFailure::Invalid;
 
