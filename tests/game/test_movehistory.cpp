@@ -289,6 +289,14 @@ const TDamage Damages[] = {
          auto last = std::find_if(records.rbegin(), records.rend(), [&](auto& r) { return r.ChangeMove == ply; });
          std::swap(first->ChangeMove, last->ChangeMove);
      }},
+    {"a start square whose after-occupant is 99",
+     [](auto& records, std::string&, int32_t) { records[0].SquareAfter.Occupant = 99; }},
+    {"a start square other after than before", [](auto& records, std::string&, int32_t) { records[0].SquareAfter.PieceId ^= 1; }},
+    {"an earlier ply that does not find its squares as they were",
+     [](auto& records, std::string&, int32_t ply) {
+         for (auto& r : records)
+             if (r.ChangeMove == ply - 3) r.SquareBefore.MoveCount += 1;
+     }},
     {"the to-square of the user's ply lost",
      [](auto& records, std::string&, int32_t ply) {
          const TMoveRecord& move = GameMoveHistory[ply - 1];

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Main.h"
 #include "boardmgt.h"
@@ -64,6 +66,45 @@ TFileStamp StampOf(const std::string& path) {
     stamp.Modified = {status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
     stamp.Size = status.st_size;
     return stamp;
+}
+
+// SamePosition: two boards hold the same pieces on the same squares, each as the player sees it (its
+// side, rank, piece number, the rank shown for it and whether it has moved). The rest of a square is the
+// computer's private model, which a replayed ply may leave a little different from the library's.
+bool SamePosition(const TBoard& a, const TBoard& b) {
+    for (int y = 1; y <= BoardRows && y <= 11; ++y)
+        for (int x = 1; x <= BoardColumns && x <= 11; ++x) {
+            const TBoardSquare &p = a.at(x, y), &q = b.at(x, y);
+            if (p.Occupant != q.Occupant || p.Rank != q.Rank || p.PieceId != q.PieceId ||
+                p.BelievedRank != q.BelievedRank || p.MoveCount != q.MoveCount)
+                return false;
+        }
+    return true;
+}
+
+// ReadBackFault reads a game just written with the reader File > Open uses and tells what keeps it from
+// giving back the game on the board; empty when it gives it back.
+std::string ReadBackFault(const std::string& path) {
+    auto game = std::make_unique<TLoadedGame>();
+    if (ReadGame(path, *game) != LoadFailure::None) return "the file written does not open as a game";
+    if (game->Current != CurrentMoveNumber || game->Last != LastMoveNumber || !SamePosition(game->Board, GameBoard))
+        return "the file written opens to another position than the one on the board";
+    return {};
+}
+
+// KeepAside gives the file a save is about to replace a second name beside it (a second link to the
+// same file, or a copy where links are not possible), so that a save refused afterwards can put it back
+// as it was. kept is that name; false, with why, when it could not be made.
+bool KeepAside(const std::string& path, std::string& kept, std::string& why) {
+    kept = path + ".kept";
+    std::error_code ec;
+    std::filesystem::remove(kept, ec);
+    if (::link(path.c_str(), kept.c_str()) == 0) return true;
+    if (std::filesystem::copy_file(path, kept, std::filesystem::copy_options::overwrite_existing, ec)) return true;
+    why = "the earlier file could not be kept aside while saving (" + ec.message() + ")";
+    std::filesystem::remove(kept, ec);
+    kept.clear();
+    return false;
 }
 
 }  // namespace
@@ -144,6 +185,12 @@ bool SaveGameToFile(const std::string& path, const std::string& author, const st
     // The library reports a failed save but returns nothing: the file on disk tells. A save writes a
     // new file and renames it over the old one, so a file that is the same as before was not written.
     const TFileStamp before = StampOf(path);
+    const QString failed = "The game could not be saved to " + QString::fromStdString(path);
+    std::string kept, why;
+    if (before.Exists && !KeepAside(path, kept, why)) {
+        MessageDlg(failed + ": " + QString::fromStdString(why) + ".", MsgKind::Error, mbOK);
+        return false;
+    }
     const int messages = LibraryMessageCount;
     const std::u16string file = ToUtf16(path), author16 = ToUtf16(OneLineText(author)),
                          comment16 = ToUtf16(OneLineText(comment)), aiSetup = ToUtf16(ComputerSetupName),
@@ -154,11 +201,32 @@ bool SaveGameToFile(const std::string& path, const std::string& author, const st
     const bool replaced = after.Exists && (!before.Exists || after.Device != before.Device ||
                                            after.Inode != before.Inode || after.Modified != before.Modified ||
                                            after.Size != before.Size);
-    if (!replaced || !LooksLikeGameFile(path, after.Size, LastMoveNumber)) {
-        // The library has said why unless it could not; the game stays unsaved either way.
-        if (LibraryMessageCount == messages)
-            MessageDlg("The game could not be saved to " + QString::fromStdString(path) + ".", MsgKind::Error, mbOK);
+    // The save counts only when the file, read back as File > Open reads it, gives the board shown.
+    if (replaced) why = LooksLikeGameFile(path, after.Size, LastMoveNumber) ? ReadBackFault(path)
+                                                                             : "the file written is not a whole game";
+    if (!replaced || !why.empty()) {
+        // The file written goes, and the earlier one is back as it was.
+        std::error_code ec;
+        if (replaced && !kept.empty()) {
+            std::filesystem::rename(kept, path, ec);
+            if (ec) why += "; the earlier file is kept as " + kept;
+        } else if (replaced) {
+            std::filesystem::remove(path, ec);
+        } else if (!kept.empty()) {
+            std::filesystem::remove(kept, ec);
+        }
+        // The library has said why a save it refused failed unless it could not; the game stays unsaved
+        // either way.
+        if (!why.empty()) {
+            MessageDlg(failed + ": " + QString::fromStdString(why) + ".", MsgKind::Error, mbOK);
+        } else if (LibraryMessageCount == messages) {
+            MessageDlg(failed + ".", MsgKind::Error, mbOK);
+        }
         return false;
+    }
+    if (!kept.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(kept, ec);
     }
     GameStatus.State = gsPlaying;
     return true;

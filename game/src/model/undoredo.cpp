@@ -50,6 +50,16 @@ public:
     }
     // ReadNext reads the record at the current position; false at the end or on a short read.
     bool ReadNext(TMoveFileRecord& record) const { return File && std::fread(&record, sizeof record, 1, File) == 1; }
+    // LegalThrough follows every record of the file from its start (TChangeLogCheck against the game's
+    // history) and gives the last ply up to which they rebuild the game whole on a legal board; 0 for
+    // the start position alone, -1 when not even that.
+    int32_t LegalThrough() const {
+        if (!File || std::fseek(File, 0, SEEK_SET) != 0) return -1;
+        TChangeLogCheck check(ProgramGeometry(), GameMoveHistory, std::clamp<int32_t>(LastMoveNumber, 0, MaxMoves));
+        TMoveFileRecord record;
+        while (ReadNext(record)) check.Add(record);
+        return std::ferror(File) ? -1 : check.WholeThrough();
+    }
 
 private:
     std::FILE* File;
@@ -64,6 +74,8 @@ bool MoveCountFits(int32_t value) { return value >= 0 && value <= MaxMoves; }
 bool SquareFits(const TBoardSquare& square, bool lake) {
     if (lake) return square.Occupant == sdNone;
     if (square.Occupant < sdAI || square.Occupant > sdEmpty) return false;
+    // The program's game knows the true rank of every piece of both sides.
+    if (square.Occupant != sdEmpty && square.Rank < rkMarshal) return false;
     if (square.Rank > rkBomb || square.BelievedRank > rkUnknownMoved || square.OriginRank > rkBomb) return false;
     // A Speculative guess about an opponent piece carries the bound 255.
     if ((square.GuessBound > rkUnknownMoved && square.GuessBound != 255) || square.Status > ksKnown) return false;
@@ -239,7 +251,8 @@ bool UndoMove() {
     TRecords records;
     {
         TMoveFile file;
-        const long long start = file.Whole() ? SeekChangeLog(file.get(), n) : -1;
+        // The plies undone and every record before them must rebuild the game.
+        const long long start = file.Whole() && file.LegalThrough() >= n - 1 ? SeekChangeLog(file.get(), n) : -1;
         if (start < 0) {
             Refuse();
             return false;
@@ -313,7 +326,7 @@ bool RedoMoves(int32_t first, int32_t last, uint8_t replay) {
     TRecords records;
     {
         TMoveFile file;
-        if (!file.Whole() || SeekChangeLog(file.get(), first) < 0) {
+        if (!file.Whole() || file.LegalThrough() < last || SeekChangeLog(file.get(), first) < 0) {
             Refuse();
             return false;
         }
@@ -363,7 +376,7 @@ bool StartOver() {
     TRecords records;
     {
         TMoveFile file;
-        if (!file.Whole()) {
+        if (!file.Whole() || file.LegalThrough() < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
             Refuse();
             return false;
         }

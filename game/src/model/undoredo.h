@@ -8,8 +8,9 @@
 
 namespace game {
 
-// MoveFileDamagedMessage is shown when the temporary move file cannot give the plies a step needs; the
-// step is refused and the game stays as it was.
+// MoveFileDamagedMessage is shown when the temporary move file cannot give the plies a step needs, or
+// its records up to them do not rebuild a legal board (TChangeLogCheck); the step is refused and the
+// game stays as it was.
 extern const char* const MoveFileDamagedMessage;
 // PositionRefusedMessage is shown when the library does not take the position a step arrived at; the
 // step is taken back, so the program and the library keep the same game.
