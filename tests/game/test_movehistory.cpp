@@ -401,6 +401,133 @@ TEST_F(MoveHistory, APositionTheLibraryRefusesIsTakenBack) {
     ExpectTurn(5);
 }
 
+// FileBytes is the whole content of a file; empty when there is none.
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A save from a damaged move file is refused with a message, the earlier file stays byte for byte and
+// the game stays unsaved, whatever was tried on the file before; sound again, the game saves and opens
+// to the board it had.
+TEST_F(MoveHistory, ASaveFromADamagedMoveFileIsRefusedAndTheEarlierFileStays) {
+    struct Case {
+        const char* Name;
+        int Mode;
+        std::function<void(std::vector<TMoveFileRecord>&)> Damage;
+    };
+    const Case cases[] = {
+        {"a start square whose after-occupant is 99", gmClassic,
+         [](auto& records) { records[2].SquareAfter.Occupant = 99; }},
+        // The start block gives (9, 10) one piece number before and another after.
+        {"Blitz, another piece number on (9, 10) before than after", gmBlitz,
+         [](auto& records) {
+             for (auto& r : records)
+                 if (r.ChangeMove == 0 && r.X == 9 && r.Y == 10)
+                     r.SquareBefore.PieceId = r.SquareBefore.PieceId == 98 ? 97 : 98;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Mode == gmBlitz) SelectBlitzMode(); else SelectClassicMode();
+        ResetGame();
+        ComputerStarts = 0;
+        ComputerSetupRandom = UserSetupRandom = 1;
+        StartNewGame();
+        Turns.clear();
+        PlayMoves(2);
+        const std::string path = Folder + "Games/" + ModeFolder + "kept.gam";
+        std::filesystem::create_directories(Folder + "Games/" + ModeFolder);
+        GameFileName = path;
+        FormMain->FileSave->trigger();
+        ASSERT_EQ(GameStatus.State, gsPlaying);
+        const std::string kept = FileBytes(path);
+        PlayMoves(1);
+        FormMain->GameUndo->trigger();
+        ExpectTurn(5);
+        ASSERT_EQ(GameStatus.State, gsPlayingUnsaved);
+        const std::vector<TMoveFileRecord> sound = ReadMoveFile();
+
+        std::vector<TMoveFileRecord> damaged = sound;
+        c.Damage(damaged);
+        WriteMoveFile(damaged);
+        Messages.clear();
+        FormMain->GameRedo->trigger();
+        Answers["Do you want to restart this game?"] = mbYes;
+        FormMain->GameStartOver->trigger();
+        EXPECT_EQ(Messages.filter(MoveFileDamagedMessage).size(), 2) << Messages.join("|").toStdString();
+        ExpectTurn(5);
+        Messages.clear();
+        FormMain->FileSave->trigger();
+        ASSERT_EQ(Messages.size(), 1);
+        EXPECT_TRUE(Messages[0].startsWith(QString::fromStdString("The game could not be saved to " + path)));
+        EXPECT_EQ(FileBytes(path), kept);
+        EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
+        EXPECT_FALSE(std::filesystem::exists(path + ".kept"));
+        EXPECT_FALSE(std::filesystem::exists(path + ".saving"));
+
+        // The sound file saves, and the game opens again to the board it had.
+        WriteMoveFile(sound);
+        Messages.clear();
+        FormMain->FileSave->trigger();
+        EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+        EXPECT_EQ(GameStatus.State, gsPlaying);
+        EXPECT_NE(FileBytes(path), kept);
+        const TBoard board = GameBoard;
+        ResetGame();
+        uint8_t error = 9;
+        LoadGameFile(path, 1, error);
+        ASSERT_EQ(error, 0);
+        EXPECT_TRUE(SameBoard(GameBoard, board)) << Differences(GameBoard, board);
+        EXPECT_EQ(CurrentMoveNumber, 5);
+        EXPECT_EQ(LastMoveNumber, 6);
+    }
+}
+
+// The program reads every file it saves back as File > Open would: a file that does not give the board
+// shown (here the board has drifted from the library's record of the game) is taken back, the earlier
+// file returns byte for byte, a new name is left without a file, and the game stays unsaved.
+TEST_F(MoveHistory, ASaveThatDoesNotReadBackToTheBoardIsTakenBack) {
+    StartGame(0);
+    PlayMoves(2);
+    const std::string path = Folder + "Games/" + ModeFolder + "kept.gam";
+    std::filesystem::create_directories(Folder + "Games/" + ModeFolder);
+    GameFileName = path;
+    FormMain->FileSave->trigger();
+    ASSERT_EQ(GameStatus.State, gsPlaying);
+    const std::string kept = FileBytes(path);
+    PlayMoves(1);
+
+    // Two pieces of the computer's back row trade their numbers on the program's board only.
+    TBoardSquare& a = GameBoard.at(1, 10);
+    TBoardSquare& b = GameBoard.at(2, 10);
+    ASSERT_TRUE(a.PieceId != 0 && b.PieceId != 0);
+    std::swap(a.PieceId, b.PieceId);
+    const QString drifted = "the file written opens to another position than the one on the board.";
+    Messages.clear();
+    FormMain->FileSave->trigger();
+    EXPECT_EQ(Messages, QStringList{QString::fromStdString("The game could not be saved to " + path + ": ") + drifted});
+    EXPECT_EQ(FileBytes(path), kept);
+    EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
+    EXPECT_FALSE(std::filesystem::exists(path + ".kept"));
+
+    // Under a new name nothing is left behind.
+    const std::string fresh = Folder + "Games/" + ModeFolder + "fresh.gam";
+    Messages.clear();
+    EXPECT_FALSE(SaveGameToFile(fresh, "Ann", ""));
+    EXPECT_EQ(Messages.size(), 1);
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    EXPECT_EQ(GameFileName, path);
+
+    // The board as the library has it saves.
+    std::swap(a.PieceId, b.PieceId);
+    Messages.clear();
+    FormMain->FileSave->trigger();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+    EXPECT_EQ(GameStatus.State, gsPlaying);
+    EXPECT_NE(FileBytes(path), kept);
+}
+
 TEST_F(MoveHistory, RedoSetsTheAttackOptionsThatGiveTheRecordedOutcome) {
     // A user Nine attacks a computer Nine: with Draw both go, and Redo must reproduce that even after
     // the option was turned to Win.
