@@ -439,6 +439,79 @@ TEST_F(ExportsTest, MoveFileCutOffByAFullDiskIsNeverSavedAsAGame) {
     EXPECT_EQ(ReadRecords("kept.gam").size(), 7u + 5u + 110u);
 }
 
+TEST_F(ExportsTest, MoveFileThatDoesNotRebuildALegalBoardIsNeverSavedAsAGame) {
+    PlaceOpponent(1, 4, 4);
+    PlaceOpponent(2, 4, 5);
+    PlaceAI({{1, 7, 3}});
+    AIStartGame(1);
+    AIMakeOpponentMove(1, 4, 4, 31, 1, 5, 0, 0);  // 1
+    AIReturnAIMove(1, 7, 3, 61, 1, 6, 0, 0);      // 2
+    AISaveInProgressGame(u"kept.gam", u"Kim", u"", u"", u"", 3, 2);
+    const std::vector<TMoveFileRecord> kept = ReadRecords("kept.gam");
+    const std::vector<TMoveFileRecord> sound = ReadRecords(TempName());
+    ASSERT_EQ(kept.size(), 7u + 2u + sound.size());
+
+    auto at = [](std::vector<TMoveFileRecord>& records, int32_t move, int x, int y) -> TMoveFileRecord& {
+        for (TMoveFileRecord& r : records)
+            if (r.ChangeMove == move && r.X == x && r.Y == y) return r;
+        ADD_FAILURE() << "no record of (" << x << ", " << y << ") in move " << move;
+        return records.front();
+    };
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<TMoveFileRecord>&)> damage;
+        const char* why;
+    };
+    const char* const start = "holds a start position that is not a legal one";
+    const char* const move2 = "the changes of move 2 in the temporary move file do not rebuild a legal position";
+    const Case cases[] = {
+        {"a start square whose after-occupant is 99", [&](auto& r) { at(r, 0, 1, 1).SquareAfter.Occupant = 99; }, start},
+        {"a start square other before than after", [&](auto& r) { at(r, 0, 1, 4).SquareBefore.PieceId = 32; }, start},
+        {"a start piece numbered after another square",
+         [&](auto& r) { at(r, 0, 2, 4).SquareBefore.PieceId = at(r, 0, 2, 4).SquareAfter.PieceId = 33; }, start},
+        {"a record that does not find its square as the move before left it",
+         [&](auto& r) { at(r, 2, 1, 7).SquareBefore.MoveCount = 5; }, move2},
+        {"a piece number twice", [&](auto& r) { at(r, 2, 1, 6).SquareAfter.PieceId = 31; }, move2},
+        {"a mover that stays where it was", [&](auto& r) { at(r, 2, 1, 7).SquareAfter = at(r, 2, 1, 7).SquareBefore; },
+         move2},
+        {"a piece taken off without an attack",
+         [&](auto& r) {
+             TMoveFileRecord gone = at(r, 2, 1, 6);
+             gone.X = 2;
+             gone.Y = 4;
+             gone.SquareBefore = at(r, 0, 2, 4).SquareAfter;
+             gone.SquareAfter = at(r, 2, 1, 7).SquareAfter;
+             r.push_back(gone);
+         },
+         move2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TMoveFileRecord> records = sound;
+        c.damage(records);
+        std::ofstream(TempName(), std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(records.data()),
+                   static_cast<std::streamsize>(records.size() * sizeof(TMoveFileRecord)));
+        testing::internal::CaptureStderr();
+        AISaveInProgressGame(u"kept.gam", u"Kim", u"", u"", u"", 3, 2);
+        const std::string shown = testing::internal::GetCapturedStderr();
+        EXPECT_NE(shown.find("could not be saved to kept.gam"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.why), std::string::npos) << shown;
+        const std::vector<TMoveFileRecord> now = ReadRecords("kept.gam");
+        EXPECT_TRUE(now.size() == kept.size() && std::memcmp(now.data(), kept.data(), now.size() * 256) == 0);
+        EXPECT_FALSE(std::filesystem::exists("kept.gam.saving"));
+    }
+
+    // The sound file saves again.
+    std::ofstream(TempName(), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(sound.data()),
+               static_cast<std::streamsize>(sound.size() * sizeof(TMoveFileRecord)));
+    testing::internal::CaptureStderr();
+    AISaveInProgressGame(u"kept.gam", u"Ann", u"", u"", u"", 3, 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(ReadRecords("kept.gam").size(), kept.size());
+}
+
 TEST_F(ExportsTest, GamePositionRoundTrip) {
     PlaceOpponent(5, 4, 9);
     PlaceAI({{5, 7, 3}});
