@@ -503,7 +503,7 @@ TEST_F(MoveHistory, ASaveThatDoesNotReadBackToTheBoardIsTakenBack) {
     TBoardSquare& b = GameBoard.at(2, 10);
     ASSERT_TRUE(a.PieceId != 0 && b.PieceId != 0);
     std::swap(a.PieceId, b.PieceId);
-    const QString drifted = "the file written opens to another position than the one on the board.";
+    const QString drifted = "the file written opens to a different position from the one on the board.";
     Messages.clear();
     FormMain->FileSave->trigger();
     EXPECT_EQ(Messages, QStringList{QString::fromStdString("The game could not be saved to " + path + ": ") + drifted});

@@ -88,7 +88,7 @@ std::string ReadBackFault(const std::string& path) {
     auto game = std::make_unique<TLoadedGame>();
     if (ReadGame(path, *game) != LoadFailure::None) return "the file written does not open as a game";
     if (game->Current != CurrentMoveNumber || game->Last != LastMoveNumber || !SamePosition(game->Board, GameBoard))
-        return "the file written opens to another position than the one on the board";
+        return "the file written opens to a different position from the one on the board";
     return {};
 }
 
