@@ -584,16 +584,19 @@ TEST_F(UserDataTest, LockedDatabaseIsWaitedForABoundedTime) {
     ASSERT_TRUE(other.Execute("COMMIT"));
     other.Close();
 
-    // The rest of the game leaves the database alone, even once the lock has gone: nothing waits again.
+    // The game's recording at its end tries again once the lock has gone, without a second message.
     Learn(1, 1, rkFlag);
+    testing::internal::CaptureStderr();
     RecordGameResult(grAIWins);
-    EXPECT_EQ(Opponent("Games Played"), 1);
+    messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(messages.find("opponent statistics"), std::string::npos) << messages;
+    EXPECT_EQ(Opponent("Games Played"), 2);
 
-    // The next game tries again and is recorded, and a later failure is reported again.
+    // The next game is recorded, and a later failure is reported again.
     ResumeStatistics();
     NewGame();
     RecordGameResult(grAIWins);
-    EXPECT_EQ(Opponent("Games Played"), 2);
+    EXPECT_EQ(Opponent("Games Played"), 3);
     std::filesystem::remove(UsersDatabaseName());
     std::filesystem::create_directories(UsersDatabaseName());
     testing::internal::CaptureStderr();
