@@ -461,12 +461,10 @@ protected:
                 const int rank = at && *at ? static_cast<int>(at - letters) : 0;
                 TBoardSquare& square = board.at(x, y);
                 if (square.Occupant == sdNone) continue;   // a lake
-                square = TBoardSquare{};
                 square.Occupant = rank == 0 ? sdEmpty : sdAI;
-                if (rank == 0) continue;
                 square.Rank = static_cast<uint8_t>(rank);
-                square.BelievedRank = rkUnknownUnmoved;
-                square.PieceId = static_cast<uint8_t>(x + (y - 1) * size);
+                square.BelievedRank = rank == 0 ? 0 : rkUnknownUnmoved;
+                square.PieceId = rank == 0 ? 0 : static_cast<uint8_t>(x + (y - 1) * size);
             }
         AISetGamePosition(&board, history.data(), snapshots.data(), &counts, 1, 255);
     }

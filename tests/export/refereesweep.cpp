@@ -1,11 +1,12 @@
 // refereesweep -- plays seeded referee games on demand, outside the suite, to look for a computer move
 // the referee refuses:
-//   TAVIK_SWEEP="<option set 0..4> <first seed> <games> <skill level> [<move limit>]" refereesweep
+//   TAVIK_SWEEP="<option set 0..4> <first seed> <games> <skill level> [<move limit> [<setup>]]" refereesweep
 // Each game prints one line: "game <set> <seed> <end> <setup>", with "FAIL" in front when the referee
-// refused a move; the setup and seed replay the game through PlayGame.
+// refused a move; the setup and seed replay the game (given to the sweep, or to PlayGame).
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string>
 
 #include "refereefixture.h"
 
@@ -29,14 +30,15 @@ TEST_F(RefereeSweep, SeededGames) {
     std::istringstream words(sweep);
     int set = 0, games = 0, moveLimit = 400;
     uint32_t first = 0;
-    words >> set >> first >> games >> Level >> moveLimit;
+    std::string setup;
+    words >> set >> first >> games >> Level >> moveLimit >> setup;
     ASSERT_TRUE(set >= 0 && set <= 4 && games > 0 && Level >= 1 && Level <= 3);
     int failures = 0;
     for (int g = 0; g < games; ++g) {
         const uint32_t seed = first + static_cast<uint32_t>(g);
         const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
         const int before = result->total_part_count();
-        const TEnd end = PlayGame(OptionSets[set], seed, moveLimit);
+        const TEnd end = PlayGame(OptionSets[set], seed, moveLimit, setup);
         const bool failed = result->total_part_count() > before;
         failures += failed;
         std::printf("%sgame %d %u %d %s\n", failed ? "FAIL " : "", set, seed, static_cast<int>(end), LastSetup.c_str());
