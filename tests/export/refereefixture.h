@@ -293,7 +293,7 @@ protected:
     int Level = 1;   // the library's skill level
     std::string Listing;
     std::string LastSetup;   // the computer setup of the latest game, as PlayGame takes it
-    int RepeatsJudged = 0;   // computer moves that recreated a position, judged by the referee
+    std::vector<TRepeatRecord> Repeats;   // computer moves that recreated a position, as judged
 
     // The rating columns of a move record that threaten or guard a flag, a bomb or an unknown unmoved
     // piece, in the order the game files keep them.
@@ -411,7 +411,6 @@ protected:
                     const TMoveRecord& stored = history[n];
                     TRepeatRecord record;
                     const bool listed = ReadFirstPlyListing(Listing, m, record);
-                    ++RepeatsJudged;
                     EXPECT_TRUE(listed) << "the listing of the first ply has no move " << m.FromX << "," << m.FromY
                                         << " -> " << m.ToX << "," << m.ToY;
                     record.FlagThreat = stored.Ratings[TF];
@@ -419,6 +418,7 @@ protected:
                     record.UUThreat = stored.Ratings[TU];
                     record.FlagProtect = stored.Ratings[FP];
                     record.BombProtect = stored.Ratings[BP];
+                    Repeats.push_back(record);
                     EXPECT_TRUE(!listed || RepeatIsAllowed(record))
                         << "the move " << m.FromX << "," << m.FromY << " -> " << m.ToX << "," << m.ToY
                         << " repeats a position (from-square threat " << record.FromThreat << ", T-F "
