@@ -280,11 +280,13 @@ protected:
     // holds; a test may wrap the call, and without the listing repeated positions go unjudged.
     virtual void ComputerMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY, uint8_t* noMove,
                               uint8_t* acceptsDraw) {
+        const char* folder = std::getenv("TAVIK_DATA_DIR");
+        const std::string name = std::string(folder ? folder : "") + "RefereeDEBUG.TXT";
+        std::remove(name.c_str());
         AIDebugSettings(1, 0, 1);
         AIGetAIMove(fromX, fromY, toX, toY, noMove, acceptsDraw);
         AIDebugSettings(0, 0, 0);
-        const char* folder = std::getenv("TAVIK_DATA_DIR");
-        std::ifstream file(std::string(folder ? folder : "") + "RefereeDEBUG.TXT", std::ios::binary);
+        std::ifstream file(name, std::ios::binary);
         std::ostringstream text;
         text << file.rdbuf();
         Listing = text.str();
