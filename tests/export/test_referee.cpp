@@ -114,3 +114,24 @@ TEST(RefereeJudgement, ReadsTheMoveFromTheLastFirstPlyListing) {
         EXPECT_EQ(record.ListedMoves, 3);
     }
 }
+
+// Seeded games from the referee's sweeps, with the computer setups they were dealt, in which the
+// computer recreated a position: each repeat must carry one of the exemptions.
+TEST_F(RefereeTest, SeededGamesRepeatPositionsOnlyAsTheRulesAllow) {
+    struct Case { TOptions options; uint32_t seed; const char* setup; size_t repeats; };
+    const TOptions classic{'P', false, 2, true, false, false}, special{'P', true, 2, false, true, true};
+    const Case cases[] = {
+        {special, 11112, "3B4B69SB82/5B64877F55/9997819498/986BB73596", 1},
+    };
+    size_t judged = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+        Repeats.clear();
+        PlayGame(c.options, c.seed, 400, c.setup);
+        EXPECT_EQ(Repeats.size(), c.repeats);
+        judged += Repeats.size();
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(judged, 0u);
+    (void)classic;
+}
