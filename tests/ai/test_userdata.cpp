@@ -2,6 +2,10 @@
 // back, lotto attacks and the lotto defence, setup matching, hostile opponent names, and a database
 // that cannot be used.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -572,6 +576,77 @@ TEST_F(UserDataTest, FailedRecordingWritesNothing) {
     EXPECT_EQ(GameStats.GameNumber, 0);
 }
 
+// A write cut off by SIGKILL after the transaction had already spilled pages into the file leaves a hot
+// journal beside it, which a read-only connection cannot roll back. The program's totals read rolls it
+// back first and reads the totals as they were; when the rollback fails too (here a file size limit
+// below the database's size), the read says so.
+TEST_F(UserDataTest, TotalsReadRollsBackAJournalLeftByACutOffWrite) {
+    CreateOpponent("Alice", 3, 0);
+    const std::string path = UsersDatabaseName();
+    int pipe1[2];
+    ASSERT_EQ(pipe(pipe1), 0);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        close(pipe1[0]);
+        TDatabase db;
+        const bool ok = db.Open(path, TDatabaseMode::ReadWrite) && db.Execute("PRAGMA cache_size = 1") &&
+                        db.Execute("BEGIN IMMEDIATE") && db.Execute("UPDATE \"Opponents\" SET \"Games Played\" = 99") &&
+                        db.Execute("CREATE TABLE \"Filler\" (\"Bytes\")") &&
+                        db.Execute("INSERT INTO \"Filler\" WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                   "FROM c WHERE i < 400) SELECT randomblob(2000) FROM c");
+        const char done = ok ? '1' : '0';
+        if (write(pipe1[1], &done, 1) != 1) _exit(1);
+        for (;;) pause();
+    }
+    close(pipe1[1]);
+    char done = 0;
+    ASSERT_EQ(read(pipe1[0], &done, 1), 1);
+    close(pipe1[0]);
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    ASSERT_EQ(done, '1');
+    ASSERT_TRUE(std::filesystem::exists(path + "-journal"));
+    {
+        TDatabase reader;
+        ASSERT_FALSE(reader.Open(path, TDatabaseMode::ReadOnly)) << "the journal is not hot";
+    }
+
+    // A reader that may not write past the first page cannot roll the journal back.
+    int pipe2[2];
+    ASSERT_EQ(pipe(pipe2), 0);
+    const pid_t limited = fork();
+    ASSERT_GE(limited, 0);
+    if (limited == 0) {
+        close(pipe2[0]);
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        TOpponentTotals totals;
+        std::string error;
+        const TTotalsRead read = ReadOpponentTotals(path, "Alice", totals, error);
+        const std::string answer = (read == TTotalsRead::Failed ? "failed: " : "read: ") + error;
+        if (write(pipe2[1], answer.data(), answer.size()) != static_cast<ssize_t>(answer.size())) _exit(1);
+        _exit(0);
+    }
+    close(pipe2[1]);
+    std::string answer;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipe2[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+    close(pipe2[0]);
+    waitpid(limited, nullptr, 0);
+    EXPECT_EQ(answer.rfind("failed: The users database holds an unfinished change that cannot be undone.", 0), 0u)
+        << answer;
+    EXPECT_TRUE(std::filesystem::exists(path + "-journal"));
+
+    TOpponentTotals totals;
+    std::string error;
+    ASSERT_EQ(ReadOpponentTotals(path, "Alice", totals, error), TTotalsRead::Found) << error;
+    EXPECT_EQ(totals.GamesPlayed, 3);
+    EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
+    EXPECT_EQ(Number("SELECT count(*) FROM sqlite_schema WHERE name = 'Filler' AND ?1 = ?1"), 0);
+}
+
 TEST_F(UserDataTest, LockedDatabaseIsWaitedForABoundedTime) {
     CreateOpponent("Alice", 1, 0);
     TDatabase other;
@@ -584,16 +659,19 @@ TEST_F(UserDataTest, LockedDatabaseIsWaitedForABoundedTime) {
     ASSERT_TRUE(other.Execute("COMMIT"));
     other.Close();
 
-    // The rest of the game leaves the database alone, even once the lock has gone: nothing waits again.
+    // The game's recording at its end tries again once the lock has gone, without a second message.
     Learn(1, 1, rkFlag);
+    testing::internal::CaptureStderr();
     RecordGameResult(grAIWins);
-    EXPECT_EQ(Opponent("Games Played"), 1);
+    messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(messages.find("opponent statistics"), std::string::npos) << messages;
+    EXPECT_EQ(Opponent("Games Played"), 2);
 
-    // The next game tries again and is recorded, and a later failure is reported again.
+    // The next game is recorded, and a later failure is reported again.
     ResumeStatistics();
     NewGame();
     RecordGameResult(grAIWins);
-    EXPECT_EQ(Opponent("Games Played"), 2);
+    EXPECT_EQ(Opponent("Games Played"), 3);
     std::filesystem::remove(UsersDatabaseName());
     std::filesystem::create_directories(UsersDatabaseName());
     testing::internal::CaptureStderr();

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -151,22 +154,13 @@ public:
         return false;
     }
 
-    // PositionRepeats: Classic, from move 12, with five computer mobiles; the exact reversal of the
-    // side's previous move is allowed. A mover next to an enemy, or one an enemy could strike where it
-    // stands by any move the options allow (a Scout's run, a diagonal, a jump, a lake crossing), may
-    // be evading and is let be.
+    // PositionRepeats: Classic, from move 12, with five computer mobiles, a move that recreates a
+    // position of the game other than the exact reversal of the side's previous move.
     bool PositionRepeats(int n, const TMove& m) const {
         if (Options.Mode != 'P' || n < 12 || Mobiles(1) < 5) return false;
         const TMove& previous = History[n - 2];
         if (m.FromX == previous.ToX && m.FromY == previous.ToY && m.ToX == previous.FromX && m.ToY == previous.FromY)
             return false;
-        for (int d = 0; d < 4; ++d) {
-            const int dx[4] = {0, 1, 0, -1}, dy[4] = {1, 0, -1, 0};
-            const int x = m.FromX + dx[d], y = m.FromY + dy[d];
-            if (OnBoard(x, y) && Board[x][y].Side == 2) return false;
-        }
-        for (const TMove& strike : LegalMoves(2))
-            if (strike.ToX == m.FromX && strike.ToY == m.FromY) return false;
         std::vector<int> after = Snapshot();
         after[Id(m.ToX, m.ToY)] = after[Id(m.FromX, m.FromY)];
         after[Id(m.FromX, m.FromY)] = 0;
@@ -221,31 +215,95 @@ public:
     }
 };
 
+// TRepeatRecord is what the library itself recorded of a computer move that recreates a position: the
+// threat code of the mover's square and the size of its first ply's list after the rule checks (from
+// the search's listing of that ply), and the route ratings stored with the move in its history.
+struct TRepeatRecord {
+    int FromThreat = 0;       // 2: a striker believed to beat the mover stands ready
+    int32_t FlagThreat = 0, BombThreat = 0, UUThreat = 0, FlagProtect = 0, BombProtect = 0;
+    int ListedMoves = 0;      // the moves left in the list after the rule checks
+};
+
+// RepeatIsAllowed: a mover that evades, a move on a route that threatens or guards a flag or a bomb
+// (a positive rating; a negative one is a move that leaves the route), and the last move left may
+// recreate a position. A threat to an unknown unmoved piece exempts nothing.
+inline bool RepeatIsAllowed(const TRepeatRecord& r) {
+    if (r.FromThreat == 2) return true;
+    if (r.FlagThreat > 0 || r.BombThreat > 0 || r.FlagProtect > 0 || r.BombProtect > 0) return true;
+    return r.ListedMoves == 1;
+}
+
+// ReadFirstPlyListing finds the move in the last table of sorted first-ply moves of a search listing;
+// false when the listing has no such table or the move is not in it.
+inline bool ReadFirstPlyListing(const std::string& listing, const TMove& m, TRepeatRecord& record) {
+    char squares[40];
+    std::snprintf(squares, sizeof squares, " (%2d,%2d) TO (%2d,%2d)", m.FromX, m.FromY, m.ToX, m.ToY);
+    std::istringstream lines(listing);
+    std::string line;
+    bool inTable = false, found = false;
+    int rows = 0, fromThreat = -1;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("SORTED MOVES FOR PLY:   1", 0) == 0) {
+            inTable = true;
+            rows = 0;
+            fromThreat = -1;
+            continue;
+        }
+        if (!inTable) continue;
+        if (line.empty()) {
+            inTable = false;
+            if (fromThreat >= 0) {
+                record.FromThreat = fromThreat;
+                record.ListedMoves = rows;
+                found = true;
+            }
+            continue;
+        }
+        ++rows;
+        // Each row ends with the letters of the from- and to-square threats, the candidate mark, the
+        // sort category and the search status, one blank apart.
+        if (line.find(squares) == 3 && line.size() >= 9) {
+            const char* letters = "NPUGBL";
+            const char* at = std::strchr(letters, line[line.size() - 9]);
+            fromThreat = at && *at ? static_cast<int>(at - letters) : 0;
+        }
+    }
+    return found;
+}
+
 enum TEnd { endMoveLimit, endFlagTaken, endNoMovable, endResigned };
 
 class RefereeTest : public ::testing::Test {
 protected:
-    // ComputerMove asks the library for its move; a test may wrap the call.
+    // ComputerMove asks the library for its move with the listing of its first ply, which Listing then
+    // holds; a test may wrap the call, and without the listing repeated positions go unjudged.
     virtual void ComputerMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY, uint8_t* noMove,
                               uint8_t* acceptsDraw) {
+        const char* folder = std::getenv("TAVIK_DATA_DIR");
+        const std::string name = std::string(folder ? folder : "") + "RefereeDEBUG.TXT";
+        std::remove(name.c_str());
+        AIDebugSettings(1, 0, 1);
         AIGetAIMove(fromX, fromY, toX, toY, noMove, acceptsDraw);
+        AIDebugSettings(0, 0, 0);
+        std::ifstream file(name, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        Listing = text.str();
     }
 
     int Level = 1;   // the library's skill level
+    std::string Listing;
+    std::string LastSetup;   // the computer setup of the latest game, as PlayGame takes it
+    std::vector<TRepeatRecord> Repeats;   // computer moves that recreated a position, as judged
 
-    // The rating columns of a move record that threaten or guard a flag or a bomb, in the order the
-    // game files keep them.
+    // The rating columns of a move record that threaten or guard a flag, a bomb or an unknown unmoved
+    // piece, in the order the game files keep them.
     enum { BP = 7, TB = 8, FP = 10, TF = 11, TU = 19 };
 
-    // OnlyRepeatingMoves: every move the computer may make at move n repeats a position.
-    static bool OnlyRepeatingMoves(const TReferee& referee, int n) {
-        for (const TMove& m : referee.LegalMoves(1))
-            if (!referee.TwoSquaresViolation(n, m, 'C') && !referee.PositionRepeats(n, m)) return false;
-        return true;
-    }
-
-    // PlayGame plays one game and returns how it ended; every computer move is checked on the way.
-    TEnd PlayGame(const TOptions& options, uint32_t seed, int moveLimit) {
+    // PlayGame plays one game and returns how it ended; every computer move is checked on the way. The
+    // library deals its own setup unless one is given (in the form a failure names).
+    TEnd PlayGame(const TOptions& options, uint32_t seed, int moveLimit, const std::string& computerSetup = "") {
         AISetAIUserName(u"Referee");
         AISetAggression(options.Aggression);
         AISetOneTimeBombs(options.OneTimeBombs);
@@ -282,6 +340,7 @@ protected:
         TReferee referee(options);
         const int size = referee.Size;
         const int firstAIRow = size == 11 ? 8 : 7;
+        if (!computerSetup.empty()) HandOverSetup(computerSetup, size, firstAIRow);
         // The library deals its own setup from a clock seed; a failure names it, so it can be replayed.
         std::string setup;
         for (int y = firstAIRow; y <= size; ++y) {
@@ -292,6 +351,7 @@ protected:
             }
             setup += y < size ? "/" : "";
         }
+        LastSetup = setup;
         SCOPED_TRACE("computer setup " + setup);
 
         // The random mover's own random setup over rows 1..4.
@@ -345,19 +405,28 @@ protected:
                 const bool repeats = referee.PositionRepeats(n, m);
                 if (testing::Test::HasFailure()) return endMoveLimit;
                 report(m, true);
-                // The rule lets a move that threatens or guards a flag or a bomb repeat a position,
-                // and keeps the last move the computer has: the library's record of the move shows
-                // the first, the referee counts the second.
-                if (repeats) {
+                // The rule lets an evading mover, a move on a flag's or a bomb's route and the last move
+                // left repeat a position: the library's own record of the move tells which it was.
+                if (repeats && !Listing.empty()) {
                     static TMoveHistory history;
                     AIGetGamePosition(nullptr, history.data(), nullptr, nullptr);
-                    const TMoveRecord& record = history[n];
-                    const bool flagOrBomb = record.Ratings[TF] != 0 || record.Ratings[TB] != 0 ||
-                                            record.Ratings[TU] != 0 || record.Ratings[FP] != 0 ||
-                                            record.Ratings[BP] != 0;
-                    EXPECT_TRUE(flagOrBomb || OnlyRepeatingMoves(referee, n))
+                    const TMoveRecord& stored = history[n];
+                    TRepeatRecord record;
+                    const bool listed = ReadFirstPlyListing(Listing, m, record);
+                    EXPECT_TRUE(listed) << "the listing of the first ply has no move " << m.FromX << "," << m.FromY
+                                        << " -> " << m.ToX << "," << m.ToY;
+                    record.FlagThreat = stored.Ratings[TF];
+                    record.BombThreat = stored.Ratings[TB];
+                    record.UUThreat = stored.Ratings[TU];
+                    record.FlagProtect = stored.Ratings[FP];
+                    record.BombProtect = stored.Ratings[BP];
+                    Repeats.push_back(record);
+                    EXPECT_TRUE(!listed || RepeatIsAllowed(record))
                         << "the move " << m.FromX << "," << m.FromY << " -> " << m.ToX << "," << m.ToY
-                        << " repeats a position";
+                        << " repeats a position (from-square threat " << record.FromThreat << ", T-F "
+                        << record.FlagThreat << ", T-B " << record.BombThreat << ", T-U " << record.UUThreat
+                        << ", F-P " << record.FlagProtect << ", B-P " << record.BombProtect << ", "
+                        << record.ListedMoves << " moves listed)";
                     if (testing::Test::HasFailure()) return endMoveLimit;
                 }
                 if (referee.Play(m)) return endFlagTaken;
@@ -376,6 +445,30 @@ protected:
             if (testing::Test::HasFailure()) return endMoveLimit;
         }
         return endMoveLimit;
+    }
+
+    // HandOverSetup puts a named computer setup (rows from the first setup row down, '/' between them)
+    // on the library's board in place of the one it dealt.
+    static void HandOverSetup(const std::string& text, int size, int firstAIRow) {
+        static TBoard board;
+        static TMoveHistory history;
+        static TPositionHistory snapshots;
+        static TPieceCounts counts;
+        const char* letters = "0123456789SFB";
+        AIGetGamePosition(&board, history.data(), snapshots.data(), &counts);
+        size_t c = 0;
+        for (int y = firstAIRow; y <= size; ++y, ++c)
+            for (int x = 1; x <= size && c < text.size(); ++x, ++c) {
+                const char* at = std::strchr(letters, text[c]);
+                const int rank = at && *at ? static_cast<int>(at - letters) : 0;
+                TBoardSquare& square = board.at(x, y);
+                if (square.Occupant == sdNone) continue;   // a lake
+                square.Occupant = rank == 0 ? sdEmpty : sdAI;
+                square.Rank = static_cast<uint8_t>(rank);
+                square.BelievedRank = rank == 0 ? 0 : rkUnknownUnmoved;
+                square.PieceId = rank == 0 ? 0 : static_cast<uint8_t>(x + (y - 1) * size);
+            }
+        AISetGamePosition(&board, history.data(), snapshots.data(), &counts, 1, 255);
     }
 };
 

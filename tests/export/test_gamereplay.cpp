@@ -2,6 +2,8 @@
 // with the library, and the search's view of a position from the record of a lost flag.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -140,4 +142,127 @@ TEST(GameReplay, OpenColumnToTheFlagCountsOnlyForABombedFlagSetup) {
     EXPECT_EQ(bombed.ToX, 5);
     EXPECT_GE(bombed.ToY, 4);
     EXPECT_LE(bombed.ToY, 9);
+}
+
+namespace {
+
+// FirstPlyRow is the row of a move in the first table of sorted first-ply moves; empty when none.
+std::string FirstPlyRow(const std::string& listing, const char* squares) {
+    const size_t table = listing.find("SORTED MOVES FOR PLY:   1");
+    if (table == std::string::npos) return {};
+    const size_t end = listing.find("\r\n\r\n", table);
+    std::istringstream lines(listing.substr(table, end == std::string::npos ? std::string::npos : end - table));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find(squares) == 3) return line;
+    }
+    return {};
+}
+
+// RowColumn reads a rating column of a sorted-move row: 0 Att, then 1 T-F, ... 7 AUU ... 18 TER.
+int RowColumn(const std::string& row, int column) {
+    const size_t at = column == 0 ? 36 : 41 + 4 * (column - 1);
+    const size_t width = column == 0 ? 5 : 4;
+    return row.size() >= at + width ? std::atoi(row.substr(at, width).c_str()) : -99999;
+}
+
+// SpyOdds is the percent the knowledge dump gives for the opponent's unknown unmoved piece on (x, y)
+// (rows 1..4) to be the Spy; -1 when the dump has no such entry.
+int SpyOdds(const std::string& listing, int x, int y) {
+    const size_t map = listing.find("OPPONENT UU MOBILE RANK ODDS");
+    const size_t table = map == std::string::npos ? map : listing.find("RANK: 10 ", map);
+    if (table == std::string::npos) return -1;
+    std::istringstream lines(listing.substr(table));
+    std::string line;
+    std::getline(lines, line);
+    for (int row = 4; row >= 1 && std::getline(lines, line); --row) {
+        if (row != y) continue;
+        std::istringstream values(line);
+        int value = -1;
+        for (int column = 1; column <= x; ++column) values >> value;
+        return value;
+    }
+    return -1;
+}
+
+struct TSpyPosition {
+    TSearchAnswer Answer;
+    TBoardSquare SpySquare{};
+};
+
+// SpyPositionAt replays a record of a Marshal taken by an unmoved Spy up to the computer's capture and
+// asks the library at Expert, with the listing of the first two plies.
+TSpyPosition SpyPositionAt(const char* record, int number, int spyX, int spyY) {
+    TRecordedGame game;
+    std::string error;
+    EXPECT_TRUE(LoadRecordedGame(std::string(TAVIK_FIXTURES_DIR) + "/games/" + record, game, error)) << error;
+    TGameReplay replay(game);
+    replay.Start();
+    AISetSkillLevel(1);
+    AISetMoveTimeLimit(30);
+    TSpyPosition position;
+    if (!replay.PlayUntil(number, 'C')) {
+        ADD_FAILURE() << replay.Error;
+        return position;
+    }
+    EXPECT_EQ(replay.Pieces[spyX][spyY].Rank, 10);
+    auto board = std::make_unique<TBoard>();
+    AIGetGamePosition(board.get(), nullptr, nullptr, nullptr);
+    position.SpySquare = board->at(spyX, spyY);
+    AISetSkillLevel(3);
+    position.Answer = replay.Ask(2);
+    EXPECT_FALSE(position.Answer.NoMove);
+    return position;
+}
+
+}  // namespace
+
+// The Marshal that has just taken a piece beside an unmoved opponent piece is struck by it, the Spy.
+// To the search that piece is unknown and unmoved: it makes no moves, so no reply of the second ply
+// strikes the Marshal, and nothing on the destination threatens it (no piece there is believed a
+// Spy). The one account of the risk is the destination's unknown unmoved neighbours: for the Marshal
+// their Spy odds times four of its value, -Round(770 x 5 / 100 x 4) = -154 here. Move 92: the Marshal
+// on (3,4) takes a Scout believed a 5 on (4,4), the Spy waiting on (4,3); the search now prefers
+// another move.
+TEST(GameReplay, MarshalBesideAnUnmovedSpyWeighsOnlyItsSpyOdds) {
+    const TSpyPosition p = SpyPositionAt("spy-marshal-1.txt", 92, 4, 3);
+    const std::string& listing = p.Answer.Listing;
+    EXPECT_EQ(p.SpySquare.BelievedRank, rkUnknownUnmoved);
+    EXPECT_EQ(p.SpySquare.Status, ksNone);
+    EXPECT_EQ(p.SpySquare.PossibleRanks[10 - 1], 1);
+    EXPECT_EQ(SpyOdds(listing, 4, 3), 5);
+
+    const std::string capture = FirstPlyRow(listing, " ( 3, 4) TO ( 4, 4)  1  5 WIN ");
+    ASSERT_NE(capture, "") << listing.substr(0, 200);
+    EXPECT_EQ(RowColumn(capture, 0), 125);   // Att
+    EXPECT_EQ(RowColumn(capture, 7), -154);  // AUU
+    EXPECT_EQ(capture.substr(capture.size() - 9, 3), "N N");
+    EXPECT_EQ(ListingLine(listing, {"( 4, 3) TO ( 4, 4)"}), "");
+    EXPECT_NE(ListingLine(listing, {"( 5, 4) TO ( 4, 4)  8  1 LOSE"}), "");
+    EXPECT_FALSE(p.Answer.FromX == 3 && p.Answer.FromY == 4 && p.Answer.ToX == 4 && p.Answer.ToY == 4);
+}
+
+// Move 83: the Marshal on (3,4) takes the known General on (3,3). Of its unknown unmoved neighbours
+// (4,3), the Spy, has Spy odds of 5 and (3,2) of 6, while (2,3) cannot be the Spy: -Round(770 x 11 /
+// 100 x 4) = -339 against the General's 600, and the capture is the computer's move.
+TEST(GameReplay, MarshalTakesTheGeneralBesideAnUnmovedSpy) {
+    const TSpyPosition p = SpyPositionAt("spy-marshal-2.txt", 83, 4, 3);
+    const std::string& listing = p.Answer.Listing;
+    EXPECT_EQ(p.SpySquare.BelievedRank, rkUnknownUnmoved);
+    EXPECT_EQ(p.SpySquare.PossibleRanks[10 - 1], 1);
+    EXPECT_EQ(SpyOdds(listing, 4, 3), 5);
+    EXPECT_EQ(SpyOdds(listing, 3, 2), 6);
+    EXPECT_EQ(SpyOdds(listing, 2, 3), 0);
+
+    const std::string capture = FirstPlyRow(listing, " ( 3, 4) TO ( 3, 3)  1  2 WIN ");
+    ASSERT_NE(capture, "");
+    EXPECT_EQ(RowColumn(capture, 0), 600);
+    EXPECT_EQ(RowColumn(capture, 7), -339);
+    EXPECT_EQ(capture.substr(capture.size() - 9, 3), "N N");
+    EXPECT_EQ(ListingLine(listing, {"( 4, 3) TO ( 3, 3)"}), "");
+    EXPECT_EQ(p.Answer.FromX, 3);
+    EXPECT_EQ(p.Answer.FromY, 4);
+    EXPECT_EQ(p.Answer.ToX, 3);
+    EXPECT_EQ(p.Answer.ToY, 3);
 }

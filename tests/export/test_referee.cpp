@@ -18,3 +18,120 @@ TEST_F(RefereeTest, LibraryPlaysLegalGamesInEveryMode) {
         if (HasFailure()) return;
     }
 }
+
+// The referee's own judgement of a repeated position, on made-up records: only an evading mover, a move
+// on a flag's or a bomb's route and the last move left may repeat one.
+TEST(RefereeJudgement, RepeatIsAllowedOnlyForTheExemptMoves) {
+    struct Case { const char* name; TRepeatRecord record; bool allowed; };
+    auto with = [](int fromThreat, int32_t tf, int32_t tb, int32_t tu, int32_t fp, int32_t bp, int listed) {
+        TRepeatRecord r;
+        r.FromThreat = fromThreat;
+        r.FlagThreat = tf;
+        r.BombThreat = tb;
+        r.UUThreat = tu;
+        r.FlagProtect = fp;
+        r.BombProtect = bp;
+        r.ListedMoves = listed;
+        return r;
+    };
+    const Case cases[] = {
+        {"a plain move", with(0, 0, 0, 0, 0, 0, 12), false},
+        {"an evading mover", with(2, 0, 0, 0, 0, 0, 12), true},
+        {"a mover that is only guarded", with(1, 0, 0, 0, 0, 0, 12), false},
+        {"a mover whose striker is not believed to beat it", with(3, 0, 0, 0, 0, 0, 12), false},
+        {"a mover that risks a bad draw", with(4, 0, 0, 0, 0, 0, 12), false},
+        {"on a flag threat's route", with(0, 30, 0, 0, 0, 0, 12), true},
+        {"on a bomb threat's route", with(0, 0, 8, 0, 0, 0, 12), true},
+        {"on a flag guard's route", with(0, 0, 0, 0, 5, 0, 12), true},
+        {"on a bomb guard's route", with(0, 0, 0, 0, 0, 5, 12), true},
+        {"leaving a flag threat's route", with(0, -20, 0, 0, 0, 0, 12), false},
+        {"leaving every route", with(0, -20, -4, -3, -6, -7, 12), false},
+        {"threatening an unknown unmoved piece", with(0, 0, 0, 40, 0, 0, 12), false},
+        {"the last move left", with(0, 0, 0, 0, 0, 0, 1), true},
+        {"the last move left, leaving a route", with(0, -9, 0, 0, 0, 0, 1), true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RepeatIsAllowed(c.record), c.allowed) << c.name;
+}
+
+// A square dance of one computer piece while an opponent piece shuttles: from move 12 a move back into
+// an earlier position is a repeat unless it reverses the side's previous move, and only in Classic with
+// five computer mobiles.
+TEST(RefereeJudgement, RepeatedPositionsAreFoundAsTheRuleCountsThem) {
+    auto play = [](char mode, int mobiles, int moves) {
+        TReferee referee({mode, false, 2, true, false, false});
+        referee.Board[1][7] = {1, 6, referee.Id(1, 7)};
+        for (int k = 1; k < mobiles; ++k) referee.Board[5 + k][10] = {1, 1 + k, referee.Id(5 + k, 10)};
+        referee.Board[10][10] = {1, 11, referee.Id(10, 10)};
+        referee.Board[1][2] = {2, 4, referee.Id(1, 2)};
+        const TMove square[4] = {{1, 7, 1, 6}, {1, 6, 2, 6}, {2, 6, 2, 7}, {2, 7, 1, 7}};
+        for (int n = 1; n <= moves; ++n)
+            referee.Play(n % 2 == 1 ? (n % 4 == 1 ? TMove{1, 2, 1, 3} : TMove{1, 3, 1, 2}) : square[(n / 2 - 1) % 4]);
+        return referee;
+    };
+    struct Case { const char* name; char mode; int mobiles, played; TMove move; bool repeats; };
+    const Case cases[] = {
+        {"back into the position after move 4", 'P', 5, 11, {1, 6, 2, 6}, true},
+        {"the exact reversal of the side's previous move", 'P', 5, 11, {1, 6, 1, 7}, false},
+        {"a new position", 'P', 5, 11, {1, 6, 1, 5}, false},
+        {"before move 12", 'P', 5, 9, {1, 7, 1, 6}, false},
+        {"with four computer mobiles", 'P', 4, 11, {1, 6, 2, 6}, false},
+        {"in Enhanced", 'Q', 5, 11, {1, 6, 2, 6}, false},
+    };
+    for (const Case& c : cases) {
+        const TReferee referee = play(c.mode, c.mobiles, c.played);
+        EXPECT_EQ(referee.PositionRepeats(c.played + 1, c.move), c.repeats) << c.name;
+    }
+}
+
+// The library's record of a move is read from the last listing of its first ply: the threat letter of
+// the mover's square and the number of moves the list kept.
+TEST(RefereeJudgement, ReadsTheMoveFromTheLastFirstPlyListing) {
+    const std::string listing =
+        "\r\nSORTED MOVES FOR PLY:   1             Att T-F ...  Net  F T S S P\r\n"
+        "  1 ( 2, 7) TO ( 2, 6)  4  . VACANT     0   0  12  N N T W E\r\n"
+        "  2 ( 5, 7) TO ( 5, 6)  9  . VACANT     0   0   4  N N T W E\r\n"
+        "\r\n"
+        "SORTED MOVES FOR PLY:   2             Att T-F ...  Net  F T S S P\r\n"
+        "  1 ( 5, 4) TO ( 5, 5)  U  . VACANT     0   0  12  N N T W E\r\n"
+        "\r\n"
+        "SORTED MOVES FOR PLY:   1             Att T-F ...  Net  F T S S P\r\n"
+        "  1 ( 5, 7) TO ( 5, 6)  9  . VACANT     0   0   4  U P T W E\r\n"
+        "  2 ( 2, 7) TO ( 2, 6)  4  . VACANT     0   0  12  P N T W E\r\n"
+        "  3 (10, 7) TO (10, 6)  4  . VACANT     0   0  12  N N   W S\r\n"
+        "\r\n";
+    struct Case { TMove move; bool found; int fromThreat; };
+    const Case cases[] = {
+        {{5, 7, 5, 6}, true, 2},
+        {{2, 7, 2, 6}, true, 1},
+        {{10, 7, 10, 6}, true, 0},
+        {{5, 4, 5, 5}, false, 0},
+    };
+    for (const Case& c : cases) {
+        TRepeatRecord record;
+        EXPECT_EQ(ReadFirstPlyListing(listing, c.move, record), c.found) << c.move.FromX << "," << c.move.FromY;
+        if (!c.found) continue;
+        EXPECT_EQ(record.FromThreat, c.fromThreat) << c.move.FromX << "," << c.move.FromY;
+        EXPECT_EQ(record.ListedMoves, 3);
+    }
+}
+
+// Seeded games from the referee's sweeps, with the computer setups they were dealt, in which the
+// computer recreated a position: each repeat must carry one of the exemptions.
+TEST_F(RefereeTest, SeededGamesRepeatPositionsOnlyAsTheRulesAllow) {
+    struct Case { TOptions options; uint32_t seed; const char* setup; size_t repeats; };
+    const TOptions classic{'P', false, 2, true, false, false}, special{'P', true, 2, false, true, true};
+    const Case cases[] = {
+        {special, 11112, "3B4B69SB82/5B64877F55/9997819498/986BB73596", 1},
+    };
+    size_t judged = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+        Repeats.clear();
+        PlayGame(c.options, c.seed, 400, c.setup);
+        EXPECT_EQ(Repeats.size(), c.repeats);
+        judged += Repeats.size();
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(judged, 0u);
+    (void)classic;
+}

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -120,7 +121,7 @@ TEST(UserDataExport, EndGameRecordsClassicGamesWithDesignedSetupsOnly) {
     EXPECT_EQ(Count("SELECT max(\"Game Number\") FROM \"Games\" WHERE \"UserName\" = ?1", name), 2);
 }
 
-TEST(UserDataExport, LockedDatabaseIsLeftAloneForTheRestOfTheGame) {
+TEST(UserDataExport, LockedDatabaseSkipsTheGamesStatisticsButNotItsRecord) {
     const std::string ini = std::string(getenv("TAVIK_DATA_DIR")) + "TavikAI.ini";
     std::ofstream(ini) << "[Game Options]\nSetup Matching=Enabled\nMatch Threshold=1\n";
     const std::string name = "Locked Lou";
@@ -156,20 +157,24 @@ TEST(UserDataExport, LockedDatabaseIsLeftAloneForTheRestOfTheGame) {
     ASSERT_EQ(Count(played, name), 1);
 
     // Game 2 starts while another connection holds the database: the new game's lotto check waits for
-    // it once and fails. Once the lock has gone, the rest of the game still leaves the database alone:
-    // the learned rank matches nothing and the game is not recorded.
+    // it once and fails. The learned rank then matches nothing and waits for nothing; the lock is gone
+    // before the end, and the game is recorded.
     {
         TLock lock;
         ASSERT_TRUE(lock.Held());
         testing::internal::CaptureStderr();
+        const auto start = std::chrono::steady_clock::now();
         AIInitializeNewGame();
-        lock.Release();
         learnARank();
+        const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        lock.Release();
         AIEndGame(grDraw, erDrawAgreed);
         const std::string messages = testing::internal::GetCapturedStderr();
         EXPECT_EQ(Occurrences(messages, "statistics database cannot be used"), 1u) << messages;
+        EXPECT_GE(waited, 2.5);
+        EXPECT_LT(waited, 5.5) << "more than one wait for the lock";
         EXPECT_NE(secondScoutStatus(), ksMatched);
-        EXPECT_EQ(Count(played, name), 1);
+        EXPECT_EQ(Count(played, name), 2);
         EXPECT_EQ(Count(matched, name), 0);
     }
 
@@ -178,7 +183,7 @@ TEST(UserDataExport, LockedDatabaseIsLeftAloneForTheRestOfTheGame) {
     learnARank();
     EXPECT_EQ(secondScoutStatus(), ksMatched);
     AIEndGame(grDraw, erDrawAgreed);
-    EXPECT_EQ(Count(played, name), 2);
+    EXPECT_EQ(Count(played, name), 3);
     EXPECT_EQ(Count(matched, name), 1);
     AITerminate();
     std::filesystem::remove(ini);

@@ -1,7 +1,7 @@
 // userdata.cpp -- the opponent statistics over the users database. Every operation opens its own
 // connection; a busy database is waited for a bounded time (the layer's busy timeout), and any failure
 // ends the operation with the in-memory state as the steps before it left it and leaves the rest of
-// the game without the statistics.
+// the game without the statistics, but for the one recording at its end.
 #include "userdata.h"
 
 #include <cstdio>
@@ -24,16 +24,17 @@ namespace {
 constexpr const char* BotMark = "TavikBot";
 constexpr int MaxLottoAttacks = 44;  // entries of GameStats.LottoAttackList
 
-// Set by the first database failure of a game: no operation touches the database for the rest of it.
-// A database that stays locked thus costs the host one busy wait and one message a game, not one at
-// every learned rank. A new game tries again.
+// Set by the first database failure of a game: no operation touches the database for the rest of it
+// but the game's recording at its end, which tries once more. A database that stays locked thus costs
+// the host one message a game and a busy wait at the failure and at the end, not one at every learned
+// rank; a lock that is gone by the end loses nothing of the game's record. A new game tries again.
 bool StatisticsSuspended = false;
 
 void DatabaseFailed(const std::string& error) {
     if (StatisticsSuspended) return;
     StatisticsSuspended = true;
-    ShowMessage("The opponent statistics database cannot be used; this game goes on without the statistics. " +
-                error);
+    ShowMessage("The opponent statistics database cannot be used; this game goes on without the statistics and "
+                "is recorded at its end only if the database can be used by then. " + error);
 }
 
 // Today is the local date as ISO 8601 text, the form SQLite's date functions read.
@@ -405,8 +406,10 @@ void RecordGameResult(uint8_t result) {
     // Step 1.
     if (result < grAIWins || result > grDraw) return;
     if (AIGameMode != gmClassic || SetupIsRandom[1] != 0 || SetupIsRandom[2] != 0 ||
-        CurrentGameAuthor.find(BotMark) != std::string::npos || StatisticsSuspended)
+        CurrentGameAuthor.find(BotMark) != std::string::npos)
         return;
+    // An earlier failure in the game does not stop the recording: the lock may have gone since. It
+    // waits once, as any operation; a second failure adds no message.
 
     std::error_code ec;
     std::filesystem::create_directories(AIDataFolder + "Databases", ec);

@@ -2,8 +2,8 @@
 // decided at each new game, setup matching while the opponent's start ranks become known, and the
 // recording of a finished game. Only Classic games against a designed opponent setup whose author is
 // no "TavikBot" take part. A database that cannot be used is reported once, and the rest of the game
-// goes on without the statistics (none of the operations below touches the database any more); the
-// next new game tries again.
+// goes on without the statistics (none of the operations below touches the database any more, but for
+// the recording of the game at its end, which tries once more); the next new game tries again.
 #pragma once
 
 #include <cstdint>

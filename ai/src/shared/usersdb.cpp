@@ -87,7 +87,20 @@ TTotalsRead ReadOpponentTotals(const std::string& path, const std::string& name,
     TDatabase db;
     if (!db.Open(path, TDatabaseMode::ReadOnly)) {
         error = db.LastError();
-        return TTotalsRead::Failed;
+        // A write that was cut off (a killed process, a rollback that failed as well) leaves its journal
+        // beside the file, and only a read-write connection may roll it back: that one is opened once,
+        // which rolls the journal back, and the read is tried again.
+        if (!std::filesystem::exists(path + "-journal", ec)) return TTotalsRead::Failed;
+        TDatabase recovery;
+        if (!recovery.Open(path, TDatabaseMode::ReadWrite)) {
+            error = "The users database holds an unfinished change that cannot be undone. " + recovery.LastError();
+            return TTotalsRead::Failed;
+        }
+        recovery.Close();
+        if (!db.Open(path, TDatabaseMode::ReadOnly)) {
+            error = db.LastError();
+            return TTotalsRead::Failed;
+        }
     }
     const TTotalsRead read = ReadOpponentTotals(db, name, totals);
     if (read == TTotalsRead::Failed) error = db.LastError();

@@ -70,6 +70,7 @@ enum class TTotalsRead { Found, NoRow, Failed };
 TTotalsRead ReadOpponentTotals(TDatabase& db, const std::string& name, TOpponentTotals& totals);
 // ReadOpponentTotals from the users database file at path, opened read-only for this read alone. A
 // missing file reads as NoRow, since the file appears only with the first recorded game; Failed with
-// error set when the file exists but cannot be read.
+// error set when the file exists but cannot be read. A journal left by a write that was cut off is
+// rolled back first, through a read-write connection opened for that alone.
 TTotalsRead ReadOpponentTotals(const std::string& path, const std::string& name, TOpponentTotals& totals,
                                std::string& error);
