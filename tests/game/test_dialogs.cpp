@@ -19,9 +19,13 @@
 #include "dialognewgame.h"
 #include "dialogoptions.h"
 #include "dialogreadme.h"
+#include "dialogsavegame.h"
+#include "dialogsavelog.h"
+#include "dialogsavesetup.h"
 #include "gamefixture.h"
 #include "global.h"
 #include "ini.h"
+#include "setups.h"
 #include "sqlitedb.h"
 #include "textutils.h"
 #include "updates.h"
@@ -363,6 +367,38 @@ TEST_F(SmallDialogs, FileNameRule) {
         const QString name = QString::fromUtf16(c.Name);
         EXPECT_EQ(IsValidFileName(name), c.Valid) << name.toStdString();
     }
+}
+
+// A name typed with the file's extension, in any letter case, is saved with it once, by each of the
+// three save dialogs; any other name gets the extension.
+TEST_F(SmallDialogs, ATypedExtensionIsSavedOnce) {
+    StartProgram();
+    const struct {
+        const char* Typed;
+        const char* File;
+    } games[] = {{"lower.gam", "lower.gam"}, {"UPPER.GAM", "UPPER.GAM"}, {"plain", "plain.gam"},
+                 {"my.game", "my.game.gam"}, {"x.gam.gam", "x.gam.gam"}, {"x.log", "x.log.gam"}},
+      logs[] = {{"lower.log", "lower.log"}, {"UPPER.LOG", "UPPER.LOG"}, {"plain", "plain.log"}},
+      setups[] = {{"lower.set", "lower.set"}, {"Mixed.Set", "Mixed.Set"}, {"plain", "plain.set"}};
+    for (const auto& c : games) {
+        FormSaveGame->EditFileName->setText(c.Typed);
+        FormSaveGame->ButtonOKClick();
+        EXPECT_EQ(FormSaveGame->ChosenPath, DataFolder + "Games/Classic/" + c.File) << c.Typed;
+    }
+    for (const auto& c : logs) {
+        FormSaveLog->EditFileName->setText(c.Typed);
+        FormSaveLog->ButtonOKClick();
+        EXPECT_EQ(FormSaveLog->LogPath, DataFolder + "Logs/Classic/" + c.File) << c.Typed;
+    }
+    for (const auto& c : setups) {
+        FormSaveSetup->EditFileName->setText(c.Typed);
+        FormSaveSetup->ButtonOKClick();
+        EXPECT_EQ(SetupFilePath, DataFolder + "Setups/Classic/" + c.File) << c.Typed;
+        // The setup's name shown in the game is the file's name without the extension.
+        EXPECT_EQ(UserSetupName + std::string(c.File).substr(UserSetupName.size()), c.File) << c.Typed;
+        EXPECT_EQ(std::string(c.File).size(), UserSetupName.size() + 4) << c.Typed;
+    }
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
 }
 
 TEST_F(SmallDialogs, TextHelpers) {

@@ -4,8 +4,11 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 
 #include "Main.h"
@@ -142,6 +145,31 @@ TEST_F(GameStartup, HelpTogglesAndDebugMenuFollowTheOptions) {
     FormMain->HelpGameHelp->trigger();
     EXPECT_EQ(FormMain->HelpGameHelp->text(), "Show &Game Help");
     EXPECT_NE(ReadFile("Tavik.ini").find("Game Help=Disabled"), std::string::npos);
+}
+
+// Within each menu, and among the menu bar's titles, no two entries share a mnemonic letter: the
+// letter's key opens the one entry at once.
+TEST_F(GameStartup, EveryMenuHasDistinctMnemonics) {
+    WriteFile("Tavik.ini", "[Miscellaneous]\nDebug Menu=Enabled\n");
+    StartProgram();
+    auto mnemonic = [](const QString& text) {
+        const qsizetype at = text.indexOf(u'&');
+        return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toUpper() : QChar();
+    };
+    std::vector<QList<QAction*>> lists{FormMain->menuBar()->actions()};
+    for (QMenu* menu : FormMain->menuBar()->findChildren<QMenu*>()) lists.push_back(menu->actions());
+    for (const QList<QAction*>& actions : lists) {
+        std::map<QChar, QString> seen;
+        for (const QAction* action : actions) {
+            if (action->isSeparator()) continue;
+            const QChar letter = mnemonic(action->text());
+            EXPECT_FALSE(letter.isNull()) << action->text().toStdString();
+            if (letter.isNull()) continue;
+            const auto [it, fresh] = seen.emplace(letter, action->text());
+            EXPECT_TRUE(fresh) << action->text().toStdString() << " and " << it->second.toStdString();
+        }
+    }
+    EXPECT_EQ(FormMain->HelpTutorials->text().remove(u'&'), "Tutorials");
 }
 
 TEST_F(GameStartup, MenusFollowTheGameState) {

@@ -412,7 +412,8 @@ void TFormMain::CreateMenu() {
     MainHelp = bar->addMenu("&Help");
     MainHelp->setObjectName("MainHelp");
     HelpTavikHelp = AddItem(MainHelp, "HelpTavikHelp", "&Tavik Help", "Get Help on Tavik", QKeySequence(Qt::Key_F1));
-    HelpTutorials = AddItem(MainHelp, "HelpTutorials", "&Tutorials", "Learn how to play");
+    // "&Tavik Help" has the T: Tutorials takes the U.
+    HelpTutorials = AddItem(MainHelp, "HelpTutorials", "T&utorials", "Learn how to play");
     HelpGameHelp = AddItem(MainHelp, "HelpGameHelp", "Enable &Game Help", "");
     HelpSetupHelp = AddItem(MainHelp, "HelpSetupHelp", "Enable &Setup Help", "");
     HelpAboutYourGames =

@@ -51,6 +51,16 @@ std::string StripExtension(const std::string& name, const std::string& extension
     return StripExtension(QString::fromStdString(name), QString::fromStdString(extension)).toStdString();
 }
 
+QString SavedFileName(const QString& typed, const QString& extension) {
+    const bool hasExtension =
+        typed.size() > extension.size() && typed.endsWith(extension, Qt::CaseInsensitive);
+    return hasExtension ? typed : typed + extension;
+}
+
+QString SavedBaseName(const QString& typed, const QString& extension) {
+    return StripExtension(SavedFileName(typed, extension), extension);
+}
+
 QString PadRight(const QString& text, QChar pad, int width) {
     QString result = text;
     while (result.size() < width) result += pad;
