@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 
 #include "Main.h"
 #include "boardmgt.h"
+#include "datafolder.h"
 #include "dialogreadme.h"
 #include "gamefixture.h"
 #include "global.h"
@@ -57,6 +61,37 @@ TEST_F(GameStartup, ExistingFilesAreNeverOverwritten) {
     EXPECT_FALSE(PieceGraphic(1, sdOpponent)->isNull());
     EXPECT_EQ(GameStatus.State, gsIdle);
     EXPECT_TRUE(FormMain->TrayPanels[40][sdOpponent]->isVisibleTo(FormMain));
+}
+
+// A file that is byte for byte an earlier default gives way to the installed one; a file the player made
+// or changed, under the same name or another, stays.
+TEST_F(GameStartup, EarlierDefaultsGiveWayToTheInstalledOnes) {
+    auto digest = [](const std::string& bytes) {
+        return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256).toHex().toStdString();
+    };
+    const std::vector<TEarlierDefault> shipped = EarlierDefaults;
+    EarlierDefaults.push_back({"Game Boards/Forest/Board_Classic.bmp", digest("an old board")});
+    EarlierDefaults.push_back({"Piece Sets/Napoleonic/Your_Two.bmp", digest("an old two")});
+    WriteFile("Game Boards/Forest/Board_Classic.bmp", "an old board");
+    WriteFile("Piece Sets/Napoleonic/Your_Two.bmp", "an old two, touched up");
+    WriteFile("Piece Sets/Napoleonic/Your_Three.bmp", "an old board");
+    StartProgram();
+    EarlierDefaults = shipped;
+    const std::string installed = InstalledDataFolder + "Game Boards/Forest/Board_Classic.bmp";
+    std::ifstream in(installed, std::ios::binary);
+    const std::string board((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(board.empty());
+    EXPECT_EQ(ReadFile("Game Boards/Forest/Board_Classic.bmp"), board);
+    EXPECT_EQ(ReadFile("Piece Sets/Napoleonic/Your_Two.bmp"), "an old two, touched up");
+    EXPECT_EQ(ReadFile("Piece Sets/Napoleonic/Your_Three.bmp"), "an old board");
+    EXPECT_FALSE(fs::exists(Folder + "Game Boards/Forest/Board_Classic.bmp.new"));
+    // The list names earlier defaults only: none of them is a file installed now.
+    for (const TEarlierDefault& earlier : EarlierDefaults) {
+        std::ifstream file(InstalledDataFolder + earlier.File, std::ios::binary);
+        ASSERT_TRUE(file.good()) << earlier.File;
+        const std::string now((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_NE(digest(now), earlier.Sha256) << earlier.File;
+    }
 }
 
 TEST_F(GameStartup, StartWritesTheModeSectionsOfTheOptionFile) {
