@@ -6,6 +6,9 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFont>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <cstdlib>
 #include <filesystem>
@@ -411,6 +414,25 @@ TEST_F(SmallDialogs, TextHelpers) {
     EXPECT_EQ(TruncateString(QString("abc"), 2), "ab");
     EXPECT_EQ(TruncateString(QString("abc"), 0), "");
     EXPECT_EQ(TruncateString(std::string("\u00E9t\u00E9"), 2), "\u00E9t");  // characters, not bytes
+}
+
+// A message's path is laid out on one line however narrow the box; the rest of the text still wraps.
+TEST_F(SmallDialogs, PathsInMessagesStayWhole) {
+    const QString path = "/home/ann/.local/share/Kolbrunn/Tavik/Games/Classic/long-name.v2.gam";
+    const QString text = "The game could not be saved to " + path + ": Permission denied. Try again.";
+    const QString kept = KeepPathsWhole(text);
+    EXPECT_EQ(QString(kept).remove(QChar(0x2060)), text);
+    EXPECT_EQ(KeepPathsWhole("No path here. A-b c.d"), "No path here. A-b c.d");
+    QTextLayout layout(kept, QFont("DejaVu Sans", 10));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) line.setLineWidth(80);
+    layout.endLayout();
+    const int first = static_cast<int>(kept.indexOf(u'/')), last = static_cast<int>(kept.indexOf("gam:") + 2);
+    EXPECT_EQ(layout.lineForTextPosition(first).lineNumber(), layout.lineForTextPosition(last).lineNumber());
+    EXPECT_GE(layout.lineCount(), 5);
 }
 
 TEST_F(SmallDialogs, NewGameOpensOnDesignedAndOkTakesTheChoices) {

@@ -32,7 +32,7 @@ bool StatisticsSuspended = false;
 void DatabaseFailed(const std::string& error) {
     if (StatisticsSuspended) return;
     StatisticsSuspended = true;
-    ShowMessage("The opponent statistics database cannot be used; this game goes on without the statistics. " +
+    ShowFailure("The opponent statistics database cannot be used; this game goes on without the statistics. " +
                 error);
 }
 

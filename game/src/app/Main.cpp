@@ -95,7 +95,8 @@ int ShowMessageBox(const QString& text, MsgKind kind, int buttons) {
                                    : kind == MsgKind::Warning     ? QMessageBox::Warning
                                    : kind == MsgKind::Confirmation ? QMessageBox::Question
                                                                    : QMessageBox::Information;
-    QMessageBox box(icon, "Tavik", text, ToStandard(buttons), FormMain);
+    // A file's path stays on one line: the box widens for it rather than break it at its slashes.
+    QMessageBox box(icon, "Tavik", KeepPathsWhole(text), ToStandard(buttons), FormMain);
     return FromStandard(box.exec());
 }
 
