@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QTabBar>
 #include <QThread>
 
@@ -241,7 +242,11 @@ TEST_F(HelpPages, TheDesktopOpenerGetsThePageAndItsFailureIsTold) {
         Opener(c.ExitCode);
         OpenUrlFunction = OpenWithDesktop;
         OpenHelpContents();
+        // The pointer shows the command at work until the opener has answered.
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
         WaitForOpener();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_EQ(ReadFile("opened.txt"), Page.toStdString());
         if (c.Told) {
             ASSERT_EQ(Messages.size(), 1);

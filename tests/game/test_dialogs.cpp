@@ -6,6 +6,9 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFont>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,9 +22,13 @@
 #include "dialognewgame.h"
 #include "dialogoptions.h"
 #include "dialogreadme.h"
+#include "dialogsavegame.h"
+#include "dialogsavelog.h"
+#include "dialogsavesetup.h"
 #include "gamefixture.h"
 #include "global.h"
 #include "ini.h"
+#include "setups.h"
 #include "sqlitedb.h"
 #include "textutils.h"
 #include "updates.h"
@@ -416,6 +423,38 @@ TEST_F(SmallDialogs, FileNameRule) {
     }
 }
 
+// A name typed with the file's extension, in any letter case, is saved with it once, by each of the
+// three save dialogs; any other name gets the extension.
+TEST_F(SmallDialogs, ATypedExtensionIsSavedOnce) {
+    StartProgram();
+    const struct {
+        const char* Typed;
+        const char* File;
+    } games[] = {{"lower.gam", "lower.gam"}, {"UPPER.GAM", "UPPER.GAM"}, {"plain", "plain.gam"},
+                 {"my.game", "my.game.gam"}, {"x.gam.gam", "x.gam.gam"}, {"x.log", "x.log.gam"}},
+      logs[] = {{"lower.log", "lower.log"}, {"UPPER.LOG", "UPPER.LOG"}, {"plain", "plain.log"}},
+      setups[] = {{"lower.set", "lower.set"}, {"Mixed.Set", "Mixed.Set"}, {"plain", "plain.set"}};
+    for (const auto& c : games) {
+        FormSaveGame->EditFileName->setText(c.Typed);
+        FormSaveGame->ButtonOKClick();
+        EXPECT_EQ(FormSaveGame->ChosenPath, DataFolder + "Games/Classic/" + c.File) << c.Typed;
+    }
+    for (const auto& c : logs) {
+        FormSaveLog->EditFileName->setText(c.Typed);
+        FormSaveLog->ButtonOKClick();
+        EXPECT_EQ(FormSaveLog->LogPath, DataFolder + "Logs/Classic/" + c.File) << c.Typed;
+    }
+    for (const auto& c : setups) {
+        FormSaveSetup->EditFileName->setText(c.Typed);
+        FormSaveSetup->ButtonOKClick();
+        EXPECT_EQ(SetupFilePath, DataFolder + "Setups/Classic/" + c.File) << c.Typed;
+        // The setup's name shown in the game is the file's name without the extension.
+        EXPECT_EQ(UserSetupName + std::string(c.File).substr(UserSetupName.size()), c.File) << c.Typed;
+        EXPECT_EQ(std::string(c.File).size(), UserSetupName.size() + 4) << c.Typed;
+    }
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+}
+
 TEST_F(SmallDialogs, TextHelpers) {
     EXPECT_EQ(StripExtension(QString("abcdef"), QString(".jpg")), "ab");  // whatever the name ends with
     EXPECT_EQ(StripExtension(std::string("Green Felt.jpg"), std::string(".jpg")), "Green Felt");
@@ -426,6 +465,25 @@ TEST_F(SmallDialogs, TextHelpers) {
     EXPECT_EQ(TruncateString(QString("abc"), 2), "ab");
     EXPECT_EQ(TruncateString(QString("abc"), 0), "");
     EXPECT_EQ(TruncateString(std::string("\u00E9t\u00E9"), 2), "\u00E9t");  // characters, not bytes
+}
+
+// A message's path is laid out on one line however narrow the box; the rest of the text still wraps.
+TEST_F(SmallDialogs, PathsInMessagesStayWhole) {
+    const QString path = "/home/ann/.local/share/Kolbrunn/Tavik/Games/Classic/long-name.v2.gam";
+    const QString text = "The game could not be saved to " + path + ": Permission denied. Try again.";
+    const QString kept = KeepPathsWhole(text);
+    EXPECT_EQ(QString(kept).remove(QChar(0x2060)), text);
+    EXPECT_EQ(KeepPathsWhole("No path here. A-b c.d"), "No path here. A-b c.d");
+    QTextLayout layout(kept, QFont("DejaVu Sans", 10));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) line.setLineWidth(80);
+    layout.endLayout();
+    const int first = static_cast<int>(kept.indexOf(u'/')), last = static_cast<int>(kept.indexOf("gam:") + 2);
+    EXPECT_EQ(layout.lineForTextPosition(first).lineNumber(), layout.lineForTextPosition(last).lineNumber());
+    EXPECT_GE(layout.lineCount(), 5);
 }
 
 TEST_F(SmallDialogs, NewGameOpensOnDesignedAndOkTakesTheChoices) {

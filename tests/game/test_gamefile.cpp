@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 
 #include <cstring>
@@ -668,6 +669,52 @@ TEST_F(GameDialogs, PickersRefuseNoSelectionAndVanishedFiles) {
             EXPECT_EQ(Messages, QStringList{"File not found: gone"});
         });
         EXPECT_EQ(ShowModal(c.form), QDialog::Rejected);
+    }
+}
+
+// The pickers open with the first file selected and its facts shown: OK takes it at once, and the
+// arrow keys move on from it; a new sort order selects the first file of that order.
+TEST_F(GameDialogs, PickersSelectTheFirstFile) {
+    struct Case {
+        const char* name;
+        TTextFilePickerForm* form;
+        std::string first, second;
+    };
+    const Case cases[] = {{"open game", FormOpenGame, "Games/Classic/only.gam", "Games/Classic/zulu.gam"},
+                          {"autoplay log", FormAutoplayLog, "Logs/Classic/only.log", "Logs/Classic/zulu.log"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteHeader(c.first, "3/7/2011", "Ann");
+        std::string chosen;
+        RunModal([&](QDialog*) {
+            EXPECT_EQ(c.form->ListBoxTextFiles->currentRow(), 0);
+            EXPECT_EQ(c.form->ListBoxTextFiles->selectedItems().size(), 1);
+            EXPECT_EQ(c.form->PanelAuthor->text().trimmed(), "Ann");
+            Messages.clear();
+            c.form->OKBtnClick();
+            EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+            chosen = c.form->ChosenPath;
+        });
+        EXPECT_EQ(ShowModal(c.form), QDialog::Accepted);
+        EXPECT_EQ(chosen, Folder + c.first);
+
+        WriteHeader(c.second, "3/7/2012", "Bea");
+        RunModal([&](QDialog*) {
+            QListWidget* list = c.form->ListBoxTextFiles;
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QApplication::sendEvent(list, &down);
+            EXPECT_EQ(list->currentRow(), 1);
+            EXPECT_EQ(c.form->PanelAuthor->text().trimmed(), "Bea");
+            c.form->ComboBoxSort->setCurrentIndex(1);  // newest first
+            c.form->ComboBoxSortChange();
+            EXPECT_EQ(list->currentRow(), 0);
+            EXPECT_EQ(list->currentItem()->text(), "zulu");
+            EXPECT_EQ(c.form->PanelAuthor->text().trimmed(), "Bea");
+            c.form->OKBtnClick();
+            chosen = c.form->ChosenPath;
+        });
+        EXPECT_EQ(ShowModal(c.form), QDialog::Accepted);
+        EXPECT_EQ(chosen, Folder + c.second);
     }
 }
 

@@ -139,8 +139,12 @@ TEST_F(BoardLayout, GridLinesBarriersAndPowerSquares) {
     QImage enhanced(343, 343, QImage::Format_RGB32);
     enhanced.fill(Qt::black);
     PaintPowerSquaresOn(enhanced);
+    // A two-pixel frame inside the square's grid lines; the board picture shows inside it.
     for (int x = 2; x <= 31; ++x)
-        for (int y = 157; y <= 186; ++y) ASSERT_EQ(enhanced.pixel(x, y), green) << x << "," << y;
+        for (int y = 157; y <= 186; ++y) {
+            const bool frame = x <= 3 || x >= 30 || y <= 158 || y >= 185;
+            ASSERT_EQ(enhanced.pixel(x, y), frame ? green : black) << x << "," << y;
+        }
     EXPECT_EQ(enhanced.pixel(32 + 2, 160), black);
     EXPECT_EQ(enhanced.pixel(5 * 31 + 2, 160), green);  // column 6
     PowerSquaresOption = 2;
@@ -210,9 +214,12 @@ TEST_F(BoardLayout, SquareControlsOfEachMode) {
         EXPECT_EQ(FormMain->TrayPanels[n + 1][sdAI]->pos(), QPoint(c.pitch + 10, 10));
         EXPECT_EQ(FormMain->TrayPanels[n][sdOpponent]->pos(), QPoint(10, (n - 1) * c.pitch + 10));
         EXPECT_TRUE(FormMain->updatesEnabled());
-        // The power squares of row 6 are solid grid colour in Enhanced only.
-        const QRgb middle = ImageOf(FormMain->ImageBoard).pixel(c.pitch / 2, 5 * c.pitch + c.pitch / 2);
-        EXPECT_EQ(middle == qRgb(0, 128, 0), n == 11);
+        // The power squares of row 6 are framed in the grid colour in Enhanced only, with the board's
+        // own picture of them inside.
+        const QImage board = ImageOf(FormMain->ImageBoard);
+        const int y = 5 * c.pitch + c.pitch / 2;
+        EXPECT_EQ(board.pixel(3, y) == qRgb(0, 128, 0), n == 11);
+        EXPECT_NE(board.pixel(c.pitch / 2, y), qRgb(0, 128, 0));
     }
     EXPECT_TRUE(FormMain->ToolsModesBlitz->isChecked());
     EXPECT_FALSE(FormMain->ToolsModesClassic->isChecked());

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <filesystem>
@@ -335,6 +337,39 @@ TEST_F(PlayGame, ClicksDuringTheSearchAreDropped) {
     QApplication::processEvents();
     EXPECT_EQ(GameStatus.Dragging, 0);
     EXPECT_FALSE(SearchRunning);
+}
+
+// A click made while the move alert sounds is not lost: the window gets it once the wait is over and the
+// program is back in its event loop, not during the wait.
+TEST_F(PlayGame, AClickDuringTheAlertToneArrivesAfterIt) {
+    QPushButton button("click me");
+    button.resize(120, 40);
+    button.show();
+    QApplication::processEvents();
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    QWindow* window = button.windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPointF centre(60, 20);
+    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, centre, centre, button.mapToGlobal(centre), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(window, &event);
+    };
+    int turns = 0, clicksDuringWait = -1;
+    WaitHoldingInput(
+        [&] {
+            if (++turns == 2) {
+                send(QEvent::MouseButtonPress, Qt::LeftButton);
+                send(QEvent::MouseButtonRelease, Qt::NoButton);
+            }
+            clicksDuringWait = clicks;
+            return turns < 5;
+        },
+        2000);
+    EXPECT_EQ(clicksDuringWait, 0);
+    EXPECT_EQ(clicks, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(clicks, 1);
 }
 
 // What the panels showed while the library searched, seen through the program's own callbacks.

@@ -360,6 +360,47 @@ TEST_F(SetupCreation, DoneWithAHandMadeSetupWritesTempAndStartsTheGame) {
     EXPECT_GE(computer, PiecesPerSide - 1);
 }
 
+// After Done the user's tray shows every piece on the board greyed (placed) and only the lost ones in
+// colour, in Blitz, whose setup file brings its own piece list, as in Classic.
+TEST_F(SetupCreation, AHandMadeSetupLeavesTheTrayGreyedForThePiecesOnTheBoard) {
+    for (int mode : {gmClassic, gmBlitz}) {
+        SCOPED_TRACE(mode);
+        Begin(mode);
+        FillByHand();
+        ASSERT_TRUE(Button("ButtonCreateSetupDone")->isEnabled());
+        Answers["Do you want to save this setup for use at a later time?"] = mbNo;
+        Button("ButtonCreateSetupDone")->click();
+        ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved)
+            << Messages.join("|").toStdString();
+        int counts[13];
+        const int onBoard = UserPieces(counts);
+        int placed = 0;
+        for (int slot = 1; slot <= PiecesPerSide; ++slot) {
+            placed += PieceList[slot].UserPlaced;
+            // A greyed slot is drawn in grey tones only.
+            const QImage image = ImageOf(FormMain->TrayImages[slot][sdOpponent]);
+            const QRgb middle = image.pixel(image.width() / 2, image.height() / 2);
+            const bool grey = qRed(middle) == qGreen(middle) && qGreen(middle) == qBlue(middle);
+            EXPECT_EQ(grey, PieceList[slot].UserPlaced != 0) << "slot " << slot;
+        }
+        EXPECT_EQ(placed, onBoard);
+        EXPECT_GE(onBoard, PiecesPerSide - 1);
+        // A piece lost to an attack comes back into the tray in colour, one slot of its rank.
+        for (int row = 1; row <= 4; ++row)
+            for (int column = 1; column <= BoardColumns; ++column)
+                if (GameBoard.at(column, row).Occupant == sdOpponent && placed == onBoard) {
+                    TrayReturnPiece(GameBoard.at(column, row).Rank, sdOpponent);
+                    placed = -1;
+                }
+        int left = 0;
+        for (int slot = 1; slot <= PiecesPerSide; ++slot) left += PieceList[slot].UserPlaced;
+        EXPECT_EQ(left, onBoard - 1);
+        ResetGame();
+        GameStatus.State = gsIdle;
+        FormMain->UpdateMenus();
+    }
+}
+
 TEST_F(SetupCreation, DatabaseSetupsThroughThePicker) {
     std::vector<TClassicSetup> rows;
     std::string error;

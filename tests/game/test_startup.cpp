@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <stdexcept>
 
 #include "Main.h"
 #include "boardmgt.h"
+#include "datafolder.h"
 #include "dialogreadme.h"
 #include "gamefixture.h"
 #include "global.h"
@@ -54,6 +61,37 @@ TEST_F(GameStartup, ExistingFilesAreNeverOverwritten) {
     EXPECT_FALSE(PieceGraphic(1, sdOpponent)->isNull());
     EXPECT_EQ(GameStatus.State, gsIdle);
     EXPECT_TRUE(FormMain->TrayPanels[40][sdOpponent]->isVisibleTo(FormMain));
+}
+
+// A file that is byte for byte an earlier default gives way to the installed one; a file the player made
+// or changed, under the same name or another, stays.
+TEST_F(GameStartup, EarlierDefaultsGiveWayToTheInstalledOnes) {
+    auto digest = [](const std::string& bytes) {
+        return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256).toHex().toStdString();
+    };
+    const std::vector<TEarlierDefault> shipped = EarlierDefaults;
+    EarlierDefaults.push_back({"Game Boards/Forest/Board_Classic.bmp", digest("an old board")});
+    EarlierDefaults.push_back({"Piece Sets/Napoleonic/Your_Two.bmp", digest("an old two")});
+    WriteFile("Game Boards/Forest/Board_Classic.bmp", "an old board");
+    WriteFile("Piece Sets/Napoleonic/Your_Two.bmp", "an old two, touched up");
+    WriteFile("Piece Sets/Napoleonic/Your_Three.bmp", "an old board");
+    StartProgram();
+    EarlierDefaults = shipped;
+    const std::string installed = InstalledDataFolder + "Game Boards/Forest/Board_Classic.bmp";
+    std::ifstream in(installed, std::ios::binary);
+    const std::string board((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(board.empty());
+    EXPECT_EQ(ReadFile("Game Boards/Forest/Board_Classic.bmp"), board);
+    EXPECT_EQ(ReadFile("Piece Sets/Napoleonic/Your_Two.bmp"), "an old two, touched up");
+    EXPECT_EQ(ReadFile("Piece Sets/Napoleonic/Your_Three.bmp"), "an old board");
+    EXPECT_FALSE(fs::exists(Folder + "Game Boards/Forest/Board_Classic.bmp.new"));
+    // The list names earlier defaults only: none of them is a file installed now.
+    for (const TEarlierDefault& earlier : EarlierDefaults) {
+        std::ifstream file(InstalledDataFolder + earlier.File, std::ios::binary);
+        ASSERT_TRUE(file.good()) << earlier.File;
+        const std::string now((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_NE(digest(now), earlier.Sha256) << earlier.File;
+    }
 }
 
 TEST_F(GameStartup, StartWritesTheModeSectionsOfTheOptionFile) {
@@ -142,6 +180,31 @@ TEST_F(GameStartup, HelpTogglesAndDebugMenuFollowTheOptions) {
     FormMain->HelpGameHelp->trigger();
     EXPECT_EQ(FormMain->HelpGameHelp->text(), "Show &Game Help");
     EXPECT_NE(ReadFile("Tavik.ini").find("Game Help=Disabled"), std::string::npos);
+}
+
+// Within each menu, and among the menu bar's titles, no two entries share a mnemonic letter: the
+// letter's key opens the one entry at once.
+TEST_F(GameStartup, EveryMenuHasDistinctMnemonics) {
+    WriteFile("Tavik.ini", "[Miscellaneous]\nDebug Menu=Enabled\n");
+    StartProgram();
+    auto mnemonic = [](const QString& text) {
+        const qsizetype at = text.indexOf(u'&');
+        return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toUpper() : QChar();
+    };
+    std::vector<QList<QAction*>> lists{FormMain->menuBar()->actions()};
+    for (QMenu* menu : FormMain->menuBar()->findChildren<QMenu*>()) lists.push_back(menu->actions());
+    for (const QList<QAction*>& actions : lists) {
+        std::map<QChar, QString> seen;
+        for (const QAction* action : actions) {
+            if (action->isSeparator()) continue;
+            const QChar letter = mnemonic(action->text());
+            EXPECT_FALSE(letter.isNull()) << action->text().toStdString();
+            if (letter.isNull()) continue;
+            const auto [it, fresh] = seen.emplace(letter, action->text());
+            EXPECT_TRUE(fresh) << action->text().toStdString() << " and " << it->second.toStdString();
+        }
+    }
+    EXPECT_EQ(FormMain->HelpTutorials->text().remove(u'&'), "Tutorials");
 }
 
 TEST_F(GameStartup, MenusFollowTheGameState) {

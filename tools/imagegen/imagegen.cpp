@@ -3,7 +3,8 @@
 //                                   rank digit and rank symbol on each, the computer's unknown pieces as backs
 //   <share>/Game Boards/Forest/Board_Classic.bmp   512 x 512 forest floor with the two lakes of a 10 x 10
 //                                                  board (Classic, and Blitz, which has no board of its own)
-//   <share>/Game Boards/Forest/Board_Enhanced.bmp  the same floor with the lakes of the 11 x 11 board
+//   <share>/Game Boards/Forest/Board_Enhanced.bmp  the same floor with the lakes and the three power
+//                                                  squares of the 11 x 11 board
 //   <share>/Backgrounds/Green Felt.jpg              1200 x 800 felt
 //   <share>/Sounds/Move Alert.wav                   a short two-tone chime
 //   <icons>/<n>x<n>/apps/tavik.png                  the program icon
@@ -348,6 +349,119 @@ QImage BoardWithLakes(const QImage& floor, const LakeLayout& lakes) {
     return image;
 }
 
+// The three power squares of the 11 x 11 board: columns 1, 6 and 11 of the middle row.
+constexpr int PowerSquareColumns[3] = {1, 6, 11};
+constexpr int PowerSquareRow = 6;
+
+// DrawPowerSquare lays one power square into the forest floor: a bevelled flagstone of warm sandstone
+// casting a soft shadow on the grass, a sunken ring of polished brass and a four-pointed compass star
+// in the middle, with small brass studs in its corners. It stays inside the square, whose outer grid
+// lines the program draws.
+void DrawPowerSquare(QImage& image, const QRectF& square, unsigned seed) {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = square.width();
+    const QRectF stone = square.adjusted(0.1 * s, 0.1 * s, -0.1 * s, -0.1 * s);
+    const double corner = 0.08 * s;
+    // The shadow: offset to the bottom right, soft at its edge.
+    for (int i = 4; i >= 1; --i) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(10, 30, 8, 22));
+        p.drawRoundedRect(stone.translated(0.03 * s, 0.04 * s).adjusted(-i, -i, i, i), corner + i, corner + i);
+    }
+    // The stone, lit from the top left, with a fine grain.
+    QLinearGradient face(stone.topLeft(), stone.bottomRight());
+    face.setColorAt(0, QColor(226, 208, 164));
+    face.setColorAt(0.55, QColor(196, 174, 126));
+    face.setColorAt(1, QColor(150, 128, 88));
+    p.setBrush(face);
+    p.setPen(QPen(QColor(96, 78, 48), 1.2));
+    p.drawRoundedRect(stone, corner, corner);
+    {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> along(0, 1);
+        p.save();
+        QPainterPath clip;
+        clip.addRoundedRect(stone, corner, corner);
+        p.setClipPath(clip);
+        p.setPen(Qt::NoPen);
+        for (int i = 0; i < 70; ++i) {
+            const QPointF at(stone.left() + stone.width() * along(random), stone.top() + stone.height() * along(random));
+            p.setBrush(along(random) < 0.5 ? QColor(255, 246, 220, 40) : QColor(90, 70, 40, 36));
+            p.drawEllipse(at, 0.012 * s + 0.02 * s * along(random), 0.012 * s + 0.02 * s * along(random));
+        }
+        p.restore();
+    }
+    // The bevel: a light edge at the top and left, a dark one at the bottom and right.
+    const QRectF bevel = stone.adjusted(0.04 * s, 0.04 * s, -0.04 * s, -0.04 * s);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 248, 225, 170), 0.035 * s, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(bevel.bottomLeft(), bevel.topLeft());
+    p.drawLine(bevel.topLeft(), bevel.topRight());
+    p.setPen(QPen(QColor(80, 62, 36, 150), 0.035 * s, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(bevel.topRight(), bevel.bottomRight());
+    p.drawLine(bevel.bottomRight(), bevel.bottomLeft());
+    // The brass ring, sunk into the stone: a dark groove with a bright rim inside it.
+    const QPointF centre = stone.center();
+    const double ring = 0.27 * s;
+    p.setPen(QPen(QColor(92, 70, 30), 0.075 * s));
+    p.drawEllipse(centre, ring, ring);
+    QConicalGradient brass(centre, 45);
+    brass.setColorAt(0, QColor(255, 232, 140));
+    brass.setColorAt(0.25, QColor(184, 134, 40));
+    brass.setColorAt(0.5, QColor(250, 214, 110));
+    brass.setColorAt(0.75, QColor(160, 112, 30));
+    brass.setColorAt(1, QColor(255, 232, 140));
+    p.setPen(QPen(QBrush(brass), 0.045 * s));
+    p.drawEllipse(centre, ring, ring);
+    // The compass star: four long points and four short ones, each point lit on one side.
+    auto point = [&](double angle, double length, double width, const QColor& lit, const QColor& shade) {
+        const QPointF tip(centre.x() + length * std::cos(angle), centre.y() + length * std::sin(angle));
+        const QPointF left(centre.x() + width * std::cos(angle - M_PI / 2), centre.y() + width * std::sin(angle - M_PI / 2));
+        const QPointF right(centre.x() + width * std::cos(angle + M_PI / 2), centre.y() + width * std::sin(angle + M_PI / 2));
+        QPainterPath a, b;
+        a.moveTo(centre);
+        a.lineTo(left);
+        a.lineTo(tip);
+        a.closeSubpath();
+        b.moveTo(centre);
+        b.lineTo(tip);
+        b.lineTo(right);
+        b.closeSubpath();
+        p.fillPath(a, lit);
+        p.fillPath(b, shade);
+    };
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 4; ++i)
+        point(M_PI / 4 + i * M_PI / 2, 0.2 * s, 0.055 * s, QColor(236, 206, 120), QColor(150, 108, 36));
+    for (int i = 0; i < 4; ++i)
+        point(-M_PI / 2 + i * M_PI / 2, 0.36 * s, 0.075 * s, QColor(255, 236, 160), QColor(176, 128, 40));
+    p.setBrush(QColor(120, 88, 30));
+    p.drawEllipse(centre, 0.045 * s, 0.045 * s);
+    p.setBrush(QColor(255, 240, 190));
+    p.drawEllipse(centre - QPointF(0.012 * s, 0.012 * s), 0.018 * s, 0.018 * s);
+    // Brass studs in the corners.
+    for (const QPointF& at : {QPointF(bevel.left() + 0.06 * s, bevel.top() + 0.06 * s),
+                              QPointF(bevel.right() - 0.06 * s, bevel.top() + 0.06 * s),
+                              QPointF(bevel.left() + 0.06 * s, bevel.bottom() - 0.06 * s),
+                              QPointF(bevel.right() - 0.06 * s, bevel.bottom() - 0.06 * s)}) {
+        QRadialGradient stud(at - QPointF(0.01 * s, 0.01 * s), 0.035 * s);
+        stud.setColorAt(0, QColor(255, 240, 180));
+        stud.setColorAt(1, QColor(140, 100, 30));
+        p.setBrush(stud);
+        p.drawEllipse(at, 0.03 * s, 0.03 * s);
+    }
+}
+
+// WithPowerSquares is the 11 x 11 board with its three power squares laid in.
+QImage WithPowerSquares(QImage image) {
+    const double square = static_cast<double>(image.width()) / 11;
+    unsigned seed = 31;
+    for (int column : PowerSquareColumns)
+        DrawPowerSquare(image, QRectF((column - 1) * square, (11 - PowerSquareRow) * square, square, square), seed++);
+    return image;
+}
+
 QImage GreenFelt() {
     QImage image = Noise(1200, 800, QColor(28, 104, 58), 10, 3);
     QPainter p(&image);
@@ -432,7 +546,8 @@ int main(int argc, char** argv) {
     }
     const QImage forest = ForestBoard();
     ok &= Save(BoardWithLakes(forest, ClassicLakes), share + "Game Boards/Forest/Board_Classic.bmp", "BMP");
-    ok &= Save(BoardWithLakes(forest, EnhancedLakes), share + "Game Boards/Forest/Board_Enhanced.bmp", "BMP");
+    ok &= Save(WithPowerSquares(BoardWithLakes(forest, EnhancedLakes)), share + "Game Boards/Forest/Board_Enhanced.bmp",
+               "BMP");
     ok &= Save(GreenFelt(), share + "Backgrounds/Green Felt.jpg", "JPEG");
     for (int size : {16, 32, 48, 64, 128, 256})
         ok &= Save(Icon(size), icons + QString("%1x%1/apps/tavik.png").arg(size), "PNG");

@@ -86,7 +86,10 @@ TAVIK_EXPORT void AISaveInProgressGame(const char16_t* fileName, const char16_t*
                                        int32_t position, int32_t moveCount);
 TAVIK_EXPORT void AITerminate(void);
 
-// Hosts may define this to show the library's messages in their own way; otherwise they go to stderr.
+// Hosts may define these to show the library's messages in their own way; otherwise they go to stderr.
+// TavikShowFailure gets the messages that report a failure (a file not written, a database not usable);
+// a host without it gets them through TavikShowMessage.
 void TavikShowMessage(const char* text);
+void TavikShowFailure(const char* text);
 
 }  // extern "C"

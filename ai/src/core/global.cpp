@@ -165,3 +165,11 @@ void ShowMessage(const std::string& text) {
         std::fprintf(stderr, "TavikAI: %s\n", text.c_str());
     }
 }
+
+void ShowFailure(const std::string& text) {
+    using TShow = void (*)(const char*);
+    if (auto show = reinterpret_cast<TShow>(dlsym(RTLD_DEFAULT, "TavikShowFailure")))
+        show(text.c_str());
+    else
+        ShowMessage(text);
+}

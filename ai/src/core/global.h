@@ -320,3 +320,5 @@ inline int RoundHalfEven(double value) {
 
 // ShowMessage passes a text to the host's message box, or to standard error when the host has none.
 void ShowMessage(const std::string& text);
+// ShowFailure passes a text that reports a failure to the host's failure box, else as ShowMessage does.
+void ShowFailure(const std::string& text);

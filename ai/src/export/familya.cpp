@@ -30,7 +30,7 @@ std::u16string SetupNameText;
 
 void Report(const char* function, const char* what) noexcept {
     try {
-        ShowMessage(std::string(function) + ": " + what);
+        ShowFailure(std::string(function) + ": " + what);
     } catch (...) {
         // Nothing is left to tell the host with.
     }

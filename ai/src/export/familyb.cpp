@@ -35,7 +35,7 @@ constexpr size_t HostTextLimit = 1024;
 
 void Report(const char* function, const std::string& what) noexcept {
     try {
-        ShowMessage(std::string(function) + ": " + what);
+        ShowFailure(std::string(function) + ": " + what);
     } catch (...) {
         // Nothing is left to tell the server with.
     }

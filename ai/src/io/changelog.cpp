@@ -23,7 +23,7 @@ bool MoveFileFailureShown = false;
 void MoveFileFailed(const char* what) {
     if (MoveFileFailureShown) return;
     MoveFileFailureShown = true;
-    ShowMessage(std::string("The temporary move file ") + AITempFileName + " could not be " + what +
+    ShowFailure(std::string("The temporary move file ") + AITempFileName + " could not be " + what +
                 "; until the game goes back before this move it cannot be saved, nor taken back past it.");
 }
 

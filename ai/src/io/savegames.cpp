@@ -42,7 +42,7 @@ const char16_t* ModeName(uint8_t mode) {
 // FailSave removes the unfinished file and tells the host why the game was not saved.
 bool FailSave(const std::string& fileName, const std::string& partName, const std::string& why) {
     if (!partName.empty()) ::unlink(partName.c_str());
-    ShowMessage("The game could not be saved to " + fileName + ": " + why + ".");
+    ShowFailure("The game could not be saved to " + fileName + ": " + why + ".");
     return false;
 }
 

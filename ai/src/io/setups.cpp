@@ -98,7 +98,7 @@ void FillSetupSquare(int x, int y, int rank) {
 // (its statistics are not recorded, its saved files say so); the host's next new game chooses again.
 // The host asked for a designed setup and reads its name, so the last game's name is cleared.
 void UseRandomSetupInstead(const std::string& reason) {
-    ShowMessage(reason + " The computer uses a random setup.");
+    ShowFailure(reason + " The computer uses a random setup.");
     SetupIsRandom[1] = 1;
     AISetupName.clear();
     CreateRandomAISetup();
@@ -236,7 +236,7 @@ void CreateRandomAISetup() {
     } else if (AIGameMode == gmBlitz) {
         // More pieces than squares could never be dealt; the counts are checked where they enter.
         if (AIPiecesPerSide > BlitzSquares) {
-            ShowMessage("The Blitz piece counts do not fit the setup rows; the computer has no setup.");
+            ShowFailure("The Blitz piece counts do not fit the setup rows; the computer has no setup.");
             return;
         }
         CreateRandomBlitzSetup();

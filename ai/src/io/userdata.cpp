@@ -33,7 +33,7 @@ bool StatisticsSuspended = false;
 void DatabaseFailed(const std::string& error) {
     if (StatisticsSuspended) return;
     StatisticsSuspended = true;
-    ShowMessage("The opponent statistics database cannot be used; this game goes on without the statistics and "
+    ShowFailure("The opponent statistics database cannot be used; this game goes on without the statistics and "
                 "is recorded at its end only if the database can be used by then. " + error);
 }
 

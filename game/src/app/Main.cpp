@@ -95,7 +95,8 @@ int ShowMessageBox(const QString& text, MsgKind kind, int buttons) {
                                    : kind == MsgKind::Warning     ? QMessageBox::Warning
                                    : kind == MsgKind::Confirmation ? QMessageBox::Question
                                                                    : QMessageBox::Information;
-    QMessageBox box(icon, "Tavik", text, ToStandard(buttons), FormMain);
+    // A file's path stays on one line: the box widens for it rather than break it at its slashes.
+    QMessageBox box(icon, "Tavik", KeepPathsWhole(text), ToStandard(buttons), FormMain);
     return FromStandard(box.exec());
 }
 
@@ -412,7 +413,8 @@ void TFormMain::CreateMenu() {
     MainHelp = bar->addMenu("&Help");
     MainHelp->setObjectName("MainHelp");
     HelpTavikHelp = AddItem(MainHelp, "HelpTavikHelp", "&Tavik Help", "Get Help on Tavik", QKeySequence(Qt::Key_F1));
-    HelpTutorials = AddItem(MainHelp, "HelpTutorials", "&Tutorials", "Learn how to play");
+    // "&Tavik Help" has the T: Tutorials takes the U.
+    HelpTutorials = AddItem(MainHelp, "HelpTutorials", "T&utorials", "Learn how to play");
     HelpGameHelp = AddItem(MainHelp, "HelpGameHelp", "Enable &Game Help", "");
     HelpSetupHelp = AddItem(MainHelp, "HelpSetupHelp", "Enable &Setup Help", "");
     HelpAboutYourGames =

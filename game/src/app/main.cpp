@@ -12,14 +12,28 @@
 #include "application.h"
 #include "global.h"
 
-// The library shows its messages through this when the program defines it.
-extern "C" __attribute__((visibility("default"))) void TavikShowMessage(const char* text) {
+namespace {
+
+// ShowLibraryMessage shows one of the library's messages in the program's message box.
+void ShowLibraryMessage(const char* text, game::MsgKind kind) {
     const QString message = QString::fromUtf8(text ? text : "");
     ++game::LibraryMessageCount;
     if (qApp)
-        QMessageBox::information(game::FormMain, "Tavik", message);
+        game::MessageDlg(message, kind, game::mbOK);
     else
         std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+}
+
+}  // namespace
+
+// The library shows its messages through these when the program defines them: its notes as
+// information, its failures as errors.
+extern "C" __attribute__((visibility("default"))) void TavikShowMessage(const char* text) {
+    ShowLibraryMessage(text, game::MsgKind::Information);
+}
+
+extern "C" __attribute__((visibility("default"))) void TavikShowFailure(const char* text) {
+    ShowLibraryMessage(text, game::MsgKind::Error);
 }
 
 namespace {

@@ -284,6 +284,12 @@ void LoadUserSetupFile(uint8_t& error) {
         if (!std::equal(counts + 1, counts + 13, expected + 1)) return;
     }
     GameBoard = board;
+    // A Blitz file brought a fresh piece list: the pieces now standing on the board leave the user's tray.
+    if (GameMode == gmBlitz)
+        for (int row = 4; row >= 1; --row)
+            for (int column = 1; column <= BoardColumns && column <= 11; ++column)
+                if (GameBoard.at(column, row).Occupant == sdOpponent)
+                    TrayTakePiece(GameBoard.at(column, row).Rank, sdOpponent);
     error = 0;
     GameStatus.State = gsPlayingUnsaved;
 }

@@ -123,11 +123,13 @@ void TTextFilePickerForm::SortListBox(int key) {
         SortTextFileInfo(*FileList, FileCount, key);
         for (int i = 1; i <= FileCount; ++i) ListBoxTextFiles->addItem(QString::fromStdString((*FileList)[i].FileName));
         ListBoxTextFiles->setEnabled(true);
+        // The first file stands selected, so OK opens it at once and the arrow keys move on from it.
+        ListBoxTextFiles->setCurrentRow(0);
     } else {
         ListBoxTextFiles->addItem("<no files found>");
         ListBoxTextFiles->setEnabled(false);
+        ListBoxTextFiles->clearSelection();
     }
-    ListBoxTextFiles->clearSelection();
 }
 
 void TTextFilePickerForm::ComboBoxSortChange() {
@@ -136,7 +138,8 @@ void TTextFilePickerForm::ComboBoxSortChange() {
     if (text == "Date (descending)") SortListBox(sortDateDescending);
     if (text == "Date (ascending)") SortListBox(sortDateAscending);
     if (text == "Author") SortListBox(sortAuthor);
-    ClearCurrentTextFileInformation();
+    // The panels show the file now selected, the first in the new order.
+    UpdateCurrentTextFileInformation();
 }
 
 void TTextFilePickerForm::ListBoxTextFilesClick() { UpdateCurrentTextFileInformation(); }

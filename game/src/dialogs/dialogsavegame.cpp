@@ -107,8 +107,9 @@ void TFormSaveGame::FormActivate() {
 }
 
 void TFormSaveGame::ButtonOKClick() {
-    const std::string name = EditFileName->text().toStdString();
-    const std::string path = DataFolder + "Games/" + ModeFolder + name + ".gam";
+    // A name typed with its extension keeps it once.
+    const std::string path =
+        DataFolder + "Games/" + ModeFolder + SavedFileName(EditFileName->text(), ".gam").toStdString();
     Author = OneLineText(EditAuthor->text()).toStdString();
     Comment = CommentText();
     if (!IsValidFileName(EditFileName->text())) {

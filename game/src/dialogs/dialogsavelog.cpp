@@ -43,14 +43,13 @@ void TFormSaveLog::FormActivate() {
 }
 
 void TFormSaveLog::ButtonOKClick() {
-    const std::string name = EditFileName->text().toStdString();
     Author = OneLineText(EditAuthor->text()).toStdString();
     Comment = CommentText();
     if (!IsValidFileName(EditFileName->text())) {
         FileNameRefused();
         return;
     }
-    LogPath = DataFolder + "Logs/" + ModeFolder + name + ".log";
+    LogPath = DataFolder + "Logs/" + ModeFolder + SavedFileName(EditFileName->text(), ".log").toStdString();
     accept();
 }
 

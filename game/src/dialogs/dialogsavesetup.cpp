@@ -111,7 +111,7 @@ void TFormSaveSetup::FormActivate() {
 void TFormSaveSetup::ButtonOKClick() {
     // Step 1.
     const QString name = EditFileName->text();
-    SetupFilePath = DataFolder + "Setups/" + ModeFolder + name.toStdString() + ".set";
+    SetupFilePath = DataFolder + "Setups/" + ModeFolder + SavedFileName(name, ".set").toStdString();
     // Both are single lines of the setup file.
     SetupAuthor = OneLineText(EditAuthor->text()).toStdString();
     SetupComment = OneLineText(MemoComment->toPlainText()).toStdString();
@@ -127,7 +127,7 @@ void TFormSaveSetup::ButtonOKClick() {
         return;
     // Step 4.
     accept();
-    UserSetupName = TruncateString(name.toStdString(), 47);
+    UserSetupName = TruncateString(SavedBaseName(name, ".set").toStdString(), 47);
 }
 
 }  // namespace game

@@ -1,6 +1,9 @@
 // datafolder.cpp -- the per-user data tree.
 #include "datafolder.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+
 #include <filesystem>
 
 #include "global.h"
@@ -8,6 +11,34 @@
 namespace game {
 
 namespace fs = std::filesystem;
+
+// The SHA-256 of every default an earlier build installed and a later one draws differently: the first
+// pieces (before their digits were re-spaced), the Classic board before its lakes, the Enhanced board
+// before its power squares.
+std::vector<TEarlierDefault> EarlierDefaults = {
+    {"Game Boards/Forest/Board_Classic.bmp", "c3fe37c9aae0bce2a68ce15f6430c206283bc8568637759d114eb98c8fa9e5aa"},
+    {"Game Boards/Forest/Board_Enhanced.bmp", "2b9e33de1a37476377fd5e2a79f43f2bb3559915c627e8f44e9577d7c1cfd704"},
+    {"Piece Sets/Napoleonic/Tavik_Eight.bmp", "da6d0edda0b5d3c2932bb30a7b8dc8d9d405aabee5b47ad4b3b19f67246aaf29"},
+    {"Piece Sets/Napoleonic/Tavik_Five.bmp", "ad398fa22c439a625a8f53033cdc1a09da620581a4474a673e8efdd83042396a"},
+    {"Piece Sets/Napoleonic/Tavik_Four.bmp", "2a1f14d5c1a79b6fd2b43ed2160443c410038442a94f166308016c25b31062c4"},
+    {"Piece Sets/Napoleonic/Tavik_Nine.bmp", "2613c5894fd33926b6eb66f1ba3c626aa24ba17f78f867f7c287ae6a09d9aecb"},
+    {"Piece Sets/Napoleonic/Tavik_One.bmp", "97d7230cb0c7e81b069b6026a4840c27b8a729aeef4960db9fd5e13a5fae90f8"},
+    {"Piece Sets/Napoleonic/Tavik_Seven.bmp", "5c602431e1b118843d1717bdbae5bc2f99d2d6832676a770cfe4eebd240ed288"},
+    {"Piece Sets/Napoleonic/Tavik_Six.bmp", "c154522c54cb5c28430dc10a3e6997051f9a5b2bb589d73721bb15377a298f32"},
+    {"Piece Sets/Napoleonic/Tavik_Spy.bmp", "fe7e74a15ac91cebfed4b119ddbd51314c2647d38ff082668388a689100f3a9b"},
+    {"Piece Sets/Napoleonic/Tavik_Three.bmp", "d9e1675c4e376ee89b07b410f94a25e5ab04959a63f9c4f1d84f8bf15427947d"},
+    {"Piece Sets/Napoleonic/Tavik_Two.bmp", "a5838f33e0156e0a2c68f6d66e69dd64751562bdfa106b3dd23c646323a5f5aa"},
+    {"Piece Sets/Napoleonic/Your_Eight.bmp", "e8910da6d9174bb1b99d6d4ed48916dde8b51590439f836f72c9be9c4a3bad04"},
+    {"Piece Sets/Napoleonic/Your_Five.bmp", "5dc2278fb755497fb1cbc6def2717ed94ad7c77584e32802ffb10239ce564dd7"},
+    {"Piece Sets/Napoleonic/Your_Four.bmp", "2f0db89e13623f64bb455a40dc14dc78b1fafcaadeb697518558da658a85c6bb"},
+    {"Piece Sets/Napoleonic/Your_Nine.bmp", "6c1ffa48837b7eececa00f6b0f13e1ad0deca2f2e1c23da875ff8162155ea6e7"},
+    {"Piece Sets/Napoleonic/Your_One.bmp", "0a8b7875bc5dcfcd5e6b2f8834745b14bbad6d6a8185ca6b1c0f4898766162f8"},
+    {"Piece Sets/Napoleonic/Your_Seven.bmp", "8a01570610f4b21f9c580cf87133b6035837a350dca8e98bb4f084515bc85b2e"},
+    {"Piece Sets/Napoleonic/Your_Six.bmp", "75ad71c1fc73e2f7c53c41497ebff332a621578a1b409e16dd5423789518ad5d"},
+    {"Piece Sets/Napoleonic/Your_Spy.bmp", "ce535ab925c61d5395e3539213fa5edb94033a5ed8bf90e3c60b87b7c8cf314c"},
+    {"Piece Sets/Napoleonic/Your_Three.bmp", "29248d348e1483a698d10d5131feb6d465135af048b5a95e0d17bc25e3b87fd4"},
+    {"Piece Sets/Napoleonic/Your_Two.bmp", "08f609efe944945ecd8d9ac2057af9403d7c7c2ed48b10234bedfebc9968fe97"},
+};
 
 namespace {
 
@@ -18,19 +49,59 @@ const char* const Modes[] = {"Classic", "Enhanced", "Blitz"};
 // Installed folders whose files are copied in.
 const char* const DefaultFolders[] = {"Databases", "Sounds", "Piece Sets", "Game Boards", "Backgrounds", "Setups"};
 
-void CopyMissing(const fs::path& from, const fs::path& to) {
+// FileDigest is the SHA-256 of a file in lower-case hex, "" when it cannot be read.
+std::string FileDigest(const fs::path& file) {
+    QFile in(QString::fromStdString(file.string()));
+    if (!in.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&in)) return {};
+    return hash.result().toHex().toStdString();
+}
+
+// IsEarlierDefault tells whether a file of the data tree is, byte for byte, one we shipped earlier under
+// that name.
+bool IsEarlierDefault(const std::string& relative, const fs::path& file) {
+    std::string digest;
+    for (const TEarlierDefault& earlier : EarlierDefaults) {
+        if (relative != earlier.File) continue;
+        if (digest.empty()) digest = FileDigest(file);
+        if (digest.empty()) return false;
+        if (digest == earlier.Sha256) return true;
+    }
+    return false;
+}
+
+// ReplaceFile puts a copy of from in place of target in one step: the old file stays whole if the copy fails.
+void ReplaceFile(const fs::path& from, const fs::path& target) {
+    const fs::path part = target.string() + ".new";
+    std::error_code ec;
+    if (!fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec)) {
+        fs::remove(part, ec);
+        return;
+    }
+    fs::rename(part, target, ec);
+    if (ec) fs::remove(part, ec);
+}
+
+void CopyDefaults(const fs::path& from, const fs::path& to, const std::string& folder) {
     std::error_code ec;
     if (!fs::is_directory(from, ec)) return;
     for (fs::recursive_directory_iterator it(from, fs::directory_options::skip_permission_denied, ec), end;
          !ec && it != end; it.increment(ec)) {
-        const fs::path target = to / fs::relative(it->path(), from, ec);
+        const fs::path relative = fs::relative(it->path(), from, ec);
         if (ec) break;
+        const fs::path target = to / relative;
         std::error_code step;
         if (it->is_directory(step)) {
             fs::create_directories(target, step);
         } else if (it->is_regular_file(step) && !fs::exists(target, step)) {
             fs::create_directories(target.parent_path(), step);
             fs::copy_file(it->path(), target, fs::copy_options::skip_existing, step);
+        } else if (it->is_regular_file(step) && fs::is_regular_file(fs::symlink_status(target, step)) &&
+                   IsEarlierDefault(folder + "/" + relative.generic_string(), target) &&
+                   FileDigest(target) != FileDigest(it->path())) {
+            // An earlier default nobody has changed gives way to the one installed now.
+            ReplaceFile(it->path(), target);
         }
     }
 }
@@ -50,7 +121,7 @@ bool CreateDataFolders(const std::string& dataFolder, const std::string& install
     for (const char* folder : ModeFolders)
         for (const char* mode : Modes) make(root / folder / mode);
     if (!installedFolder.empty())
-        for (const char* folder : DefaultFolders) CopyMissing(fs::path(installedFolder) / folder, root / folder);
+        for (const char* folder : DefaultFolders) CopyDefaults(fs::path(installedFolder) / folder, root / folder, folder);
     return made;
 }
 

@@ -51,6 +51,38 @@ std::string StripExtension(const std::string& name, const std::string& extension
     return StripExtension(QString::fromStdString(name), QString::fromStdString(extension)).toStdString();
 }
 
+QString SavedFileName(const QString& typed, const QString& extension) {
+    const bool hasExtension =
+        typed.size() > extension.size() && typed.endsWith(extension, Qt::CaseInsensitive);
+    return hasExtension ? typed : typed + extension;
+}
+
+QString SavedBaseName(const QString& typed, const QString& extension) {
+    return StripExtension(SavedFileName(typed, extension), extension);
+}
+
+QString KeepPathsWhole(const QString& text) {
+    constexpr QChar WordJoiner(0x2060);
+    QString result;
+    result.reserve(text.size() + text.size() / 4);
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = start;
+        while (end < text.size() && !text.at(end).isSpace()) ++end;
+        const QString run = text.mid(start, end - start);
+        if (run.contains(u'/')) {
+            for (const QChar c : run) {
+                result += c;
+                if (c == u'/' || c == u'-' || c == u'.') result += WordJoiner;
+            }
+        } else {
+            result += run;
+        }
+        while (end < text.size() && text.at(end).isSpace()) result += text.at(end++);
+        start = end;
+    }
+    return result;
+}
+
 QString PadRight(const QString& text, QChar pad, int width) {
     QString result = text;
     while (result.size() < width) result += pad;

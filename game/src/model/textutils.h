@@ -29,6 +29,17 @@ std::string OneLineText(const std::string& text);
 QString StripExtension(const QString& name, const QString& extension);
 std::string StripExtension(const std::string& name, const std::string& extension);
 
+// SavedFileName is the whole file name for a name typed into a save dialog: the typed name when it
+// already ends with the extension (in any letter case, after at least one character), else the typed
+// name with the extension added. SavedBaseName is that file name without its extension.
+QString SavedFileName(const QString& typed, const QString& extension);
+QString SavedBaseName(const QString& typed, const QString& extension);
+
+// KeepPathsWhole joins the characters of every path in a message (a run without blanks that holds a
+// "/") with invisible word joiners after "/", "-" and ".", so that a line breaks before or after a path
+// but never inside it.
+QString KeepPathsWhole(const QString& text);
+
 // PadRight appends pad until the text is at least width characters long.
 QString PadRight(const QString& text, QChar pad, int width);
 std::string PadRight(const std::string& text, char pad, int width);

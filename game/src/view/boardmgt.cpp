@@ -342,11 +342,18 @@ void DrawGridLinesOn(QImage& picture) {
 void PaintPowerSquaresOn(QImage& picture) {
     if (PowerSquaresOption == 2 || PowerRow == 0) return;
     const QRgb colour = ColorFromBGR(GridlinesColorOption).rgb();
+    // A frame of the grid colour just inside the square's grid lines marks it on any board; the board
+    // picture inside it shows through (our boards draw the power squares there).
+    constexpr int Frame = 2;
     for (int column = 1; column <= BoardColumns; ++column) {
         if (!PowerColumns[column]) continue;
         const int row = PowerRow;
-        for (int x = (column - 1) * SquarePitch + 2; x <= column * SquarePitch; ++x)
-            for (int y = (row - 1) * SquarePitch + 2; y <= row * SquarePitch; ++y) SetPixelBGR(picture, x, y, colour);
+        const int left = (column - 1) * SquarePitch + 2, right = column * SquarePitch;
+        const int top = (row - 1) * SquarePitch + 2, bottom = row * SquarePitch;
+        for (int x = left; x <= right; ++x)
+            for (int y = top; y <= bottom; ++y)
+                if (x < left + Frame || x > right - Frame || y < top + Frame || y > bottom - Frame)
+                    SetPixelBGR(picture, x, y, colour);
     }
 }
 

@@ -10,6 +10,9 @@ namespace game {
 extern std::function<void(const std::string& path)> SoundPlayFunction;
 // MoveAlertSoundPath is DataFolder + "Sounds/Move Alert.wav".
 std::string MoveAlertSoundPath();
+// WaitHoldingInput runs the event loop while busy() holds, at most limitMs, with the user's input held
+// back: a click or key made meanwhile reaches the windows once the caller is back in the event loop.
+void WaitHoldingInput(const std::function<bool()>& busy, int limitMs);
 // PlayMoveAlertSound plays the move alert; a missing file or a system without audio plays nothing.
 void PlayMoveAlertSound();
 

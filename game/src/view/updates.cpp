@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -49,6 +51,8 @@ constexpr long TransferTimeoutSeconds = 60;
 // An opener that ends with an error this soon found nothing to open the address with; one that runs
 // longer has become the browser or file manager, whose exit status says nothing about the address.
 constexpr qint64 OpenerVerdictMilliseconds = 10000;
+// The longest the pointer shows the opener at work.
+constexpr int BusyPointerMilliseconds = static_cast<int>(OpenerVerdictMilliseconds);
 
 std::string SettingsFile() {
     return UpdateSettingsFileName.empty() ? DefaultInstalledDataFolder() + "update.ini" : UpdateSettingsFileName;
@@ -260,15 +264,27 @@ bool OpenWithDesktop(const QUrl& url) {
     process->setStandardErrorFile(QProcess::nullDevice());
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
+    // While the opener looks for a program the pointer shows that the command is at work; it goes back
+    // once the opener has answered, or after a few seconds when it has become the browser.
+    auto busy = std::make_shared<bool>(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr);
+    if (*busy) QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    auto done = [busy] {
+        if (!*busy) return;
+        *busy = false;
+        QGuiApplication::restoreOverrideCursor();
+    };
+    QTimer::singleShot(BusyPointerMilliseconds, process, done);
     QObject::connect(process, &QProcess::finished, process,
-                     [process, started, url](int code, QProcess::ExitStatus status) {
+                     [process, started, url, done](int code, QProcess::ExitStatus status) {
+                         done();
                          if (status == QProcess::NormalExit && code != 0 &&
                              started->elapsed() < OpenerVerdictMilliseconds)
                              ReportCannotOpen(url);
                          process->deleteLater();
                      });
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, url](QProcess::ProcessError error) {
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, url, done](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart) return;
+        done();
         ReportCannotOpen(url);
         process->deleteLater();
     });
