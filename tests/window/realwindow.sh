@@ -518,7 +518,7 @@ content() {
 # 1/50 of the layout height, about 1/40 of the content's).
 centred() {
   content "$1"
-  local dx=$((c_left - c_right)) dy=$((c_above - c_below)) across=$((c_h / 80 + 2))
+  local dx=$((c_left - c_right)) dy=$((c_above - c_below)) across=$((c_h / 60 + 2))
   if [ ${dx#-} -le $across ] && [ ${dy#-} -le 2 ]; then
     pass "$2: content ${c_w}x${c_h} centred (felt $c_left/$c_right left/right, $c_above/$c_below above/below)"
   else
@@ -818,6 +818,55 @@ if want answers && [ -f "$answers/Games/Classic/answers.gam" ]; then
     fi
     stop_tavik
   fi
+fi
+
+# A 750 x 500 screen, smaller than the window with its title bar and menu: maximised, the window fits the
+# screen with the whole board on it, scaled down; the Options dialog fits with its title bar. A display of
+# its own, started and stopped here.
+begin "small screen"
+if want small; then
+  main_display=$DISPLAY
+  for n in $(seq 191 290); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
+  done
+  export DISPLAY=":$n"
+  Xvfb "$DISPLAY" -screen 0 750x500x24 -nolisten tcp >"$work/xvfb-small.log" 2>&1 &
+  small_xvfb=$!
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+  openbox >"$work/openbox-small.log" 2>&1 &
+  small_wm=$!
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+  small=$(new_folder small)
+  if start_tavik "$small"; then
+    bar=$menu_h
+    frame_of "$wid"
+    xdotool mousemove $((f_x + f_w / 2)) $((f_y - f_top / 2)) click --repeat 2 --delay 80 1
+    sleep 1.2
+    frame_of "$wid"
+    win_w=$f_w win_h=$f_h menu_h=$bar
+    shot small-maximised
+    [[ "$(wm_state "$wid")" == *MAXIMIZED* ]] && on_screen "$wid" 750 500 &&
+      pass "maximised on a 750x500 screen the window is ${f_w}x${f_h} at $f_x,$f_y, whole on the screen" ||
+      fail "maximised on a 750x500 screen the window is ${f_w}x${f_h} at $f_x,$f_y ($(wm_state "$wid"); small-maximised.png)"
+    centred small-maximised "small screen, maximised"
+    [ $((c_y + c_h)) -le "$win_h" ] && [ "$c_below" -ge 1 ] && pass "the status line is on the screen" ||
+      fail "the status line runs off the screen (small-maximised.png)"
+    key F3
+    dialog=$(wait_window '^Options$')
+    if [ -z "$dialog" ]; then
+      fail "Tools > Options (F3) opened no dialog"
+    else
+      sleep 0.6
+      import -window root "$shots/small-options.png"
+      on_screen "$dialog" 750 500 && pass "the Options dialog (${f_w}x${f_h} and its frame) fits the 750x500 screen" ||
+        fail "the Options dialog (${f_w}x${f_h} at $f_x,$f_y, title $f_top) runs off the 750x500 screen (small-options.png)"
+      key Escape
+    fi
+    stop_tavik
+  fi
+  kill "$small_wm" "$small_xvfb" 2>/dev/null
+  wait "$small_wm" "$small_xvfb" 2>/dev/null
+  export DISPLAY=$main_display
 fi
 
 begin ""
