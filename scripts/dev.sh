@@ -9,7 +9,7 @@ mode="${1:-play}"
 packages=(build-essential cmake g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
           sqlite3 qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev libqt6multimedia6 libcurl4-openssl-dev libgl-dev
           xdg-utils
-          xvfb openbox xdotool imagemagick x11-utils fonts-dejavu-core)
+          xvfb openbox xdotool wmctrl imagemagick x11-utils fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

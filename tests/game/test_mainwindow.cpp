@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "Main.h"
+#include "boardmgt.h"
 #include "gamefixture.h"
 #include "global.h"
 #include "info.h"
@@ -55,6 +56,37 @@ TEST_F(MainWindow, ResizeKeepsThreeToTwoAndTheMinimum) {
     const std::string ini = ReadFile("Tavik.ini");
     EXPECT_NE(ini.find("Form Width=1050"), std::string::npos);
     EXPECT_NE(ini.find("Form Height=700"), std::string::npos);
+}
+
+TEST_F(MainWindow, AZoomedWindowLaysItsContentOutCentredAndKeepsItsStoredSize) {
+    struct Case {
+        QSize Client;
+        QRect Area;
+    };
+    const Case cases[] = {
+        {QSize(1280, 781), QRect(54, 0, 1171, 781)},  // maximised under a title bar: the height limits
+        {QSize(1280, 1000), QRect(0, 73, 1280, 853)}, // a tall screen: the width limits
+        {QSize(750, 461), QRect(29, 0, 691, 461)},    // a screen smaller than the window: smaller still
+    };
+    for (const Case& c : cases) EXPECT_EQ(ZoomedLayoutArea(c.Client), c.Area) << c.Client.width() << "x" << c.Client.height();
+
+    FormMain->show();
+    QApplication::processEvents();
+    FormMain->setWindowState(Qt::WindowMaximized);
+    QApplication::processEvents();
+    if (!FormMain->IsZoomed()) GTEST_SKIP() << "the platform does not maximise";
+    const QSize client(FormMain->width(), FormMain->height() - FormMain->MenuBarHeight());
+    EXPECT_EQ(LayoutArea, ZoomedLayoutArea(client));
+    EXPECT_EQ(FormWidthOption, 750);
+    EXPECT_EQ(FormHeightOption, 500);
+    // The status line and the board stand in the middle of the area.
+    const QRect status = FormMain->PanelStatusLine->geometry(), board = FormMain->PanelBoard->geometry();
+    EXPECT_NEAR(status.center().x(), LayoutArea.center().x(), LayoutGap);
+    EXPECT_NEAR((board.top() + status.bottom()) / 2.0, LayoutArea.center().y(), 2);
+    FormMain->setWindowState(Qt::WindowNoState);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(LayoutArea, QRect(0, 0, 750, 500));
 }
 
 TEST_F(MainWindow, ATooSmallWindowPutsItselfBack) {

@@ -191,11 +191,12 @@ TEST_F(PlayGame, RefusedMovesGoBackWithTheirMessages) {
     EXPECT_FALSE(FormMain->SquarePanels[3][2]->isHidden());
     EXPECT_EQ(FormMain->LabelLeftBarrierMessage->text(), "Your");
 
-    // A move the piece cannot make goes back without a word.
+    // A move the piece cannot make goes back; the status line says so, without a box or a pause.
     Pauses.clear();
     Statuses.clear();
     Drag(2, 3, 2, 5);
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+    EXPECT_EQ(FormMain->PanelStatusCenter->text(), RefusedMoveMessage);
     EXPECT_TRUE(Pauses.empty());
     EXPECT_EQ(GameBoard.at(2, 3).Occupant, sdOpponent);
     EXPECT_FALSE(FormMain->SquarePanels[3][2]->isHidden());
@@ -403,6 +404,53 @@ TEST_F(PlayGame, DebugSaveKeepsThePositionBeforeTheMove) {
     DebugSaveOption = Enabled;
     Drag(5, 2, 5, 3);
     EXPECT_TRUE(std::filesystem::is_regular_file(Folder + "Games/Classic/DEBUG.gam"));
+}
+
+TEST_F(PlayGame, ARefusedDropKeepsTheComputersMarkUntilAMoveIsMade) {
+    // The computer's Five came to (5, 4) last and is marked; the user's Four stands two squares below it.
+    // Every drag passes over the marked square.
+    BeginFixtureGame({{5, 2, 2, 4}, {5, 4, 1, 5}, {2, 2, 2, 11}, {1, 10, 1, 11}}, 3);
+    LastMoveMarked = 1;
+    LastMoveX = 5;
+    LastMoveY = 4;
+    DrawSquare(5, 4, false, true);
+    auto marked = [] { return !FormMain->SquareDots[4][5]->isHidden(); };
+    ASSERT_TRUE(marked());
+    struct Case {
+        const char* What;
+        int ToX, ToY;
+        const char* Status;
+    };
+    const Case cases[] = {
+        {"two squares up, onto the marked piece", 5, 4, "That piece can't move there."},
+        {"two squares sideways", 7, 2, "That piece can't move there."},
+        {"onto its own Flag", 2, 2, "That piece can't move there."},
+        {"back onto its own square", 5, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        ShowStatus(QString());
+        QWidget* source = WidgetAt(5, 2);
+        SendMouse(source, QEvent::MouseButtonPress, SquareCentre(5, 2), Qt::LeftButton, Qt::LeftButton);
+        SendMouse(WidgetAt(5, 3), QEvent::MouseMove, SquareCentre(5, 3), Qt::NoButton, Qt::LeftButton);
+        SendMouse(WidgetAt(5, 4), QEvent::MouseMove, SquareCentre(5, 4), Qt::NoButton, Qt::LeftButton);
+        SendMouse(WidgetAt(c.ToX, c.ToY), QEvent::MouseMove, SquareCentre(c.ToX, c.ToY), Qt::NoButton, Qt::LeftButton);
+        SendMouse(WidgetAt(c.ToX, c.ToY), QEvent::MouseButtonRelease, SquareCentre(c.ToX, c.ToY), Qt::LeftButton,
+                  Qt::NoButton);
+        EXPECT_EQ(FormMain->PanelStatusCenter->text(), c.Status);
+        EXPECT_EQ(CurrentMoveNumber, 3);
+        EXPECT_EQ(LastMoveMarked, 1);
+        EXPECT_TRUE(marked());
+        EXPECT_EQ(GameBoard.at(5, 2).Occupant, sdOpponent);
+    }
+    // The refusal's answer stays when the mouse leaves the square; Game Help's text would go.
+    Drag(5, 2, 7, 2);
+    FormMain->BoardSharedMouseLeave(7, 2);
+    EXPECT_EQ(FormMain->PanelStatusCenter->text(), RefusedMoveMessage);
+    // A move made takes the mark away.
+    Drag(5, 2, 6, 2);
+    EXPECT_GT(CurrentMoveNumber, 3);
+    EXPECT_FALSE(LastMoveMarked == 1 && LastMoveX == 5 && LastMoveY == 4);
 }
 
 TEST_F(PlayGame, TheMoveGoesToTheLastSquareDraggedOver) {

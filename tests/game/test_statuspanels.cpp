@@ -2,11 +2,13 @@
 // real main window.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QProgressBar>
 
 #include <filesystem>
 
 #include "Main.h"
+#include "boardmgt.h"
 #include "gamefixture.h"
 #include "global.h"
 #include "info.h"
@@ -69,6 +71,45 @@ TEST_F(StatusPanels, CounterBestMoveAndSkillTexts) {
                           FormMain->PanelSkillLevel, FormMain->PanelStatusCenter})
         EXPECT_EQ(panel->text(), "") << panel->objectName().toStdString();
     EXPECT_TRUE(FormMain->LabelLeftBarrierMessage->isHidden());
+}
+
+TEST_F(StatusPanels, EveryFieldFitsItsLongestTextAtEverySize) {
+    StartProgram();
+    FormMain->FormActivate();
+    auto fits = [](const QLabel* panel) {
+        const QFontMetrics metrics(panel->font());
+        const int indent = (panel->alignment() & Qt::AlignHCenter) ? 0 : metrics.horizontalAdvance(QChar('x')) / 2;
+        return metrics.horizontalAdvance(panel->text()) <= panel->contentsRect().width() - indent;
+    };
+    for (const QSize size : {QSize(750, 500), QSize(900, 600), QSize(1280, 853)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        FormWidthOption = size.width();
+        FormHeightOption = size.height();
+        RedrawBoard(true, false);
+        CurrentMoveNumber = 1999;
+        ShowMoveCounter(1);
+        StartMoveAgo(59 * 60 + 59.2);
+        ShowMoveTimer(1);
+        LevelOption = 2;
+        ShowSkillLevel(1);
+        ShowStatus("You can't move the same piece back and forth this many times.");
+        for (const auto& [best, examined] : {std::pair{1, 1}, std::pair{12, 35}, std::pair{255, 255}}) {
+            ShowBestMove(1, uint8_t(best), uint8_t(examined));
+            for (const QLabel* panel : {FormMain->PanelMoveCounter, FormMain->PanelMoveTimer, FormMain->PanelBestMove,
+                                        FormMain->PanelSkillLevel, FormMain->PanelStatusCenter})
+                EXPECT_TRUE(fits(panel)) << panel->objectName().toStdString() << " \"" << panel->text().toStdString()
+                                         << "\" at " << panel->font().pointSizeF() << " pt";
+        }
+        // A short text keeps the status line's own font.
+        ShowBestMove(1, 1, 1);
+        if (size.width() >= 900) EXPECT_EQ(FormMain->PanelBestMove->font(), StatusLineFont(StatusLineHeight - 4));
+    }
+    // Laid out again, the fields fit their texts at the new size.
+    FormWidthOption = 750;
+    FormHeightOption = 500;
+    RedrawBoard(true, false);
+    EXPECT_TRUE(fits(FormMain->PanelMoveTimer));
+    EXPECT_TRUE(fits(FormMain->PanelStatusCenter));
 }
 
 TEST_F(StatusPanels, ProgressBarFollowsTheSearch) {

@@ -91,7 +91,8 @@ new_folder() {
 }
 
 # measure: the window's place and the board's layout, worked out from the window size as the
-# program lays itself out (3:2 client area under the menu bar; the board is 0.7 of the height).
+# program lays itself out (3:2 client area under the menu bar; the board is 0.7 of the height; board,
+# gap and status line centred in the height).
 columns=10
 measure() {
   eval "$(xwininfo -id "$wid" | awk '/Absolute upper-left X/{print "win_x=" $NF} /Absolute upper-left Y/{print "win_y=" $NF}
@@ -105,7 +106,7 @@ measure() {
   gap=$((client_h / 50))
   board_panel=$((board_size + 22))
   board_left=$((win_w / 2 - board_panel / 2 - gap / 4))
-  board_top=$((menu_h + (client_h - (board_panel + 55 + gap + 22)) / 2))
+  board_top=$((menu_h + (client_h - (board_panel + gap + 22)) / 2))
   tray_w=$((4 * pitch + 22))
   status_top=$((board_top + board_panel + gap))
   status_left=$((board_left - tray_w - gap))
@@ -476,6 +477,396 @@ if want lakes && start_tavik "$lakes"; then
   done
   columns=10
   stop_tavik
+fi
+
+# ---------------------------------------------------------------------------------------------------
+# Window size, layout and the board's answers: maximise, full screen, a small screen, the Read Me's
+# scrolling, a refused move, the status fields, the autoplay strip and the first drag of an opened game.
+
+# frame_of WINDOW: the window's client place and size (f_x, f_y, f_w, f_h) and its frame extents
+# (f_left, f_right, f_top, f_bottom) as the window manager reports them.
+frame_of() {
+  eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/{print "f_x=" $NF} /Absolute upper-left Y/{print "f_y=" $NF}
+                                    /^ *Width/{print "f_w=" $NF} /^ *Height/{print "f_h=" $NF}')"
+  read -r f_left f_right f_top f_bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | awk -F' = ' '{gsub(",", ""); print $2}')
+  f_left=${f_left:-0} f_right=${f_right:-0} f_top=${f_top:-0} f_bottom=${f_bottom:-0}
+}
+
+# on_screen WINDOW W H: true when the window with its frame lies inside a W x H screen.
+on_screen() {
+  frame_of "$1"
+  [ $((f_x - f_left)) -ge 0 ] && [ $((f_y - f_top)) -ge 0 ] &&
+    [ $((f_x + f_w + f_right)) -le "$2" ] && [ $((f_y + f_h + f_bottom)) -le "$3" ]
+}
+
+wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | sed 's/.*=//'; }
+
+# content SHOT: the box around the grey panels (trays, board frame, status line) below the menu bar, as
+# c_w c_h c_x c_y in window pixels, and the felt left free on each side (c_left c_right c_above c_below).
+content() {
+  local geometry
+  geometry=$(convert "$shots/$1.png" -crop "${win_w}x$((win_h - menu_h))+0+$menu_h" +repage \
+    -fuzz 3% -fill white -opaque 'rgb(209,209,209)' -fill black +opaque white -bordercolor black -border 1 \
+    -trim -format '%w %h %X %Y' info:)
+  read -r c_w c_h c_x c_y <<<"${geometry//+/ }"
+  c_x=$((c_x - 1)) c_y=$((c_y - 1 + menu_h))
+  c_left=$c_x c_right=$((win_w - c_x - c_w)) c_above=$((c_y - menu_h)) c_below=$((win_h - c_y - c_h))
+}
+
+# centred SHOT WHAT: the content box is in the middle of the client area: within 2 pixels up and down,
+# and across within the half gap by which the layout sets the board left of the middle (the gap is
+# 1/50 of the layout height, about 1/40 of the content's).
+centred() {
+  content "$1"
+  local dx=$((c_left - c_right)) dy=$((c_above - c_below)) across=$((c_h / 60 + 2))
+  if [ ${dx#-} -le $across ] && [ ${dy#-} -le 2 ]; then
+    pass "$2: content ${c_w}x${c_h} centred (felt $c_left/$c_right left/right, $c_above/$c_below above/below)"
+  else
+    fail "$2: content ${c_w}x${c_h} off centre (felt $c_left/$c_right left/right, $c_above/$c_below above/below; $1.png)"
+  fi
+}
+
+# Maximise with the title bar (openbox's maximise, double-click on the title), restore, and a full-screen
+# request: the whole window stays on the screen, the board grows and stays centred, and the window comes
+# back to its place and size.
+begin "zoom"
+zoom=$(new_folder zoom)
+if want zoom && start_tavik "$zoom"; then
+  shot zoom-normal
+  centred zoom-normal "750x500 at start"
+  frame_of "$wid"
+  normal="$f_x $f_y $f_w $f_h"
+  normal_content=$c_h
+  title_x=$((f_x + f_w / 2)) title_y=$((f_y - f_top / 2))
+  bar=$menu_h
+  for how in maximise fullscreen; do
+    if [ $how = maximise ]; then
+      xdotool mousemove "$title_x" "$title_y" click --repeat 2 --delay 80 1
+      wanted=MAXIMIZED_HORZ
+    else
+      wmctrl -i -r "$wid" -b add,fullscreen
+      wanted=FULLSCREEN
+    fi
+    sleep 1.2
+    frame_of "$wid"
+    win_w=$f_w win_h=$f_h menu_h=$bar
+    shot "zoom-$how"
+    if [[ "$(wm_state "$wid")" != *"$wanted"* ]]; then
+      fail "$how: _NET_WM_STATE is '$(wm_state "$wid")', without $wanted"
+    elif ! on_screen "$wid" 1280 800; then
+      fail "$how: the window (${f_w}x${f_h} at $f_x,$f_y) runs off the 1280x800 screen (zoom-$how.png)"
+    else
+      pass "$how: the window is ${f_w}x${f_h} at $f_x,$f_y, whole on the screen"
+    fi
+    centred "zoom-$how" "$how"
+    [ "$c_h" -gt $((normal_content * 5 / 4)) ] && pass "$how: the board grew with the window (${c_h} from $normal_content pixels high)" ||
+      fail "$how: the content is $c_h pixels high, as at the normal size ($normal_content; zoom-$how.png)"
+    if [ $how = maximise ]; then
+      xdotool mousemove "$title_x" "$((f_y - f_top / 2))" click --repeat 2 --delay 80 1
+    else
+      wmctrl -i -r "$wid" -b remove,fullscreen
+    fi
+    sleep 1.2
+    measure
+    shot "zoom-$how-restored"
+    frame_of "$wid"
+    [ "$f_x $f_y $f_w $f_h" = "$normal" ] && [[ "$(wm_state "$wid")" != *"$wanted"* ]] &&
+      pass "$how: restored to $normal" || fail "$how: restored to $f_x $f_y $f_w $f_h, not $normal ($(wm_state "$wid"))"
+    crop zoom-normal before "$win_w" "$((win_h - menu_h))" 0 "$menu_h"
+    crop "zoom-$how-restored" after "$win_w" "$((win_h - menu_h))" 0 "$menu_h"
+    [ "$(differing before after)" -le 50 ] && pass "$how: the restored window looks as before" ||
+      fail "$how: the restored window differs from the one before (zoom-$how-restored.png)"
+  done
+  stop_tavik
+fi
+
+# The Read Me: its scroll bar's thumb at the top with the text at its start, and Ctrl+End goes to the end.
+begin "read me"
+readme=$(new_folder readme)
+if want readme && start_tavik "$readme"; then
+  key alt+h
+  sleep 0.3
+  key r
+  dialog=$(wait_window '^Read Me$')
+  if [ -z "$dialog" ]; then
+    fail "Help > Read Me opened no window"
+  else
+    sleep 0.5
+    import -window "$dialog" "$shots/readme-start.png"
+    key ctrl+End
+    sleep 0.4
+    import -window "$dialog" "$shots/readme-end.png"
+    key Return
+    sleep 0.4
+    [ -z "$(window_of '^Read Me$')" ] || fail "Return did not close the Read Me with its OK button"
+    # thumb SHOT: the top and bottom of the scroll bar's thumb (its dark grey) in the right-hand strip,
+    # and the height of the strip it runs in.
+    thumb() {
+      local w h
+      read -r w h < <(identify -format '%w %h' "$shots/$1.png")
+      convert "$shots/$1.png" -crop "25x$((h - 40))+$((w - 30))+0" +repage -fuzz 4% -fill black \
+        +opaque 'rgb(140,140,140)' -fill white -opaque 'rgb(140,140,140)' -bordercolor black -border 1 -trim \
+        -format "%h %Y $((h - 40))" info: | tr -d + | awk '{print $2 - 1, $2 - 1 + $1, $3}'
+    }
+    read -r top1 bottom1 track < <(thumb readme-start)
+    read -r top2 bottom2 _ < <(thumb readme-end)
+    echo "      thumb at the start: $top1..$bottom1, at the end: $top2..$bottom2 of $track"
+    if [ "$top1" -le 20 ] && [ "$bottom2" -ge $((track - 20)) ] && [ "$top2" -gt "$top1" ]; then
+      pass "the thumb is at the top at the start ($top1..$bottom1) and at the bottom after Ctrl+End ($top2..$bottom2)"
+    else
+      fail "the thumb is at $top1..$bottom1 at the start and $top2..$bottom2 after Ctrl+End (readme-start.png, readme-end.png)"
+    fi
+  fi
+  stop_tavik
+fi
+
+# yellow SHOT: the number of yellow pixels (the computer's last-move mark) on the board.
+yellow() {
+  convert "$shots/$1.png" -crop "${board_panel}x${board_panel}+${board_left}+${board_top}" +repage \
+    -fuzz 12% -fill black +opaque 'rgb(255,255,0)' -fill white -opaque 'rgb(255,255,0)' "$work/yellow.png"
+  lit yellow
+}
+
+# ink SHOT W H X Y: the box around the dark (text) pixels of an area, as i_w i_h i_x i_y (i_w 0: none).
+ink() {
+  local geometry
+  geometry=$(convert "$shots/$1.png" -crop "$2x$3+$4+$5" +repage -colorspace gray -threshold 45% -negate \
+    -bordercolor black -border 1 -trim -format '%w %h %X %Y' info: 2>/dev/null)
+  read -r i_w i_h i_x i_y <<<"${geometry//+/ }"
+  i_x=$((i_x - 1)) i_y=$((i_y - 1))
+  [ "$i_w" -gt 1 ] || i_w=0
+}
+
+# moved SHOT-BEFORE SHOT-AFTER C R: true when the square's picture changed.
+square_changed() {
+  square "$3" "$4"
+  crop "$1" sq-before "$pitch" "$pitch" "$sq_x" "$sq_y"
+  crop "$2" sq-after "$pitch" "$pitch" "$sq_x" "$sq_y"
+  [ "$(differing sq-before sq-after)" -gt $((pitch * pitch / 4)) ]
+}
+
+# The board's answers at 750 x 500: the status fields during the computer's search fit their texts, a
+# move the rules refuse says so and keeps the computer's mark, and a drag let go off the board does not
+# swallow the next one. The game is saved for the cases below.
+begin "board answers"
+answers=$(new_folder answers "[Game Play]" "Level=Beginner" "Time Limit=3")
+moved_column=""
+if want answers && start_tavik "$answers"; then
+  key ctrl+n
+  wait_window '^New Game$' >/dev/null
+  key Tab Down Return
+  sleep 1
+  settle answers-start || true
+  # Front pieces one square forward, the status line watched while the computer thinks, until the
+  # computer's answer is a move that leaves its mark (an attack it loses leaves none).
+  moves=0 marks=0
+  for c in 1 2 5 6 9 10 3 4 7 8; do
+    drag "$c" 4 "$c" 5
+    for i in $(seq 8); do shot "answers-search-$i"; sleep 0.1; done
+    settle answers-move 20 3 || true
+    square_changed answers-start answers-move "$c" 4 || continue
+    moved_column=$c moves=$((moves + 1))
+    [ -n "${searched:-}" ] || { searched=1; for i in $(seq 8); do cp "$shots/answers-search-$i.png" "$shots/answers-status-$i.png"; done; }
+    marks=$(yellow answers-move)
+    [ "$marks" -gt 20 ] || [ "$moves" -ge 5 ] && break
+    cp "$shots/answers-move.png" "$shots/answers-start.png"
+  done
+  searched=""
+  if [ -z "$moved_column" ]; then
+    fail "no front piece would move (answers-move.png)"
+  else
+    # The status fields: each panel's text ends inside the panel (one pixel of room to its right edge).
+    tray_w=$((4 * pitch + 22)) fitted=0 cut=""
+    side=$((tray_w / 2 - 6))
+    skill_left=$((status_left + status_w - side - 4))
+    best_left=$((skill_left - side - 4))
+    for i in $(seq 8); do
+      for panel in "best $best_left" "skill $skill_left" "counter $((status_left + 4))" "timer $((status_left + 8 + side))"; do
+        set -- $panel
+        ink "answers-status-$i" $((side - 2)) 16 $(($2 + 1)) $((status_top + 3))
+        [ "$i_w" -eq 0 ] && continue
+        fitted=$((fitted + 1))
+        [ $((i_x + i_w)) -le $((side - 4)) ] || cut="$cut $1 in answers-status-$i.png"
+      done
+    done
+    [ "$fitted" -gt 0 ] || fail "no status text was seen during the search"
+    [ -z "$cut" ] && pass "$fitted status texts seen during the search, each inside its panel" ||
+      fail "status texts reach the panel's edge:$cut"
+    best_seen=""
+    for i in $(seq 8); do
+      ink "answers-status-$i" $((side - 2)) 16 $((best_left + 1)) $((status_top + 3))
+      [ "$i_w" -gt 0 ] && best_seen="answers-status-$i" && break
+    done
+    [ -n "$best_seen" ] && cp "$shots/$best_seen.png" "$shots/answers-best.png"
+
+    # A refused move: a piece of the third row dropped on its neighbour (one of the user's own).
+    [ "$marks" -gt 20 ] || fail "no mark on the computer's last move after $moves moves ($marks yellow pixels; answers-move.png)"
+    refused=""
+    for c in 1 2 3 4 5 6 7 8 9; do
+      drag "$c" 3 $((c + 1)) 3
+      sleep 0.5
+      shot answers-refused
+      ink answers-refused $((board_panel - 4)) 16 $((board_left + 2)) $((status_top + 3))
+      [ "$i_w" -gt 0 ] && refused=$c && break
+    done
+    if [ -z "$refused" ]; then
+      fail "no refused drop showed an answer in the status line (answers-refused.png)"
+    else
+      after=$(yellow answers-refused)
+      crop answers-move board-before "$board_panel" "$board_panel" "$board_left" "$board_top"
+      crop answers-refused board-after "$board_panel" "$board_panel" "$board_left" "$board_top"
+      changed=$(differing board-before board-after)
+      [ "$after" -ge $((marks * 9 / 10)) ] && [ "$changed" -le $((pitch * pitch / 4)) ] &&
+        pass "a refused drop ($refused,3 to its neighbour) shows an answer and keeps the computer's mark ($after of $marks yellow pixels)" ||
+        fail "after a refused drop: $after of $marks yellow pixels, $changed board pixels changed (answers-refused.png)"
+    fi
+
+    # A drag let go over the tray, then a real move at once.
+    c=$moved_column
+    square "$c" 5
+    xdotool mousemove $((win_x + sq_x + pitch / 2)) $((win_y + sq_y + pitch / 2)) sleep 0.1 mousedown 1 sleep 0.1 \
+      mousemove $((win_x + sq_x + pitch / 2)) $((win_y + sq_y + pitch / 2 - 6)) sleep 0.1 \
+      mousemove $((win_x + status_left + 20)) $((win_y + board_top + 40)) sleep 0.2 mouseup 1
+    sleep 0.5
+    shot answers-off-board
+    drag "$c" 5 "$c" 4
+    sleep 0.5
+    shot answers-after-off-board
+    square_changed answers-off-board answers-after-off-board "$c" 4 &&
+      pass "after a drag let go over the tray the next drag moves at once" ||
+      fail "after a drag let go over the tray the next drag did nothing (answers-after-off-board.png)"
+    settle answers-saved-board || true
+    key ctrl+s
+    if [ -n "$(wait_window '^Save Game$')" ]; then
+      sleep 0.3
+      xdotool type --delay 5 "answers"
+      key Return
+      sleep 0.8
+    fi
+  fi
+  stop_tavik
+fi
+
+# The first drag right after File > Open: pressed at once when the dialog closes, it moves the piece (the
+# one moved last before the save, forward again).
+begin "drag after open"
+if want answers && [ -n "$moved_column" ] && [ -f "$answers/Games/Classic/answers.gam" ] && start_tavik "$answers"; then
+  key ctrl+o
+  if [ -z "$(wait_window '^Open Game$')" ]; then
+    fail "File > Open opened no dialog"
+  else
+    sleep 0.4
+    key space
+    sleep 0.3
+    key Return
+    drag "$moved_column" 4 "$moved_column" 5
+    sleep 0.5
+    settle opened-drag 20 3 || true
+    square_changed answers-saved-board opened-drag "$moved_column" 4 &&
+      pass "the first drag after Open moved the piece at once" ||
+      fail "the first drag after Open did nothing (opened-drag.png, answers-saved-board.png)"
+  fi
+  stop_tavik
+fi
+
+# Autoplay: the controls strip stays inside the status line it covers, and the window keeps its size
+# (the replay holds it) against a resize and a maximise, whole on the screen.
+begin "autoplay strip"
+if want answers && [ -f "$answers/Games/Classic/answers.gam" ]; then
+  mkdir -p "$answers/Logs/Classic"
+  cp "$answers/Games/Classic/answers.gam" "$answers/Logs/Classic/answers.log"
+  if start_tavik "$answers"; then
+    shot strip-before
+    key alt+t
+    sleep 0.4
+    key a
+    if [ -z "$(wait_window '^Play Game Log$')" ]; then
+      fail "Tools > Autoplay Game Log opened no dialog"
+    else
+      sleep 0.4
+      key space
+      sleep 0.3
+      key Return
+      sleep 1.2
+      # Pause, so that the board stands still.
+      xdotool mousemove $((win_x + status_left + status_w / 2 + 8)) $((win_y + status_top + 11)) click 1
+      xdotool mousemove $((win_x + 5)) $((win_y + win_h - 5))
+      sleep 1
+      shot strip-paused
+      # The felt under the status line and the line's own lower edge look as before the replay.
+      crop strip-before below-before "$status_w" 10 "$status_left" $((status_top + 20))
+      crop strip-paused below-paused "$status_w" 10 "$status_left" $((status_top + 20))
+      crop strip-before line-before "$status_w" 22 "$status_left" "$status_top"
+      crop strip-paused line-paused "$status_w" 22 "$status_left" "$status_top"
+      below=$(differing below-before below-paused)
+      [ "$(differing line-before line-paused)" -ge 200 ] || fail "no autoplay controls over the status line (strip-paused.png)"
+      [ "$below" -le 10 ] && pass "the controls strip stays inside the status line ($below pixels below it changed)" ||
+        fail "the controls strip runs over the status line's lower edge ($below pixels; strip-paused.png)"
+      frame_of "$wid"
+      held="$f_w $f_h"
+      xdotool windowsize --sync "$wid" 1000 700 >/dev/null 2>&1
+      sleep 0.8
+      title_x=$((f_x + f_w / 2)) title_y=$((f_y - f_top / 2))
+      xdotool mousemove "$title_x" "$title_y" click --repeat 2 --delay 80 1
+      sleep 1.2
+      frame_of "$wid"
+      shot strip-held
+      [ "$f_w $f_h" = "$held" ] && [[ "$(wm_state "$wid")" != *MAXIMIZED* ]] && on_screen "$wid" 1280 800 &&
+        pass "during the replay the window keeps its size ($held) against a resize and a maximise, on the screen" ||
+        fail "during the replay the window became ${f_w}x${f_h} at $f_x,$f_y ($(wm_state "$wid")), not $held (strip-held.png)"
+      key Escape
+    fi
+    stop_tavik
+  fi
+fi
+
+# A 750 x 500 screen, smaller than the window with its title bar and menu: maximised, the window fits the
+# screen with the whole board on it, scaled down; the Options dialog fits with its title bar. A display of
+# its own, started and stopped here.
+begin "small screen"
+if want small; then
+  main_display=$DISPLAY
+  for n in $(seq 191 290); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
+  done
+  export DISPLAY=":$n"
+  Xvfb "$DISPLAY" -screen 0 750x500x24 -nolisten tcp >"$work/xvfb-small.log" 2>&1 &
+  small_xvfb=$!
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+  openbox >"$work/openbox-small.log" 2>&1 &
+  small_wm=$!
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+  small=$(new_folder small)
+  if start_tavik "$small"; then
+    bar=$menu_h
+    frame_of "$wid"
+    xdotool mousemove $((f_x + f_w / 2)) $((f_y - f_top / 2)) click --repeat 2 --delay 80 1
+    sleep 1.2
+    frame_of "$wid"
+    win_w=$f_w win_h=$f_h menu_h=$bar
+    shot small-maximised
+    [[ "$(wm_state "$wid")" == *MAXIMIZED* ]] && on_screen "$wid" 750 500 &&
+      pass "maximised on a 750x500 screen the window is ${f_w}x${f_h} at $f_x,$f_y, whole on the screen" ||
+      fail "maximised on a 750x500 screen the window is ${f_w}x${f_h} at $f_x,$f_y ($(wm_state "$wid"); small-maximised.png)"
+    centred small-maximised "small screen, maximised"
+    [ $((c_y + c_h)) -le "$win_h" ] && [ "$c_below" -ge 1 ] && pass "the status line is on the screen" ||
+      fail "the status line runs off the screen (small-maximised.png)"
+    key F3
+    dialog=$(wait_window '^Options$')
+    if [ -z "$dialog" ]; then
+      fail "Tools > Options (F3) opened no dialog"
+    else
+      sleep 0.6
+      import -window root "$shots/small-options.png"
+      on_screen "$dialog" 750 500 && pass "the Options dialog (${f_w}x${f_h} and its frame) fits the 750x500 screen" ||
+        fail "the Options dialog (${f_w}x${f_h} at $f_x,$f_y, title $f_top) runs off the 750x500 screen (small-options.png)"
+      key Escape
+    fi
+    stop_tavik
+  fi
+  kill "$small_wm" "$small_xvfb" 2>/dev/null
+  wait "$small_wm" "$small_xvfb" 2>/dev/null
+  export DISPLAY=$main_display
 fi
 
 begin ""

@@ -6,7 +6,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Main.h"
@@ -51,7 +54,8 @@ void TFormMain::BoardSharedStartDrag(int column, int row) {
         return;
     }
     if (InPlay()) {
-        ClearLastMoveMarker();
+        // The computer's last-move mark goes only when a move is made (PlayEndDrag): a drag that the
+        // rules refuse, or one put back, leaves the board as it was.
         PlayStartDrag(column, row);
         if (GameStatus.Dragging == 1) QGuiApplication::setOverrideCursor(Qt::PointingHandCursor);
     }
@@ -102,8 +106,11 @@ void TFormMain::BoardSharedMouseLeave(int column, int row) {
     }
     if (!InPlay()) return;
     SetSquareCursor(column, row, Qt::ArrowCursor);
-    if (GameHelpShown) HidePieceMoves();
-    ShowStatus(QString());
+    // Only Game Help's text goes with the square; a refused move's answer stays.
+    if (GameHelpShown) {
+        HidePieceMoves();
+        ShowStatus(QString());
+    }
 }
 
 void TFormMain::ImageBoardDragOver(int x, int y) {
@@ -254,18 +261,103 @@ QSize TFormMain::FormCanResize(int newWidth, int newHeight) {
     return QSize(newWidth, newHeight);
 }
 
+bool TFormMain::IsZoomed() const { return (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0; }
+
+namespace {
+
+bool SizeFrozen() {
+    const uint8_t s = GameStatus.State;
+    return s == gsCreatingSetup || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested;
+}
+
+}  // namespace
+
+QSize TFormMain::FitFreeArea(QSize client) const {
+    const QScreen* where = screen();
+    if (!where) return client;
+    const QRect free = where->availableGeometry();
+    // The frame the window manager draws around the window, as far as it has told it yet.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const int roomWidth = free.width() - std::max(frame.width(), 0);
+    const int roomHeight = free.height() - std::max(frame.height(), 0) - MenuBarHeight();
+    if (client.width() <= roomWidth && client.height() <= roomHeight) return client;
+    int height = std::min(roomHeight, static_cast<int>(roomWidth / 1.5));
+    height = std::max(height, 500);
+    return QSize(std::max(static_cast<int>(std::nearbyint(height * 1.5)), 750), height);
+}
+
 void TFormMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (FirstActivation || InResizeCorrection) return;
+    // A maximised or full-screen window takes the size it was given and lays its content out in it;
+    // nothing is stored, so that it comes back to its own size when it is restored.
+    if (IsZoomed()) {
+        RedrawBoard(true, true);
+        return;
+    }
     const QSize client(width(), height() - MenuBarHeight());
-    if (client == QSize(FormWidthOption, FormHeightOption)) return;
-    // Qt offers no veto before a resize, so the window corrects itself to the size it accepts.
-    const QSize accepted = FormCanResize(client.width(), client.height());
+    if (client == QSize(FormWidthOption, FormHeightOption)) {
+        // Back from a zoomed state at the stored size: the content follows.
+        if (LayoutArea != QRect(QPoint(0, 0), client)) RedrawBoard(true, true);
+        return;
+    }
+    // Qt offers no veto before a resize, so the window corrects itself to the size it accepts, and to
+    // one that its screen can show whole.
+    QSize accepted = FormCanResize(client.width(), client.height());
+    if (const QSize fitted = FitFreeArea(accepted); fitted != accepted && !SizeFrozen()) {
+        FormWidthOption = fitted.width();
+        FormHeightOption = fitted.height();
+        RedrawBoard(true, true);
+        WriteMiscellaneousOptions();
+        accepted = fitted;
+    }
     if (accepted != client) {
         InResizeCorrection = true;
         resize(accepted.width(), accepted.height() + MenuBarHeight());
         InResizeCorrection = false;
     }
+    KeepOnScreen(accepted);
+}
+
+void TFormMain::KeepOnScreen(QSize client) {
+    const QScreen* where = screen();
+    if (!where || IsZoomed()) return;
+    // The frame as it will be at the accepted size: the window manager may not have reported it yet.
+    const QRect free = where->availableGeometry();
+    const QRect frame(frameGeometry().topLeft(),
+                      QSize(client.width(), client.height() + MenuBarHeight()) + frameGeometry().size() - geometry().size());
+    QPoint shift(0, 0);
+    if (frame.right() > free.right()) shift.rx() = free.right() - frame.right();
+    if (frame.left() + shift.x() < free.left()) shift.rx() = free.left() - frame.left();
+    if (frame.bottom() > free.bottom()) shift.ry() = free.bottom() - frame.bottom();
+    if (frame.top() + shift.y() < free.top()) shift.ry() = free.top() - frame.top();
+    if (!shift.isNull()) move(pos() + shift);
+}
+
+void TFormMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || FirstActivation) return;
+    const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    if (((before & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) == IsZoomed()) return;
+    // While a setup is made or a log plays the window keeps its size, also against a maximise.
+    if (IsZoomed() && SizeFrozen()) {
+        QTimer::singleShot(0, this, [this] {
+            if (IsZoomed() && SizeFrozen()) showNormal();
+        });
+        return;
+    }
+    if (IsZoomed()) {
+        RedrawBoard(true, true);
+        return;
+    }
+    // Restored: the window manager puts the window back where it was and resizeEvent lays it out. It is
+    // not resized meanwhile, which would take the place of the one the window manager restores; when
+    // the size comes back unchanged no resize follows, and the content is laid out here.
+    QTimer::singleShot(0, this, [this] {
+        const QSize stored(FormWidthOption, FormHeightOption);
+        if (!IsZoomed() && QSize(width(), height() - MenuBarHeight()) == stored && LayoutArea != QRect(QPoint(0, 0), stored))
+            RedrawBoard(true, true);
+    });
 }
 
 void TFormMain::InstallAutoplayControls() {

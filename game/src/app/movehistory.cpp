@@ -85,7 +85,7 @@ bool PrepareAutoplay() {
     // Step 2 and 3.
     AnimateUserPlacement();
     AnimateComputerPlacement();
-    if (FormMain) FormMain->PanelMoveTimer->setText(" " + QString::number(LastMoveNumber) + " moves");
+    if (FormMain) SetStatusPanelText(FormMain->PanelMoveTimer, " " + QString::number(LastMoveNumber) + " moves");
     // Step 4. Each step then starts with a user ply.
     if (ComputerStarts == 1 && LastMoveNumber >= 1) {
         ReplayRecord(1, true);

@@ -33,6 +33,7 @@ namespace game {
 
 const char* const TwoSquaresMessage = "You can't move the same piece back and forth this many times.";
 const char* const MoreSquaresMessage = "You can't chase a piece into a previous board position.";
+const char* const RefusedMoveMessage = "That piece can't move there.";
 
 bool SearchRunning = false;
 
@@ -349,10 +350,12 @@ void PlayEndDrag() {
     if (CheckUserMove() == 1) {
         if (GameHelpShown) HidePieceMoves();
         ShowStatus(QString());
+        // The computer's last move stays marked until the user's move is made.
+        ClearLastMoveMarker();
         ExecuteUserMove();
     } else {
-        DrawSquare(GameStatus.DragCursorX, GameStatus.DragCursorY, false, false);
-        DrawSquare(GameStatus.DragOriginX, GameStatus.DragOriginY, false, false);
+        DrawSquareKeepingMark(GameStatus.DragCursorX, GameStatus.DragCursorY);
+        DrawSquareKeepingMark(GameStatus.DragOriginX, GameStatus.DragOriginY);
     }
 }
 
@@ -368,8 +371,16 @@ uint8_t CheckUserMove() {
     const bool jump = IsJumpMove(GameBoard, geometry, options, x1, y1, x2, y2);
     const bool barrier = IsBarrierMove(GameBoard, geometry, options, x1, y1, x2, y2);
     const bool run = IsMultiSquareMove(GameBoard, geometry, options, x1, y1, x2, y2);
-    // Step 3. Moves the piece cannot make go back without a word.
-    if (!IsMoveAllowed(GameStatus.DragRank, x1, y1, x2, y2, diagonal, jump, barrier, run)) return 0;
+    // Step 3. A move the piece cannot make goes back, and the status line says so; a piece put back on
+    // its own square was no move at all.
+    if (!IsMoveAllowed(GameStatus.DragRank, x1, y1, x2, y2, diagonal, jump, barrier, run)) {
+        if (x1 != x2 || y1 != y2) {
+            // Game Help's markers go, so that leaving the square does not wipe the answer at once.
+            if (GameHelpShown) HidePieceMoves();
+            ShowStatus(RefusedMoveMessage);
+        }
+        return 0;
+    }
     // A target that is no piece at all cannot be attacked: the board stays as it is.
     const TBoardSquare& target = GameBoard.at(x2, y2);
     if (target.Occupant == sdAI && (target.Rank < rkMarshal || target.Rank > rkBomb)) {

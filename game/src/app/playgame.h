@@ -15,6 +15,8 @@ namespace game {
 // The texts the user's refused moves show.
 extern const char* const TwoSquaresMessage;
 extern const char* const MoreSquaresMessage;
+// RefusedMoveMessage: the status line's answer to a drop where the piece cannot go.
+extern const char* const RefusedMoveMessage;
 
 // SearchRunning is set while the library searches the computer's move; the board takes no input then.
 extern bool SearchRunning;

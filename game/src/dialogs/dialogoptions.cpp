@@ -213,6 +213,9 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
                         std::initializer_list<std::pair<QRadioButton**, std::pair<const char*, const char*>>> buttons) {
             QGroupBox* box = group(owner, name, caption);
             auto* rows = new QVBoxLayout(box);
+            // Close rows: with the window's title bar the dialog stays within a 500-pixel-high screen.
+            rows->setContentsMargins(8, 2, 8, 2);
+            rows->setSpacing(0);
             for (const auto& [member, text] : buttons) {
                 *member = radio(box, text.first, text.second);
                 rows->addWidget(*member);

@@ -1,6 +1,8 @@
 // dialogreadme.cpp -- the Read Me window and its text.
 #include "dialogreadme.h"
 
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "dialogbuttons.h"
@@ -61,8 +63,26 @@ TFormReadMe::TFormReadMe(QWidget* parent) : QDialog(parent) {
     MemoReadMe->setObjectName("MemoReadMe");
     MemoReadMe->setReadOnly(true);
     MemoReadMe->setPlainText(QString::fromUtf8(ReadMeText));
+    // The keys scroll the text (Ctrl+End, Page Down, the arrows) as they do in any reader; the text stays
+    // read-only.
+    MemoReadMe->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // The desktop's scroll bar draws a long thumb lighter than its groove, so that the groove reads as
+    // the thumb: this one has a light groove and a dark thumb.
+    MemoReadMe->verticalScrollBar()->setStyleSheet(
+        "QScrollBar:vertical { background: #f4f4f4; width: 14px; margin: 0; border-left: 1px solid #c8c8c8; }"
+        "QScrollBar::handle:vertical { background: #8c8c8c; min-height: 30px; margin: 2px; border-radius: 4px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
     layout->addWidget(MemoReadMe);
     ButtonOK = AddCentredOKButton(this, layout);
+}
+
+void TFormReadMe::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Each showing starts at the top of the text, with the keys in the text.
+    MemoReadMe->moveCursor(QTextCursor::Start);
+    MemoReadMe->verticalScrollBar()->setValue(0);
+    MemoReadMe->setFocus();
 }
 
 }  // namespace game

@@ -17,6 +17,9 @@ public:
 
     QPlainTextEdit* MemoReadMe;
     QPushButton* ButtonOK;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace game

@@ -109,6 +109,12 @@ public:
     // FormCanResize turns a proposed client size into the one the window takes (3:2, at least 750 x 500,
     // frozen while a setup is made or a log plays), stores it and lays the window out again.
     QSize FormCanResize(int newWidth, int newHeight);
+    // IsZoomed tells whether the window manager has maximised the window or made it full screen: it then
+    // keeps the size it was given, and the stored size is the one it is restored to.
+    bool IsZoomed() const;
+    // FitFreeArea makes a client size small enough, keeping 3:2 and not under 750 x 500, for the whole
+    // window with its frame and menu bar to fit the free area of its screen.
+    QSize FitFreeArea(QSize client) const;
 
     // Autoplay controls.
     void InstallAutoplayControls();
@@ -238,6 +244,7 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -249,6 +256,9 @@ private:
     int HoverColumn = 0, HoverRow = 0;
     // InResizeCorrection is set while the window puts itself back to the size it accepted.
     bool InResizeCorrection = false;
+    // KeepOnScreen moves the window back inside its screen's free area when its frame, at a client size,
+    // would leave it.
+    void KeepOnScreen(QSize client);
     void CreateComponents();
     void CreateMenu();
     QAction* AddItem(QMenu* menu, const char* name, const char* caption, const char* hint,

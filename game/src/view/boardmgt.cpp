@@ -5,8 +5,11 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -85,10 +88,31 @@ void CalcMetrics(int h) {
     StatusFontSize = h / 100;
 }
 
+QRect LayoutArea(0, 0, 750, 500);
+
+QRect ZoomedLayoutArea(QSize client) {
+    int width = client.width();
+    int height = static_cast<int>(std::nearbyint(width / 1.5));
+    if (height > client.height()) {
+        height = client.height();
+        width = height * 3 / 2;
+    }
+    // A screen too small for the window's least size still shows a whole board, only smaller.
+    width = std::max(width, 150);
+    height = std::max(height, 100);
+    return QRect((client.width() - width) / 2, (client.height() - height) / 2, width, height);
+}
+
 void CalcLayoutMetrics() {
-    // The stored size is the client area below the menu bar.
-    if (FormMain) FormMain->resize(FormWidthOption, FormHeightOption + FormMain->MenuBarHeight());
-    CalcMetrics(FormHeightOption);
+    // The stored size is the client area below the menu bar. A zoomed window is not resized: the window
+    // manager owns its size until it is restored, and the stored size is the one it comes back to.
+    if (FormMain && FormMain->IsZoomed()) {
+        LayoutArea = ZoomedLayoutArea(QSize(FormMain->width(), FormMain->height() - FormMain->MenuBarHeight()));
+    } else {
+        if (FormMain) FormMain->resize(FormWidthOption, FormHeightOption + FormMain->MenuBarHeight());
+        LayoutArea = QRect(0, 0, FormWidthOption, FormHeightOption);
+    }
+    CalcMetrics(LayoutArea.height());
 }
 
 int SquarePanelLeft(int column) { return (column - 1) * SquarePitch + 10; }
@@ -119,12 +143,15 @@ bool PointInBarrierArea(int x, int y) {
 void LayoutMainForm() {
     TFormMain* f = FormMain;
     if (!f) return;
-    const int w = FormWidthOption, h = FormHeightOption;
-    f->ImageBackground->setGeometry(0, 0, w, h);
+    const int w = LayoutArea.width(), h = LayoutArea.height();
+    // The background covers the whole client area; the rest is placed in the layout area.
+    f->ImageBackground->setGeometry(0, 0, std::max(w, f->width()), std::max(h, f->height() - f->MenuBarHeight()));
+    const QPoint origin = LayoutArea.topLeft();
 
+    // Board, gap and status line stand in the middle of the height.
     const int boardPanel = BoardSize + 22;
-    const int boardLeft = w / 2 - boardPanel / 2 - LayoutGap / 4;
-    const int boardTop = (h - (boardPanel + 55 + LayoutGap + StatusLineHeight)) / 2;
+    const int boardLeft = origin.x() + w / 2 - boardPanel / 2 - LayoutGap / 4;
+    const int boardTop = origin.y() + (h - (boardPanel + LayoutGap + StatusLineHeight)) / 2;
     f->PanelBoard->setGeometry(boardLeft, boardTop, boardPanel, boardPanel);
     f->ImageBoard->setGeometry(10, 10, BoardSize, BoardSize);
 
@@ -168,8 +195,13 @@ void LayoutMainForm() {
     for (QLabel* panel : {f->PanelMoveCounter, f->PanelMoveTimer, f->PanelStatusCenter, f->PanelSkillLevel,
                           f->PanelBestMove})
         panel->setFont(status);
-    const QSize autoplay = f->PanelAutoplayGameControls->size();
-    f->PanelAutoplayGameControls->move(f->PanelStatusLine->x() + (statusWidth - autoplay.width()) / 2, statusTop + 2);
+    // The autoplay controls cover the status line's inside, no taller than its panels.
+    for (QPushButton* button : f->PanelAutoplayGameControls->findChildren<QPushButton*>())
+        button->setFixedHeight(panelHeight - 2);
+    const int autoplayWidth = f->PanelAutoplayGameControls->width();
+    f->PanelAutoplayGameControls->setGeometry(f->PanelStatusLine->x() + (statusWidth - autoplayWidth) / 2,
+                                              statusTop + 2, autoplayWidth, panelHeight);
+    FitStatusPanelFonts();
 }
 
 void LayoutSquares() {

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 
@@ -48,7 +49,14 @@ void SetGameMode(int mode);
 // CalcMetrics sets the layout metrics for a window of height h and the current BoardColumns.
 void CalcMetrics(int h);
 // CalcLayoutMetrics sizes the main window from the Form Width and Form Height options and sets the metrics.
+// A maximised or full-screen window keeps the size the window manager gave it: its content is laid out
+// in ZoomedLayoutArea of its client area instead.
 void CalcLayoutMetrics();
+// LayoutArea is the part of the client area that holds the board, the trays and the status line: the
+// stored size at (0, 0), or the zoomed area while the window is maximised or full screen.
+extern QRect LayoutArea;
+// ZoomedLayoutArea is the largest 3:2 area that fits a client area, centred in it.
+QRect ZoomedLayoutArea(QSize client);
 // SquarePanelLeft and SquarePanelTop place a square's panel in PanelBoard.
 int SquarePanelLeft(int column);
 int SquarePanelTop(int row);

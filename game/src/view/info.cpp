@@ -17,15 +17,39 @@ namespace game {
 
 namespace {
 
-// SetPanelText changes a panel's text and repaints it at once, only when the text changes: the search
-// reports thousands of times and most reports show what is already there.
-void SetPanelText(QLabel* panel, const QString& text) {
-    if (panel->text() == text) return;
-    panel->setText(text);
-    panel->repaint();
+// FitPanelFont gives a status panel the status line's font, made smaller where the panel's text would
+// not fit its width at that size.
+void FitPanelFont(QLabel* panel) {
+    QFont font = StatusLineFont(StatusLineHeight - 4);
+    const QString text = panel->text();
+    auto room = [panel](const QFontMetrics& metrics) {
+        // A framed label indents its text by half an x on the side it is aligned to.
+        const bool centred = (panel->alignment() & Qt::AlignHCenter) != 0;
+        return panel->contentsRect().width() - (centred ? 0 : metrics.horizontalAdvance(QChar('x')) / 2) - 1;
+    };
+    qreal points = font.pointSizeF();
+    while (points > MinFittedStatusPoints && QFontMetrics(font).horizontalAdvance(text) > room(QFontMetrics(font))) {
+        points = std::max(points - 0.5, MinFittedStatusPoints);
+        font.setPointSizeF(points);
+    }
+    if (panel->font() != font) panel->setFont(font);
 }
 
 }  // namespace
+
+void SetStatusPanelText(QLabel* panel, const QString& text) {
+    if (!panel || panel->text() == text) return;
+    panel->setText(text);
+    FitPanelFont(panel);
+    panel->repaint();
+}
+
+void FitStatusPanelFonts() {
+    if (!FormMain) return;
+    for (QLabel* panel : {FormMain->PanelMoveCounter, FormMain->PanelMoveTimer, FormMain->PanelStatusCenter,
+                          FormMain->PanelBestMove, FormMain->PanelSkillLevel})
+        FitPanelFont(panel);
+}
 
 QFont StatusLineFont(int panelHeight) {
     QFont font = QApplication::font();
@@ -45,6 +69,7 @@ void ShowStatus(const QString& text) {
     palette.setColor(QPalette::WindowText, Qt::black);
     panel->setPalette(palette);
     panel->setText(text);
+    FitPanelFont(panel);
     panel->show();
     panel->repaint();
 }
@@ -89,15 +114,12 @@ void ShowMoveTimer(uint8_t show) {
         const QString secondsText = (seconds < 10 ? "0" : "") + QString::number(seconds);
         text = " Elapsed: " + minutesText + ":" + secondsText + " ";
     }
-    if (FormMain->PanelMoveTimer->text() != text) {
-        FormMain->PanelMoveTimer->setText(text);
-        FormMain->PanelMoveTimer->repaint();
-    }
+    SetStatusPanelText(FormMain->PanelMoveTimer, text);
 }
 
 void ShowBestMove(uint8_t show, uint8_t best, uint8_t examined) {
     if (!FormMain || BestMoveOption == Disabled) return;
-    SetPanelText(FormMain->PanelBestMove,
+    SetStatusPanelText(FormMain->PanelBestMove,
                  show == 1 ? " Best: " + QString::number(best) + " of " + QString::number(examined) : QString());
 }
 
@@ -120,13 +142,13 @@ void ShowMoveProgress(uint8_t show, uint8_t min, uint8_t max, uint8_t position) 
 
 void ShowMoveCounter(uint8_t show) {
     if (!FormMain) return;
-    SetPanelText(FormMain->PanelMoveCounter, show == 1 ? " Move: " + QString::number(CurrentMoveNumber) : QString());
+    SetStatusPanelText(FormMain->PanelMoveCounter, show == 1 ? " Move: " + QString::number(CurrentMoveNumber) : QString());
 }
 
 void ShowSkillLevel(uint8_t show) {
     if (!FormMain) return;
     const bool known = LevelOption >= 1 && LevelOption <= 3;
-    SetPanelText(FormMain->PanelSkillLevel,
+    SetStatusPanelText(FormMain->PanelSkillLevel,
                  show == 1 && known ? " " + QString(SkillLevelNames[LevelOption]) : QString());
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFont>
+#include <QLabel>
 #include <QString>
 
 #include <cstdint>
@@ -15,6 +16,13 @@ constexpr qreal MinStatusFontPoints = 9;
 // StatusLineFont is the status panels' font: the desktop's own at its size, at least MinStatusFontPoints,
 // made smaller (not below the minimum) only where a line of it would not fit a panel panelHeight high.
 QFont StatusLineFont(int panelHeight);
+// MinFittedStatusPoints: the smallest size a status panel's font is made to fit a long text into its width.
+constexpr qreal MinFittedStatusPoints = 5;
+// SetStatusPanelText shows a text in a status panel, its font fitted to the panel's width, and repaints
+// the panel at once; an unchanged text does nothing (the search reports thousands of times).
+void SetStatusPanelText(QLabel* panel, const QString& text);
+// FitStatusPanelFonts fits every status panel's font to its text again after the layout changed.
+void FitStatusPanelFonts();
 
 // ShowStatus puts a text in the centre panel of the status line.
 void ShowStatus(const QString& text);

@@ -202,6 +202,11 @@ void ClearLastMoveMarker() {
     LastMoveMarked = 0;
 }
 
+void DrawSquareKeepingMark(int column, int row) {
+    const bool playing = GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved;
+    DrawSquare(column, row, false, playing && LastMoveMarked && column == LastMoveX && row == LastMoveY);
+}
+
 void RevealComputerFlag() {
     for (int row = BoardRows; row >= BoardRows - 3 && row >= 1; --row)
         for (int column = 1; column <= BoardColumns; ++column)
@@ -226,6 +231,8 @@ void ShowPickedUpPiece() {
     ShowImage(image, picture);
     image->setProperty("PieceCode", holder ? GameStatus.DragRank : 0);
     image->show();
+    // The lifted piece hides the computer's mark beneath it; RedrawDragOrigin brings the mark back.
+    FormMain->SquareDots[row][column]->hide();
     TPanel* panel = FormMain->SquarePanels[row][column];
     panel->setText(QString());
     panel->setLineWidth(2);
@@ -233,7 +240,7 @@ void ShowPickedUpPiece() {
     panel->raise();
 }
 
-void RedrawDragOrigin() { DrawSquare(GameStatus.DragCursorX, GameStatus.DragCursorY, false, false); }
+void RedrawDragOrigin() { DrawSquareKeepingMark(GameStatus.DragCursorX, GameStatus.DragCursorY); }
 
 void SetMovableCursors() {
     if (!FormMain) return;

@@ -41,6 +41,9 @@ void DrawTraySlot(int slot, int code, int side, bool normal);
 void DrawAllTrays();
 void HideSquarePanel(int column, int row);
 void ClearLastMoveMarker();
+// DrawSquareKeepingMark draws a square with its own content, and with the computer's last-move mark when
+// it is the marked square of a game in play.
+void DrawSquareKeepingMark(int column, int row);
 void RevealComputerFlag();
 void ShowPickedUpPiece();
 void RedrawDragOrigin();
