@@ -586,6 +586,53 @@ if want extension && start_tavik "$named"; then
   stop_tavik
 fi
 
+# A save that fails (a folder has taken the game's name) is told in an error box, its path on one line.
+begin "failed save"
+if want failedsave && [ -d "$named" ] && start_tavik "$named"; then
+  # A long name: the path is wider than the 500 pixels at which a message box wraps its text.
+  blocked="blocked-by-a-folder-of-the-same-name"
+  mkdir -p "$named/Games/Classic/$blocked.gam"
+  key ctrl+o
+  wait_window '^Open Game$' >/dev/null
+  sleep 0.4
+  key Return
+  sleep 1
+  settle failed-opened || true
+  key alt+f
+  sleep 0.3
+  key a
+  wait_window '^Save Game$' >/dev/null
+  sleep 0.3
+  xdotool type --delay 5 "$blocked"
+  key Return
+  sleep 0.8
+  key y  # yes, overwrite it (the folder of that name)
+  sleep 0.5
+  box=""
+  for _ in $(seq 30); do
+    box=$(xdotool search --onlyvisible --name '^Tavik$' 2>/dev/null | grep -v "^$wid\$" | head -1)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  if [ -z "$box" ]; then
+    fail "the failed save showed no message"
+  else
+    sleep 0.4
+    import -window "$box" "$shots/failed-save.png"
+    # The error icon: a red disc at the box's left.
+    red=$(convert "$shots/failed-save.png" -crop 70x70+0+0 +repage -fx 'r > 0.6 && g < 0.3 && b < 0.3 ? 1 : 0' \
+      -format '%[fx:int(mean*w*h+0.5)]' info:)
+    box_w=$(xwininfo -id "$box" | awk '/^ *Width/{print $NF}')
+    [ "$red" -ge 200 ] && pass "the failure is shown with the error icon ($red red pixels)" ||
+      fail "the failure box has no error icon (failed-save.png)"
+    # Kept whole, the path widens the box beyond the width at which it would have been broken up.
+    [ "$box_w" -gt 540 ] && pass "the failure box widens to $box_w pixels for the path" ||
+      fail "the failure box is $box_w pixels wide: the path was broken up (failed-save.png)"
+    key Return
+  fi
+  stop_tavik
+fi
+
 # highlighted SHOT: the pixels of a picker's screenshot in the selection colour.
 highlighted() {
   convert "$shots/$1.png" -fuzz 12% -fill black +opaque 'rgb(48,140,198)' -fill white -opaque 'rgb(48,140,198)' \
