@@ -8,7 +8,7 @@ mode="${1:-play}"
 
 packages=(build-essential cmake g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
           sqlite3 qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev libqt6multimedia6 libcurl4-openssl-dev libgl-dev
-          xdg-utils
+          xdg-utils appstream dpkg-dev
           xvfb openbox xdotool wmctrl imagemagick x11-utils fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
@@ -42,6 +42,8 @@ case "$mode" in
     # The real-window layer runs the release program, as a player gets it, on an X server of its own.
     cmake -S . -B build-window -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
     cmake --build build-window -j "$jobs" --target tavik
+    # The Debian package, which the real-window layer unpacks into a scratch root and starts once.
+    (cd build-window && cpack -G DEB)
     bash tests/window/realwindow.sh build-window/game/tavik build-window/window-shots
     ;;
   *)

@@ -282,6 +282,19 @@ TEST_F(OptionsDialog, DesignListsComeFromTheDataFolder) {
     EXPECT_EQ(PieceSetFolder, DefaultPieceSetFolder);  // an empty list keeps the option
 }
 
+// Opened with the fill already on, the barrier colour and its label are in use; opened with it off, not.
+TEST_F(OptionsDialog, TheBarrierColourFollowsTheFillOptionAtOpening) {
+    for (const int fill : {Enabled, Disabled, Enabled}) {
+        FillBarriersOption = fill;
+        Open();
+        Form->PageControlOptions->setCurrentWidget(Form->Graphics);
+        EXPECT_EQ(Form->LabelBarriers->isEnabled(), fill == Enabled) << fill;
+        EXPECT_EQ(Form->PanelBarriersColor->isEnabled(), fill == Enabled) << fill;
+        EXPECT_EQ(Form->LabelGridlines->isEnabled(), true);
+        Form->hide();
+    }
+}
+
 TEST_F(OptionsDialog, ColourPanelsAndDefaultsMarkTheBoardForRedrawing) {
     const int newGrid = 0x0000FF;  // red
     ShowModalFunction = [newGrid](QDialog* form) {

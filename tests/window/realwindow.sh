@@ -869,6 +869,261 @@ if want small; then
   export DISPLAY=$main_display
 fi
 
+# ---------------------------------------------------------------------------------------------------
+# Trays, file names, pickers, the Enhanced board and the installed package
+
+# saturation SHOT X Y SIZE: the mean colour saturation (0..100) of a square piece of a screenshot; a
+# greyed tray piece is near 0, a piece in its colours far above.
+saturation() {
+  convert "$shots/$1.png" -crop "$4x$4+$2+$3" +repage -colorspace HSL -channel G -separate \
+    -format '%[fx:int(100*mean+0.5)]' info:
+}
+
+# grey_slots SHOT COUNT: how many of the user's first COUNT tray slots are drawn greyed.
+grey_slots() {
+  local slot x y n=0 tray_left=$((board_left - tray_w - gap))
+  for slot in $(seq 1 "$2"); do
+    x=$((tray_left + 10 + (slot - 1) / 10 * pitch + 6))
+    y=$((board_top + 1 + 10 + (slot - 1) % 10 * pitch + 6))
+    [ "$(saturation "$1" "$x" "$y" $((pitch - 12)))" -le 8 ] && n=$((n + 1))
+  done
+  echo "$n"
+}
+
+# Blitz with a setup placed by hand: after Done, and after a move, the user's tray shows the pieces
+# standing on the board greyed, not as lost.
+begin "Blitz tray after a hand-placed setup"
+blitz=$(new_folder blitz "Last Mode=Blitz" "[Game Play]" "Level=Beginner" "Time Limit=3")
+if want blitztray && start_tavik "$blitz"; then
+  key ctrl+n
+  if [ -z "$(wait_window '^New Game$')" ]; then
+    fail "File > New (Ctrl+N) opened no dialog"
+  else
+    key Return  # both setups designed: the user's is placed by hand
+    sleep 1.2
+    # The default Blitz army: 20 pieces, dragged from the tray onto rows 1 and 2.
+    tray_left=$((board_left - tray_w - gap))
+    for slot in $(seq 1 20); do
+      x1=$((win_x + tray_left + 10 + (slot - 1) / 10 * pitch + pitch / 2))
+      y1=$((win_y + board_top + 1 + 10 + (slot - 1) % 10 * pitch + pitch / 2))
+      square $(((slot - 1) % 10 + 1)) $(((slot - 1) / 10 + 1))
+      x2=$((win_x + sq_x + pitch / 2)) y2=$((win_y + sq_y + pitch / 2))
+      xdotool mousemove "$x1" "$y1" sleep 0.05 mousedown 1 sleep 0.05 mousemove $((x1 + 6)) "$y1" sleep 0.05 \
+        mousemove "$x2" "$y2" sleep 0.05 mousemove $((x2 + 1)) "$y2" sleep 0.05 mouseup 1
+    done
+    xdotool mousemove $((win_x + 5)) $((win_y + win_h - 5))
+    sleep 0.3
+    shot blitz-placed
+    [ "$(grey_slots blitz-placed 20)" -eq 20 ] || fail "not every placed piece is greyed in the tray (blitz-placed.png)"
+    # Done sits in the setup controls, centred on the cover over the computer's rows.
+    xdotool mousemove $((win_x + board_left + 10 + board_size / 2 - 107)) $((win_y + board_top + 10 + 3 * pitch + 18)) click 1
+    sleep 0.6
+    key n  # no, the setup need not be saved
+    sleep 1
+    settle blitz-start || true
+    grey=$(grey_slots blitz-start 20)
+    [ "$grey" -eq 20 ] && pass "the game's first turn shows all 20 pieces on the board greyed in the tray" ||
+      fail "$grey of 20 tray pieces greyed after Done; the others show as lost (blitz-start.png)"
+    if user_move blitz-move; then
+      grey=$(grey_slots blitz-move 20)
+      [ "$grey" -ge 19 ] && pass "after a move $grey of 20 tray pieces are greyed" ||
+        fail "after a move only $grey of 20 tray pieces are greyed (blitz-move.png)"
+    else
+      fail "no move could be made in the Blitz game (blitz-move-try.png)"
+    fi
+  fi
+  stop_tavik
+fi
+
+# Save and Save As with the extension typed: the file has it once, and Open lists the names without it.
+begin "typed extension"
+named=$(new_folder named "[Game Play]" "Level=Beginner" "Time Limit=3")
+if want extension && start_tavik "$named"; then
+  key ctrl+n
+  wait_window '^New Game$' >/dev/null
+  key Tab Down Return
+  sleep 1
+  settle named-start || true
+  key ctrl+s
+  if [ -z "$(wait_window '^Save Game$')" ]; then
+    fail "File > Save opened no dialog"
+  else
+    sleep 0.3
+    xdotool type --delay 5 "lower.gam"
+    key Return
+    sleep 1
+    key alt+f
+    sleep 0.3
+    key a
+    wait_window '^Save Game$' >/dev/null
+    sleep 0.3
+    xdotool type --delay 5 "UPPER.GAM"
+    key Return
+    sleep 1
+    games="$named/Games/Classic"
+    listed=$(cd "$games" 2>/dev/null && ls | tr '\n' ' ')
+    if [ -f "$games/lower.gam" ] && [ -f "$games/UPPER.GAM" ] && [ ! -e "$games/lower.gam.gam" ] && [ ! -e "$games/UPPER.GAM.gam" ]; then
+      pass "\"lower.gam\" and \"UPPER.GAM\" are saved under those names ($listed)"
+    else
+      fail "typed names saved as: $listed"
+    fi
+    key ctrl+o
+    dialog=$(wait_window '^Open Game$')
+    sleep 0.5
+    [ -n "$dialog" ] && import -window "$dialog" "$shots/extension-open.png"
+    key Escape
+    sleep 0.3
+  fi
+  stop_tavik
+fi
+
+# A save that fails (a folder has taken the game's name) is told in an error box, its path on one line.
+begin "failed save"
+if want failedsave && [ -d "$named" ] && start_tavik "$named"; then
+  # A long name: the path is wider than the 500 pixels at which a message box wraps its text.
+  blocked="blocked-by-a-folder-of-the-same-name"
+  mkdir -p "$named/Games/Classic/$blocked.gam"
+  key ctrl+o
+  wait_window '^Open Game$' >/dev/null
+  sleep 0.4
+  key Return
+  sleep 1
+  settle failed-opened || true
+  key alt+f
+  sleep 0.3
+  key a
+  wait_window '^Save Game$' >/dev/null
+  sleep 0.3
+  xdotool type --delay 5 "$blocked"
+  key Return
+  sleep 0.8
+  key y  # yes, overwrite it (the folder of that name)
+  sleep 0.5
+  box=""
+  for _ in $(seq 30); do
+    box=$(xdotool search --onlyvisible --name '^Tavik$' 2>/dev/null | grep -v "^$wid\$" | head -1)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  if [ -z "$box" ]; then
+    fail "the failed save showed no message"
+  else
+    sleep 0.4
+    import -window "$box" "$shots/failed-save.png"
+    # The error icon: a red disc at the box's left.
+    red=$(convert "$shots/failed-save.png" -crop 70x70+0+0 +repage -fx 'r > 0.6 && g < 0.3 && b < 0.3 ? 1 : 0' \
+      -format '%[fx:int(mean*w*h+0.5)]' info:)
+    box_w=$(xwininfo -id "$box" | awk '/^ *Width/{print $NF}')
+    [ "$red" -ge 200 ] && pass "the failure is shown with the error icon ($red red pixels)" ||
+      fail "the failure box has no error icon (failed-save.png)"
+    # Kept whole, the path widens the box beyond the width at which it would have been broken up.
+    [ "$box_w" -gt 540 ] && pass "the failure box widens to $box_w pixels for the path" ||
+      fail "the failure box is $box_w pixels wide: the path was broken up (failed-save.png)"
+    key Return
+  fi
+  stop_tavik
+fi
+
+# highlighted SHOT: the pixels of a picker's screenshot in the selection colour.
+highlighted() {
+  convert "$shots/$1.png" -fuzz 12% -fill black +opaque 'rgb(48,140,198)' -fill white -opaque 'rgb(48,140,198)' \
+    -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+# The pickers with one file: it stands selected, and OK (Return) takes it without a word.
+begin "pickers with one file"
+if want pickers && [ -f "$named/Games/Classic/lower.gam" ]; then
+  picks=$(new_folder picks "[Game Play]" "Level=Beginner" "Time Limit=3")
+  mkdir -p "$picks/Games/Classic" "$picks/Logs/Classic"
+  cp "$named/Games/Classic/lower.gam" "$picks/Games/Classic/only.gam"
+  cp "$named/Games/Classic/lower.gam" "$picks/Logs/Classic/only.log"
+  for picker in "Open Game" "Play Game Log"; do
+    start_tavik "$picks" || break
+    if [ "$picker" = "Open Game" ]; then key ctrl+o; else key alt+t; sleep 0.4; key a; fi
+    dialog=$(wait_window "^$picker\$")
+    if [ -z "$dialog" ]; then
+      fail "$picker: no dialog"
+    else
+      sleep 0.6
+      name=picker-${picker// /-}
+      import -window "$dialog" "$shots/$name.png"
+      lit_pixels=$(highlighted "$name")
+      [ "$lit_pixels" -ge 300 ] && pass "$picker: the one file is selected ($lit_pixels pixels highlighted)" ||
+        fail "$picker: the one file is not selected ($name.png)"
+      key Return
+      sleep 1
+      if [ -n "$(window_of "^$picker\$")" ] ||
+         [ -n "$(xdotool search --onlyvisible --name '^Tavik$' 2>/dev/null | grep -v "^$wid\$")" ]; then
+        fail "$picker: Return did not take the file"
+      else
+        pass "$picker: Return took the file"
+      fi
+    fi
+    stop_tavik
+  done
+fi
+
+# Enhanced: the three power squares are drawn stones inside a frame of the grid colour, not flat blocks.
+begin "power squares"
+powered=$(new_folder powered "Last Mode=Enhanced")
+if want powersquares && start_tavik "$powered"; then
+  columns=11
+  measure
+  shot power-squares
+  for c in 1 6 11; do
+    square "$c" 6
+    read -r red green spread < <(convert "$shots/power-squares.png" \
+      -crop "$((pitch - 16))x$((pitch - 16))+$((sq_x + 8))+$((sq_y + 8))" +repage \
+      -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(1000*standard_deviation)]\n' info:)
+    frame=$(convert "$shots/power-squares.png" -format "%[pixel:p{$((sq_x + 2)),$((sq_y + pitch / 2))}]" info:)
+    if [ "$red" -gt "$green" ] && [ "$spread" -ge 60 ]; then
+      pass "power square $c,6 is a drawn stone (mean red $red, green $green, spread $spread), frame $frame"
+    else
+      fail "power square $c,6 looks flat or like grass (mean red $red, green $green, spread $spread; power-squares.png)"
+    fi
+  done
+  columns=10
+  stop_tavik
+fi
+
+# The Debian package made by cpack: unpacked into a scratch root, its program starts with its own
+# library and data, without LD_LIBRARY_PATH.
+begin "package"
+deb=$(ls "$(dirname "$program")"/../tavik_*.deb 2>/dev/null | head -1)
+if want package && [ -z "$deb" ]; then
+  [ -n "${TAVIK_WINDOW_CASES:-}" ] && fail "no package beside the program: run cpack -G DEB in the build folder"
+  [ -z "${TAVIK_WINDOW_CASES:-}" ] && echo "      (no package beside the program: not tried)"
+elif want package; then
+  root="$work/root"
+  mkdir -p "$root"
+  dpkg -x "$deb" "$root"
+  missing=""
+  for f in usr/bin/tavik usr/lib/libTavikAI.so.1 usr/share/applications/tavik.desktop \
+           usr/share/metainfo/com.kolbrunn.tavik.metainfo.xml usr/share/icons/hicolor/48x48/apps/tavik.png \
+           "usr/share/tavik/Game Boards/Forest/Board_Classic.bmp" usr/share/tavik/Databases/Setups.mdb \
+           usr/share/tavik/help/index.html; do
+    [ -e "$root/$f" ] || missing="$missing $f"
+  done
+  [ -z "$missing" ] && pass "the package holds program, library, data, desktop entry, metainfo and icons" ||
+    fail "the package lacks:$missing"
+  if env -u LD_LIBRARY_PATH ldd "$root/usr/bin/tavik" | grep -q "libTavikAI.so.1 => $root/usr/bin/../lib/"; then
+    pass "the installed program finds its library beside it"
+  else
+    fail "the installed program does not find its own library: $(ldd "$root/usr/bin/tavik" | grep TavikAI)"
+  fi
+  installed=$(new_folder installed)
+  built_program=$program
+  program="$root/usr/bin/tavik"
+  if start_tavik "$installed"; then
+    shot package-start
+    [ -f "$installed/Game Boards/Forest/Board_Classic.bmp" ] && [ -f "$installed/Databases/Setups.mdb" ] &&
+      pass "the installed program starts and fills a new data folder from its own data" ||
+      fail "the installed program did not copy its defaults (package-start.png)"
+    stop_tavik
+  fi
+  program=$built_program
+fi
+
 begin ""
 echo "real-window tests: $failures failure(s) in $((SECONDS - started)) s"
 [ "$failures" -eq 0 ]
