@@ -107,7 +107,8 @@ bool TChangeLogCheck::GroupLegal() const {
     const TBoardSquare& toBefore = ToSeen ? ToBefore : toAfter;
     // Before: the mover on its square, the target square empty or the other side's piece.
     if (FromBefore.Occupant != move.MoverSide) return false;
-    if (toBefore.Occupant != (move.Outcome == mrNoAttack ? sdEmpty : move.OtherSide)) return false;
+    const uint8_t target = move.Outcome == mrNoAttack ? uint8_t{sdEmpty} : move.OtherSide;
+    if (toBefore.Occupant != target) return false;
     // After: the mover has left; the target square holds what the outcome leaves.
     if (fromAfter.Occupant != sdEmpty) return false;
     switch (move.Outcome) {
