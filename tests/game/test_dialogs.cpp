@@ -3,10 +3,13 @@
 // machine: its settings file points at a file:// folder of the test or at a closed local port.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -417,6 +420,34 @@ TEST_F(SmallDialogs, MenuItemsOpenTheirWindows) {
     }
     for (QAction* item : {FormMain->HelpTavikHelp, FormMain->HelpTutorials, FormMain->HelpCheckForUpdate})
         EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
+}
+
+TEST_F(SmallDialogs, ReadMeOpensAtTheTopAndItsKeysScroll) {
+    StartProgram();
+    TFormReadMe* form = FormReadMe;
+    QScrollBar* bar = form->MemoReadMe->verticalScrollBar();
+    auto press = [form](int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(form->MemoReadMe, &event);
+    };
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE(showing);
+        form->show();
+        form->activateWindow();
+        QApplication::processEvents();
+        ASSERT_GT(bar->maximum(), 0) << "the text fits: nothing to scroll";
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_TRUE(form->MemoReadMe->hasFocus());
+        press(Qt::Key_End, Qt::ControlModifier);
+        // At the end of the text, and its last line in sight.
+        EXPECT_TRUE(form->MemoReadMe->textCursor().atEnd());
+        EXPECT_GT(bar->value(), 0);
+        EXPECT_TRUE(form->MemoReadMe->viewport()->rect().contains(form->MemoReadMe->cursorRect()));
+        EXPECT_TRUE(form->MemoReadMe->isReadOnly());
+        // Return still answers the OK button.
+        press(Qt::Key_Return, Qt::NoModifier);
+        EXPECT_FALSE(form->isVisible());
+    }
 }
 
 TEST_F(SmallDialogs, FileNameRule) {

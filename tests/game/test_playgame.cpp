@@ -453,6 +453,19 @@ TEST_F(PlayGame, ARefusedDropKeepsTheComputersMarkUntilAMoveIsMade) {
     EXPECT_FALSE(LastMoveMarked == 1 && LastMoveX == 5 && LastMoveY == 4);
 }
 
+TEST_F(PlayGame, ADragWhoseReleaseWentElsewhereDoesNotSwallowTheNext) {
+    BeginFixtureGame({{5, 2, 2, 5}, {6, 2, 2, 5}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
+    // Pressed and dragged, the release seen by another window only.
+    SendMouse(WidgetAt(5, 2), QEvent::MouseButtonPress, SquareCentre(5, 2), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(WidgetAt(5, 2), QEvent::MouseMove, SquareCentre(5, 2) + QPoint(0, 3), Qt::NoButton, Qt::LeftButton);
+    // The next drag starts afresh: the first ends where it was (on its own square, no move), this one moves.
+    Drag(6, 2, 6, 3);
+    EXPECT_EQ(GameMoveHistory[1].FromX, 6);
+    EXPECT_EQ(GameMoveHistory[1].ToY, 3);
+    EXPECT_EQ(GameBoard.at(5, 2).Occupant, sdOpponent);
+    EXPECT_EQ(GameStatus.Dragging, 0);
+}
+
 TEST_F(PlayGame, TheMoveGoesToTheLastSquareDraggedOver) {
     BeginFixtureGame({{5, 2, 2, 5}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
     QWidget* source = WidgetAt(5, 2);

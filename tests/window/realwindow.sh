@@ -662,8 +662,8 @@ if want answers && start_tavik "$answers"; then
   moves=0 marks=0
   for c in 1 2 5 6 9 10 3 4 7 8; do
     drag "$c" 4 "$c" 5
-    for i in $(seq 8); do shot "answers-search-$i"; sleep 0.1; done
-    settle answers-move 20 3 || true
+    [ -n "${searched:-}" ] || for i in $(seq 8); do shot "answers-search-$i"; sleep 0.1; done
+    settle answers-move 20 2 || true
     square_changed answers-start answers-move "$c" 4 || continue
     moved_column=$c moves=$((moves + 1))
     [ -n "${searched:-}" ] || { searched=1; for i in $(seq 8); do cp "$shots/answers-search-$i.png" "$shots/answers-status-$i.png"; done; }
@@ -735,7 +735,7 @@ if want answers && start_tavik "$answers"; then
     square_changed answers-off-board answers-after-off-board "$c" 4 &&
       pass "after a drag let go over the tray the next drag moves at once" ||
       fail "after a drag let go over the tray the next drag did nothing (answers-after-off-board.png)"
-    settle answers-saved-board || true
+    settle answers-saved-board 20 2 || true
     key ctrl+s
     if [ -n "$(wait_window '^Save Game$')" ]; then
       sleep 0.3

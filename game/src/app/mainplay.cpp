@@ -162,6 +162,13 @@ bool TFormMain::RouteBoardMouse(QMouseEvent* event) {
     const bool onSquare = SquareAt(point, column, row);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+        // A left press while a drag still seems under way: its release went to another window (a box
+        // or a dialog that came up meanwhile). That drag ends where it was, and this press starts anew,
+        // so that no drag is swallowed by one that went before.
+        if (event->button() == Qt::LeftButton && BoardButtonDown && event->buttons() == Qt::LeftButton) {
+            BoardButtonDown = false;
+            BoardSharedEndDrag();
+        }
         if (!onSquare) return true;
         BoardSharedMouseDown(column, row, event->button(), event->buttons(), event->modifiers());
         if (event->button() == Qt::LeftButton && !BoardButtonDown) {
@@ -170,6 +177,12 @@ bool TFormMain::RouteBoardMouse(QMouseEvent* event) {
         }
         return true;
     case QEvent::MouseMove:
+        // The button came up where this window did not see it: the drag ends as at its release.
+        if (BoardButtonDown && !(event->buttons() & Qt::LeftButton)) {
+            BoardButtonDown = false;
+            BoardSharedEndDrag();
+            return true;
+        }
         if (BoardButtonDown) {
             if (onSquare)
                 BoardSharedDragOver(column, row);
