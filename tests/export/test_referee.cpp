@@ -121,7 +121,9 @@ TEST_F(RefereeTest, SeededGamesRepeatPositionsOnlyAsTheRulesAllow) {
     struct Case { TOptions options; uint32_t seed; const char* setup; size_t repeats; };
     const TOptions classic{'P', false, 2, true, false, false}, special{'P', true, 2, false, true, true};
     const Case cases[] = {
-        {special, 11112, "3B4B69SB82/5B64877F55/9997819498/986BB73596", 1},
+        {classic, 1327, "96789BB673/B41992B648/35B95SB789/97F8569845", 1},      // on a route
+        {special, 11112, "3B4B69SB82/5B64877F55/9997819498/986BB73596", 1},     // on a route
+        {special, 11416, "846968533B/779BB815B8/974B879F9B/9562S65949", 1},     // evading
     };
     size_t judged = 0;
     for (const Case& c : cases) {
@@ -133,5 +135,4 @@ TEST_F(RefereeTest, SeededGamesRepeatPositionsOnlyAsTheRulesAllow) {
         if (HasFailure()) return;
     }
     EXPECT_GT(judged, 0u);
-    (void)classic;
 }
