@@ -122,6 +122,7 @@ TEST_F(RefereeTest, SeededGamesRepeatPositionsOnlyAsTheRulesAllow) {
     const TOptions classic{'P', false, 2, true, false, false}, special{'P', true, 2, false, true, true};
     const Case cases[] = {
         {classic, 1327, "96789BB673/B41992B648/35B95SB789/97F8569845", 1},      // on a route
+        {classic, 2194, "41B97B8974/9694597856/988B65385S/F9BB27936B", 1},      // evading
         {special, 11112, "3B4B69SB82/5B64877F55/9997819498/986BB73596", 1},     // on a route
         {special, 11416, "846968533B/779BB815B8/974B879F9B/9562S65949", 1},     // evading
     };
