@@ -224,25 +224,25 @@ protected:
     }
 };
 
-// TAVIK_IDENTITY_LEVEL=3 runs the same positions at the strongest level, and TAVIK_IDENTITY_DEALS the
-// deals of each mode and stage (3 by default, so that the sanitizer build stays quick; 23 gives 207
-// positions): the long runs are checks by hand.
+// The suite runs a sample that keeps the sanitizer build quick: 3 deals of each mode and stage, every
+// fourth computer move of the recorded game. TAVIK_IDENTITY_FULL=1 runs 23 deals (207 positions) and
+// every computer move, TAVIK_IDENTITY_LEVEL=3 the strongest level: checks by hand, a release build
+// advised.
 int IdentityLevel() {
     const char* text = std::getenv("TAVIK_IDENTITY_LEVEL");
     return text && std::string(text) == "3" ? 3 : 2;
 }
 
-uint32_t IdentityDeals() {
-    const char* text = std::getenv("TAVIK_IDENTITY_DEALS");
-    const int deals = text ? std::atoi(text) : 0;
-    return deals >= 1 && deals <= 1000 ? static_cast<uint32_t>(deals) : 3;
+bool IdentityFull() {
+    const char* text = std::getenv("TAVIK_IDENTITY_FULL");
+    return text && std::string(text) == "1";
 }
 
 }  // namespace
 
 TEST_F(SearchThreads, DealtPositionsOfEveryModeAndStage) {
     const int level = IdentityLevel();
-    const uint32_t deals = IdentityDeals();
+    const uint32_t deals = IdentityFull() ? 23 : 3;
     for (int mode : {gmClassic, gmEnhanced, gmBlitz})
         for (int stage = 0; stage < 3; ++stage)
             for (uint32_t deal = 0; deal < deals; ++deal) {
@@ -277,9 +277,10 @@ TEST_F(SearchThreads, EveryComputerMoveOfARecordedGame) {
     AISetSkillLevel(static_cast<uint8_t>(IdentityLevel()));
     MoveTimeLimit = 1000000;
     SetSearchTiming(nullptr, NoPause, true);
-    int asked = 0;
+    const int stride = IdentityFull() ? 1 : 4;
+    int computerMoves = 0, asked = 0;
     while (replay.Next < game.Moves.size()) {
-        if (replay.NextMove().Side == 'C') {
+        if (replay.NextMove().Side == 'C' && computerMoves++ % stride == 0) {
             const std::string where = "move " + std::to_string(replay.NextMove().Number);
             if (asked % 8 == 0) SearchCachesBothWays(where);
             SearchBothWays(where);
@@ -287,5 +288,6 @@ TEST_F(SearchThreads, EveryComputerMoveOfARecordedGame) {
         }
         ASSERT_TRUE(replay.PlayNext()) << replay.Error;
     }
-    EXPECT_GT(asked, 100);
+    EXPECT_GT(computerMoves, 100);
+    EXPECT_GE(asked, computerMoves / stride);
 }

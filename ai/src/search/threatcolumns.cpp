@@ -488,7 +488,7 @@ void RateRouteThreats() {
         TSearchMove& m = s.ListMove(i);
         if (!NeedsRouteTrial(m)) continue;
         batch.Moves[batch.Count++] = &m;
-        CountMobileRoute();
+        if (DebugEnabled) CountMobileRoute();   // the listing's count; a listing keeps the search serial
     }
     // The trials read the same position and write only their own move: they run side by side.
     if (batch.Count > 0) {

@@ -28,9 +28,12 @@ int ChosenThreadCount = 0;   // 0 until first asked
 
 // TPool: the workers, each with its context, and the one job they may be running.
 //
-// Memory ordering. The caller writes Job and Data, then raises Generation with a release store; a
-// worker that reads the new Generation with an acquire load sees them, and everything the caller wrote
-// before (the game's context, which the job copies). A worker's last act in a job is a release
+// Memory ordering. The caller writes Job and Data and marks the workers it wants in Assigned with the
+// new generation, then raises Generation with a release store; a worker that reads the new Generation
+// with an acquire load sees them, and everything the caller wrote before (the game's context, which the
+// job copies). A worker runs the job only when Assigned names the generation it read; the next job
+// starts only after every assigned worker has left this one, so Job and Data stay as they are while it
+// runs, and a worker that was not wanted reads nothing but the atomics. A worker's last act in a job is a release
 // decrement of Running; the caller's acquire load that reads 0 sees everything the workers wrote in the
 // job. What a job passes back while it runs (the results of top-level moves) it publishes itself (see
 // aimove.cpp). The waits are futex waits on the atomics: a worker that is not needed sleeps.
@@ -64,9 +67,10 @@ public:
     void Start(TWorkerJob job, void* data, int helpers) {
         Job = job;
         Data = data;
-        Helpers = helpers;
+        const uint32_t next = Generation.load(std::memory_order_relaxed) + 1;
+        for (int i = 1; i < Started; ++i) Assigned[i].store(i <= helpers ? next : 0, std::memory_order_relaxed);
         Running.store(helpers, std::memory_order_relaxed);
-        Generation.fetch_add(1, std::memory_order_release);
+        Generation.store(next, std::memory_order_release);
         Generation.notify_all();
     }
 
@@ -91,7 +95,7 @@ private:
             if (now == seen) continue;
             seen = now;
             if (Stopping.load(std::memory_order_relaxed)) return;
-            if (index > Helpers) continue;
+            if (Assigned[index].load(std::memory_order_relaxed) != now) continue;
             Job(Data);
             if (Running.fetch_sub(1, std::memory_order_release) == 1) Running.notify_all();
         }
@@ -108,7 +112,7 @@ private:
     std::atomic<int> Running{0}, Ready{0};
     TWorkerJob Job = nullptr;
     void* Data = nullptr;
-    int Helpers = 0;
+    std::atomic<uint32_t> Assigned[MaxSearchThreads] = {};   // [worker]: the generation it is to run
 };
 
 TPool& Pool() {
