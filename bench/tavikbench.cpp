@@ -3,10 +3,13 @@
 // wall and CPU time (all threads), the positions searched per second, the peak memory and the count of
 // positions searched, which is the signature of the search. It is the same at any thread count.
 //
-//   tavikbench [--levels 123] [--threads N] [--compare-threads M] [--time-limit S] [--check signature.txt]
+//   tavikbench [--levels 123] [--threads N] [--compare-threads M] [--rounds R] [--time-limit S]
+//              [--check signature.txt]
 //
 // --threads sets the search threads (default: TAVIK_THREADS, else the cores up to 8); --compare-threads
-// runs the levels again with M threads and fails unless every search found the same positions and move;
+// runs the levels again with M threads, fails unless every search found the same positions and move,
+// and prints the speed-up of N threads against M (wall and CPU time per level); --rounds runs the two
+// counts R times in turn and takes the medians;
 // --time-limit gives the search a limit of S seconds on the real clock (the signature then varies), to
 // see how soon after its limit a move is answered.
 #include <sys/resource.h>
@@ -28,6 +31,7 @@
 #include "mode.h"
 #include "movecalc.h"
 #include "workers.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -40,7 +44,7 @@ std::mt19937 Dealer;
 
 int DealBelow(int n) { return static_cast<int>(Dealer() % static_cast<uint32_t>(n)); }
 
-bool IsFreeSquare(int x, int y) { return AIBoard.at(x, y).Occupant == sdEmpty; }
+bool IsFreeSquare(int x, int y) { return Ctx().AIBoard.at(x, y).Occupant == sdEmpty; }
 
 // DealSide places the side's whole piece set at random over its four setup rows.
 void DealSide(int side) {
@@ -51,7 +55,7 @@ void DealSide(int side) {
     std::shuffle(squares.begin(), squares.end(), Dealer);
     for (int i = 0; i < AIPiecesPerSide; ++i) {
         const auto [x, y] = squares[i];
-        TBoardSquare& sq = AIBoard.at(x, y);
+        TBoardSquare& sq = Ctx().AIBoard.at(x, y);
         sq.Occupant = static_cast<uint8_t>(side);
         sq.Rank = AIPieceList[i][side - 1];
         sq.PieceId = SquareIndex(x, y);
@@ -65,7 +69,7 @@ void Thin(int keep) {
         std::vector<std::pair<int, int>> mobiles;
         for (int y = 1; y <= AIBoardRows; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                const TBoardSquare& sq = AIBoard.at(x, y);
+                const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
                 if (sq.Occupant == side && sq.Rank >= 1 && sq.Rank <= 10) mobiles.emplace_back(x, y);
             }
         std::shuffle(mobiles.begin(), mobiles.end(), Dealer);
@@ -78,13 +82,13 @@ void Thin(int keep) {
 void Scatter(int stepsPerPiece) {
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            TBoardSquare& sq = AIBoard.at(x, y);
+            TBoardSquare& sq = Ctx().AIBoard.at(x, y);
             if (sq.Occupant == sdAI || sq.Occupant == sdOpponent) sq.Reserved[0] = 0;
         }
     for (int round = 0; round < stepsPerPiece; ++round)
         for (int y = 1; y <= AIBoardRows; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                TBoardSquare& sq = AIBoard.at(x, y);
+                TBoardSquare& sq = Ctx().AIBoard.at(x, y);
                 if ((sq.Occupant != sdAI && sq.Occupant != sdOpponent) || sq.Rank < 1 || sq.Rank > 10 ||
                     sq.Reserved[0] == round + 1)
                     continue;
@@ -92,7 +96,7 @@ void Scatter(int stepsPerPiece) {
                 const int d = DealBelow(4);
                 const int tx = x + dx[d], ty = y + dy[d];
                 if (tx < 1 || ty < 1 || tx > AIBoardColumns || ty > AIBoardRows || !IsFreeSquare(tx, ty)) continue;
-                TBoardSquare& to = AIBoard.at(tx, ty);
+                TBoardSquare& to = Ctx().AIBoard.at(tx, ty);
                 to = sq;
                 to.MoveCount += 1;
                 to.Reserved[0] = static_cast<uint8_t>(round + 1);
@@ -103,16 +107,16 @@ void Scatter(int stepsPerPiece) {
                 ClearSquare(x, y);
             }
     for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x) AIBoard.at(x, y).Reserved[0] = 0;
+        for (int x = 1; x <= AIBoardColumns; ++x) Ctx().AIBoard.at(x, y).Reserved[0] = 0;
 }
 
 void CountPieces() {
-    std::memset(&AIRemainingPieces, 0, sizeof AIRemainingPieces);
+    std::memset(&Ctx().AIRemainingPieces, 0, sizeof Ctx().AIRemainingPieces);
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& sq = AIBoard.at(x, y);
+            const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
             if ((sq.Occupant == sdAI || sq.Occupant == sdOpponent) && sq.Rank >= 1 && sq.Rank <= 12)
-                ++AIRemainingPieces.of(sq.Rank, sq.Occupant);
+                ++Ctx().AIRemainingPieces.of(sq.Rank, sq.Occupant);
             if (sq.Occupant == sdAI && sq.Rank == rkFlag) AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
         }
 }
@@ -133,11 +137,11 @@ void SetUpPosition(int mode, TStage stage) {
     if (stage == stMiddle) {
         Thin(mode == gmBlitz ? 10 : 20);
         Scatter(3);
-        AIMoveNumber = 61;
+        Ctx().AIMoveNumber = 61;
     } else if (stage == stEnd) {
         Thin(5);
         Scatter(8);
-        AIMoveNumber = 241;
+        Ctx().AIMoveNumber = 241;
     }
     CountPieces();
 }
@@ -172,6 +176,12 @@ struct TLevelResult {
     uint64_t Positions = 0;
 };
 
+// TLevelTimes: one level's wall and CPU time in one run.
+struct TLevelTimes {
+    int Level;
+    double Wall, Cpu;
+};
+
 double CpuMilliseconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -193,7 +203,8 @@ struct TSearchOutcome {
 };
 
 // RunLevels runs the positions at each level, prints the figures and returns each level's signature.
-std::vector<std::pair<int, uint64_t>> RunLevels(const std::string& levels, std::vector<TSearchOutcome>& outcomes) {
+std::vector<std::pair<int, uint64_t>> RunLevels(const std::string& levels, std::vector<TSearchOutcome>& outcomes,
+                                                std::vector<TLevelTimes>& times) {
     std::vector<std::pair<int, uint64_t>> signatures;
     for (char c : levels) {
         const int level = c - '0';
@@ -211,11 +222,11 @@ std::vector<std::pair<int, uint64_t>> RunLevels(const std::string& levels, std::
                 const auto finish = std::chrono::steady_clock::now();
                 const double ms = std::chrono::duration<double, std::milli>(finish - start).count();
                 result.Milliseconds.push_back(ms);
-                result.Positions += SearchState.PositionsSearched;
-                outcomes.push_back({SearchState.PositionsSearched, {fx, fy, tx, ty}, AINoMove});
+                result.Positions += Ctx().SearchState.PositionsSearched;
+                outcomes.push_back({Ctx().SearchState.PositionsSearched, {fx, fy, tx, ty}, AINoMove});
                 std::printf("  level %d  %-8s %-11s  %8.1f ms  %10llu positions  move %d,%d -> %d,%d%s\n", level,
                             ModeNames[mode], StageNames[stage], ms,
-                            static_cast<unsigned long long>(SearchState.PositionsSearched), fx, fy, tx, ty,
+                            static_cast<unsigned long long>(Ctx().SearchState.PositionsSearched), fx, fy, tx, ty,
                             AINoMove ? "  (no move)" : "");
             }
         const double cpu = CpuMilliseconds() - cpuStart;
@@ -235,8 +246,33 @@ std::vector<std::pair<int, uint64_t>> RunLevels(const std::string& levels, std::
         std::printf("  Positions/second          : %.0f\n", total > 0 ? result.Positions * 1000.0 / total : 0.0);
         std::printf("  Peak memory (KB)          : %ld\n", PeakKilobytes());
         signatures.emplace_back(level, result.Positions);
+        times.push_back({level, wall, cpu});
     }
     return signatures;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// PrintSpeedUp: per level, the median wall and CPU time of the runs at each count and their ratios.
+void PrintSpeedUp(int threads, const std::vector<TLevelTimes>& at, int baseThreads, const std::vector<TLevelTimes>& base,
+                  int rounds) {
+    std::printf("Speed-up of %d threads against %d (medians of %d run%s each, taken in turn):\n", threads, baseThreads,
+                rounds, rounds == 1 ? "" : "s");
+    for (int level = 1; level <= 3; ++level) {
+        std::vector<double> wall, cpu, baseWall, baseCpu;
+        for (const TLevelTimes& t : at)
+            if (t.Level == level) wall.push_back(t.Wall), cpu.push_back(t.Cpu);
+        for (const TLevelTimes& t : base)
+            if (t.Level == level) baseWall.push_back(t.Wall), baseCpu.push_back(t.Cpu);
+        if (wall.empty() || baseWall.empty()) continue;
+        const double w = Median(wall), c = Median(cpu), bw = Median(baseWall), bc = Median(baseCpu);
+        std::printf("  level %d  wall %.1f ms against %.1f ms: %.2fx of it (%.2fx faster); CPU %.1f ms against %.1f ms: %.2fx\n",
+                    level, w, bw, bw > 0 ? w / bw : 0.0, w > 0 ? bw / w : 0.0, c, bc, bc > 0 ? c / bc : 0.0);
+    }
 }
 
 }  // namespace
@@ -244,7 +280,7 @@ std::vector<std::pair<int, uint64_t>> RunLevels(const std::string& levels, std::
 int main(int argc, char** argv) {
     std::string levels = "123";
     std::string checkFile;
-    int threads = 0, compareThreads = 0;
+    int threads = 0, compareThreads = 0, rounds = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--levels" && i + 1 < argc) levels = argv[++i];
@@ -252,10 +288,12 @@ int main(int argc, char** argv) {
         else if (arg == "--threads" && i + 1 < argc && std::atoi(argv[i + 1]) >= 1) threads = std::atoi(argv[++i]);
         else if (arg == "--compare-threads" && i + 1 < argc && std::atoi(argv[i + 1]) >= 1)
             compareThreads = std::atoi(argv[++i]);
+        else if (arg == "--rounds" && i + 1 < argc && std::atoi(argv[i + 1]) >= 1)
+            rounds = std::atoi(argv[++i]);
         else if (arg == "--time-limit" && i + 1 < argc && std::atoi(argv[i + 1]) >= 1)
             TimeLimit = std::atoi(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: tavikbench [--levels 123] [--threads N] [--compare-threads M] [--time-limit S] [--check signature.txt]\n");
+            std::fprintf(stderr, "usage: tavikbench [--levels 123] [--threads N] [--compare-threads M] [--rounds R] [--time-limit S] [--check signature.txt]\n");
             return 2;
         }
     }
@@ -263,23 +301,38 @@ int main(int argc, char** argv) {
     std::printf("Search threads: %d\n", SearchThreadCount());
     // The minimum time of the strongest level is waiting, not searching: leave it out of the figures.
     // With a time limit the search runs on the real clock, as in a game.
-    if (TimeLimit == 1000000) SetSearchTiming(BenchClock, SkipPause);
+    if (TimeLimit == 1000000) SetSearchTiming(BenchClock, SkipPause, true);
 
     // --compare-threads: the same levels at a second thread count must search the same positions and
-    // choose the same moves.
+    // choose the same moves; the speed-up of the first count against the second follows. --rounds runs
+    // the pair that many times in turn, for medians on a noisy machine.
     const int firstThreads = SearchThreadCount();
     std::vector<TSearchOutcome> first;
-    const std::vector<std::pair<int, uint64_t>> signatures = RunLevels(levels, first);
+    std::vector<TLevelTimes> firstTimes, secondTimes;
+    const std::vector<std::pair<int, uint64_t>> signatures = RunLevels(levels, first, firstTimes);
     if (compareThreads > 0) {
-        SetSearchThreadCount(compareThreads);
-        std::printf("Search threads: %d\n", SearchThreadCount());
-        std::vector<TSearchOutcome> second;
-        RunLevels(levels, second);
-        if (first != second) {
-            std::printf("The search differs between %d and %d threads\n", firstThreads, compareThreads);
-            return 1;
+        for (int round = 0; round < rounds; ++round) {
+            if (round > 0) {
+                SetSearchThreadCount(firstThreads);
+                std::printf("Search threads: %d\n", SearchThreadCount());
+                std::vector<TSearchOutcome> again;
+                RunLevels(levels, again, firstTimes);
+                if (again != first) {
+                    std::printf("The search differs between runs at %d threads\n", firstThreads);
+                    return 1;
+                }
+            }
+            SetSearchThreadCount(compareThreads);
+            std::printf("Search threads: %d\n", SearchThreadCount());
+            std::vector<TSearchOutcome> second;
+            RunLevels(levels, second, secondTimes);
+            if (first != second) {
+                std::printf("The search differs between %d and %d threads\n", firstThreads, compareThreads);
+                return 1;
+            }
         }
         std::printf("Same positions and moves with %d threads\n", compareThreads);
+        PrintSpeedUp(firstThreads, firstTimes, compareThreads, secondTimes, rounds);
     }
 
     if (!checkFile.empty()) {

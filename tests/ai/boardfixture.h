@@ -10,6 +10,7 @@
 #include "implementmove.h"
 #include "mode.h"
 #include "movecalc.h"
+#include "searchcontext.h"
 
 // EmptyBoard gives a board of the geometry with every play square empty and the lakes and guard
 // squares off the board.
@@ -24,7 +25,7 @@ inline void EmptyBoard(TBoard& board, const TModeGeometry& g) {
 inline void ClearBoardOf(uint8_t mode) {
     AIGameMode = mode;
     InitGameMode(mode);
-    EmptyBoard(AIBoard, AIModeGeometry);
+    EmptyBoard(Ctx().AIBoard, AIModeGeometry);
 }
 
 // StartFullSetGame: an empty board of the mode with both sides' full piece sets counted, no
@@ -32,17 +33,17 @@ inline void ClearBoardOf(uint8_t mode) {
 // left as they are.
 inline void StartFullSetGame(uint8_t mode) {
     ClearBoardOf(mode);
-    std::memset(&SideStatistics, 0, sizeof SideStatistics);
+    std::memset(&Ctx().SideStatistics, 0, sizeof Ctx().SideStatistics);
     std::memset(SideTotals, 0, sizeof SideTotals);
     std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
     std::memset(UUMobileRankOdds, 0, sizeof UUMobileRankOdds);
     std::memset(BombNeighbourMarks, 0, sizeof BombNeighbourMarks);
-    std::memset(CriticalThreatMarks, 0, sizeof CriticalThreatMarks);
-    CriticalThreat = 0;
+    std::memset(Ctx().CriticalThreatMarks, 0, sizeof Ctx().CriticalThreatMarks);
+    Ctx().CriticalThreat = 0;
     for (int side = 1; side <= 2; ++side) {
-        for (int r = 1; r <= 10; ++r) AIRemainingPieces.of(r, side) = AIRankCounts[r];
-        AIRemainingPieces.of(rkFlag, side) = 1;
-        AIRemainingPieces.of(rkBomb, side) = AIBombsPerSide;
+        for (int r = 1; r <= 10; ++r) Ctx().AIRemainingPieces.of(r, side) = AIRankCounts[r];
+        Ctx().AIRemainingPieces.of(rkFlag, side) = 1;
+        Ctx().AIRemainingPieces.of(rkBomb, side) = AIBombsPerSide;
         SideTotals[side].StrongestMobile = 255;
         SideTotals[side].StrongestUnknownMobile = 255;
     }
@@ -64,7 +65,7 @@ inline void ResetGameOf(int mode) {
 // PutPiece puts a piece of the side on (x, y) with its true and believed rank and the status; the
 // square's other fields stay as they were.
 inline TBoardSquare& PutPiece(int x, int y, int side, int rank, int believed, int status = ksNone) {
-    TBoardSquare& s = AIBoard.at(x, y);
+    TBoardSquare& s = Ctx().AIBoard.at(x, y);
     s.Occupant = static_cast<uint8_t>(side);
     s.Rank = static_cast<uint8_t>(rank);
     s.BelievedRank = static_cast<uint8_t>(believed);
@@ -79,7 +80,7 @@ inline TBoardSquare& PlaceCountedOpponent(int x, int y, int rank, int believed =
     TBoardSquare& s = PutPiece(x, y, sdOpponent, status == ksKnown ? believed : 0, believed, status);
     s.MoveCount = moves;
     s.PieceId = SquareIndex(x, y);
-    if (rank >= 1 && rank <= 12) ++AIRemainingPieces.of(rank, sdOpponent);
+    if (rank >= 1 && rank <= 12) ++Ctx().AIRemainingPieces.of(rank, sdOpponent);
     return s;
 }
 
@@ -90,14 +91,14 @@ inline TBoardSquare& PlaceCountedAI(int x, int y, int rank, int moves = 0, int s
         PutPiece(x, y, sdAI, rank, status == ksKnown ? rank : (moves ? rkUnknownMoved : rkUnknownUnmoved), status);
     s.MoveCount = moves;
     s.PieceId = SquareIndex(x, y);
-    ++AIRemainingPieces.of(rank, sdAI);
+    ++Ctx().AIRemainingPieces.of(rank, sdAI);
     return s;
 }
 
 // PutSetupPiece puts a piece of the side on (x, y) as a setup leaves it: its true rank, unknown and
 // unmoved to the other side, its PieceId the square number. The square's other fields stay.
 inline TBoardSquare& PutSetupPiece(int x, int y, int side, int rank) {
-    TBoardSquare& s = AIBoard.at(x, y);
+    TBoardSquare& s = Ctx().AIBoard.at(x, y);
     s.Occupant = static_cast<uint8_t>(side);
     s.Rank = static_cast<uint8_t>(rank);
     s.BelievedRank = rkUnknownUnmoved;

@@ -10,16 +10,17 @@
 #include "movecalc.h"
 #include "routes.h"
 #include "threats.h"
+#include "searchcontext.h"
 
 inline void StartRouteGame(uint8_t mode = gmClassic) {
     StartFullSetGame(mode);
     std::memset(GuessedRankOdds, 0, sizeof GuessedRankOdds);
-    std::memset(NeighbourSummaryTable, 0, sizeof NeighbourSummaryTable);
+    std::memset(Ctx().NeighbourSummaryTable, 0, sizeof Ctx().NeighbourSummaryTable);
     OpponentFlagKnown = 0;
     RangeAttacksOff = 0;
     PowerSquaresSetting = 2;
     AISetupBombed = 0;
-    AIMoveNumber = 20;
+    Ctx().AIMoveNumber = 20;
     DebugEnabled = 0;
     ClearThreatTables();
 }
@@ -38,7 +39,7 @@ inline TBoardSquare& PlacePiece(int x, int y, uint8_t side, uint8_t rank, uint8_
 inline TRouteResult RouteOf(int x, int y, int rank, int side, int ply = 1, int status = ksKnown) {
     TRouteResult result;
     int32_t c[4] = {};
-    CalcRouteDistances(rank, x, y, side, ply, status, 0, RouteTables[y][x], ReachMaps[y][x], result, c[0], c[1], c[2],
+    CalcRouteDistances(rank, x, y, side, ply, status, 0, Ctx().RouteTables[y][x], Ctx().ReachMaps[y][x], result, c[0], c[1], c[2],
                        c[3]);
     return result;
 }

@@ -10,6 +10,7 @@
 #include "mode.h"
 #include "movecalc.h"
 #include "searchstate.h"
+#include "searchcontext.h"
 
 // NewSearchBoard: an empty board of the mode, the new-user defaults, all repetition rules off and
 // every display hidden.
@@ -30,18 +31,18 @@ inline void NewSearchBoard(int mode) {
     MoveTimerHidden = BestMoveHidden = ProgressBarHidden = 1;
     DebugEnabled = 0;
     std::memset(&SideTotals, 0, sizeof SideTotals);
-    std::memset(&AIRemainingPieces, 0, sizeof AIRemainingPieces);
+    std::memset(&Ctx().AIRemainingPieces, 0, sizeof Ctx().AIRemainingPieces);
 }
 
 // PlaceAI puts a computer piece of the rank on (x, y); the opponent has not learned it.
 inline TBoardSquare& PlaceAI(int x, int y, int rank, int moveCount = 0) {
-    TBoardSquare& sq = AIBoard.at(x, y);
+    TBoardSquare& sq = Ctx().AIBoard.at(x, y);
     sq.Occupant = sdAI;
     sq.Rank = static_cast<uint8_t>(rank);
     sq.BelievedRank = 0;
     sq.PieceId = SquareIndex(x, y);
     sq.MoveCount = moveCount;
-    ++AIRemainingPieces.of(rank, sdAI);
+    ++Ctx().AIRemainingPieces.of(rank, sdAI);
     if (rank == rkFlag) AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
     return sq;
 }
@@ -49,37 +50,37 @@ inline TBoardSquare& PlaceAI(int x, int y, int rank, int moveCount = 0) {
 // PlaceOpponent puts an opponent piece the computer believes to be rank with the status (known by
 // default); its true rank is counted as the believed one.
 inline TBoardSquare& PlaceOpponent(int x, int y, int rank, int status = ksKnown, int moveCount = 1) {
-    TBoardSquare& sq = AIBoard.at(x, y);
+    TBoardSquare& sq = Ctx().AIBoard.at(x, y);
     sq.Occupant = sdOpponent;
     sq.Rank = 0;
     sq.BelievedRank = static_cast<uint8_t>(rank);
     sq.Status = static_cast<uint8_t>(status);
     sq.PieceId = SquareIndex(x, y);
     sq.MoveCount = moveCount;
-    if (rank >= 1 && rank <= 12) ++AIRemainingPieces.of(rank, sdOpponent);
+    if (rank >= 1 && rank <= 12) ++Ctx().AIRemainingPieces.of(rank, sdOpponent);
     return sq;
 }
 
 // ClearSearchState zeroes the search state, as a search starts from nothing.
-inline void ClearSearchState() { std::memset(static_cast<void*>(&SearchState), 0, sizeof SearchState); }
+inline void ClearSearchState() { std::memset(static_cast<void*>(&Ctx().SearchState), 0, sizeof Ctx().SearchState); }
 
 // OpenTestPly makes ply the current ply for side without a search around it.
 inline void OpenTestPly(int ply, int side, int maxPly) {
-    SearchState.Ply = static_cast<uint8_t>(ply);
-    SearchState.MaxPly = static_cast<uint8_t>(maxPly);
-    SearchState.FullWidthPlies = 2;
-    TPlyFrame& f = SearchState.Frames[ply];
+    Ctx().SearchState.Ply = static_cast<uint8_t>(ply);
+    Ctx().SearchState.MaxPly = static_cast<uint8_t>(maxPly);
+    Ctx().SearchState.FullWidthPlies = 2;
+    TPlyFrame& f = Ctx().SearchState.Frames[ply];
     f.Side = static_cast<uint8_t>(side);
     f.OtherSide = static_cast<uint8_t>(side == sdAI ? sdOpponent : sdAI);
     f.CutOff = f.BestIsFlawed = 0;
     f.NotLastPly = ply < maxPly;
     f.AnalysisPly = f.RouteRatingPly = ply + 1 < maxPly;
-    SearchState.MoveCounts[ply] = 0;
+    Ctx().SearchState.MoveCounts[ply] = 0;
 }
 
 // AddTestMove appends a bare record to the current ply's list and returns it.
 inline TSearchMove& AddTestMove(int moverId, int net = 0) {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     const int n = ++s.MoveCounts[s.Ply];
     s.SortedMoves[s.Ply][n] = static_cast<uint8_t>(n);
     TSearchMove& m = s.MoveLists[s.Ply][n];

@@ -10,6 +10,7 @@
 #include "piecevalues.h"
 #include "threats.h"
 #include "uuattackvalue.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -63,12 +64,12 @@ TEST(AttackValues, AdjustedUUAttackValueRules) {
          3, 2, 2, {0, 30, 70}, 270},  // the nominal 0.3 x 900
         // A Four worth 424 (two factors). Nominal: 0.3 x 900 + 0.4 x (1 - 424) = 100.8.
         // Rescaled by 4 from flag 30: flag 100, bomb 7: 900 + 0.07 x (2 - 424) = 870.46.
-        {"AI flag threatened: flag odds times 4", [] { CriticalThreat = 1; }, 3, 2, 4, {40, 30, 30}, 870},
-        {"AI flag threatened, no flag odds: flag 5", [] { CriticalThreat = 1; }, 3, 2, 4, {40, 0, 60}, 45},
+        {"AI flag threatened: flag odds times 4", [] { Ctx().CriticalThreat = 1; }, 3, 2, 4, {40, 30, 30}, 870},
+        {"AI flag threatened, no flag odds: flag 5", [] { Ctx().CriticalThreat = 1; }, 3, 2, 4, {40, 0, 60}, 45},
         // Behind at level 2 with a class-1 piece: flag 2, bomb 0, other 98.
         {"behind: flag odds times 2", [] { SetAheadLevel(2, 2.0); }, 3, 2, 4, {40, 0, 60}, 18},
         {"behind but the AI flag is sealed for good",
-         [] { SetAheadLevel(2, 2.0); AIFlagBombedIn = 1; AIRemainingPieces.of(rkMiner, 2) = 0; }, 3, 2, 4,
+         [] { SetAheadLevel(2, 2.0); AIFlagBombedIn = 1; Ctx().AIRemainingPieces.of(rkMiner, 2) = 0; }, 3, 2, 4,
          {40, 0, 60}, -169},
         {"behind at level 1: a Nine gambles", [] { SetAheadLevel(2, 1.5); }, 3, 2, 9, {0, 0, 100}, 18},
         {"behind at level 1: a Four does not", [] { SetAheadLevel(2, 1.5); }, 3, 2, 4, {0, 0, 100}, 0},
@@ -77,7 +78,7 @@ TEST(AttackValues, AdjustedUUAttackValueRules) {
         {"an Eight on 3 % flag odds", [] {}, 3, 2, 8, {0, 3, 0}, 50},
         {"an Eight on 2 % flag odds", [] {}, 3, 2, 8, {0, 2, 0}, 18},
         {"a Spy while the enemy One lives", [] {}, 3, 2, 10, {0, 50, 50}, -9},
-        {"a Spy once the enemy One is gone", [] { AIRemainingPieces.of(rkMarshal, 2) = 0; }, 3, 2, 10,
+        {"a Spy once the enemy One is gone", [] { Ctx().AIRemainingPieces.of(rkMarshal, 2) = 0; }, 3, 2, 10,
          {0, 50, 50}, 450},
         {"a Four keeps its value", [] {}, 3, 2, 4, {0, 50, 50}, 450},
     };
@@ -101,11 +102,11 @@ TEST(AttackValues, GuessedAttackOutcome) {
     s.Status = ksSpeculative;
     s.BelievedRank = 5;
     for (int r : {3, 5, 9}) s.PossibleRanks[r - 1] = 1;
-    SideStatistics.UnknownPieces[3][2] = 1;
-    SideStatistics.UnknownPieces[5][2] = 2;
+    Ctx().SideStatistics.UnknownPieces[3][2] = 1;
+    Ctx().SideStatistics.UnknownPieces[5][2] = 2;
     EXPECT_EQ(GuessedAttackOutcome(3, 3, 4, 350), 105);  // (15 + 300) / 3
-    SideStatistics.UnknownPieces[3][2] = 0;
-    SideStatistics.UnknownPieces[5][2] = 0;
+    Ctx().SideStatistics.UnknownPieces[3][2] = 0;
+    Ctx().SideStatistics.UnknownPieces[5][2] = 0;
     EXPECT_EQ(GuessedAttackOutcome(3, 3, 4, 350), 0);
 }
 
@@ -125,13 +126,13 @@ TEST(AttackValues, AttackOutcomeValueRules) {
         {"an Eight near the AI flag whose target's flag threat is well covered",
          [] {
              AIFlagSquare = {1, 7};
-             MobileCounts[2] = 2;
-             MobileList[2][2] = TMobileEntry{};
-             MobileList[2][2].PieceId = 44;
-             MobileList[2][2].X = 1;
-             MobileList[2][2].Y = 4;
-             PieceAnalyses[4][1].HasFlagThreat = 1;
-             PieceAnalyses[4][1].FlagInterceptorCount = 2;
+             Ctx().MobileCounts[2] = 2;
+             Ctx().MobileList[2][2] = TMobileEntry{};
+             Ctx().MobileList[2][2].PieceId = 44;
+             Ctx().MobileList[2][2].X = 1;
+             Ctx().MobileList[2][2].Y = 4;
+             Ctx().PieceAnalyses[4][1].HasFlagThreat = 1;
+             Ctx().PieceAnalyses[4][1].FlagInterceptorCount = 2;
          },
          8, 1, ksSpeculative, 0, 0, 70, 95, 25},
         {"an Eight far from the AI flag", [] { AIFlagSquare = {1, 10}; }, 8, 1, ksSpeculative, 0, 0, 70, 95, -9},
@@ -146,8 +147,8 @@ TEST(AttackValues, AttackOutcomeValueRules) {
         SCOPED_TRACE(c.name);
         StartClassicGame();
         PutPiece(1, 4, sdOpponent, 5, 5, static_cast<uint8_t>(c.targetStatus)).PieceId = 44;
-        std::memset(MobileCounts, 0, sizeof MobileCounts);
-        std::memset(PieceAnalyses, 0, sizeof PieceAnalyses);
+        std::memset(Ctx().MobileCounts, 0, sizeof Ctx().MobileCounts);
+        std::memset(Ctx().PieceAnalyses, 0, sizeof Ctx().PieceAnalyses);
         c.prepare();
         EXPECT_EQ(AttackOutcomeValue(1, 4, c.rank, c.side, c.attacker, c.target, ksNone, c.targetStatus,
                                      c.fromThreat, c.toThreat),
@@ -157,27 +158,27 @@ TEST(AttackValues, AttackOutcomeValueRules) {
 
 TEST(AttackValues, FlagThreatCoveredFindsTheListedPiece) {
     StartClassicGame();
-    std::memset(MobileCounts, 0, sizeof MobileCounts);
-    std::memset(PieceAnalyses, 0, sizeof PieceAnalyses);
+    std::memset(Ctx().MobileCounts, 0, sizeof Ctx().MobileCounts);
+    std::memset(Ctx().PieceAnalyses, 0, sizeof Ctx().PieceAnalyses);
     EXPECT_FALSE(FlagThreatCovered(44, 2));
-    MobileCounts[2] = 2;
-    MobileList[1][2] = TMobileEntry{};
-    MobileList[1][2].PieceId = 12;
-    MobileList[1][2].X = 2;
-    MobileList[1][2].Y = 2;
-    MobileList[2][2] = TMobileEntry{};
-    MobileList[2][2].PieceId = 44;
-    MobileList[2][2].X = 4;
-    MobileList[2][2].Y = 3;
-    PieceAnalyses[3][4].HasFlagThreat = 1;
-    PieceAnalyses[3][4].FlagInterceptorCount = 1;
+    Ctx().MobileCounts[2] = 2;
+    Ctx().MobileList[1][2] = TMobileEntry{};
+    Ctx().MobileList[1][2].PieceId = 12;
+    Ctx().MobileList[1][2].X = 2;
+    Ctx().MobileList[1][2].Y = 2;
+    Ctx().MobileList[2][2] = TMobileEntry{};
+    Ctx().MobileList[2][2].PieceId = 44;
+    Ctx().MobileList[2][2].X = 4;
+    Ctx().MobileList[2][2].Y = 3;
+    Ctx().PieceAnalyses[3][4].HasFlagThreat = 1;
+    Ctx().PieceAnalyses[3][4].FlagInterceptorCount = 1;
     EXPECT_FALSE(FlagThreatCovered(44, 2));  // one interceptor is not cover
-    PieceAnalyses[3][4].FlagInterceptorCount = 2;
+    Ctx().PieceAnalyses[3][4].FlagInterceptorCount = 2;
     EXPECT_TRUE(FlagThreatCovered(44, 2));
     EXPECT_FALSE(FlagThreatCovered(44, 1));  // listed for the other side only
     EXPECT_FALSE(FlagThreatCovered(12, 2));  // no flag threat
     EXPECT_FALSE(FlagThreatCovered(44, 3));
-    MobileCounts[2] = 1;                     // beyond the listed count
+    Ctx().MobileCounts[2] = 1;                     // beyond the listed count
     EXPECT_FALSE(FlagThreatCovered(44, 2));
 }
 
@@ -193,7 +194,7 @@ TEST(AttackValues, PredictAttackResultForTheAI) {
     UUAttackWinPercent[2][3][4] = 100;
     EXPECT_EQ(PredictAttackResult(3, 2, 4, 1, 50, 10, 0, 0), arWin);
     UUAttackWinPercent[2][3][4] = 0;
-    CriticalThreat = 1;  // the AI flag is threatened: strike
+    Ctx().CriticalThreat = 1;  // the AI flag is threatened: strike
     EXPECT_EQ(PredictAttackResult(3, 2, 4, 1, 0, 10, 0, 0), arWin);
     EXPECT_EQ(PredictAttackResult(3, 2, 4, 3, 100, 10, 0, 0), arLose);
     EXPECT_EQ(PredictAttackResult(0, 2, 4, 1, 100, 10, 0, 0), arLose);
@@ -220,11 +221,11 @@ TEST(AttackValues, PredictAttackResultForTheOpponent) {
         {"a lotto Three on likely Bomb odds", [] { StrongestLottoRank = 2; }, 3, 5, 0, 1, {30, 0, 70}, arLose},
         {"a lotto Three on a Nine", [] { StrongestLottoRank = 2; }, 3, 9, 0, 1, {20, 0, 80}, arLose},
         {"a Three on a likely Flag", [] {}, 3, 11, 0, 0, {0, 25, 0}, arWin},
-        {"a Three with nothing to fear", [] { SideStatistics.UnknownPieces[12][1] = 0; }, 3, 5, 0, 0, {}, arWin},
+        {"a Three with nothing to fear", [] { Ctx().SideStatistics.UnknownPieces[12][1] = 0; }, 3, 5, 0, 0, {}, arWin},
         {"a Three on 20 % flag odds", [] {}, 3, 5, 0, 0, {0, 20, 80}, arWin},
         {"a Three on 10 % flag odds", [] {}, 3, 5, 0, 0, {0, 10, 90}, arLose},
         {"a Three on 10 % flag odds, no AI Bomb hidden",
-         [] { SideStatistics.UnknownPieces[12][1] = 0; SideTotals[1].StrongestUnknownMobile = 1; }, 3, 5, 0, 0,
+         [] { Ctx().SideStatistics.UnknownPieces[12][1] = 0; SideTotals[1].StrongestUnknownMobile = 1; }, 3, 5, 0, 0,
          {0, 10, 90}, arWin},
         {"a Five threatened where it stands", [] {}, 5, 6, 2, 0, {}, arWin},
         {"a Five on some flag odds", [] {}, 5, 6, 0, 0, {0, 10, 90}, arWin},
@@ -235,7 +236,7 @@ TEST(AttackValues, PredictAttackResultForTheOpponent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartClassicGame();
-        SideStatistics.UnknownPieces[12][1] = 6;
+        Ctx().SideStatistics.UnknownPieces[12][1] = 6;
         PutPiece(5, 8, sdAI, static_cast<uint8_t>(c.aiRank), rkUnknownUnmoved);
         UUWeightedOdds[8][5] = c.odds;
         c.prepare();
@@ -257,10 +258,10 @@ TEST(AttackValues, PredictBluffedAttack) {
     const Case cases[] = {
         // The computer strikes a believed One.
         {"Spy on a known One", none, 1, 10, 1, 1, 200, 700, 0, ksKnown, false, false, false, false, arWin},
-        {"Spy on a guessed One", [] { SideStatistics.UnknownPieces[3][2] = 1; SideTotals[2].UnknownMobiles = 2; },
+        {"Spy on a guessed One", [] { Ctx().SideStatistics.UnknownPieces[3][2] = 1; SideTotals[2].UnknownMobiles = 2; },
          1, 10, 1, 1, 200, 700, 0, ksSpeculative, false, false, false, false, arLose},
         {"Spy when only Ones and Spies are unknown",
-         [] { SideStatistics.UnknownPieces[1][2] = 1; SideStatistics.UnknownPieces[10][2] = 1;
+         [] { Ctx().SideStatistics.UnknownPieces[1][2] = 1; Ctx().SideStatistics.UnknownPieces[10][2] = 1;
               SideTotals[2].UnknownMobiles = 2; },
          1, 10, 1, 1, 200, 700, 0, ksSpeculative, false, false, false, false, arWin},
         {"One on an unmoved guessed One with Bomb odds", [] { UUWeightedOdds[3][3].Bomb = 5; }, 1, 1, 1, 0, 700,
@@ -276,7 +277,7 @@ TEST(AttackValues, PredictBluffedAttack) {
         {"defending the flag", none, 1, 6, 3, 0, 150, 500, 0, ksSpeculative, false, false, true, false, arWin},
         {"a strong piece on an unmoved guess", none, 1, 3, 5, 0, 500, 150, 0, ksSpeculative, false, false, false,
          false, arLose},
-        {"the same while the opponent threatens the flag", [] { CriticalThreat = 1; }, 1, 3, 5, 0, 500, 150, 0,
+        {"the same while the opponent threatens the flag", [] { Ctx().CriticalThreat = 1; }, 1, 3, 5, 0, 500, 150, 0,
          ksSpeculative, false, false, false, false, arWin},
         {"an Eight in the enemy half facing a stronger unknown",
          [] { SideTotals[2].StrongestUnknownMobile = 5; }, 1, 8, 9, 1, 100, 125, 0, ksSpeculative, false, false,
@@ -294,8 +295,8 @@ TEST(AttackValues, PredictBluffedAttack) {
          [] { SideTotals[2].StrongestUnknownMobile = 1; GuessedRankOdds[3][3][1] = 10; GuessedRankOdds[3][3][3] = 90; },
          1, 2, 3, 1, 660, 500, 0, ksSpeculative, false, false, false, false, arWin},
         {"a Three facing mostly stronger unknowns",
-         [] { SideStatistics.UnknownPieces[1][2] = 1; SideStatistics.UnknownPieces[2][2] = 1;
-              SideStatistics.UnknownPieces[4][2] = 1; },
+         [] { Ctx().SideStatistics.UnknownPieces[1][2] = 1; Ctx().SideStatistics.UnknownPieces[2][2] = 1;
+              Ctx().SideStatistics.UnknownPieces[4][2] = 1; },
          1, 3, 5, 1, 500, 150, 0, ksSpeculative, false, false, false, false, arLose},
         {"a Four on a guessed Four with a stronger unknown", [] { SideTotals[2].StrongestUnknownMobile = 2; }, 1, 4,
          4, 1, 350, 350, 0, ksSpeculative, false, false, false, false, arLose},
@@ -318,7 +319,7 @@ TEST(AttackValues, PredictBluffedAttack) {
         {"One on a known Spy", none, 1, 1, 10, 0, 700, 200, 0, ksKnown, false, true, false, false, arWin},
         {"Six on a Spy", none, 1, 6, 10, 0, 150, 200, 0, ksSpeculative, false, false, false, false, arWin},
         {"Five on a guessed Spy that may be the One",
-         [] { SideStatistics.UnknownPieces[1][2] = 1; AIBoard.at(3, 3).PossibleRanks[0] = 1; }, 1, 5, 10, 1, 150,
+         [] { Ctx().SideStatistics.UnknownPieces[1][2] = 1; Ctx().AIBoard.at(3, 3).PossibleRanks[0] = 1; }, 1, 5, 10, 1, 150,
          200, 0, ksSpeculative, false, false, false, false, arLose},
         {"Three on an unmoved guessed Spy", none, 1, 3, 10, 0, 500, 200, 0, ksSpeculative, false, false, false,
          false, arLose},
@@ -326,7 +327,7 @@ TEST(AttackValues, PredictBluffedAttack) {
          false, arWin},
         // The opponent strikes.
         {"opponent Spy on a One", none, 2, 10, 1, 0, 200, 700, 0, ksKnown, false, false, false, false, arWin},
-        {"opponent guessed One on a One while its Spy hides", [] { SideStatistics.UnknownPieces[10][2] = 1; }, 2, 1,
+        {"opponent guessed One on a One while its Spy hides", [] { Ctx().SideStatistics.UnknownPieces[10][2] = 1; }, 2, 1,
          1, 0, 700, 700, ksSpeculative, ksKnown, false, false, false, false, arWin},
         {"opponent One on a One", none, 2, 1, 1, 0, 700, 700, ksKnown, ksKnown, false, false, false, false, arDraw},
         {"opponent Three on a One", none, 2, 3, 1, 0, 500, 700, 0, ksKnown, false, false, false, false, arLose},
@@ -336,7 +337,7 @@ TEST(AttackValues, PredictBluffedAttack) {
         {"opponent on a stronger piece", none, 2, 5, 3, 0, 150, 500, 0, ksKnown, false, false, false, false,
          arLose},
         {"opponent Five on a Spy that may be the One",
-         [] { SideStatistics.UnknownPieces[1][1] = 1; AIBoard.at(3, 3).PossibleRanks[0] = 1; }, 2, 5, 10, 1, 150,
+         [] { Ctx().SideStatistics.UnknownPieces[1][1] = 1; Ctx().AIBoard.at(3, 3).PossibleRanks[0] = 1; }, 2, 5, 10, 1, 150,
          200, 0, ksSpeculative, false, false, false, false, arWin},
         // Outside the rules.
         {"a bad side", none, 3, 4, 5, 0, 350, 150, 0, ksKnown, false, false, false, false, arLose},

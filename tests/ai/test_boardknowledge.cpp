@@ -12,13 +12,14 @@
 #include "mode.h"
 #include "movecalc.h"
 #include "positioninfo.h"
+#include "searchcontext.h"
 
 namespace {
 
 void NewBoard(int mode = gmClassic) {
     ResetGameOf(mode);
-    std::memset(&AIRemainingPieces, 0, sizeof AIRemainingPieces);
-    std::memset(&SideStatistics, 0, sizeof SideStatistics);
+    std::memset(&Ctx().AIRemainingPieces, 0, sizeof Ctx().AIRemainingPieces);
+    std::memset(&Ctx().SideStatistics, 0, sizeof Ctx().SideStatistics);
     std::memset(SideTotals, 0, sizeof SideTotals);
     std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
     DebugEnabled = 0;
@@ -57,7 +58,7 @@ TEST(BoardKnowledgeCensus, CountsBothSides) {
     Opp(6, 1, rkBomb);
     Census();
 
-    const TSideStatistics& s = SideStatistics;
+    const TSideStatistics& s = Ctx().SideStatistics;
     const TSideTotals& opp = SideTotals[sdOpponent];
     EXPECT_EQ(s.KnownPieces[2][sdOpponent], 1);
     EXPECT_EQ(s.MatchedPieces[4][sdOpponent], 1);
@@ -100,7 +101,7 @@ TEST(BoardKnowledgeCensus, EmptySidesReadNone) {
 
 TEST(BoardKnowledgeDeduction, LastUnknownMobileThatMoved) {
     NewBoard();
-    AIMoveNumber = 30;
+    Ctx().AIMoveNumber = 30;
     Opp(1, 1, 2, 2, ksKnown, 3);
     TBoardSquare& mover = Opp(3, 5, 6, rkUnknownMoved, ksNone, 1);
     const uint8_t id = mover.PieceId;
@@ -110,10 +111,10 @@ TEST(BoardKnowledgeDeduction, LastUnknownMobileThatMoved) {
     EXPECT_EQ(mover.Status, ksKnown);
     EXPECT_EQ(mover.Rank, 6);
     EXPECT_EQ(mover.BelievedRank, 6);
-    EXPECT_EQ(SideStatistics.UnknownPieces[6][sdOpponent], 0);
+    EXPECT_EQ(Ctx().SideStatistics.UnknownPieces[6][sdOpponent], 0);
     EXPECT_EQ(SideTotals[sdOpponent].UnknownMoved, 0);
     EXPECT_EQ(SideTotals[sdOpponent].UnknownMobiles, 0);
-    EXPECT_EQ(AIBoard.at(IndexColumn(id), IndexRow(id)).OriginRank, 6);
+    EXPECT_EQ(Ctx().AIBoard.at(IndexColumn(id), IndexRow(id)).OriginRank, 6);
 }
 
 TEST(BoardKnowledgeDeduction, NoMobileDeductionWithTwoMovedUnknowns) {
@@ -122,8 +123,8 @@ TEST(BoardKnowledgeDeduction, NoMobileDeductionWithTwoMovedUnknowns) {
     Opp(4, 5, 0, rkUnknownMoved, ksMatched, 2);  // not counted alive: the counts say one unknown mobile
     Census();
     EXPECT_EQ(SideTotals[sdOpponent].UnknownMobiles, 1);
-    EXPECT_EQ(AIBoard.at(3, 5).Status, ksNone);
-    EXPECT_EQ(AIBoard.at(4, 5).Status, ksMatched);
+    EXPECT_EQ(Ctx().AIBoard.at(3, 5).Status, ksNone);
+    EXPECT_EQ(Ctx().AIBoard.at(4, 5).Status, ksMatched);
 }
 
 TEST(BoardKnowledgeDeduction, LastUnmovedPieceIsTheFlag) {
@@ -151,11 +152,11 @@ TEST(BoardKnowledgeDeduction, LastUnmovedPieceIsTheFlag) {
         }
         if (c.unmovedUnknowns == 2) Opp(6, 1, rkBomb);
         Census();
-        EXPECT_EQ(AIBoard.at(5, 1).Status == ksKnown, c.deduced);
+        EXPECT_EQ(Ctx().AIBoard.at(5, 1).Status == ksKnown, c.deduced);
         EXPECT_EQ(OpponentFlagKnown, c.deduced ? 1 : 0);
         if (c.deduced) {
-            EXPECT_EQ(AIBoard.at(5, 1).Rank, rkFlag);
-            EXPECT_EQ(SideStatistics.UnknownPieces[rkFlag][sdOpponent], 0);
+            EXPECT_EQ(Ctx().AIBoard.at(5, 1).Rank, rkFlag);
+            EXPECT_EQ(Ctx().SideStatistics.UnknownPieces[rkFlag][sdOpponent], 0);
             EXPECT_EQ(SideTotals[sdOpponent].UnknownUnmovedPieces, 0);
         }
     }
@@ -168,7 +169,7 @@ TEST(BoardKnowledgeFlagEnclosure, SealedEscapedAndOtherModes) {
     AI(1, 9, rkBomb);
     AI(2, 9, rkBomb);
     AI(3, 10, rkBomb);
-    AIBoard.at(6, 10).FlagSealBomb = 1;   // a mark left from an earlier position
+    Ctx().AIBoard.at(6, 10).FlagSealBomb = 1;   // a mark left from an earlier position
     LocateAIFlag();
     EXPECT_EQ(AIFlagSquare.X, 1);
     EXPECT_EQ(AIFlagSquare.Y, 10);
@@ -177,18 +178,18 @@ TEST(BoardKnowledgeFlagEnclosure, SealedEscapedAndOtherModes) {
     for (int y = 7; y <= 10; ++y) {
         for (int x = 1; x <= 10; ++x) {
             const bool seal = (x == 1 && y == 9) || (x == 2 && y == 9) || (x == 3 && y == 10);
-            EXPECT_EQ(AIBoard.at(x, y).FlagSealBomb, seal ? 1 : 0) << x << "," << y;
+            EXPECT_EQ(Ctx().AIBoard.at(x, y).FlagSealBomb, seal ? 1 : 0) << x << "," << y;
         }
     }
 
     // Open the seal: the fill escapes and the marks stay.
-    AIBoard.at(2, 9).Rank = 5;
+    Ctx().AIBoard.at(2, 9).Rank = 5;
     CalcFlagEnclosure();
     EXPECT_EQ(AIFlagBombedIn, 0);
-    EXPECT_EQ(AIBoard.at(1, 9).FlagSealBomb, 1);
+    EXPECT_EQ(Ctx().AIBoard.at(1, 9).FlagSealBomb, 1);
 
     // The Flag is gone: its square is kept.
-    AIBoard.at(1, 10).Rank = 0;
+    Ctx().AIBoard.at(1, 10).Rank = 0;
     LocateAIFlag();
     EXPECT_EQ(AIFlagSquare.X, 1);
     EXPECT_EQ(AIFlagSquare.Y, 10);
@@ -204,7 +205,7 @@ TEST(BoardKnowledgeFlagEnclosure, SealedEscapedAndOtherModes) {
         LocateAIFlag();
         CalcFlagEnclosure();
         EXPECT_EQ(AIFlagBombedIn, 0);
-        EXPECT_EQ(AIBoard.at(1, rows - 1).FlagSealBomb, 0);
+        EXPECT_EQ(Ctx().AIBoard.at(1, rows - 1).FlagSealBomb, 0);
     }
 }
 
@@ -236,15 +237,15 @@ TEST(BoardKnowledgeDeduction, OpponentFlagInARandomSetup) {
         Opp(3, 1, 7, rkUnknownMoved, ksNone, 3);
         Census();
         DeduceOpponentFlag();
-        EXPECT_EQ(AIBoard.at(4, 1).BelievedRank == rkFlag, c.deduced);
+        EXPECT_EQ(Ctx().AIBoard.at(4, 1).BelievedRank == rkFlag, c.deduced);
         if (!c.deduced) continue;
-        EXPECT_EQ(AIBoard.at(4, 1).Status, ksKnown);
+        EXPECT_EQ(Ctx().AIBoard.at(4, 1).Status, ksKnown);
         EXPECT_EQ(OpponentFlagKnown, 1);
         // Both remaining unknown unmoved pieces must be the two Bombs.
-        EXPECT_EQ(AIBoard.at(1, 4).BelievedRank, rkBomb);
-        EXPECT_EQ(AIBoard.at(2, 3).Status, ksKnown);
-        EXPECT_EQ(SideStatistics.UnknownPieces[rkBomb][sdOpponent], 0);
-        EXPECT_EQ(SideStatistics.UnknownPieces[rkFlag][sdOpponent], 0);
+        EXPECT_EQ(Ctx().AIBoard.at(1, 4).BelievedRank, rkBomb);
+        EXPECT_EQ(Ctx().AIBoard.at(2, 3).Status, ksKnown);
+        EXPECT_EQ(Ctx().SideStatistics.UnknownPieces[rkBomb][sdOpponent], 0);
+        EXPECT_EQ(Ctx().SideStatistics.UnknownPieces[rkFlag][sdOpponent], 0);
     }
 }
 
@@ -256,9 +257,9 @@ TEST(BoardKnowledgeDeduction, OpponentFlagWithoutTheBombs) {
     Opp(2, 3, 6);          // a Six still unmoved on a lane: the Bomb count does not match
     Census();
     DeduceOpponentFlag();
-    EXPECT_EQ(AIBoard.at(4, 1).BelievedRank, rkFlag);
-    EXPECT_EQ(AIBoard.at(1, 4).BelievedRank, rkUnknownUnmoved);
-    EXPECT_EQ(AIBoard.at(2, 3).BelievedRank, rkUnknownUnmoved);
+    EXPECT_EQ(Ctx().AIBoard.at(4, 1).BelievedRank, rkFlag);
+    EXPECT_EQ(Ctx().AIBoard.at(1, 4).BelievedRank, rkUnknownUnmoved);
+    EXPECT_EQ(Ctx().AIBoard.at(2, 3).BelievedRank, rkUnknownUnmoved);
 }
 
 TEST(BoardKnowledgeDeduction, FlagBelievedInADesignedSetup) {
@@ -283,12 +284,12 @@ TEST(BoardKnowledgeDeduction, KnownMobileLeavesCountsAlone) {
     Census();
     DeduceKnownMobile();
     for (int x : {1, 2}) {
-        EXPECT_EQ(AIBoard.at(x, 5).Status, ksKnown);
-        EXPECT_EQ(AIBoard.at(x, 5).BelievedRank, 7);
-        EXPECT_EQ(AIBoard.at(x, 5).Rank, 7);
+        EXPECT_EQ(Ctx().AIBoard.at(x, 5).Status, ksKnown);
+        EXPECT_EQ(Ctx().AIBoard.at(x, 5).BelievedRank, 7);
+        EXPECT_EQ(Ctx().AIBoard.at(x, 5).Rank, 7);
     }
-    EXPECT_EQ(AIBoard.at(3, 1).Status, ksNone);
-    EXPECT_EQ(SideStatistics.UnknownPieces[7][sdOpponent], 3);
+    EXPECT_EQ(Ctx().AIBoard.at(3, 1).Status, ksNone);
+    EXPECT_EQ(Ctx().SideStatistics.UnknownPieces[7][sdOpponent], 3);
 
     // Two ranks unknown: nothing is deduced.
     NewBoard();
@@ -296,7 +297,7 @@ TEST(BoardKnowledgeDeduction, KnownMobileLeavesCountsAlone) {
     Opp(3, 1, 6);
     Census();
     DeduceKnownMobile();
-    EXPECT_EQ(AIBoard.at(1, 5).Status, ksNone);
+    EXPECT_EQ(Ctx().AIBoard.at(1, 5).Status, ksNone);
 }
 
 TEST(BoardKnowledgeRatios, MaterialAndSuperiority) {
@@ -316,7 +317,7 @@ TEST(BoardKnowledgeRatios, MaterialAndSuperiority) {
                      static_cast<double>(SideTotals[sdAI].MobileValue) / SideTotals[sdOpponent].MobileValue);
 
     // The opponent without mobiles: no ratio, the value ratio kept, every AI mobile below 10 superior.
-    AIRemainingPieces.of(3, sdOpponent) = 0;
+    Ctx().AIRemainingPieces.of(3, sdOpponent) = 0;
     SideTotals[sdAI].MobileValueRatio = 7.5;
     CalcMaterialRatios();
     EXPECT_EQ(SideTotals[sdAI].MobileRatio, 0.0);
@@ -344,12 +345,12 @@ TEST(BoardKnowledgeWinPercentages, ByRankAndAggression) {
         NewBoard();
         Aggression = static_cast<uint8_t>(c.aggression);
         const int unknown[13] = {0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 1, 1, 2};
-        for (int r = 1; r <= 12; ++r) SideStatistics.UnknownPieces[r][sdOpponent] = static_cast<uint8_t>(unknown[r]);
+        for (int r = 1; r <= 12; ++r) Ctx().SideStatistics.UnknownPieces[r][sdOpponent] = static_cast<uint8_t>(unknown[r]);
         SideTotals[sdOpponent].UnknownMobiles = 4;
         SideTotals[sdOpponent].UnknownUnmovedPieces = 6;
         SideTotals[sdOpponent].UnknownUnmovedMobiles = 3;
         CalcWinPercentages();
-        const TSideStatistics& s = SideStatistics;
+        const TSideStatistics& s = Ctx().SideStatistics;
         EXPECT_EQ(s.UnknownIBeat[c.rank][sdAI], c.iBeat);
         EXPECT_EQ(s.UnknownBeatMe[c.rank][sdAI], c.beatMe);
         EXPECT_EQ(s.UnknownIBeatPercent[c.rank][sdAI], c.iBeatPercent);
@@ -361,13 +362,13 @@ TEST(BoardKnowledgeWinPercentages, ByRankAndAggression) {
 
 TEST(BoardKnowledgeWinPercentages, NoUnknownMobilesStillCountsTheFlag) {
     NewBoard();
-    SideStatistics.UnknownPieces[rkBomb][sdOpponent] = 3;
+    Ctx().SideStatistics.UnknownPieces[rkBomb][sdOpponent] = 3;
     SideTotals[sdOpponent].UnknownUnmovedPieces = 3;   // three Bombs, the Flag already known
     CalcWinPercentages();
-    EXPECT_EQ(SideStatistics.UnknownIBeatPercent[4][sdAI], 0);
-    EXPECT_EQ(SideStatistics.UUIBeatPercent[4][sdAI], 33);
-    EXPECT_EQ(SideStatistics.UUIBeatPercent[8][sdAI], 133);
-    EXPECT_EQ(SideStatistics.UUBeatMePercent[4][sdAI], 0);
+    EXPECT_EQ(Ctx().SideStatistics.UnknownIBeatPercent[4][sdAI], 0);
+    EXPECT_EQ(Ctx().SideStatistics.UUIBeatPercent[4][sdAI], 33);
+    EXPECT_EQ(Ctx().SideStatistics.UUIBeatPercent[8][sdAI], 133);
+    EXPECT_EQ(Ctx().SideStatistics.UUBeatMePercent[4][sdAI], 0);
 }
 
 TEST(BoardKnowledgeFlagCandidate, SealedOpenAndUnlikely) {
@@ -416,7 +417,7 @@ TEST(BoardKnowledgePrecedence, GuessesYieldToMatchedRanks) {
         Opp(1, 1, 3, 3, ksMatched);
         TBoardSquare& guessed = Opp(2, 2, 4, 3, ksIgnorer, 2);
         guessed.GuessBound = 5;
-        SideStatistics.UnknownPieces[4][sdOpponent] = 2;
+        Ctx().SideStatistics.UnknownPieces[4][sdOpponent] = 2;
         KnownAndMatchedTakePrecedence();
         EXPECT_EQ(guessed.BelievedRank, c.expected);
         EXPECT_EQ(guessed.Status, ksIgnorer);
@@ -431,7 +432,7 @@ TEST(BoardKnowledgeUpdate, FullSetupsAtTheStartAndLater) {
     for (int y = 10; y >= 7; --y) {
         for (int x = 1; x <= 10; ++x) {
             const int rank = AIPieceList[piece++][0];
-            TBoardSquare& s = AIBoard.at(x, y);
+            TBoardSquare& s = Ctx().AIBoard.at(x, y);
             s.Occupant = sdAI;
             s.Rank = static_cast<uint8_t>(rank);
             s.BelievedRank = rkUnknownUnmoved;
@@ -440,7 +441,7 @@ TEST(BoardKnowledgeUpdate, FullSetupsAtTheStartAndLater) {
     }
     for (int y = 1; y <= 4; ++y) {
         for (int x = 1; x <= 10; ++x) {
-            TBoardSquare& s = AIBoard.at(x, y);
+            TBoardSquare& s = Ctx().AIBoard.at(x, y);
             s.Occupant = sdOpponent;
             s.BelievedRank = rkUnknownUnmoved;
             s.PieceId = SquareIndex(x, y);
@@ -460,23 +461,23 @@ TEST(BoardKnowledgeUpdate, FullSetupsAtTheStartAndLater) {
     }
 
     // Later in the game: the opponent's front row moved a few times, the AI's too.
-    AIMoveNumber = 40;
+    Ctx().AIMoveNumber = 40;
     for (int x = 1; x <= 10; ++x) {
         if (AILakeMap[4 * 11 + (x - 1)] != 0) continue;
         ImplementMove(x, 4, x, 5);
         ImplementMove(x, 7, x, 6);
-        TMoveRecord& r = AIMoveHistory[AIMoveNumber - (x % 2 ? 1 : 2)];
+        TMoveRecord& r = Ctx().AIMoveHistory[Ctx().AIMoveNumber - (x % 2 ? 1 : 2)];
         r.FromX = static_cast<uint8_t>(x);
         r.FromY = x % 2 ? 4 : 7;
         r.ToX = static_cast<uint8_t>(x);
         r.ToY = x % 2 ? 5 : 6;
         r.MoverSide = x % 2 ? sdOpponent : sdAI;
-        r.MoverRank = AIBoard.at(x, x % 2 ? 5 : 6).Rank;
+        r.MoverRank = Ctx().AIBoard.at(x, x % 2 ? 5 : 6).Rank;
     }
     MakeInitialGuesses();
     UpdateBoardKnowledge();
     UpdateGuesses();
     EXPECT_EQ(SideTotals[sdOpponent].UnknownMoved, 6);
     EXPECT_EQ(SideTotals[sdOpponent].UnknownUnmovedPieces, 34);
-    for (int x : {1, 2, 5, 6, 9, 10}) EXPECT_NE(AIBoard.at(x, 5).Status, ksNone) << x;
+    for (int x : {1, 2, 5, 6, 9, 10}) EXPECT_NE(Ctx().AIBoard.at(x, 5).Status, ksNone) << x;
 }

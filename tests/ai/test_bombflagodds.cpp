@@ -10,6 +10,7 @@
 #include "implementmove.h"
 #include "mode.h"
 #include "movecalc.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ void NewBoard(int mode) {
     AISetupBombed = 0;
     OpponentFlagKnown = 0;
     Aggression = 0;
-    std::memset(&SideStatistics, 0, sizeof SideStatistics);
+    std::memset(&Ctx().SideStatistics, 0, sizeof Ctx().SideStatistics);
     std::memset(SideTotals, 0, sizeof SideTotals);
 }
 
@@ -31,7 +32,7 @@ void Put(int firstRow, std::initializer_list<const char*> rows) {
     int y = firstRow;
     for (const char* row : rows) {
         for (int x = 1; row[x - 1] != '\0'; ++x) {
-            TBoardSquare& s = AIBoard.at(x, y);
+            TBoardSquare& s = Ctx().AIBoard.at(x, y);
             if (s.Occupant == sdNone) continue;
             auto piece = [&](uint8_t side, uint8_t rank, uint8_t believed, uint8_t status) {
                 s.Occupant = side;
@@ -54,8 +55,8 @@ void Put(int firstRow, std::initializer_list<const char*> rows) {
 }
 
 void SetUnknown(int side, int bombs, int flags = 1, int mobiles = 10) {
-    SideStatistics.UnknownPieces[rkBomb][side] = static_cast<uint8_t>(bombs);
-    SideStatistics.UnknownPieces[rkFlag][side] = static_cast<uint8_t>(flags);
+    Ctx().SideStatistics.UnknownPieces[rkBomb][side] = static_cast<uint8_t>(bombs);
+    Ctx().SideStatistics.UnknownPieces[rkFlag][side] = static_cast<uint8_t>(flags);
     SideTotals[side].UnknownMobiles = static_cast<uint8_t>(mobiles);
 }
 
@@ -155,7 +156,7 @@ TEST(BombFlagOdds, EnclosureCategories) {
     // A struck Bomb's square closes like a Bomb even when it is empty now.
     NewBoard(gmClassic);
     Put(1, {"U.........", "B........."});
-    AIBoard.at(2, 1).BombStruck = 1;
+    Ctx().AIBoard.at(2, 1).BombStruck = 1;
     int kind = 0;
     EXPECT_EQ(FlagEnclosureCategory(1, 1, sdOpponent, kind), 5);
     // The AI's own pieces as the opponent sees them: row 10 is the AI's back row.
@@ -235,7 +236,7 @@ TEST(BombFlagOdds, IsolatedUnmovedPieceLooksLikeABomb) {
     NewBoard(gmClassic);
     Put(1, {"UU........", "..........", "....U....."});
     SetUnknown(sdOpponent, 1);
-    SideStatistics.MatchedPieces[rkBomb][sdOpponent] = 1;
+    Ctx().SideStatistics.MatchedPieces[rkBomb][sdOpponent] = 1;
     CalcAllBombFlagOdds();
     for (int x : {1, 2, 5}) EXPECT_EQ(UUWeightedOdds[x == 5 ? 3 : 1][x].Bomb, 0);
 }

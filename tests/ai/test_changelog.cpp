@@ -21,6 +21,7 @@
 #include "movefile.h"
 #include "paths.h"
 #include "platform.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ protected:
     // Report applies and records a move the way the exports do.
     static void Report(int x1, int y1, uint8_t moverRank, int x2, int y2, uint8_t targetRank, uint8_t moverSide) {
         const uint8_t otherSide = moverSide == sdAI ? sdOpponent : sdAI;
-        const uint8_t moverId = AIBoard.at(x1, y1).PieceId;
-        const uint8_t targetId = targetRank ? AIBoard.at(x2, y2).PieceId : 0;
+        const uint8_t moverId = Ctx().AIBoard.at(x1, y1).PieceId;
+        const uint8_t targetId = targetRank ? Ctx().AIBoard.at(x2, y2).PieceId : 0;
         if (targetRank == 0) {
             ImplementMove(x1, y1, x2, y2);
         } else {
@@ -75,7 +76,7 @@ protected:
         RecordMoveAndChanges(static_cast<uint8_t>(x1), static_cast<uint8_t>(y1), moverRank, moverId,
                              static_cast<uint8_t>(x2), static_cast<uint8_t>(y2), targetRank, targetId, moverSide,
                              otherSide);
-        ++AIMoveNumber;
+        ++Ctx().AIMoveNumber;
     }
 };
 
@@ -92,13 +93,13 @@ TEST_F(ChangeLogTest, StartBlockHoldsEveryPlaySquare) {
         EXPECT_EQ(r.X, i % 10 + 1);
         EXPECT_EQ(r.Y, i / 10 + 1);
         EXPECT_EQ(r.ChangeMove, 0);
-        EXPECT_EQ(std::memcmp(&r.SquareAfter, &AIBoard.at(r.X, r.Y), sizeof(TBoardSquare)), 0);
+        EXPECT_EQ(std::memcmp(&r.SquareAfter, &Ctx().AIBoard.at(r.X, r.Y), sizeof(TBoardSquare)), 0);
         EXPECT_FALSE(SquaresDiffer(r.SquareAfter, r.SquareBefore));
         EXPECT_EQ(std::memcmp(r.Reserved2, zeros, sizeof zeros), 0);
     }
     EXPECT_EQ(records[3 * 10 + 4].SquareAfter.Rank, 7);
-    EXPECT_EQ(std::memcmp(&PreviousBoard, &AIBoard, sizeof AIBoard), 0);
-    EXPECT_EQ(std::memcmp(&StartBoard, &AIBoard, sizeof AIBoard), 0);
+    EXPECT_EQ(std::memcmp(&PreviousBoard, &Ctx().AIBoard, sizeof Ctx().AIBoard), 0);
+    EXPECT_EQ(std::memcmp(&StartBoard, &Ctx().AIBoard, sizeof Ctx().AIBoard), 0);
 
     // Enhanced: 121 records, lakes included.
     AIGameMode = gmEnhanced;
@@ -126,8 +127,8 @@ TEST_F(ChangeLogTest, StartBlockCutOffByAFullDiskLeavesNoPartOfIt) {
 TEST_F(ChangeLogTest, PlainMoveRecordsTwoSquaresAndHistory) {
     Place(5, 4, sdOpponent, 7);
     StartChangeLog();
-    const TBoardSquare before = AIBoard.at(5, 4);
-    AIMoveNumber = 1;
+    const TBoardSquare before = Ctx().AIBoard.at(5, 4);
+    Ctx().AIMoveNumber = 1;
     Report(5, 4, 7, 5, 5, 0, sdOpponent);
 
     const std::vector<TMoveFileRecord> records = ReadRecords(AITempFileName);
@@ -145,7 +146,7 @@ TEST_F(ChangeLogTest, PlainMoveRecordsTwoSquaresAndHistory) {
     EXPECT_EQ(entered.SquareAfter.PieceId, SquareIndex(5, 4));
     EXPECT_EQ(entered.SquareBefore.Occupant, sdEmpty);
 
-    const TMoveRecord& move = AIMoveHistory[1];
+    const TMoveRecord& move = Ctx().AIMoveHistory[1];
     EXPECT_EQ(move.FromX, 5);
     EXPECT_EQ(move.FromY, 4);
     EXPECT_EQ(move.ToX, 5);
@@ -158,14 +159,14 @@ TEST_F(ChangeLogTest, PlainMoveRecordsTwoSquaresAndHistory) {
     EXPECT_EQ(move.Ratings[20], 120);
     EXPECT_EQ(AIPositionHistory[1].at(5, 5), SquareIndex(5, 4));
     EXPECT_EQ(AIPositionHistory[1].at(5, 4), 0);
-    EXPECT_EQ(std::memcmp(&PreviousBoard, &AIBoard, sizeof AIBoard), 0);
+    EXPECT_EQ(std::memcmp(&PreviousBoard, &Ctx().AIBoard, sizeof Ctx().AIBoard), 0);
 }
 
 TEST_F(ChangeLogTest, SnapshotKeepsTheElevenByElevenLayout) {
     for (int x = 1; x <= 10; ++x) Place(x, 10, sdAI, 4);
     for (int y = 1; y <= 10; ++y) Place(10, y, sdOpponent, 4);
     StartChangeLog();
-    AIMoveNumber = 1;
+    Ctx().AIMoveNumber = 1;
     Report(1, 10, 4, 1, 9, 0, sdAI);
     const TPositionSnapshot& snapshot = AIPositionHistory[1];
     for (int row = 0; row < 10; ++row) EXPECT_EQ(snapshot.Ids[row * 11 + 10], 0) << row;
@@ -177,17 +178,17 @@ TEST_F(ChangeLogTest, ReplayingFromAnEarlierMoveDropsTheLaterRecords) {
     Place(2, 2, sdOpponent, 4);
     Place(6, 7, sdAI, 4);
     StartChangeLog();
-    AIMoveNumber = 1;
+    Ctx().AIMoveNumber = 1;
     Report(2, 2, 4, 2, 3, 0, sdOpponent);
-    const TBoard afterMoveOne = AIBoard;
+    const TBoard afterMoveOne = Ctx().AIBoard;
     Report(6, 7, 4, 6, 6, 0, sdAI);
     Report(2, 3, 4, 2, 4, 0, sdOpponent);
     ASSERT_EQ(ReadRecords(AITempFileName).size(), 106u);
 
     // Back to move 2, as a restored position leaves it, and play a different move 2.
-    AIBoard = afterMoveOne;
+    Ctx().AIBoard = afterMoveOne;
     PreviousBoard = afterMoveOne;
-    AIMoveNumber = 2;
+    Ctx().AIMoveNumber = 2;
     Report(6, 7, 4, 5, 7, 0, sdAI);
     const std::vector<TMoveFileRecord> records = ReadRecords(AITempFileName);
     ASSERT_EQ(records.size(), 104u);
@@ -221,14 +222,14 @@ TEST_F(ChangeLogTest, OutOfRangeMoveNumberRecordsNothing) {
     Place(5, 4, sdOpponent, 7);
     StartChangeLog();
     for (int32_t n : {0, MaxMoves + 1}) {
-        AIMoveNumber = n;
+        Ctx().AIMoveNumber = n;
         RecordMoveAndChanges(5, 4, 7, 35, 5, 5, 0, 0, sdOpponent, sdAI);
     }
     EXPECT_EQ(ReadRecords(AITempFileName).size(), 100u);
-    AIMoveNumber = MaxMoves;
+    Ctx().AIMoveNumber = MaxMoves;
     ImplementMove(5, 4, 5, 5);
     RecordMoveAndChanges(5, 4, 7, 35, 5, 5, 0, 0, sdOpponent, sdAI);
-    EXPECT_EQ(AIMoveHistory[MaxMoves].FromX, 5);
+    EXPECT_EQ(Ctx().AIMoveHistory[MaxMoves].FromX, 5);
     EXPECT_EQ(ReadRecords(AITempFileName).size(), 102u);
 }
 
@@ -237,13 +238,13 @@ TEST_F(ChangeLogTest, UnwritableMoveFileKeepsTheHistory) {
     AITempFileName = AIDataFolder + "missing-folder/TavikAI.tmp";
     testing::internal::CaptureStderr();
     StartChangeLog();
-    AIMoveNumber = 1;
+    Ctx().AIMoveNumber = 1;
     Report(5, 4, 7, 5, 5, 0, sdOpponent);
     const std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_NE(messages.find("missing-folder"), std::string::npos);
-    EXPECT_EQ(AIMoveHistory[1].ToY, 5);
-    EXPECT_EQ(std::memcmp(&PreviousBoard, &AIBoard, sizeof AIBoard), 0);
-    EXPECT_EQ(AIMoveNumber, 2);
+    EXPECT_EQ(Ctx().AIMoveHistory[1].ToY, 5);
+    EXPECT_EQ(std::memcmp(&PreviousBoard, &Ctx().AIBoard, sizeof Ctx().AIBoard), 0);
+    EXPECT_EQ(Ctx().AIMoveNumber, 2);
 }
 
 // OpenHandles counts this process's open descriptors on the file (a deleted one still counts).
@@ -263,7 +264,7 @@ TEST_F(ChangeLogTest, MoveFileStaysOpenAndFollowsAReplacedOrDeletedFile) {
     Place(2, 2, sdOpponent, 4);
     Place(6, 7, sdAI, 4);
     StartChangeLog();
-    AIMoveNumber = 1;
+    Ctx().AIMoveNumber = 1;
     Report(2, 2, 4, 2, 3, 0, sdOpponent);
     Report(6, 7, 4, 6, 6, 0, sdAI);
     EXPECT_EQ(OpenHandles(AITempFileName), 1);
@@ -273,7 +274,7 @@ TEST_F(ChangeLogTest, MoveFileStaysOpenAndFollowsAReplacedOrDeletedFile) {
     const std::string part = AITempFileName + ".loading";
     WriteChangeMoves(part, {0, 0, 1, 1, 2, 2, 3});
     ASSERT_EQ(std::rename(part.c_str(), AITempFileName.c_str()), 0);
-    AIMoveNumber = 3;
+    Ctx().AIMoveNumber = 3;
     Report(2, 3, 4, 2, 4, 0, sdOpponent);
     std::vector<TMoveFileRecord> records = ReadRecords(AITempFileName);
     ASSERT_EQ(records.size(), 8u);
@@ -359,7 +360,7 @@ TEST_F(ChangeLogTest, HeartbeatOnlyWhenEnabled) {
 TEST_F(ChangeLogTest, FillInRealRanksFromTheStartBoard) {
     Place(3, 2, sdOpponent, 0);
     StartChangeLog();
-    AIMoveNumber = 1;
+    Ctx().AIMoveNumber = 1;
     Report(3, 2, 0, 3, 3, 0, sdOpponent);
     StartBoard.at(3, 2).Rank = 6;
     FillInRealRanks();

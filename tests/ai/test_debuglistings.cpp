@@ -20,6 +20,7 @@
 #include "searchfixture.h"
 #include "searchpasses.h"
 #include "threats.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -115,8 +116,8 @@ protected:
         DebugEnabled = static_cast<uint8_t>(debug);
         TResult r{{0, 0, 0, 0}, 0, 0};
         GetAIMove(&r.Squares[0], &r.Squares[1], &r.Squares[2], &r.Squares[3]);
-        r.Positions = SearchState.PositionsSearched;
-        r.Best = SearchState.BestRatings[1];
+        r.Positions = Ctx().SearchState.PositionsSearched;
+        r.Best = Ctx().SearchState.BestRatings[1];
         return r;
     }
 };
@@ -187,10 +188,10 @@ TEST_F(DebugListingsTest, SearchWritesDumpPlyListingsAndTotalsInOrder) {
     EXPECT_EQ(lines[sorted], "SORTED MOVES FOR PLY:   1" + std::string(13, ' ') +
                                  "Att T-F T-B T-U T-M F-P B-P AUU AGP Rev LPE E-T F-S Zug C-A C-D C-O C-F TER  Net  F "
                                  "T S S P");
-    EXPECT_EQ(lines[sorted + 1 + SearchState.MoveCounts[1]], "");
-    const int processed = SearchState.Counters.Processed[1];
+    EXPECT_EQ(lines[sorted + 1 + Ctx().SearchState.MoveCounts[1]], "");
+    const int processed = Ctx().SearchState.Counters.Processed[1];
     // Below the last ply every examined move is expanded: one best line each.
-    const int expanded = SearchState.Counters.Recursed[1];
+    const int expanded = Ctx().SearchState.Counters.Recursed[1];
     EXPECT_GT(expanded, 0);
     EXPECT_EQ(Count(lines, "PLY  1 BEST SEQUENCE"), expanded);
     EXPECT_EQ(Count(lines, std::string(38, '-')), expanded);
@@ -198,7 +199,7 @@ TEST_F(DebugListingsTest, SearchWritesDumpPlyListingsAndTotalsInOrder) {
               "PROCESSED MOVES FOR PLY:    1" + FormatInt(processed, 12) + " AVERAGE: " + FormatReal(processed, 9, 1));
 
     // The route searches were counted, so their per-search line is there; the fake clock stood still.
-    EXPECT_GT(SearchState.Counters.TotalRouteSearches, 0);
+    EXPECT_GT(Ctx().SearchState.Counters.TotalRouteSearches, 0);
     EXPECT_EQ(Count(lines, "ROUTE EVAL FROM PER SEARCH   "), 1);
     EXPECT_EQ(lines[Find(lines, "ELAPSED TIME")], "ELAPSED TIME                " + std::string(9, ' ') + "0.00");
 
@@ -207,7 +208,7 @@ TEST_F(DebugListingsTest, SearchWritesDumpPlyListingsAndTotalsInOrder) {
     Search(1, 1);
     const std::vector<std::string> again = ReadListing();
     EXPECT_EQ(Count(again, "BLUFF DEFENSE:"), 1);
-    EXPECT_EQ(Count(again, "SORTED MOVES FOR PLY:   2"), SearchState.Counters.Recursed[1]);
+    EXPECT_EQ(Count(again, "SORTED MOVES FOR PLY:   2"), Ctx().SearchState.Counters.Recursed[1]);
 }
 
 TEST_F(DebugListingsTest, DebuggingChangesNothingInTheSearch) {
@@ -249,7 +250,7 @@ TEST_F(DebugListingsTest, RouteListingsFollowDebugRoutesAndTheLastPly) {
         DebugRoutes = static_cast<uint8_t>(c.Routes);
         Search(1, 2);
         int listed = 0;
-        for (int p = 1; p <= c.DeepestListed; ++p) listed += p == 1 ? 1 : SearchState.Counters.Recursed[p - 1];
+        for (int p = 1; p <= c.DeepestListed; ++p) listed += p == 1 ? 1 : Ctx().SearchState.Counters.Recursed[p - 1];
         const std::vector<std::string> lines = ReadListing();
         EXPECT_EQ(Count(lines, "THREATS AGAINST OPPONENT FLAG:"), listed);
         EXPECT_EQ(Count(lines, "THREAT ROUTES AGAINST AI UUS: (unused)"), listed);
@@ -263,7 +264,7 @@ protected:
         DebugListingsTest::SetUp();
         DebugEnabled = 1;
         OpenDebugFile();
-        SearchState.MaxPly = 3;
+        Ctx().SearchState.MaxPly = 3;
     }
     static TSearchMove Move(int position, int fx, int fy, int tx, int ty, int rank, int target, int net) {
         TSearchMove m{};
@@ -318,25 +319,25 @@ TEST_F(DebugListingsPlyTest, MoveSequenceEndsAtTheLastRankedEntry) {
 }
 
 TEST_F(DebugListingsPlyTest, SortedMovesShowTheToThreatOnlyWhereTheMoverStands) {
-    SearchState.Ply = 1;
+    Ctx().SearchState.Ply = 1;
     DebugLastPly = 1;
-    SearchState.MoveCounts[1] = 2;
-    TSearchMove& win = SearchState.MoveLists[1][1];
+    Ctx().SearchState.MoveCounts[1] = 2;
+    TSearchMove& win = Ctx().SearchState.MoveLists[1][1];
     win = Move(0, 5, 9, 5, 8, rkMajor, rkCaptain, 120);
     win.PredictedResult = arWin;
     win.FromThreat = 1;
     win.ToThreat = 128 + 3;   // the letter is taken modulo 128
     win.SortCategory = scFlagCapture;
-    TSearchMove& lose = SearchState.MoveLists[1][2];
+    TSearchMove& lose = Ctx().SearchState.MoveLists[1][2];
     lose = Move(0, 1, 9, 1, 8, rkScout, rkMarshal, -80);
     lose.PredictedResult = arLose;
     lose.ToThreat = 5;
     lose.SortCategory = scLosing;
     lose.SearchStatus = ssSkipped;
-    SearchState.SortedMoves[1][1] = 2;   // sorted order: the losing move first
-    SearchState.SortedMoves[1][2] = 1;
+    Ctx().SearchState.SortedMoves[1][1] = 2;   // sorted order: the losing move first
+    Ctx().SearchState.SortedMoves[1][2] = 1;
     DumpSortedMoves();
-    SearchState.Ply = 2;   // beyond DebugLastPly: nothing
+    Ctx().SearchState.Ply = 2;   // beyond DebugLastPly: nothing
     DumpSortedMoves();
     const std::vector<std::string> lines = Close();
     ASSERT_EQ(lines.size(), 5u);
@@ -347,27 +348,27 @@ TEST_F(DebugListingsPlyTest, SortedMovesShowTheToThreatOnlyWhereTheMoverStands) 
 }
 
 TEST_F(DebugListingsPlyTest, CodeLinesAndCountsByPly) {
-    SearchState.Ply = 1;
+    Ctx().SearchState.Ply = 1;
     SearchPasses::LogRuleViolation(3, 2, 3, 2, 4);
     SearchPasses::LogFlawedSequence(6);
     WriteCodeLine(dcConverted, 9, 10, 1, 9, 1);
     WriteCodeLine(dcFlawedMove, 8, 1, 2, 3, 4);
-    SearchState.Ply = 2;   // counted, not listed
+    Ctx().SearchState.Ply = 2;   // counted, not listed
     SearchPasses::LogRuleViolation(1, 1, 1, 1, 2);
     const std::vector<std::string> lines = Close();
     EXPECT_EQ(lines, (std::vector<std::string>{"RULE VIOLATION CODE  3 AT PLY  1 ( 2, 3) TO ( 2, 4)",
                                                "FLAWED SEQUENCE CODE  6 AT PLY  1",
                                                "CONVERTED MOVE CODE  9 AT PLY  1 (10, 1) TO ( 9, 1)",
                                                "FLAWED MOVE CODE     8 AT PLY  1 ( 1, 2) TO ( 3, 4)"}));
-    EXPECT_EQ(SearchState.Counters.RuleViolations[2][1], 1);
-    EXPECT_EQ(SearchState.Counters.TotalRuleViolations[1], 1);
+    EXPECT_EQ(Ctx().SearchState.Counters.RuleViolations[2][1], 1);
+    EXPECT_EQ(Ctx().SearchState.Counters.TotalRuleViolations[1], 1);
 }
 
 TEST_F(DebugListingsPlyTest, BestSequenceJoinsTheCurrentLineAndTheReply) {
-    SearchState.Ply = 1;
-    SearchState.CurrentLine[1] = Move(4, 5, 9, 5, 8, rkMajor, 0, 30);
-    SearchState.Counters.TotalRecursed = 25;
-    SearchState.Counters.RecursedAtRootMove = 20;
+    Ctx().SearchState.Ply = 1;
+    Ctx().SearchState.CurrentLine[1] = Move(4, 5, 9, 5, 8, rkMajor, 0, 30);
+    Ctx().SearchState.Counters.TotalRecursed = 25;
+    Ctx().SearchState.Counters.RecursedAtRootMove = 20;
     TSearchLine child{};
     child[1] = Move(9, 1, 1, 1, 1, rkMarshal, 0, 999);   // overwritten by the current line
     child[2] = Move(2, 5, 2, 5, 3, rkCaptain, 0, 10);
@@ -383,7 +384,7 @@ TEST_F(DebugListingsPlyTest, BestSequenceJoinsTheCurrentLineAndTheReply) {
 }
 
 TEST_F(DebugListingsPlyTest, TotalsAverageOverThePlyBeforeAndSkipEmptyRatios) {
-    TSearchCounters& c = SearchState.Counters;
+    TSearchCounters& c = Ctx().SearchState.Counters;
     c.Processed[1] = 4;
     c.Processed[2] = 0;
     c.Recursed[1] = 4;
@@ -394,7 +395,7 @@ TEST_F(DebugListingsPlyTest, TotalsAverageOverThePlyBeforeAndSkipEmptyRatios) {
     c.SortHigh[3][shDraw] = 5;
     c.SortHigh[4][shDraw] = 100;   // beyond MaxPly: not summed
     FakeMilliseconds = 2000;      // two seconds since the search started at 0
-    SearchState.RouteMilliseconds = 500;
+    Ctx().SearchState.RouteMilliseconds = 500;
     DumpSearchTotals();
     const std::vector<std::string> lines = Close();
     auto line = [&](const std::string& prefix) {
@@ -419,8 +420,8 @@ TEST_F(DebugListingsTest, KnowledgeDumpMapsAndLines) {
     NewSearchBoard(gmEnhanced);
     ASSERT_EQ(AIBoardRows, 11);
     PlaceAI(3, 11, rkMajor).BelievedRank = rkMajor;   // known to the opponent
-    AIBoard.at(3, 11).Status = ksKnown;
-    AIBoard.at(3, 11).PossibleRanks[4 - 1] = 1;
+    Ctx().AIBoard.at(3, 11).Status = ksKnown;
+    Ctx().AIBoard.at(3, 11).PossibleRanks[4 - 1] = 1;
     PlaceAI(4, 11, rkMajor).PossibleRanks[4 - 1] = 1;
     AIFlagBombedIn = 1;
     OpponentFlagBombedIn = 0;
@@ -469,13 +470,13 @@ TEST_F(DebugListingsTest, KnowledgeDumpMapsAndLines) {
 }
 
 TEST_F(DebugListingsTest, RouteListingLines) {
-    std::memset(FlagThreatCounts, 0, sizeof FlagThreatCounts);
-    std::memset(FlagProtectionCounts, 0, sizeof FlagProtectionCounts);
-    std::memset(MobileCounts, 0, sizeof MobileCounts);
-    std::memset(BombThreatCounts, 0, sizeof BombThreatCounts);
-    std::memset(BombProtectionCounts, 0, sizeof BombProtectionCounts);
-    FlagThreatCounts[sdAI] = 1;
-    TThreat& t = FlagThreats[sdAI][1];
+    std::memset(Ctx().FlagThreatCounts, 0, sizeof Ctx().FlagThreatCounts);
+    std::memset(Ctx().FlagProtectionCounts, 0, sizeof Ctx().FlagProtectionCounts);
+    std::memset(Ctx().MobileCounts, 0, sizeof Ctx().MobileCounts);
+    std::memset(Ctx().BombThreatCounts, 0, sizeof Ctx().BombThreatCounts);
+    std::memset(Ctx().BombProtectionCounts, 0, sizeof Ctx().BombProtectionCounts);
+    Ctx().FlagThreatCounts[sdAI] = 1;
+    TThreat& t = Ctx().FlagThreats[sdAI][1];
     t = TThreat{};
     t.AttackerRank = 8;
     t.AttackerX = 3;
@@ -490,8 +491,8 @@ TEST_F(DebugListingsTest, RouteListingLines) {
     t.StrongerSlackInterceptors = 0;
     t.InterceptValue = -45;
     // A released entry (no longer active) is still listed.
-    FlagProtectionCounts[sdOpponent] = 1;
-    TProtection& p = FlagProtections[sdOpponent][1];
+    Ctx().FlagProtectionCounts[sdOpponent] = 1;
+    TProtection& p = Ctx().FlagProtections[sdOpponent][1];
     p = TProtection{};
     p.DefenderRank = 5;
     p.DefenderX = 4;
@@ -502,12 +503,12 @@ TEST_F(DebugListingsTest, RouteListingLines) {
     p.InterceptY = 4;
     p.InterceptDistance = 3;
     p.Slack = 1;
-    MobileCounts[sdAI] = 1;
-    MobileList[1][sdAI] = TMobileEntry{};
-    MobileList[1][sdAI].Rank = 8;
-    MobileList[1][sdAI].X = 3;
-    MobileList[1][sdAI].Y = 7;
-    TPieceAnalysis& a = PieceAnalyses[7][3];
+    Ctx().MobileCounts[sdAI] = 1;
+    Ctx().MobileList[1][sdAI] = TMobileEntry{};
+    Ctx().MobileList[1][sdAI].Rank = 8;
+    Ctx().MobileList[1][sdAI].X = 3;
+    Ctx().MobileList[1][sdAI].Y = 7;
+    TPieceAnalysis& a = Ctx().PieceAnalyses[7][3];
     a = TPieceAnalysis{};
     a.HasFlagThreat = 1;
     a.FlagTargetX = 4;

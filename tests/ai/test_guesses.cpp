@@ -12,14 +12,15 @@
 #include "guesses.h"
 #include "implementmove.h"
 #include "mode.h"
+#include "searchcontext.h"
 
 namespace {
 
 // An empty Classic board at move 1 with no piece counted, debugging off.
 void NewBoard() {
     ResetGameOf(gmClassic);
-    std::memset(&AIRemainingPieces, 0, sizeof AIRemainingPieces);
-    std::memset(&SideStatistics, 0, sizeof SideStatistics);
+    std::memset(&Ctx().AIRemainingPieces, 0, sizeof Ctx().AIRemainingPieces);
+    std::memset(&Ctx().SideStatistics, 0, sizeof Ctx().SideStatistics);
     std::memset(SideTotals, 0, sizeof SideTotals);
     DebugEnabled = 0;
     Aggression = 0;
@@ -27,25 +28,25 @@ void NewBoard() {
 
 // Opponent piece of true rank `rank` (counted as alive) that the AI believes to be `believed`.
 TBoardSquare& Opp(int x, int y, int rank, int believed = rkUnknownUnmoved, int status = ksNone, int moves = 0) {
-    TBoardSquare& s = AIBoard.at(x, y);
+    TBoardSquare& s = Ctx().AIBoard.at(x, y);
     s.Occupant = sdOpponent;
     s.Rank = static_cast<uint8_t>(rank);
     s.BelievedRank = static_cast<uint8_t>(believed);
     s.Status = static_cast<uint8_t>(status);
     s.MoveCount = moves;
     s.PieceId = static_cast<uint8_t>(x + (y - 1) * 10);
-    if (rank >= 1 && rank <= 12) ++AIRemainingPieces.of(rank, sdOpponent);
+    if (rank >= 1 && rank <= 12) ++Ctx().AIRemainingPieces.of(rank, sdOpponent);
     return s;
 }
 
 TBoardSquare& AI(int x, int y, int rank, int moves = 0) {
-    TBoardSquare& s = AIBoard.at(x, y);
+    TBoardSquare& s = Ctx().AIBoard.at(x, y);
     s.Occupant = sdAI;
     s.Rank = static_cast<uint8_t>(rank);
     s.BelievedRank = moves ? rkUnknownMoved : rkUnknownUnmoved;
     s.MoveCount = moves;
     s.PieceId = static_cast<uint8_t>(x + (y - 1) * 10);
-    ++AIRemainingPieces.of(rank, sdAI);
+    ++Ctx().AIRemainingPieces.of(rank, sdAI);
     if (rank == rkFlag) AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
     return s;
 }
@@ -107,19 +108,19 @@ TEST(GuessesMostCommonUnknownRank, Choice) {
 
 TEST(GuessesSetGuess, FieldsStatisticsAndMessage) {
     NewBoard();
-    AIMoveNumber = 12;
+    Ctx().AIMoveNumber = 12;
     Opp(3, 2, 0, rkUnknownMoved, ksNone, 2);
     DebugEnabled = 1;
     const std::string shown = Shown([] { SetGuess(4, 5, 3, 2, ksProtector); });
-    const TBoardSquare& s = AIBoard.at(3, 2);
+    const TBoardSquare& s = Ctx().AIBoard.at(3, 2);
     EXPECT_EQ(s.BelievedRank, 4);
     EXPECT_EQ(s.Status, ksProtector);
     EXPECT_EQ(s.GuessBound, 5);
     EXPECT_EQ(s.GuessMove, 12);
     EXPECT_NE(shown.find("Guess: 4 at (3, 2) Protector"), std::string::npos) << shown;
-    EXPECT_EQ(SideStatistics.GuessedPieces[4][sdOpponent], 1);
+    EXPECT_EQ(Ctx().SideStatistics.GuessedPieces[4][sdOpponent], 1);
     // A guessed Four beats the AI's ranks 5..10.
-    for (int rank = 1; rank <= 10; ++rank) EXPECT_EQ(SideStatistics.GuessedBeatMe[rank][sdAI], rank >= 5 ? 1 : 0) << rank;
+    for (int rank = 1; rank <= 10; ++rank) EXPECT_EQ(Ctx().SideStatistics.GuessedBeatMe[rank][sdAI], rank >= 5 ? 1 : 0) << rank;
 }
 
 TEST(GuessesRecount, SpyKnownAndMatched) {
@@ -131,16 +132,16 @@ TEST(GuessesRecount, SpyKnownAndMatched) {
     mine.BelievedRank = 7;
     mine.Status = ksSpeculative;
     RecountGuessStatistics();
-    EXPECT_EQ(SideStatistics.GuessedPieces[10][sdOpponent], 1);
-    EXPECT_EQ(SideStatistics.GuessedPieces[3][sdOpponent], 1);  // the matched Three counts, the known one not
-    EXPECT_EQ(SideStatistics.GuessedPieces[7][sdAI], 1);
+    EXPECT_EQ(Ctx().SideStatistics.GuessedPieces[10][sdOpponent], 1);
+    EXPECT_EQ(Ctx().SideStatistics.GuessedPieces[3][sdOpponent], 1);  // the matched Three counts, the known one not
+    EXPECT_EQ(Ctx().SideStatistics.GuessedPieces[7][sdAI], 1);
     // AI rank 1 is beaten by the guessed Spy only; rank 4 by the matched Three; rank 8 by the Three too.
-    EXPECT_EQ(SideStatistics.GuessedBeatMe[1][sdAI], 1);
-    EXPECT_EQ(SideStatistics.GuessedBeatMe[3][sdAI], 0);
-    EXPECT_EQ(SideStatistics.GuessedBeatMe[4][sdAI], 1);
-    EXPECT_EQ(SideStatistics.GuessedBeatMe[10][sdAI], 1);
-    EXPECT_EQ(SideStatistics.GuessedBeatMe[8][sdOpponent], 1);   // the AI's Seven beats 8..10
-    EXPECT_EQ(SideStatistics.GuessedBeatMe[7][sdOpponent], 0);
+    EXPECT_EQ(Ctx().SideStatistics.GuessedBeatMe[1][sdAI], 1);
+    EXPECT_EQ(Ctx().SideStatistics.GuessedBeatMe[3][sdAI], 0);
+    EXPECT_EQ(Ctx().SideStatistics.GuessedBeatMe[4][sdAI], 1);
+    EXPECT_EQ(Ctx().SideStatistics.GuessedBeatMe[10][sdAI], 1);
+    EXPECT_EQ(Ctx().SideStatistics.GuessedBeatMe[8][sdOpponent], 1);   // the AI's Seven beats 8..10
+    EXPECT_EQ(Ctx().SideStatistics.GuessedBeatMe[7][sdOpponent], 0);
 }
 
 TEST(GuessesUnguess, MatchedNeedsForce) {
@@ -148,25 +149,25 @@ TEST(GuessesUnguess, MatchedNeedsForce) {
     Opp(4, 2, 0, 5, ksMatched, 0).GuessBound = 5;
     DebugEnabled = 1;
     std::string shown = Shown([] { Unguess(4, 2, false, " why"); });
-    EXPECT_EQ(AIBoard.at(4, 2).Status, ksMatched);
-    EXPECT_EQ(AIBoard.at(4, 2).BelievedRank, 5);
+    EXPECT_EQ(Ctx().AIBoard.at(4, 2).Status, ksMatched);
+    EXPECT_EQ(Ctx().AIBoard.at(4, 2).BelievedRank, 5);
     EXPECT_EQ(shown, "");
     shown = Shown([] { Unguess(4, 2, true, " why"); });
-    const TBoardSquare& s = AIBoard.at(4, 2);
+    const TBoardSquare& s = Ctx().AIBoard.at(4, 2);
     EXPECT_EQ(s.Status, ksNone);
     EXPECT_EQ(s.BelievedRank, rkUnknownUnmoved);
     EXPECT_EQ(s.GuessBound, 0);
     EXPECT_EQ(s.GuessMove, 0);
     EXPECT_NE(shown.find("Unguess 5 at (4, 2)  why"), std::string::npos) << shown;
-    EXPECT_EQ(SideStatistics.GuessedPieces[5][sdOpponent], 0);
+    EXPECT_EQ(Ctx().SideStatistics.GuessedPieces[5][sdOpponent], 0);
 }
 
 TEST(GuessesUnguess, MovedPieceBecomesUnknownMoved) {
     NewBoard();
     Opp(4, 2, 0, 6, ksIgnorer, 3).GuessMove = 7;
     Unguess(4, 2, false, "");
-    EXPECT_EQ(AIBoard.at(4, 2).BelievedRank, rkUnknownMoved);
-    EXPECT_EQ(AIBoard.at(4, 2).Status, ksNone);
+    EXPECT_EQ(Ctx().AIBoard.at(4, 2).BelievedRank, rkUnknownMoved);
+    EXPECT_EQ(Ctx().AIBoard.at(4, 2).Status, ksNone);
 }
 
 TEST(GuessesReguess, BoundAndCounts) {
@@ -188,12 +189,12 @@ TEST(GuessesReguess, BoundAndCounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewBoard();
-        AIMoveNumber = 40;
+        Ctx().AIMoveNumber = 40;
         TBoardSquare& s = Opp(5, 3, 0, 7, ksMatched, 2);
         s.GuessBound = static_cast<uint8_t>(c.bound);
         s.GuessMove = 10;
         if (c.impossible) s.PossibleRanks[c.impossible - 1] = 0;
-        for (int r = 1; r <= 10; ++r) SideStatistics.UnknownPieces[r][sdOpponent] = static_cast<uint8_t>(c.unknown[r]);
+        for (int r = 1; r <= 10; ++r) Ctx().SideStatistics.UnknownPieces[r][sdOpponent] = static_cast<uint8_t>(c.unknown[r]);
         Reguess(5, 3, " test");
         EXPECT_EQ(s.BelievedRank, c.expected);
         if (c.expected != rkUnknownMoved) {
@@ -208,7 +209,7 @@ TEST(GuessesReguess, BoundAndCounts) {
 
 TEST(GuessesMakeInitialGuesses, MovedPiecesOnly) {
     NewBoard();
-    AIMoveNumber = 20;
+    Ctx().AIMoveNumber = 20;
     AI(5, 10, rkFlag);
     AI(2, 8, 6, 3);                                   // moved AI piece without a belief
     TBoardSquare& knownAI = AI(3, 8, 2, 1);
@@ -218,25 +219,25 @@ TEST(GuessesMakeInitialGuesses, MovedPiecesOnly) {
     Opp(1, 1, 0, rkUnknownMoved, ksNone, 1);          // far away
     Opp(2, 1, 0);                                      // never moved
     Opp(3, 1, 0, 4, ksProtector, 2);                   // already believed
-    AIBoard.at(5, 6).PossibleRanks[rkMiner - 1] = 1;
+    Ctx().AIBoard.at(5, 6).PossibleRanks[rkMiner - 1] = 1;
     SideTotals[sdAI].UnknownUnmovedPieces = 15;
     DebugEnabled = 1;
     const std::string shown = Shown([] { MakeInitialGuesses(); });
 
-    const TBoardSquare& mine = AIBoard.at(2, 8);
+    const TBoardSquare& mine = Ctx().AIBoard.at(2, 8);
     EXPECT_EQ(mine.Status, ksSpeculative);
     EXPECT_EQ(mine.BelievedRank, 6);
     EXPECT_EQ(mine.GuessBound, 6);
     EXPECT_EQ(knownAI.Status, ksKnown);
-    EXPECT_EQ(AIBoard.at(5, 6).Status, ksOneMove);
-    EXPECT_EQ(AIBoard.at(5, 6).BelievedRank, rkMiner);
-    EXPECT_EQ(AIBoard.at(5, 6).GuessBound, rkMiner);
-    EXPECT_EQ(AIBoard.at(1, 1).Status, ksSpeculative);
-    EXPECT_EQ(AIBoard.at(1, 1).BelievedRank, 7);       // no true ranks sent
-    EXPECT_EQ(AIBoard.at(1, 1).GuessBound, 255);
-    EXPECT_EQ(AIBoard.at(2, 1).Status, ksNone);
-    EXPECT_EQ(AIBoard.at(3, 1).BelievedRank, 4);
-    EXPECT_EQ(AIBoard.at(3, 1).Status, ksProtector);
+    EXPECT_EQ(Ctx().AIBoard.at(5, 6).Status, ksOneMove);
+    EXPECT_EQ(Ctx().AIBoard.at(5, 6).BelievedRank, rkMiner);
+    EXPECT_EQ(Ctx().AIBoard.at(5, 6).GuessBound, rkMiner);
+    EXPECT_EQ(Ctx().AIBoard.at(1, 1).Status, ksSpeculative);
+    EXPECT_EQ(Ctx().AIBoard.at(1, 1).BelievedRank, 7);       // no true ranks sent
+    EXPECT_EQ(Ctx().AIBoard.at(1, 1).GuessBound, 255);
+    EXPECT_EQ(Ctx().AIBoard.at(2, 1).Status, ksNone);
+    EXPECT_EQ(Ctx().AIBoard.at(3, 1).BelievedRank, 4);
+    EXPECT_EQ(Ctx().AIBoard.at(3, 1).Status, ksProtector);
     // Boxes for the two opponent guesses only.
     EXPECT_EQ(shown.find("(2, 8)"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Guess: 8 at (5, 6) One move"), std::string::npos) << shown;
@@ -262,25 +263,25 @@ TEST(GuessesMakeInitialGuesses, NoMinerGuessWhileTheFlagIsWellGuarded) {
         Opp(5, 6, 0, rkUnknownMoved, ksNone, 1).PossibleRanks[rkMiner - 1] = c.minerPossible;
         SideTotals[sdAI].UnknownUnmovedPieces = static_cast<uint8_t>(c.aiUnknownUnmoved);
         MakeInitialGuesses();
-        EXPECT_EQ(AIBoard.at(5, 6).Status, c.expectedStatus);
+        EXPECT_EQ(Ctx().AIBoard.at(5, 6).Status, c.expectedStatus);
     }
 }
 
 TEST(GuessesUpkeep, DropSpeculativeOnceConfidentGuessesCoverTheRank) {
     NewBoard();
-    AIMoveNumber = 3;
+    Ctx().AIMoveNumber = 3;
     Opp(1, 1, 0, 5, ksSpeculative, 1);
     Opp(2, 1, 0, 5, ksRoutePersist, 1);
     Opp(3, 1, 0, 6, ksSpeculative, 1);
     Opp(4, 1, 0, 6, ksRoutePersist, 0);               // unmoved: does not cover rank 6
-    SideStatistics.UnknownPieces[5][sdOpponent] = 1;
-    SideStatistics.UnknownPieces[6][sdOpponent] = 1;
+    Ctx().SideStatistics.UnknownPieces[5][sdOpponent] = 1;
+    Ctx().SideStatistics.UnknownPieces[6][sdOpponent] = 1;
     EXPECT_EQ(CountConfidentGuesses(5), 1);
     EXPECT_EQ(CountConfidentGuesses(6), 0);
     DropSpeculativeGuesses();
-    EXPECT_EQ(AIBoard.at(1, 1).Status, ksNone);
-    EXPECT_EQ(AIBoard.at(1, 1).BelievedRank, rkUnknownMoved);
-    EXPECT_EQ(AIBoard.at(3, 1).BelievedRank, 6);
+    EXPECT_EQ(Ctx().AIBoard.at(1, 1).Status, ksNone);
+    EXPECT_EQ(Ctx().AIBoard.at(1, 1).BelievedRank, rkUnknownMoved);
+    EXPECT_EQ(Ctx().AIBoard.at(3, 1).BelievedRank, 6);
 }
 
 TEST(GuessesUpkeep, DropUnmovedSameRankGuess) {
@@ -299,12 +300,12 @@ TEST(GuessesUpkeep, DropUnmovedSameRankGuess) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewBoard();
-        AIRemainingPieces.of(2, sdOpponent) = 1;
-        AIRemainingPieces.of(5, sdOpponent) = 4;
+        Ctx().AIRemainingPieces.of(2, sdOpponent) = 1;
+        Ctx().AIRemainingPieces.of(5, sdOpponent) = 4;
         Opp(1, 3, 0, c.rank, c.coverStatus, 2);
         Opp(2, 1, 0, c.rank, ksProtector, 0);
         DropUnmovedSameRankGuesses();
-        EXPECT_EQ(AIBoard.at(2, 1).Status == ksNone, c.dropped);
+        EXPECT_EQ(Ctx().AIBoard.at(2, 1).Status == ksNone, c.dropped);
     }
 }
 
@@ -312,12 +313,12 @@ TEST(GuessesUpkeep, UpdateGuessesRulesFromMoveSix) {
     for (int move : {5, 6}) {
         SCOPED_TRACE(move);
         NewBoard();
-        AIMoveNumber = move;
+        Ctx().AIMoveNumber = move;
         AI(5, 10, rkFlag);
         AI(5, 7, 3).BelievedRank = 3;
-        AIBoard.at(5, 7).Status = ksKnown;
+        Ctx().AIBoard.at(5, 7).Status = ksKnown;
         Opp(5, 6, 0, rkUnknownMoved, ksNone, 1);           // walked up to the known Three
-        TMoveRecord& last = AIMoveHistory[move - 1];
+        TMoveRecord& last = Ctx().AIMoveHistory[move - 1];
         last = TMoveRecord{};
         last.MoverSide = sdOpponent;
         last.FromX = 5;
@@ -326,20 +327,20 @@ TEST(GuessesUpkeep, UpdateGuessesRulesFromMoveSix) {
         last.ToY = 6;
         Opp(1, 1, 0, 6, ksSpeculative, 1);                 // rank 6 has no unknown piece left
         SideTotals[sdAI].UnknownUnmovedPieces = 30;
-        SideStatistics.UnknownPieces[2][sdOpponent] = 1;
-        SideStatistics.UnknownPieces[7][sdOpponent] = 3;
+        Ctx().SideStatistics.UnknownPieces[2][sdOpponent] = 1;
+        Ctx().SideStatistics.UnknownPieces[7][sdOpponent] = 3;
         UpdateGuesses();
         if (move < 6) {
             // No rule reads the last move yet: the walker gets only its initial Speculative guess.
-            EXPECT_EQ(AIBoard.at(5, 6).Status, ksSpeculative);
-            EXPECT_EQ(AIBoard.at(5, 6).BelievedRank, 7);
+            EXPECT_EQ(Ctx().AIBoard.at(5, 6).Status, ksSpeculative);
+            EXPECT_EQ(Ctx().AIBoard.at(5, 6).BelievedRank, 7);
         } else {
             // The approach rule takes it for a piece that beats the Three.
-            EXPECT_EQ(AIBoard.at(5, 6).Status, ksIgnorer);
-            EXPECT_EQ(AIBoard.at(5, 6).BelievedRank, 2);
+            EXPECT_EQ(Ctx().AIBoard.at(5, 6).Status, ksIgnorer);
+            EXPECT_EQ(Ctx().AIBoard.at(5, 6).BelievedRank, 2);
         }
         // Either way the stale Speculative Six was dropped and guessed afresh.
-        EXPECT_EQ(AIBoard.at(1, 1).Status, ksSpeculative);
-        EXPECT_EQ(AIBoard.at(1, 1).BelievedRank, 7);
+        EXPECT_EQ(Ctx().AIBoard.at(1, 1).Status, ksSpeculative);
+        EXPECT_EQ(Ctx().AIBoard.at(1, 1).BelievedRank, 7);
     }
 }

@@ -11,6 +11,7 @@
 #include "mode.h"
 #include "movecalc.h"
 #include "piecevalues.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -26,12 +27,12 @@ void NewBoard(int mode = gmClassic) {
     PowerSquaresSetting = 2;
     DebugEnabled = 0;
     AIFlagBombedIn = 0;
-    std::memset(&SideStatistics, 0, sizeof SideStatistics);
+    std::memset(&Ctx().SideStatistics, 0, sizeof Ctx().SideStatistics);
     std::memset(SideTotals, 0, sizeof SideTotals);
     std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
     std::memset(UUMobileRankOdds, 0, sizeof UUMobileRankOdds);
-    for (int r = 1; r <= 10; ++r) SideStatistics.UnknownPieces[r][sdOpponent] = 1;
-    AIMoveNumber = 20;
+    for (int r = 1; r <= 10; ++r) Ctx().SideStatistics.UnknownPieces[r][sdOpponent] = 1;
+    Ctx().AIMoveNumber = 20;
     GainKind = 0;
     GainValue = 0;
     GainPieceId = EscapedThreat = ThreatenerId = 0;
@@ -39,7 +40,7 @@ void NewBoard(int mode = gmClassic) {
 }
 
 TBoardSquare& Put(int x, int y, int side, int rank, int believed, int status, int moveCount) {
-    TBoardSquare& s = AIBoard.at(x, y);
+    TBoardSquare& s = Ctx().AIBoard.at(x, y);
     s.Occupant = static_cast<uint8_t>(side);
     s.Rank = static_cast<uint8_t>(rank);
     s.BelievedRank = static_cast<uint8_t>(believed);
@@ -61,7 +62,7 @@ TBoardSquare& Opp(int x, int y, int believed, int status = ksNone, int moveCount
 
 void Record(int n, int side, int fromX, int fromY, int toX, int toY, int outcome = mrNoAttack, int moverRank = 0,
             int targetRank = 0) {
-    TMoveRecord& m = AIMoveHistory[n];
+    TMoveRecord& m = Ctx().AIMoveHistory[n];
     m = {};
     m.MoverSide = static_cast<uint8_t>(side);
     m.FromX = static_cast<uint8_t>(fromX);
@@ -76,12 +77,12 @@ void Record(int n, int side, int fromX, int fromY, int toX, int toY, int outcome
 // OpponentMoved records the opponent's last move and puts the mover on its destination.
 TBoardSquare& OpponentMoved(int fromX, int fromY, int toX, int toY, int believed = rkUnknownMoved,
                             int status = ksNone) {
-    Record(AIMoveNumber - 1, sdOpponent, fromX, fromY, toX, toY);
+    Record(Ctx().AIMoveNumber - 1, sdOpponent, fromX, fromY, toX, toY);
     return Opp(toX, toY, believed, status, 3);
 }
 
 void DefaultLastMoves() {
-    Record(AIMoveNumber - 2, sdAI, 10, 9, 10, 8);
+    Record(Ctx().AIMoveNumber - 2, sdAI, 10, 9, 10, 8);
     AI(10, 8, 7, false).MoveCount = 1;
     OpponentMoved(10, 1, 10, 2);
 }
@@ -92,7 +93,7 @@ struct Belief {
 
 void ExpectBelief(int x, int y, Belief want) {
     SCOPED_TRACE(testing::Message() << "square (" << x << ", " << y << ")");
-    const TBoardSquare& s = AIBoard.at(x, y);
+    const TBoardSquare& s = Ctx().AIBoard.at(x, y);
     EXPECT_EQ(s.BelievedRank, want.rank);
     EXPECT_EQ(s.Status, want.status);
     EXPECT_EQ(s.GuessBound, want.bound);
@@ -188,7 +189,7 @@ TEST(GuessRules, BeaterRankChoosesByAttackerClassAndGain) {
         TBoardSquare& o = Opp(5, 4, c.believed, c.status);
         o.GuessBound = c.status == ksSpeculative ? 255 : 0;
         if (c.clearPossible != 0) o.PossibleRanks[c.clearPossible - 1] = 0;
-        if (c.noUnknown != 0) SideStatistics.UnknownPieces[c.noUnknown][sdOpponent] = 0;
+        if (c.noUnknown != 0) Ctx().SideStatistics.UnknownPieces[c.noUnknown][sdOpponent] = 0;
         AI(5, 5, c.a);
         GainKind = c.gainKind;
         GainValue = c.gainValue;
@@ -248,8 +249,8 @@ TEST(GuessRules, LastMoveSummaryRecordsGainsAndEscapes) {
     // An opponent Four, known, steps away from the AI's known Three that had nothing to fear.
     NewBoard();
     AI(4, 4, 3);
-    Record(AIMoveNumber - 2, sdAI, 4, 5, 4, 4);
-    Record(AIMoveNumber - 1, sdOpponent, 5, 4, 6, 4);
+    Record(Ctx().AIMoveNumber - 2, sdAI, 4, 5, 4, 4);
+    Record(Ctx().AIMoveNumber - 1, sdOpponent, 5, 4, 6, 4);
     Opp(6, 4, 4, ksKnown);
     RecordLastMoveSummary();
     EXPECT_EQ(GainKind, 2);
@@ -264,14 +265,14 @@ TEST(GuessRules, LastMoveSummaryRecordsGainsAndEscapes) {
 
     // Both pieces removed: what the AI lost less what the opponent lost.
     NewBoard();
-    Record(AIMoveNumber - 1, sdOpponent, 5, 4, 5, 5, mrBothRemoved, 6, 5);
+    Record(Ctx().AIMoveNumber - 1, sdOpponent, 5, 4, 5, 5, mrBothRemoved, 6, 5);
     RecordLastMoveSummary();
     EXPECT_EQ(GainKind, 1);
     EXPECT_EQ(GainValue, PieceValue(0, 0, 5, sdAI) - PieceValue(0, 0, 6, sdOpponent));
 
     // A won attack, and the winner threatens an unprotected piece from where it stands.
     NewBoard();
-    Record(AIMoveNumber - 1, sdOpponent, 5, 4, 5, 5, mrAttackerWon, 3, 6);
+    Record(Ctx().AIMoveNumber - 1, sdOpponent, 5, 4, 5, 5, mrAttackerWon, 3, 6);
     Opp(5, 5, 3, ksKnown);
     AI(6, 5, 7);
     RecordLastMoveSummary();
@@ -280,7 +281,7 @@ TEST(GuessRules, LastMoveSummaryRecordsGainsAndEscapes) {
 
     // Before the AI's third move there is no earlier AI move to read.
     NewBoard();
-    AIMoveNumber = 2;
+    Ctx().AIMoveNumber = 2;
     Record(1, sdOpponent, 5, 4, 5, 5);
     RecordLastMoveSummary();
     EXPECT_EQ(AILastTo.X, 0);
@@ -327,7 +328,7 @@ TEST(GuessRules, ThreatenedPieceLeftStandingHasAProtector) {
     Opp(5, 3, 5, ksSpeculative, 4);
     AI(5, 4, 3);
     Opp(6, 3, rkUnknownMoved, ksNone, 2);
-    AIMoveNumber = 5;
+    Ctx().AIMoveNumber = 5;
     Record(4, sdOpponent, 10, 1, 10, 2);
     ApplyGuessRules();
     ExpectBelief(6, 3, {rkUnknownMoved, ksNone, 0});
@@ -348,9 +349,9 @@ TEST(GuessRules, ApproachingAKnownPieceMeansBeatingIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewBoard();
-        Record(AIMoveNumber - 2, sdAI, 10, 9, 10, 8);
+        Record(Ctx().AIMoveNumber - 2, sdAI, 10, 9, 10, 8);
         AI(10, 8, 7, false);
-        if (c.removeUnknown != 0) SideStatistics.UnknownPieces[c.removeUnknown][sdOpponent] = 0;
+        if (c.removeUnknown != 0) Ctx().SideStatistics.UnknownPieces[c.removeUnknown][sdOpponent] = 0;
         AI(5, 5, c.aiRank);
         OpponentMoved(5, 3, 5, 4);
         ApplyGuessRules();
@@ -363,7 +364,7 @@ TEST(GuessRules, ApproachingAKnownPieceMeansBeatingIt) {
         SCOPED_TRACE(closed ? "hemmed in" : "free side");
         NewBoard(gmEnhanced);
         PowerSquaresSetting = 0;
-        Record(AIMoveNumber - 2, sdAI, 11, 10, 11, 9);
+        Record(Ctx().AIMoveNumber - 2, sdAI, 11, 10, 11, 9);
         AI(11, 9, 7, false);
         AI(6, 6, 4);
         Opp(5, 5, rkUnknownMoved, ksNone, 2);
@@ -392,7 +393,7 @@ TEST(GuessRules, KnownPieceCountsOnlyFreshOrDeadlyThreats) {
         NewBoard();
         DefaultLastMoves();
         Opp(5, 3, 5, ksKnown, 4);
-        AI(5, 4, c.aiRank).LastMove = AIMoveNumber - c.aiLastMove;
+        AI(5, 4, c.aiRank).LastMove = Ctx().AIMoveNumber - c.aiLastMove;
         Opp(6, 3, rkUnknownMoved, ksNone, 2);
         ApplyGuessRules();
         const int want = c.aiRank == 1 ? rkSpy : 1;
@@ -415,7 +416,7 @@ TEST(GuessRules, ApproachGuessIsTheRankLaterRulesSee) {
     // The mover steps between a known Six and a known Two and cannot be a One. Taken for a Five by the
     // first approach, it is a piece the Two threatens, so its moved neighbour must be protecting it.
     NewBoard();
-    Record(AIMoveNumber - 2, sdAI, 10, 9, 10, 8);
+    Record(Ctx().AIMoveNumber - 2, sdAI, 10, 9, 10, 8);
     AI(10, 8, 7, false);
     AI(5, 5, 6);
     AI(6, 4, 2);
@@ -431,12 +432,12 @@ TEST(GuessRules, DiagonalStrikeGuessesOnlyTheLastMover) {
         SCOPED_TRACE(lastMover ? "last mover" : "standing piece");
         NewBoard();
         DiagonalMovesOff = 0;
-        Record(AIMoveNumber - 2, sdAI, 10, 9, 10, 8);
+        Record(Ctx().AIMoveNumber - 2, sdAI, 10, 9, 10, 8);
         AI(10, 8, 7, false);
         AI(6, 5, 5);
         if (lastMover) OpponentMoved(5, 3, 5, 4);
         else {
-            Record(AIMoveNumber - 1, sdOpponent, 10, 1, 10, 2);
+            Record(Ctx().AIMoveNumber - 1, sdOpponent, 10, 1, 10, 2);
             Opp(10, 2, rkUnknownMoved);
             Opp(5, 4, rkUnknownMoved, ksNone, 2);
         }
@@ -467,12 +468,12 @@ TEST(GuessRules, ScoutAndMinerRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewBoard();
-        Record(AIMoveNumber - 2, sdAI, 10, 9, 10, 8);
+        Record(Ctx().AIMoveNumber - 2, sdAI, 10, 9, 10, 8);
         AI(10, 8, 7, false);
         if (c.rule == 1) {
             RangeAttacksOff = c.variant == 2 ? 1 : 0;
             // The AI's known Scout moved to (2, 5) and looks up column 2 at an unknown unmoved piece.
-            Record(AIMoveNumber - 2, sdAI, 2, 6, 2, 5);
+            Record(Ctx().AIMoveNumber - 2, sdAI, 2, 6, 2, 5);
             AI(2, 5, rkScout).MoveCount = 1;
             Opp(2, 2, rkUnknownUnmoved, ksNone, 0);
             UUWeightedOdds[2][2] = {0, c.variant == 3 ? uint8_t{10} : uint8_t{11}, 89};

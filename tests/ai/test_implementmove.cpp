@@ -9,6 +9,7 @@
 #include "mode.h"
 #include "movecalc.h"
 #include "threats.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -53,14 +54,14 @@ protected:
 };
 
 TEST_F(ImplementMoveTest, ResetAIGameEnhancedBoard) {
-    AIMoveNumber = 77;
-    AIBoard.at(3, 3).Occupant = sdAI;
+    Ctx().AIMoveNumber = 77;
+    Ctx().AIBoard.at(3, 3).Occupant = sdAI;
     AIFlagSquare = {4, 9};
     AIFlagBombedIn = 1;
     // The route analysis of the last search of the previous game.
-    PieceAnalyses[9][4].HasFlagThreat = 1;
-    PieceAnalyses[9][4].FlagThreatValue = 480;
-    PieceAnalyses[2][11].ThreatenedBy[35].AttackerId = 7;
+    Ctx().PieceAnalyses[9][4].HasFlagThreat = 1;
+    Ctx().PieceAnalyses[9][4].FlagThreatValue = 480;
+    Ctx().PieceAnalyses[2][11].ThreatenedBy[35].AttackerId = 7;
     // With a fixed seed every reset starts the same sequence of draws, so a setup can be replayed.
     SetRandomSeed(11);
     const int first = Random(1000000);
@@ -71,7 +72,7 @@ TEST_F(ImplementMoveTest, ResetAIGameEnhancedBoard) {
     int lakes = 0, empty = 0;
     for (int y = 1; y <= 11; ++y)
         for (int x = 1; x <= 11; ++x) {
-            const TBoardSquare& square = AIBoard.at(x, y);
+            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (square.Occupant == sdNone) ++lakes;
             if (square.Occupant == sdEmpty) ++empty;
             for (uint8_t possible : square.PossibleRanks) EXPECT_EQ(possible, 1);
@@ -79,36 +80,36 @@ TEST_F(ImplementMoveTest, ResetAIGameEnhancedBoard) {
     EXPECT_EQ(lakes, 12);
     EXPECT_EQ(empty, 109);
     for (int i = -1; i <= 13; ++i) {
-        EXPECT_EQ(AIBoard.at(i, -1).Occupant, sdNone);
-        EXPECT_EQ(AIBoard.at(12, i).Occupant, sdNone);
-        EXPECT_EQ(AIBoard.at(12, i).PossibleRanks[0], 0);
+        EXPECT_EQ(Ctx().AIBoard.at(i, -1).Occupant, sdNone);
+        EXPECT_EQ(Ctx().AIBoard.at(12, i).Occupant, sdNone);
+        EXPECT_EQ(Ctx().AIBoard.at(12, i).PossibleRanks[0], 0);
     }
-    EXPECT_EQ(AIMoveNumber, 1);
+    EXPECT_EQ(Ctx().AIMoveNumber, 1);
     EXPECT_EQ(StrongestLottoRank, 255);
     static const TPieceAnalysis noAnalysis{};
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x)
-            EXPECT_EQ(std::memcmp(&PieceAnalyses[y][x], &noAnalysis, sizeof noAnalysis), 0) << x << "," << y;
+            EXPECT_EQ(std::memcmp(&Ctx().PieceAnalyses[y][x], &noAnalysis, sizeof noAnalysis), 0) << x << "," << y;
     const uint8_t enhanced[13] = {0, 1, 1, 2, 3, 4, 5, 5, 6, 8, 1, 1, 7};
     for (int rank = 1; rank <= 12; ++rank)
-        for (int side = 1; side <= 2; ++side) EXPECT_EQ(AIRemainingPieces.of(rank, side), enhanced[rank]) << rank;
+        for (int side = 1; side <= 2; ++side) EXPECT_EQ(Ctx().AIRemainingPieces.of(rank, side), enhanced[rank]) << rank;
 }
 
 TEST_F(ImplementMoveTest, ScoutRunRevealsAndStoresOrigin) {
     TBoardSquare& start = Place(1, 2, sdOpponent, 9);
     start.GuessBound = 4;
     start.BombStruck = 1;
-    AIMoveNumber = 12;
+    Ctx().AIMoveNumber = 12;
     ImplementMove(1, 2, 1, 5);
-    EXPECT_TRUE(IsRevealed(AIBoard.at(1, 5), 9));
-    EXPECT_EQ(AIBoard.at(1, 5).PieceId, SquareIndex(1, 2));
-    EXPECT_EQ(AIBoard.at(1, 5).MoveCount, 1);
-    EXPECT_EQ(AIBoard.at(1, 5).LastMove, 12);
+    EXPECT_TRUE(IsRevealed(Ctx().AIBoard.at(1, 5), 9));
+    EXPECT_EQ(Ctx().AIBoard.at(1, 5).PieceId, SquareIndex(1, 2));
+    EXPECT_EQ(Ctx().AIBoard.at(1, 5).MoveCount, 1);
+    EXPECT_EQ(Ctx().AIBoard.at(1, 5).LastMove, 12);
     // The vacated start square keeps what belongs to the square, and learns the piece's rank.
-    EXPECT_TRUE(IsEmpty(AIBoard.at(1, 2)));
-    EXPECT_EQ(AIBoard.at(1, 2).OriginRank, 9);
-    EXPECT_EQ(AIBoard.at(1, 2).GuessBound, 4);
-    EXPECT_EQ(AIBoard.at(1, 2).BombStruck, 1);
+    EXPECT_TRUE(IsEmpty(Ctx().AIBoard.at(1, 2)));
+    EXPECT_EQ(Ctx().AIBoard.at(1, 2).OriginRank, 9);
+    EXPECT_EQ(Ctx().AIBoard.at(1, 2).GuessBound, 4);
+    EXPECT_EQ(Ctx().AIBoard.at(1, 2).BombStruck, 1);
 }
 
 TEST_F(ImplementMoveTest, PlainMoveCarriesBeliefs) {
@@ -132,7 +133,7 @@ TEST_F(ImplementMoveTest, PlainMoveCarriesBeliefs) {
         from.MoveCount = 2;
         from.PossibleRanks[0] = 0;
         ImplementMove(4, 4, 4, 5);
-        const TBoardSquare& to = AIBoard.at(4, 5);
+        const TBoardSquare& to = Ctx().AIBoard.at(4, 5);
         EXPECT_EQ(to.Occupant, sdOpponent);
         EXPECT_EQ(to.Rank, 3);
         EXPECT_EQ(to.BelievedRank, c.expected);
@@ -142,9 +143,9 @@ TEST_F(ImplementMoveTest, PlainMoveCarriesBeliefs) {
         EXPECT_EQ(to.MoveCount, 3);
         EXPECT_EQ(to.PossibleRanks[0], 0);
         EXPECT_EQ(to.PossibleRanks[1], 1);
-        EXPECT_TRUE(IsEmpty(AIBoard.at(4, 4)));
-        EXPECT_EQ(AIBoard.at(4, 4).GuessBound, 5);
-        EXPECT_EQ(AIBoard.at(4, 4).OriginRank, 0);
+        EXPECT_TRUE(IsEmpty(Ctx().AIBoard.at(4, 4)));
+        EXPECT_EQ(Ctx().AIBoard.at(4, 4).GuessBound, 5);
+        EXPECT_EQ(Ctx().AIBoard.at(4, 4).OriginRank, 0);
     }
 }
 
@@ -173,14 +174,14 @@ TEST_F(ImplementMoveTest, SpecialMovesRevealTheirRank) {
         Place(c.x1, c.y1, sdOpponent, c.revealed ? c.revealed : 4);
         if (c.blockerBetween) Place((c.x1 + c.x2) / 2, (c.y1 + c.y2) / 2, sdAI, 3);
         ImplementMove(c.x1, c.y1, c.x2, c.y2);
-        const TBoardSquare& to = AIBoard.at(c.x2, c.y2);
+        const TBoardSquare& to = Ctx().AIBoard.at(c.x2, c.y2);
         if (c.revealed) {
             EXPECT_TRUE(IsRevealed(to, c.revealed));
-            EXPECT_EQ(AIBoard.at(c.x1, c.y1).OriginRank, c.revealed);
+            EXPECT_EQ(Ctx().AIBoard.at(c.x1, c.y1).OriginRank, c.revealed);
         } else {
             EXPECT_EQ(to.BelievedRank, rkUnknownMoved);
             EXPECT_EQ(to.Status, ksNone);
-            EXPECT_EQ(AIBoard.at(c.x1, c.y1).OriginRank, 0);
+            EXPECT_EQ(Ctx().AIBoard.at(c.x1, c.y1).OriginRank, 0);
         }
     }
 }
@@ -217,13 +218,13 @@ TEST_F(ImplementMoveTest, AttackOutcomes) {
         Place(5, 4, c.moverSide, c.moverRank).GuessBound = 2;
         TBoardSquare& target = Place(5, 5, otherSide, c.targetRank <= 12 ? c.targetRank : 3);
         target.GuessBound = 6;
-        const TBoardSquare moverBefore = AIBoard.at(5, 4);
-        const TBoardSquare targetBefore = AIBoard.at(5, 5);
-        const TPieceCounts countsBefore = AIRemainingPieces;
+        const TBoardSquare moverBefore = Ctx().AIBoard.at(5, 4);
+        const TBoardSquare targetBefore = Ctx().AIBoard.at(5, 5);
+        const TPieceCounts countsBefore = Ctx().AIRemainingPieces;
         ImplementAttack(5, 4, c.moverRank, 5, 5, c.targetRank, c.moverSide, otherSide);
 
-        const TBoardSquare& from = AIBoard.at(5, 4);
-        const TBoardSquare& to = AIBoard.at(5, 5);
+        const TBoardSquare& from = Ctx().AIBoard.at(5, 4);
+        const TBoardSquare& to = Ctx().AIBoard.at(5, 5);
         int moverLost = 0, targetLost = 0;
         switch (c.result) {
             case AttackerWins:
@@ -257,13 +258,13 @@ TEST_F(ImplementMoveTest, AttackOutcomes) {
         EXPECT_EQ(to.GuessBound, c.result == AttackerWins ? 2 : 6);
         EXPECT_EQ(from.GuessBound, 2);
         if (c.targetRank <= 12) {
-            EXPECT_EQ(AIRemainingPieces.of(c.moverRank, c.moverSide), countsBefore.of(c.moverRank, c.moverSide) - moverLost);
-            EXPECT_EQ(AIRemainingPieces.of(c.targetRank, otherSide), countsBefore.of(c.targetRank, otherSide) - targetLost);
+            EXPECT_EQ(Ctx().AIRemainingPieces.of(c.moverRank, c.moverSide), countsBefore.of(c.moverRank, c.moverSide) - moverLost);
+            EXPECT_EQ(Ctx().AIRemainingPieces.of(c.targetRank, otherSide), countsBefore.of(c.targetRank, otherSide) - targetLost);
         }
         // The opponent's piece is learned at its start square whatever the outcome.
         const int opponentStartRow = c.moverSide == sdOpponent ? 4 : 5;
         const uint8_t learned = c.moverSide == sdOpponent ? c.moverRank : c.targetRank;
-        EXPECT_EQ(AIBoard.at(5, opponentStartRow).OriginRank, learned);
+        EXPECT_EQ(Ctx().AIBoard.at(5, opponentStartRow).OriginRank, learned);
     }
 }
 
@@ -275,9 +276,9 @@ TEST_F(ImplementMoveTest, WinningRunKeepsTheDefendersGuessOnTheSquare) {
     target.GuessMove = 17;
     target.GuessBound = 5;
     ImplementAttack(2, 7, 9, 2, 3, rkSpy, sdAI, sdOpponent);
-    EXPECT_TRUE(IsRevealed(AIBoard.at(2, 3), 9));
-    EXPECT_EQ(AIBoard.at(2, 3).GuessMove, 17);
-    EXPECT_EQ(AIBoard.at(2, 3).GuessBound, 5);
+    EXPECT_TRUE(IsRevealed(Ctx().AIBoard.at(2, 3), 9));
+    EXPECT_EQ(Ctx().AIBoard.at(2, 3).GuessMove, 17);
+    EXPECT_EQ(Ctx().AIBoard.at(2, 3).GuessBound, 5);
 }
 
 TEST_F(ImplementMoveTest, BombStruckStaysWithTheSquare) {
@@ -285,10 +286,10 @@ TEST_F(ImplementMoveTest, BombStruckStaysWithTheSquare) {
     Place(6, 4, sdOpponent, 12);
     ImplementAttack(6, 5, 8, 6, 4, 12, sdAI, sdOpponent);
     ImplementMove(6, 4, 6, 3);
-    EXPECT_TRUE(IsEmpty(AIBoard.at(6, 4)));
-    EXPECT_EQ(AIBoard.at(6, 4).BombStruck, 1);
-    EXPECT_EQ(AIBoard.at(6, 4).OriginRank, 12);
-    EXPECT_EQ(AIBoard.at(6, 3).BombStruck, 0);
+    EXPECT_TRUE(IsEmpty(Ctx().AIBoard.at(6, 4)));
+    EXPECT_EQ(Ctx().AIBoard.at(6, 4).BombStruck, 1);
+    EXPECT_EQ(Ctx().AIBoard.at(6, 4).OriginRank, 12);
+    EXPECT_EQ(Ctx().AIBoard.at(6, 3).BombStruck, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "global.h"
 #include "mode.h"
 #include "movecalc.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ void StartGame(uint8_t mode) {
 }
 
 void Place(int x, int y, uint8_t side, uint8_t rank) {
-    TBoardSquare& s = AIBoard.at(x, y);
+    TBoardSquare& s = Ctx().AIBoard.at(x, y);
     s.Occupant = side;
     s.Rank = rank;
 }

@@ -9,6 +9,7 @@
 #include "global.h"
 #include "mode.h"
 #include "scanboard.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TBoardSquare& Place(int x, int y, uint8_t side, uint8_t rank, uint8_t believed, 
     return s;
 }
 
-uint8_t IdOf(int x, int y) { return AIBoard.at(x, y).PieceId; }
+uint8_t IdOf(int x, int y) { return Ctx().AIBoard.at(x, y).PieceId; }
 
 }  // namespace
 
@@ -71,7 +72,7 @@ TEST(Neighbours, SummarySpecialMoveStrikers) {
     Place(6, 6, sdOpponent, 5, 5, ksSpeculative);
     DiagonalMovesOff = 0;
     EXPECT_EQ(NeighbourSummary(5, 5, sdOpponent).DiagonalId, 0);
-    AIBoard.at(6, 6).Status = ksKnown;
+    Ctx().AIBoard.at(6, 6).Status = ksKnown;
     TNeighbourSummary n = NeighbourSummary(5, 5, sdOpponent);
     EXPECT_EQ(n.DiagonalId, IdOf(6, 6));
     EXPECT_EQ(n.StrongestRank, 5);
@@ -123,7 +124,7 @@ TEST(Neighbours, AdjacentBeaters) {
 
     Place(6, 5, sdOpponent, 9, 3, ksNone);  // believed without any knowledge status: ignored
     EXPECT_FALSE(AdjacentOpponentBeater(5, 5, 4));
-    AIBoard.at(6, 5).Status = ksSpeculative;
+    Ctx().AIBoard.at(6, 5).Status = ksSpeculative;
     EXPECT_TRUE(AdjacentOpponentBeater(5, 5, 4));
     EXPECT_FALSE(AdjacentOpponentBeater(5, 5, 2));
 
@@ -159,7 +160,7 @@ TEST(Neighbours, AdjacentProtectorNeedsAFearedNeighbour) {
     EXPECT_TRUE(AdjacentProtector(5, 5, 4));
     // Nothing of the AI's could beat the rank at all.
     SideTotals[1].StrongestMobile = 5;
-    AIRemainingPieces.of(rkSpy, 1) = 0;
+    Ctx().AIRemainingPieces.of(rkSpy, 1) = 0;
     EXPECT_FALSE(AdjacentProtector(5, 5, 4));
 }
 
@@ -198,7 +199,7 @@ TEST(Neighbours, UUNeighbourScans) {
     // A One beside an unknown unmoved piece it would rather not strike: the Spy's odds, no offset.
     StartGame();
     SideTotals[2].UnknownUnmovedMobiles = 5;
-    SideStatistics.UnknownPieces[10][2] = 1;
+    Ctx().SideStatistics.UnknownPieces[10][2] = 1;
     Place(3, 2, sdOpponent, 12, rkUnknownUnmoved);
     UUWeightedOdds[2][3] = {100, 0, 0};  // surely a Bomb: striking it costs the One
     UUMobileRankOdds[2][3][1] = 9;
@@ -212,7 +213,7 @@ TEST(Neighbours, UUNeighbourScans) {
     EXPECT_EQ(percent, 12);
     EXPECT_EQ(offset, 0);
     Aggression = 1;
-    SideStatistics.UnknownPieces[1][2] = 1;
+    Ctx().SideStatistics.UnknownPieces[1][2] = 1;
     UUNeighbourScan(3, 3, 1, count, percent, offset);
     EXPECT_EQ(percent, 21);
     Aggression = 0;
@@ -224,9 +225,9 @@ TEST(Neighbours, UUNeighbourScans) {
 
     // A Four: the ranks above it with unknown pieces left, each giving back half its weighted value.
     SideTotals[2].UnknownUnmovedMobiles = 5;
-    SideStatistics.UnknownPieces[1][2] = 1;
-    SideStatistics.UnknownPieces[2][2] = 1;
-    SideStatistics.UnknownPieces[4][2] = 1;
+    Ctx().SideStatistics.UnknownPieces[1][2] = 1;
+    Ctx().SideStatistics.UnknownPieces[2][2] = 1;
+    Ctx().SideStatistics.UnknownPieces[4][2] = 1;
     UUMobileRankOdds[2][3][1] = 10;
     UUMobileRankOdds[2][3][2] = 20;
     UUMobileRankOdds[2][3][3] = 30;  // no unknown Three left
@@ -248,8 +249,8 @@ TEST(Neighbours, UUNeighbourScans) {
 
     // The guessed neighbours: percents from the guess odds, offsets from the unknown-piece odds.
     StartGame();
-    SideStatistics.UnknownPieces[1][2] = 1;
-    SideStatistics.UnknownPieces[2][2] = 1;
+    Ctx().SideStatistics.UnknownPieces[1][2] = 1;
+    Ctx().SideStatistics.UnknownPieces[2][2] = 1;
     Place(3, 2, sdOpponent, 3, 3, ksSpeculative);
     Place(2, 3, sdOpponent, 3, 3, ksMatched);  // matched is no guess
     GuessedRankOdds[2][3][1] = 40;
@@ -277,8 +278,8 @@ TEST(Neighbours, IsSquareAttacked) {
     // percent 30 and offset 53 lose round((385 - 53) x 0.3 x 2) = 199.
     StartGame();
     SideTotals[2].UnknownUnmovedMobiles = 5;
-    SideStatistics.UnknownPieces[1][2] = 1;
-    SideStatistics.UnknownPieces[2][2] = 1;
+    Ctx().SideStatistics.UnknownPieces[1][2] = 1;
+    Ctx().SideStatistics.UnknownPieces[2][2] = 1;
     Place(3, 2, sdOpponent, 12, rkUnknownUnmoved);
     UUWeightedOdds[2][3] = {100, 0, 0};
     UUMobileRankOdds[2][3][1] = 10;
@@ -288,7 +289,7 @@ TEST(Neighbours, IsSquareAttacked) {
     EXPECT_FALSE(IsSquareAttacked(3, 3, 7, -1000));  // class 3 ignores unknown neighbours
     // Guessed neighbours count the same way.
     StartGame();
-    SideStatistics.UnknownPieces[1][2] = 1;
+    Ctx().SideStatistics.UnknownPieces[1][2] = 1;
     Place(3, 2, sdOpponent, 5, 5, ksSpeculative);
     GuessedRankOdds[2][3][1] = 50;
     EXPECT_TRUE(IsSquareAttacked(3, 3, 4, 0));
@@ -361,8 +362,8 @@ TEST(Neighbours, EvaluateExchangeCodes) {
         SCOPED_TRACE(c.name);
         StartGame();
         SideTotals[2].StrongestUnknownMobile = 4;   // for the ignorable Seven
-        SideStatistics.UnknownPieces[1][2] = 1;     // the opponent's One is still hidden
-        SideStatistics.UnknownPieces[12][1] = 6;    // so are the AI's Bombs
+        Ctx().SideStatistics.UnknownPieces[1][2] = 1;     // the opponent's One is still hidden
+        Ctx().SideStatistics.UnknownPieces[12][1] = 6;    // so are the AI's Bombs
         Place(c.x, c.y, sdAI, static_cast<uint8_t>(c.rank), rkUnknownUnmoved, static_cast<uint8_t>(c.status));
         for (const Piece& p : c.pieces) {
             TBoardSquare& s = Place(p.x, p.y, p.side, p.rank, p.believed, p.status);
@@ -425,7 +426,7 @@ TEST(Neighbours, ProtectorWeightAndShare) {
     StartGame();
     SideTotals[1].StrongestUnknownMobile = 2;
     SideTotals[1].UnknownMobiles = 8;
-    SideStatistics.UnknownBeatMe[3][2] = 2;
+    Ctx().SideStatistics.UnknownBeatMe[3][2] = 2;
     TBoardSquare& a = Place(5, 6, sdAI, 2, rkUnknownUnmoved);
     a.PossibleRanks[1] = 1;
     UUWeightedOdds[6][5].Other = 80;

@@ -8,11 +8,12 @@
 #include "global.h"
 #include "mode.h"
 #include "piecevalues.h"
+#include "searchcontext.h"
 
 namespace {
 
 void SetPossible(int x, int y, std::initializer_list<int> ranks) {
-    for (int r : ranks) AIBoard.at(x, y).PossibleRanks[r - 1] = 1;
+    for (int r : ranks) Ctx().AIBoard.at(x, y).PossibleRanks[r - 1] = 1;
 }
 
 struct ValueCase {
@@ -27,14 +28,14 @@ struct ValueCase {
 TEST(PieceValues, PieceValueByRankAndState) {
     const ValueCase cases[] = {
         {"One while the enemy Spy lives", [] {}, 0, 0, 1, 1, 700},
-        {"One once the enemy Spy is gone", [] { AIRemainingPieces.of(rkSpy, 2) = 0; }, 0, 0, 1, 1, 800},
+        {"One once the enemy Spy is gone", [] { Ctx().AIRemainingPieces.of(rkSpy, 2) = 0; }, 0, 0, 1, 1, 800},
         {"Two", [] {}, 0, 0, 2, 2, 600},
         {"Four", [] {}, 0, 0, 4, 1, 350},
         {"Five without diagonals", [] {}, 0, 0, 5, 1, 150},
         {"Five with diagonals", [] { DiagonalMovesOff = 0; }, 0, 0, 5, 1, 350},
         {"Six with jumps", [] { JumpMovesOff = 0; }, 0, 0, 6, 1, 150},
         {"Seven without crossings", [] {}, 0, 0, 7, 2, 65},
-        {"Eight against no Bombs", [] { AIRemainingPieces.of(rkBomb, 2) = 0; }, 0, 0, 8, 1, 50},
+        {"Eight against no Bombs", [] { Ctx().AIRemainingPieces.of(rkBomb, 2) = 0; }, 0, 0, 8, 1, 50},
         {"AI Eight against a random setup", [] { SetupIsRandom[2] = 1; OpponentFlagBombedIn = 1; }, 0, 0, 8, 1, 70},
         {"opponent Eight with the AI flag open", [] {}, 0, 0, 8, 2, 70},
         {"Eight with one-time bombs", [] { OneTimeBombs = 1; AIFlagBombedIn = 1; }, 0, 0, 8, 2, 70},
@@ -43,9 +44,9 @@ TEST(PieceValues, PieceValueByRankAndState) {
         {"opponent Eight four moves from the sealed AI flag",
          [] { AIFlagBombedIn = 1; AIFlagSquare = {1, 7}; }, 1, 3, 8, 2, 100},
         {"AI Eight by the Classic table, five left", [] {}, 0, 0, 8, 1, 100},
-        {"AI Eight by the Classic table, two left", [] { AIRemainingPieces.of(rkMiner, 1) = 2; }, 0, 0, 8, 1, 175},
+        {"AI Eight by the Classic table, two left", [] { Ctx().AIRemainingPieces.of(rkMiner, 1) = 2; }, 0, 0, 8, 1, 175},
         {"Eight by the Enhanced table, six left",
-         [] { AIGameMode = gmEnhanced; AIRemainingPieces.of(rkMiner, 1) = 6; }, 0, 0, 8, 1, 90},
+         [] { AIGameMode = gmEnhanced; Ctx().AIRemainingPieces.of(rkMiner, 1) = 6; }, 0, 0, 8, 1, 90},
         {"Eight in Blitz", [] { AIGameMode = gmBlitz; OpponentFlagBombedIn = 1; }, 0, 0, 8, 1, 0},
         {"Nine in Blitz", [] { AIGameMode = gmBlitz; }, 0, 0, 9, 1, 300},
         {"AI Nine with the enemy flag open", [] {}, 0, 0, 9, 1, 125},
@@ -54,23 +55,23 @@ TEST(PieceValues, PieceValueByRankAndState) {
         {"AI Nine against hidden Fives at best",
          [] { OpponentFlagBombedIn = 1; SideTotals[2].StrongestUnknownMobile = 5; }, 0, 0, 9, 1, 60},
         {"Spy while the enemy One lives", [] {}, 0, 0, 10, 2, 200},
-        {"Spy once the enemy One is gone", [] { AIRemainingPieces.of(rkMarshal, 1) = 0; }, 0, 0, 10, 2, 15},
+        {"Spy once the enemy One is gone", [] { Ctx().AIRemainingPieces.of(rkMarshal, 1) = 0; }, 0, 0, 10, 2, 15},
         {"Spy in Blitz once the enemy One is gone",
-         [] { AIGameMode = gmBlitz; AIRemainingPieces.of(rkMarshal, 1) = 0; }, 0, 0, 10, 2, 35},
+         [] { AIGameMode = gmBlitz; Ctx().AIRemainingPieces.of(rkMarshal, 1) = 0; }, 0, 0, 10, 2, 35},
         {"Flag", [] {}, 0, 0, 11, 1, 0},
         {"Bomb", [] {}, 0, 0, 12, 2, 0},
         {"a bad side", [] {}, 0, 0, 3, 0, 0},
         // The factors of 1.1, each rounded only at the end.
         {"one factor: 75 becomes 82", [] { BarrierMovesOff = 0; }, 4, 3, 7, 1, 82},
         {"one factor: 125 becomes 138", [] {}, 4, 3, 9, 1, 138},
-        {"one factor: 15 becomes 16", [] { AIRemainingPieces.of(rkMarshal, 2) = 0; }, 4, 3, 10, 1, 16},
+        {"one factor: 15 becomes 16", [] { Ctx().AIRemainingPieces.of(rkMarshal, 2) = 0; }, 4, 3, 10, 1, 16},
         {"row 0 never counts as the other half", [] {}, 4, 0, 9, 1, 125},
         {"two factors: 600 becomes 726",
-         [] { SideTotals[1].StrongestMobile = 2; AIRemainingPieces.of(2, 2) = 0; }, 4, 3, 2, 1, 726},
+         [] { SideTotals[1].StrongestMobile = 2; Ctx().AIRemainingPieces.of(2, 2) = 0; }, 4, 3, 2, 1, 726},
         {"three factors: 600 becomes 799",
          [] {
              SideTotals[1].StrongestMobile = 2;
-             AIRemainingPieces.of(2, 2) = 0;
+             Ctx().AIRemainingPieces.of(2, 2) = 0;
              SideTotals[2].MobileRatio = SideTotals[2].MobileValueRatio = 1.5;
          },
          4, 3, 2, 1, 799},
@@ -78,9 +79,9 @@ TEST(PieceValues, PieceValueByRankAndState) {
          [] { SideTotals[1].StrongestMobile = 2; }, 0, 0, 2, 1, 600},
         // A side's last mobile makes everything of it worth 5000.
         {"last mobile: a Bomb",
-         [] { for (int r = 2; r <= 10; ++r) AIRemainingPieces.of(r, 1) = 0; }, 0, 0, 12, 1, 5000},
+         [] { for (int r = 2; r <= 10; ++r) Ctx().AIRemainingPieces.of(r, 1) = 0; }, 0, 0, 12, 1, 5000},
         {"last mobile: rank 0, no factors",
-         [] { for (int r = 2; r <= 10; ++r) AIRemainingPieces.of(r, 1) = 0; }, 4, 3, 0, 1, 5000},
+         [] { for (int r = 2; r <= 10; ++r) Ctx().AIRemainingPieces.of(r, 1) = 0; }, 4, 3, 0, 1, 5000},
     };
     for (const ValueCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,9 +97,9 @@ TEST(PieceValues, BombAttackValueByOwnerAndMarks) {
         {"one-time bombs", [] { OneTimeBombs = 1; }, 3, 3, 0, 1, 50},
         {"AI Bomb two moves from its flag", [] { AIFlagSquare = {1, 10}; }, 1, 8, 0, 2, 500},
         {"AI Bomb three moves from its flag", [] { AIFlagSquare = {1, 10}; }, 1, 7, 0, 2, 10},
-        {"last AI Eight, unmarked Bomb", [] { AIRemainingPieces.of(rkMiner, 1) = 1; }, 3, 3, 0, 1, 0},
+        {"last AI Eight, unmarked Bomb", [] { Ctx().AIRemainingPieces.of(rkMiner, 1) = 1; }, 3, 3, 0, 1, 0},
         {"last AI Eight, marked Bomb",
-         [] { AIRemainingPieces.of(rkMiner, 1) = 1; BombNeighbourMarks[3][3].Mark = 1; }, 3, 3, 0, 1, 250},
+         [] { Ctx().AIRemainingPieces.of(rkMiner, 1) = 1; BombNeighbourMarks[3][3].Mark = 1; }, 3, 3, 0, 1, 250},
         {"marked Bomb", [] { BombNeighbourMarks[3][3].Mark = 1; }, 3, 3, 0, 1, 250},
         {"unknown unmoved neighbour", [] { PutPiece(3, 2, sdOpponent, 7, rkUnknownUnmoved); }, 3, 3, 0, 1, 125},
         {"moved neighbour only", [] { PutPiece(3, 2, sdOpponent, 7, rkUnknownMoved); }, 3, 3, 0, 1, 10},
@@ -118,11 +119,11 @@ TEST(PieceValues, FlagValueGrowsAsTheOpponentLosesMobiles) {
     EXPECT_EQ(FlagValue(0, 0, 2), 450);  // all of side 2's mobiles alive
     EXPECT_EQ(FlagValue(0, 0, 0), 0);
     AIMobilesPerSide = 40;
-    std::memset(&AIRemainingPieces, 0, sizeof AIRemainingPieces);
-    AIRemainingPieces.of(9, 2) = 33;
-    AIRemainingPieces.of(9, 1) = 5;
+    std::memset(&Ctx().AIRemainingPieces, 0, sizeof Ctx().AIRemainingPieces);
+    Ctx().AIRemainingPieces.of(9, 2) = 33;
+    Ctx().AIRemainingPieces.of(9, 1) = 5;
     EXPECT_EQ(FlagValue(0, 0, 2), 529);  // 528.75
-    AIRemainingPieces.of(9, 2) = 20;
+    Ctx().AIRemainingPieces.of(9, 2) = 20;
     EXPECT_EQ(FlagValue(0, 0, 2), 675);
     AIMobilesPerSide = 0;  // no mode: no division by zero
     EXPECT_EQ(FlagValue(0, 0, 2), 450);
@@ -143,10 +144,10 @@ TEST(PieceValues, AverageUnknownGainOverPossibleRanks) {
     EXPECT_EQ(AverageUnknownGain(5, 3, 3, 2, 350, -7), -7);
     SetPossible(3, 3, {2, 5, 9});
     EXPECT_EQ(AverageUnknownGain(5, 3, 3, 2, 350, -7), -7);
-    SideStatistics.UnknownPieces[2][2] = 1;
-    SideStatistics.UnknownPieces[5][2] = 2;
-    SideStatistics.UnknownPieces[9][2] = 4;
-    SideStatistics.UnknownPieces[7][2] = 3;  // not possible here: ignored
+    Ctx().SideStatistics.UnknownPieces[2][2] = 1;
+    Ctx().SideStatistics.UnknownPieces[5][2] = 2;
+    Ctx().SideStatistics.UnknownPieces[9][2] = 4;
+    Ctx().SideStatistics.UnknownPieces[7][2] = 3;  // not possible here: ignored
     // (-350 x 1 + 0 x 2 + 125 x 4) / 7 = 21.4
     EXPECT_EQ(AverageUnknownGain(5, 3, 3, 2, 350, -7), 21);
     Aggression = 1;  // the tie becomes a win worth 150 each: 450 / 7
@@ -154,7 +155,7 @@ TEST(PieceValues, AverageUnknownGainOverPossibleRanks) {
     // A Spy striking a possible One wins it.
     Aggression = 0;
     SetPossible(4, 4, {1});
-    SideStatistics.UnknownPieces[1][2] = 1;
+    Ctx().SideStatistics.UnknownPieces[1][2] = 1;
     EXPECT_EQ(AverageUnknownGain(10, 4, 4, 2, 200, 0), 700);
 }
 

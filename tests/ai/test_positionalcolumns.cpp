@@ -9,6 +9,7 @@
 #include "searchfixture.h"
 #include "squarethreats.h"
 #include "threats.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -17,10 +18,10 @@ protected:
     void SetUp() override {
         NewSearchBoard(gmClassic);
         ClearSearchState();
-        std::memset(&SideStatistics, 0, sizeof SideStatistics);
+        std::memset(&Ctx().SideStatistics, 0, sizeof Ctx().SideStatistics);
         std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
-        std::memset(CriticalThreatMarks, 0, sizeof CriticalThreatMarks);
-        std::memset(MobileCounts, 0, sizeof MobileCounts);
+        std::memset(Ctx().CriticalThreatMarks, 0, sizeof Ctx().CriticalThreatMarks);
+        std::memset(Ctx().MobileCounts, 0, sizeof Ctx().MobileCounts);
         BluffDefenseOption = 0;
         StrongestLottoRank = 255;
     }
@@ -28,7 +29,7 @@ protected:
 
 // Move appends a move of the piece on (fx, fy) to the current ply.
 TSearchMove& Move(int fx, int fy, int tx, int ty, int predicted = arVacant) {
-    const TBoardSquare& from = AIBoard.at(fx, fy);
+    const TBoardSquare& from = Ctx().AIBoard.at(fx, fy);
     TSearchMove& m = AddTestMove(from.PieceId);
     m.FromX = static_cast<uint8_t>(fx);
     m.FromY = static_cast<uint8_t>(fy);
@@ -41,8 +42,8 @@ TSearchMove& Move(int fx, int fy, int tx, int ty, int predicted = arVacant) {
     m.FromStatus = from.Status;
     m.MoverMoveCount = from.MoveCount;
     m.MoverValue = 400;
-    m.TargetId = AIBoard.at(tx, ty).PieceId;
-    m.TargetBelievedRank = AIBoard.at(tx, ty).BelievedRank;
+    m.TargetId = Ctx().AIBoard.at(tx, ty).PieceId;
+    m.TargetBelievedRank = Ctx().AIBoard.at(tx, ty).BelievedRank;
     m.PredictedResult = static_cast<uint8_t>(predicted);
     return m;
 }
@@ -70,8 +71,8 @@ TEST_F(PositionalColumnsTest, FreedomOfTheDestination) {
 TEST_F(PositionalColumnsTest, StepAsideFromAKnownEnemyThatJustApproached) {
     PlaceAI(5, 7, rkColonel, 1);
     PlaceOpponent(5, 5, rkGeneral);
-    AIMoveNumber = 20;
-    AIMoveHistory[19].MoverId = AIBoard.at(5, 5).PieceId;
+    Ctx().AIMoveNumber = 20;
+    Ctx().AIMoveHistory[19].MoverId = Ctx().AIBoard.at(5, 5).PieceId;
     OpenTestPly(1, sdAI, 3);
     TSearchMove& aside = Move(5, 7, 6, 7);
     TSearchMove& back = Move(5, 7, 5, 8);
@@ -80,11 +81,11 @@ TEST_F(PositionalColumnsTest, StepAsideFromAKnownEnemyThatJustApproached) {
     EXPECT_EQ(back.Ratings[rcZug], 0);
 
     // Not when the General moved earlier, or when a piece stands between them.
-    AIMoveHistory[19].MoverId = 0;
+    Ctx().AIMoveHistory[19].MoverId = 0;
     aside.Ratings[rcZug] = 0;
     RateColumnZug();
     EXPECT_EQ(aside.Ratings[rcZug], 0);
-    AIMoveHistory[19].MoverId = AIBoard.at(5, 5).PieceId;
+    Ctx().AIMoveHistory[19].MoverId = Ctx().AIBoard.at(5, 5).PieceId;
     PlaceAI(5, 6, rkBomb);
     RateColumnZug();
     EXPECT_EQ(aside.Ratings[rcZug], 0);
@@ -100,7 +101,7 @@ TEST_F(PositionalColumnsTest, RevealPenaltiesTakeTheLargestAndComeBackOnALaterCa
     EXPECT_EQ(step.Ratings[rcRev], -RevealPenalties[rkMarshal]);   // not 25 + 0
 
     // The same piece's capture at ply 3 gets the earlier charge back.
-    SearchState.CurrentLine[1] = step;
+    Ctx().SearchState.CurrentLine[1] = step;
     PlaceOpponent(6, 7, rkScout);
     OpenTestPly(3, sdAI, 5);
     TSearchMove& capture = Move(5, 8, 6, 7, arWin);
@@ -184,7 +185,7 @@ TEST_F(PositionalColumnsTest, LastPlyCountsOtherCapturesAndThreatenedPieces) {
 
 TEST_F(PositionalColumnsTest, SamePieceCorrectionsAgainstTheLine) {
     OpenTestPly(3, sdAI, 5);
-    TSearchMove& first = SearchState.CurrentLine[1];
+    TSearchMove& first = Ctx().SearchState.CurrentLine[1];
     first.MoverId = 7;
     first.FlagThreatInfo[1] = 40;
     first.Ratings[rcTF] = 30;
@@ -192,7 +193,7 @@ TEST_F(PositionalColumnsTest, SamePieceCorrectionsAgainstTheLine) {
     first.ThreatTargetIds[0] = 41;
     first.ThreatTargetValues[0] = 12;
     first.Ratings[rcRev] = -5;
-    SearchState.CurrentLine[2].MoverId = 99;
+    Ctx().SearchState.CurrentLine[2].MoverId = 99;
 
     TSearchMove& again = AddTestMove(7);
     TSearchMove& other = AddTestMove(7);   // the mobile target is charged only to the first
@@ -202,7 +203,7 @@ TEST_F(PositionalColumnsTest, SamePieceCorrectionsAgainstTheLine) {
 
     // Not for a target captured meanwhile or struck by this move.
     first.ThreatTargetUsed[0] = 0;
-    SearchState.CurrentLine[2].TargetId = 40;
+    Ctx().SearchState.CurrentLine[2].TargetId = 40;
     again.TargetId = 41;
     RateColumnCA();
     EXPECT_EQ(again.Ratings[rcCA], 5);
@@ -210,7 +211,7 @@ TEST_F(PositionalColumnsTest, SamePieceCorrectionsAgainstTheLine) {
 
 TEST_F(PositionalColumnsTest, CapturesOfPiecesAndTargetsOfTheLine) {
     OpenTestPly(3, sdAI, 5);
-    TSearchMove& e = SearchState.CurrentLine[1];
+    TSearchMove& e = Ctx().SearchState.CurrentLine[1];
     e.MoverId = 20;
     e.Ratings[rcTF] = 10;
     e.Ratings[rcTM] = 7;
@@ -242,7 +243,7 @@ TEST_F(PositionalColumnsTest, ElevateGuessMarks) {
         {15, 3, 1, 0, 1}, {14, 3, 1, 0, 0}, {3, 1, 1, 1, 1}, {20, 1, 3, 0, 0}, {20, 1, 1, ksExact, 0},
     };
     for (const Case& c : cases) {
-        SearchState.MoveCounts[1] = 0;
+        Ctx().SearchState.MoveCounts[1] = 0;
         TSearchMove& m = AddTestMove(4);
         m.Ratings[rcTM] = c.tm;
         m.ThreatenedTargetCount = 1;

@@ -7,14 +7,15 @@
 #include "global.h"
 #include "mode.h"
 #include "positioninfo.h"
+#include "searchcontext.h"
 
 namespace {
 
 void StartGame(uint8_t mode) {
     ClearBoardOf(mode);
-    std::memset(&SideStatistics, 0, sizeof SideStatistics);
+    std::memset(&Ctx().SideStatistics, 0, sizeof Ctx().SideStatistics);
     std::memset(SideTotals, 0, sizeof SideTotals);
-    std::memset(&AIRemainingPieces, 0, sizeof AIRemainingPieces);
+    std::memset(&Ctx().AIRemainingPieces, 0, sizeof Ctx().AIRemainingPieces);
     Aggression = 0;
     OneTimeBombs = 0;
 }
@@ -66,24 +67,24 @@ TEST(PositionInfo, AttackBeatsAndRemovesDefender) {
 
 TEST(PositionInfo, CountsAndHalfWeights) {
     StartGame(gmClassic);
-    AIRemainingPieces.of(1, 1) = 1;
-    AIRemainingPieces.of(9, 1) = 8;
-    AIRemainingPieces.of(10, 1) = 1;
-    AIRemainingPieces.of(11, 1) = 1;
-    AIRemainingPieces.of(12, 1) = 6;
-    AIRemainingPieces.of(3, 2) = 2;
+    Ctx().AIRemainingPieces.of(1, 1) = 1;
+    Ctx().AIRemainingPieces.of(9, 1) = 8;
+    Ctx().AIRemainingPieces.of(10, 1) = 1;
+    Ctx().AIRemainingPieces.of(11, 1) = 1;
+    Ctx().AIRemainingPieces.of(12, 1) = 6;
+    Ctx().AIRemainingPieces.of(3, 2) = 2;
     EXPECT_EQ(MobileCount(1), 10);
     EXPECT_EQ(MobileCount(2), 2);
     EXPECT_EQ(MobileCount(0), 0);
     DecrementRemaining(9, 1);
-    EXPECT_EQ(AIRemainingPieces.of(9, 1), 7);
+    EXPECT_EQ(Ctx().AIRemainingPieces.of(9, 1), 7);
     DecrementRemaining(4, 2);       // already 0
-    EXPECT_EQ(AIRemainingPieces.of(4, 2), 0);
-    const TPieceCounts before = AIRemainingPieces;
+    EXPECT_EQ(Ctx().AIRemainingPieces.of(4, 2), 0);
+    const TPieceCounts before = Ctx().AIRemainingPieces;
     DecrementRemaining(0, 1);
     DecrementRemaining(13, 1);
     DecrementRemaining(3, 3);
-    EXPECT_EQ(std::memcmp(&before, &AIRemainingPieces, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&before, &Ctx().AIRemainingPieces, sizeof before), 0);
 
     EXPECT_EQ(HalfWeightedValue(5, 100), 2);      // 2.5 to even
     EXPECT_EQ(HalfWeightedValue(3, 100), 2);      // 1.5 to even
@@ -122,14 +123,14 @@ TEST(PositionInfo, SideAheadLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartGame(gmBlitz);
-        std::memset(CriticalThreatMarks, 0, sizeof CriticalThreatMarks);
+        std::memset(Ctx().CriticalThreatMarks, 0, sizeof Ctx().CriticalThreatMarks);
         if (c.side == 1 || c.side == 2) {
             SideTotals[c.side].MobileRatio = c.mobileRatio;
             SideTotals[c.side].MobileValueRatio = c.valueRatio;
             SideTotals[c.side].SuperiorPieceCount = c.superior;
         }
-        CriticalThreat = c.critical;
-        if (c.markId) CriticalThreatMarks[c.markId] = 1;
+        Ctx().CriticalThreat = c.critical;
+        if (c.markId) Ctx().CriticalThreatMarks[c.markId] = 1;
         EXPECT_EQ(AnyCriticalThreat(), c.markId != 0);
         EXPECT_EQ(SideAheadLevel(c.side), c.level);
     }
@@ -141,8 +142,8 @@ TEST(PositionInfo, MeetingStrongerPieces) {
     // Bombs all known.
     SideTotals[2].StrongestMobile = 2;
     SideTotals[2].StrongestUnknownMobile = 4;
-    AIRemainingPieces.of(10, 2) = 1;
-    SideStatistics.UnknownPieces[10][2] = 1;
+    Ctx().AIRemainingPieces.of(10, 2) = 1;
+    Ctx().SideStatistics.UnknownPieces[10][2] = 1;
     SideTotals[1].StrongestMobile = 255;            // the AI has no mobile piece
     SideTotals[1].StrongestUnknownMobile = 255;
     struct Case {
@@ -171,15 +172,15 @@ TEST(PositionInfo, MeetingStrongerPieces) {
     }
     Aggression = 0;
     // Two Spies: the Spy rule asks for exactly one.
-    SideStatistics.UnknownPieces[10][2] = 2;
-    AIRemainingPieces.of(10, 2) = 2;
+    Ctx().SideStatistics.UnknownPieces[10][2] = 2;
+    Ctx().AIRemainingPieces.of(10, 2) = 2;
     EXPECT_FALSE(MayMeetStrongerUnknown(1, 1));
     SideTotals[2].StrongestMobile = 3;
     EXPECT_FALSE(MayMeetStronger(1, 1));
     // An unknown Bomb threatens all but the Eight.
     SideTotals[2].StrongestUnknownMobile = 255;
     EXPECT_FALSE(UnknownThreatExists(3, 1));
-    SideStatistics.UnknownPieces[12][2] = 1;
+    Ctx().SideStatistics.UnknownPieces[12][2] = 1;
     EXPECT_TRUE(UnknownThreatExists(3, 1));
     EXPECT_FALSE(UnknownThreatExists(8, 1));
     EXPECT_TRUE(UnknownThreatExists(9, 1));
@@ -200,19 +201,19 @@ TEST(PositionInfo, MeetingStrongerPieces) {
 TEST(PositionInfo, PercentUnknownStronger) {
     StartGame(gmClassic);
     const uint8_t unknown[7] = {0, 1, 0, 1, 2, 0, 0};
-    for (int r = 1; r <= 6; ++r) SideStatistics.UnknownPieces[r][2] = unknown[r];
-    SideStatistics.UnknownPieces[9][2] = 4;          // beyond the bound
+    for (int r = 1; r <= 6; ++r) Ctx().SideStatistics.UnknownPieces[r][2] = unknown[r];
+    Ctx().SideStatistics.UnknownPieces[9][2] = 4;          // beyond the bound
     EXPECT_EQ(PercentUnknownStronger(4, 6, 1), 50);
     EXPECT_EQ(PercentUnknownStronger(1, 6, 1), 0);
     EXPECT_EQ(PercentUnknownStronger(4, 6, 2), 0);   // the AI has no unknown pieces
     EXPECT_EQ(PercentUnknownStronger(4, 6, 3), 0);
     // 1 of 8 is 12.5 and 3 of 8 is 37.5: halves go to even.
-    for (int r = 1; r <= 12; ++r) SideStatistics.UnknownPieces[r][2] = 0;
-    SideStatistics.UnknownPieces[2][2] = 1;
-    SideStatistics.UnknownPieces[7][2] = 7;
+    for (int r = 1; r <= 12; ++r) Ctx().SideStatistics.UnknownPieces[r][2] = 0;
+    Ctx().SideStatistics.UnknownPieces[2][2] = 1;
+    Ctx().SideStatistics.UnknownPieces[7][2] = 7;
     EXPECT_EQ(PercentUnknownStronger(3, 10, 1), 12);
-    SideStatistics.UnknownPieces[2][2] = 3;
-    SideStatistics.UnknownPieces[7][2] = 5;
+    Ctx().SideStatistics.UnknownPieces[2][2] = 3;
+    Ctx().SideStatistics.UnknownPieces[7][2] = 5;
     EXPECT_EQ(PercentUnknownStronger(3, 10, 1), 38);
     EXPECT_EQ(PercentUnknownStronger(3, 200, 1), 38);   // the bound stops at the Bomb
 }
@@ -245,8 +246,8 @@ TEST(PositionInfo, IgnorableAttacker) {
         SCOPED_TRACE(c.name);
         StartGame(c.mode);
         SideTotals[2].StrongestUnknownMobile = c.strongestUnknown;
-        AIRemainingPieces.of(1, 2) = c.opponentOnes;
-        AIRemainingPieces.of(4, 1) = c.aiMobiles;
+        Ctx().AIRemainingPieces.of(1, 2) = c.opponentOnes;
+        Ctx().AIRemainingPieces.of(4, 1) = c.aiMobiles;
         EXPECT_EQ(IsIgnorableAttacker(c.rank1, c.rank2, ksKnown, c.status2), c.ignorable);
     }
 }

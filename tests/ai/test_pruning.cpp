@@ -12,19 +12,20 @@
 #include "mode.h"
 #include "movecalc.h"
 #include "pruning.h"
+#include "searchcontext.h"
 
 namespace {
 
 void NewBoard(int moveNumber) {
     ResetGameOf(gmClassic);
-    std::memset(&AIRemainingPieces, 0, sizeof AIRemainingPieces);
-    std::memset(&SideStatistics, 0, sizeof SideStatistics);
+    std::memset(&Ctx().AIRemainingPieces, 0, sizeof Ctx().AIRemainingPieces);
+    std::memset(&Ctx().SideStatistics, 0, sizeof Ctx().SideStatistics);
     std::memset(SideTotals, 0, sizeof SideTotals);
     DebugEnabled = 0;
     Aggression = 0;
     DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 1;
     PowerSquaresSetting = 2;
-    AIMoveNumber = moveNumber;
+    Ctx().AIMoveNumber = moveNumber;
 }
 
 // Short names for the counted pieces, as the checks below read.
@@ -37,7 +38,7 @@ TBoardSquare& AI(int x, int y, int rank, int moves = 0, int status = ksNone) {
 
 // Record sets move AIMoveNumber - back of the history.
 void Record(int back, int fromX, int fromY, int toX, int toY, int side, int moverRank = 0, int outcome = mrNoAttack) {
-    TMoveRecord& r = AIMoveHistory[AIMoveNumber - back];
+    TMoveRecord& r = Ctx().AIMoveHistory[Ctx().AIMoveNumber - back];
     r = TMoveRecord{};
     r.FromX = static_cast<uint8_t>(fromX);
     r.FromY = static_cast<uint8_t>(fromY);
@@ -57,7 +58,7 @@ void Census() {
 std::string Possible(int x, int y) {
     std::string out;
     for (int r = 1; r <= 10; ++r) {
-        if (AIBoard.at(x, y).PossibleRanks[r - 1]) out += static_cast<char>('0' + r % 10);
+        if (Ctx().AIBoard.at(x, y).PossibleRanks[r - 1]) out += static_cast<char>('0' + r % 10);
     }
     return out;
 }
@@ -68,7 +69,7 @@ TEST(PruningSchedule, NothingBeforeMoveSixButMovedProtectors) {
     for (int move : {5, 6}) {
         SCOPED_TRACE(move);
         NewBoard(move);
-        AIRemainingPieces.of(5, sdOpponent) = 3;
+        Ctx().AIRemainingPieces.of(5, sdOpponent) = 3;
         Opp(1, 1, 0, 4, ksOneMove, 1);                       // step 27 drops One move guesses
         Opp(2, 1, 0, 3, ksIgnorer, 1);                       // step 28: no unknown Three left
         Census();
@@ -77,8 +78,8 @@ TEST(PruningSchedule, NothingBeforeMoveSixButMovedProtectors) {
         RecheckGuessedRanks();
         const bool acted = move >= 6;
         EXPECT_EQ(Possible(1, 1), acted ? "5" : "1234567890");
-        EXPECT_EQ(AIBoard.at(1, 1).Status == ksNone, acted);
-        EXPECT_EQ(AIBoard.at(2, 1).Status == ksNone, acted);
+        EXPECT_EQ(Ctx().AIBoard.at(1, 1).Status == ksNone, acted);
+        EXPECT_EQ(Ctx().AIBoard.at(2, 1).Status == ksNone, acted);
     }
     // Step 16 runs from move 1 on: a Protector that moved after a guess 26 moves old.
     NewBoard(30);
@@ -95,8 +96,8 @@ TEST(PruningSchedule, NothingBeforeMoveSixButMovedProtectors) {
 
 TEST(PruningRemainingCounts, KnownPiecesKeepTheirRanks) {
     NewBoard(10);
-    AIRemainingPieces.of(2, sdOpponent) = 1;
-    AIRemainingPieces.of(7, sdOpponent) = 2;
+    Ctx().AIRemainingPieces.of(2, sdOpponent) = 1;
+    Ctx().AIRemainingPieces.of(7, sdOpponent) = 2;
     Opp(1, 1, 0, 2, ksKnown, 1).PossibleRanks[4] = 1;     // known Two: left alone
     Opp(2, 1, 0);
     AI(1, 7, 6);
@@ -131,7 +132,7 @@ TEST(PruningNoAttack, OnTheAIPieceThatJustMoved) {
         Census();
         PruneNoAttackOnAIMover();
         EXPECT_EQ(Possible(5, 5), c.possible);
-        EXPECT_EQ(AIBoard.at(5, 5).BelievedRank == 4, c.guessKept);
+        EXPECT_EQ(Ctx().AIBoard.at(5, 5).BelievedRank == 4, c.guessKept);
         EXPECT_EQ(Possible(1, 1), "1234567890");   // not a neighbour
     }
 }
@@ -148,8 +149,8 @@ TEST(PruningNoAttack, StrongerWouldHaveAttacked) {
     EXPECT_EQ(NoAttackValue(), -5000);
     PruneStrongerWouldAttack();
     EXPECT_EQ(Possible(5, 5), "4567890");
-    EXPECT_EQ(AIBoard.at(5, 5).Status, ksNone);
-    EXPECT_EQ(AIBoard.at(6, 6).BelievedRank, 2);
+    EXPECT_EQ(Ctx().AIBoard.at(5, 5).Status, ksNone);
+    EXPECT_EQ(Ctx().AIBoard.at(6, 6).BelievedRank, 2);
 }
 
 TEST(PruningFleeing, MoverLeavesAKnownPiece) {
@@ -216,8 +217,8 @@ TEST(PruningLateGame, UnmovedNinesAndStrongUnknowns) {
         Opp(1, 4, 9);
         Opp(3, 4, 9);                                        // not a lane column
         PruneUnmovedNines();
-        EXPECT_EQ(AIBoard.at(1, 4).PossibleRanks[8] == 0, move >= 100);
-        EXPECT_EQ(AIBoard.at(3, 4).PossibleRanks[8], 1);
+        EXPECT_EQ(Ctx().AIBoard.at(1, 4).PossibleRanks[8] == 0, move >= 100);
+        EXPECT_EQ(Ctx().AIBoard.at(3, 4).PossibleRanks[8], 1);
     }
     for (int unknownUnmoved : {13, 14}) {
         SCOPED_TRACE(unknownUnmoved);
@@ -240,8 +241,8 @@ TEST(PruningSpy, AggressiveMoveAndDistantSpy) {
     Record(1, 5, 4, 5, 5, sdOpponent);
     Census();
     PruneAggressiveSpy();
-    EXPECT_EQ(AIBoard.at(5, 5).PossibleRanks[9], 0);
-    EXPECT_EQ(AIBoard.at(5, 5).Status, ksNone);
+    EXPECT_EQ(Ctx().AIBoard.at(5, 5).PossibleRanks[9], 0);
+    EXPECT_EQ(Ctx().AIBoard.at(5, 5).Status, ksNone);
 
     // An unmoved piece guessed as Spy, far from the AI's One, guessed more than 10 moves ago.
     NewBoard(30);
@@ -339,7 +340,7 @@ TEST(PruningHistory, DamagedRecordsPruneNothing) {
     PruneStrongerWouldAttack();
     ElevateUnmovedProtectors();
     EXPECT_EQ(Possible(5, 4), "1234567890");
-    AIMoveNumber = 2001;                              // past the history
+    Ctx().AIMoveNumber = 2001;                              // past the history
     PruneNoAttackByMover();
     EXPECT_EQ(NoAttackValue(), -5000);
 }
@@ -371,7 +372,7 @@ TEST(PruningNoAttack, ByTheOpponentPieceThatJustMoved) {
         Census();
         PruneNoAttackByMover();
         EXPECT_EQ(Possible(c.px, c.py), "4567890");
-        EXPECT_EQ(AIBoard.at(c.px, c.py).Status, ksNone);
+        EXPECT_EQ(Ctx().AIBoard.at(c.px, c.py).Status, ksNone);
     }
 }
 

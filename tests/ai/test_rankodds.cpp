@@ -10,6 +10,7 @@
 #include "mode.h"
 #include "movecalc.h"
 #include "rankodds.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -18,13 +19,13 @@ void NewBoard(int mode) {
     SetupIsRandom[1] = SetupIsRandom[2] = 0;
     SetupMatchingOption = 0;
     DebugEnabled = 0;
-    std::memset(&SideStatistics, 0, sizeof SideStatistics);
+    std::memset(&Ctx().SideStatistics, 0, sizeof Ctx().SideStatistics);
     std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
 }
 
 // Piece puts a piece of the side on (x, y) with the belief and status; every rank stays possible.
 TBoardSquare& Piece(int x, int y, int side, int believed, int status = ksNone) {
-    TBoardSquare& s = AIBoard.at(x, y);
+    TBoardSquare& s = Ctx().AIBoard.at(x, y);
     s.Occupant = static_cast<uint8_t>(side);
     s.BelievedRank = static_cast<uint8_t>(believed);
     s.Status = static_cast<uint8_t>(status);
@@ -33,7 +34,7 @@ TBoardSquare& Piece(int x, int y, int side, int believed, int status = ksNone) {
 }
 
 void SetUnknown(int side, std::initializer_list<std::pair<int, int>> counts) {
-    for (auto [rank, count] : counts) SideStatistics.UnknownPieces[rank][side] = static_cast<uint8_t>(count);
+    for (auto [rank, count] : counts) Ctx().SideStatistics.UnknownPieces[rank][side] = static_cast<uint8_t>(count);
 }
 
 }  // namespace
@@ -134,8 +135,8 @@ TEST(RankOdds, AttackWinTableCountsBombsOnlyForEights) {
     UUWeightedOdds[2][4] = {30, 20, 50};
     Piece(3, 8, sdAI, rkUnknownUnmoved);
     UUWeightedOdds[8][3] = {30, 20, 50};
-    for (int r = 1; r <= 10; ++r) SideStatistics.UnknownIBeatPercent[r][sdAI] = 45;
-    SideStatistics.UnknownIBeatPercent[1][sdAI] = 90;
+    for (int r = 1; r <= 10; ++r) Ctx().SideStatistics.UnknownIBeatPercent[r][sdAI] = 45;
+    Ctx().SideStatistics.UnknownIBeatPercent[1][sdAI] = 90;
     UpdateAttackWinTable();
     EXPECT_EQ(UUAttackWinPercent[2][3][1], 45);
     EXPECT_EQ(UUAttackWinPercent[2][3][5], 22);            // 22.5, halves to even

@@ -11,8 +11,8 @@ namespace {
 class RoutesTest : public ::testing::Test {
 protected:
     void SetUp() override { StartRouteGame(); }
-    static uint8_t Code(int px, int py, int x, int y) { return ReachMaps[py][px][y][x]; }
-    static const TRouteSquare& Square(int px, int py, int x, int y) { return RouteTables[py][px][y][x]; }
+    static uint8_t Code(int px, int py, int x, int y) { return Ctx().ReachMaps[py][px][y][x]; }
+    static const TRouteSquare& Square(int px, int py, int x, int y) { return Ctx().RouteTables[py][px][y][x]; }
 };
 
 TEST_F(RoutesTest, RoundsDependOnSideRankStatusAndPly) {
@@ -39,9 +39,9 @@ TEST_F(RoutesTest, RoundsDependOnSideRankStatusAndPly) {
 
 TEST_F(RoutesTest, BreadthFirstKeepsPredecessorsInTheOrderFound) {
     PlacePiece(5, 2, sdAI, 4, 0);
-    const TBoard placed = AIBoard;
+    const TBoard placed = Ctx().AIBoard;
     RouteOf(5, 2, 4, sdAI);
-    EXPECT_EQ(std::memcmp(&placed, &AIBoard, sizeof AIBoard), 0);  // the start square is restored
+    EXPECT_EQ(std::memcmp(&placed, &Ctx().AIBoard, sizeof Ctx().AIBoard), 0);  // the start square is restored
 
     const TRouteSquare& start = Square(5, 2, 5, 2);
     EXPECT_EQ(Code(5, 2, 5, 2), rcPassable);
@@ -132,7 +132,7 @@ TEST_F(RoutesTest, LieutenantJumpsOverWhatTheRulesAllow) {
     for (const Case& c : cases) {
         StartRouteGame();
         JumpMovesOff = 0;
-        AIMoveNumber = c.moveNumber;
+        Ctx().AIMoveNumber = c.moveNumber;
         PlacePiece(5, 2, sdAI, 6, 0);
         if (c.side != sdEmpty) PlacePiece(5, 3, c.side, c.rank, c.believed, ksKnown, c.believed == 13 ? 0 : 1);
         RouteOf(5, 2, 6, sdAI);
@@ -198,10 +198,10 @@ TEST_F(RoutesTest, FreeRangeStopsAtEnemyArrivalAndAtAllStopDistances) {
     PlacePiece(3, 2, sdOpponent, 0, 1);
     Analyse();
     // Own square, (2, 1) and (1, 2) before the Marshal, the two bombs; not (2, 2), which it reaches first.
-    EXPECT_EQ(FreeRangeCounts[1][1], 5);
-    EXPECT_EQ(FreeRangeSupportRank[1][1], 255);
-    EXPECT_EQ(FreeRangeSpyCover[1][1], 0);
-    EXPECT_EQ(FreeRangeCanStrike[1][1], 0);
+    EXPECT_EQ(Ctx().FreeRangeCounts[1][1], 5);
+    EXPECT_EQ(Ctx().FreeRangeSupportRank[1][1], 255);
+    EXPECT_EQ(Ctx().FreeRangeSpyCover[1][1], 0);
+    EXPECT_EQ(Ctx().FreeRangeCanStrike[1][1], 0);
 
     // With the Marshal beside it the own square is not free, yet the scan goes on.
     StartRouteGame();
@@ -209,7 +209,7 @@ TEST_F(RoutesTest, FreeRangeStopsAtEnemyArrivalAndAtAllStopDistances) {
     PlacePiece(1, 3, sdAI, 12, 0);
     PlacePiece(2, 1, sdOpponent, 0, 1);
     Analyse();
-    EXPECT_EQ(FreeRangeCounts[1][1], 2);
+    EXPECT_EQ(Ctx().FreeRangeCounts[1][1], 2);
 }
 
 TEST_F(RoutesTest, FreeRangeDetailsNameSupportSpyAndStrike) {
@@ -218,9 +218,9 @@ TEST_F(RoutesTest, FreeRangeDetailsNameSupportSpyAndStrike) {
     PlacePiece(1, 3, sdAI, 10, 0); // a Spy beside (1, 2)
     PlacePiece(3, 1, sdOpponent, 0, 7);
     Analyse();
-    EXPECT_EQ(FreeRangeSupportRank[1][1], 2);
-    EXPECT_EQ(FreeRangeSpyCover[1][1], 1);
-    EXPECT_EQ(FreeRangeCanStrike[1][1], 1);
+    EXPECT_EQ(Ctx().FreeRangeSupportRank[1][1], 2);
+    EXPECT_EQ(Ctx().FreeRangeSpyCover[1][1], 1);
+    EXPECT_EQ(Ctx().FreeRangeCanStrike[1][1], 1);
 }
 
 }  // namespace
@@ -229,6 +229,7 @@ TEST_F(RoutesTest, FreeRangeDetailsNameSupportSpyAndStrike) {
 
 #include "routestate.h"
 #include "searchstate.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -242,37 +243,37 @@ TEST_F(RouteStateTest, TrialCaptureIsTakenBackByteForByte) {
     PlacePiece(5, 3, sdOpponent, 0, 6);
     PlacePiece(2, 2, sdOpponent, 0, 4);
     Analyse();
-    auto tables = std::make_unique<TRouteTableMap>(RouteTables);
-    auto reach = std::make_unique<TReachMapMap>(ReachMaps);
+    auto tables = std::make_unique<TRouteTableMap>(Ctx().RouteTables);
+    auto reach = std::make_unique<TReachMapMap>(Ctx().ReachMaps);
     auto analyses = std::make_unique<TPieceAnalysis[]>(12 * 12);
-    std::memcpy(analyses.get(), PieceAnalyses, sizeof PieceAnalyses);
-    const TBoard board = AIBoard;
+    std::memcpy(analyses.get(), Ctx().PieceAnalyses, sizeof Ctx().PieceAnalyses);
+    const TBoard board = Ctx().AIBoard;
 
     auto buffers = std::make_unique<TRouteTable[]>(2);
     auto reaches = std::make_unique<TReachMap[]>(2);
     TBoardSquare savedFrom, savedTo;
     TPieceAnalysis savedFromAnalysis, savedToAnalysis;
     SaveSquareRouteState(5, 2, 5, 3, savedFrom, savedTo, savedFromAnalysis, savedToAnalysis, buffers[0], reaches[0]);
-    EXPECT_EQ(AIBoard.at(5, 2).Occupant, sdEmpty);
-    EXPECT_EQ(AIBoard.at(5, 2).Rank, 3);  // only the occupant changes on the from-square
-    EXPECT_EQ(AIBoard.at(5, 3).Occupant, sdAI);
-    EXPECT_EQ(AIBoard.at(5, 3).Rank, 3);
-    EXPECT_EQ(PieceAnalyses[3][5].Side, sdAI);  // the mover's analysis travels with it
-    EXPECT_EQ(PieceAnalyses[2][5].Side, 0);
+    EXPECT_EQ(Ctx().AIBoard.at(5, 2).Occupant, sdEmpty);
+    EXPECT_EQ(Ctx().AIBoard.at(5, 2).Rank, 3);  // only the occupant changes on the from-square
+    EXPECT_EQ(Ctx().AIBoard.at(5, 3).Occupant, sdAI);
+    EXPECT_EQ(Ctx().AIBoard.at(5, 3).Rank, 3);
+    EXPECT_EQ(Ctx().PieceAnalyses[3][5].Side, sdAI);  // the mover's analysis travels with it
+    EXPECT_EQ(Ctx().PieceAnalyses[2][5].Side, 0);
 
     // The caller re-routes the mover from its destination into that square's tables.
     LoadSquareRouteTables(5, 3, buffers[1], reaches[1]);
     TRouteResult result;
     int32_t c[4] = {};
-    CalcRouteDistances(3, 5, 3, sdAI, 1, ksNone, 0, RouteTables[3][5], ReachMaps[3][5], result, c[0], c[1], c[2], c[3]);
+    CalcRouteDistances(3, 5, 3, sdAI, 1, ksNone, 0, Ctx().RouteTables[3][5], Ctx().ReachMaps[3][5], result, c[0], c[1], c[2], c[3]);
     StoreSquareRouteTables(5, 3, buffers[1], reaches[1]);
     RestoreSquareRouteState(5, 2, 5, 3, savedFrom, savedTo, savedFromAnalysis, savedToAnalysis, buffers[0],
                             reaches[0]);
 
-    EXPECT_EQ(std::memcmp(&board, &AIBoard, sizeof board), 0);
-    EXPECT_EQ(std::memcmp(analyses.get(), PieceAnalyses, sizeof PieceAnalyses), 0);
-    EXPECT_EQ(std::memcmp(tables.get(), &RouteTables, sizeof RouteTables), 0);
-    EXPECT_EQ(std::memcmp(reach.get(), &ReachMaps, sizeof ReachMaps), 0);
+    EXPECT_EQ(std::memcmp(&board, &Ctx().AIBoard, sizeof board), 0);
+    EXPECT_EQ(std::memcmp(analyses.get(), Ctx().PieceAnalyses, sizeof Ctx().PieceAnalyses), 0);
+    EXPECT_EQ(std::memcmp(tables.get(), &Ctx().RouteTables, sizeof Ctx().RouteTables), 0);
+    EXPECT_EQ(std::memcmp(reach.get(), &Ctx().ReachMaps, sizeof Ctx().ReachMaps), 0);
 }
 
 TEST_F(RouteStateTest, RouteTargetIsInDangerOnlyFromTwoThreatsWithoutAnswer) {
@@ -290,18 +291,18 @@ TEST_F(RouteStateTest, RouteTargetIsInDangerOnlyFromTwoThreatsWithoutAnswer) {
         {3, 2, 255, 1, 0, true},   // but not against the General
     };
     for (const Case& c : cases) {
-        MobileThreatCount[40] = static_cast<uint8_t>(c.threats);
-        StrongestThreatRank[40] = static_cast<uint8_t>(c.strongest);
+        Ctx().MobileThreatCount[40] = static_cast<uint8_t>(c.threats);
+        Ctx().StrongestThreatRank[40] = static_cast<uint8_t>(c.strongest);
         SCOPED_TRACE(c.threats * 10000 + c.strongest * 1000 + c.support);
         EXPECT_EQ(CheckRouteTarget(40, c.support, c.spy, c.strike), c.danger);
     }
 }
 
 TEST_F(RouteStateTest, OtherWinningCaptureNeedsAnotherPieceWinningSafely) {
-    std::memset(static_cast<void*>(&SearchState), 0, sizeof SearchState);
-    SearchState.Ply = 1;
+    std::memset(static_cast<void*>(&Ctx().SearchState), 0, sizeof Ctx().SearchState);
+    Ctx().SearchState.Ply = 1;
     auto add = [](int mover, int target, uint8_t result, uint8_t toThreat, uint8_t pass = 0) {
-        TSearchMove& m = SearchState.MoveLists[1][++SearchState.MoveCounts[1]];
+        TSearchMove& m = Ctx().SearchState.MoveLists[1][++Ctx().SearchState.MoveCounts[1]];
         m = {};
         m.MoverId = static_cast<uint8_t>(mover);
         m.TargetId = static_cast<uint8_t>(target);

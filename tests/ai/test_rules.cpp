@@ -11,6 +11,7 @@
 #include "movecalc.h"
 #include "rules.h"
 #include "twosquares.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ protected:
     }
 
     void Put(int x, int y, int side, int rank) {
-        TBoardSquare& square = AIBoard.at(x, y);
+        TBoardSquare& square = Ctx().AIBoard.at(x, y);
         square.Occupant = static_cast<uint8_t>(side);
         square.Rank = static_cast<uint8_t>(rank);
         square.BelievedRank = static_cast<uint8_t>(rank);
@@ -120,10 +121,10 @@ protected:
     }
 
     void Play(int x1, int y1, int x2, int y2) {
-        const int n = AIMoveNumber;
-        TBoardSquare& from = AIBoard.at(x1, y1);
+        const int n = Ctx().AIMoveNumber;
+        TBoardSquare& from = Ctx().AIBoard.at(x1, y1);
         ASSERT_NE(from.Occupant, sdEmpty) << "no piece on " << x1 << "," << y1;
-        TMoveRecord& record = AIMoveHistory[n];
+        TMoveRecord& record = Ctx().AIMoveHistory[n];
         record = {};
         record.FromX = static_cast<uint8_t>(x1);
         record.FromY = static_cast<uint8_t>(y1);
@@ -132,15 +133,15 @@ protected:
         record.MoverSide = from.Occupant;
         record.MoverId = from.PieceId;
         record.MoverRank = from.Rank;
-        TBoardSquare& to = AIBoard.at(x2, y2);
+        TBoardSquare& to = Ctx().AIBoard.at(x2, y2);
         to = from;
         to.LastMove = n;
         ++to.MoveCount;
         from = {};
         from.Occupant = sdEmpty;
         for (int y = 1; y <= AIBoardRows; ++y)
-            for (int x = 1; x <= AIBoardColumns; ++x) AIPositionHistory[n].at(x, y) = AIBoard.at(x, y).PieceId;
-        ++AIMoveNumber;
+            for (int x = 1; x <= AIBoardColumns; ++x) AIPositionHistory[n].at(x, y) = Ctx().AIBoard.at(x, y).PieceId;
+        ++Ctx().AIMoveNumber;
     }
 
     // Far pieces whose moves fill the history: an AI piece in column 10 at the top, an opponent piece
@@ -149,8 +150,8 @@ protected:
         Put(10, 10, sdAI, 4);
         Put(10, 1, sdOpponent, 4);
     }
-    void AIFiller() { AIBoard.at(10, 10).Occupant != sdEmpty ? Play(10, 10, 10, 9) : Play(10, 9, 10, 10); }
-    void OpponentFiller() { AIBoard.at(10, 1).Occupant != sdEmpty ? Play(10, 1, 10, 2) : Play(10, 2, 10, 1); }
+    void AIFiller() { Ctx().AIBoard.at(10, 10).Occupant != sdEmpty ? Play(10, 10, 10, 9) : Play(10, 9, 10, 10); }
+    void OpponentFiller() { Ctx().AIBoard.at(10, 1).Occupant != sdEmpty ? Play(10, 1, 10, 2) : Play(10, 2, 10, 1); }
 
     // Chase runs the chase of the AI piece A (first on (1, 3)) after the opponent piece P (first on
     // (1, 1)) around the ring (1, 1), (2, 1), (2, 2), (1, 2): each step is an AI move next to P and P's
@@ -211,13 +212,13 @@ TEST_F(RulesGame, MoreSquares) {
     AIFiller();        // 2
     OpponentFiller();  // 3
     Chase(4);          // 4..11: after the AI's move 4 A stood on (1, 2) and P on (1, 1); now A (2, 2), P (1, 1)
-    ASSERT_EQ(AIMoveNumber, 12);
+    ASSERT_EQ(Ctx().AIMoveNumber, 12);
     // A to (1, 2) recreates the position after move 4.
     EXPECT_TRUE(MoreSquaresViolation(2, 2, 1, 2));
     EXPECT_FALSE(MoreSquaresViolation(2, 2, 3, 2));
     // Back to where the side's previous move came from is always allowed, even onto a chase position.
     AIPositionHistory[6] = AIPositionHistory[11];
-    AIPositionHistory[6].at(2, 1) = AIBoard.at(2, 2).PieceId;
+    AIPositionHistory[6].at(2, 1) = Ctx().AIBoard.at(2, 2).PieceId;
     AIPositionHistory[6].at(2, 2) = 0;
     EXPECT_FALSE(MoreSquaresViolation(2, 2, 2, 1));
     MoreSquaresOff = 1;
@@ -230,7 +231,7 @@ TEST_F(RulesGame, MoreSquaresNeedsMoveTwelve) {
     OpponentFiller();  // 1
     AIFiller();        // 2
     Chase(4);          // 3..10; the position after move 3 comes back at move 11
-    ASSERT_EQ(AIMoveNumber, 11);
+    ASSERT_EQ(Ctx().AIMoveNumber, 11);
     EXPECT_FALSE(MoreSquaresViolation(2, 2, 1, 2));
 }
 
@@ -239,13 +240,13 @@ TEST_F(RulesGame, ContinuousChase) {
     PlaceChase();
     OpponentFiller();  // 1
     Chase(5);          // 2..11: A ends on (1, 2), P on (2, 1)
-    ASSERT_EQ(AIMoveNumber, 12);
+    ASSERT_EQ(Ctx().AIMoveNumber, 12);
     EXPECT_TRUE(ContinuousChaseViolation(1, 2, 1, 1, false));   // following the chased piece
     EXPECT_TRUE(ContinuousChaseViolation(1, 2, 1, 3, false));   // or going anywhere else
     Put(2, 2, sdOpponent, 9);
     EXPECT_FALSE(ContinuousChaseViolation(1, 2, 2, 2, false));  // a capture is allowed
-    AIBoard.at(2, 2) = {};
-    AIBoard.at(2, 2).Occupant = sdEmpty;
+    Ctx().AIBoard.at(2, 2) = {};
+    Ctx().AIBoard.at(2, 2).Occupant = sdEmpty;
     EXPECT_FALSE(ContinuousChaseViolation(1, 2, 1, 1, true));   // evading a threat
     ContinuousChaseSetting = 1;
     EXPECT_FALSE(ContinuousChaseViolation(1, 2, 1, 1, false));  // ten moves allow a sixth
@@ -263,7 +264,7 @@ TEST_F(RulesGame, ContinuousChaseCountsOnlyAnUnbrokenChase) {
     AIFiller();        // 2
     OpponentFiller();  // 3
     Chase(4);          // 4..11
-    ASSERT_EQ(AIMoveNumber, 12);
+    ASSERT_EQ(Ctx().AIMoveNumber, 12);
     EXPECT_FALSE(ContinuousChaseViolation(2, 2, 2, 3, false));  // four steps
     ContinuousChaseSetting = 1;
     EXPECT_FALSE(ContinuousChaseViolation(2, 2, 2, 3, false));
@@ -285,7 +286,7 @@ protected:
         OpponentFiller();  // 9
         AIFiller();        // 10
         OpponentFiller();  // 11
-        ASSERT_EQ(AIMoveNumber, 12);
+        ASSERT_EQ(Ctx().AIMoveNumber, 12);
     }
 };
 
@@ -305,7 +306,7 @@ TEST_F(RulesResumedChase, BracketedChecksAnswerAlike) {
     EXPECT_TRUE(ResumedChaseViolation(1, 1, 1, 2, false));
     EXPECT_FALSE(ResumedChaseViolation(1, 1, 1, 2, true));
     EndCandidateChecks();
-    const TMoveRecord& filler = AIMoveHistory[10];
+    const TMoveRecord& filler = Ctx().AIMoveHistory[10];
     const bool unbracketed = ResumedChaseViolation(filler.ToX, filler.ToY, filler.FromX, filler.FromY, false);
     BeginCandidateChecks();
     EXPECT_EQ(ResumedChaseViolation(filler.ToX, filler.ToY, filler.FromX, filler.FromY, false), unbracketed);
@@ -327,13 +328,13 @@ TEST_F(RulesResumedChase, SomethingChangedNearTheChasedPiece) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Put(c.X, c.Y, c.Side, c.Rank);
-        AIBoard.at(c.X, c.Y).LastMove = 10;
+        Ctx().AIBoard.at(c.X, c.Y).LastMove = 10;
         EXPECT_EQ(ResumedChaseViolation(1, 1, 2, 1, false), c.Violation);
         // The same piece standing there since before the pause changes nothing.
-        AIBoard.at(c.X, c.Y).LastMove = 6;
+        Ctx().AIBoard.at(c.X, c.Y).LastMove = 6;
         EXPECT_TRUE(ResumedChaseViolation(1, 1, 2, 1, false));
-        AIBoard.at(c.X, c.Y) = {};
-        AIBoard.at(c.X, c.Y).Occupant = sdEmpty;
+        Ctx().AIBoard.at(c.X, c.Y) = {};
+        Ctx().AIBoard.at(c.X, c.Y).Occupant = sdEmpty;
     }
 }
 
@@ -341,10 +342,10 @@ TEST_F(RulesResumedChase, OtherTargetsAndScouts) {
     // A second opponent piece beside the destination that the chaser beats.
     Put(1, 3, sdOpponent, 8);
     EXPECT_FALSE(ResumedChaseViolation(1, 1, 1, 2, false));
-    AIBoard.at(1, 3).BelievedRank = 4;
+    Ctx().AIBoard.at(1, 3).BelievedRank = 4;
     EXPECT_TRUE(ResumedChaseViolation(1, 1, 1, 2, false));
-    AIBoard.at(1, 3) = {};
-    AIBoard.at(1, 3).Occupant = sdEmpty;
+    Ctx().AIBoard.at(1, 3) = {};
+    Ctx().AIBoard.at(1, 3).Occupant = sdEmpty;
     // An opponent Nine first in line from two squares away, past empty squares.
     Put(1, 6, sdOpponent, 9);
     EXPECT_FALSE(ResumedChaseViolation(1, 1, 1, 2, false));
@@ -356,7 +357,7 @@ TEST_F(RulesResumedChase, OtherTargetsAndScouts) {
 TEST_F(RulesResumedChase, NineNextToTheDestinationIsNotInLine) {
     // A Scout chaser does not beat a Nine, so only the line scan could excuse it; that scan starts two
     // squares away.
-    AIBoard.at(1, 1).Rank = rkScout;
+    Ctx().AIBoard.at(1, 1).Rank = rkScout;
     Put(1, 3, sdOpponent, 9);
     EXPECT_TRUE(ResumedChaseViolation(1, 1, 1, 2, false));
     Put(1, 4, sdOpponent, 9);
@@ -374,7 +375,7 @@ TEST_F(RulesGame, ResumedChaseNeedsAPauseAndTwoSteps) {
     Chase(1);          // 6, 7: one step only
     AIFiller();        // 8
     OpponentFiller();  // 9
-    ASSERT_EQ(AIMoveNumber, 10);
+    ASSERT_EQ(Ctx().AIMoveNumber, 10);
     EXPECT_FALSE(ResumedChaseViolation(1, 2, 1, 1, false));
 }
 
@@ -385,7 +386,7 @@ TEST_F(RulesGame, AnUnpausedChaseIsNotResumed) {
     AIFiller();        // 2
     OpponentFiller();  // 3
     Chase(3);          // 4..9: A on (2, 1), P on (1, 2)
-    ASSERT_EQ(AIMoveNumber, 10);
+    ASSERT_EQ(Ctx().AIMoveNumber, 10);
     // Chasing on at once is the continuous rule's business.
     EXPECT_FALSE(ResumedChaseViolation(2, 1, 1, 1, false));
     // The same step after a pause is a resumed chase.
@@ -408,7 +409,7 @@ TEST_F(RulesGame, PositionRepetition) {
     OpponentFiller();    // 9: R on (10, 2)
     Play(2, 8, 2, 9);    // 10
     OpponentFiller();    // 11: R on (10, 1)
-    ASSERT_EQ(AIMoveNumber, 12);
+    ASSERT_EQ(Ctx().AIMoveNumber, 12);
     // A on (1, 9), R on (10, 1) and Q on (10, 10) was the position after move 4.
     EXPECT_TRUE(PositionRepetitionViolation(2, 9, 1, 9, false));
     // Undoing the previous move exactly is allowed, vertically and horizontally.
@@ -418,10 +419,10 @@ TEST_F(RulesGame, PositionRepetition) {
     PositionRepetitionOff = 1;
     EXPECT_FALSE(PositionRepetitionViolation(2, 9, 1, 9, false));
     PositionRepetitionOff = 0;
-    for (int rank = 1; rank <= 10; ++rank) AIRemainingPieces.of(rank, sdAI) = 0;
-    AIRemainingPieces.of(rkScout, sdAI) = 4;
+    for (int rank = 1; rank <= 10; ++rank) Ctx().AIRemainingPieces.of(rank, sdAI) = 0;
+    Ctx().AIRemainingPieces.of(rkScout, sdAI) = 4;
     EXPECT_FALSE(PositionRepetitionViolation(2, 9, 1, 9, false));   // too few AI mobiles
-    AIRemainingPieces.of(rkScout, sdAI) = 5;
+    Ctx().AIRemainingPieces.of(rkScout, sdAI) = 5;
     EXPECT_TRUE(PositionRepetitionViolation(2, 9, 1, 9, false));
     AIGameMode = gmBlitz;
     EXPECT_FALSE(PositionRepetitionViolation(2, 9, 1, 9, false));
@@ -437,11 +438,11 @@ TEST_F(RulesGame, PositionRepetitionHorizontalReversal) {
     OpponentFiller();    // 9
     Play(1, 9, 2, 9);    // 10
     OpponentFiller();    // 11
-    ASSERT_EQ(AIMoveNumber, 12);
+    ASSERT_EQ(Ctx().AIMoveNumber, 12);
     // The reversal recreates the position after move 8, yet it is allowed.
     EXPECT_FALSE(PositionRepetitionViolation(2, 9, 1, 9, false));
     // Before move 12 no position counts: as move 11 the same move is not a reversal of move 9.
-    AIMoveNumber = 11;
+    Ctx().AIMoveNumber = 11;
     EXPECT_FALSE(PositionRepetitionViolation(2, 9, 1, 9, false));
 }
 

@@ -17,6 +17,7 @@
 #include "movecalc.h"
 #include "platform.h"
 #include "savegames.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -75,13 +76,13 @@ protected:
 
     // Report applies and records a plain move the way the exports do.
     static void Report(int x1, int y1, int x2, int y2, uint8_t moverSide) {
-        const uint8_t moverId = AIBoard.at(x1, y1).PieceId;
-        const uint8_t moverRank = AIBoard.at(x1, y1).Rank;
+        const uint8_t moverId = Ctx().AIBoard.at(x1, y1).PieceId;
+        const uint8_t moverRank = Ctx().AIBoard.at(x1, y1).Rank;
         ImplementMove(x1, y1, x2, y2);
         RecordMoveAndChanges(static_cast<uint8_t>(x1), static_cast<uint8_t>(y1), moverRank, moverId,
                              static_cast<uint8_t>(x2), static_cast<uint8_t>(y2), 0, 0, moverSide,
                              moverSide == sdAI ? sdOpponent : sdAI);
-        ++AIMoveNumber;
+        ++Ctx().AIMoveNumber;
     }
 };
 
@@ -117,7 +118,7 @@ TEST_F(SaveGamesTest, NewGameBeforeAnyMove) {
 }
 
 TEST_F(SaveGamesTest, LogOfPlayedMovesWithSetupFlagsAndNames) {
-    AIMoveNumber = 1;
+    Ctx().AIMoveNumber = 1;
     Report(5, 7, 5, 6, sdAI);
     Report(5, 4, 5, 5, sdOpponent);
     Report(5, 6, 6, 6, sdAI);
@@ -145,7 +146,7 @@ TEST_F(SaveGamesTest, LogOfPlayedMovesWithSetupFlagsAndNames) {
     EXPECT_EQ(records[6][63], 0);
     EXPECT_EQ(records[6][106], 4);
 
-    for (int n = 1; n <= 3; ++n) EXPECT_EQ(std::memcmp(records[6 + n].data(), &AIMoveHistory[n], 256), 0) << n;
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(std::memcmp(records[6 + n].data(), &Ctx().AIMoveHistory[n], 256), 0) << n;
     const std::vector<char> saved = FileBytes(FileName);
     EXPECT_TRUE(std::equal(moveFile.begin(), moveFile.end(), saved.begin() + 10 * 256));
 

@@ -11,6 +11,7 @@
 
 #include "aimove.h"
 #include "searchfixture.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -86,17 +87,17 @@ protected:
 TEST_F(SearchTest, HistoryGuardAnswersNoMoveWithoutSearching) {
     SmallGame();
     ProgressBarHidden = 0;
-    AIMoveNumber = 1993;
+    Ctx().AIMoveNumber = 1993;
     Search();
     EXPECT_EQ(AINoMove, 1);
     EXPECT_EQ(squares[0], 77);
     EXPECT_EQ(ProgressCalls, (std::vector<Progress>{{0, 0, 0, 0}}));
 
-    AIMoveNumber = 1992;
+    Ctx().AIMoveNumber = 1992;
     Search();
     EXPECT_EQ(AINoMove, 0);
     EXPECT_NE(squares[0], 77);
-    EXPECT_EQ(AIMoveNumber, 1992);
+    EXPECT_EQ(Ctx().AIMoveNumber, 1992);
 }
 
 TEST_F(SearchTest, NoMovablePieceMeansNoMove) {
@@ -123,16 +124,16 @@ TEST_F(SearchTest, SearchesThePliesOfTheSkillLevel) {
         SkillLevel = static_cast<uint8_t>(level);
         Search();
         EXPECT_EQ(AINoMove, 0);
-        EXPECT_EQ(SearchState.MaxPly, 2 * level + 1);
-        EXPECT_EQ(SearchState.DeepestPly, 2 * level + 1);
+        EXPECT_EQ(Ctx().SearchState.MaxPly, 2 * level + 1);
+        EXPECT_EQ(Ctx().SearchState.DeepestPly, 2 * level + 1);
     }
 
     // With debugging on the same search counts what it examined.
     DebugEnabled = 1;
     SkillLevel = 2;
     Search();
-    EXPECT_GT(SearchState.Counters.TotalProcessed, SearchState.Counters.Processed[1]);
-    EXPECT_GT(SearchState.Counters.TotalRecursed, 0);
+    EXPECT_GT(Ctx().SearchState.Counters.TotalProcessed, Ctx().SearchState.Counters.Processed[1]);
+    EXPECT_GT(Ctx().SearchState.Counters.TotalRecursed, 0);
     DebugEnabled = 0;
 }
 
@@ -164,13 +165,13 @@ TEST_F(SearchTest, TimeLimitStopsTheRootLoopOnceABestMoveExists) {
     Search();
     EXPECT_EQ(AINoMove, 0);
     EXPECT_EQ(ProgressCalls.size(), 2u);
-    EXPECT_EQ(ProgressCalls.front(), Progress(1, 1, SearchState.MoveCounts[1], 1));
+    EXPECT_EQ(ProgressCalls.front(), Progress(1, 1, Ctx().SearchState.MoveCounts[1], 1));
     EXPECT_EQ(ProgressCalls.back(), Progress(0, 0, 0, 0));
 
     ProgressCalls.clear();
     MoveTimeLimit = 15;
     Search();
-    const int count = SearchState.MoveCounts[1];
+    const int count = Ctx().SearchState.MoveCounts[1];
     ASSERT_EQ(static_cast<int>(ProgressCalls.size()), count + 1);
     for (int p = 1; p <= count; ++p) EXPECT_EQ(ProgressCalls[p - 1], Progress(1, 1, count, p));
 
@@ -203,19 +204,19 @@ TEST_F(SearchTest, TimeLimitStopsInsideALineAndKeepsTheFinishedRootMoves) {
 
     // A second per call: the first root move ends at firstRootMoveCalls seconds, and the limit
     // passes at the second root move's first reply.
-    auto sortedRootMove = [] { return SearchState.MoveLists[1][SearchState.SortedMoves[1][1]]; };
+    auto sortedRootMove = [] { return Ctx().SearchState.MoveLists[1][Ctx().SearchState.SortedMoves[1][1]]; };
     TimerAdvance = 1000;
     MoveTimeLimit = firstRootMoveCalls + 2;
     FakeMilliseconds = 0;
     MoveTimerCalls = 0;
     Search();
     EXPECT_EQ(AINoMove, 0);
-    EXPECT_EQ(SearchState.TimeUp, 1);
+    EXPECT_EQ(Ctx().SearchState.TimeUp, 1);
     EXPECT_EQ(FakeMilliseconds, (firstRootMoveCalls + 2) * 1000);   // no call after the limit passed
     const TSearchMove first = sortedRootMove();
     EXPECT_EQ(std::vector<int>(squares, squares + 4),
               (std::vector<int>{first.FromX, first.FromY, first.ToX, first.ToY}));
-    EXPECT_EQ(SearchState.BestRootPosition, 1);
+    EXPECT_EQ(Ctx().SearchState.BestRootPosition, 1);
 
     // The limit passes inside the first root move's line: that move stands, rated as a leaf.
     MoveTimeLimit = 1;
@@ -251,11 +252,11 @@ TEST_F(SearchTest, CallbacksOnlyWhenShownAndSet) {
 
 TEST_F(SearchTest, LeavesTheGameAsItFoundItAndSavesTheChosenRatings) {
     SmallGame();
-    AIMoveNumber = 30;
-    const TBoard board = AIBoard;
-    const TPieceCounts counts = AIRemainingPieces;
+    Ctx().AIMoveNumber = 30;
+    const TBoard board = Ctx().AIBoard;
+    const TPieceCounts counts = Ctx().AIRemainingPieces;
     static TMoveHistory history;
-    history = AIMoveHistory;
+    history = Ctx().AIMoveHistory;
     SkillLevel = 2;
     std::fill(std::begin(SavedRatingColumns), std::end(SavedRatingColumns), 99);
     Search();
@@ -264,19 +265,19 @@ TEST_F(SearchTest, LeavesTheGameAsItFoundItAndSavesTheChosenRatings) {
     for (int y = BoardLow; y <= BoardHigh; ++y) {
         for (int x = BoardLow; x <= BoardHigh; ++x) {
             SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-            EXPECT_EQ(board.at(x, y).Occupant, AIBoard.at(x, y).Occupant);
+            EXPECT_EQ(board.at(x, y).Occupant, Ctx().AIBoard.at(x, y).Occupant);
             if (board.at(x, y).Occupant == sdAI) {
-                EXPECT_EQ(board.at(x, y).Rank, AIBoard.at(x, y).Rank);
+                EXPECT_EQ(board.at(x, y).Rank, Ctx().AIBoard.at(x, y).Rank);
             }
-            EXPECT_EQ(board.at(x, y).PieceId, AIBoard.at(x, y).PieceId);
+            EXPECT_EQ(board.at(x, y).PieceId, Ctx().AIBoard.at(x, y).PieceId);
         }
     }
-    EXPECT_EQ(std::memcmp(&counts, &AIRemainingPieces, sizeof counts), 0);
-    EXPECT_EQ(std::memcmp(&history, &AIMoveHistory, sizeof history), 0);
-    EXPECT_EQ(AIMoveNumber, 30);
-    EXPECT_EQ(std::memcmp(SavedRatingColumns, SearchState.BestRootMove.Ratings, sizeof SavedRatingColumns), 0);
-    EXPECT_EQ(squares[0], SearchState.BestRootMove.FromX);
-    EXPECT_EQ(squares[3], SearchState.BestRootMove.ToY);
+    EXPECT_EQ(std::memcmp(&counts, &Ctx().AIRemainingPieces, sizeof counts), 0);
+    EXPECT_EQ(std::memcmp(&history, &Ctx().AIMoveHistory, sizeof history), 0);
+    EXPECT_EQ(Ctx().AIMoveNumber, 30);
+    EXPECT_EQ(std::memcmp(SavedRatingColumns, Ctx().SearchState.BestRootMove.Ratings, sizeof SavedRatingColumns), 0);
+    EXPECT_EQ(squares[0], Ctx().SearchState.BestRootMove.FromX);
+    EXPECT_EQ(squares[3], Ctx().SearchState.BestRootMove.ToY);
 }
 
 TEST_F(SearchTest, AvoidsLosingItsLastMobilePiece) {
@@ -290,9 +291,9 @@ TEST_F(SearchTest, AvoidsLosingItsLastMobilePiece) {
     ASSERT_EQ(AINoMove, 0);
     EXPECT_EQ(std::vector<int>(squares, squares + 4), (std::vector<int>{2, 8, 2, 7}));
     // Taking the last mobile at ply 2 decides the game: the opponent's capture is rated there as a leaf.
-    EXPECT_LT(SearchState.MoveLists[1][1].Final(), 0);
-    EXPECT_EQ(SearchState.MoveLists[1][2].Final(), SearchState.MoveLists[1][1].Final());
-    EXPECT_GT(SearchState.BestRatings[1], SearchState.MoveLists[1][1].Final());
+    EXPECT_LT(Ctx().SearchState.MoveLists[1][1].Final(), 0);
+    EXPECT_EQ(Ctx().SearchState.MoveLists[1][2].Final(), Ctx().SearchState.MoveLists[1][1].Final());
+    EXPECT_GT(Ctx().SearchState.BestRatings[1], Ctx().SearchState.MoveLists[1][1].Final());
 }
 
 TEST_F(SearchTest, OpponentPassCandidateWithFiveUnknownMobiles) {
@@ -302,9 +303,9 @@ TEST_F(SearchTest, OpponentPassCandidateWithFiveUnknownMobiles) {
         SCOPED_TRACE(unknowns);
         SideTotals[sdOpponent].UnknownMobiles = static_cast<uint8_t>(unknowns);
         Search();
-        const int count = SearchState.MoveCounts[2];
+        const int count = Ctx().SearchState.MoveCounts[2];
         ASSERT_GT(count, 0);
-        EXPECT_EQ(SearchState.MoveLists[2][count].PassMark, unknowns == 5 ? 1 : 0);
+        EXPECT_EQ(Ctx().SearchState.MoveLists[2][count].PassMark, unknowns == 5 ? 1 : 0);
     }
     SetKnowledgeRefresh(true);
 }
@@ -326,7 +327,7 @@ TEST_F(SearchTest, AcceptsADrawOnlyLateInClassicOrEnhancedWhenNotAhead) {
         NewSearchBoard(c.mode);
         SmallGame();
         SideTotals[sdAI].MobileRatio = SideTotals[sdAI].MobileValueRatio = c.ahead;
-        AIMoveNumber = c.move;
+        Ctx().AIMoveNumber = c.move;
         SetKnowledgeRefresh(false);  // the census is set by hand here
         Search();
         SetKnowledgeRefresh(true);
@@ -358,8 +359,8 @@ TEST_F(SearchTest, PlayingAMoveFollowsItsPredictedOutcome) {
         PlaceAI(5, 8, rkMajor, 2);
         TBoardSquare& target = PlaceOpponent(5, 7, rkCaptain);
         target.PossibleRanks[0] = target.PossibleRanks[5] = 1;
-        const TBoard before = AIBoard;
-        AIMoveNumber = 12;
+        const TBoard before = Ctx().AIBoard;
+        Ctx().AIMoveNumber = 12;
         OpenTestPly(1, sdAI, 3);
         TSearchMove m{};
         m.FromX = 5; m.FromY = 8; m.ToX = 5; m.ToY = 7;
@@ -370,7 +371,7 @@ TEST_F(SearchTest, PlayingAMoveFollowsItsPredictedOutcome) {
         m.MoverMoveCount = 2;
         m.PredictedResult = static_cast<uint8_t>(c.result);
         MakeSearchMove(m);
-        const TBoardSquare& to = AIBoard.at(5, 7);
+        const TBoardSquare& to = Ctx().AIBoard.at(5, 7);
         EXPECT_EQ(to.Occupant, c.toOccupant);
         if (c.toOccupant == sdAI) {
             EXPECT_EQ(to.Rank, c.toRank);
@@ -382,23 +383,23 @@ TEST_F(SearchTest, PlayingAMoveFollowsItsPredictedOutcome) {
             EXPECT_EQ(to.PossibleRanks[0], 1);   // a One may still be there
             EXPECT_EQ(to.PossibleRanks[5], 0);   // a Six cannot
         }
-        EXPECT_EQ(AIBoard.at(5, 8).Occupant, sdEmpty);
-        EXPECT_EQ(AIRemainingPieces.of(rkMajor, sdAI), c.aiMajors);
-        EXPECT_EQ(AIRemainingPieces.of(rkCaptain, sdOpponent), c.enemyCaptains);
-        EXPECT_EQ(AIMoveHistory[12].Outcome, c.result);
-        EXPECT_EQ(AIMoveHistory[12].MoverId, m.MoverId);
+        EXPECT_EQ(Ctx().AIBoard.at(5, 8).Occupant, sdEmpty);
+        EXPECT_EQ(Ctx().AIRemainingPieces.of(rkMajor, sdAI), c.aiMajors);
+        EXPECT_EQ(Ctx().AIRemainingPieces.of(rkCaptain, sdOpponent), c.enemyCaptains);
+        EXPECT_EQ(Ctx().AIMoveHistory[12].Outcome, c.result);
+        EXPECT_EQ(Ctx().AIMoveHistory[12].MoverId, m.MoverId);
         UnmakeSearchMove();
-        EXPECT_EQ(std::memcmp(&before, &AIBoard, sizeof before), 0);
-        EXPECT_EQ(AIMoveHistory[12].FromX, 0);
+        EXPECT_EQ(std::memcmp(&before, &Ctx().AIBoard, sizeof before), 0);
+        EXPECT_EQ(Ctx().AIMoveHistory[12].FromX, 0);
     }
 }
 
 TEST_F(SearchTest, AtPlyTwoOnlyTheMoversNewGuessSurvives) {
     TBoardSquare& mover = PlaceOpponent(2, 2, rkCaptain, ksSpeculative);
     TBoardSquare& other = PlaceOpponent(6, 2, rkMajor, ksSpeculative);
-    AIMoveNumber = 15;
+    Ctx().AIMoveNumber = 15;
     OpenTestPly(2, sdOpponent, 3);
-    SearchState.Frames[2].Ply2Board = AIBoard;
+    Ctx().SearchState.Frames[2].Ply2Board = Ctx().AIBoard;
     // The ply-2 analysis guesses both pieces anew.
     for (TBoardSquare* sq : {&mover, &other}) {
         sq->Status = ksOneMove;
@@ -411,9 +412,9 @@ TEST_F(SearchTest, AtPlyTwoOnlyTheMoversNewGuessSurvives) {
     m.MoverBelievedRank = m.SearchRank = rkColonel;
     m.FromStatus = ksOneMove;
     MakeSearchMove(m);
-    EXPECT_EQ(AIBoard.at(2, 3).BelievedRank, rkColonel);
-    EXPECT_EQ(AIBoard.at(2, 3).Status, ksOneMove);
-    EXPECT_EQ(AIBoard.at(6, 2).BelievedRank, rkMajor);
-    EXPECT_EQ(AIBoard.at(6, 2).Status, ksSpeculative);
+    EXPECT_EQ(Ctx().AIBoard.at(2, 3).BelievedRank, rkColonel);
+    EXPECT_EQ(Ctx().AIBoard.at(2, 3).Status, ksOneMove);
+    EXPECT_EQ(Ctx().AIBoard.at(6, 2).BelievedRank, rkMajor);
+    EXPECT_EQ(Ctx().AIBoard.at(6, 2).Status, ksSpeculative);
     UnmakeSearchMove();
 }

@@ -5,6 +5,7 @@
 
 #include "bestline.h"
 #include "searchfixture.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -21,11 +22,11 @@ protected:
     // StartPly makes ply the current ply with nothing accepted yet.
     static void StartPly(int ply, int maxPly) {
         OpenTestPly(ply, ply % 2 ? sdAI : sdOpponent, maxPly);
-        SearchState.Frames[ply].ParentLine = &Parent;
-        SearchState.BestRatings[ply] = NoBestRating;
-        std::memset(&SearchState.Frames[ply].ChildLine, 0, sizeof(TSearchLine));
+        Ctx().SearchState.Frames[ply].ParentLine = &Parent;
+        Ctx().SearchState.BestRatings[ply] = NoBestRating;
+        std::memset(&Ctx().SearchState.Frames[ply].ChildLine, 0, sizeof(TSearchLine));
     }
-    static TSearchLine& Child() { return SearchState.Frame().ChildLine; }
+    static TSearchLine& Child() { return Ctx().SearchState.Frame().ChildLine; }
     // Offer: a move with the Net and Final offered to the current ply.
     static TSearchMove Offer(int id, int final, int net = 0) {
         TSearchMove m{};
@@ -46,24 +47,24 @@ TEST_F(BestLineTest, UnflawedLinesWinOverFlawedOnes) {
     flawed.PredictedResult = arLose;
     Child()[2].FlagCaptureMark = 1;
     UpdateBestMove(flawed);
-    EXPECT_EQ(SearchState.BestRatings[1], 300);   // the first line is taken even when flawed
-    EXPECT_EQ(SearchState.Frame().BestIsFlawed, 1);
-    EXPECT_EQ(SearchState.BestRootPosition, 1);
+    EXPECT_EQ(Ctx().SearchState.BestRatings[1], 300);   // the first line is taken even when flawed
+    EXPECT_EQ(Ctx().SearchState.Frame().BestIsFlawed, 1);
+    EXPECT_EQ(Ctx().SearchState.BestRootPosition, 1);
 
     std::memset(&Child(), 0, sizeof(TSearchLine));
     TSearchMove sound = Offer(2, 10);
     UpdateBestMove(sound);
-    EXPECT_EQ(SearchState.BestRatings[1], 10);
-    EXPECT_EQ(SearchState.Frame().BestIsFlawed, 0);
+    EXPECT_EQ(Ctx().SearchState.BestRatings[1], 10);
+    EXPECT_EQ(Ctx().SearchState.Frame().BestIsFlawed, 0);
     EXPECT_EQ(Parent[1].MoverId, 2);
-    EXPECT_EQ(SearchState.BestRootMove.MoverId, 2);
+    EXPECT_EQ(Ctx().SearchState.BestRootMove.MoverId, 2);
 
     Child()[2].FlagCaptureMark = 1;
     TSearchMove flawedAgain = Offer(3, 300);
     flawedAgain.PredictedResult = arLose;
     UpdateBestMove(flawedAgain);
-    EXPECT_EQ(SearchState.BestRatings[1], 10);
-    EXPECT_EQ(SearchState.BestRootPosition, 2);
+    EXPECT_EQ(Ctx().SearchState.BestRatings[1], 10);
+    EXPECT_EQ(Ctx().SearchState.BestRootPosition, 2);
 }
 
 TEST_F(BestLineTest, EqualFinalsGoByTheAlternatingNetSumAtComputerPliesOnly) {
@@ -101,28 +102,28 @@ TEST_F(BestLineTest, CutOffOnlyBetweenFirstAndLastPlyAndOnlyForSoundLines) {
         SCOPED_TRACE(c.name);
         StartPly(c.ply, c.maxPly);
         if (c.ply > 1) {
-            SearchState.BestRatings[c.ply - 1] = c.parentBest;
-            SearchState.CurrentLine[c.ply - 1].Net() = c.parentNet;
+            Ctx().SearchState.BestRatings[c.ply - 1] = c.parentBest;
+            Ctx().SearchState.CurrentLine[c.ply - 1].Net() = c.parentNet;
         }
         TSearchMove m = Offer(1, c.final);
         UpdateBestMove(m);
-        EXPECT_EQ(SearchState.Frame().CutOff, c.cut ? 1 : 0);
+        EXPECT_EQ(Ctx().SearchState.Frame().CutOff, c.cut ? 1 : 0);
     }
 
     // A flawed line (code 5: the piece steps back only to earn flag protection) never cuts off.
     StartPly(3, 5);
-    SearchState.BestRatings[2] = 1000;
-    SearchState.CurrentLine[2].Net() = -1000;
-    TSearchMove& earlier = SearchState.CurrentLine[1];
+    Ctx().SearchState.BestRatings[2] = 1000;
+    Ctx().SearchState.CurrentLine[2].Net() = -1000;
+    TSearchMove& earlier = Ctx().SearchState.CurrentLine[1];
     earlier.MoverId = 7;
     earlier.FromX = 2; earlier.FromY = 8; earlier.ToX = 2; earlier.ToY = 7;
     TSearchMove back = Offer(7, 0);
     back.FromX = 2; back.FromY = 7; back.ToX = 2; back.ToY = 8;
     back.Ratings[rcFP] = 20;
     UpdateBestMove(back);
-    EXPECT_EQ(SearchState.Counters.FlawedSequences[3][5], 1);
-    EXPECT_EQ(SearchState.Frame().CutOff, 0);
-    EXPECT_EQ(SearchState.Frame().BestIsFlawed, 1);
+    EXPECT_EQ(Ctx().SearchState.Counters.FlawedSequences[3][5], 1);
+    EXPECT_EQ(Ctx().SearchState.Frame().CutOff, 0);
+    EXPECT_EQ(Ctx().SearchState.Frame().BestIsFlawed, 1);
 }
 
 TEST_F(BestLineTest, FlawedSequenceCodes) {

@@ -7,6 +7,7 @@
 
 #include "movegen.h"
 #include "searchfixture.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ using Move = std::tuple<int, int, int, int, int>;   // from x, y, to x, y, kind
 
 std::vector<Move> ListedMoves() {
     std::vector<Move> moves;
-    for (int m = 1; m <= SearchState.MoveCounts[SearchState.Ply]; ++m) {
-        const TSearchMove& s = SearchState.ListMove(m);
+    for (int m = 1; m <= Ctx().SearchState.MoveCounts[Ctx().SearchState.Ply]; ++m) {
+        const TSearchMove& s = Ctx().SearchState.ListMove(m);
         moves.emplace_back(s.FromX, s.FromY, s.ToX, s.ToY, s.MoveKind);
     }
     return moves;
@@ -115,7 +116,7 @@ TEST_F(MoveGenTest, AtPlyTwoAnUnknownPieceInLineWithTheFlagMovesAsAScout) {
     std::vector<Move> moves = Generate(2, sdOpponent);
     EXPECT_TRUE(Listed(moves, 5, 3, 5, 10));
     EXPECT_TRUE(Listed(moves, 5, 3, 5, 7));
-    EXPECT_EQ(SearchState.ListMove(1).SearchRank, rkScout);
+    EXPECT_EQ(Ctx().SearchState.ListMove(1).SearchRank, rkScout);
 
     EXPECT_TRUE(Generate(4, sdOpponent).empty());   // only at ply 2
     unknown.PossibleRanks[rkScout - 1] = 0;
@@ -154,9 +155,9 @@ TEST_F(MoveGenTest, AListHoldsAHundredMovesInGenerationOrder) {
 TEST_F(MoveGenTest, RefusesAMoveThatBreaksTwoSquares) {
     TwoSquaresSetting = 0;
     PlaceAI(5, 7, rkMajor, 3);
-    AIMoveNumber = 20;
+    Ctx().AIMoveNumber = 20;
     auto record = [](int n, int x1, int y1, int x2, int y2) {
-        TMoveRecord& r = AIMoveHistory[n];
+        TMoveRecord& r = Ctx().AIMoveHistory[n];
         r.MoverSide = sdAI;
         r.FromX = static_cast<uint8_t>(x1);
         r.FromY = static_cast<uint8_t>(y1);
@@ -169,7 +170,7 @@ TEST_F(MoveGenTest, RefusesAMoveThatBreaksTwoSquares) {
     const std::vector<Move> moves = Generate(1, sdAI);
     EXPECT_FALSE(Listed(moves, 5, 7, 5, 8));
     EXPECT_TRUE(Listed(moves, 5, 7, 5, 6));
-    EXPECT_EQ(SearchState.Counters.RuleViolations[1][1], 1);
+    EXPECT_EQ(Ctx().SearchState.Counters.RuleViolations[1][1], 1);
 }
 
 TEST_F(MoveGenTest, FillsTheRecordFromBothSquares) {
@@ -180,10 +181,10 @@ TEST_F(MoveGenTest, FillsTheRecordFromBothSquares) {
     PlaceOpponent(5, 7, rkCaptain, ksKnown, 3);
     const TBoardSquare before = mover;
     OpenTestPly(3, sdAI, 5);
-    SearchState.CurrentLine[1].MoverId = mover.PieceId;
-    SearchState.CurrentLine[1].WinPercent = 40;
+    Ctx().SearchState.CurrentLine[1].MoverId = mover.PieceId;
+    Ctx().SearchState.CurrentLine[1].WinPercent = 40;
     GenerateMoves();
-    const TSearchMove& m = SearchState.ListMove(4);   // the Major's last move, to (4, 8)
+    const TSearchMove& m = Ctx().SearchState.ListMove(4);   // the Major's last move, to (4, 8)
     EXPECT_EQ(m.MoverId, mover.PieceId);
     EXPECT_EQ(m.MoverTrueRank, rkMajor);
     EXPECT_EQ(m.MoverBelievedRank, 4);
@@ -191,7 +192,7 @@ TEST_F(MoveGenTest, FillsTheRecordFromBothSquares) {
     EXPECT_EQ(m.MoverMoveCount, 2);
     EXPECT_EQ(m.WinPercent, 40);
     EXPECT_EQ(m.SortCategory, scNormal);
-    const TSearchMove& attack = SearchState.ListMove(3);
+    const TSearchMove& attack = Ctx().SearchState.ListMove(3);
     EXPECT_EQ(attack.ToY, 7);
     EXPECT_EQ(attack.TargetId, SquareIndex(5, 7));
     EXPECT_EQ(attack.TargetBelievedRank, rkCaptain);
@@ -205,8 +206,8 @@ TEST_F(MoveGenTest, LastMobileIsWorthMoreNearerTheRoot) {
     const int values[8] = {0, 5000, 2500, 1666, 1250, 1000, 833, 714};
     for (int ply = 1; ply <= 7; ++ply) {
         Generate(ply, sdAI);
-        ASSERT_GT(SearchState.MoveCounts[ply], 0);
-        EXPECT_EQ(SearchState.ListMove(1).MoverValue, values[ply]);
+        ASSERT_GT(Ctx().SearchState.MoveCounts[ply], 0);
+        EXPECT_EQ(Ctx().SearchState.ListMove(1).MoverValue, values[ply]);
     }
 }
 
@@ -216,10 +217,10 @@ TEST_F(MoveGenTest, SoleMoverChecks) {
     SideTotals[sdOpponent].StrongestMobile = 2;
     Generate(1, sdAI);
     CheckSoleMover();
-    EXPECT_EQ(SearchState.SoleMoverThreatened, 0);
-    AIRemainingPieces.of(rkSpy, sdOpponent) = 1;
+    EXPECT_EQ(Ctx().SearchState.SoleMoverThreatened, 0);
+    Ctx().AIRemainingPieces.of(rkSpy, sdOpponent) = 1;
     CheckSoleMover();
-    EXPECT_EQ(SearchState.SoleMoverThreatened, 1);
+    EXPECT_EQ(Ctx().SearchState.SoleMoverThreatened, 1);
 
     // Two movable pieces, one of them boxed in: every move of the other is worth 5000.
     PlaceAI(10, 10, rkScout);
@@ -227,5 +228,5 @@ TEST_F(MoveGenTest, SoleMoverChecks) {
     PlaceAI(10, 9, rkBomb);
     Generate(1, sdAI);
     ValueSoleMover();
-    for (int m = 1; m <= SearchState.MoveCounts[1]; ++m) EXPECT_EQ(SearchState.ListMove(m).MoverValue, 5000);
+    for (int m = 1; m <= Ctx().SearchState.MoveCounts[1]; ++m) EXPECT_EQ(Ctx().SearchState.ListMove(m).MoverValue, 5000);
 }

@@ -6,13 +6,14 @@
 
 #include "netrating.h"
 #include "searchfixture.h"
+#include "searchcontext.h"
 
 namespace {
 
 std::vector<int> SortedIndexes() {
     std::vector<int> order;
-    for (int p = 1; p <= SearchState.MoveCounts[SearchState.Ply]; ++p)
-        order.push_back(SearchState.SortedMoves[SearchState.Ply][p]);
+    for (int p = 1; p <= Ctx().SearchState.MoveCounts[Ctx().SearchState.Ply]; ++p)
+        order.push_back(Ctx().SearchState.SortedMoves[Ctx().SearchState.Ply][p]);
     return order;
 }
 
@@ -66,7 +67,7 @@ TEST_F(NetRatingTest, QuickSortPutsHighKeysFirstAndEqualKeysInPartitionOrder) {
         for (int key : c.keys) AddTestMove(1, key);
         SortSearchMoves();
         EXPECT_EQ(SortedIndexes(), c.order);
-        for (int p = 1; p <= static_cast<int>(c.order.size()); ++p) EXPECT_EQ(SearchState.SortedMove(p).SortPosition, p);
+        for (int p = 1; p <= static_cast<int>(c.order.size()); ++p) EXPECT_EQ(Ctx().SearchState.SortedMove(p).SortPosition, p);
     }
 }
 
@@ -76,9 +77,9 @@ TEST_F(NetRatingTest, SortKeyAddsTheCategoryBonus) {
     for (int c : categories) AddTestMove(1, 7).SortCategory = static_cast<uint8_t>(c);
     SortSearchMoves();
     EXPECT_EQ(SortedIndexes(), (std::vector<int>{4, 3, 2, 1}));
-    EXPECT_EQ(SearchState.ListMove(1).SortKey, 7 - 5000);
-    EXPECT_EQ(SearchState.ListMove(3).SortKey, 5007);
-    EXPECT_EQ(SearchState.ListMove(4).SortKey, 50007);
+    EXPECT_EQ(Ctx().SearchState.ListMove(1).SortKey, 7 - 5000);
+    EXPECT_EQ(Ctx().SearchState.ListMove(3).SortKey, 5007);
+    EXPECT_EQ(Ctx().SearchState.ListMove(4).SortKey, 50007);
 }
 
 TEST_F(NetRatingTest, ClassifiesByTheFirstRuleThatHolds) {
@@ -131,8 +132,8 @@ TEST_F(NetRatingTest, CountsTheSortHighReason) {
     AddTestMove(1).PredictedResult = arDraw;
     AddTestMove(2).MobileAdjacentMark = 1;
     ClassifySearchMoves();
-    EXPECT_EQ(SearchState.Counters.SortHigh[1][shDraw], 1);
-    EXPECT_EQ(SearchState.Counters.SortHigh[1][shMobileAdjacent], 1);
+    EXPECT_EQ(Ctx().SearchState.Counters.SortHigh[1][shDraw], 1);
+    EXPECT_EQ(Ctx().SearchState.Counters.SortHigh[1][shMobileAdjacent], 1);
 }
 
 TEST_F(NetRatingTest, PrefersTheBestCandidateThenTheBestMoveThenTheFirst) {
@@ -160,7 +161,7 @@ TEST_F(NetRatingTest, PrefersTheBestCandidateThenTheBestMoveThenTheFirst) {
     TSearchMove& hopeless = AddTestMove(2, -6000);
     hopeless.PredictedResult = arLose;
     MarkPreferredMoves();
-    EXPECT_EQ(SearchState.ListMove(1).PreferredMark, 0);
+    EXPECT_EQ(Ctx().SearchState.ListMove(1).PreferredMark, 0);
     EXPECT_EQ(hopeless.PreferredMark, 0);   // the first move is the pass candidate: nothing preferred
 }
 
@@ -175,7 +176,7 @@ TEST_F(NetRatingTest, FirstChoiceMoveIsTheOnlyPreferredLeaf) {
     SortSearchMoves();
     SelectMovesToExpand();
     int leaves = 0;
-    for (int m = 1; m <= 3; ++m) leaves += SearchState.ListMove(m).SearchStatus == ssLeaf;
+    for (int m = 1; m <= 3; ++m) leaves += Ctx().SearchState.ListMove(m).SearchStatus == ssLeaf;
     EXPECT_EQ(leaves, 1);
     EXPECT_EQ(first.SearchStatus, ssLeaf);
 }
@@ -187,7 +188,7 @@ TEST_F(NetRatingTest, FullWidthPliesExpandEveryMoveNotSkipped) {
     ClassifySearchMoves();
     SortSearchMoves();
     SelectMovesToExpand();
-    for (int i = 1; i <= 40; ++i) EXPECT_EQ(SearchState.ListMove(i).SearchStatus, i % 10 == 0 ? ssSkipped : ssExpand);
+    for (int i = 1; i <= 40; ++i) EXPECT_EQ(Ctx().SearchState.ListMove(i).SearchStatus, i % 10 == 0 ? ssSkipped : ssExpand);
 }
 
 TEST_F(NetRatingTest, DeeperPliesExpandSortHighCandidatesPiecesAndFiveInAll) {
@@ -197,9 +198,9 @@ TEST_F(NetRatingTest, DeeperPliesExpandSortHighCandidatesPiecesAndFiveInAll) {
         TSearchMove& m = AddTestMove(i <= 5 ? 1 : 2, 100 - i);
         m.ToThreat = 5;   // not a candidate square
     }
-    SearchState.ListMove(9).ToThreat = 0;
-    SearchState.ListMove(10).ToThreat = 0;
-    SearchState.ListMove(7).MobileAdjacentMark = 1;   // sort high
+    Ctx().SearchState.ListMove(9).ToThreat = 0;
+    Ctx().SearchState.ListMove(10).ToThreat = 0;
+    Ctx().SearchState.ListMove(7).MobileAdjacentMark = 1;   // sort high
     MarkPreferredMoves();
     ClassifySearchMoves();
     SortSearchMoves();
@@ -209,9 +210,9 @@ TEST_F(NetRatingTest, DeeperPliesExpandSortHighCandidatesPiecesAndFiveInAll) {
     const int expected[11] = {0, 2, 2, 2, 2, 0, 0, 2, 0, 2, 2};
     for (int i = 1; i <= 10; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(SearchState.ListMove(i).SearchStatus, expected[i]);
+        EXPECT_EQ(Ctx().SearchState.ListMove(i).SearchStatus, expected[i]);
     }
-    EXPECT_EQ(SearchState.ListMove(9).PreferredMark, 1);
+    EXPECT_EQ(Ctx().SearchState.ListMove(9).PreferredMark, 1);
 }
 
 TEST_F(NetRatingTest, OpponentPlyExpandsThePassAndAllMovesWithoutUnknowns) {
@@ -222,14 +223,14 @@ TEST_F(NetRatingTest, OpponentPlyExpandsThePassAndAllMovesWithoutUnknowns) {
     SortSearchMoves();
     SelectMovesToExpand();
     int expanded = 0;
-    for (int i = 1; i <= 9; ++i) expanded += SearchState.ListMove(i).SearchStatus == ssExpand;
-    EXPECT_EQ(SearchState.ListMove(9).SearchStatus, ssExpand);
+    for (int i = 1; i <= 9; ++i) expanded += Ctx().SearchState.ListMove(i).SearchStatus == ssExpand;
+    EXPECT_EQ(Ctx().SearchState.ListMove(9).SearchStatus, ssExpand);
     EXPECT_EQ(expanded, 4);   // the pass and three pieces
 
-    for (int i = 1; i <= 9; ++i) SearchState.ListMove(i).SearchStatus = ssNotExamined;
+    for (int i = 1; i <= 9; ++i) Ctx().SearchState.ListMove(i).SearchStatus = ssNotExamined;
     SideTotals[sdOpponent].UnknownMobiles = 0;
     SelectMovesToExpand();
-    for (int i = 1; i <= 9; ++i) EXPECT_EQ(SearchState.ListMove(i).SearchStatus, ssExpand);
+    for (int i = 1; i <= 9; ++i) EXPECT_EQ(Ctx().SearchState.ListMove(i).SearchStatus, ssExpand);
 }
 
 TEST_F(NetRatingTest, DecisiveMoveBecomesALeafAndEndsTheSelection) {
@@ -242,8 +243,8 @@ TEST_F(NetRatingTest, DecisiveMoveBecomesALeafAndEndsTheSelection) {
     SortSearchMoves();
     SelectMovesToExpand();
     EXPECT_EQ(flag.SearchStatus, ssLeaf);
-    EXPECT_EQ(SearchState.ListMove(1).SearchStatus, ssNotExamined);
-    EXPECT_EQ(SearchState.ListMove(3).SearchStatus, ssNotExamined);
+    EXPECT_EQ(Ctx().SearchState.ListMove(1).SearchStatus, ssNotExamined);
+    EXPECT_EQ(Ctx().SearchState.ListMove(3).SearchStatus, ssNotExamined);
 }
 
 namespace {
@@ -252,7 +253,7 @@ namespace {
 TPositionSnapshot SnapshotAfter(int x1, int y1, int x2, int y2) {
     TPositionSnapshot snapshot{};
     for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x) snapshot.at(x, y) = AIBoard.at(x, y).PieceId;
+        for (int x = 1; x <= AIBoardColumns; ++x) snapshot.at(x, y) = Ctx().AIBoard.at(x, y).PieceId;
     snapshot.at(x2, y2) = snapshot.at(x1, y1);
     snapshot.at(x1, y1) = 0;
     return snapshot;
@@ -263,7 +264,7 @@ TPositionSnapshot SnapshotAfter(int x1, int y1, int x2, int y2) {
 TEST_F(NetRatingTest, RuleRemovalKeepsOneMoveAndNeverDropsAThreatRoute) {
     PositionRepetitionOff = 0;
     for (int x = 1; x <= 5; ++x) PlaceAI(x, 8, rkScout);
-    AIMoveNumber = 20;
+    Ctx().AIMoveNumber = 20;
     struct Move { int x1, y1, x2, y2; };
     const Move moves[3] = {{1, 8, 1, 7}, {2, 8, 2, 7}, {3, 8, 3, 7}};
     for (int k = 0; k < 3; ++k) AIPositionHistory[5 + k] = SnapshotAfter(moves[k].x1, moves[k].y1, moves[k].x2, moves[k].y2);
@@ -272,23 +273,23 @@ TEST_F(NetRatingTest, RuleRemovalKeepsOneMoveAndNeverDropsAThreatRoute) {
         SCOPED_TRACE(withRoute);
         OpenTestPly(1, sdAI, 3);
         for (const Move& mv : moves) {
-            TSearchMove& m = AddTestMove(AIBoard.at(mv.x1, mv.y1).PieceId);
+            TSearchMove& m = AddTestMove(Ctx().AIBoard.at(mv.x1, mv.y1).PieceId);
             m.FromX = static_cast<uint8_t>(mv.x1);
             m.FromY = static_cast<uint8_t>(mv.y1);
             m.ToX = static_cast<uint8_t>(mv.x2);
             m.ToY = static_cast<uint8_t>(mv.y2);
         }
-        if (withRoute) SearchState.ListMove(2).BombThreatMark = 1;
+        if (withRoute) Ctx().SearchState.ListMove(2).BombThreatMark = 1;
         RemoveRuleViolations();
-        ASSERT_EQ(SearchState.MoveCounts[1], 1);
-        EXPECT_EQ(SearchState.ListMove(1).FromX, withRoute ? 2 : 3);
-        EXPECT_EQ(SearchState.ListMove(2).MoverId, 0);   // freed entries are zeroed
+        ASSERT_EQ(Ctx().SearchState.MoveCounts[1], 1);
+        EXPECT_EQ(Ctx().SearchState.ListMove(1).FromX, withRoute ? 2 : 3);
+        EXPECT_EQ(Ctx().SearchState.ListMove(2).MoverId, 0);   // freed entries are zeroed
     }
 
     // A threatened mover is never held back by the rule.
     OpenTestPly(1, sdAI, 3);
     for (int k = 0; k < 2; ++k) {
-        TSearchMove& m = AddTestMove(AIBoard.at(moves[k].x1, moves[k].y1).PieceId);
+        TSearchMove& m = AddTestMove(Ctx().AIBoard.at(moves[k].x1, moves[k].y1).PieceId);
         m.FromX = static_cast<uint8_t>(moves[k].x1);
         m.FromY = 8;
         m.ToX = m.FromX;
@@ -296,5 +297,5 @@ TEST_F(NetRatingTest, RuleRemovalKeepsOneMoveAndNeverDropsAThreatRoute) {
         m.FromThreat = 2;
     }
     RemoveRuleViolations();
-    EXPECT_EQ(SearchState.MoveCounts[1], 2);
+    EXPECT_EQ(Ctx().SearchState.MoveCounts[1], 2);
 }

@@ -21,6 +21,7 @@
 #include "platform.h"
 #include "setups.h"
 #include "sqlitedb.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ protected:
         TRankCounts counts{};
         for (int y = 1; y <= AIBoardRows; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                const TBoardSquare& square = AIBoard.at(x, y);
+                const TBoardSquare& square = Ctx().AIBoard.at(x, y);
                 if (square.Occupant != sdAI) {
                     EXPECT_TRUE(square.Occupant == sdEmpty || square.Occupant == sdNone);
                     continue;
@@ -124,8 +125,8 @@ protected:
     static bool SpyOrFlagOnFrontLane() {
         for (int y = FirstAISetupRow; y <= FirstAISetupRow + 1; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                const int rank = AIBoard.at(x, y).Rank;
-                if (LaneColumnSet[x] && AIBoard.at(x, y).Occupant == sdAI && (rank == rkSpy || rank == rkFlag))
+                const int rank = Ctx().AIBoard.at(x, y).Rank;
+                if (LaneColumnSet[x] && Ctx().AIBoard.at(x, y).Occupant == sdAI && (rank == rkSpy || rank == rkFlag))
                     return true;
             }
         return false;
@@ -134,7 +135,7 @@ protected:
     static std::string BoardKey() {
         std::string key;
         for (int y = FirstAISetupRow; y <= AIBoardRows; ++y)
-            for (int x = 1; x <= AIBoardColumns; ++x) key += RankLetters[AIBoard.at(x, y).Rank];
+            for (int x = 1; x <= AIBoardColumns; ++x) key += RankLetters[Ctx().AIBoard.at(x, y).Rank];
         return key;
     }
 
@@ -143,7 +144,7 @@ protected:
         EXPECT_EQ(AISetupName, "Designed setup " + std::to_string(row.Number));
         EXPECT_EQ(AISetupBombed, row.Bombed ? 1 : 0);
         for (int r = 7; r <= 10; ++r)
-            for (int c = 1; c <= 10; ++c) EXPECT_EQ(AIBoard.at(c, r).Rank, row.Ranks[c][r]) << c << "," << r;
+            for (int c = 1; c <= 10; ++c) EXPECT_EQ(Ctx().AIBoard.at(c, r).Rank, row.Ranks[c][r]) << c << "," << r;
     }
 };
 
@@ -183,7 +184,7 @@ TEST_F(Setups, NoSetupForOtherChoices) {
     NewGame(gmClassic, 5);
     CreateAISetup();
     for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x) EXPECT_NE(AIBoard.at(x, y).Occupant, sdAI);
+        for (int x = 1; x <= AIBoardColumns; ++x) EXPECT_NE(Ctx().AIBoard.at(x, y).Occupant, sdAI);
 }
 
 TEST_F(Setups, DesignedClassicFromTheDatabase) {
@@ -291,9 +292,9 @@ TEST_F(Setups, EnhancedWidening) {
     EXPECT_EQ(AISetupName, "Designed setup 1");
     static constexpr int Inserted[4] = {rkLieutenant, rkMiner, rkBomb, rkSergeant};  // rows 8..11
     for (int r = 7; r <= 10; ++r) {
-        EXPECT_EQ(AIBoard.at(1, r + 1).Rank, OpenA.Ranks[1][r]);
-        EXPECT_EQ(AIBoard.at(2, r + 1).Rank, Inserted[r - 7]);
-        for (int c = 2; c <= 10; ++c) EXPECT_EQ(AIBoard.at(c + 1, r + 1).Rank, OpenA.Ranks[c][r]) << c << "," << r;
+        EXPECT_EQ(Ctx().AIBoard.at(1, r + 1).Rank, OpenA.Ranks[1][r]);
+        EXPECT_EQ(Ctx().AIBoard.at(2, r + 1).Rank, Inserted[r - 7]);
+        for (int c = 2; c <= 10; ++c) EXPECT_EQ(Ctx().AIBoard.at(c + 1, r + 1).Rank, OpenA.Ranks[c][r]) << c << "," << r;
     }
     CheckBoard();
     // A bomb in every one of the first columns moves the insertion further right.
@@ -303,9 +304,9 @@ TEST_F(Setups, EnhancedWidening) {
     NewGame(gmEnhanced, 11);
     CreateAISetup();
     for (int r = 7; r <= 10; ++r) {
-        for (int c = 1; c <= 4; ++c) EXPECT_EQ(AIBoard.at(c, r + 1).Rank, wide.Ranks[c][r]);
-        EXPECT_EQ(AIBoard.at(5, r + 1).Rank, Inserted[r - 7]);
-        for (int c = 5; c <= 10; ++c) EXPECT_EQ(AIBoard.at(c + 1, r + 1).Rank, wide.Ranks[c][r]);
+        for (int c = 1; c <= 4; ++c) EXPECT_EQ(Ctx().AIBoard.at(c, r + 1).Rank, wide.Ranks[c][r]);
+        EXPECT_EQ(Ctx().AIBoard.at(5, r + 1).Rank, Inserted[r - 7]);
+        for (int c = 5; c <= 10; ++c) EXPECT_EQ(Ctx().AIBoard.at(c + 1, r + 1).Rank, wide.Ranks[c][r]);
     }
     CheckBoard();
     // "Bombed Flags" holds for Enhanced too.
@@ -325,7 +326,7 @@ bool TemplateMatch(int bombs, int t) {
     for (int k = 1; k <= 4; ++k)
         for (int c = 1; c <= 10; ++c) {
             const char cell = BlitzTemplates[bombs][t - 1][k - 1][c - 1];
-            const TBoardSquare& square = AIBoard.at(c, 11 - k);
+            const TBoardSquare& square = Ctx().AIBoard.at(c, 11 - k);
             if ((cell == 'B') != (square.Rank == rkBomb)) return false;
             if (square.Rank == rkFlag && cell != 'F') return false;
         }
@@ -366,7 +367,7 @@ TEST_F(Setups, GeneratedBlitzFillsFlagCandidatesWeakestFirst) {
         CheckBoard();
         std::vector<int> others;
         for (const auto& square : Candidates) {
-            const int rank = AIBoard.at(square[0], square[1]).Rank;
+            const int rank = Ctx().AIBoard.at(square[0], square[1]).Rank;
             if (rank == rkFlag) {
                 flagPlaces.insert(square[0] * 100 + square[1]);
             } else {
@@ -376,7 +377,7 @@ TEST_F(Setups, GeneratedBlitzFillsFlagCandidatesWeakestFirst) {
         EXPECT_EQ(others, (std::vector<int>{rkScout, rkScout, rkGeneral, rkMarshal}));
         // The Spy goes to the second row from the front.
         bool spyOnRow8 = false;
-        for (int c = 1; c <= 10; ++c) spyOnRow8 = spyOnRow8 || AIBoard.at(c, 8).Rank == rkSpy;
+        for (int c = 1; c <= 10; ++c) spyOnRow8 = spyOnRow8 || Ctx().AIBoard.at(c, 8).Rank == rkSpy;
         EXPECT_TRUE(spyOnRow8);
     }
     EXPECT_EQ(flagPlaces.size(), 5u);
@@ -392,7 +393,7 @@ TEST_F(Setups, GeneratedBlitzRowPlacements) {
         const TRankCounts counts = CheckBoard();
         EXPECT_EQ(counts[rkMarshal] + counts[rkGeneral], 0);
         bool spyOnRow8 = false;
-        for (int c = 1; c <= 10; ++c) spyOnRow8 = spyOnRow8 || AIBoard.at(c, 8).Rank == rkSpy;
+        for (int c = 1; c <= 10; ++c) spyOnRow8 = spyOnRow8 || Ctx().AIBoard.at(c, 8).Rank == rkSpy;
         EXPECT_TRUE(spyOnRow8);
     }
     // Twelve Spies overflow row 8 (ten squares); the rest go to row 9, then row 10.
@@ -402,8 +403,8 @@ TEST_F(Setups, GeneratedBlitzRowPlacements) {
     CheckBoard();
     int row8 = 0, row9 = 0;
     for (int c = 1; c <= 10; ++c) {
-        row8 += AIBoard.at(c, 8).Rank == rkSpy;
-        row9 += AIBoard.at(c, 9).Rank == rkSpy;
+        row8 += Ctx().AIBoard.at(c, 8).Rank == rkSpy;
+        row9 += Ctx().AIBoard.at(c, 9).Rank == rkSpy;
     }
     EXPECT_EQ(row8, 10);
     EXPECT_GE(row9, 1);
@@ -427,7 +428,7 @@ TEST_F(Setups, BlitzCountsOutsideTheTemplatesNeverHang) {
         CreateAISetup();
         EXPECT_NE(::testing::internal::GetCapturedStderr().find("no setup"), std::string::npos);
         for (int y = 7; y <= 10; ++y)
-            for (int x = 1; x <= 10; ++x) EXPECT_EQ(AIBoard.at(x, y).Occupant, sdEmpty);
+            for (int x = 1; x <= 10; ++x) EXPECT_EQ(Ctx().AIBoard.at(x, y).Occupant, sdEmpty);
     }
 }
 

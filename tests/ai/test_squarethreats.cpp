@@ -7,16 +7,17 @@
 #include "scanboard.h"
 #include "searchfixture.h"
 #include "squarethreats.h"
+#include "searchcontext.h"
 
 namespace {
 
 // ListMove appends the move from (fx, fy) to (tx, ty) to the current ply as the generator fills it:
 // both squares, the mover's rank, and the neighbour summaries of both squares.
 TSearchMove& ListMove(int fx, int fy, int tx, int ty, int rank) {
-    const TPlyFrame& f = SearchState.Frame();
-    TSearchMove& m = AddTestMove(AIBoard.at(fx, fy).PieceId);
-    const TBoardSquare& from = AIBoard.at(fx, fy);
-    const TBoardSquare& to = AIBoard.at(tx, ty);
+    const TPlyFrame& f = Ctx().SearchState.Frame();
+    TSearchMove& m = AddTestMove(Ctx().AIBoard.at(fx, fy).PieceId);
+    const TBoardSquare& from = Ctx().AIBoard.at(fx, fy);
+    const TBoardSquare& to = Ctx().AIBoard.at(tx, ty);
     m.FromX = static_cast<uint8_t>(fx);
     m.FromY = static_cast<uint8_t>(fy);
     m.ToX = static_cast<uint8_t>(tx);
@@ -37,7 +38,7 @@ TSearchMove& ListMove(int fx, int fy, int tx, int ty, int rank) {
     std::memcpy(m.FromNeighbours[0], &n, 28);
     n = NeighbourSummary(fx, fy, f.Side);
     std::memcpy(m.FromNeighbours[1], &n, 28);
-    TBoardSquare& mover = AIBoard.at(fx, fy);
+    TBoardSquare& mover = Ctx().AIBoard.at(fx, fy);
     const TBoardSquare saved = mover;
     mover.Occupant = sdEmpty;
     n = NeighbourSummary(tx, ty, f.OtherSide);
@@ -53,9 +54,9 @@ protected:
     void SetUp() override {
         NewSearchBoard(gmClassic);
         ClearSearchState();
-        std::memset(&SideStatistics, 0, sizeof SideStatistics);
+        std::memset(&Ctx().SideStatistics, 0, sizeof Ctx().SideStatistics);
         std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
-        std::memset(CriticalThreatMarks, 0, sizeof CriticalThreatMarks);
+        std::memset(Ctx().CriticalThreatMarks, 0, sizeof Ctx().CriticalThreatMarks);
         AISetupBombed = 1;
         // Enough mobiles on both sides that no capture takes a last piece.
         PlaceAI(10, 10, rkFlag);
@@ -74,13 +75,13 @@ TEST_F(SquareThreatsTest, MarshalBesideAnEnemySpyIsLostEvenWithItsOwnSpyBeside) 
     PlaceOpponent(5, 6, rkSpy);
     OpenTestPly(1, sdAI, 3);
     TSearchMove& m = ListMove(5, 5, 6, 5, rkMarshal);
-    const TBoard before = AIBoard;
+    const TBoard before = Ctx().AIBoard;
     RateSquareThreats();
     EXPECT_EQ(m.FromThreat, stUnprotected);
-    EXPECT_EQ(m.FromExchange[4], AIBoard.at(5, 6).PieceId);
+    EXPECT_EQ(m.FromExchange[4], Ctx().AIBoard.at(5, 6).PieceId);
     EXPECT_EQ(m.FromAttackerStatus, ksKnown);
     // The board is as it was, though the mover's square was emptied for the to-square.
-    EXPECT_EQ(std::memcmp(&before, &AIBoard, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&before, &Ctx().AIBoard, sizeof before), 0);
 }
 
 TEST_F(SquareThreatsTest, ScoutsAndSpiesAreJudgedByEnemyScoutsOnOpenLines) {
@@ -108,7 +109,7 @@ TEST_F(SquareThreatsTest, ScoutsAndSpiesAreJudgedByEnemyScoutsOnOpenLines) {
     TSearchMove& lost = ListMove(5, 8, 4, 8, rkScout);
     RateSquareThreats();
     EXPECT_TRUE(lined.FromThreat == stEvenExchange || lined.FromThreat == stGoodExchange) << int(lined.FromThreat);
-    EXPECT_EQ(lined.FromExchange[4], AIBoard.at(1, 2).PieceId);
+    EXPECT_EQ(lined.FromExchange[4], Ctx().AIBoard.at(1, 2).PieceId);
     EXPECT_EQ(scout.FromThreat, stNone);   // protected by its neighbours, but only a Scout line counts
     EXPECT_EQ(spy.FromThreat, stNone);
     EXPECT_EQ(lost.FromThreat, stUnprotected);
@@ -132,8 +133,8 @@ TEST_F(SquareThreatsTest, ToSquareRangeCheckLooksThroughTheMoversOldSquare) {
     TSearchMove& m = ListMove(5, 5, 4, 5, rkScout);
     RateSquareThreats();
     EXPECT_TRUE(m.ToThreat == stEvenExchange || m.ToThreat == stGoodExchange) << int(m.ToThreat);
-    EXPECT_EQ(m.ToExchange[4], AIBoard.at(7, 5).PieceId);
-    EXPECT_EQ(AIBoard.at(5, 5).Occupant, sdAI);
+    EXPECT_EQ(m.ToExchange[4], Ctx().AIBoard.at(7, 5).PieceId);
+    EXPECT_EQ(Ctx().AIBoard.at(5, 5).Occupant, sdAI);
 }
 
 TEST_F(SquareThreatsTest, SafeCapturesNeedAnUnthreatenedSquareAndAKnownWeakerTarget) {
@@ -149,7 +150,7 @@ TEST_F(SquareThreatsTest, SafeCapturesNeedAnUnthreatenedSquareAndAKnownWeakerTar
     OpenTestPly(1, sdAI, 3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SearchState.MoveCounts[1] = 0;
+        Ctx().SearchState.MoveCounts[1] = 0;
         TSearchMove& m = AddTestMove(1);
         m.SearchRank = rkCaptain;
         m.TargetBelievedRank = static_cast<uint8_t>(c.targetRank);
@@ -180,8 +181,8 @@ TEST_F(SquareThreatsTest, TargetValues) {
     EXPECT_EQ(empty.TargetValue, 0);
 
     // The enemy's last mobile is worth 5000 divided by the ply.
-    AIRemainingPieces.of(rkMiner, sdOpponent) = 0;
-    AIRemainingPieces.of(rkSpy, sdOpponent) = 0;
+    Ctx().AIRemainingPieces.of(rkMiner, sdOpponent) = 0;
+    Ctx().AIRemainingPieces.of(rkSpy, sdOpponent) = 0;
     OpenTestPly(2, sdAI, 3);
     TSearchMove& last = ListMove(5, 5, 4, 5, rkMarshal);
     RateTargetValues();
@@ -201,10 +202,10 @@ TEST_F(SquareThreatsTest, OpponentStrikeOnTheComputersUnknownFlag) {
     EXPECT_EQ(bomb.TargetValue, RoundHalfEven(BombAttackValue(6, 6, sdOpponent) * 0.875L));
 
     // An attacker marked as a critical threat, or a flag without bombs around it, is worth nothing here.
-    CriticalThreatMarks[flag.MoverId] = 1;
+    Ctx().CriticalThreatMarks[flag.MoverId] = 1;
     RateTargetValues();
     EXPECT_EQ(flag.TargetValue, 0);
-    CriticalThreatMarks[flag.MoverId] = 0;
+    Ctx().CriticalThreatMarks[flag.MoverId] = 0;
     AISetupBombed = 0;
     RateTargetValues();
     EXPECT_EQ(flag.TargetValue, 0);
@@ -238,7 +239,7 @@ TEST_F(SquareThreatsTest, BelievedFlagsAndBombs) {
     PlaceAI(2, 3, rkFlag).BelievedRank = rkFlag;
     OpenTestPly(2, sdOpponent, 3);
     TSearchMove& opponent = ListMove(2, 2, 2, 3, rkCaptain);
-    CriticalThreatMarks[opponent.MoverId] = 1;
+    Ctx().CriticalThreatMarks[opponent.MoverId] = 1;
     PredictAttackOutcomes();
     EXPECT_EQ(opponent.PredictedResult, arLose);
     EXPECT_EQ(opponent.FlagCaptureMark, 0);
@@ -251,8 +252,8 @@ TEST_F(SquareThreatsTest, ThirdResolvedStrikeOfOnePieceInALineIsLost) {
     TSearchMove& m = ListMove(5, 5, 5, 6, rkCaptain);
     m.TargetValue = 300;
     for (int k : {1, 3}) {
-        SearchState.CurrentLine[k].MoverId = m.MoverId;
-        SearchState.CurrentLine[k].ResolvedMark = 1;
+        Ctx().SearchState.CurrentLine[k].MoverId = m.MoverId;
+        Ctx().SearchState.CurrentLine[k].ResolvedMark = 1;
     }
     PredictAttackOutcomes();
     EXPECT_EQ(m.PredictedResult, arLose);
@@ -260,7 +261,7 @@ TEST_F(SquareThreatsTest, ThirdResolvedStrikeOfOnePieceInALineIsLost) {
     EXPECT_EQ(m.WinPercent, 0);
 
     // With one resolved strike before, the predictor decides and the strike is resolved.
-    SearchState.CurrentLine[3].ResolvedMark = 0;
+    Ctx().SearchState.CurrentLine[3].ResolvedMark = 0;
     m.WinPercent = 100;
     m.ResolvedMark = 0;
     PredictAttackOutcomes();
@@ -284,9 +285,9 @@ TEST_F(SquareThreatsTest, ChanceOfGettingThroughFallsWithTheUnknownNeighbours) {
     PredictAttackOutcomes();
     EXPECT_EQ(m.WinPercent, 42);
     EXPECT_EQ(m.ResolvedMark, 1);
-    SearchState.CurrentLine[1].MoverId = m.MoverId;
-    SearchState.CurrentLine[1].ToX = 5;
-    SearchState.CurrentLine[1].ToY = 6;
+    Ctx().SearchState.CurrentLine[1].MoverId = m.MoverId;
+    Ctx().SearchState.CurrentLine[1].ToX = 5;
+    Ctx().SearchState.CurrentLine[1].ToY = 6;
     m.WinPercent = 70;
     PredictAttackOutcomes();
     EXPECT_EQ(m.WinPercent, 70);
@@ -294,7 +295,7 @@ TEST_F(SquareThreatsTest, ChanceOfGettingThroughFallsWithTheUnknownNeighbours) {
 
 TEST_F(SquareThreatsTest, LineQueries) {
     OpenTestPly(4, sdOpponent, 5);
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     s.CurrentLine[1].MoverId = 7;
     s.CurrentLine[1].FromThreat = stUnprotected;
     s.CurrentLine[1].FromAttackerStatus = ksExact;

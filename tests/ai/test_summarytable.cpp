@@ -9,6 +9,7 @@
 #include "routefixture.h"
 #include "scanboard.h"
 #include "summarytable.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -36,12 +37,12 @@ TEST_P(SummaryTableTest, RefreshedTableMatchesAFreshOneAfterEveryChange) {
         do {
             x = 1 + below(AIBoardColumns);
             y = 1 + below(AIBoardRows);
-        } while (AIBoard.at(x, y).Occupant == sdNone);
+        } while (Ctx().AIBoard.at(x, y).Occupant == sdNone);
     };
     for (int i = 0; i < 50; ++i) {
         int x, y;
         randomSquare(x, y);
-        if (AIBoard.at(x, y).Occupant != sdEmpty) continue;
+        if (Ctx().AIBoard.at(x, y).Occupant != sdEmpty) continue;
         const int side = 1 + below(2), rank = 1 + below(10);
         PlacePiece(x, y, static_cast<uint8_t>(side), static_cast<uint8_t>(rank),
                    static_cast<uint8_t>(side == sdAI ? 0 : rank), static_cast<uint8_t>(below(9)));
@@ -54,13 +55,13 @@ TEST_P(SummaryTableTest, RefreshedTableMatchesAFreshOneAfterEveryChange) {
         for (int c = 0; c < changes; ++c) {
             int x, y;
             randomSquare(x, y);
-            TBoardSquare& sq = AIBoard.at(x, y);
+            TBoardSquare& sq = Ctx().AIBoard.at(x, y);
             switch (below(6)) {
             case 0: {   // a piece moves to an empty square
                 int tx, ty;
                 randomSquare(tx, ty);
-                if (sq.Occupant == sdEmpty || AIBoard.at(tx, ty).Occupant != sdEmpty) break;
-                AIBoard.at(tx, ty) = sq;
+                if (sq.Occupant == sdEmpty || Ctx().AIBoard.at(tx, ty).Occupant != sdEmpty) break;
+                Ctx().AIBoard.at(tx, ty) = sq;
                 ClearSquare(x, y);
                 break;
             }

@@ -10,6 +10,7 @@
 #include "searchpasses.h"
 #include "squarethreats.h"
 #include "threatcolumns.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -18,9 +19,9 @@ protected:
     void SetUp() override {
         NewSearchBoard(gmClassic);
         ClearSearchState();
-        std::memset(PieceAnalyses, 0, sizeof PieceAnalyses);
-        std::memset(&RouteTables, 0, sizeof RouteTables);
-        std::memset(&ReachMaps, 0, sizeof ReachMaps);
+        std::memset(Ctx().PieceAnalyses, 0, sizeof Ctx().PieceAnalyses);
+        std::memset(&Ctx().RouteTables, 0, sizeof Ctx().RouteTables);
+        std::memset(&Ctx().ReachMaps, 0, sizeof Ctx().ReachMaps);
     }
 
     // A move from (5, 5) to (5, 4); its analysis record and the route table of its from-square.
@@ -34,8 +35,8 @@ protected:
         m.SearchRank = rkCaptain;
         return m;
     }
-    static TPieceAnalysis& Analysis() { return PieceAnalyses[5][5]; }
-    static TRouteSquare& RouteAt(int x, int y) { return RouteTables[5][5][y][x]; }
+    static TPieceAnalysis& Analysis() { return Ctx().PieceAnalyses[5][5]; }
+    static TRouteSquare& RouteAt(int x, int y) { return Ctx().RouteTables[5][5][y][x]; }
 };
 
 void SetThreats(TSearchMove& m, int32_t tf, int32_t tb, int32_t tu, int32_t tm, int32_t fp, int32_t bp) {
@@ -66,7 +67,7 @@ TEST_F(ThreatColumnsTest, FlagThreatFollowsOrLeavesTheRoute) {
     EXPECT_EQ(on.Ratings[rcTF], 40);
     EXPECT_EQ(on.FlagThreatMark, 1);
     EXPECT_EQ(std::vector<int>(on.FlagThreatInfo, on.FlagThreatInfo + 4), (std::vector<int>{4, 77, 5, 1}));
-    EXPECT_EQ(SearchState.FlagThreatFound, 1);   // 25 or more at ply 1
+    EXPECT_EQ(Ctx().SearchState.FlagThreatFound, 1);   // 25 or more at ply 1
 
     // Off the route: the negative value, except for a piece that must flee or ends beside the target.
     struct Case { const char* name; int toX, toY, fromThreat, predicted; int tf; };
@@ -219,30 +220,30 @@ TEST_F(ThreatColumnsTest, RouteReSearchRatesThreatsAndRestoresEverything) {
     RateSquareThreats();
     RateTargetValues();
     PredictAttackOutcomes();
-    const uint8_t major = AIBoard.at(5, 6).PieceId;
-    ASSERT_EQ(MobileThreatMakers[major], 1);
+    const uint8_t major = Ctx().AIBoard.at(5, 6).PieceId;
+    ASSERT_EQ(Ctx().MobileThreatMakers[major], 1);
 
     static TBoard board;
     static TRouteTableMap routes;
     static TReachMapMap reach;
     static TPieceAnalysis analyses[12][12];
-    board = AIBoard;
-    routes = RouteTables;
-    reach = ReachMaps;
-    std::memcpy(analyses, PieceAnalyses, sizeof analyses);
+    board = Ctx().AIBoard;
+    routes = Ctx().RouteTables;
+    reach = Ctx().ReachMaps;
+    std::memcpy(analyses, Ctx().PieceAnalyses, sizeof analyses);
     RateRouteThreats();
-    EXPECT_EQ(std::memcmp(&board, &AIBoard, sizeof board), 0);
-    EXPECT_EQ(std::memcmp(&routes, &RouteTables, sizeof routes), 0);
-    EXPECT_EQ(std::memcmp(&reach, &ReachMaps, sizeof reach), 0);
-    EXPECT_EQ(std::memcmp(analyses, PieceAnalyses, sizeof analyses), 0);
+    EXPECT_EQ(std::memcmp(&board, &Ctx().AIBoard, sizeof board), 0);
+    EXPECT_EQ(std::memcmp(&routes, &Ctx().RouteTables, sizeof routes), 0);
+    EXPECT_EQ(std::memcmp(&reach, &Ctx().ReachMaps, sizeof reach), 0);
+    EXPECT_EQ(std::memcmp(analyses, Ctx().PieceAnalyses, sizeof analyses), 0);
 
-    const uint8_t lieutenant = AIBoard.at(5, 3).PieceId;
+    const uint8_t lieutenant = Ctx().AIBoard.at(5, 3).PieceId;
     int distance = 0;
-    for (int k = 0; k < PieceAnalyses[6][5].MobileThreatCount; ++k)
-        if (PieceAnalyses[6][5].MobileThreats[k].TargetId == lieutenant) distance = PieceAnalyses[6][5].MobileThreats[k].Distance;
+    for (int k = 0; k < Ctx().PieceAnalyses[6][5].MobileThreatCount; ++k)
+        if (Ctx().PieceAnalyses[6][5].MobileThreats[k].TargetId == lieutenant) distance = Ctx().PieceAnalyses[6][5].MobileThreats[k].Distance;
     ASSERT_GT(distance, 1);
-    for (int i = 1; i <= SearchState.MoveCounts[1]; ++i) {
-        const TSearchMove& m = SearchState.ListMove(i);
+    for (int i = 1; i <= Ctx().SearchState.MoveCounts[1]; ++i) {
+        const TSearchMove& m = Ctx().SearchState.ListMove(i);
         SCOPED_TRACE(testing::Message() << int(m.FromX) << "," << int(m.FromY) << "->" << int(m.ToX) << "," << int(m.ToY));
         if (m.MoverId != major) {
             EXPECT_EQ(m.Ratings[rcTM], 0);   // Scouts are never re-routed

@@ -7,6 +7,7 @@
 #include "piecevalues.h"
 #include "routefixture.h"
 #include "workers.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ protected:
 };
 
 bool Listed(int side, int x, int y) {
-    for (int k = 1; k <= MobileCounts[side]; ++k)
-        if (MobileList[k][side].X == x && MobileList[k][side].Y == y) return true;
+    for (int k = 1; k <= Ctx().MobileCounts[side]; ++k)
+        if (Ctx().MobileList[k][side].X == x && Ctx().MobileList[k][side].Y == y) return true;
     return false;
 }
 
@@ -31,16 +32,16 @@ TEST_F(ThreatsTest, ListsMobilesButNotUnmovedProtectors) {
     Analyse();
     EXPECT_FALSE(Listed(sdOpponent, 1, 1));
     EXPECT_TRUE(Listed(sdOpponent, 2, 1));
-    EXPECT_EQ(MobileCounts[sdOpponent], 1);
-    EXPECT_EQ(MobileCounts[sdAI], 1);
-    EXPECT_EQ(PieceAnalyses[1][2].Side, sdOpponent);
-    EXPECT_EQ(PieceAnalyses[1][1].Side, 0);
-    EXPECT_EQ(MobileList[1][sdAI].Value, PieceValue(1, 10, 3, sdAI));
+    EXPECT_EQ(Ctx().MobileCounts[sdOpponent], 1);
+    EXPECT_EQ(Ctx().MobileCounts[sdAI], 1);
+    EXPECT_EQ(Ctx().PieceAnalyses[1][2].Side, sdOpponent);
+    EXPECT_EQ(Ctx().PieceAnalyses[1][1].Side, 0);
+    EXPECT_EQ(Ctx().MobileList[1][sdAI].Value, PieceValue(1, 10, 3, sdAI));
 }
 
 TEST_F(ThreatsTest, RouteMarksFollowEveryPredecessorOnceAndHoldThree) {
     // A diamond: the start (1, 1) leads by (1, 2) and (2, 1) to (2, 2) and on to the target (2, 3).
-    TRouteTable& t = RouteTables[1][1];
+    TRouteTable& t = Ctx().RouteTables[1][1];
     std::memset(&t, 0, sizeof t);
     auto link = [&](int x, int y, int px, int py) {
         TRouteSquare& sq = t[y][x];
@@ -87,8 +88,8 @@ TEST_F(ThreatsTest, AIFlagThreatWeightsByDistanceUpToTheLastWeight) {
         PlacePiece(c.x, c.y, sdAI, 4, 0);
         Analyse();
         SCOPED_TRACE(c.d);
-        ASSERT_EQ(FlagThreatCounts[sdAI], 1);
-        const TThreat& t = FlagThreats[sdAI][1];
+        ASSERT_EQ(Ctx().FlagThreatCounts[sdAI], 1);
+        const TThreat& t = Ctx().FlagThreats[sdAI][1];
         ASSERT_EQ(t.Distance, c.d);
         const int32_t b = FlagValue(1, 1, sdOpponent);
         const int32_t v = RoundHalfEven(IntMax(1, RoundHalfEven(DistanceWeights[c.d] * b)) * 1.5);  // known flag
@@ -97,11 +98,11 @@ TEST_F(ThreatsTest, AIFlagThreatWeightsByDistanceUpToTheLastWeight) {
         EXPECT_EQ(t.InterceptNegative, -RoundHalfEven(DistanceWeights[IntMin(c.d + 2, 15)] * b));
         EXPECT_EQ(t.Negative,
                   IntMin(-1, RoundHalfEven(-v * DistanceWeights[IntMin(c.d + 1, 15)] / DistanceWeights[c.d])));
-        const TPieceAnalysis& a = PieceAnalyses[c.y][c.x];
+        const TPieceAnalysis& a = Ctx().PieceAnalyses[c.y][c.x];
         EXPECT_EQ(a.HasFlagThreat, 1);
         EXPECT_EQ(a.FlagThreatValue, v);
         EXPECT_EQ(a.FlagTargetX, 1);
-        EXPECT_GE(RouteTables[c.y][c.x][c.y][c.x].FlagThreatCount, 1);  // the route is marked to the start
+        EXPECT_GE(Ctx().RouteTables[c.y][c.x][c.y][c.x].FlagThreatCount, 1);  // the route is marked to the start
     }
 }
 
@@ -110,8 +111,8 @@ TEST_F(ThreatsTest, EqualFlagCandidatesKeepTheFirstInScanOrder) {
     PlacePiece(3, 1, sdOpponent, 0, rkFlag);
     PlacePiece(5, 3, sdAI, 4, 0);
     Analyse();
-    ASSERT_EQ(FlagThreatCounts[sdAI], 1);
-    EXPECT_EQ(FlagThreats[sdAI][1].TargetX, 3);
+    ASSERT_EQ(Ctx().FlagThreatCounts[sdAI], 1);
+    EXPECT_EQ(Ctx().FlagThreats[sdAI][1].TargetX, 3);
 }
 
 TEST_F(ThreatsTest, KnownOpponentFlagIsTheOnlyFlagTarget) {
@@ -121,8 +122,8 @@ TEST_F(ThreatsTest, KnownOpponentFlagIsTheOnlyFlagTarget) {
     PlacePiece(2, 3, sdAI, 4, 0);
     OpponentFlagKnown = 1;
     Analyse();
-    ASSERT_EQ(FlagThreatCounts[sdAI], 1);
-    EXPECT_EQ(FlagThreats[sdAI][1].TargetX, 9);
+    ASSERT_EQ(Ctx().FlagThreatCounts[sdAI], 1);
+    EXPECT_EQ(Ctx().FlagThreats[sdAI][1].TargetX, 9);
 }
 
 TEST_F(ThreatsTest, NoOpponentFlagThreatWithoutTheFlagOrWithARandomSetup) {
@@ -140,7 +141,7 @@ TEST_F(ThreatsTest, NoOpponentFlagThreatWithoutTheFlagOrWithARandomSetup) {
         PlacePiece(5, 6, sdOpponent, 0, 3);
         Analyse();
         SCOPED_TRACE(c.flagThere * 10 + c.random);
-        EXPECT_EQ(FlagThreatCounts[sdOpponent], c.threats);
+        EXPECT_EQ(Ctx().FlagThreatCounts[sdOpponent], c.threats);
     }
 }
 
@@ -151,13 +152,13 @@ TEST_F(ThreatsTest, EightChoosesItsBombByBaseValue) {
     PlacePiece(9, 3, sdAI, rkMiner, 0);
     ASSERT_GT(3 * BombAttackValue(5, 4, sdAI), BombAttackValue(9, 1, sdAI));
     Analyse();
-    ASSERT_EQ(BombThreatCounts[sdAI], 1);
-    EXPECT_EQ(FlagThreatCounts[sdAI], 0);
-    const TThreat& t = BombThreats[sdAI][1];
+    ASSERT_EQ(Ctx().BombThreatCounts[sdAI], 1);
+    EXPECT_EQ(Ctx().FlagThreatCounts[sdAI], 0);
+    const TThreat& t = Ctx().BombThreats[sdAI][1];
     EXPECT_EQ(t.TargetX, 5);
     EXPECT_EQ(t.TargetY, 4);
-    EXPECT_EQ(PieceAnalyses[3][9].HasBombThreat, 1);
-    EXPECT_EQ(PieceAnalyses[3][9].BombTargetX, 5);
+    EXPECT_EQ(Ctx().PieceAnalyses[3][9].HasBombThreat, 1);
+    EXPECT_EQ(Ctx().PieceAnalyses[3][9].BombTargetX, 5);
 }
 
 TEST_F(ThreatsTest, MobileTargetsExcludeScoutsAndSpiesForTheMarshal) {
@@ -182,21 +183,21 @@ TEST_F(ThreatsTest, MobileThreatIsRecordedOnBothPieces) {
     PlacePiece(5, 1, sdOpponent, 0, 6);
     PlacePiece(5, 4, sdAI, 2, 0);
     Analyse();
-    const TPieceAnalysis& attacker = PieceAnalyses[4][5];
+    const TPieceAnalysis& attacker = Ctx().PieceAnalyses[4][5];
     ASSERT_EQ(attacker.MobileThreatCount, 1);
     EXPECT_EQ(attacker.MobileThreats[0].TargetX, 5);
     EXPECT_EQ(attacker.MobileThreats[0].TargetY, 1);
     EXPECT_EQ(attacker.MobileThreats[0].Distance, 3);
-    const uint8_t targetId = AIBoard.at(5, 1).PieceId;
-    EXPECT_EQ(MobileThreatTargets[targetId], 1);
-    EXPECT_EQ(MobileThreatMakers[AIBoard.at(5, 4).PieceId], 1);
-    EXPECT_EQ(MobileThreatCount[targetId], 1);
-    EXPECT_EQ(StrongestThreatRank[targetId], 2);
-    const TPieceAnalysis& target = PieceAnalyses[1][5];
+    const uint8_t targetId = Ctx().AIBoard.at(5, 1).PieceId;
+    EXPECT_EQ(Ctx().MobileThreatTargets[targetId], 1);
+    EXPECT_EQ(Ctx().MobileThreatMakers[Ctx().AIBoard.at(5, 4).PieceId], 1);
+    EXPECT_EQ(Ctx().MobileThreatCount[targetId], 1);
+    EXPECT_EQ(Ctx().StrongestThreatRank[targetId], 2);
+    const TPieceAnalysis& target = Ctx().PieceAnalyses[1][5];
     ASSERT_EQ(target.ThreatenedByCount, 1);
     EXPECT_EQ(target.ThreatenedBy[0].AttackerRank, 2);
     EXPECT_EQ(target.ThreatenedBy[0].Classification, arWin);
-    EXPECT_EQ(RouteTables[4][5][2][5].MobileThreatCounts[0], 1);
+    EXPECT_EQ(Ctx().RouteTables[4][5][2][5].MobileThreatCounts[0], 1);
 }
 
 TEST_F(ThreatsTest, ScoutRouteGuessStandsOnlyWhenItReachesTheFlag) {
@@ -207,21 +208,21 @@ TEST_F(ThreatsTest, ScoutRouteGuessStandsOnlyWhenItReachesTheFlag) {
         TBoardSquare& sq = PlacePiece(5, 1, sdOpponent, 0, 5, ksSpeculative);
         sq.PossibleRanks[rkScout - 1] = 1;
         sq.PossibleRanks[rkCaptain - 1] = 1;
-        AIMoveNumber = 30;
+        Ctx().AIMoveNumber = 30;
         const TBoardSquare before = sq;
         Analyse();
         SCOPED_TRACE(blocked);
         if (blocked) {
-            EXPECT_EQ(std::memcmp(&before, &AIBoard.at(5, 1), sizeof before), 0);
-            EXPECT_EQ(MobileList[1][sdOpponent].Rank, 5);
+            EXPECT_EQ(std::memcmp(&before, &Ctx().AIBoard.at(5, 1), sizeof before), 0);
+            EXPECT_EQ(Ctx().MobileList[1][sdOpponent].Rank, 5);
         } else {
             EXPECT_EQ(sq.BelievedRank, rkScout);
             EXPECT_EQ(sq.Status, ksRoutePersist);
             EXPECT_EQ(sq.GuessMove, 30);
             EXPECT_EQ(sq.GuessBound, rkScout);
-            EXPECT_EQ(MobileList[1][sdOpponent].Rank, rkScout);
-            EXPECT_EQ(MobileList[1][sdOpponent].Status, ksRoutePersist);
-            EXPECT_EQ(ReachMaps[1][5][10][5], rcPassable);  // the tables hold the Scout's routes
+            EXPECT_EQ(Ctx().MobileList[1][sdOpponent].Rank, rkScout);
+            EXPECT_EQ(Ctx().MobileList[1][sdOpponent].Status, ksRoutePersist);
+            EXPECT_EQ(Ctx().ReachMaps[1][5][10][5], rcPassable);  // the tables hold the Scout's routes
         }
     }
 }
@@ -246,7 +247,7 @@ TEST_F(ThreatsTest, SideBySideAnalysisLeavesWhatTheSerialOneDoes) {
         TBoardSquare& guessed = PlacePiece(5, 2, sdOpponent, 0, 5, ksSpeculative);
         guessed.PossibleRanks[rkScout - 1] = 1;
         guessed.PossibleRanks[rkCaptain - 1] = 1;
-        AIMoveNumber = 30;
+        Ctx().AIMoveNumber = 30;
     };
     struct TSnapshot {
         TBoard Board;
@@ -257,13 +258,13 @@ TEST_F(ThreatsTest, SideBySideAnalysisLeavesWhatTheSerialOneDoes) {
         uint8_t Free[12][12], Support[12][12];
     };
     auto take = [](TSnapshot& shot) {
-        shot.Board = AIBoard;
-        std::memcpy(shot.Mobiles, MobileList, sizeof MobileList);
-        std::memcpy(shot.Counts, MobileCounts, sizeof MobileCounts);
-        std::memcpy(shot.Analyses, PieceAnalyses, sizeof PieceAnalyses);
-        shot.Reach = ReachMaps;
-        std::memcpy(shot.Free, FreeRangeCounts, sizeof FreeRangeCounts);
-        std::memcpy(shot.Support, FreeRangeSupportRank, sizeof FreeRangeSupportRank);
+        shot.Board = Ctx().AIBoard;
+        std::memcpy(shot.Mobiles, Ctx().MobileList, sizeof Ctx().MobileList);
+        std::memcpy(shot.Counts, Ctx().MobileCounts, sizeof Ctx().MobileCounts);
+        std::memcpy(shot.Analyses, Ctx().PieceAnalyses, sizeof Ctx().PieceAnalyses);
+        shot.Reach = Ctx().ReachMaps;
+        std::memcpy(shot.Free, Ctx().FreeRangeCounts, sizeof Ctx().FreeRangeCounts);
+        std::memcpy(shot.Support, Ctx().FreeRangeSupportRank, sizeof Ctx().FreeRangeSupportRank);
     };
     static TSnapshot serial, shared;
     static TRouteTableMap serialRoutes;
@@ -271,8 +272,8 @@ TEST_F(ThreatsTest, SideBySideAnalysisLeavesWhatTheSerialOneDoes) {
     setUp();
     Analyse();
     take(serial);
-    serialRoutes = RouteTables;
-    ASSERT_EQ(AIBoard.at(5, 2).BelievedRank, rkScout);   // the guess was made
+    serialRoutes = Ctx().RouteTables;
+    ASSERT_EQ(Ctx().AIBoard.at(5, 2).BelievedRank, rkScout);   // the guess was made
     SetSearchThreadCount(4);
     setUp();
     Analyse();
@@ -285,7 +286,7 @@ TEST_F(ThreatsTest, SideBySideAnalysisLeavesWhatTheSerialOneDoes) {
     EXPECT_EQ(std::memcmp(&serial.Reach, &shared.Reach, sizeof serial.Reach), 0);
     EXPECT_EQ(std::memcmp(serial.Free, shared.Free, sizeof serial.Free), 0);
     EXPECT_EQ(std::memcmp(serial.Support, shared.Support, sizeof serial.Support), 0);
-    EXPECT_EQ(std::memcmp(&serialRoutes, &RouteTables, sizeof serialRoutes), 0);
+    EXPECT_EQ(std::memcmp(&serialRoutes, &Ctx().RouteTables, sizeof serialRoutes), 0);
 }
 
 }  // namespace

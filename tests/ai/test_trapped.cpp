@@ -7,20 +7,21 @@
 #include "searchfixture.h"
 #include "squarethreats.h"
 #include "trapped.h"
+#include "searchcontext.h"
 
 namespace {
 
 // Move appends a move of the piece on (fx, fy) to the current ply with the facts of both squares.
 TSearchMove& Move(int fx, int fy, int tx, int ty, int rank, int predicted = arVacant) {
-    TSearchMove& m = AddTestMove(AIBoard.at(fx, fy).PieceId);
-    const TBoardSquare& to = AIBoard.at(tx, ty);
+    TSearchMove& m = AddTestMove(Ctx().AIBoard.at(fx, fy).PieceId);
+    const TBoardSquare& to = Ctx().AIBoard.at(tx, ty);
     m.FromX = static_cast<uint8_t>(fx);
     m.FromY = static_cast<uint8_t>(fy);
     m.ToX = static_cast<uint8_t>(tx);
     m.ToY = static_cast<uint8_t>(ty);
     m.SearchRank = static_cast<uint8_t>(rank);
-    m.MoverBelievedRank = AIBoard.at(fx, fy).BelievedRank;
-    m.FromStatus = AIBoard.at(fx, fy).Status;
+    m.MoverBelievedRank = Ctx().AIBoard.at(fx, fy).BelievedRank;
+    m.FromStatus = Ctx().AIBoard.at(fx, fy).Status;
     m.TargetId = to.PieceId;
     m.TargetBelievedRank = to.BelievedRank;
     m.ToStatus = to.Status;
@@ -36,9 +37,9 @@ protected:
         NewSearchBoard(gmClassic);
         ClearSearchState();
         ResetMoveCodeCounters();
-        std::memset(&SideStatistics, 0, sizeof SideStatistics);
+        std::memset(&Ctx().SideStatistics, 0, sizeof Ctx().SideStatistics);
         std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
-        std::memset(CriticalThreatMarks, 0, sizeof CriticalThreatMarks);
+        std::memset(Ctx().CriticalThreatMarks, 0, sizeof Ctx().CriticalThreatMarks);
         AISetupBombed = 1;
         SideTotals[sdOpponent].WeakestUnknownMobile = rkScout;
         SideTotals[sdOpponent].StrongestUnknownMobile = rkMarshal;
@@ -59,7 +60,7 @@ protected:
         OpenTestPly(1, sdAI, 3);
         attack = &Move(5, 5, 6, 5, rkCaptain, arLose);
         attack->FromThreat = stUnprotected;
-        attack->FromExchange[4] = AIBoard.at(5, 6).PieceId;
+        attack->FromExchange[4] = Ctx().AIBoard.at(5, 6).PieceId;
         if (leftOpen) Move(5, 5, 4, 5, rkCaptain);
     }
 };
@@ -97,17 +98,17 @@ TEST_F(TrappedTest, TrapConditions) {
         {"known stronger target", [](TSearchMove& m) { m.ToStatus = ksKnown; }, 0},
         {"not a strike", [](TSearchMove& m) { m.PredictedResult = arVacant; }, 0},
         {"onto the square the opponent just moved to", [](TSearchMove&) {
-             AIMoveNumber = 9;
-             AIMoveHistory[8].ToX = 6;
-             AIMoveHistory[8].ToY = 5;
+             Ctx().AIMoveNumber = 9;
+             Ctx().AIMoveHistory[8].ToX = 6;
+             Ctx().AIMoveHistory[8].ToY = 5;
          }, 0},
         {"every beater over-guessed", [](TSearchMove&) {
-             AIBoard.at(5, 6).Status = ksSpeculative;
-             SideStatistics.GuessedPieces[rkGeneral][sdOpponent] = 2;   // the mode has one
-             SideStatistics.GuessedPieces[rkMajor][sdOpponent] = 4;     // and three
+             Ctx().AIBoard.at(5, 6).Status = ksSpeculative;
+             Ctx().SideStatistics.GuessedPieces[rkGeneral][sdOpponent] = 2;   // the mode has one
+             Ctx().SideStatistics.GuessedPieces[rkMajor][sdOpponent] = 4;     // and three
          }, 0},
         {"one beater over-guessed", [](TSearchMove&) {
-             SideStatistics.GuessedPieces[rkMajor][sdOpponent] = 4;
+             Ctx().SideStatistics.GuessedPieces[rkMajor][sdOpponent] = 4;
          }, 1},
     };
     for (const Case& c : cases) {
@@ -123,18 +124,18 @@ TEST_F(TrappedTest, TrapConditions) {
 TEST_F(TrappedTest, SafeMovesAtEarlierPliesMeanTheTrapWasAvoidable) {
     TrappedCaptain();
     OpenTestPly(3, sdAI, 5);
-    SearchState.MoveCounts[3] = 0;
+    Ctx().SearchState.MoveCounts[3] = 0;
     attack = &Move(5, 5, 6, 5, rkCaptain, arLose);
     attack->FromThreat = stUnprotected;
-    attack->FromExchange[4] = AIBoard.at(5, 6).PieceId;
-    SearchState.MoveCounts[1] = 2;
-    SearchState.MoveLists[1][1].MoverId = attack->MoverId;
-    SearchState.MoveLists[1][1].SafeMark = 1;
-    SearchState.MoveLists[1][2].MoverId = attack->MoverId;
+    attack->FromExchange[4] = Ctx().AIBoard.at(5, 6).PieceId;
+    Ctx().SearchState.MoveCounts[1] = 2;
+    Ctx().SearchState.MoveLists[1][1].MoverId = attack->MoverId;
+    Ctx().SearchState.MoveLists[1][1].SafeMark = 1;
+    Ctx().SearchState.MoveLists[1][2].MoverId = attack->MoverId;
     EXPECT_TRUE(FewSafeMovesEarlier(attack->MoverId));
     MarkTrappedAttackers();
     EXPECT_EQ(attack->TrappedMark, 1);
-    SearchState.MoveLists[1][2].SafeMark = 1;
+    Ctx().SearchState.MoveLists[1][2].SafeMark = 1;
     EXPECT_FALSE(FewSafeMovesEarlier(attack->MoverId));
     MarkTrappedAttackers();
     EXPECT_EQ(attack->TrappedMark, 0);
@@ -157,7 +158,7 @@ TEST_F(TrappedTest, OpponentStrikeOnTheComputersFlag) {
 
     AISetupBombed = 1;
     m.PredictedResult = arWin;
-    CriticalThreatMarks[m.MoverId] = 1;
+    Ctx().CriticalThreatMarks[m.MoverId] = 1;
     ConvertOpponentAttacks();
     EXPECT_EQ(m.PredictedResult, arLose);
 }
@@ -168,13 +169,13 @@ TEST_F(TrappedTest, TrappedOpponentStrikeWins) {
     PlaceOpponent(5, 5, rkCaptain);
     PlaceAI(5, 6, rkMajor, 1);
     PlaceAI(6, 5, rkLieutenant, 1).BelievedRank = rkGeneral;
-    AIBoard.at(6, 5).Status = ksSpeculative;
+    Ctx().AIBoard.at(6, 5).Status = ksSpeculative;
     PlaceOpponent(4, 5, rkBomb, ksKnown, 0);
     PlaceOpponent(5, 4, rkBomb, ksKnown, 0);
     OpenTestPly(2, sdOpponent, 3);
     TSearchMove& m = Move(5, 5, 6, 5, rkCaptain, arLose);
     m.FromThreat = stUnprotected;
-    m.FromExchange[4] = AIBoard.at(5, 6).PieceId;
+    m.FromExchange[4] = Ctx().AIBoard.at(5, 6).PieceId;
     ConvertOpponentAttacks();
     EXPECT_EQ(m.PredictedResult, arWin);
     EXPECT_EQ(m.TargetValue, PieceValue(6, 5, rkLieutenant, sdAI));
@@ -237,12 +238,12 @@ TEST_F(TrappedTest, PlyNeverLosesAllItsMoves) {
     }
     AddTestMove(9).TargetBelievedRank = 14;   // an unknown moved target is never sound
     MarkFlawedMoves();
-    for (int i = 1; i <= 4; ++i) EXPECT_EQ(SearchState.ListMove(i).SearchStatus, ssNotExamined) << i;
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(Ctx().SearchState.ListMove(i).SearchStatus, ssNotExamined) << i;
     EXPECT_EQ(MoveCodeCounters().Flawed[1][6], 3);
 }
 
 TEST_F(TrappedTest, AttackColumn) {
-    SideStatistics.UnknownBeatMePercent[rkCaptain][sdAI] = 25;
+    Ctx().SideStatistics.UnknownBeatMePercent[rkCaptain][sdAI] = 25;
     struct Case { const char* name; int side; int predicted; int target; int toStatus; int targetValue; int att; };
     const Case cases[] = {
         {"opponent useful, negative", sdOpponent, arUseful, rkCaptain, ksKnown, -7, -1},

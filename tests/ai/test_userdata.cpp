@@ -26,6 +26,7 @@
 #include "sqlitedb.h"
 #include "userdata.h"
 #include "usersdb.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ protected:
     static void Learn(int x, int y, uint8_t rank) {
         for (int row = 1; row <= 10; ++row)
             for (int column = 1; column <= 10; ++column) {
-                TBoardSquare& square = AIBoard.at(column, row);
+                TBoardSquare& square = Ctx().AIBoard.at(column, row);
                 if (square.Occupant != sdOpponent || square.PieceId != SquareIndex(x, y)) continue;
                 square.Rank = rank;
                 square.BelievedRank = rank;
@@ -416,24 +417,24 @@ TEST_F(UserDataTest, SetupMatchingFollowsTheBestAgreeingSetup) {
 
     Learn(1, 1, rkFlag);   // one agreeing square: below the threshold of 2
     EXPECT_EQ(GameStats.MatchedSetupNumber, 0);
-    EXPECT_EQ(AIBoard.at(7, 2).Status, ksNone);
+    EXPECT_EQ(Ctx().AIBoard.at(7, 2).Status, ksNone);
 
-    AIMoveNumber = 9;
+    Ctx().AIMoveNumber = 9;
     Learn(2, 1, rkBomb);   // two agreeing squares in all three: the first in table order
     EXPECT_EQ(GameStats.MatchedSetupNumber, 1);
-    EXPECT_EQ(AIBoard.at(7, 2).BelievedRank, rkLieutenant);
-    EXPECT_EQ(AIBoard.at(7, 2).GuessBound, rkLieutenant);
-    EXPECT_EQ(AIBoard.at(7, 2).Status, ksMatched);
-    EXPECT_EQ(AIBoard.at(7, 2).GuessMove, 9);
-    EXPECT_EQ(AIBoard.at(3, 1).BelievedRank, rkColonel);
-    EXPECT_EQ(AIBoard.at(10, 1).BelievedRank, rkSergeant);
-    EXPECT_EQ(AIBoard.at(1, 1).Status, ksKnown);  // a known piece keeps its knowledge
+    EXPECT_EQ(Ctx().AIBoard.at(7, 2).BelievedRank, rkLieutenant);
+    EXPECT_EQ(Ctx().AIBoard.at(7, 2).GuessBound, rkLieutenant);
+    EXPECT_EQ(Ctx().AIBoard.at(7, 2).Status, ksMatched);
+    EXPECT_EQ(Ctx().AIBoard.at(7, 2).GuessMove, 9);
+    EXPECT_EQ(Ctx().AIBoard.at(3, 1).BelievedRank, rkColonel);
+    EXPECT_EQ(Ctx().AIBoard.at(10, 1).BelievedRank, rkSergeant);
+    EXPECT_EQ(Ctx().AIBoard.at(1, 1).Status, ksKnown);  // a known piece keeps its knowledge
     EXPECT_EQ(MatchedSetup[1][10], rkSergeant);
     EXPECT_EQ(StoredSetup(1, "Games Matched"), 1);
 
     Learn(3, 1, rkMajor);  // setup 1 now disagrees; setups 2 and 3 agree on three squares
     EXPECT_EQ(GameStats.MatchedSetupNumber, 2);
-    EXPECT_EQ(AIBoard.at(5, 1).Status, ksNone);
+    EXPECT_EQ(Ctx().AIBoard.at(5, 1).Status, ksNone);
 
     Learn(5, 1, rkCaptain);  // setup 2 holds nothing there: 3 agreeing, setup 3 now 4
     EXPECT_EQ(GameStats.MatchedSetupNumber, 3);
@@ -451,10 +452,10 @@ TEST_F(UserDataTest, SetupMatchingFollowsTheBestAgreeingSetup) {
     EXPECT_EQ(StoredSetup(3, "Games Unmatched"), 1);
     EXPECT_EQ(StoredSetup(1, "Games Unmatched") + StoredSetup(2, "Games Unmatched"), 0);
     for (int x = 1; x <= 10; ++x)
-        for (int y = 1; y <= 4; ++y) EXPECT_NE(AIBoard.at(x, y).Status, ksMatched) << x << "," << y;
-    EXPECT_EQ(AIBoard.at(7, 2).BelievedRank, rkUnknownMoved);
-    EXPECT_EQ(AIBoard.at(7, 2).GuessBound, 0);
-    EXPECT_EQ(AIBoard.at(9, 1).BelievedRank, rkUnknownUnmoved);
+        for (int y = 1; y <= 4; ++y) EXPECT_NE(Ctx().AIBoard.at(x, y).Status, ksMatched) << x << "," << y;
+    EXPECT_EQ(Ctx().AIBoard.at(7, 2).BelievedRank, rkUnknownMoved);
+    EXPECT_EQ(Ctx().AIBoard.at(7, 2).GuessBound, 0);
+    EXPECT_EQ(Ctx().AIBoard.at(9, 1).BelievedRank, rkUnknownUnmoved);
     EXPECT_EQ(MatchedSetup[1][10], 0);
 }
 
@@ -494,11 +495,11 @@ TEST_F(UserDataTest, SetupMatchingThresholdAndSwitches) {
     MatchThreshold = 1;
     Learn(1, 1, rkFlag);
     ASSERT_EQ(GameStats.MatchedSetupNumber, 1);
-    ASSERT_EQ(AIBoard.at(2, 3).BelievedRank, rkBomb);
-    AIMoveNumber = 5;
+    ASSERT_EQ(Ctx().AIBoard.at(2, 3).BelievedRank, rkBomb);
+    Ctx().AIMoveNumber = 5;
     ImplementMove(2, 3, 2, 2);
-    EXPECT_EQ(AIBoard.at(2, 2).Status, ksMatched);
-    EXPECT_EQ(AIBoard.at(2, 2).GuessMove, 5);
+    EXPECT_EQ(Ctx().AIBoard.at(2, 2).Status, ksMatched);
+    EXPECT_EQ(Ctx().AIBoard.at(2, 2).GuessMove, 5);
     EXPECT_EQ(GameStats.SetupsMatched, 1);
 }
 
@@ -543,7 +544,7 @@ TEST_F(UserDataTest, UnusableDatabaseIsReportedOnceAndPlayGoesOn) {
     EXPECT_NE(messages.find("opponent statistics"), std::string::npos) << messages;
     EXPECT_EQ(messages.find("opponent statistics"), messages.rfind("opponent statistics")) << messages;
     EXPECT_EQ(LottoDefenseActive, 0);
-    EXPECT_EQ(AIBoard.at(1, 1).OriginRank, rkFlag);
+    EXPECT_EQ(Ctx().AIBoard.at(1, 1).OriginRank, rkFlag);
 }
 
 TEST_F(UserDataTest, FileThatIsNoDatabaseIsReportedOnce) {
@@ -556,7 +557,7 @@ TEST_F(UserDataTest, FileThatIsNoDatabaseIsReportedOnce) {
     const std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_NE(messages.find("opponent statistics"), std::string::npos) << messages;
     EXPECT_EQ(messages.find("opponent statistics"), messages.rfind("opponent statistics")) << messages;
-    EXPECT_EQ(AIBoard.at(2, 1).OriginRank, rkBomb);
+    EXPECT_EQ(Ctx().AIBoard.at(2, 1).OriginRank, rkBomb);
 }
 
 TEST_F(UserDataTest, FailedRecordingWritesNothing) {

@@ -1,6 +1,7 @@
 // The computer's move takes no memory from the heap while debugging is off: every allocation that
-// starts inside AIGetAIMove over whole games is counted. The sanitizer build counts through its
-// allocator hooks; other builds put their own malloc in front of the C library's.
+// starts inside AIGetAIMove over whole games is counted, on any thread. The sanitizer builds
+// (AddressSanitizer, ThreadSanitizer) count through the runtime's allocator hooks; other builds put their
+// own malloc in front of the C library's.
 #include <unistd.h>
 
 #include <atomic>
@@ -9,7 +10,7 @@
 
 #include "refereefixture.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #include <sanitizer/common_interface_defs.h>
 // The sanitizer runtime's allocation hooks (not every compiler ships the header that declares them).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
@@ -32,7 +33,7 @@ void CountAllocation() {
     if (Allocations.fetch_add(1) < StacksShown) {
         static const char header[] = "allocation inside AIGetAIMove:\n";
         (void)!write(STDERR_FILENO, header, sizeof header - 1);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
         __sanitizer_print_stack_trace();
 #else
         void* frames[40];
@@ -44,7 +45,7 @@ void CountAllocation() {
 
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 namespace {
 void MallocHook(const volatile void*, size_t) { CountAllocation(); }
 void FreeHook(const volatile void*) {}

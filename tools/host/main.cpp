@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +66,9 @@ struct TOptions {
     bool Quiet = false;
     bool Check = false;
 };
+
+// LongestAnswer: the longest wait for a computer move in the game so far, in milliseconds.
+double LongestAnswer = 0;
 
 bool ParseOptions(int argc, char** argv, TOptions& options) {
     for (int i = 1; i < argc; ++i) {
@@ -325,6 +329,7 @@ int THostGame::Play(int gameNumber) {
     Ai.AIStartGame(1);
 
     uint8_t result = 3, reason = 8;  // a draw when the move cap ends the game
+    LongestAnswer = 0;
     int moves = 0;
     for (int side = 2; moves < Options.MaxMoves; side = 3 - side) {
         TMove move{};
@@ -338,7 +343,11 @@ int THostGame::Play(int gameNumber) {
             move = legal[std::uniform_int_distribution<size_t>(0, legal.size() - 1)(Random)];
         } else {
             uint8_t fromX = 0, fromY = 0, toX = 0, toY = 0, noMove = 0, acceptsDraw = 0;
+            const auto asked = std::chrono::steady_clock::now();
             Ai.AIGetAIMove(&fromX, &fromY, &toX, &toY, &noMove, &acceptsDraw);
+            const double answered =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
+            LongestAnswer = std::max(LongestAnswer, answered);
             if (noMove) {
                 result = 2;
                 reason = LegalMoves(1).empty() ? 5 : 3;
@@ -377,7 +386,8 @@ int THostGame::Play(int gameNumber) {
                                           "opponent has no movable piece",
                                           "neither can move",
                                           "move limit reached"};
-    std::printf("Game %d: %s (%s) after %d moves\n", gameNumber, Results[result], Reasons[reason], moves);
+    std::printf("Game %d: %s (%s) after %d moves; the longest computer move took %.0f ms\n", gameNumber,
+                Results[result], Reasons[reason], moves, LongestAnswer);
     return 0;
 }
 

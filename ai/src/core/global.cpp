@@ -8,14 +8,9 @@
 #include <random>
 #include <cstdio>
 
-TBoard GameBoard;
-constinit thread_local TBoard* ThreadBoard = &GameBoard;
 TBoard PreviousBoard;
 TBoard StartBoard;
-TMoveHistory AIMoveHistory;
 TPositionHistory AIPositionHistory;
-TPieceCounts AIRemainingPieces;
-int32_t AIMoveNumber = 0;
 uint8_t StrongestLottoRank = 0;
 int32_t SavedRatingColumns[RatingColumnCount];
 
@@ -119,7 +114,6 @@ uint8_t AIFlagBombedIn = 0;
 uint8_t OpponentFlagBombedIn = 0;
 uint8_t LottoDefenseActive = 0;
 
-TSideStatistics SideStatistics;
 TSideTotals SideTotals[3];
 TOddsTriple UUWeightedOdds[12][12];
 
@@ -143,11 +137,8 @@ uint8_t ThreatenerId;
 TSquareRef AILastFrom;
 TSquareRef AILastTo;
 uint8_t OpponentFlagKnown = 0;
-uint8_t CriticalThreat = 0;
-uint8_t CriticalThreatMarks[256];
 
 // Neighbour scans (scanboard).
-TNeighbourSummary NeighbourSummaryTable[12][12][3];
 
 // setups and the opponent statistics.
 TGameStats GameStats;

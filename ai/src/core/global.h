@@ -13,19 +13,12 @@
 #include "tavik/records.h"
 #include "tavik/tavikai.h"
 
-// Position and move counter (implementmove, changelog, the exports).
-// AIBoard is the AI's model: own squares true ranks, opponent squares beliefs. It is the game's board
-// (GameBoard) on the host's thread; a search worker reads and marks its own copy of it while it routes
-// (see workers.h), so AIBoard names the board of the running thread.
-extern TBoard GameBoard;
-extern constinit thread_local TBoard* ThreadBoard;
-#define AIBoard (*ThreadBoard)
-extern TBoard PreviousBoard;        // AIBoard after the last recorded move
-extern TBoard StartBoard;           // AIBoard at game start
-extern TMoveHistory AIMoveHistory;  // [1..2000]
+// Position and move counter (implementmove, changelog, the exports). The position the AI plays from
+// (AIBoard, AIRemainingPieces, AIMoveNumber, AIMoveHistory) is the search's to write and lives in the
+// search context (searchcontext.h): the game's context on the host's thread, a worker's copy on a worker.
+extern TBoard PreviousBoard;        // the AI board after the last recorded move
+extern TBoard StartBoard;           // the AI board at game start
 extern TPositionHistory AIPositionHistory;  // [1..2000]
-extern TPieceCounts AIRemainingPieces;
-extern int32_t AIMoveNumber;        // the move about to be made; 1 after a new-game reset
 extern uint8_t StrongestLottoRank;  // 255 = none
 extern int32_t SavedRatingColumns[RatingColumnCount];
 
@@ -187,12 +180,9 @@ struct TOddsTriple {
     uint8_t Flag;
     uint8_t Other;
 };
-extern TSideStatistics SideStatistics;
 extern TSideTotals SideTotals[3];              // [side 1..2]
 extern TOddsTriple UUWeightedOdds[12][12];     // [row 1..11][column 1..11]
 extern uint8_t OpponentFlagKnown;
-extern uint8_t CriticalThreat;
-extern uint8_t CriticalThreatMarks[256];       // [PieceId of the attacker]
 
 // Bomb and flag odds (bombflagodds): recomputed with the census before every search; UUWeightedOdds
 // above is written there too (0 on every square that was not unknown and unmoved).
@@ -256,7 +246,6 @@ struct TNeighbourSummary {
 static_assert(sizeof(TNeighbourSummary) == 28);
 // NeighbourSummaryTable[row 1..11][column 1..11][side 1..2], filled at the start of each threat
 // analysis for the whole play area.
-extern TNeighbourSummary NeighbourSummaryTable[12][12][3];
 
 // Game statistics (setups writes AISetupNumber; the opponent statistics module, userdata, the rest). The
 // new-game reset zeroes GameStats and MatchedSetup.

@@ -8,6 +8,7 @@
 #include "positioninfo.h"
 #include "threats.h"
 #include "userdata.h"
+#include "searchcontext.h"
 
 namespace {
 // Reveal marks the piece on the square as known to both sides with the rank.
@@ -23,7 +24,7 @@ constexpr uint8_t KindRank[5] = {0, 5, 6, 7, 9};
 }  // namespace
 
 void ClearSquare(int x, int y) {
-    TBoardSquare& square = AIBoard.at(x, y);
+    TBoardSquare& square = Ctx().AIBoard.at(x, y);
     square.Occupant = sdEmpty;
     square.Rank = 0;
     square.BelievedRank = 0;
@@ -40,20 +41,20 @@ void StoreKnownPiece(uint8_t rank, uint8_t pieceId) {
     const int y = IndexRow(pieceId);
     // An id that names no start square (an empty square's 0) has nothing to store.
     if (x < 1 || y < 1 || x > AIBoardColumns || y > AIBoardRows) return;
-    AIBoard.at(x, y).OriginRank = rank;
+    Ctx().AIBoard.at(x, y).OriginRank = rank;
     MatchOpponentSetup();
 }
 
 void MovePiece(int x1, int y1, int x2, int y2, int kind) {
-    const TBoardSquare& from = AIBoard.at(x1, y1);
-    TBoardSquare& to = AIBoard.at(x2, y2);
+    const TBoardSquare& from = Ctx().AIBoard.at(x1, y1);
+    TBoardSquare& to = Ctx().AIBoard.at(x2, y2);
     // Step 1. The piece itself.
     to.Occupant = from.Occupant;
     to.PieceId = from.PieceId;
     to.Rank = from.Rank;
     std::memcpy(to.PossibleRanks, from.PossibleRanks, sizeof to.PossibleRanks);
     to.MoveCount = from.MoveCount + 1;
-    to.LastMove = AIMoveNumber;
+    to.LastMove = Ctx().AIMoveNumber;
     if (kind >= smDiagonal && kind <= smMultiSquare) {
         // Step 2. The move proves the mover's rank.
         Reveal(to, KindRank[kind]);
@@ -77,9 +78,9 @@ void ImplementAttack(int x1, int y1, uint8_t moverRank, int x2, int y2, uint8_t 
                      uint8_t otherSide) {
     // Step 1. Learn the opponent's piece before the board changes.
     if (moverSide == sdAI) {
-        StoreKnownPiece(targetRank, AIBoard.at(x2, y2).PieceId);
+        StoreKnownPiece(targetRank, Ctx().AIBoard.at(x2, y2).PieceId);
     } else if (moverSide == sdOpponent) {
-        StoreKnownPiece(moverRank, AIBoard.at(x1, y1).PieceId);
+        StoreKnownPiece(moverRank, Ctx().AIBoard.at(x1, y1).PieceId);
     }
 
     // Step 2. The outcome by the defender's rank, after counting the opponent's lotto attacks on mobile
@@ -99,10 +100,10 @@ void ImplementAttack(int x1, int y1, uint8_t moverRank, int x2, int y2, uint8_t 
         outcome = AttackerWins;
     } else if (targetRank == rkBomb) {
         if (moverRank == rkMiner) {
-            AIBoard.at(x2, y2).BombStruck = 1;
+            Ctx().AIBoard.at(x2, y2).BombStruck = 1;
             outcome = AttackerWins;
         } else if (OneTimeBombs == 1) {
-            AIBoard.at(x2, y2).BombStruck = 1;
+            Ctx().AIBoard.at(x2, y2).BombStruck = 1;
             outcome = BothRemoved;
         } else {
             outcome = DefenderWins;
@@ -111,12 +112,12 @@ void ImplementAttack(int x1, int y1, uint8_t moverRank, int x2, int y2, uint8_t 
 
     switch (outcome) {
         case AttackerWins:  // Step 3.
-            Reveal(AIBoard.at(x1, y1), moverRank);
+            Reveal(Ctx().AIBoard.at(x1, y1), moverRank);
             MovePiece(x1, y1, x2, y2, SpecialMoveKind(x1, y1, x2, y2));
             DecrementRemaining(targetRank, otherSide);
             break;
         case DefenderWins:  // Step 4.
-            Reveal(AIBoard.at(x2, y2), targetRank);
+            Reveal(Ctx().AIBoard.at(x2, y2), targetRank);
             ClearSquare(x1, y1);
             DecrementRemaining(moverRank, moverSide);
             break;
@@ -134,23 +135,23 @@ void ImplementAttack(int x1, int y1, uint8_t moverRank, int x2, int y2, uint8_t 
 void ResetAIGame() {
     // Step 1. The piece analyses of the route analysis go too: a new game starts from no threats.
     std::memset(MatchedSetup, 0, sizeof MatchedSetup);
-    std::memset(AIMoveHistory.data(), 0, sizeof AIMoveHistory);
-    std::memset(&AIBoard, 0, sizeof AIBoard);
+    std::memset(Ctx().AIMoveHistory.data(), 0, sizeof Ctx().AIMoveHistory);
+    std::memset(&Ctx().AIBoard, 0, sizeof Ctx().AIBoard);
     std::memset(AIPositionHistory.data(), 0, sizeof AIPositionHistory);
     std::memset(&GameStats, 0, sizeof GameStats);
-    std::memset(PieceAnalyses, 0, sizeof PieceAnalyses);
+    std::memset(Ctx().PieceAnalyses, 0, sizeof Ctx().PieceAnalyses);
 
     // Step 2.
     for (int side = 1; side <= 2; ++side) {
-        for (int rank = 1; rank <= 10; ++rank) AIRemainingPieces.of(rank, side) = AIRankCounts[rank];
-        AIRemainingPieces.of(rkFlag, side) = 1;
-        AIRemainingPieces.of(rkBomb, side) = AIBombsPerSide;
+        for (int rank = 1; rank <= 10; ++rank) Ctx().AIRemainingPieces.of(rank, side) = AIRankCounts[rank];
+        Ctx().AIRemainingPieces.of(rkFlag, side) = 1;
+        Ctx().AIRemainingPieces.of(rkBomb, side) = AIBombsPerSide;
     }
 
     // Step 3. Guard squares and lakes keep occupant 0.
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            TBoardSquare& square = AIBoard.at(x, y);
+            TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (AILakeMap[(y - 1) * 11 + (x - 1)] == 0) square.Occupant = sdEmpty;
             std::memset(square.PossibleRanks, 1, sizeof square.PossibleRanks);
         }
@@ -169,5 +170,5 @@ void ResetAIGame() {
     // Step 8.
     StrongestLottoRank = 255;
     TotalAIMilliseconds = 0;
-    AIMoveNumber = 1;
+    Ctx().AIMoveNumber = 1;
 }

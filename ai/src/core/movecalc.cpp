@@ -3,6 +3,7 @@
 
 #include "global.h"
 #include "mode.h"
+#include "searchcontext.h"
 
 uint8_t SquareIndex(int x, int y) { return ::SquareIndex(AIModeGeometry, x, y); }
 
@@ -21,7 +22,7 @@ namespace {
 bool FindRankSquare(int rank, int& x, int& y) {
     for (y = 1; y <= AIBoardRows; ++y)
         for (x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& s = AIBoard.at(x, y);
+            const TBoardSquare& s = Ctx().AIBoard.at(x, y);
             if (s.Occupant == sdAI && s.Rank == rank) return true;
         }
     x = y = 0;
@@ -81,23 +82,23 @@ bool IsInOwnHalf(int y, int side) {
 
 
 bool IsPathClear(int x1, int y1, int x2, int y2, bool includeTarget) {
-    return ::IsPathClear(AIBoard, x1, y1, x2, y2, includeTarget);
+    return ::IsPathClear(Ctx().AIBoard, x1, y1, x2, y2, includeTarget);
 }
 
 bool IsDiagonalMove(int x1, int y1, int x2, int y2) {
-    return ::IsDiagonalMove(AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
+    return ::IsDiagonalMove(Ctx().AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
 }
 
 bool IsJumpMove(int x1, int y1, int x2, int y2) {
-    return ::IsJumpMove(AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
+    return ::IsJumpMove(Ctx().AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
 }
 
 bool IsBarrierMove(int x1, int y1, int x2, int y2) {
-    return ::IsBarrierMove(AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
+    return ::IsBarrierMove(Ctx().AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
 }
 
 bool IsMultiSquareMove(int x1, int y1, int x2, int y2) {
-    return ::IsMultiSquareMove(AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
+    return ::IsMultiSquareMove(Ctx().AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
 }
 
 bool IsPlainMove(int x1, int y1, int x2, int y2) {
@@ -106,5 +107,5 @@ bool IsPlainMove(int x1, int y1, int x2, int y2) {
 }
 
 uint8_t SpecialMoveKind(int x1, int y1, int x2, int y2) {
-    return ::SpecialMoveKind(AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
+    return ::SpecialMoveKind(Ctx().AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
 }

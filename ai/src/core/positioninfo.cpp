@@ -6,13 +6,14 @@
 #include "global.h"
 #include "movecalc.h"
 #include "piecevalues.h"
+#include "searchcontext.h"
 
 namespace {
 
 bool IsMobileRank(int rank) { return rank >= 1 && rank <= 10; }
 bool IsSide(int side) { return side == sdAI || side == sdOpponent; }
 
-uint8_t UnknownCount(int rank, int side) { return SideStatistics.UnknownPieces[rank][side]; }
+uint8_t UnknownCount(int rank, int side) { return Ctx().SideStatistics.UnknownPieces[rank][side]; }
 
 // The outranking test shared by the MayMeetStronger pair: strongest is the other side's strongest
 // rank of the kind asked, spies its count of Spies of that kind.
@@ -39,7 +40,7 @@ bool IsIgnorableAttacker(int rank1, int rank2, int /*status1*/, int status2) {
     if (MobileCount(sdAI) == 1) return false;
     if (PieceClass(rank1) == 3 && rank1 >= rank2 && rank1 >= SideTotals[sdOpponent].StrongestUnknownMobile + 3)
         return true;
-    return rank1 == rkSpy && AIRemainingPieces.of(rkMarshal, sdOpponent) == 0 && PieceClass(rank2) != 3;
+    return rank1 == rkSpy && Ctx().AIRemainingPieces.of(rkMarshal, sdOpponent) == 0 && PieceClass(rank2) != 3;
 }
 
 int HalfWeightedValue(int value, int percent) {
@@ -48,7 +49,7 @@ int HalfWeightedValue(int value, int percent) {
 
 void DecrementRemaining(int rank, int side) {
     if (rank < 1 || rank > 12 || !IsSide(side)) return;
-    uint8_t& count = AIRemainingPieces.of(rank, side);
+    uint8_t& count = Ctx().AIRemainingPieces.of(rank, side);
     if (count > 0) --count;
 }
 
@@ -58,7 +59,7 @@ int SideAheadLevel(int side) {
     const bool level1 = t.MobileValueRatio >= 1.25 && t.MobileRatio >= 1.25;
     const bool level2 = t.MobileValueRatio >= 2.0 && t.MobileRatio >= 2.0;
     const bool several = t.SuperiorPieceCount >= 2;
-    if (side == sdOpponent && (CriticalThreat != 0 || ((level1 || level2 || several) && AnyCriticalThreat())))
+    if (side == sdOpponent && (Ctx().CriticalThreat != 0 || ((level1 || level2 || several) && AnyCriticalThreat())))
         return 3;
     if (level2 || (several && level1)) return 2;
     return level1 ? 1 : 0;
@@ -67,11 +68,11 @@ int SideAheadLevel(int side) {
 bool AnyCriticalThreat() {
     // Every attacker id is scanned: in Blitz a side's pieces may start on ids above its piece count.
     // Eight marks at a time: the search asks this for nearly every candidate move.
-    uint64_t any = CriticalThreatMarks[1] | CriticalThreatMarks[2] | CriticalThreatMarks[3] | CriticalThreatMarks[4] |
-                   CriticalThreatMarks[5] | CriticalThreatMarks[6] | CriticalThreatMarks[7];
+    uint64_t any = Ctx().CriticalThreatMarks[1] | Ctx().CriticalThreatMarks[2] | Ctx().CriticalThreatMarks[3] | Ctx().CriticalThreatMarks[4] |
+                   Ctx().CriticalThreatMarks[5] | Ctx().CriticalThreatMarks[6] | Ctx().CriticalThreatMarks[7];
     for (int id = 8; id < 256; id += 8) {
         uint64_t word;
-        std::memcpy(&word, &CriticalThreatMarks[id], sizeof word);
+        std::memcpy(&word, &Ctx().CriticalThreatMarks[id], sizeof word);
         any |= word;
     }
     return any != 0;
@@ -96,7 +97,7 @@ bool UnknownThreatExists(int rank, int side) {
 bool MayMeetStronger(int rank, int side) {
     if (!IsSide(side)) return false;
     const int other = OppositeSide(side);
-    return MayMeet(rank, SideTotals[other].StrongestMobile, AIRemainingPieces.of(rkSpy, other));
+    return MayMeet(rank, SideTotals[other].StrongestMobile, Ctx().AIRemainingPieces.of(rkSpy, other));
 }
 
 bool IsRankSafe(int rank, int side) {
@@ -119,7 +120,7 @@ int PercentUnknownStronger(int rank, int bound, int side) {
 bool AIHasHiddenBeater(int rank) {
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& s = AIBoard.at(x, y);
+            const TBoardSquare& s = Ctx().AIBoard.at(x, y);
             if (s.Occupant != sdAI) continue;
             if (s.Status != ksNone && s.Status != ksSpeculative && s.Status != ksOneMove) continue;
             if (s.Rank < rank || (s.Rank == rank && Aggression == 1) || (s.Rank == rkSpy && rank == rkMarshal))
@@ -146,8 +147,8 @@ int PairedLaneColumn(int x) {
 bool IsBombPairBesideLake(int x, int y) {
     if (AIGameMode != gmClassic || y != 4 || x < 1 || x > 11 || LaneColumnSet[x] == 0) return false;
     const int paired = PairedLaneColumn(x);
-    return AIBoard.at(x, 4).BelievedRank == rkBomb && TBoard::InArray(paired, 4) &&
-           AIBoard.at(paired, 4).BelievedRank == rkBomb;
+    return Ctx().AIBoard.at(x, 4).BelievedRank == rkBomb && TBoard::InArray(paired, 4) &&
+           Ctx().AIBoard.at(paired, 4).BelievedRank == rkBomb;
 }
 
 int CountUnknownNeighbours(int x, int y) {
@@ -155,7 +156,7 @@ int CountUnknownNeighbours(int x, int y) {
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
         if (!TBoard::InArray(nx, ny)) continue;
-        const TBoardSquare& s = AIBoard.at(nx, ny);
+        const TBoardSquare& s = Ctx().AIBoard.at(nx, ny);
         if (s.Occupant == sdOpponent && s.BelievedRank == rkUnknownUnmoved) ++n;
     }
     return n;
@@ -163,7 +164,7 @@ int CountUnknownNeighbours(int x, int y) {
 
 bool UnknownBehindOpenSquare(int x, int y) {
     if (x <= 1 || x >= AIBoardColumns || y <= 1 || y == 4 || y >= BoardHigh) return false;
-    auto believed = [](int bx, int by) { return AIBoard.at(bx, by).BelievedRank; };
+    auto believed = [](int bx, int by) { return Ctx().AIBoard.at(bx, by).BelievedRank; };
     auto bombOrUnknown = [&](int bx, int by) {
         const uint8_t b = believed(bx, by);
         return b == rkBomb || b == rkUnknownUnmoved;

@@ -27,9 +27,7 @@ bool IsIgnorableAttacker(int rank1, int rank2, int status1, int status2);
 // HalfWeightedValue: value * 0.5 * percent / 100, rounded halves to even.
 int HalfWeightedValue(int value, int percent);
 
-// MobileCount: live pieces of ranks 1..10 of the side. Inline: the valuations ask it for nearly every
-// piece they weigh.
-inline int MobileCount(int side) { return ::MobileCount(AIRemainingPieces, side); }
+// MobileCount(side), the count of the running search's position, is in searchcontext.h.
 // DecrementRemaining lowers the side's live count of the rank by one, never below 0.
 void DecrementRemaining(int rank, int side);
 // SideAheadLevel: 0..3, how far the side is ahead in material (3: the opponent threatens the AI flag).

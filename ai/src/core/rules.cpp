@@ -7,11 +7,12 @@
 #include "mode.h"
 #include "positioninfo.h"
 #include "twosquares.h"
+#include "searchcontext.h"
 
 namespace {
 
 // IsRecorded: k indexes the histories and its record holds a move.
-bool IsRecorded(int k) { return k >= 1 && k <= MaxMoves && AIMoveHistory[k].FromX != 0; }
+bool IsRecorded(int k) { return k >= 1 && k <= MaxMoves && Ctx().AIMoveHistory[k].FromX != 0; }
 
 bool OnBoard(int x, int y) { return x >= 1 && x <= AIBoardColumns && y >= 1 && y <= AIBoardRows; }
 
@@ -21,8 +22,8 @@ int PlainDistance(int x1, int y1, int x2, int y2) { return MoveDistance(x1, y1, 
 // IsChasePair: move k + 1 started one plain step from where move k ended and fled further away.
 bool IsChasePair(int k) {
     if (!IsRecorded(k) || !IsRecorded(k + 1)) return false;
-    const TMoveRecord& chase = AIMoveHistory[k];
-    const TMoveRecord& flight = AIMoveHistory[k + 1];
+    const TMoveRecord& chase = Ctx().AIMoveHistory[k];
+    const TMoveRecord& flight = Ctx().AIMoveHistory[k + 1];
     return PlainDistance(flight.FromX, flight.FromY, chase.ToX, chase.ToY) == 1 &&
            PlainDistance(flight.ToX, flight.ToY, chase.ToX, chase.ToY) > 1;
 }
@@ -32,8 +33,8 @@ TPositionSnapshot PositionAfter(int x1, int y1, int x2, int y2) {
     TPositionSnapshot position;
     std::memset(&position, 0, sizeof position);
     for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x) position.at(x, y) = AIBoard.at(x, y).PieceId;
-    position.at(x2, y2) = AIBoard.at(x1, y1).PieceId;
+        for (int x = 1; x <= AIBoardColumns; ++x) position.at(x, y) = Ctx().AIBoard.at(x, y).PieceId;
+    position.at(x2, y2) = Ctx().AIBoard.at(x1, y1).PieceId;
     position.at(x1, y1) = 0;
     return position;
 }
@@ -55,7 +56,7 @@ bool OpponentNineFirstInLine(int x2, int y2) {
         const int dx = AIDirectionTables[d].DX, dy = AIDirectionTables[d].DY;
         if (!OnBoard(x2 + dx, y2 + dy)) continue;
         for (int x = x2 + 2 * dx, y = y2 + 2 * dy; OnBoard(x, y); x += dx, y += dy) {
-            const TBoardSquare& square = AIBoard.at(x, y);
+            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (square.Occupant == sdEmpty) continue;
             if (square.Occupant == sdOpponent && square.BelievedRank == rkScout) return true;
             break;
@@ -72,20 +73,20 @@ struct THistoryMemo {
     int Latest[256];     // [PieceId]: the highest of n - 2, n - 4, ... (down to 1) that moved it, 0 for none
     int ChaseStart;      // where the side's running chase started, 0 for none
 };
-THistoryMemo HistoryMemo;
+thread_local THistoryMemo HistoryMemo;
 
 // LatestMoveOf: the latest of the side's moves n - 2, n - 4, ... that moved the piece; 0 for none.
 int LatestMoveOf(uint8_t pieceId, int n) {
     THistoryMemo& t = HistoryMemo;
     if (!t.Bracketed) {
         int k = n - 2;
-        while (k >= 1 && AIMoveHistory[k].MoverId != pieceId) k -= 2;
+        while (k >= 1 && Ctx().AIMoveHistory[k].MoverId != pieceId) k -= 2;
         return k >= 1 ? k : 0;
     }
     if (!t.LatestKnown) {
         std::memset(t.Latest, 0, sizeof t.Latest);
         // From the oldest up, so the latest move of each piece is the one left standing.
-        for (int k = (n - 2) % 2 != 0 ? 1 : 2; k <= n - 2; k += 2) t.Latest[AIMoveHistory[k].MoverId] = k;
+        for (int k = (n - 2) % 2 != 0 ? 1 : 2; k <= n - 2; k += 2) t.Latest[Ctx().AIMoveHistory[k].MoverId] = k;
         t.LatestKnown = true;
     }
     return t.Latest[pieceId];
@@ -117,7 +118,7 @@ void EndCandidateChecks() { HistoryMemo.Bracketed = false; }
 
 bool IsChaseStep(int k, int& x, int& y, uint8_t& chasedId) {
     if (!IsChasePair(k)) return false;
-    const TMoveRecord& flight = AIMoveHistory[k + 1];
+    const TMoveRecord& flight = Ctx().AIMoveHistory[k + 1];
     if (!OnBoard(flight.ToX, flight.ToY)) return false;
     x = flight.ToX;
     y = flight.ToY;
@@ -129,7 +130,7 @@ int CountChaseSteps(uint8_t chaserId, uint8_t chasedId, int m, bool stopAtGap) {
     int count = 0;
     for (int first = m - 2; first >= 1; first -= 2) {
         const bool counts = first + 1 <= MaxMoves && IsChasePair(first) &&
-                            AIMoveHistory[first].MoverId == chaserId && AIMoveHistory[first + 1].MoverId == chasedId;
+                            Ctx().AIMoveHistory[first].MoverId == chaserId && Ctx().AIMoveHistory[first + 1].MoverId == chasedId;
         if (counts) {
             ++count;
         } else if (stopAtGap) {
@@ -140,14 +141,14 @@ int CountChaseSteps(uint8_t chaserId, uint8_t chasedId, int m, bool stopAtGap) {
 }
 
 bool TwoSquaresViolation(int x1, int y1, int x2, int y2) {
-    return TwoSquaresViolation(AIMoveHistory, AIMoveNumber, TwoSquaresSetting, x1, y1, x2, y2);
+    return TwoSquaresViolation(Ctx().AIMoveHistory, Ctx().AIMoveNumber, TwoSquaresSetting, x1, y1, x2, y2);
 }
 
 bool MoreSquaresViolation(int x1, int y1, int x2, int y2) {
-    const int n = AIMoveNumber;
+    const int n = Ctx().AIMoveNumber;
     // Step 1.
     if (MoreSquaresOff == 1 || n <= 11 || n > MaxMoves || !CandidateOnBoard(x1, y1, x2, y2)) return false;
-    const TMoveRecord& previous = AIMoveHistory[n - 2];
+    const TMoveRecord& previous = Ctx().AIMoveHistory[n - 2];
     if (x2 == previous.FromX && y2 == previous.FromY) return false;
     // Step 2. Where did the chase start?
     const int start = ChaseStartOf(n);
@@ -160,13 +161,13 @@ bool MoreSquaresViolation(int x1, int y1, int x2, int y2) {
 }
 
 bool ContinuousChaseViolation(int x1, int y1, int x2, int y2, bool evading) {
-    const int n = AIMoveNumber;
+    const int n = Ctx().AIMoveNumber;
     // Step 1.
     if (AIGameMode != gmClassic || ContinuousChaseSetting > 1 || evading || n > MaxMoves ||
         !CandidateOnBoard(x1, y1, x2, y2))
         return false;
-    const TBoardSquare& mover = AIBoard.at(x1, y1);
-    if (AIBoard.at(x2, y2).Occupant != sdEmpty || mover.MoveCount <= 0) return false;
+    const TBoardSquare& mover = Ctx().AIBoard.at(x1, y1);
+    if (Ctx().AIBoard.at(x2, y2).Occupant != sdEmpty || mover.MoveCount <= 0) return false;
     // Step 2.
     const int limit = ContinuousChaseSetting == 0 ? 5 : 10;
     if (n <= limit) return false;
@@ -175,17 +176,17 @@ bool ContinuousChaseViolation(int x1, int y1, int x2, int y2, bool evading) {
     uint8_t chasedId;
     if (!IsChaseStep(n - 2, x, y, chasedId)) return false;
     // Step 4.
-    return CountChaseSteps(mover.PieceId, AIBoard.at(x, y).PieceId, n, true) >= limit;
+    return CountChaseSteps(mover.PieceId, Ctx().AIBoard.at(x, y).PieceId, n, true) >= limit;
 }
 
 bool ResumedChaseViolation(int x1, int y1, int x2, int y2, bool evading) {
-    const int n = AIMoveNumber;
+    const int n = Ctx().AIMoveNumber;
     // Step 1.
     if (AIGameMode != gmClassic || ResumedChaseOff != 0 || evading || n > MaxMoves ||
         !CandidateOnBoard(x1, y1, x2, y2))
         return false;
-    const TBoardSquare& mover = AIBoard.at(x1, y1);
-    if (AIBoard.at(x2, y2).Occupant != sdEmpty || mover.MoveCount <= 0) return false;
+    const TBoardSquare& mover = Ctx().AIBoard.at(x1, y1);
+    if (Ctx().AIBoard.at(x2, y2).Occupant != sdEmpty || mover.MoveCount <= 0) return false;
     // Step 2. The piece's latest move.
     const int k = LatestMoveOf(mover.PieceId, n);
     if (k < 1) return false;
@@ -196,13 +197,13 @@ bool ResumedChaseViolation(int x1, int y1, int x2, int y2, bool evading) {
     if (!IsChaseStep(k, x, y, chasedId) || k + 2 == n) return false;
     if (PlainDistance(x2, y2, x, y) > 1) return false;
     if (CountChaseSteps(mover.PieceId, chasedId, k + 2, true) < 2) return false;
-    const TBoardSquare& chased = AIBoard.at(x, y);
+    const TBoardSquare& chased = Ctx().AIBoard.at(x, y);
     if (chased.PieceId != chasedId) return false;
     // Step 4. Something moved next to the chased piece since the chase paused.
     for (int d = DirEight; d < DirEight + 8; ++d) {
         const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
         if (!OnBoard(nx, ny)) continue;
-        const TBoardSquare& neighbour = AIBoard.at(nx, ny);
+        const TBoardSquare& neighbour = Ctx().AIBoard.at(nx, ny);
         if (neighbour.LastMove <= k) continue;
         if (neighbour.Occupant == sdAI && AttackBeats(neighbour.Rank, chased.BelievedRank)) return false;
         if (neighbour.Occupant == sdOpponent && AttackBeats(mover.Rank, neighbour.BelievedRank)) return false;
@@ -211,7 +212,7 @@ bool ResumedChaseViolation(int x1, int y1, int x2, int y2, bool evading) {
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x2 + AIDirectionTables[d].DX, ny = y2 + AIDirectionTables[d].DY;
         if (!OnBoard(nx, ny) || (nx == x && ny == y)) continue;
-        const TBoardSquare& neighbour = AIBoard.at(nx, ny);
+        const TBoardSquare& neighbour = Ctx().AIBoard.at(nx, ny);
         if (neighbour.Occupant == sdOpponent && AttackBeats(mover.Rank, neighbour.BelievedRank)) return false;
     }
     // Step 6. An opponent Nine could strike the destination.
@@ -221,13 +222,13 @@ bool ResumedChaseViolation(int x1, int y1, int x2, int y2, bool evading) {
 }
 
 bool PositionRepetitionViolation(int x1, int y1, int x2, int y2, bool evading) {
-    const int n = AIMoveNumber;
+    const int n = Ctx().AIMoveNumber;
     // Step 1.
     if (AIGameMode != gmClassic || PositionRepetitionOff != 0 || n < 12 || evading || n - 2 > MaxMoves ||
         !CandidateOnBoard(x1, y1, x2, y2) || MobileCount(sdAI) < 5)
         return false;
     // Step 2. Undoing the side's previous move exactly is allowed.
-    const TMoveRecord& previous = AIMoveHistory[n - 2];
+    const TMoveRecord& previous = Ctx().AIMoveHistory[n - 2];
     if (x1 == previous.ToX && y1 == previous.ToY && x2 == previous.FromX && y2 == previous.FromY) return false;
     // Step 3. Any earlier position, after either side's move.
     const TPositionSnapshot after = PositionAfter(x1, y1, x2, y2);

@@ -21,6 +21,7 @@
 #include "tavik/tavikai.h"
 #include "textcodec.h"
 #include "userdata.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ int LastPieceId() { return AIBoardColumns * AIBoardRows; }
 // is applied, so that no record claims a move the board did not make.
 bool MoveReportFits(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY,
                     uint8_t targetRank, uint8_t targetId) {
-    if (AIMoveNumber < 1 || AIMoveNumber > MaxMoves) return false;
+    if (Ctx().AIMoveNumber < 1 || Ctx().AIMoveNumber > MaxMoves) return false;
     if (!OnBoard(fromX, fromY) || !OnBoard(toX, toY) || IsLake(fromX, fromY) || IsLake(toX, toY)) return false;
     if (fromX == toX && fromY == toY) return false;
     if (moverRank > rkBomb || targetRank > rkBomb) return false;
@@ -114,8 +115,8 @@ bool MoveReportFits(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t mov
 // for a plain move (target rank 0) and holds the other side's piece for an attack.
 bool MoveFitsBoard(uint8_t fromX, uint8_t fromY, uint8_t toX, uint8_t toY, uint8_t targetRank, uint8_t moverSide,
                    uint8_t otherSide) {
-    if (AIBoard.at(fromX, fromY).Occupant != moverSide) return false;
-    const uint8_t target = AIBoard.at(toX, toY).Occupant;
+    if (Ctx().AIBoard.at(fromX, fromY).Occupant != moverSide) return false;
+    const uint8_t target = Ctx().AIBoard.at(toX, toY).Occupant;
     return targetRank == 0 ? target == sdEmpty : target == otherSide;
 }
 
@@ -136,7 +137,7 @@ void ReportMove(const char* function, uint8_t fromX, uint8_t fromY, uint8_t move
         ImplementAttack(fromX, fromY, moverRank, toX, toY, targetRank, moverSide, otherSide);
     }
     RecordMoveAndChanges(fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId, moverSide, otherSide);
-    ++AIMoveNumber;
+    ++Ctx().AIMoveNumber;
 }
 
 // A position handed in by the host, copied before use because the host may pass the library's own
@@ -340,12 +341,12 @@ const char16_t* AIGetAISetupName(void) {
 
 uint8_t AIGetAISetupPiece(uint8_t x, uint8_t y) {
     if (!OnBoard(x, y)) return 0;
-    return AIBoard.at(x, y).Rank;
+    return Ctx().AIBoard.at(x, y).Rank;
 }
 
 void AISetOpponentSetupPiece(uint8_t x, uint8_t y) {
     if (!OnBoard(x, y) || IsLake(x, y)) return;
-    TBoardSquare& square = AIBoard.at(x, y);
+    TBoardSquare& square = Ctx().AIBoard.at(x, y);
     square.Occupant = sdOpponent;
     square.BelievedRank = rkUnknownUnmoved;
     square.PieceId = SquareIndex(x, y);
@@ -353,7 +354,7 @@ void AISetOpponentSetupPiece(uint8_t x, uint8_t y) {
 
 void AISetOpponentSetupPieceRank(uint8_t x, uint8_t y, uint8_t rank) {
     if (!OnBoard(x, y) || IsLake(x, y) || rank > rkBomb) return;
-    AIBoard.at(x, y).Rank = rank;
+    Ctx().AIBoard.at(x, y).Rank = rank;
 }
 
 void AIStartGame(uint8_t start) {
@@ -413,22 +414,22 @@ void AISetGamePosition(const TBoard* board, const TMoveRecord* history, const TP
         // Step 2-4.
         InitGameMode(AIGameMode);
         ResetAIGame();
-        AIBoard = PositionCopy.Board;
-        PreviousBoard = AIBoard;
-        AIMoveHistory = PositionCopy.History;
+        Ctx().AIBoard = PositionCopy.Board;
+        PreviousBoard = Ctx().AIBoard;
+        Ctx().AIMoveHistory = PositionCopy.History;
         AIPositionHistory = PositionCopy.Snapshots;
-        AIRemainingPieces = PositionCopy.Counts;
-        AIMoveNumber = moveNumber;
+        Ctx().AIRemainingPieces = PositionCopy.Counts;
+        Ctx().AIMoveNumber = moveNumber;
         StrongestLottoRank = strongestLottoRank;
     });
 }
 
 void AIGetGamePosition(TBoard* board, TMoveRecord* history, TPositionSnapshot* snapshots,
                        TPieceCounts* counts) {
-    if (board) std::memmove(board, &AIBoard, sizeof AIBoard);
-    if (history) std::memmove(history, AIMoveHistory.data(), sizeof AIMoveHistory);
+    if (board) std::memmove(board, &Ctx().AIBoard, sizeof Ctx().AIBoard);
+    if (history) std::memmove(history, Ctx().AIMoveHistory.data(), sizeof Ctx().AIMoveHistory);
     if (snapshots) std::memmove(snapshots, AIPositionHistory.data(), sizeof AIPositionHistory);
-    if (counts) std::memmove(counts, &AIRemainingPieces, sizeof AIRemainingPieces);
+    if (counts) std::memmove(counts, &Ctx().AIRemainingPieces, sizeof Ctx().AIRemainingPieces);
 }
 
 // End, save, exit

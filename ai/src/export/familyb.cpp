@@ -13,6 +13,7 @@
 #include "savegames.h"
 #include "tavik/tavikai.h"
 #include "tavik/tavikbot.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -254,7 +255,7 @@ int32_t getAISetupPiece(int32_t column, int32_t row) {
 
 int32_t setOpponentSetupPiece(int32_t column, int32_t row) {
     uint8_t x = 0, y = 0;
-    if (!HostSquareIn(column, row, x, y) || !OpponentSetupRowSet[y] || AIBoard.at(x, y).Occupant == sdAI) {
+    if (!HostSquareIn(column, row, x, y) || !OpponentSetupRowSet[y] || Ctx().AIBoard.at(x, y).Occupant == sdAI) {
         Report(__func__, "a setup square outside the opponent's rows was ignored");
         return 0;
     }
@@ -290,8 +291,8 @@ int32_t getAIMove(THostMove* move) {
             return 0;
         }
         // Step 4. The board stays as it is until the server reports the result.
-        const TBoardSquare& mover = AIBoard.at(fromX, fromY);
-        HostMoveMemory = {fromX, fromY, toX, toY, mover.PieceId, mover.Rank, AIBoard.at(toX, toY).PieceId};
+        const TBoardSquare& mover = Ctx().AIBoard.at(fromX, fromY);
+        HostMoveMemory = {fromX, fromY, toX, toY, mover.PieceId, mover.Rank, Ctx().AIBoard.at(toX, toY).PieceId};
         move->FromColumn = static_cast<uint8_t>(HostColumnOut(fromX));
         move->FromRow = static_cast<uint8_t>(HostRowOut(fromY));
         move->ToColumn = static_cast<uint8_t>(HostColumnOut(toX));
@@ -335,8 +336,8 @@ int32_t submitOpponentMove(int32_t fromColumn, int32_t fromRow, int32_t toColumn
             Report(__func__, "a move outside the board was ignored");
             return 0;
         }
-        const TBoardSquare& from = AIBoard.at(fromX, fromY);
-        const TBoardSquare& to = AIBoard.at(toX, toY);
+        const TBoardSquare& from = Ctx().AIBoard.at(fromX, fromY);
+        const TBoardSquare& to = Ctx().AIBoard.at(toX, toY);
         const int moverRank = HostCodeToRank(moverCode);
         const bool attack = to.Occupant == sdAI;
         // Only an opponent piece that can move may move, onto an empty square or a computer piece, and

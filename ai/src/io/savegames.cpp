@@ -16,6 +16,7 @@
 #include "platform.h"
 #include "tavik/records.h"
 #include "textcodec.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ bool WriteGameInfoRecord(std::FILE* file, std::u16string_view aiSetupName, std::
     std::memset(&info, 0, sizeof info);
     info.RecordedMoves = moveCount;
     info.ResumeMove = position;
-    info.AIMovedFirst = AIMoveHistory[1].MoverSide == sdAI ? 1 : 0;
+    info.AIMovedFirst = Ctx().AIMoveHistory[1].MoverSide == sdAI ? 1 : 0;
     info.AISetupRandom = SetupIsRandom[1] <= 1 ? SetupIsRandom[1] : 0;
     info.OpponentSetupRandom = SetupIsRandom[2] <= 1 ? SetupIsRandom[2] : 0;
     info.AISetupNameLength = SetupNameField(aiSetupName, info.AISetupName);
@@ -104,7 +105,7 @@ bool WriteGameInfoRecord(std::FILE* file, std::u16string_view aiSetupName, std::
 bool WriteGameMoveRecords(std::FILE* file, int32_t moveCount) {
     if (moveCount < 0 || moveCount > MaxMoves) return false;
     for (int n = 1; n <= moveCount; ++n)
-        if (!WriteRecordBytes(file, &AIMoveHistory[n])) return false;
+        if (!WriteRecordBytes(file, &Ctx().AIMoveHistory[n])) return false;
     return true;
 }
 
@@ -144,7 +145,7 @@ bool SaveGameFile(const std::string& fileName, std::u16string_view author, std::
     }
 
     // Steps 2-5.
-    TChangeLogCheck check(AIModeGeometry, AIMoveHistory, moveCount);
+    TChangeLogCheck check(AIModeGeometry, Ctx().AIMoveHistory, moveCount);
     bool written = WriteGameFileHeader(file, author, comment) &&
                    WriteGameInfoRecord(file, aiSetupName, opponentSetupName, position, moveCount) &&
                    WriteGameMoveRecords(file, moveCount) && CopyChangeRecords(file, check);
@@ -241,7 +242,7 @@ bool WritePostGameLog() {
     FillInRealRanks();
     // Step 2.
     int moves = 0;
-    while (moves < MaxMoves && AIMoveHistory[moves + 1].FromX != 0) ++moves;
+    while (moves < MaxMoves && Ctx().AIMoveHistory[moves + 1].FromX != 0) ++moves;
     const std::u16string summary = Utf16(PostGameLogSummary(moves));
     // Steps 3-4.
     std::error_code ec;

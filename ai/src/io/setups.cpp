@@ -8,6 +8,7 @@
 #include "global.h"
 #include "movecalc.h"
 #include "positioninfo.h"
+#include "searchcontext.h"
 
 // One template per bomb count and template number, as the computer has always used them.
 const char* const BlitzTemplates[7][5][4] = {
@@ -87,7 +88,7 @@ bool SetupRowsReady() {
 
 // FillSetupSquare puts one of the computer's pieces, unknown and unmoved to the opponent, on (x, y).
 void FillSetupSquare(int x, int y, int rank) {
-    TBoardSquare& square = AIBoard.at(x, y);
+    TBoardSquare& square = Ctx().AIBoard.at(x, y);
     square.Occupant = sdAI;
     square.Rank = static_cast<uint8_t>(rank);
     square.BelievedRank = rkUnknownUnmoved;
@@ -117,8 +118,8 @@ void CreateRandomClassicSetup() {
             for (int draw = 0; draw < MaxRedraws; ++draw) {
                 const int x = Random(columns) + 1;
                 const int y = Random(SetupRows) + FirstAISetupRow;
-                TBoardSquare& here = AIBoard.at(c, r);
-                TBoardSquare& there = AIBoard.at(x, y);
+                TBoardSquare& here = Ctx().AIBoard.at(c, r);
+                TBoardSquare& there = Ctx().AIBoard.at(x, y);
                 if (SpyFlagPlacementAllowed(c, r, there.Rank) && SpyFlagPlacementAllowed(x, y, here.Rank)) {
                     std::swap(here.Rank, there.Rank);
                     break;
@@ -281,7 +282,7 @@ void LoadDesignedEnhancedSetup() {
     // Step 1. The database rows 7..10 land one row further back, on board rows 8..11.
     for (int r = ClassicSetupLastRow; r >= ClassicSetupFirstRow; --r)
         for (int c = 1; c <= ClassicSetupColumns; ++c) {
-            TBoardSquare& square = AIBoard.at(c, r + 1);
+            TBoardSquare& square = Ctx().AIBoard.at(c, r + 1);
             square.Occupant = sdAI;
             square.Rank = setup.Ranks[c][r];
             square.BelievedRank = rkUnknownUnmoved;
@@ -291,24 +292,24 @@ void LoadDesignedEnhancedSetup() {
     int a = 1;
     for (; a <= AIBoardColumns; ++a) {
         bool bomb = false;
-        for (int r = FirstAISetupRow; r <= AIBoardRows; ++r) bomb = bomb || AIBoard.at(a, r).Rank == rkBomb;
+        for (int r = FirstAISetupRow; r <= AIBoardRows; ++r) bomb = bomb || Ctx().AIBoard.at(a, r).Rank == rkBomb;
         if (!bomb) break;
     }
     if (a > AIBoardColumns) a = AIBoardColumns;
     // Step 3. Shift the columns right of it one place outward.
     for (int c = AIBoardColumns; c >= a + 1; --c)
-        for (int r = FirstAISetupRow; r <= AIBoardRows; ++r) AIBoard.at(c, r) = AIBoard.at(c - 1, r);
+        for (int r = FirstAISetupRow; r <= AIBoardRows; ++r) Ctx().AIBoard.at(c, r) = Ctx().AIBoard.at(c - 1, r);
     // Step 4. The four pieces by which an Enhanced set exceeds a Classic one, front to back.
     static constexpr uint8_t ExtraRanks[SetupRows] = {rkLieutenant, rkMiner, rkBomb, rkSergeant};
     for (int i = 0; i < SetupRows; ++i) {
-        TBoardSquare& square = AIBoard.at(a, FirstAISetupRow + i);
+        TBoardSquare& square = Ctx().AIBoard.at(a, FirstAISetupRow + i);
         square.Occupant = sdAI;
         square.BelievedRank = rkUnknownUnmoved;
         square.Rank = ExtraRanks[i];
     }
     // Step 5. Every piece is named after its start square.
     for (int r = FirstAISetupRow; r <= AIBoardRows; ++r)
-        for (int c = 1; c <= AIBoardColumns; ++c) AIBoard.at(c, r).PieceId = SquareIndex(c, r);
+        for (int c = 1; c <= AIBoardColumns; ++c) Ctx().AIBoard.at(c, r).PieceId = SquareIndex(c, r);
 }
 
 int BlitzBoardRow(int k) { return AIBoardRows - k + 1; }
@@ -341,7 +342,7 @@ void PlaceRankInRow(int rank, int row) {
         order[i] = c;
     }
     for (int i = 0; i < columns && IsPieceUnplaced(rank); ++i)
-        if (AIBoard.at(order[i], row).Occupant == sdEmpty) PlaceBlitzPiece(order[i], row, rank);
+        if (Ctx().AIBoard.at(order[i], row).Occupant == sdEmpty) PlaceBlitzPiece(order[i], row, rank);
 }
 
 void GenerateBlitzSetup() {
@@ -374,7 +375,7 @@ void GenerateBlitzSetup() {
     for (int rank = rkScout; rank >= rkMarshal; --rank)
         for (int k = 1; k <= SetupRows; ++k)
             for (int c = 1; c <= BlitzColumns; ++c)
-                if (rows[k - 1][c - 1] == 'F' && AIBoard.at(c, BlitzBoardRow(k)).Occupant == sdEmpty &&
+                if (rows[k - 1][c - 1] == 'F' && Ctx().AIBoard.at(c, BlitzBoardRow(k)).Occupant == sdEmpty &&
                     IsPieceUnplaced(rank))
                     PlaceBlitzPiece(c, BlitzBoardRow(k), rank);
     // Step 5. The Spy, the Marshal and the General: second row from the front, then the second row
@@ -395,7 +396,7 @@ void GenerateBlitzSetup() {
         if (!IsPieceUnplaced(q)) continue;
         const int c = Random(AIBoardColumns) + 1;
         const int r = BlitzBoardRow(Random(SetupRows) + 1);
-        if (AIBoard.at(c, r).Occupant == sdEmpty) PlaceBlitzPiece(c, r, q);
+        if (Ctx().AIBoard.at(c, r).Occupant == sdEmpty) PlaceBlitzPiece(c, r, q);
     }
     // Step 7.
     AISetupBombed = 0;

@@ -18,6 +18,7 @@
 #include "positioninfo.h"
 #include "sqlitedb.h"
 #include "usersdb.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ int StoredColumns() { return IntMin(AIBoardColumns, StoredSetupColumns); }
 // KnownStartRank is the rank learned for the opponent piece that started on (column, row), 0 while
 // unknown; a value outside the piece codes counts as unknown.
 int KnownStartRank(int column, int row) {
-    const int rank = AIBoard.at(column, row).OriginRank;
+    const int rank = Ctx().AIBoard.at(column, row).OriginRank;
     return rank >= rkMarshal && rank <= rkBomb ? rank : 0;
 }
 
@@ -296,7 +297,7 @@ void RecordLottoAttack(uint8_t attackerRank, uint8_t defenderRank, uint8_t colum
     if (LottoDefenseOption != 0 || !RecordingConditionHolds()) return;
     if (PieceClass(attackerRank) != 1) return;
     if (column < 1 || column > AIBoardColumns || row < 1 || row > AIBoardRows) return;
-    if (AIBoard.at(column, row).BelievedRank != rkUnknownUnmoved) return;
+    if (Ctx().AIBoard.at(column, row).BelievedRank != rkUnknownUnmoved) return;
     // Every lotto attack reveals or removes its target, so a game holds at most one a piece; the bound
     // only guards the list against a position handed in with more.
     if (GameStats.LottoCount >= MaxLottoAttacks) return;
@@ -312,7 +313,7 @@ void RecordLottoAttack(uint8_t attackerRank, uint8_t defenderRank, uint8_t colum
 void UndoSetupGuesses() {
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            TBoardSquare& square = AIBoard.at(x, y);
+            TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (square.Occupant != sdOpponent || square.Status != ksMatched) continue;
             square.BelievedRank = square.MoveCount == 0 ? rkUnknownUnmoved : rkUnknownMoved;
             square.Status = ksNone;
@@ -329,12 +330,12 @@ void ApplySetupGuesses() {
             const uint8_t id = SquareIndex(column, setupRow);
             for (int y = 1; y <= AIBoardRows; ++y)
                 for (int x = 1; x <= AIBoardColumns; ++x) {
-                    TBoardSquare& square = AIBoard.at(x, y);
+                    TBoardSquare& square = Ctx().AIBoard.at(x, y);
                     if (square.PieceId != id || square.Status == ksKnown) continue;
                     square.BelievedRank = rank;
                     square.GuessBound = rank;
                     square.Status = ksMatched;
-                    square.GuessMove = AIMoveNumber;
+                    square.GuessMove = Ctx().AIMoveNumber;
                 }
         }
 }

@@ -13,6 +13,7 @@
 #include "positioninfo.h"
 #include "pruning.h"
 #include "rankodds.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ uint8_t ByteCount(int count) { return static_cast<uint8_t>(IntMin(IntMax(count, 
 
 // OnPlayArea: (x, y) is a square of the mode's board that is not a lake or guard square.
 bool OnPlayArea(int x, int y) {
-    return x >= 1 && x <= AIBoardColumns && y >= 1 && y <= AIBoardRows && AIBoard.at(x, y).Occupant != sdNone;
+    return x >= 1 && x <= AIBoardColumns && y >= 1 && y <= AIBoardRows && Ctx().AIBoard.at(x, y).Occupant != sdNone;
 }
 
 // The flood fill of the AI flag's enclosure. Reached and BombMark are [row 1..11][column 1..11].
@@ -42,7 +43,7 @@ struct TFlagFill {
             const int nx = x + AIDirectionTables[d].DX;
             const int ny = y + AIDirectionTables[d].DY;
             if (!OnPlayArea(nx, ny) || Reached[ny][nx] != 0) continue;
-            if (AIBoard.at(nx, ny).Rank == rkBomb) {
+            if (Ctx().AIBoard.at(nx, ny).Rank == rkBomb) {
                 BombMark[ny][nx] = 1;
                 continue;
             }
@@ -67,7 +68,7 @@ struct TCandidateFill {
             const int nx = x + AIDirectionTables[d].DX;
             const int ny = y + AIDirectionTables[d].DY;
             if (!OnPlayArea(nx, ny) || Visited[ny][nx] != 0) continue;
-            const uint8_t believed = AIBoard.at(nx, ny).BelievedRank;
+            const uint8_t believed = Ctx().AIBoard.at(nx, ny).BelievedRank;
             if (believed == rkBomb || believed == rkUnknownUnmoved) continue;
             Visited[ny][nx] = 1;
             Visit(nx, ny);
@@ -82,11 +83,11 @@ TSquareRef LastMovedUnknown;
 }  // namespace
 
 void MarkKnownPiece(int x, int y, int rank) {
-    TBoardSquare& square = AIBoard.at(x, y);
+    TBoardSquare& square = Ctx().AIBoard.at(x, y);
     square.Rank = static_cast<uint8_t>(rank);
     square.BelievedRank = static_cast<uint8_t>(rank);
     square.Status = ksKnown;
-    uint8_t& unknown = SideStatistics.UnknownPieces[rank][sdOpponent];
+    uint8_t& unknown = Ctx().SideStatistics.UnknownPieces[rank][sdOpponent];
     if (unknown > 0) --unknown;
     StoreKnownPiece(static_cast<uint8_t>(rank), square.PieceId);
     DebugMessage("Known (", x, ", ", y, ")");
@@ -98,16 +99,16 @@ void KnownAndMatchedTakePrecedence() {
         int covered = 0;
         for (int y = 1; y <= AIBoardRows; ++y) {
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                const TBoardSquare& square = AIBoard.at(x, y);
+                const TBoardSquare& square = Ctx().AIBoard.at(x, y);
                 if (square.Occupant == sdOpponent && square.BelievedRank == rank &&
                     MatchedOrKnownStatuses.Has(square.Status))
                     ++covered;
             }
         }
-        if (covered < AIRemainingPieces.of(rank, sdOpponent)) continue;
+        if (covered < Ctx().AIRemainingPieces.of(rank, sdOpponent)) continue;
         for (int y = 1; y <= AIBoardRows; ++y) {
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                const TBoardSquare& square = AIBoard.at(x, y);
+                const TBoardSquare& square = Ctx().AIBoard.at(x, y);
                 if (square.Occupant == sdOpponent && square.BelievedRank == rank && GuessedStatuses.Has(square.Status))
                     Reguess(x, y, "Known and matched take precedence");
             }
@@ -123,7 +124,7 @@ void ResetKnowledgeCounters() {
         t.StrongestMobile = 255;
         t.WeakestUnknownMobile = 0;
     }
-    TSideStatistics& s = SideStatistics;
+    TSideStatistics& s = Ctx().SideStatistics;
     for (auto* table : {s.MobilesIBeat, s.MobilesBeatMe, s.UnknownPieces, s.UnknownIBeat, s.UnknownBeatMe,
                         s.UnknownIBeatPercent, s.UnknownBeatMePercent, s.UUIBeatPercent, s.UUBeatMePercent})
         std::memset(table, 0, sizeof s.UnknownPieces);
@@ -133,7 +134,7 @@ void ResetKnowledgeCounters() {
 void LocateAIFlag() {
     for (int y = AIBoardRows; y >= FirstAISetupRow && y >= 1; --y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = AIBoard.at(x, y);
+            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (square.Occupant == sdAI && square.Rank == rkFlag) {
                 AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
                 return;
@@ -153,13 +154,13 @@ void CalcFlagEnclosure() {
     fill.Visit(fx, fy, 1);
     if (fill.Escaped) return;
     for (int y = IntMax(FirstAISetupRow, 1); y <= AIBoardRows; ++y) {
-        for (int x = 1; x <= AIBoardColumns; ++x) AIBoard.at(x, y).FlagSealBomb = fill.BombMark[y][x];
+        for (int x = 1; x <= AIBoardColumns; ++x) Ctx().AIBoard.at(x, y).FlagSealBomb = fill.BombMark[y][x];
     }
     AIFlagBombedIn = 1;
 }
 
 void CountPiecesAndDeduceKnown() {
-    TSideStatistics& s = SideStatistics;
+    TSideStatistics& s = Ctx().SideStatistics;
     std::memset(s.KnownPieces, 0, sizeof s.KnownPieces);
     std::memset(s.MatchedPieces, 0, sizeof s.MatchedPieces);
     SideTotals[sdAI].KnownMobiles = SideTotals[sdOpponent].KnownMobiles = 0;
@@ -168,7 +169,7 @@ void CountPiecesAndDeduceKnown() {
     // Step 1. Known, matched and unknown pieces on the board.
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = AIBoard.at(x, y);
+            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (!IsPiece(square)) continue;
             const int side = square.Occupant;
             const int believed = square.BelievedRank;
@@ -197,14 +198,14 @@ void CountPiecesAndDeduceKnown() {
             int iBeat = 0;
             int beatMe = 0;
             for (int q = 1; q <= 10; ++q) {
-                if (AttackBeats(rank, q)) iBeat += AIRemainingPieces.of(q, other);
-                if (AttackBeats(q, rank)) beatMe += AIRemainingPieces.of(q, other);
+                if (AttackBeats(rank, q)) iBeat += Ctx().AIRemainingPieces.of(q, other);
+                if (AttackBeats(q, rank)) beatMe += Ctx().AIRemainingPieces.of(q, other);
             }
             s.MobilesIBeat[rank][side] = ByteCount(iBeat);
             s.MobilesBeatMe[rank][side] = ByteCount(beatMe);
         }
         for (int rank = 1; rank <= 10; ++rank) {
-            if (AIRemainingPieces.of(rank, side) > 0) {
+            if (Ctx().AIRemainingPieces.of(rank, side) > 0) {
                 SideTotals[side].StrongestMobile = static_cast<uint8_t>(rank);
                 break;
             }
@@ -215,7 +216,7 @@ void CountPiecesAndDeduceKnown() {
     for (int side = sdAI; side <= sdOpponent; ++side) {
         TSideTotals& t = SideTotals[side];
         for (int rank = 1; rank <= 12; ++rank) {
-            s.UnknownPieces[rank][side] = ByteCount(AIRemainingPieces.of(rank, side) - s.KnownPieces[rank][side]);
+            s.UnknownPieces[rank][side] = ByteCount(Ctx().AIRemainingPieces.of(rank, side) - s.KnownPieces[rank][side]);
             if (!IsMobileRank(rank) || s.UnknownPieces[rank][side] == 0) continue;
             t.StrongestUnknownMobile = static_cast<uint8_t>(IntMin(t.StrongestUnknownMobile, rank));
             if (rank != rkSpy) t.WeakestUnknownMobile = static_cast<uint8_t>(IntMax(t.WeakestUnknownMobile, rank));
@@ -230,7 +231,7 @@ void CountPiecesAndDeduceKnown() {
     if (opponent.UnknownMobiles == 1 && opponent.UnknownMoved == 1 && LastMovedUnknown.X != 0) {
         for (int rank = 1; rank <= 10; ++rank) {
             if (s.UnknownPieces[rank][sdOpponent] == 0) continue;
-            TBoardSquare& square = AIBoard.at(LastMovedUnknown.X, LastMovedUnknown.Y);
+            TBoardSquare& square = Ctx().AIBoard.at(LastMovedUnknown.X, LastMovedUnknown.Y);
             square.Rank = square.BelievedRank = static_cast<uint8_t>(rank);
             square.Status = ksKnown;
             s.UnknownPieces[rank][sdOpponent] = 0;
@@ -244,7 +245,7 @@ void CountPiecesAndDeduceKnown() {
     // Step 5. The last unmoved unknown piece with the Flag still unknown is the Flag.
     if (opponent.UnknownUnmovedPieces == 1 && s.UnknownPieces[rkFlag][sdOpponent] == 1 && FirstUnmovedUnknown.X != 0) {
         OpponentFlagKnown = 1;
-        TBoardSquare& square = AIBoard.at(FirstUnmovedUnknown.X, FirstUnmovedUnknown.Y);
+        TBoardSquare& square = Ctx().AIBoard.at(FirstUnmovedUnknown.X, FirstUnmovedUnknown.Y);
         square.Rank = square.BelievedRank = rkFlag;
         square.Status = ksKnown;
         s.UnknownPieces[rkFlag][sdOpponent] = 0;
@@ -257,14 +258,14 @@ void CountPiecesAndDeduceKnown() {
 void DeduceOpponentFlag() {
     if (AIGameMode == gmBlitz || SetupIsRandom[sdOpponent] == 0) return;
     // With the Flag already known there is nothing left to deduce.
-    if (SideStatistics.UnknownPieces[rkFlag][sdOpponent] == 0) return;
+    if (Ctx().SideStatistics.UnknownPieces[rkFlag][sdOpponent] == 0) return;
     const int lastRow = IntMin(4, AIBoardRows);
     int unknown = 0;
     int eligible = 0;
     TSquareRef candidate{0, 0};
     for (int y = 1; y <= lastRow; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = AIBoard.at(x, y);
+            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (square.Occupant != sdOpponent || square.BelievedRank != rkUnknownUnmoved) continue;
             ++unknown;
             // A random setup never puts the Flag in the front two rows of a lane.
@@ -277,10 +278,10 @@ void DeduceOpponentFlag() {
     MarkKnownPiece(candidate.X, candidate.Y, rkFlag);
     OpponentFlagKnown = 1;
     --unknown;
-    if (SideStatistics.UnknownPieces[rkBomb][sdOpponent] != unknown) return;
+    if (Ctx().SideStatistics.UnknownPieces[rkBomb][sdOpponent] != unknown) return;
     for (int y = 1; y <= lastRow; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = AIBoard.at(x, y);
+            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (square.Occupant == sdOpponent && square.BelievedRank == rkUnknownUnmoved) MarkKnownPiece(x, y, rkBomb);
         }
     }
@@ -290,7 +291,7 @@ void CheckOpponentFlagKnown() {
     if (SetupIsRandom[sdOpponent] != 0) return;
     for (int y = 1; y <= IntMin(4, AIBoardRows); ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = AIBoard.at(x, y);
+            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (square.Occupant == sdOpponent && square.BelievedRank == rkFlag) OpponentFlagKnown = 1;
         }
     }
@@ -299,14 +300,14 @@ void CheckOpponentFlagKnown() {
 void DeduceKnownMobile() {
     int only = 0;
     for (int rank = 1; rank <= 10; ++rank) {
-        if (SideStatistics.UnknownPieces[rank][sdOpponent] == 0) continue;
+        if (Ctx().SideStatistics.UnknownPieces[rank][sdOpponent] == 0) continue;
         if (only != 0) return;  // two ranks still unknown
         only = rank;
     }
     if (only == 0) return;
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            TBoardSquare& square = AIBoard.at(x, y);
+            TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (square.Occupant != sdOpponent || square.MoveCount == 0 || square.Status == ksKnown) continue;
             square.Rank = square.BelievedRank = static_cast<uint8_t>(only);
             square.Status = ksKnown;
@@ -324,7 +325,7 @@ void CalcMaterialRatios() {
         t.MobileRatio = 0;
         t.SuperiorPieceCount = 0;
         for (int rank = 1; rank <= 10; ++rank) {
-            const int count = AIRemainingPieces.of(rank, side);
+            const int count = Ctx().AIRemainingPieces.of(rank, side);
             t.MobileValue += count * PieceValue(0, 0, rank, side);
             if (count > 0 && lowest[side] == 10) lowest[side] = rank;
         }
@@ -336,13 +337,13 @@ void CalcMaterialRatios() {
         if (SideTotals[other].MobileValue > 0)
             t.MobileValueRatio = static_cast<double>(t.MobileValue) / SideTotals[other].MobileValue;
         int superior = 0;
-        for (int rank = 1; rank < lowest[other]; ++rank) superior += AIRemainingPieces.of(rank, side);
+        for (int rank = 1; rank < lowest[other]; ++rank) superior += Ctx().AIRemainingPieces.of(rank, side);
         t.SuperiorPieceCount = ByteCount(superior);
     }
 }
 
 void CalcWinPercentages() {
-    TSideStatistics& s = SideStatistics;
+    TSideStatistics& s = Ctx().SideStatistics;
     const bool equalWins = Aggression != 0;
     for (int side = sdAI; side <= sdOpponent; ++side) {
         const int other = OppositeSide(side);
@@ -378,7 +379,7 @@ void CheckFlagCandidateSealed() {
     if (AIGameMode != gmClassic) return;
     for (int y = 1; y <= IntMin(4, AIBoardRows); ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = AIBoard.at(x, y);
+            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (square.BelievedRank != rkUnknownUnmoved || UUWeightedOdds[y][x].Flag < 5) continue;
             TCandidateFill fill;
             fill.Visited[y][x] = 1;

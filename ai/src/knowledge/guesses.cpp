@@ -8,6 +8,7 @@
 #include "guessrules.h"
 #include "mode.h"
 #include "movecalc.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ uint8_t MostCommonUnknownRank() {
     int counts[11] = {};  // [rank 1..10]
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = AIBoard.at(x, y);
+            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (square.Occupant == sdOpponent && IsMobileRank(square.Rank) && square.Status != ksKnown)
                 ++counts[square.Rank];
         }
@@ -51,20 +52,20 @@ uint8_t MostCommonUnknownRank() {
 }
 
 void RecountGuessStatistics() {
-    std::memset(SideStatistics.GuessedPieces, 0, sizeof SideStatistics.GuessedPieces);
-    std::memset(SideStatistics.GuessedBeatMe, 0, sizeof SideStatistics.GuessedBeatMe);
+    std::memset(Ctx().SideStatistics.GuessedPieces, 0, sizeof Ctx().SideStatistics.GuessedPieces);
+    std::memset(Ctx().SideStatistics.GuessedBeatMe, 0, sizeof Ctx().SideStatistics.GuessedBeatMe);
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = AIBoard.at(x, y);
+            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (!IsPiece(square) || !IsMobileRank(square.BelievedRank) || square.Status == ksKnown) continue;
             const int rank = square.BelievedRank;
             const int other = OppositeSide(square.Occupant);
-            ++SideStatistics.GuessedPieces[rank][square.Occupant];
+            ++Ctx().SideStatistics.GuessedPieces[rank][square.Occupant];
             // A guessed Spy threatens only the One; any other guessed rank every weaker mobile rank.
             if (rank == rkSpy) {
-                ++SideStatistics.GuessedBeatMe[rkMarshal][other];
+                ++Ctx().SideStatistics.GuessedBeatMe[rkMarshal][other];
             } else {
-                for (int beaten = rank + 1; beaten <= 10; ++beaten) ++SideStatistics.GuessedBeatMe[beaten][other];
+                for (int beaten = rank + 1; beaten <= 10; ++beaten) ++Ctx().SideStatistics.GuessedBeatMe[beaten][other];
             }
         }
     }
@@ -74,7 +75,7 @@ int CountConfidentGuesses(int rank) {
     int count = 0;
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = AIBoard.at(x, y);
+            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (square.Occupant == sdOpponent && square.BelievedRank == rank && square.MoveCount > 0 &&
                 ConfidentStatuses.Has(square.Status))
                 ++count;
@@ -84,18 +85,18 @@ int CountConfidentGuesses(int rank) {
 }
 
 void SetGuess(int rank, int bound, int x, int y, int kind) {
-    TBoardSquare& square = AIBoard.at(x, y);
+    TBoardSquare& square = Ctx().AIBoard.at(x, y);
     square.Status = static_cast<uint8_t>(kind);
     square.BelievedRank = static_cast<uint8_t>(rank);
     square.GuessBound = static_cast<uint8_t>(bound);
-    square.GuessMove = AIMoveNumber;
+    square.GuessMove = Ctx().AIMoveNumber;
     if (DebugEnabled && square.Occupant == sdOpponent)
         ShowMessage("Guess: " + std::to_string(rank) + At(x, y) + KnowledgeStatusText(kind));
     RecountGuessStatistics();
 }
 
 void Unguess(int x, int y, bool force, const char* reason) {
-    TBoardSquare& square = AIBoard.at(x, y);
+    TBoardSquare& square = Ctx().AIBoard.at(x, y);
     if (!force && square.Status == ksMatched) return;
     if (DebugEnabled) ShowMessage("Unguess " + std::to_string(square.BelievedRank) + At(x, y) + reason);
     square.BelievedRank = square.MoveCount != 0 ? rkUnknownMoved : rkUnknownUnmoved;
@@ -106,12 +107,12 @@ void Unguess(int x, int y, bool force, const char* reason) {
 }
 
 void Reguess(int x, int y, const char* reason) {
-    TBoardSquare& square = AIBoard.at(x, y);
+    TBoardSquare& square = Ctx().AIBoard.at(x, y);
     const int top = IntMin(square.GuessBound, 9);
     int best = 0;
     int bestCount = 0;
     for (int rank = 1; rank <= top; ++rank) {
-        const int count = SideStatistics.UnknownPieces[rank][sdOpponent];
+        const int count = Ctx().SideStatistics.UnknownPieces[rank][sdOpponent];
         if (square.PossibleRanks[rank - 1] != 0 && count > 0 && count >= bestCount) {
             best = rank;
             bestCount = count;
@@ -122,14 +123,14 @@ void Reguess(int x, int y, const char* reason) {
         return;
     }
     square.BelievedRank = static_cast<uint8_t>(best);
-    square.GuessMove = AIMoveNumber;
+    square.GuessMove = Ctx().AIMoveNumber;
     if (DebugEnabled) ShowMessage("Reguess: " + std::to_string(best) + At(x, y) + reason);
 }
 
 void MakeInitialGuesses() {
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = AIBoard.at(x, y);
+            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (!IsPiece(square) || square.MoveCount == 0) continue;
             if (square.Status != ksNone && square.BelievedRank != 0) continue;
             if (square.Occupant == sdAI) {
@@ -150,11 +151,11 @@ void MakeInitialGuesses() {
 void DropSpeculativeGuesses() {
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = AIBoard.at(x, y);
+            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (square.Occupant != sdOpponent || square.Status != ksSpeculative) continue;
             const int rank = square.BelievedRank;
             if (rank < 1 || rank > 12) continue;
-            if (CountConfidentGuesses(rank) >= SideStatistics.UnknownPieces[rank][sdOpponent])
+            if (CountConfidentGuesses(rank) >= Ctx().SideStatistics.UnknownPieces[rank][sdOpponent])
                 Unguess(x, y, false, " enough confident guesses found");
         }
     }
@@ -164,7 +165,7 @@ void DropUnmovedSameRankGuesses() {
     bool held[11] = {};  // [rank 1..10]: some moved opponent piece confidently holds the rank
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = AIBoard.at(x, y);
+            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (square.Occupant == sdOpponent && square.MoveCount != 0 && IsMobileRank(square.BelievedRank) &&
                 ConfidentStatuses.Has(square.Status))
                 held[square.BelievedRank] = true;
@@ -172,10 +173,10 @@ void DropUnmovedSameRankGuesses() {
     }
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = AIBoard.at(x, y);
+            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (square.Occupant != sdOpponent || square.MoveCount != 0 || !GuessedStatuses.Has(square.Status)) continue;
             const int rank = square.BelievedRank;
-            if (rank >= 1 && rank <= 9 && held[rank] && AIRemainingPieces.of(rank, sdOpponent) == 1)
+            if (rank >= 1 && rank <= 9 && held[rank] && Ctx().AIRemainingPieces.of(rank, sdOpponent) == 1)
                 Unguess(x, y, false, " moved, same rank guess found");
         }
     }
@@ -183,7 +184,7 @@ void DropUnmovedSameRankGuesses() {
 
 void UpdateGuesses() {
     RecountGuessStatistics();
-    if (AIMoveNumber >= 6) ApplyGuessRules();
+    if (Ctx().AIMoveNumber >= 6) ApplyGuessRules();
     DropSpeculativeGuesses();
     DropUnmovedSameRankGuesses();
     MakeInitialGuesses();

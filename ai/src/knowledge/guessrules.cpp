@@ -12,6 +12,7 @@
 #include "piecevalues.h"
 #include "positioninfo.h"
 #include "scanboard.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -40,19 +41,19 @@ struct TCandidate {
     int Kind;
 };
 
-bool OnBoard(int x, int y) { return TBoard::InArray(x, y) && AIBoard.at(x, y).Occupant != sdNone; }
+bool OnBoard(int x, int y) { return TBoard::InArray(x, y) && Ctx().AIBoard.at(x, y).Occupant != sdNone; }
 
 bool IsSquare(const TSquareRef& square, int x, int y) { return square.X == x && square.Y == y; }
 
 bool ValidSquare(const TSquareRef& square) { return OnBoard(square.X, square.Y) && square.X > 0 && square.Y > 0; }
 
-bool IsOpponentPiece(int x, int y) { return OnBoard(x, y) && AIBoard.at(x, y).Occupant == sdOpponent; }
+bool IsOpponentPiece(int x, int y) { return OnBoard(x, y) && Ctx().AIBoard.at(x, y).Occupant == sdOpponent; }
 
 // JumpMiddleOccupied: the square between (x, y) and its jump square in the direction holds a piece.
 bool JumpMiddleOccupied(int x, int y, int direction) {
     const int mx = x + AIDirectionTables[direction].DX / 2, my = y + AIDirectionTables[direction].DY / 2;
     if (!TBoard::InArray(mx, my)) return false;
-    const uint8_t occupant = AIBoard.at(mx, my).Occupant;
+    const uint8_t occupant = Ctx().AIBoard.at(mx, my).Occupant;
     return occupant == sdAI || occupant == sdOpponent;
 }
 
@@ -65,7 +66,7 @@ bool IsTrapped(int x, int y, int b) {
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
         if (!OnBoard(nx, ny)) continue;
-        const TBoardSquare& square = AIBoard.at(nx, ny);
+        const TBoardSquare& square = Ctx().AIBoard.at(nx, ny);
         if (square.Occupant == sdAI && AttackBeats(b, square.BelievedRank)) return false;
         if (square.Occupant == sdOpponent && square.MoveCount != 0 && square.Status == ksSpeculative) return false;
         if (square.Occupant == sdEmpty && !AdjacentAIBeater(nx, ny, b)) return false;
@@ -78,7 +79,7 @@ bool HasEmptyNeighbourBesides(int x, int y, const TSquareRef& except) {
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
         if (IsSquare(except, nx, ny) || !TBoard::InArray(nx, ny)) continue;
-        if (AIBoard.at(nx, ny).Occupant == sdEmpty) return true;
+        if (Ctx().AIBoard.at(nx, ny).Occupant == sdEmpty) return true;
     }
     return false;
 }
@@ -86,26 +87,26 @@ bool HasEmptyNeighbourBesides(int x, int y, const TSquareRef& except) {
 // A neighbour the protection rule may guess: an opponent piece the AI does not know, moved or not.
 bool IsProtectorCandidate(int x, int y, bool moved) {
     if (!IsOpponentPiece(x, y)) return false;
-    const TBoardSquare& square = AIBoard.at(x, y);
+    const TBoardSquare& square = Ctx().AIBoard.at(x, y);
     return square.Status != ksKnown && (square.MoveCount != 0) == moved;
 }
 
 // ProtectionRule: the rule for the visited piece threatened by the AI piece on (ax, ay).
 void ProtectionRule(int ax, int ay) {
     const int x = Piece.X, y = Piece.Y, b = Piece.Rank;
-    const TBoardSquare& attacker = AIBoard.at(ax, ay);
+    const TBoardSquare& attacker = Ctx().AIBoard.at(ax, ay);
     const int a = attacker.BelievedRank;
     if (!AttackBeats(a, b)) return;
     if (AdjacentOpponentBeater(x, y, a)) return;
     if (b == rkSpy && PieceValue(0, 0, rkSpy, sdOpponent) == 15) return;
     if (Piece.Trapped) return;
-    if (a == rkMarshal && attacker.Status != ksKnown && AIMoveNumber - attacker.GuessMove <= 6 &&
+    if (a == rkMarshal && attacker.Status != ksKnown && Ctx().AIMoveNumber - attacker.GuessMove <= 6 &&
         AISetupRowSet[y] != 0)
         return;
     const bool noEscape = !Piece.LastMover && (PieceClass(b) == 3 || !HasEmptyNeighbourBesides(x, y, LastFrom));
     auto guessProtector = [&](int nx, int ny, bool moved) {
         return IsProtectorCandidate(nx, ny, moved) &&
-               GuessBeaterRank(nx, ny, a, attacker.PieceId, AIBoard.at(nx, ny).BelievedRank, Piece.Protected,
+               GuessBeaterRank(nx, ny, a, attacker.PieceId, Ctx().AIBoard.at(nx, ny).BelievedRank, Piece.Protected,
                                false, ksProtector);
     };
     auto guessExact = [&](int k, int nx, int ny) {
@@ -139,11 +140,11 @@ void ProtectionRule(int ax, int ay) {
 // ApproachRule: the visited piece, just moved, stands beside (or power-square across from) the
 // AI piece on (ax, ay) that the opponent knows.
 void ApproachRule(int ax, int ay) {
-    const TBoardSquare& attacker = AIBoard.at(ax, ay);
+    const TBoardSquare& attacker = Ctx().AIBoard.at(ax, ay);
     const int a = attacker.BelievedRank;
     if (a == rkMarshal) {
-        if ((SideStatistics.UnknownPieces[rkMarshal][sdOpponent] == 1 && Aggression != 0) ||
-            SideStatistics.UnknownPieces[rkSpy][sdOpponent] == 1)
+        if ((Ctx().SideStatistics.UnknownPieces[rkMarshal][sdOpponent] == 1 && Aggression != 0) ||
+            Ctx().SideStatistics.UnknownPieces[rkSpy][sdOpponent] == 1)
             GuessBeaterRank(Piece.X, Piece.Y, rkMarshal, attacker.PieceId, Piece.Rank, 0, true, ksIgnorer);
         return;
     }
@@ -153,11 +154,11 @@ void ApproachRule(int ax, int ay) {
     int covered = 0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = ax + AIDirectionTables[d].DX, ny = ay + AIDirectionTables[d].DY;
-        if (!TBoard::InArray(nx, ny) || AIBoard.at(nx, ny).Occupant != sdEmpty) continue;
+        if (!TBoard::InArray(nx, ny) || Ctx().AIBoard.at(nx, ny).Occupant != sdEmpty) continue;
         for (int e = DirOrthogonal; e < DirOrthogonal + 4; ++e) {
             const int px = nx + AIDirectionTables[e].DX, py = ny + AIDirectionTables[e].DY;
             if ((px == Piece.X && py == Piece.Y) || !IsOpponentPiece(px, py)) continue;
-            if (AIBoard.at(px, py).Status != ksKnown) {
+            if (Ctx().AIBoard.at(px, py).Status != ksKnown) {
                 ++covered;
                 break;
             }
@@ -169,7 +170,7 @@ void ApproachRule(int ax, int ay) {
 // SpecialMoveRule: the AI piece on (ax, ay) could strike the visited piece with its special move
 // of rank k.
 void SpecialMoveRule(int k, int ax, int ay) {
-    const TBoardSquare& attacker = AIBoard.at(ax, ay);
+    const TBoardSquare& attacker = Ctx().AIBoard.at(ax, ay);
     const int a = attacker.BelievedRank;
     if (k == rkCaptain && !Piece.LastMover) return;
     const TNeighbourSummary friends = NeighbourSummary(Piece.X, Piece.Y, sdOpponent);
@@ -202,7 +203,7 @@ void ThreatScan() {
     for (int i = 0; i < count; ++i) {
         const TCandidate& cand = candidates[i];
         if (!OnBoard(cand.X, cand.Y)) continue;
-        const TBoardSquare& attacker = AIBoard.at(cand.X, cand.Y);
+        const TBoardSquare& attacker = Ctx().AIBoard.at(cand.X, cand.Y);
         const int a = attacker.BelievedRank;
         if (attacker.Occupant != sdAI || a < 1 || a > 10 || !FirmStatuses.Has(attacker.Status)) continue;
         const bool adjacent = cand.Kind == 0 || cand.Kind == 5;
@@ -211,7 +212,7 @@ void ThreatScan() {
         if (cand.Kind == 2 && a == rkLieutenant) special = rkLieutenant;
         if (cand.Kind == 3 && a == rkSergeant) special = rkSergeant;
         if (Piece.Known) {
-            if (!Piece.LastMover && a != rkMarshal && AIMoveNumber - attacker.LastMove > 10) continue;
+            if (!Piece.LastMover && a != rkMarshal && Ctx().AIMoveNumber - attacker.LastMove > 10) continue;
             if (adjacent || special != 0) ProtectionRule(cand.X, cand.Y);
         } else if (adjacent) {
             if (Piece.LastMover) ApproachRule(cand.X, cand.Y);
@@ -228,17 +229,17 @@ void ThreatScan() {
 void ScoutRule() {
     if (RangeAttacksOff != 0 || !Piece.LastMover || Piece.Fleeing || !ValidSquare(AILastTo)) return;
     const int sx = AILastTo.X, sy = AILastTo.Y;
-    const TBoardSquare& scout = AIBoard.at(sx, sy);
+    const TBoardSquare& scout = Ctx().AIBoard.at(sx, sy);
     if (scout.Occupant != sdAI || scout.BelievedRank != rkScout) return;
     bool eyesFlag = false;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4 && !eyesFlag; ++d) {
         int lx = sx + AIDirectionTables[d].DX, ly = sy + AIDirectionTables[d].DY;
-        while (TBoard::InArray(lx, ly) && AIBoard.at(lx, ly).Occupant == sdEmpty) {
+        while (TBoard::InArray(lx, ly) && Ctx().AIBoard.at(lx, ly).Occupant == sdEmpty) {
             lx += AIDirectionTables[d].DX;
             ly += AIDirectionTables[d].DY;
         }
         if (!IsOpponentPiece(lx, ly)) continue;
-        const int believed = AIBoard.at(lx, ly).BelievedRank;
+        const int believed = Ctx().AIBoard.at(lx, ly).BelievedRank;
         eyesFlag = believed == rkFlag || (believed == rkUnknownUnmoved && UUWeightedOdds[ly][lx].Flag > 10);
     }
     if (!eyesFlag) return;
@@ -246,7 +247,7 @@ void ScoutRule() {
     if (guards.StrongestRank >= 1 && guards.StrongestRank <= 10 && AttackBeats(guards.StrongestRank, rkScout))
         return;
     if (RouteOrFirmerStatuses.Has(Piece.Status)) return;
-    if (AIBoard.at(Piece.X, Piece.Y).PossibleRanks[rkScout - 1] == 0) return;
+    if (Ctx().AIBoard.at(Piece.X, Piece.Y).PossibleRanks[rkScout - 1] == 0) return;
     if (MoveDistance(Piece.X, Piece.Y, sx, sy, 1) == 1 || IsMultiSquareMove(Piece.X, Piece.Y, sx, sy))
         SetGuess(rkScout, rkScout, Piece.X, Piece.Y, ksOneMove);
 }
@@ -255,11 +256,11 @@ void ScoutRule() {
 // an Eight, and no neighbour believed stronger than an Eight makes it bold for another reason.
 bool MayBeMinerMover() {
     if (!Piece.LastMover || Piece.Fleeing || Piece.Known) return false;
-    if (AIBoard.at(Piece.X, Piece.Y).PossibleRanks[rkMiner - 1] == 0) return false;
+    if (Ctx().AIBoard.at(Piece.X, Piece.Y).PossibleRanks[rkMiner - 1] == 0) return false;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = Piece.X + AIDirectionTables[d].DX, ny = Piece.Y + AIDirectionTables[d].DY;
         if (!OnBoard(nx, ny)) continue;
-        const TBoardSquare& square = AIBoard.at(nx, ny);
+        const TBoardSquare& square = Ctx().AIBoard.at(nx, ny);
         if ((square.Occupant == sdAI || square.Occupant == sdOpponent) && square.BelievedRank >= 1 &&
             square.BelievedRank < rkMiner && square.Status != ksNone)
             return false;
@@ -268,7 +269,7 @@ bool MayBeMinerMover() {
 }
 
 bool IsAIBomb(int x, int y) {
-    return OnBoard(x, y) && AIBoard.at(x, y).Occupant == sdAI && AIBoard.at(x, y).Rank == rkBomb;
+    return OnBoard(x, y) && Ctx().AIBoard.at(x, y).Occupant == sdAI && Ctx().AIBoard.at(x, y).Rank == rkBomb;
 }
 
 // MinerNearFlagRule: two Miner steps from a sealed AI flag, beside the Bomb that seals it.
@@ -290,7 +291,7 @@ void MinerBesideBombRule() {
     if (!MayBeMinerMover()) return;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = Piece.X + AIDirectionTables[d].DX, ny = Piece.Y + AIDirectionTables[d].DY;
-        if (IsAIBomb(nx, ny) && AIBoard.at(nx, ny).Status != ksKnown && UUWeightedOdds[ny][nx].Bomb >= 50) {
+        if (IsAIBomb(nx, ny) && Ctx().AIBoard.at(nx, ny).Status != ksKnown && UUWeightedOdds[ny][nx].Bomb >= 50) {
             SetGuess(rkMiner, rkMiner, Piece.X, Piece.Y, ksOneMove);
             return;
         }
@@ -299,7 +300,7 @@ void MinerBesideBombRule() {
 
 // VisitPiece records the facts of the opponent piece on (x, y) and runs its rules.
 void VisitPiece(int x, int y) {
-    const TBoardSquare& square = AIBoard.at(x, y);
+    const TBoardSquare& square = Ctx().AIBoard.at(x, y);
     Piece = {};
     Piece.X = x;
     Piece.Y = y;
@@ -310,7 +311,7 @@ void VisitPiece(int x, int y) {
     Piece.Known = Piece.Rank >= 1 && Piece.Rank <= 10 && Piece.Status == ksKnown;
     Piece.LastMover = IsSquare(LastTo, x, y);
     if (Piece.LastMover && ValidSquare(AILastTo) && ValidSquare(LastFrom) &&
-        AIBoard.at(AILastTo.X, AILastTo.Y).Occupant == sdAI) {
+        Ctx().AIBoard.at(AILastTo.X, AILastTo.Y).Occupant == sdAI) {
         const TNeighbourSummary chasers = NeighbourSummary(LastFrom.X, LastFrom.Y, sdAI);
         Piece.Fleeing = chasers.StrongestRank >= 1 && chasers.StrongestRank <= 10 &&
                         IsSquare(AILastTo, chasers.StrongestX, chasers.StrongestY) &&
@@ -331,16 +332,16 @@ void RecordLastMoveSummary() {
     GainValue = 0;
     GainPieceId = EscapedThreat = ThreatenerId = 0;
     LastFrom = LastTo = AILastFrom = AILastTo = {0, 0};
-    const int n = AIMoveNumber;
+    const int n = Ctx().AIMoveNumber;
     if (n - 1 >= 1 && n - 1 <= MaxMoves) {
-        const TMoveRecord& move = AIMoveHistory[n - 1];
+        const TMoveRecord& move = Ctx().AIMoveHistory[n - 1];
         LastFrom = {move.FromX, move.FromY};
         LastTo = {move.ToX, move.ToY};
         if (ValidSquare(LastFrom) && ValidSquare(LastTo)) {
             const int fx = LastFrom.X, fy = LastFrom.Y, tx = LastTo.X, ty = LastTo.Y;
             const TNeighbourSummary aiSide = NeighbourSummary(fx, fy, sdAI);
             const TNeighbourSummary ownSide = NeighbourSummary(fx, fy, sdOpponent);
-            const TBoardSquare& mover = AIBoard.at(tx, ty);
+            const TBoardSquare& mover = Ctx().AIBoard.at(tx, ty);
             const bool moverRanked =
                 mover.Occupant == sdOpponent && mover.BelievedRank >= 1 && mover.BelievedRank <= 10;
             uint8_t victimRank = 0, victimId = 0;
@@ -386,18 +387,18 @@ void RecordLastMoveSummary() {
         }
     }
     if (n > 2 && n - 2 <= MaxMoves) {
-        const TMoveRecord& move = AIMoveHistory[n - 2];
+        const TMoveRecord& move = Ctx().AIMoveHistory[n - 2];
         AILastFrom = {move.FromX, move.FromY};
         AILastTo = {move.ToX, move.ToY};
     }
 }
 
 void ApplyGuessRules() {
-    if (AIMoveNumber < 6) return;
+    if (Ctx().AIMoveNumber < 6) return;
     RecordLastMoveSummary();
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = AIBoard.at(x, y);
+            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
             const int believed = square.BelievedRank;
             if (square.Occupant != sdOpponent || !((believed >= 1 && believed <= 10) || believed == rkUnknownMoved))
                 continue;
@@ -407,7 +408,7 @@ void ApplyGuessRules() {
 
 bool GuessBeaterRank(int x, int y, int a, int aiPieceId, int currentRank, int value, bool update, int kind) {
     if (!IsOpponentPiece(x, y) || a < 1 || a > 10) return false;
-    const TBoardSquare& square = AIBoard.at(x, y);
+    const TBoardSquare& square = Ctx().AIBoard.at(x, y);
     const int c = square.BelievedRank, s = square.Status;
     // A move that won or saved material explains itself; it says nothing about the piece's rank.
     if (s == ksMatched && kind != ksIgnorer) return false;
@@ -416,13 +417,13 @@ bool GuessBeaterRank(int x, int y, int a, int aiPieceId, int currentRank, int va
     if (GainKind == 2 && square.PieceId != GainPieceId && GainPieceId != aiPieceId && value <= GainValue)
         return false;
     if (kind == ksProtector && c == rkUnknownUnmoved && PieceClass(a) != 1 && BeaterOdds(x, y, a) < 5) return false;
-    if (currentRank == rkSpy && AIRemainingPieces.of(rkMarshal, sdAI) > 0 && kind != ksIgnorer) return false;
+    if (currentRank == rkSpy && Ctx().AIRemainingPieces.of(rkMarshal, sdAI) > 0 && kind != ksIgnorer) return false;
     if (currentRank == rkMiner && ValidSquare(AIFlagSquare) &&
         MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, rkMiner) <= 4)
         return false;
 
     auto candidate = [&](int r) {
-        return r >= 1 && r <= 10 && SideStatistics.UnknownPieces[r][sdOpponent] > 0 &&
+        return r >= 1 && r <= 10 && Ctx().SideStatistics.UnknownPieces[r][sdOpponent] > 0 &&
                square.PossibleRanks[r - 1] != 0 && (c != rkUnknownUnmoved || UUWeightedOdds[y][x].Other >= 10) &&
                r <= currentRank && !(r == currentRank && s > kind);
     };
@@ -432,14 +433,14 @@ bool GuessBeaterRank(int x, int y, int a, int aiPieceId, int currentRank, int va
         for (int d = DirOrthogonal; d < DirOrthogonal + 4 && !spyWouldDie; ++d) {
             const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
             if (!OnBoard(nx, ny)) continue;
-            const TBoardSquare& n = AIBoard.at(nx, ny);
+            const TBoardSquare& n = Ctx().AIBoard.at(nx, ny);
             spyWouldDie = n.Occupant == sdAI && n.PieceId != aiPieceId && n.BelievedRank >= 1 &&
                           n.BelievedRank <= 10 && AttackBeats(n.BelievedRank, rkSpy);
         }
-        if (!spyWouldDie && SideStatistics.UnknownPieces[rkSpy][sdOpponent] > 0 &&
+        if (!spyWouldDie && Ctx().SideStatistics.UnknownPieces[rkSpy][sdOpponent] > 0 &&
             (kind == ksProtector || square.MoveCount != 0 || MobileCount(sdAI) != 1))
             g = rkSpy;
-        else if (Aggression != 0 && SideStatistics.UnknownPieces[rkMarshal][sdOpponent] > 0 &&
+        else if (Aggression != 0 && Ctx().SideStatistics.UnknownPieces[rkMarshal][sdOpponent] > 0 &&
                  square.PossibleRanks[0] != 0)
             g = rkMarshal;
     } else if (PieceClass(a) == 1) {
@@ -459,7 +460,7 @@ bool GuessBeaterRank(int x, int y, int a, int aiPieceId, int currentRank, int va
 bool GuessExactRank(int k, int x, int y, int a) {
     if (!IsOpponentPiece(x, y)) return false;
     if (GainKind == 1 && PieceValue(0, 0, a, sdAI) < GainValue) return false;
-    if (GainKind == 2 && AIBoard.at(x, y).PieceId == GainPieceId) return false;
+    if (GainKind == 2 && Ctx().AIBoard.at(x, y).PieceId == GainPieceId) return false;
     SetGuess(k, k, x, y, ksExact);
     return true;
 }

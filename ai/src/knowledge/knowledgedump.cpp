@@ -8,6 +8,7 @@
 #include "guesses.h"
 #include "positioninfo.h"
 #include "uuattackvalue.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ std::string RankLine(int rank) { return "RANK: " + std::to_string(rank); }
 // Step 2. The statistics of one side.
 void WriteSideBlock(int s) {
     const TSideTotals& t = SideTotals[s];
-    const TSideStatistics& st = SideStatistics;
+    const TSideStatistics& st = Ctx().SideStatistics;
     WriteDebugLine(s == sdAI ? "AI" : "OPPONENT");
     if (SetupIsRandom[s] == 0) WriteDebugLine("  SETUP:                    DESIGNED");
     else if (SetupIsRandom[s] == 1) WriteDebugLine("  SETUP:                      RANDOM");
@@ -92,7 +93,7 @@ void WriteSideBlock(int s) {
     // The fourteen per-rank tables, by [rank][side].
     using TRankTable = const uint8_t (*)[3];
     static uint8_t Remaining[13][3];
-    for (int r = 1; r <= 12; ++r) Remaining[r][s] = AIRemainingPieces.of(r, s);
+    for (int r = 1; r <= 12; ++r) Remaining[r][s] = Ctx().AIRemainingPieces.of(r, s);
     const struct {
         const char* Label;
         TRankTable Values;
@@ -123,7 +124,7 @@ void WriteLikelyRanks(int side) {
     for (int r = 1; r <= 10; ++r) {
         WriteDebugLine(RankLine(r));
         WriteMap(BoardRows(), [&](int x, int y) {
-            const TBoardSquare& sq = AIBoard.at(x, y);
+            const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
             if (sq.Occupant == sdNone) return OffBoard;
             if (sq.Occupant != side) return Dash;
             if (sq.BelievedRank >= 1 && sq.BelievedRank <= 12 && sq.Status == ksKnown) return Dash;
@@ -170,7 +171,7 @@ void WriteUURankOdds(TRows rows, const char* who) {
 void WriteGuessedRankOdds(int side, const char* who) {
     WriteDebugLine(std::string(who) + " GUESSED PIECE MOBILE RANK ODDS");
     auto shown = [side](int x, int y) {
-        const TBoardSquare& sq = AIBoard.at(x, y);
+        const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
         return sq.Occupant == side && GuessedStatuses.Has(sq.Status);
     };
     for (int r = 1; r <= 10; ++r) {
@@ -182,7 +183,7 @@ void WriteGuessedRankOdds(int side, const char* who) {
         WriteMap(
             BoardRows(),
             [&](int x, int y) {
-                if (AIBoard.at(x, y).Occupant == sdNone) return OffBoard;
+                if (Ctx().AIBoard.at(x, y).Occupant == sdNone) return OffBoard;
                 return shown(x, y) ? Number(GuessedRankOdds[y][x][r]) : Dash;
             },
             false);
@@ -195,7 +196,7 @@ void WritePredictedResults(TRows rows, int attackingSide, int lineStart) {
     for (int r = 1; r <= 10; ++r) {
         WriteDebugLine(RankLine(r));
         WriteMap(rows, [&](int x, int y) -> std::string {
-            const TBoardSquare& sq = AIBoard.at(x, y);
+            const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
             if (sq.Occupant != (attackingSide == sdAI ? sdOpponent : sdAI) || sq.BelievedRank != rkUnknownUnmoved)
                 return "  -  ";
             switch (PredictAttackResult(x, y, r, attackingSide, 100, NominalUUAttackValue(x, y, r), 0, lineStart)) {
@@ -231,7 +232,7 @@ void WriteDebugData() {
     // Step 5.
     WriteDebugLine("PERCEIVED RANK");
     WriteMap(BoardRows(), [](int x, int y) {
-        const TBoardSquare& sq = AIBoard.at(x, y);
+        const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
         if (sq.Occupant == sdNone) return OffBoard;
         if (sq.Occupant == sdAI || sq.Occupant == sdOpponent) return LetterCell(sq, sq.BelievedRank);
         return Dash;
@@ -240,7 +241,7 @@ void WriteDebugData() {
     // Step 6.
     WriteDebugLine("PERCEIVED STATE");
     WriteMap(BoardRows(), [](int x, int y) {
-        const TBoardSquare& sq = AIBoard.at(x, y);
+        const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
         if (sq.Occupant == sdNone) return OffBoard;
         if (sq.Occupant != sdAI && sq.Occupant != sdOpponent) return Dash;
         constexpr char Letters[] = "+SIPOREMK";
@@ -250,7 +251,7 @@ void WriteDebugData() {
     // Step 7.
     WriteDebugLine("WEAKER RANK FOR GUESS");
     WriteMap(BoardRows(), [](int x, int y) {
-        const TBoardSquare& sq = AIBoard.at(x, y);
+        const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
         if (sq.Occupant == sdNone) return OffBoard;
         if ((sq.Occupant == sdAI || sq.Occupant == sdOpponent) && sq.Status != ksKnown && sq.GuessBound != 0 &&
             sq.GuessBound != 255)
@@ -261,7 +262,7 @@ void WriteDebugData() {
     // Step 8.
     WriteDebugLine("KNOWN OPPONENT SETUP PIECE RANKS");
     WriteMap(OpponentRows(),
-             [](int x, int y) { return std::string("    ") + RankLetter(AIBoard.at(x, y).OriginRank); });
+             [](int x, int y) { return std::string("    ") + RankLetter(Ctx().AIBoard.at(x, y).OriginRank); });
 
     // Steps 9 to 12: the computer's side.
     WriteShieldMaps(ComputerRows(), "AI");

@@ -5,18 +5,19 @@
 #include "mode.h"
 #include "movecalc.h"
 #include "positioninfo.h"
+#include "searchcontext.h"
 
 namespace {
 
 bool IsSide(int side) { return side == sdAI || side == sdOpponent; }
 bool OnPlayArea(int x, int y) { return x >= 1 && x <= 11 && y >= 1 && y <= 11; }
 
-uint8_t Remaining(int rank, int side) { return AIRemainingPieces.of(rank, side); }
-uint8_t UnknownCount(int rank, int side) { return SideStatistics.UnknownPieces[rank][side]; }
+uint8_t Remaining(int rank, int side) { return Ctx().AIRemainingPieces.of(rank, side); }
+uint8_t UnknownCount(int rank, int side) { return Ctx().SideStatistics.UnknownPieces[rank][side]; }
 
 // The rank is still possible for the piece on (x, y); nothing is possible off the board array.
 bool RankPossible(int x, int y, int rank) {
-    return TBoard::InArray(x, y) && AIBoard.at(x, y).PossibleRanks[rank - 1] != 0;
+    return TBoard::InArray(x, y) && Ctx().AIBoard.at(x, y).PossibleRanks[rank - 1] != 0;
 }
 
 // The chance, as a fraction, that the unknown unmoved piece on (x, y) is of the rank.

@@ -13,6 +13,7 @@
 #include "piecevalues.h"
 #include "positioninfo.h"
 #include "scanboard.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -35,9 +36,9 @@ struct TMoveSquares {
 // LastMove(k): record AIMoveNumber - k.
 TMoveSquares LastMove(int k) {
     TMoveSquares m;
-    const int number = AIMoveNumber - k;
+    const int number = Ctx().AIMoveNumber - k;
     if (number < 1 || number > MaxMoves) return m;
-    const TMoveRecord& r = AIMoveHistory[number];
+    const TMoveRecord& r = Ctx().AIMoveHistory[number];
     if (!OnBoard(r.FromX, r.FromY) || !OnBoard(r.ToX, r.ToY)) return m;
     m.Valid = true;
     m.FromX = r.FromX;
@@ -63,7 +64,7 @@ bool Possible(const TBoardSquare& square, int rank) { return IsMobileRank(rank) 
 // ClearRank removes the rank from the piece on (x, y) when it is still possible; the message names
 // the rank by name (by number when name is nullptr) and ends in why.
 void ClearRank(int x, int y, int rank, const char* name, const char* why) {
-    TBoardSquare& square = AIBoard.at(x, y);
+    TBoardSquare& square = Ctx().AIBoard.at(x, y);
     if (!Possible(square, rank)) return;
     square.PossibleRanks[rank - 1] = 0;
     if (name) {
@@ -79,7 +80,7 @@ bool IsUnknownOpponent(const TBoardSquare& square) { return square.Occupant == s
 // The rank of the strongest AI piece that could strike (x, y) next move; 255 when none.
 int StrongestAINeighbour(int x, int y) { return NeighbourSummary(x, y, sdAI).StrongestRank; }
 
-bool BeforePruningMove() { return AIMoveNumber < FirstPruningMove; }
+bool BeforePruningMove() { return Ctx().AIMoveNumber < FirstPruningMove; }
 
 }  // namespace
 
@@ -94,10 +95,10 @@ void PruneByRemainingCounts() {
     if (BeforePruningMove()) return;
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            TBoardSquare& square = AIBoard.at(x, y);
+            TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if ((square.Occupant != sdAI && square.Occupant != sdOpponent) || square.Status == ksKnown) continue;
             for (int rank = 1; rank <= 10; ++rank) {
-                if (SideStatistics.UnknownPieces[rank][square.Occupant] == 0) square.PossibleRanks[rank - 1] = 0;
+                if (Ctx().SideStatistics.UnknownPieces[rank][square.Occupant] == 0) square.PossibleRanks[rank - 1] = 0;
             }
         }
     }
@@ -108,7 +109,7 @@ void PruneNoAttackOnAIMover() {
     const TMoveSquares last = LastMove(1);
     const TMoveSquares mine = LastMove(2);
     if (!last.Valid || !mine.Valid || last.Outcome != mrNoAttack) return;
-    const TBoardSquare& moved = AIBoard.at(mine.ToX, mine.ToY);
+    const TBoardSquare& moved = Ctx().AIBoard.at(mine.ToX, mine.ToY);
     if (moved.Occupant != sdAI || moved.Status != ksKnown || PieceClass(moved.BelievedRank) == 3) return;
     const int a = moved.BelievedRank;
     const int p = StrongestAINeighbour(mine.ToX, mine.ToY);
@@ -116,7 +117,7 @@ void PruneNoAttackOnAIMover() {
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int x = mine.ToX + AIDirectionTables[d].DX;
         const int y = mine.ToY + AIDirectionTables[d].DY;
-        const TBoardSquare& neighbour = AIBoard.at(x, y);
+        const TBoardSquare& neighbour = Ctx().AIBoard.at(x, y);
         if (!IsUnknownOpponent(neighbour) || (x == last.ToX && y == last.ToY)) continue;
         // A rank that would have won stayed its hand, unless the AI piece beside could have taken back.
         for (int rank = 1; rank <= 10; ++rank) {
@@ -142,7 +143,7 @@ void PruneNoAttackByMover() {
         sx = last.FromX;
         sy = last.FromY;
     }
-    const TBoardSquare& piece = AIBoard.at(px, py);
+    const TBoardSquare& piece = Ctx().AIBoard.at(px, py);
     if (!IsUnknownOpponent(piece) || PieceClass(piece.BelievedRank) != 1) return;
     uint8_t beats[11] = {};
     uint8_t lowest = 255;
@@ -163,8 +164,8 @@ void PruneFleeing() {
     const TMoveSquares last = LastMove(1);
     const TMoveSquares mine = LastMove(2);
     if (!last.Valid || !mine.Valid || last.Outcome != mrNoAttack) return;
-    if (!IsUnknownOpponent(AIBoard.at(last.ToX, last.ToY))) return;
-    const TBoardSquare& ai = AIBoard.at(mine.ToX, mine.ToY);
+    if (!IsUnknownOpponent(Ctx().AIBoard.at(last.ToX, last.ToY))) return;
+    const TBoardSquare& ai = Ctx().AIBoard.at(mine.ToX, mine.ToY);
     const int a = ai.BelievedRank;
     if (ai.Occupant != sdAI || a < 1 || a > 6 || !FirmStatuses.Has(ai.Status)) return;
     if (MoveDistance(last.FromX, last.FromY, mine.ToX, mine.ToY, rkMarshal) != 1) return;
@@ -173,7 +174,7 @@ void PruneFleeing() {
     if (a == rkMarshal) {
         bool spyBeside = false;
         for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
-            const TBoardSquare& n = AIBoard.at(mine.ToX + AIDirectionTables[d].DX, mine.ToY + AIDirectionTables[d].DY);
+            const TBoardSquare& n = Ctx().AIBoard.at(mine.ToX + AIDirectionTables[d].DX, mine.ToY + AIDirectionTables[d].DY);
             if (n.Occupant == sdAI && n.Rank == rkSpy) spyBeside = true;
         }
         if (Aggression != 0 && !spyBeside) ClearRank(last.ToX, last.ToY, rkMarshal, RankName(rkMarshal), why);
@@ -191,10 +192,10 @@ void PruneNoProtectionOfFleeing() {
     const TMoveSquares last = LastMove(1);
     const TMoveSquares mine = LastMove(2);
     if (!last.Valid || !mine.Valid || last.Outcome != mrNoAttack || mine.Outcome != mrNoAttack) return;
-    const TBoardSquare& mover = AIBoard.at(last.ToX, last.ToY);
+    const TBoardSquare& mover = Ctx().AIBoard.at(last.ToX, last.ToY);
     const int f = mover.BelievedRank;
     if (mover.Occupant != sdOpponent || f < 2 || f > 6 || !FirmStatuses.Has(mover.Status)) return;
-    const TBoardSquare& ai = AIBoard.at(mine.ToX, mine.ToY);
+    const TBoardSquare& ai = Ctx().AIBoard.at(mine.ToX, mine.ToY);
     const int a = ai.BelievedRank;
     if (ai.Occupant != sdAI || ai.Status == ksSpeculative || a < 5 || a > 10) return;
     if (MoveDistance(last.FromX, last.FromY, mine.ToX, mine.ToY, f) != 1) return;
@@ -202,7 +203,7 @@ void PruneNoProtectionOfFleeing() {
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int x = last.FromX + AIDirectionTables[d].DX;
         const int y = last.FromY + AIDirectionTables[d].DY;
-        if ((x == last.ToX && y == last.ToY) || AIBoard.at(x, y).Occupant != sdOpponent) continue;
+        if ((x == last.ToX && y == last.ToY) || Ctx().AIBoard.at(x, y).Occupant != sdOpponent) continue;
         for (int rank = top; rank >= 1; --rank) ClearRank(x, y, rank, "no protection of fleeing piece");
     }
 }
@@ -212,7 +213,7 @@ void PruneFleeingNeedsProtection() {
     const TMoveSquares last = LastMove(1);
     const TMoveSquares mine = LastMove(2);
     if (!last.Valid || !mine.Valid || last.Outcome != mrNoAttack) return;
-    const TBoardSquare& mover = AIBoard.at(last.ToX, last.ToY);
+    const TBoardSquare& mover = Ctx().AIBoard.at(last.ToX, last.ToY);
     if (mover.Occupant != sdOpponent || FirmStatuses.Has(mover.Status)) return;
     const int m = mine.MoverRank;
     int qx = 0;
@@ -226,17 +227,17 @@ void PruneFleeingNeedsProtection() {
         }
     }
     if (qx == 0) return;
-    const TBoardSquare& q = AIBoard.at(qx, qy);
+    const TBoardSquare& q = Ctx().AIBoard.at(qx, qy);
     if (q.Occupant != sdOpponent || q.BelievedRank < 2 || q.BelievedRank > 6 || q.BelievedRank <= m) return;
     const int top = IntMin(Aggression != 0 ? m : m - 1, 10);
     for (int rank = top; rank >= 1; --rank) ClearRank(last.ToX, last.ToY, rank, "fleeing piece that needs protection");
 }
 
 void PruneUnmovedNines() {
-    if (AIMoveNumber < 100 || AIBoardRows < 4) return;
+    if (Ctx().AIMoveNumber < 100 || AIBoardRows < 4) return;
     for (int x = 1; x <= AIBoardColumns; ++x) {
         if (LaneColumnSet[x] == 0) continue;
-        const TBoardSquare& square = AIBoard.at(x, 4);
+        const TBoardSquare& square = Ctx().AIBoard.at(x, 4);
         if (IsUnknownOpponent(square) && square.MoveCount == 0)
             ClearRank(x, 4, rkScout, "Nine", "not moved");
     }
@@ -250,7 +251,7 @@ void PruneLateStrongUU() {
     if (SideTotals[sdOpponent].UnknownUnmovedPieces * 100.0 / pieces > 33) return;
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = AIBoard.at(x, y);
+            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (square.Occupant != sdOpponent || square.MoveCount != 0) continue;
             for (int rank = 1; rank <= 3; ++rank)
                 ClearRank(x, y, rank, "UU this late in game probably not this strong");
@@ -260,13 +261,13 @@ void PruneLateStrongUU() {
 
 void PruneAggressiveSpy() {
     if (BeforePruningMove()) return;
-    if (AIRemainingPieces.of(rkSpy, sdOpponent) == 0 || AIRemainingPieces.of(rkMarshal, sdAI) == 0) return;
+    if (Ctx().AIRemainingPieces.of(rkSpy, sdOpponent) == 0 || Ctx().AIRemainingPieces.of(rkMarshal, sdAI) == 0) return;
     const TMoveSquares last = LastMove(1);
     if (!last.Valid) return;
-    const TBoardSquare& mover = AIBoard.at(last.ToX, last.ToY);
+    const TBoardSquare& mover = Ctx().AIBoard.at(last.ToX, last.ToY);
     if (mover.Occupant != sdOpponent || !GuessedStatuses.Has(mover.Status) || !Possible(mover, rkSpy)) return;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
-        const TBoardSquare& n = AIBoard.at(last.ToX + AIDirectionTables[d].DX, last.ToY + AIDirectionTables[d].DY);
+        const TBoardSquare& n = Ctx().AIBoard.at(last.ToX + AIDirectionTables[d].DX, last.ToY + AIDirectionTables[d].DY);
         if (n.Occupant != sdAI || n.Rank == rkMarshal || !MayMeetStrongerUnknown(n.Rank, sdAI) ||
             AdjacentOpponentBeater(last.ToX, last.ToY, n.Rank))
             continue;
@@ -278,16 +279,16 @@ void PruneAggressiveSpy() {
 }
 
 void UnguessDistantSpy() {
-    if (BeforePruningMove() || AIRemainingPieces.of(rkMarshal, sdAI) == 0) return;
+    if (BeforePruningMove() || Ctx().AIRemainingPieces.of(rkMarshal, sdAI) == 0) return;
     const int oneX = FindRankColumn(rkMarshal);
     const int oneY = FindRankRow(rkMarshal);
     for (int y = 1; y <= IntMin(4, AIBoardRows); ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = AIBoard.at(x, y);
+            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (square.Occupant != sdOpponent || square.BelievedRank != rkSpy || !GuessedStatuses.Has(square.Status) ||
                 square.MoveCount != 0)
                 continue;
-            if (MoveDistance(x, y, oneX, oneY, rkSpy) >= 3 && AIMoveNumber - square.GuessMove > 10)
+            if (MoveDistance(x, y, oneX, oneY, rkSpy) >= 3 && Ctx().AIMoveNumber - square.GuessMove > 10)
                 Unguess(x, y, false, "guessed, unmoved Spy not near One");
         }
     }
@@ -296,11 +297,11 @@ void UnguessDistantSpy() {
 void UnguessMovedProtector() {
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = AIBoard.at(x, y);
+            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (square.Occupant != sdOpponent || square.Status != ksProtector || square.BelievedRank < 1 ||
                 square.BelievedRank > 9)
                 continue;
-            if (square.LastMove > square.GuessMove && AIMoveNumber - square.GuessMove > 25)
+            if (square.LastMove > square.GuessMove && Ctx().AIMoveNumber - square.GuessMove > 25)
                 Unguess(x, y, false, "guessed, moved protector");
         }
     }
@@ -310,7 +311,7 @@ void UnguessOneMoveGuesses() {
     if (BeforePruningMove()) return;
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = AIBoard.at(x, y);
+            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (square.Occupant == sdOpponent && square.Status == ksOneMove) Unguess(x, y, false, "one move guess");
         }
     }
@@ -320,19 +321,19 @@ void RecheckGuessedRanks() {
     if (BeforePruningMove()) return;
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            TBoardSquare& square = AIBoard.at(x, y);
+            TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (square.Occupant != sdOpponent || !GuessedStatuses.Has(square.Status)) continue;
             const int rank = square.BelievedRank;
-            if (IsMobileRank(rank) && SideStatistics.UnknownPieces[rank][sdOpponent] == 0) {
+            if (IsMobileRank(rank) && Ctx().SideStatistics.UnknownPieces[rank][sdOpponent] == 0) {
                 if (square.MoveCount == 0) {
                     char reason[24];
                     std::snprintf(reason, sizeof reason, " No unknown %d", rank);
                     Unguess(x, y, true, reason);
                 } else if (rank == rkSpy) {
                     // A moved piece taken for the Spy that cannot be one is most likely the One it hunted.
-                    if (SideStatistics.UnknownPieces[rkMarshal][sdOpponent] > 0) {
+                    if (Ctx().SideStatistics.UnknownPieces[rkMarshal][sdOpponent] > 0) {
                         square.BelievedRank = rkMarshal;
-                        square.GuessMove = AIMoveNumber;
+                        square.GuessMove = Ctx().AIMoveNumber;
                         DebugMessage("Reguess: 1 at (", x, ", ", y, ")");
                     } else {
                         Unguess(x, y, true, " No unknown Spy");
@@ -345,7 +346,7 @@ void RecheckGuessedRanks() {
                 continue;
             }
             if (PieceClass(square.GuessBound) != 1 && rank != rkSpy && square.MoveCount == 0 &&
-                AIMoveNumber - square.GuessMove >= 30)
+                Ctx().AIMoveNumber - square.GuessMove >= 30)
                 Unguess(x, y, false, " unmoved defender");
         }
     }
@@ -358,7 +359,7 @@ void PruneStrongerWouldAttack() {
     const int32_t v = NoAttackValue();
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = AIBoard.at(x, y);
+            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (!IsUnknownOpponent(square) || PieceClass(square.BelievedRank) != 1 || (x == last.ToX && y == last.ToY))
                 continue;
             uint8_t beats[11] = {};
@@ -378,13 +379,13 @@ void ElevateUnmovedProtectors() {
     const TMoveSquares last = LastMove(1);
     const TMoveSquares mine = LastMove(2);
     if (!last.Valid || !mine.Valid || mine.Outcome != mrNoAttack) return;
-    const TBoardSquare& mover = AIBoard.at(last.ToX, last.ToY);
+    const TBoardSquare& mover = Ctx().AIBoard.at(last.ToX, last.ToY);
     if (mover.Occupant != sdOpponent) return;
     const int m = mover.BelievedRank;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int ax = last.ToX + AIDirectionTables[d].DX;
         const int ay = last.ToY + AIDirectionTables[d].DY;
-        const TBoardSquare& threatened = AIBoard.at(ax, ay);
+        const TBoardSquare& threatened = Ctx().AIBoard.at(ax, ay);
         if (threatened.Occupant != sdAI || threatened.Status != ksKnown || !AttackBeats(m, threatened.BelievedRank))
             continue;
         // The mover threatens a known AI piece; the AI pieces beside it that beat the mover are taken as
@@ -392,7 +393,7 @@ void ElevateUnmovedProtectors() {
         for (int e = DirOrthogonal; e < DirOrthogonal + 4; ++e) {
             const int qx = ax + AIDirectionTables[e].DX;
             const int qy = ay + AIDirectionTables[e].DY;
-            TBoardSquare& q = AIBoard.at(qx, qy);
+            TBoardSquare& q = Ctx().AIBoard.at(qx, qy);
             if (q.Occupant != sdAI || q.Status == ksKnown || !AttackBeats(q.BelievedRank, m)) continue;
             q.Status = ksExact;
             DebugMessage("Elevate guess: ", q.BelievedRank, " at (", qx, ", ", qy, ") unmoved protector");

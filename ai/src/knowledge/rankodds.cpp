@@ -12,6 +12,7 @@
 #include "global.h"
 #include "guesses.h"
 #include "movecalc.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TRankWeights Weights;
 // RankWeight: the weight of rank r for a piece of side whose start square (in board coordinates) is
 // (column, row); 0 for a rank the piece cannot be or that has no unknown piece left.
 double RankWeight(const TBoardSquare& square, int side, int column, int row, int r) {
-    const int unknown = SideStatistics.UnknownPieces[r][side];
+    const int unknown = Ctx().SideStatistics.UnknownPieces[r][side];
     if (unknown <= 0 || square.PossibleRanks[r - 1] == 0) return 0;
     double w = unknown;
     if (SetupIsRandom[side] == 0)
@@ -42,7 +43,7 @@ void ConvertUnlikelyMatches() {
     if (AIGameMode != gmClassic || SetupMatchingOption != 0) return;
     for (int y = 1; y <= 4; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            TBoardSquare& square = AIBoard.at(x, y);
+            TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (square.Occupant != sdOpponent || square.Status != ksMatched || square.BelievedRank < 1 ||
                 square.BelievedRank > 10)
                 continue;
@@ -63,7 +64,7 @@ void UpdateWeightedRankOdds() {
         // Step 1. Weights of the unknown unmoved pieces of the side.
         for (int y = first; y <= last; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                const TBoardSquare& square = AIBoard.at(x, y);
+                const TBoardSquare& square = Ctx().AIBoard.at(x, y);
                 if (square.Occupant != side || square.BelievedRank != rkUnknownUnmoved) continue;
                 for (int r = 1; r <= 10; ++r) {
                     const double w = RankWeight(square, side, x, y, r);
@@ -94,7 +95,7 @@ void UpdateGuessedRankOdds() {
         // Step 1. Weights by the piece's start square.
         for (int y = 1; y <= AIBoardRows; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                const TBoardSquare& square = AIBoard.at(x, y);
+                const TBoardSquare& square = Ctx().AIBoard.at(x, y);
                 if (!isGuessed(square)) continue;
                 const int column = IndexColumn(square.PieceId), row = IndexRow(square.PieceId);
                 for (int r = 1; r <= 10; ++r) {
@@ -106,11 +107,11 @@ void UpdateGuessedRankOdds() {
         // Step 2. Percent of the whole; a rank still possible never reads 0.
         for (int y = 1; y <= AIBoardRows; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                const TBoardSquare& square = AIBoard.at(x, y);
+                const TBoardSquare& square = Ctx().AIBoard.at(x, y);
                 if (!isGuessed(square)) continue;
                 const double total = Weights.Total[y][x];
                 for (int r = 1; r <= 10; ++r) {
-                    if (SideStatistics.UnknownPieces[r][side] == 0 || square.PossibleRanks[r - 1] == 0) continue;
+                    if (Ctx().SideStatistics.UnknownPieces[r][side] == 0 || square.PossibleRanks[r - 1] == 0) continue;
                     int percent = total != 0 ? RoundHalfEven(Weights.Weight[y][x][r] / total * 100) : 0;
                     GuessedRankOdds[y][x][r] = static_cast<uint8_t>(IntMax(percent, 1));
                 }
@@ -122,13 +123,13 @@ void UpdateAttackWinTable() {
     std::memset(UUAttackWinPercent, 0, sizeof UUAttackWinPercent);
     for (int y = 1; y <= 4; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = AIBoard.at(x, y);
+            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
             if (square.Occupant != sdOpponent || square.BelievedRank != rkUnknownUnmoved) continue;
             const double bomb = UUWeightedOdds[y][x].Bomb, other = UUWeightedOdds[y][x].Other;
             for (int r = 1; r <= 10; ++r) {
                 const double beatsBomb = r == rkMiner ? 100 : 0;
                 UUAttackWinPercent[y][x][r] = RoundHalfEven(
-                    bomb * beatsBomb / 100 + other * SideStatistics.UnknownIBeatPercent[r][sdAI] / 100);
+                    bomb * beatsBomb / 100 + other * Ctx().SideStatistics.UnknownIBeatPercent[r][sdAI] / 100);
             }
         }
 }

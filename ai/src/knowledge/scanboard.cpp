@@ -5,6 +5,7 @@
 #include "piecevalues.h"
 #include "positioninfo.h"
 #include "uuattackvalue.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -13,12 +14,12 @@ bool IsGuessedStatus(int status) { return status >= ksSpeculative && status <= k
 // The statuses under which a special-move striker counts: the other side is fairly sure of its rank.
 bool IsStrikerStatus(int status) { return status >= ksIgnorer && status != ksOneMove && status <= ksKnown; }
 
-uint8_t UnknownCount(int rank, int side) { return SideStatistics.UnknownPieces[rank][side]; }
+uint8_t UnknownCount(int rank, int side) { return Ctx().SideStatistics.UnknownPieces[rank][side]; }
 
 // The square (x, y) on the board, or nullptr for an off-board or lake square.
 const TBoardSquare* PlaySquare(int x, int y) {
     if (!TBoard::InArray(x, y)) return nullptr;
-    const TBoardSquare& s = AIBoard.at(x, y);
+    const TBoardSquare& s = Ctx().AIBoard.at(x, y);
     return s.Occupant == sdNone ? nullptr : &s;
 }
 
@@ -186,9 +187,9 @@ TNeighbourSummary ScanNeighbours(const TBoard& board, int x, int y, int givenSid
 }  // namespace
 
 TNeighbourSummary NeighbourSummary(int x, int y, int side) {
-    if (OnPlayArea(x, y) && side == sdAI) return ScanNeighbours<true, sdAI>(AIBoard, x, y, side);
-    if (OnPlayArea(x, y) && side == sdOpponent) return ScanNeighbours<true, sdOpponent>(AIBoard, x, y, side);
-    if (TBoard::InArray(x, y)) return ScanNeighbours<false, 0>(AIBoard, x, y, side);
+    if (OnPlayArea(x, y) && side == sdAI) return ScanNeighbours<true, sdAI>(Ctx().AIBoard, x, y, side);
+    if (OnPlayArea(x, y) && side == sdOpponent) return ScanNeighbours<true, sdOpponent>(Ctx().AIBoard, x, y, side);
+    if (TBoard::InArray(x, y)) return ScanNeighbours<false, 0>(Ctx().AIBoard, x, y, side);
     TNeighbourSummary n{};
     n.StrongestRank = 255;
     return n;
@@ -196,7 +197,7 @@ TNeighbourSummary NeighbourSummary(int x, int y, int side) {
 
 bool AdjacentAIBeater(int x, int y, int rank) {
     if (!TBoard::InArray(x, y)) return false;
-    const TBoard& board = AIBoard;
+    const TBoard& board = Ctx().AIBoard;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x + DirectionOrder[d].DX, ny = y + DirectionOrder[d].DY;
         if (!TBoard::InArray(nx, ny)) continue;
@@ -208,7 +209,7 @@ bool AdjacentAIBeater(int x, int y, int rank) {
 
 bool AdjacentOpponentBeater(int x, int y, int rank) {
     if (!TBoard::InArray(x, y)) return false;
-    const TBoard& board = AIBoard;
+    const TBoard& board = Ctx().AIBoard;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x + DirectionOrder[d].DX, ny = y + DirectionOrder[d].DY;
         if (!TBoard::InArray(nx, ny)) continue;
@@ -319,7 +320,7 @@ TExchange EvaluateExchange(int x, int y, int rank, int side, int status, const T
     }
     // Step 2. The attacker: a supposed Spy that may be the opponent's hidden One, else the strongest.
     if (side == sdAI && enemy.SpyAdjacent != 0 && enemy.SpyStatus != ksKnown && UnknownCount(rkMarshal, sdOpponent) > 0 &&
-        TBoard::InArray(enemy.SpyX, enemy.SpyY) && AIBoard.at(enemy.SpyX, enemy.SpyY).PossibleRanks[rkMarshal - 1] != 0)
+        TBoard::InArray(enemy.SpyX, enemy.SpyY) && Ctx().AIBoard.at(enemy.SpyX, enemy.SpyY).PossibleRanks[rkMarshal - 1] != 0)
         e.Attacker = {rkMarshal, enemy.SpyId, enemy.SpyX, enemy.SpyY, enemy.SpyStatus};
     else if (enemy.StrongestRank >= 1 && enemy.StrongestRank <= 10)
         e.Attacker = {enemy.StrongestRank, enemy.StrongestId, enemy.StrongestX, enemy.StrongestY, enemy.StrongestStatus};
@@ -362,7 +363,7 @@ uint8_t RangeAttackCheck(int x, int y, int rank, int side, TRangeAttack& found) 
     uint8_t code = 0;
     if (RangeAttacksOff == 1 || !TBoard::InArray(x, y)) return code;
     const int other = OppositeSide(side);
-    const TBoard& board = AIBoard;
+    const TBoard& board = Ctx().AIBoard;
     for (int k = 1; k <= 4; ++k) {
         const int dx = DirectionOrder[DirOrthogonal + k - 1].DX, dy = DirectionOrder[DirOrthogonal + k - 1].DY;
         for (int cx = x + dx, cy = y + dy;; cx += dx, cy += dy) {
@@ -406,7 +407,7 @@ void UUNeighbourScan(int x, int y, int rank, uint8_t& count, uint8_t& percent, i
     percent = 0;
     offset = 0;
     if (!OnPlayArea(x, y) || rank < 1 || rank > 10 || SideTotals[sdOpponent].UnknownUnmovedMobiles == 0) return;
-    const TBoard& board = AIBoard;   // the neighbours lie in the array: (x, y) is on the play area
+    const TBoard& board = Ctx().AIBoard;   // the neighbours lie in the array: (x, y) is on the play area
     int total = 0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x + DirectionOrder[d].DX, ny = y + DirectionOrder[d].DY;
@@ -425,7 +426,7 @@ void UUNeighbourScanExtra(int x, int y, int rank, uint8_t& count, uint8_t& perce
     percent = 0;
     offset = 0;
     if (!OnPlayArea(x, y) || rank < 1 || rank > 10) return;
-    const TBoard& board = AIBoard;   // the neighbours lie in the array: (x, y) is on the play area
+    const TBoard& board = Ctx().AIBoard;   // the neighbours lie in the array: (x, y) is on the play area
     int total = 0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x + DirectionOrder[d].DX, ny = y + DirectionOrder[d].DY;
@@ -447,7 +448,7 @@ int32_t ProtectorWeight(int x, int y, int rank, int32_t value) {
 int32_t ProtectorWeight(int x, int y, int rank, int32_t value, bool hiddenProtection) {
     if (!TBoard::InArray(x, y) || !hiddenProtection) return 0;
     const int unknown = SideTotals[sdAI].UnknownMobiles;
-    const int beaters = SideStatistics.UnknownBeatMe[rank][sdOpponent];
+    const int beaters = Ctx().SideStatistics.UnknownBeatMe[rank][sdOpponent];
     double sum = 0.0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;

@@ -7,6 +7,7 @@
 #include "piecevalues.h"
 #include "positioninfo.h"
 #include "threats.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ bool IsFirmStatus(int status) { return status >= ksIgnorer && status != ksOneMov
 bool IsConfidentStatus(int status) { return status >= ksRoutePersist && status <= ksMatched; }
 bool IsMatchedOrKnown(int status) { return status == ksMatched || status == ksKnown; }
 
-uint8_t UnknownCount(int rank, int side) { return SideStatistics.UnknownPieces[rank][side]; }
+uint8_t UnknownCount(int rank, int side) { return Ctx().SideStatistics.UnknownPieces[rank][side]; }
 
 // The result of a strike on an equal rank: both leave, unless Aggression lets the striker win.
 uint8_t TieResult() { return Aggression == 1 ? arWin : arDraw; }
@@ -35,7 +36,7 @@ TOddsTriple RescaledOdds(uint8_t flag, int k, int floor) {
 bool LanePartnerOccupied(int x) {
     const int partner = LaneStartColumnSet[x] != 0 ? x + 1 : x - 1;
     if (partner < 1 || partner > 11) return false;
-    return AIBoard.at(partner, 4).Occupant == sdOpponent || AIBoard.at(partner, 3).Occupant == sdOpponent;
+    return Ctx().AIBoard.at(partner, 4).Occupant == sdOpponent || Ctx().AIBoard.at(partner, 3).Occupant == sdOpponent;
 }
 
 // The rules for the computer striking a piece believed t (1..10).
@@ -43,7 +44,7 @@ uint8_t PredictAIBluffedAttack(int x, int y, int r, int t, int32_t targetMoveCou
                                int32_t targetValue, int fromStatus, int toStatus, int moverClass,
                                bool threatenedElsewhere, bool attackerLost, bool flagDefence, bool hadAttackOption) {
     const int s = sdAI, o = sdOpponent;
-    const TBoardSquare& target = AIBoard.at(x, y);
+    const TBoardSquare& target = Ctx().AIBoard.at(x, y);
     const bool guessed = IsGuessedStatus(toStatus);
     if (t == rkMarshal) {
         if (r == rkSpy)
@@ -62,7 +63,7 @@ uint8_t PredictAIBluffedAttack(int x, int y, int r, int t, int32_t targetMoveCou
         if (flagDefence) return arWin;
         const int opponentAhead = SideAheadLevel(o);
         const bool mustRisk = opponentAhead == 3 ||
-                              (opponentAhead > 0 && (AIFlagBombedIn == 0 || AIRemainingPieces.of(rkMiner, o) > 0));
+                              (opponentAhead > 0 && (AIFlagBombedIn == 0 || Ctx().AIRemainingPieces.of(rkMiner, o) > 0));
         if (moverClass == 1 && targetMoveCount == 0 && toStatus != ksKnown && !mustRisk) return arLose;
         if (r == rkMiner && !threatenedElsewhere && guessed && IsInOwnHalf(y, o) && StrongestUnknownOutranks(rkMiner, s))
             return arLose;
@@ -139,12 +140,12 @@ int32_t NominalUUAttackValue(int x, int y, int rank) {
 
 int32_t AdjustedUUAttackValue(int x, int y, int rank) {
     if (y < 1 || y > 4 || !OnPlayArea(x, y)) return NominalUUAttackValue(x, y, rank);
-    const TBoardSquare& square = AIBoard.at(x, y);
+    const TBoardSquare& square = Ctx().AIBoard.at(x, y);
     if (square.Occupant == sdEmpty || square.MoveCount != 0 || IsMatchedOrKnown(square.Status)) return 0;
     const int cls = PieceClass(rank);
     const int opponentAhead = SideAheadLevel(sdOpponent);
     const uint8_t flag = UUWeightedOdds[y][x].Flag;
-    const bool opponentOneGone = AIRemainingPieces.of(rkMarshal, sdOpponent) == 0;
+    const bool opponentOneGone = Ctx().AIRemainingPieces.of(rkMarshal, sdOpponent) == 0;
     // Rule 1. Well ahead against nothing stronger: no need to gamble on unknown pieces.
     const int aiAhead = SideAheadLevel(sdAI);
     if ((aiAhead == 2 || aiAhead == 3) && SideTotals[sdOpponent].StrongestMobile >= rank) return -99;
@@ -153,7 +154,7 @@ int32_t AdjustedUUAttackValue(int x, int y, int rank) {
     // Rule 2. The AI flag is in danger: any chance at the opponent's flag is worth taking.
     if (opponentAhead == 3) return IntMax(v, UUAttackEvaluation(rank, sdAI, x, y, RescaledOdds(flag, 4, 5)));
     // Rule 3. Behind, unless the AI flag is sealed for good.
-    const bool flagSealed = AIFlagBombedIn == 1 && AIRemainingPieces.of(rkMiner, sdOpponent) == 0 && OneTimeBombs == 0;
+    const bool flagSealed = AIFlagBombedIn == 1 && Ctx().AIRemainingPieces.of(rkMiner, sdOpponent) == 0 && OneTimeBombs == 0;
     const bool behind = ((cls == 1 || cls == 2) && opponentAhead == 2) ||
                         ((cls == 3 || cls == 4) && (opponentAhead == 1 || opponentAhead == 2)) ||
                         (cls == 5 && (opponentAhead == 1 || opponentAhead == 2) && opponentOneGone);
@@ -169,7 +170,7 @@ int32_t AdjustedUUAttackValue(int x, int y, int rank) {
 
 int32_t GuessedAttackOutcome(int x, int y, int rank, int32_t value) {
     if (!TBoard::InArray(x, y)) return 0;
-    const TBoardSquare& square = AIBoard.at(x, y);
+    const TBoardSquare& square = Ctx().AIBoard.at(x, y);
     if (IsConfidentStatus(square.Status)) return (PieceValue(x, y, square.BelievedRank, sdOpponent) - value) / 5;
     uint8_t total = 0;
     int32_t sum = 0;
@@ -193,7 +194,7 @@ int32_t AttackOutcomeValue(int x, int y, int rank, int side, int32_t attackerVal
         return RoundHalfEven(targetValue * 0.5L);
     if (rank == rkMiner && guessedTarget && side == sdAI) {
         const int distance = MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, rkMiner);
-        const int id = TBoard::InArray(x, y) ? AIBoard.at(x, y).PieceId : 0;
+        const int id = TBoard::InArray(x, y) ? Ctx().AIBoard.at(x, y).PieceId : 0;
         if (distance <= 4 && !FlagThreatCovered(id, o)) return targetValue / 10;
         if (distance > 4) return -(targetValue / 10);
     }
@@ -205,12 +206,12 @@ int32_t AttackOutcomeValue(int x, int y, int rank, int side, int32_t attackerVal
 
 bool FlagThreatCovered(int id, int side) {
     if (side != sdAI && side != sdOpponent) return false;
-    const int listed = IntMin(MobileCounts[side], MaxListedMobiles);
+    const int listed = IntMin(Ctx().MobileCounts[side], MaxListedMobiles);
     for (int k = 1; k <= listed; ++k) {
-        const TMobileEntry& e = MobileList[k][side];
+        const TMobileEntry& e = Ctx().MobileList[k][side];
         if (e.PieceId != id) continue;
         if (!OnPlayArea(e.X, e.Y)) return false;
-        const TPieceAnalysis& a = PieceAnalyses[e.Y][e.X];
+        const TPieceAnalysis& a = Ctx().PieceAnalyses[e.Y][e.X];
         return a.HasFlagThreat != 0 && a.FlagInterceptorCount > 1;
     }
     return false;
@@ -225,7 +226,7 @@ uint8_t PredictAttackResult(int x, int y, int rank, int side, int winPercent, in
         return UUAttackWinPercent[y][x][rank] * winPercent / 100 >= 50 ? arWin : arUseful;
     }
     if (side != sdOpponent) return arLose;
-    const int target = AIBoard.at(x, y).Rank;
+    const int target = Ctx().AIBoard.at(x, y).Rank;
     if (target == rank && Aggression == 0) return arDraw;
     if (!AttackBeats(rank, target)) return arLose;
     const int flag = UUWeightedOdds[y][x].Flag, bomb = UUWeightedOdds[y][x].Bomb;

@@ -1,6 +1,9 @@
 // aimove.cpp -- the search driver: GetAIMove and the recursive ply search over AIBoard.
 #include "aimove.h"
 
+#include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstring>
 #include <thread>
 
@@ -9,6 +12,8 @@
 #include "netrating.h"
 #include "positioninfo.h"
 #include "searchpasses.h"
+#include "workers.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -20,6 +25,7 @@ void RealPause(int milliseconds) { std::this_thread::sleep_for(std::chrono::mill
 
 TSearchClock Clock = RealClock;
 TSearchPause Pause = RealPause;
+bool ClockSharedBySplit = true;   // the clock allows the top-level moves side by side
 
 int64_t MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(SearchNow() - start).count();
@@ -29,7 +35,7 @@ void ExpandSearchMove(TSearchMove& m);
 
 // Step 7 of SearchPly: a ply without a move. The computer stuck at a deeper ply loses the line.
 void NoMoveAtPly() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     const int ply = s.Ply;
     if (ply == 1) {
         AINoMove = 1;
@@ -42,7 +48,7 @@ void NoMoveAtPly() {
 
 // The evaluation and rating passes of one ply (steps 8 to 16), in their fixed order.
 void RatePlyMoves() {
-    const TPlyFrame& f = SearchState.Frame();
+    const TPlyFrame& f = Ctx().SearchState.Frame();
     const bool computer = f.Side == sdAI;
     const bool lastPly = !f.NotLastPly;
 
@@ -104,7 +110,7 @@ bool TimeLimitPassed() {
 // RateFirstRootMove: the time ran out before any move of the root was searched to the end: the first
 // move in the sorted order that was to be searched stands, rated as a leaf.
 void RateFirstRootMove() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     TPlyFrame& f = s.Frame();
     for (int p = 1; p <= s.MoveCounts[1]; ++p) {
         TSearchMove& m = s.SortedMove(p);
@@ -118,17 +124,341 @@ void RateFirstRootMove() {
     }
 }
 
+// ---- The top-level moves side by side --------------------------------------------------------------
+//
+// Ply 1 is searched on the calling thread as always; then each top-level move to be expanded is a task
+// that a free thread (a worker, or the caller while it waits) takes in sorted order. The first task,
+// the most promising move, the caller searches while the workers wait: its Final is the bound the
+// others need, and without it they would search far more than the serial search does. A task copies
+// nothing but the move: each thread copied the caller's context once, as it stood after ply 1, and a
+// task changes only what the serial search changes below a top-level move and puts back. The one value
+// a top-level move's subtree reads from the other top-level moves is BestRatings[1], in the ply-2
+// cut-off; a task searches with a bound in its place (RootBound) that is never above it:
+//   - every earlier top-level move merged: BestRatings[1] itself, the exact bound;
+//   - else the largest of BestRatings[1] after the merged run (when its best line is sound, since from
+//     then on it only grows) and the Finals of earlier finished tasks whose every line is sound (such a
+//     move's Final under the serial search is at least its task's, and BestRatings[1] at least that);
+//   - none of these: no cut-off.
+// A lower bound cuts later or not at all, so a task searches a longer prefix of its ply-2 list than
+// the serial search would; at each ply-2 move it accepts, the task raises its bound to what the
+// merged and finished moves allow by then (RefreshRootBound), still never above the exact one. At each ply-2 move it accepts, the task notes the Final, its positions,
+// counters and deepest ply, and the line (TRootRecord). The caller merges the tasks in sorted order with
+// the exact bound: the serial search stops its ply-2 loop at the first accepted move whose Final
+// reaches Net - BestRatings[1]; the record there (or the task's end) is what the serial search had, and
+// the unchanged UpdateBestMove takes it. Move, Final, line, positions and counters are then the serial
+// search's at any thread count.
+//
+// Memory ordering: a task publishes its result with a release store of State, after which it writes
+// nothing of it; the caller's acquire load of State sees the result and its records (each record is
+// written by the task alone, its index claimed with a relaxed fetch_add: only the count must be
+// atomic). The caller publishes the bound after each merged position (BoundAfter, BoundSound) before a
+// release store of MergedUpTo; a task's acquire load of MergedUpTo sees them. The copies of the caller's
+// context are counted with a release increment of Copied, and the caller changes its context only once
+// its acquire load has seen every copy made. Stop is a plain flag (relaxed): it only asks tasks to end
+// sooner, and a task that ends early says so in its State.
+//
+// Only the calling thread reads the clock and calls the host; a worker ends its task when Stop is set.
+
+constexpr int MaxRootRecords = 4096;
+
+struct TRootRecord {
+    int32_t Final;        // the accepted ply-2 move's Final
+    int Next;             // the task's next record, -1 none
+    uint64_t Positions;   // PositionsSearched of the task's context then
+    uint8_t DeepestPly;
+    TSearchCounters Counters;
+    TSearchLine Line;     // the top-level move's child line then
+};
+
+enum : int { rtWaiting = 0, rtRunning = 1, rtFinished = 2, rtStopped = 3 };
+
+struct TRootResult {
+    std::atomic<int> State;
+    bool Sound;           // every line under the move is sound
+    bool Overflow;        // the records ran out: the caller searches the move again itself
+    int32_t TaskFinal;    // its Final with the task's own bound
+    int Head, Tail;       // its records
+    uint64_t StartPositions, EndPositions;
+    uint8_t EndDeepest;
+    int32_t RouteMilliseconds, ChaseMilliseconds, EvadeMilliseconds;
+    TSearchCounters StartCounters, EndCounters;
+};
+
+struct TRootSplit {
+    TSearchContext* Source;   // the caller's context
+    int Count;                // top-level moves
+    int TaskCount;            // of them to expand
+    uint8_t TaskPositions[MaxPlyMoves + 1];
+    int64_t BoundAfter[MaxPlyMoves + 1];   // BestRatings[1] after positions 1..p merged
+    bool BoundSound[MaxPlyMoves + 1];      // and its line is sound
+    std::atomic<int> NextTask;
+    std::atomic<int> MergedUpTo;
+    std::atomic<int> Copied;
+    std::atomic<int> RecordsUsed;
+    std::atomic<bool> Stop;
+    TRootResult Results[MaxPlyMoves + 1];   // [sorted position]
+    TRootRecord Records[MaxRootRecords];
+};
+TRootSplit Split;
+thread_local TRootResult* RunningTask = nullptr;
+
+// StopRequested: the search must end. The calling thread reads the clock; in a task, a worker reads
+// only the flag the caller (or another task) raised.
+bool StopRequested() {
+    if (Ctx().SearchState.RootTask && Split.Stop.load(std::memory_order_relaxed)) return true;
+    if (WorkerIndex() != 0) return false;
+    if (!TimeLimitPassed()) return false;
+    if (Ctx().SearchState.RootTask || RunningTask) Split.Stop.store(true, std::memory_order_relaxed);
+    return true;
+}
+
+bool SplitsRoot() {
+    TSearchState& s = Ctx().SearchState;
+    if (DebugEnabled || !ClockSharedBySplit || s.MaxPly < 5 || WorkerIndex() != 0) return false;
+    if (std::min(SearchThreadCount(), StartedSearchThreads()) < 2) return false;
+    int tasks = 0;
+    for (int p = 1; p <= s.MoveCounts[1]; ++p)
+        if (s.SortedMove(p).SearchStatus == ssExpand) ++tasks;
+    return tasks >= 2;
+}
+
+// TaskBound: the bound of the task at sorted position p (see above).
+int64_t TaskBound(int p) {
+    if (Split.Stop.load(std::memory_order_relaxed)) return INT64_MIN;   // ending: the merging is over
+    const int merged = Split.MergedUpTo.load(std::memory_order_acquire);
+    if (merged >= p - 1) return Split.BoundAfter[p - 1];
+    int64_t bound = Split.BoundSound[merged] ? Split.BoundAfter[merged] : INT64_MIN;
+    for (int i = 0; i < Split.TaskCount && Split.TaskPositions[i] < p; ++i) {
+        const int q = Split.TaskPositions[i];
+        if (q <= merged) continue;
+        const TRootResult& r = Split.Results[q];
+        if (r.State.load(std::memory_order_acquire) == rtFinished && r.Sound && r.TaskFinal > bound) bound = r.TaskFinal;
+    }
+    return bound;
+}
+
+void RunRootTask(int p) {
+    TSearchState& s = Ctx().SearchState;
+    TPlyFrame& f = s.Frame();
+    TRootResult& r = Split.Results[p];
+    TSearchMove& m = s.SortedMove(p);
+    r.Sound = !RootMoveMayBeFlawed(m);
+    r.Overflow = false;
+    r.Head = r.Tail = -1;
+    r.StartPositions = s.PositionsSearched;
+    r.StartCounters = s.Counters;
+    const int32_t route = s.RouteMilliseconds, chase = s.ChaseMilliseconds, evade = s.EvadeMilliseconds;
+    f.Position = p;
+    std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
+    s.CurrentLine[1] = m;
+    s.DeepestPly = 1;
+    s.TimeUp = 0;
+    s.RootBound = TaskBound(p);
+    s.RootTask = 1;
+    RunningTask = &r;
+    MakeSearchMove(m);
+    SearchPly(f.OtherSide, f.ChildLine);
+    UnmakeSearchMove();
+    RunningTask = nullptr;
+    s.RootTask = 0;
+    r.RouteMilliseconds = s.RouteMilliseconds - route;
+    r.ChaseMilliseconds = s.ChaseMilliseconds - chase;
+    r.EvadeMilliseconds = s.EvadeMilliseconds - evade;
+    if (s.TimeUp) {
+        s.TimeUp = 0;
+        Split.Stop.store(true, std::memory_order_relaxed);
+        r.State.store(rtStopped, std::memory_order_release);
+        return;
+    }
+    r.TaskFinal = static_cast<int32_t>(static_cast<int64_t>(m.Net()) - f.ChildLine[2].Final());
+    r.EndPositions = s.PositionsSearched;
+    r.EndDeepest = s.DeepestPly;
+    r.EndCounters = s.Counters;
+    r.State.store(rtFinished, std::memory_order_release);
+}
+
+// RunNextTask takes the next task in sorted order, if any is left, and runs it on the running thread's
+// context; false when none is left.
+bool RunNextTask() {
+    if (Split.Stop.load(std::memory_order_relaxed)) return false;
+    const int i = Split.NextTask.fetch_add(1, std::memory_order_relaxed);
+    if (i >= Split.TaskCount) return false;
+    const int p = Split.TaskPositions[i];
+    Split.Results[p].State.store(rtRunning, std::memory_order_relaxed);
+    RunRootTask(p);
+    return true;
+}
+
+void RootWorkerJob(void*) {
+    Ctx() = *Split.Source;
+    Split.Copied.fetch_add(1, std::memory_order_release);
+    Split.Copied.notify_all();
+    // The first top-level move, the most promising, is searched by the caller alone: the others wait
+    // for its Final as their bound, as the serial search has it for them.
+    const int first = Split.TaskPositions[0];
+    for (int merged = Split.MergedUpTo.load(std::memory_order_acquire);
+         merged < first && !Split.Stop.load(std::memory_order_relaxed);
+         merged = Split.MergedUpTo.load(std::memory_order_acquire))
+        Split.MergedUpTo.wait(merged, std::memory_order_acquire);
+    while (RunNextTask()) {
+    }
+}
+
+// AddCounters adds to into the change from before to after.
+void AddCounters(TSearchCounters& to, const TSearchCounters& after, const TSearchCounters& before) {
+    static_assert(sizeof(TSearchCounters) % sizeof(int32_t) == 0);
+    constexpr int n = sizeof(TSearchCounters) / sizeof(int32_t);
+    int32_t a[n], b[n], t[n];
+    std::memcpy(a, &after, sizeof a);
+    std::memcpy(b, &before, sizeof b);
+    std::memcpy(t, &to, sizeof t);
+    for (int i = 0; i < n; ++i) t[i] += a[i] - b[i];
+    std::memcpy(&to, t, sizeof t);
+}
+
+// MergeRootTask: the serial search's outcome for the task's move m at the caller's exact bound.
+void MergeRootTask(TSearchMove& m, const TRootResult& r) {
+    TSearchState& s = Ctx().SearchState;
+    TPlyFrame& f = s.Frame();
+    const int64_t bound = s.BestRatings[1];
+    const TRootRecord* stop = nullptr;
+    const TRootRecord* last = nullptr;
+    for (int i = r.Head; i >= 0; i = Split.Records[i].Next) {
+        last = &Split.Records[i];
+        if (bound >= static_cast<int64_t>(m.Net()) - last->Final) {
+            stop = last;
+            break;
+        }
+    }
+    if (stop) {
+        f.ChildLine = stop->Line;
+        s.PositionsSearched += 1 + (stop->Positions - r.StartPositions);
+        AddCounters(s.Counters, stop->Counters, r.StartCounters);
+        if (stop->DeepestPly > s.DeepestPly) s.DeepestPly = stop->DeepestPly;
+    } else {
+        if (last) f.ChildLine = last->Line;
+        else std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
+        s.PositionsSearched += 1 + (r.EndPositions - r.StartPositions);
+        AddCounters(s.Counters, r.EndCounters, r.StartCounters);
+        if (r.EndDeepest > s.DeepestPly) s.DeepestPly = r.EndDeepest;
+    }
+    s.RouteMilliseconds += r.RouteMilliseconds;
+    s.ChaseMilliseconds += r.ChaseMilliseconds;
+    s.EvadeMilliseconds += r.EvadeMilliseconds;
+    s.CurrentLine[1] = m;
+    m.Final() = static_cast<int32_t>(static_cast<int64_t>(m.Net()) - f.ChildLine[2].Final());
+    s.CurrentLine[1].Final() = m.Final();
+    UpdateBestMove(m);
+}
+
+// AwaitRootTask returns the state of the task at p once it has ended, taking tasks itself meanwhile; a
+// task never taken (the search was stopped) counts as stopped.
+int AwaitRootTask(int p) {
+    TRootResult& r = Split.Results[p];
+    TSearchContext& own = Ctx();
+    for (;;) {
+        const int state = r.State.load(std::memory_order_acquire);
+        if (state == rtFinished || state == rtStopped) return state;
+        // Stopped: a task not taken yet never will be (one being taken ends at once).
+        if (state == rtWaiting && Split.Stop.load(std::memory_order_relaxed)) return rtStopped;
+        ThreadContext = &CallerTaskContext();
+        const bool took = RunNextTask();
+        ThreadContext = &own;
+        if (took) continue;
+        // Every task is taken: wait for this one, keeping an eye on the clock.
+        if (TimeLimitPassed()) Split.Stop.store(true, std::memory_order_relaxed);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
+void SearchRootMovesSideBySide() {
+    TSearchContext& game = Ctx();
+    TSearchState& s = game.SearchState;
+    TPlyFrame& f = s.Frame();
+    const int count = s.MoveCounts[1];
+    Split.Source = &game;
+    Split.Count = count;
+    Split.TaskCount = 0;
+    for (int p = 1; p <= count; ++p) {
+        Split.Results[p].State.store(rtWaiting, std::memory_order_relaxed);
+        if (s.SortedMove(p).SearchStatus == ssExpand) Split.TaskPositions[Split.TaskCount++] = static_cast<uint8_t>(p);
+    }
+    Split.BoundAfter[0] = s.BestRatings[1];
+    Split.BoundSound[0] = false;
+    Split.NextTask.store(0, std::memory_order_relaxed);
+    Split.Copied.store(0, std::memory_order_relaxed);
+    Split.RecordsUsed.store(0, std::memory_order_relaxed);
+    Split.Stop.store(false, std::memory_order_relaxed);
+    Split.MergedUpTo.store(0, std::memory_order_release);
+    const int helpers = std::min({SearchThreadCount(), StartedSearchThreads(), Split.TaskCount}) - 1;
+    StartWorkerJob(RootWorkerJob, nullptr, helpers);
+    CallerTaskContext() = game;
+    for (int copied = Split.Copied.load(std::memory_order_acquire); copied < helpers;
+         copied = Split.Copied.load(std::memory_order_acquire))
+        Split.Copied.wait(copied, std::memory_order_acquire);
+
+    for (int p = 1; p <= count; ++p) {
+        TSearchMove& m = s.SortedMove(p);
+        f.Position = p;
+        // Step 1-4 of the serial loop, on the calling thread.
+        if (MoveTimerHidden == 0 && MoveTimerCallBack) MoveTimerCallBack(1);
+        if (s.TimeUp) break;
+        if (s.BestRootPosition != 0 && (Split.Stop.load(std::memory_order_relaxed) || TimeLimitPassed())) break;
+        if (BestMoveHidden == 0 && s.BestRootPosition != 0 && m.SearchStatus != ssSkipped && BestMoveCallBack)
+            BestMoveCallBack(1, s.BestRootPosition, static_cast<uint8_t>(p));
+        if (ProgressBarHidden == 0 && ProgressBarCallBack)
+            ProgressBarCallBack(1, 1, s.MoveCounts[1], static_cast<uint8_t>(p));
+        s.Counters.RecursedAtRootMove = s.Counters.TotalRecursed;
+        if (m.SearchStatus == ssExpand) {
+            const int state = AwaitRootTask(p);
+            if (state == rtStopped) {
+                s.TimeUp = 1;
+                break;
+            }
+            if (Split.Results[p].Overflow) {
+                // Searched again here, exactly as the serial search does.
+                std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
+                s.CurrentLine[1] = m;
+                ExpandSearchMove(m);
+                if (s.TimeUp) break;
+            } else {
+                MergeRootTask(m, Split.Results[p]);
+            }
+        } else if (m.SearchStatus == ssLeaf) {
+            std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
+            s.CurrentLine[1] = m;
+            m.Final() = m.Net();
+            ++s.PositionsSearched;
+            UpdateBestMove(m);
+        }
+        Split.BoundAfter[p] = s.BestRatings[1];
+        Split.BoundSound[p] = s.BestRootPosition != 0 && f.BestIsFlawed == 0;
+        Split.MergedUpTo.store(p, std::memory_order_release);
+        if (p == Split.TaskPositions[0]) Split.MergedUpTo.notify_all();
+    }
+    // Whatever is still running ends now; the workers leave the job before the next search.
+    Split.Stop.store(true, std::memory_order_relaxed);
+    Split.MergedUpTo.store(count, std::memory_order_release);
+    Split.MergedUpTo.notify_all();
+    WaitWorkerJob();
+    if (s.TimeUp && s.BestRootPosition == 0) RateFirstRootMove();
+}
+
 void SearchMovesOfPly() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     const int ply = s.Ply;
     TPlyFrame& f = s.Frame();
+    if (ply == 1 && SplitsRoot()) {
+        SearchRootMovesSideBySide();
+        return;
+    }
     for (int p = 1; p <= s.MoveCounts[ply]; ++p) {
         TSearchMove& m = s.SortedMove(p);
         f.Position = p;
         // Step 1-4. Time limit and the host's displays. Below the root the limit stops the whole
         // search at once, so the answer comes soon after it.
-        if (MoveTimerHidden == 0 && ply <= 2 && MoveTimerCallBack) MoveTimerCallBack(1);
-        if (ply >= 2 && !s.TimeUp && TimeLimitPassed()) s.TimeUp = 1;
+        if (MoveTimerHidden == 0 && ply <= 2 && MoveTimerCallBack && WorkerIndex() == 0) MoveTimerCallBack(1);
+        if (ply >= 2 && !s.TimeUp && StopRequested()) s.TimeUp = 1;
         if (s.TimeUp) break;
         if (ply == 1 && s.BestRootPosition != 0 && TimeLimitPassed()) break;
         if (BestMoveHidden == 0 && ply == 1 && s.BestRootPosition != 0 && m.SearchStatus != ssSkipped &&
@@ -163,7 +493,7 @@ void SearchMovesOfPly() {
 }
 
 void ExpandSearchMove(TSearchMove& m) {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     const int ply = s.Ply;
     TPlyFrame& f = s.Frame();
     if (DebugEnabled) {
@@ -198,32 +528,60 @@ bool IsMobileRank(int rank) { return rank >= 1 && rank <= 10; }
 
 }  // namespace
 
+void RefreshRootBound() {
+    TSearchState& s = Ctx().SearchState;
+    const int64_t bound = TaskBound(s.Frames[1].Position);
+    if (bound > s.RootBound) s.RootBound = bound;
+}
+
+void NoteRootImprovement(int32_t final) {
+    TRootResult& r = *RunningTask;
+    if (r.Overflow) return;
+    const int i = Split.RecordsUsed.fetch_add(1, std::memory_order_relaxed);
+    if (i >= MaxRootRecords) {
+        r.Overflow = true;
+        return;
+    }
+    const TSearchState& s = Ctx().SearchState;
+    TRootRecord& record = Split.Records[i];
+    record.Final = final;
+    record.Next = -1;
+    record.Positions = s.PositionsSearched;
+    record.DeepestPly = s.DeepestPly;
+    record.Counters = s.Counters;
+    record.Line = s.Frames[1].ChildLine;
+    if (r.Tail < 0) r.Head = i;
+    else Split.Records[r.Tail].Next = i;
+    r.Tail = i;
+}
+
 void SetKnowledgeRefresh(bool on) { KnowledgeRefresh = on; }
 
-void SetSearchTiming(TSearchClock clock, TSearchPause pause) {
+void SetSearchTiming(TSearchClock clock, TSearchPause pause, bool sideBySide) {
     Clock = clock ? clock : RealClock;
     Pause = pause ? pause : RealPause;
+    ClockSharedBySplit = clock == nullptr || sideBySide;
 }
 
 std::chrono::steady_clock::time_point SearchNow() { return Clock(); }
 
-int64_t SearchElapsedMilliseconds() { return MillisecondsSince(SearchState.SearchStartTime); }
+int64_t SearchElapsedMilliseconds() { return MillisecondsSince(Ctx().SearchState.SearchStartTime); }
 
 void MakeSearchMove(const TSearchMove& m) {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     TPlyFrame& f = s.Frame();
     const int side = f.Side, other = f.OtherSide;
 
     // Step 1. Keep what taking the move back restores.
-    f.SavedBoard = AIBoard;
-    f.SavedCounts = AIRemainingPieces;
+    f.SavedBoard = Ctx().AIBoard;
+    f.SavedCounts = Ctx().AIRemainingPieces;
 
     // Step 2. Guesses the ply-2 analysis made survive only for the piece that moves.
     if (s.Ply == 2) {
         for (int y = 1; y <= AIBoardRows; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                TBoardSquare& sq = AIBoard.at(x, y);
-                if (sq.Occupant != sdOpponent || sq.Status != ksOneMove || sq.GuessMove != AIMoveNumber ||
+                TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+                if (sq.Occupant != sdOpponent || sq.Status != ksOneMove || sq.GuessMove != Ctx().AIMoveNumber ||
                     sq.PieceId == m.MoverId)
                     continue;
                 const TBoardSquare& before = s.Frames[2].Ply2Board.at(x, y);
@@ -255,8 +613,8 @@ void MakeSearchMove(const TSearchMove& m) {
     }
 
     // Step 5. The to-square.
-    TBoardSquare& from = AIBoard.at(m.FromX, m.FromY);
-    TBoardSquare& to = AIBoard.at(m.ToX, m.ToY);
+    TBoardSquare& from = Ctx().AIBoard.at(m.FromX, m.FromY);
+    TBoardSquare& to = Ctx().AIBoard.at(m.ToX, m.ToY);
     switch (m.PredictedResult) {
     case arVacant:
     case arWin: {
@@ -265,7 +623,7 @@ void MakeSearchMove(const TSearchMove& m) {
         to.PieceId = m.MoverId;
         to.Rank = m.MoverTrueRank;
         to.MoveCount = m.MoverMoveCount + 1;
-        to.LastMove = AIMoveNumber;
+        to.LastMove = Ctx().AIMoveNumber;
         if (side == sdAI) {
             to.BelievedRank = to.Rank;
             if (win || m.MoveKind != 0) to.Status = ksKnown;
@@ -294,7 +652,7 @@ void MakeSearchMove(const TSearchMove& m) {
     ClearForSearch(from);
 
     // Step 7. The move's record in the history, read by the rules and passes below this ply.
-    TMoveRecord& record = AIMoveHistory[AIMoveNumber];
+    TMoveRecord& record = Ctx().AIMoveHistory[Ctx().AIMoveNumber];
     record.MoverSide = static_cast<uint8_t>(side);
     record.OtherSide = static_cast<uint8_t>(other);
     record.Outcome = m.PredictedResult;
@@ -307,14 +665,14 @@ void MakeSearchMove(const TSearchMove& m) {
 }
 
 void UnmakeSearchMove() {
-    TPlyFrame& f = SearchState.Frame();
-    AIBoard = f.SavedBoard;
-    AIRemainingPieces = f.SavedCounts;
-    std::memset(&AIMoveHistory[AIMoveNumber], 0, sizeof(TMoveRecord));
+    TPlyFrame& f = Ctx().SearchState.Frame();
+    Ctx().AIBoard = f.SavedBoard;
+    Ctx().AIRemainingPieces = f.SavedCounts;
+    std::memset(&Ctx().AIMoveHistory[Ctx().AIMoveNumber], 0, sizeof(TMoveRecord));
 }
 
 void SearchPly(int side, TSearchLine& parentLine) {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
 
     // Step 1-2. Open the ply.
     BeginPly(side, parentLine);
@@ -324,7 +682,7 @@ void SearchPly(int side, TSearchLine& parentLine) {
     // Step 3. The route and threat analysis of the position while two more plies follow.
     if (f.NotLastPly) {
         const auto started = SearchNow();
-        if (s.Ply == 2) f.Ply2Board = AIBoard;
+        if (s.Ply == 2) f.Ply2Board = Ctx().AIBoard;
         if (f.AnalysisPly) SearchPasses::CalcThreatsAndProtection(s.Ply, side);
         s.RouteMilliseconds += static_cast<int32_t>(MillisecondsSince(started));
     }
@@ -361,10 +719,10 @@ void SearchPly(int side, TSearchLine& parentLine) {
 }
 
 void GetAIMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY) {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
 
     // Step 1. The history must hold the deepest line (and a move number below 1 holds nothing).
-    if (AIMoveNumber + 7 >= MaxMoves || AIMoveNumber < 1) {
+    if (Ctx().AIMoveNumber + 7 >= MaxMoves || Ctx().AIMoveNumber < 1) {
         AINoMove = 1;
         AIAcceptsDraw = 0;
         SearchPasses::FinishSearch();
@@ -382,9 +740,9 @@ void GetAIMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY) {
     if (DebugEnabled) SearchPasses::WriteDebugData();
 
     // Step 5. Ply p works with move number n + p - 1.
-    --AIMoveNumber;
+    --Ctx().AIMoveNumber;
     SearchPly(sdAI, s.RootLine);
-    ++AIMoveNumber;
+    ++Ctx().AIMoveNumber;
 
     // Step 6-7.
     if (DebugEnabled) SearchPasses::DumpSearchTotals();
@@ -406,10 +764,10 @@ void GetAIMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY) {
 
     // Step 9. A move that reveals the mover makes the opponent's picture of it exact.
     if (best.ElevateGuessMark == 1) {
-        TBoardSquare& sq = AIBoard.at(best.FromX, best.FromY);
+        TBoardSquare& sq = Ctx().AIBoard.at(best.FromX, best.FromY);
         sq.BelievedRank = sq.Rank;
         sq.Status = ksExact;
-        sq.GuessMove = AIMoveNumber;
+        sq.GuessMove = Ctx().AIMoveNumber;
         if (DebugEnabled) ShowMessage("Elevate guess on mover");
     }
 
@@ -418,7 +776,7 @@ void GetAIMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY) {
     SearchPasses::CheckNoAttackAfterAIMove(best.FromX, best.FromY, best.ToX, best.ToY);
 
     // Step 12. Draw acceptance.
-    AIAcceptsDraw = (AIGameMode == gmClassic || AIGameMode == gmEnhanced) && AIMoveNumber >= 100 &&
+    AIAcceptsDraw = (AIGameMode == gmClassic || AIGameMode == gmEnhanced) && Ctx().AIMoveNumber >= 100 &&
                             s.FlagThreatFound == 0 && SideAheadLevel(sdAI) == 0 && s.BestRatings[1] < 50
                         ? 1
                         : 0;

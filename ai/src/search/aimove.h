@@ -6,8 +6,10 @@
 
 #include "searchstate.h"
 
-// GetAIMove runs the whole search on the caller's thread. It sets AINoMove and AIAcceptsDraw and
-// writes the four squares only when there is a move.
+// GetAIMove runs the search for the caller: ply 1 on the caller's thread, the top-level moves shared
+// with the worker threads (levels 2 and 3, more than one thread, no debug listing), the answer the same
+// at any thread count. It sets AINoMove and AIAcceptsDraw and writes the four squares only when there
+// is a move; the host's callbacks are called from the caller's thread only.
 void GetAIMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY);
 
 // SearchPly searches one ply for side (1 computer, 2 opponent) and leaves its best line in parentLine.
@@ -18,10 +20,12 @@ void MakeSearchMove(const TSearchMove& m);
 void UnmakeSearchMove();
 
 // The search's clock and pause. Tests may replace them (nullptr restores the real ones) so that the
-// time limit and the minimum time of the strongest level can be checked without waiting.
+// time limit and the minimum time of the strongest level can be checked without waiting. With a clock
+// of their own the search runs on the calling thread alone, unless sideBySide says the clock may be
+// read while the workers search (only the calling thread reads it).
 using TSearchClock = std::chrono::steady_clock::time_point (*)();
 using TSearchPause = void (*)(int milliseconds);
-void SetSearchTiming(TSearchClock clock, TSearchPause pause);
+void SetSearchTiming(TSearchClock clock, TSearchPause pause, bool sideBySide = false);
 // SetKnowledgeRefresh switches the refresh of the picture of the opponent before each search on or off
 // (on by default); tests that set the census by hand switch it off.
 void SetKnowledgeRefresh(bool on);

@@ -7,11 +7,12 @@
 #include "movecalc.h"
 #include "positioninfo.h"
 #include "searchpasses.h"
+#include "searchcontext.h"
 
 namespace {
 
 // The line under judgement; kept out of the stack like the rest of the search's tables.
-TSearchLine CandidateLine;
+thread_local TSearchLine CandidateLine;
 
 bool PredictsCapture(const TSearchMove& m) {
     return m.PredictedResult == arWin || m.PredictedResult == arDraw || m.PredictedResult == arUseful;
@@ -20,13 +21,13 @@ bool PredictsCapture(const TSearchMove& m) {
 }  // namespace
 
 bool LineHasFlagCaptureReply(const TSearchLine& line) {
-    for (int k = 2; k <= SearchState.MaxPly; k += 2)
+    for (int k = 2; k <= Ctx().SearchState.MaxPly; k += 2)
         if (line[k].FlagCaptureMark) return true;
     return false;
 }
 
 bool FindEarlierMoveOfPiece(int pieceId, TSearchMove& found) {
-    const TSearchState& s = SearchState;
+    const TSearchState& s = Ctx().SearchState;
     for (int k = s.Ply - 1; k >= 1; --k)
         if (s.CurrentLine[k].MoverId == pieceId) {
             found = s.CurrentLine[k];
@@ -37,7 +38,7 @@ bool FindEarlierMoveOfPiece(int pieceId, TSearchMove& found) {
 }
 
 bool CompareLineRatings(const TSearchLine& newLine, const TSearchLine& oldLine) {
-    const TSearchState& s = SearchState;
+    const TSearchState& s = Ctx().SearchState;
     if (s.Ply % 2 == 0) return false;
     int64_t newSum = 0, oldSum = 0;
     for (int k = s.Ply; k <= s.MaxPly; ++k) {
@@ -50,7 +51,7 @@ bool CompareLineRatings(const TSearchLine& newLine, const TSearchLine& oldLine) 
 }
 
 int FlawedSequenceCode(const TSearchLine& line) {
-    const TSearchState& s = SearchState;
+    const TSearchState& s = Ctx().SearchState;
     const int p = s.Ply;
     if (p % 2 == 0) return 0;
     const TSearchMove& first = line[p];
@@ -98,8 +99,25 @@ int FlawedSequenceCode(const TSearchLine& line) {
     return 0;
 }
 
+bool RootMoveMayBeFlawed(const TSearchMove& first) {
+    // The conditions of FlawedSequenceCode at ply 1 that read the move alone (code 5 needs a ply above).
+    const bool notLoser = SearchPasses::PieceClass(first.SearchRank) != 3;
+    const bool knownAttacker = first.ToAttackerStatus == ksMatched || first.ToAttackerStatus == ksKnown;
+    if (notLoser && (first.PredictedResult == arVacant || first.PredictedResult == arLose) && first.ToThreat == 2 &&
+        knownAttacker)
+        return true;   // 1
+    if (3 <= Ctx().SearchState.MaxPly && notLoser && first.FromThreat != 2 && first.PredictedResult == arWin)
+        return true;   // 2
+    if (first.PredictedResult == arLose) return true;   // 3
+    if (first.FromThreat != 2 && first.PredictedResult == arVacant && first.ToThreat == 2) return true;   // 4
+    if (RangeAttacksOff == 0 && first.SearchRank == rkScout &&
+        IsMultiSquareMove(first.FromX, first.FromY, first.ToX, first.ToY))
+        return true;   // 6
+    return false;
+}
+
 void UpdateBestMove(TSearchMove& m) {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     TPlyFrame& frame = s.Frame();
     const int ply = s.Ply;
 
@@ -129,15 +147,16 @@ void UpdateBestMove(TSearchMove& m) {
     s.BestRatings[ply] = m.Final();
     frame.BestIsFlawed = flawed ? 1 : 0;
     *frame.ParentLine = CandidateLine;
+    if (ply == 2 && s.RootTask) RefreshRootBound();
     if (!flawed && ply >= 2 && ply <= s.MaxPly - 1 &&
-        static_cast<int64_t>(s.BestRatings[ply - 1]) >=
-            static_cast<int64_t>(s.CurrentLine[ply - 1].Net()) - m.Final()) {
+        s.ParentBound(ply) >= static_cast<int64_t>(s.CurrentLine[ply - 1].Net()) - m.Final()) {
         frame.CutOff = 1;
         if (DebugEnabled) {
             ++s.Counters.Prunes[ply];
             ++s.Counters.TotalPrunes;
         }
     }
+    if (ply == 2 && s.RootTask) NoteRootImprovement(m.Final());
     if (ply == 1) {
         s.BestRootMove = m;
         s.BestRootPosition = m.SortPosition;

@@ -10,6 +10,13 @@
 void UpdateBestMove(TSearchMove& m);
 // FlawedSequenceCode gives 0 for a sound line, else the code 1..6 of the losing pattern it shows.
 int FlawedSequenceCode(const TSearchLine& line);
+// RootMoveMayBeFlawed: some line under the top-level move m could give it a flawed-sequence code; false
+// when every line is sound, whatever the replies.
+bool RootMoveMayBeFlawed(const TSearchMove& m);
+// RefreshRootBound raises a top-level task's RootBound to what the merged and finished top-level moves
+// now allow, and NoteRootImprovement is told of each ply-2 move the task accepts (aimove.cpp).
+void RefreshRootBound();
+void NoteRootImprovement(int32_t final);
 // CompareLineRatings: at a computer ply, whether newLine wins the tie-break against oldLine.
 bool CompareLineRatings(const TSearchLine& newLine, const TSearchLine& oldLine);
 // LineHasFlagCaptureReply: some opponent ply of the line takes the computer's flag.

@@ -8,6 +8,7 @@
 #include "threatcolumns.h"
 #include "threats.h"
 #include "trapped.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ constexpr TCodeFamily CodeFamilies[4] = {{"CONVERTED MOVE CODE ", "CONVERTED MOV
 // CodeCount: the count of one code at ply 1..7, or its total for ply 0.
 int32_t CodeCount(int family, int code, int ply) {
     const TMoveCodeCounters& moves = MoveCodeCounters();
-    const TSearchCounters& c = SearchState.Counters;
+    const TSearchCounters& c = Ctx().SearchState.Counters;
     switch (family) {
     case dcConverted: return ply == 0 ? moves.TotalConverted[code] : moves.Converted[ply][code];
     case dcFlawedMove: return ply == 0 ? moves.TotalFlawed[code] : moves.Flawed[ply][code];
@@ -146,13 +147,13 @@ char StatusLetter(int status) {
 }
 
 void OpenDebugFile() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     std::memset(&s.Counters, 0, sizeof s.Counters);
     std::memset(&s.RootLine, 0, sizeof s.RootLine);
     std::memset(MobileRoutesOfPly, 0, sizeof MobileRoutesOfPly);
     TotalMobileRoutes = 0;
-    std::memset(RouteSquaresOfPly, 0, sizeof RouteSquaresOfPly);
-    TotalRouteSquares = 0;
+    std::memset(Ctx().RouteSquaresOfPly, 0, sizeof Ctx().RouteSquaresOfPly);
+    Ctx().TotalRouteSquares = 0;
     ResetMoveCodeCounters();
     ResetRouteColumnCounters();
     CloseDebugFile();
@@ -167,7 +168,7 @@ void CloseDebugFile() {
 }
 
 void CountMobileRoute() {
-    const int ply = SearchState.Ply;
+    const int ply = Ctx().SearchState.Ply;
     if (ply < 1 || ply > MaxSearchPlies) return;
     ++MobileRoutesOfPly[ply];
     ++TotalMobileRoutes;
@@ -179,7 +180,7 @@ int32_t MobileRoutes(int ply) {
 }
 
 void WriteCodeLine(TDebugCodeFamily family, int code, int fromX, int fromY, int toX, int toY) {
-    const int ply = SearchState.Ply;
+    const int ply = Ctx().SearchState.Ply;
     if (!DebugFile || ply > DebugLastPly) return;
     std::string line = CodeFamilies[family].LineLabel + CodeText(family, code) + " AT PLY " + FormatInt(ply, 2);
     if (family != dcFlawedSequence)
@@ -189,7 +190,7 @@ void WriteCodeLine(TDebugCodeFamily family, int code, int fromX, int fromY, int 
 }
 
 void DumpSortedMoves() {
-    const TSearchState& s = SearchState;
+    const TSearchState& s = Ctx().SearchState;
     const int ply = s.Ply;
     if (!DebugFile || ply < 1 || ply > DebugLastPly) return;
     WriteDebugLine("");
@@ -210,7 +211,7 @@ void DumpSortedMoves() {
 }
 
 void DumpMoveSequence(const TSearchLine& line) {
-    const int maxPly = IntMin(SearchState.MaxPly, MaxSearchPlies);
+    const int maxPly = IntMin(Ctx().SearchState.MaxPly, MaxSearchPlies);
     int n = 0;
     for (int k = 1; k <= maxPly; ++k)
         if (line[k].SearchRank != 0) n = k;
@@ -230,7 +231,7 @@ void DumpMoveSequence(const TSearchLine& line) {
 }
 
 void DumpBestSequence(const TSearchLine& childLine) {
-    const TSearchState& s = SearchState;
+    const TSearchState& s = Ctx().SearchState;
     const int ply = s.Ply;
     if (!DebugFile || ply < 1 || ply > MaxSearchPlies) return;
     std::string heading = "PLY " + FormatInt(ply, 2) + " BEST SEQUENCE FOR MOVE ";
@@ -250,13 +251,13 @@ void DumpBestSequence(const TSearchLine& childLine) {
 int32_t SumSortCounter(int reason) {
     if (reason < 0 || reason >= SortHighReasonCount) return 0;
     int32_t sum = 0;
-    for (int p = 1; p <= IntMin(SearchState.MaxPly, MaxSearchPlies); ++p)
-        sum += SearchState.Counters.SortHigh[p][reason];
+    for (int p = 1; p <= IntMin(Ctx().SearchState.MaxPly, MaxSearchPlies); ++p)
+        sum += Ctx().SearchState.Counters.SortHigh[p][reason];
     return sum;
 }
 
 void DumpSearchTotals() {
-    const TSearchState& s = SearchState;
+    const TSearchState& s = Ctx().SearchState;
     const TSearchCounters& c = s.Counters;
     if (!DebugFile) return;
     const int maxPly = IntMin(s.MaxPly, MaxSearchPlies);
@@ -273,9 +274,9 @@ void DumpSearchTotals() {
         int32_t (*Count)(int ply);
     };
     const TAveraged averaged[3] = {
-        {"PROCESSED MOVES FOR PLY:  ", [](int p) { return SearchState.Counters.Processed[p]; }},
+        {"PROCESSED MOVES FOR PLY:  ", [](int p) { return Ctx().SearchState.Counters.Processed[p]; }},
         {"MOBILE ROUTES FOR PLY:    ", [](int p) { return MobileRoutes(p); }},
-        {"RECURSED MOVES FOR PLY:   ", [](int p) { return SearchState.Counters.Recursed[p]; }}};
+        {"RECURSED MOVES FOR PLY:   ", [](int p) { return Ctx().SearchState.Counters.Recursed[p]; }}};
     for (const TAveraged& a : averaged) {
         for (int p = 1; p <= maxPly; ++p) {
             const int32_t count = a.Count(p);
@@ -291,7 +292,7 @@ void DumpSearchTotals() {
         const char* Label;
         const int32_t* Counts;
     } plain[5] = {{"ROUTE SEAR FROM FOR PLY   ", c.RouteSearches},
-                  {"ROUTE EVAL FROM FOR PLY   ", RouteSquaresOfPly},
+                  {"ROUTE EVAL FROM FOR PLY   ", Ctx().RouteSquaresOfPly},
                   {"ROUTE SEAR TO FOR PLY     ", to.RoutesOfPly},
                   {"ROUTE EVAL TO FOR PLY     ", to.SquaresOfPly},
                   {"PRUNES FOR PLY:           ", c.Prunes}};
@@ -322,10 +323,10 @@ void DumpSearchTotals() {
     total("GRAND TOTAL MOBILE ROUTES      ", MobileRoutes(0));
     total("GRAND TOTAL RECURSED MOVES     ", c.TotalRecursed);
     total("GRAND TOTAL ROUTE SEAR FROM    ", c.TotalRouteSearches);
-    total("GRAND TOTAL ROUTE EVAL FROM    ", TotalRouteSquares);
+    total("GRAND TOTAL ROUTE EVAL FROM    ", Ctx().TotalRouteSquares);
     if (c.TotalRouteSearches > 0)
         WriteDebugLine("ROUTE EVAL FROM PER SEARCH   " +
-                       FormatReal(static_cast<double>(TotalRouteSquares) / c.TotalRouteSearches, 12, 2));
+                       FormatReal(static_cast<double>(Ctx().TotalRouteSquares) / c.TotalRouteSearches, 12, 2));
     total("GRAND TOTAL ROUTE SEAR TO      ", to.RoutesTotal);
     total("GRAND TOTAL ROUTE EVAL TO      ", to.SquaresTotal);
     if (to.RoutesTotal > 0)

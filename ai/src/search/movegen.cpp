@@ -11,6 +11,7 @@
 #include "rules.h"
 #include "searchpasses.h"
 #include "twosquares.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -26,19 +27,19 @@ bool OnPlayArea(int x, int y) { return x >= 1 && y >= 1 && x <= AIBoardColumns &
 // Usable: a special move may end on an empty square or on the other side's piece.
 bool Usable(int x, int y, int otherSide) {
     if (!OnPlayArea(x, y)) return false;
-    const uint8_t occupant = AIBoard.at(x, y).Occupant;
+    const uint8_t occupant = Ctx().AIBoard.at(x, y).Occupant;
     return occupant == sdEmpty || occupant == otherSide;
 }
 
 // ScoutGuess: at ply 2 an unknown opponent piece that could be a Nine on a clear line to the
 // computer's flag, or to its Spy while only one enemy Marshal is left, is searched as a Nine.
 bool ScoutGuess(int x, int y, const TBoardSquare& sq) {
-    const TSearchState& s = SearchState;
+    const TSearchState& s = Ctx().SearchState;
     if (s.Ply != 2 || RangeAttacksOff != 0) return false;
     if (sq.Status == ksMatched || sq.Status == ksKnown || sq.PossibleRanks[rkScout - 1] == 0) return false;
     if (!OpponentSetupRowSet[y]) return false;
     if (AIFlagSquare.X != 0 && IsMultiSquareMove(x, y, AIFlagSquare.X, AIFlagSquare.Y)) return true;
-    if (AIRemainingPieces.of(rkSpy, sdAI) == 0 || AIRemainingPieces.of(rkMarshal, sdOpponent) != 1) return false;
+    if (Ctx().AIRemainingPieces.of(rkSpy, sdAI) == 0 || Ctx().AIRemainingPieces.of(rkMarshal, sdOpponent) != 1) return false;
     const int spyX = FindRankColumn(rkSpy);
     const int spyY = FindRankRow(rkSpy);
     if (spyX == 0 || !IsMultiSquareMove(x, y, spyX, spyY)) return false;
@@ -47,9 +48,9 @@ bool ScoutGuess(int x, int y, const TBoardSquare& sq) {
 }
 
 void GenerateSquareMoves(int x, int y, int rank, int believed) {
-    const TPlyFrame& f = SearchState.Frame();
+    const TPlyFrame& f = Ctx().SearchState.Frame();
     const int other = f.OtherSide;
-    const TBoardSquare& sq = AIBoard.at(x, y);
+    const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
     const bool mayMoveSpecially = f.Side == sdAI || sq.Status >= ksOneMove;
 
     // Step 1. Special moves, which reveal the mover.
@@ -62,7 +63,7 @@ void GenerateSquareMoves(int x, int y, int rank, int believed) {
             for (int d = 0; d < 4; ++d) {
                 const int mx = x + StepX[d], my = y + StepY[d];
                 if (!OnPlayArea(mx, my)) continue;
-                const uint8_t middle = AIBoard.at(mx, my).Occupant;
+                const uint8_t middle = Ctx().AIBoard.at(mx, my).Occupant;
                 if ((middle == sdAI || middle == sdOpponent) && Usable(x + 2 * StepX[d], y + 2 * StepY[d], other))
                     AddMove(x, y, x + 2 * StepX[d], y + 2 * StepY[d], 1, rank, believed);
             }
@@ -77,7 +78,7 @@ void GenerateSquareMoves(int x, int y, int rank, int believed) {
     if (PowerSquaresSetting != 2 && IsPowerSquare(x, y)) {
         for (int c = 1; c <= AIBoardColumns; ++c) {
             if (c == x || !AIPowerColumns[c]) continue;
-            const uint8_t occupant = AIBoard.at(c, y).Occupant;
+            const uint8_t occupant = Ctx().AIBoard.at(c, y).Occupant;
             if (occupant == sdEmpty || (occupant == other && PowerSquaresSetting == 0))
                 AddMove(x, y, c, y, 0, rank, believed);
         }
@@ -87,7 +88,7 @@ void GenerateSquareMoves(int x, int y, int rank, int believed) {
     for (int d = 0; d < 4; ++d) {
         int tx = x + StepX[d], ty = y + StepY[d];
         if (!OnPlayArea(tx, ty)) continue;
-        const uint8_t occupant = AIBoard.at(tx, ty).Occupant;
+        const uint8_t occupant = Ctx().AIBoard.at(tx, ty).Occupant;
         if (occupant != sdEmpty && occupant != other) continue;
         AddMove(x, y, tx, ty, 0, rank, believed);
         if (occupant != sdEmpty || rank != rkScout) continue;
@@ -95,7 +96,7 @@ void GenerateSquareMoves(int x, int y, int rank, int believed) {
             tx += StepX[d];
             ty += StepY[d];
             if (!OnPlayArea(tx, ty)) break;
-            const uint8_t next = AIBoard.at(tx, ty).Occupant;
+            const uint8_t next = Ctx().AIBoard.at(tx, ty).Occupant;
             if (next == sdEmpty) {
                 AddMove(x, y, tx, ty, 1, rank, believed);
                 continue;
@@ -116,7 +117,7 @@ struct TFromPart {
     uint8_t FromUUScan[2], FromUUScanExtra[2];
     int32_t FromUUScanValue, FromUUScanExtraValue;
 };
-TFromPart FromPart;
+thread_local TFromPart FromPart;
 
 // The other side's summary around each square as the ply's position stands, made when first asked
 // while GenerateMoves runs. A move's to-square summary of the other side is the same once the mover
@@ -126,25 +127,25 @@ struct TOtherSummaries {
     bool Known[12][12];
     uint8_t Summary[12][12][28];
 };
-TOtherSummaries OtherSummaries;
+thread_local TOtherSummaries OtherSummaries;
 
 // The Two Squares window of the ply's position, counted once while GenerateMoves runs.
 struct TListingWindow {
     bool Active;
     TTwoSquaresWindow Window;
 };
-TListingWindow ListingWindow;
+thread_local TListingWindow ListingWindow;
 
 bool MoverLeavesAJump(int fromX, int fromY, int toX, int toY, int otherSide) {
     if (JumpMovesOff != 0 || std::abs(fromX - toX) + std::abs(fromY - toY) != 1) return false;
     const int bx = 2 * fromX - toX, by = 2 * fromY - toY;
-    return TBoard::InArray(bx, by) && AIBoard.at(bx, by).Occupant == otherSide;
+    return TBoard::InArray(bx, by) && Ctx().AIBoard.at(bx, by).Occupant == otherSide;
 }
 
 }  // namespace
 
 void InitSearch() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     s.SearchStartTime = SearchNow();
     AINoMove = 0;
     AIAcceptsDraw = 0;
@@ -163,20 +164,21 @@ void InitSearch() {
     // Levels outside 1..3 are refused where they enter; should one get here, search as the strongest.
     s.MaxPly = SkillLevel == 1 ? 3 : SkillLevel == 2 ? 5 : 7;
     s.FullWidthPlies = 2;
-    CriticalThreat = 0;
+    Ctx().CriticalThreat = 0;
     s.FlagThreatFound = 0;
     s.TimeUp = 0;
-    std::memset(CriticalThreatMarks, 0, sizeof CriticalThreatMarks);
+    s.RootTask = 0;
+    std::memset(Ctx().CriticalThreatMarks, 0, sizeof Ctx().CriticalThreatMarks);
     s.PositionsSearched = 0;
     s.DeepestPly = 0;
     std::memset(&s.Counters, 0, sizeof s.Counters);
 }
 
 void BeginPly(int side, TSearchLine& parentLine) {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     assert(s.Ply < MaxSearchPlies);
     ++s.Ply;
-    ++AIMoveNumber;
+    ++Ctx().AIMoveNumber;
     if (s.Ply > s.DeepestPly) s.DeepestPly = s.Ply;
     TPlyFrame& f = s.Frame();
     f.Side = static_cast<uint8_t>(side);
@@ -193,30 +195,30 @@ void BeginPly(int side, TSearchLine& parentLine) {
 }
 
 void EndPly() {
-    --SearchState.Ply;
-    --AIMoveNumber;
+    --Ctx().SearchState.Ply;
+    --Ctx().AIMoveNumber;
 }
 
 void CountMovedByLane() {
-    std::memset(LaneMovedCounts, 0, sizeof LaneMovedCounts);
+    std::memset(Ctx().LaneMovedCounts, 0, sizeof Ctx().LaneMovedCounts);
     if (AIGameMode != gmClassic) return;
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& sq = AIBoard.at(x, y);
-            if (sq.Occupant == sdAI && sq.MoveCount != 0 && IsLaneSquare(x, y)) ++LaneMovedCounts[LaneNumber(x, y)];
+            const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+            if (sq.Occupant == sdAI && sq.MoveCount != 0 && IsLaneSquare(x, y)) ++Ctx().LaneMovedCounts[LaneNumber(x, y)];
         }
 }
 
 void GenerateMoves() {
-    const int side = SearchState.Frame().Side;
+    const int side = Ctx().SearchState.Frame().Side;
     OtherSummaries.Active = true;
     std::memset(OtherSummaries.Known, 0, sizeof OtherSummaries.Known);
     ListingWindow.Active = true;
-    ListingWindow.Window = TwoSquaresWindow(AIMoveHistory, AIMoveNumber, TwoSquaresSetting);
+    ListingWindow.Window = TwoSquaresWindow(Ctx().AIMoveHistory, Ctx().AIMoveNumber, TwoSquaresSetting);
     BeginCandidateChecks();
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& sq = AIBoard.at(x, y);
+            const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
             if (sq.Occupant != side) continue;
             int rank, believed;
             if (side == sdAI) {
@@ -238,7 +240,7 @@ void GenerateMoves() {
 }
 
 void AddMove(int fromX, int fromY, int toX, int toY, int kind, int rank, int believed) {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     const TPlyFrame& f = s.Frame();
     const int ply = s.Ply;
     // Step 1. A full list drops the move.
@@ -253,8 +255,8 @@ void AddMove(int fromX, int fromY, int toX, int toY, int kind, int rank, int bel
         SearchPasses::LogRuleViolation(2, fromX, fromY, toX, toY);
         return;
     }
-    TBoardSquare& from = AIBoard.at(fromX, fromY);
-    const TBoardSquare& to = AIBoard.at(toX, toY);
+    TBoardSquare& from = Ctx().AIBoard.at(fromX, fromY);
+    const TBoardSquare& to = Ctx().AIBoard.at(toX, toY);
     // Step 3. An opponent piece known only by a guess has not shown it can move at all.
     if (f.Side == sdOpponent && from.MoveCount == 0 && from.Status >= ksSpeculative && from.Status <= ksExact &&
         to.Occupant == sdEmpty)
@@ -354,7 +356,7 @@ void AddMove(int fromX, int fromY, int toX, int toY, int kind, int rank, int bel
 }
 
 void AppendPassCandidate() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     if (s.MoveCounts[s.Ply] >= MaxPlyMoves) return;
     const int n = ++s.MoveCounts[s.Ply];
     s.SortedMoves[s.Ply][n] = static_cast<uint8_t>(n);
@@ -362,17 +364,17 @@ void AppendPassCandidate() {
 }
 
 void CheckSoleMover() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     const int count = s.MoveCounts[s.Ply];
     for (int m = 2; m <= count; ++m)
         if (s.ListMove(m).MoverId != s.ListMove(1).MoverId) return;
     const int r = count > 0 ? s.ListMove(1).SearchRank : 0;
-    if (SideTotals[sdOpponent].StrongestMobile <= r || (r == rkMarshal && AIRemainingPieces.of(rkSpy, sdOpponent) != 0))
+    if (SideTotals[sdOpponent].StrongestMobile <= r || (r == rkMarshal && Ctx().AIRemainingPieces.of(rkSpy, sdOpponent) != 0))
         s.SoleMoverThreatened = 1;
 }
 
 void ValueSoleMover() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     const int count = s.MoveCounts[s.Ply];
     int mover = -1;
     for (int m = 1; m <= count; ++m) {
@@ -388,7 +390,7 @@ void ValueSoleMover() {
 }
 
 bool PieceAtLineStart(int fromX, int fromY, int moverId) {
-    const TSearchState& s = SearchState;
+    const TSearchState& s = Ctx().SearchState;
     if (s.Ply <= 2) return true;
     for (int k = 1; k < s.Ply; ++k)
         if (s.CurrentLine[k].MoverId == moverId)

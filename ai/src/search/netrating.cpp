@@ -6,6 +6,7 @@
 #include "rules.h"
 #include "searchpasses.h"
 #include "searchstate.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct TSortWork {
     uint8_t Order[MaxPlyMoves + 1];
     int32_t Keys[MaxPlyMoves + 1];
 };
-TSortWork SortWork;
+thread_local TSortWork SortWork;
 
 void SwapPositions(int a, int b) {
     TSortWork& w = SortWork;
@@ -77,7 +78,7 @@ int32_t NetRating(int32_t columnSum, int ply) {
 }
 
 void CalcNetRating() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     for (int m = 1; m <= s.MoveCounts[s.Ply]; ++m) {
         TSearchMove& move = s.ListMove(m);
         if (move.PassMark) continue;
@@ -90,7 +91,7 @@ void CalcNetRating() {
 }
 
 void RemoveSearchMove(int index) {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     const int count = s.MoveCounts[s.Ply];
     for (int m = index; m < count; ++m) s.MoveLists[s.Ply][m] = s.MoveLists[s.Ply][m + 1];
     std::memset(&s.MoveLists[s.Ply][count], 0, sizeof(TSearchMove));
@@ -98,7 +99,7 @@ void RemoveSearchMove(int index) {
 }
 
 void RemoveRuleViolations() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     BeginCandidateChecks();
     int i = 1;
     while (i <= s.MoveCounts[s.Ply] && s.MoveCounts[s.Ply] > 1) {
@@ -126,7 +127,7 @@ void RemoveRuleViolations() {
 }
 
 void MarkPreferredMoves() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     int bestAll = 0, bestCandidate = 0;
     int32_t bestAllNet = NoBestRating, bestCandidateNet = NoBestRating;
     for (int m = 1; m <= s.MoveCounts[s.Ply]; ++m) {
@@ -158,7 +159,7 @@ void MarkPreferredMoves() {
 }
 
 void ClassifySearchMoves() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     const int ply = s.Ply;
     const bool lastPly = ply >= s.MaxPly;
     for (int m = 1; m <= s.MoveCounts[ply]; ++m) {
@@ -213,7 +214,7 @@ void ClassifySearchMoves() {
 
 void SortSearchMoves() {
     static constexpr int32_t CategoryBonus[4] = {50000, 5000, 0, -5000};
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     const int count = s.MoveCounts[s.Ply];
     for (int m = 1; m <= count; ++m) {
         TSearchMove& move = s.ListMove(m);
@@ -232,7 +233,7 @@ void SortSearchMoves() {
 }
 
 void SelectMovesToExpand() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     const int ply = s.Ply;
     const bool lastPly = ply >= s.MaxPly;
     const bool computerPly = IsComputerPly();

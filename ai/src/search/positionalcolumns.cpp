@@ -16,6 +16,7 @@
 #include "searchstate.h"
 #include "squarethreats.h"
 #include "threats.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ int HemmedSides(int x, int y, int side, int skipX, int skipY) {
             continue;
         }
         if (IsLake(nx, ny)) continue;
-        const uint8_t occupant = AIBoard.at(nx, ny).Occupant;
+        const uint8_t occupant = Ctx().AIBoard.at(nx, ny).Occupant;
         if (occupant == sdNone || occupant == side) ++count;
     }
     return count;
@@ -58,7 +59,7 @@ bool IsNextToAIFlag(int x, int y) {
 
 // EarlierLineTarget: some earlier move of the line struck the piece.
 bool EarlierLineTarget(int pieceId) {
-    const TSearchState& s = SearchState;
+    const TSearchState& s = Ctx().SearchState;
     for (int k = s.Ply - 1; k >= 1; --k)
         if (s.CurrentLine[k].TargetId == pieceId) return true;
     return false;
@@ -122,7 +123,7 @@ int32_t RevealPenalty(const TSearchMove& m) {
         lower(-RoundHalfEven(static_cast<long double>(m.MoverValue) * MobileTargetRatios[rank][m.TargetBelievedRank]));
     if (IsRevealingSpecialMove(m)) lower(-(m.MoverValue / 3));
     if (m.ElevateGuessMark) lower(-(m.MoverValue / 20));
-    if (unknown && m.SearchRank == rkSpy && AIRemainingPieces.of(rkMarshal, sdOpponent) != 0) lower(-RevealPenalties[10]);
+    if (unknown && m.SearchRank == rkSpy && Ctx().AIRemainingPieces.of(rkMarshal, sdOpponent) != 0) lower(-RevealPenalties[10]);
     if (unknown && (m.MoverClass == 2 || m.MoverClass == 3 || m.MoverClass == 4)) {
         const TOddsTriple& odds = UUWeightedOdds[m.FromY][m.FromX];
         if (odds.Flag >= 10 || odds.Bomb >= 25) lower(-RevealPenalties[rank]);
@@ -134,7 +135,7 @@ int32_t RevealPenalty(const TSearchMove& m) {
 
 // RevisitsLineSquare: the destination is a square an earlier line move of the piece left or reached.
 bool RevisitsLineSquare(const TSearchMove& m) {
-    const TSearchState& s = SearchState;
+    const TSearchState& s = Ctx().SearchState;
     for (int k = s.Ply - 1; k >= 1; --k) {
         const TSearchMove& e = s.CurrentLine[k];
         if (e.MoverId != m.MoverId) continue;
@@ -153,7 +154,7 @@ bool UUColumnSkipped(const TSearchMove& m, int ahead) {
     if (Aggression == 1 && SummaryStrongestRank(m.FromNeighbours[1]) == rkMarshal) return true;
     // A strike into a lane already crowded with the computer's moved pieces.
     if (AIGameMode == gmClassic && m.MoverClass != 1 && m.PredictedResult == arWin && m.TargetBelievedRank == 13 &&
-        IsLaneSquare(m.FromX, m.FromY) && LaneMovedCounts[LaneNumber(m.FromX, m.FromY)] > 2)
+        IsLaneSquare(m.FromX, m.FromY) && Ctx().LaneMovedCounts[LaneNumber(m.FromX, m.FromY)] > 2)
         return true;
     return false;
 }
@@ -170,13 +171,13 @@ int32_t UULoss(const TSearchMove& m, bool extra) {
 }  // namespace
 
 bool OtherSideCanReach(int x, int y, int rank) {
-    const int other = SearchState.Frame().OtherSide;
+    const int other = Ctx().SearchState.Frame().OtherSide;
     if (other != sdAI && other != sdOpponent) return false;
-    const int listed = MobileCounts[other] < MaxListedMobiles ? MobileCounts[other] : MaxListedMobiles;
+    const int listed = Ctx().MobileCounts[other] < MaxListedMobiles ? Ctx().MobileCounts[other] : MaxListedMobiles;
     for (int q = 1; q <= listed; ++q) {
-        const TMobileEntry& e = MobileList[q][other];
+        const TMobileEntry& e = Ctx().MobileList[q][other];
         if (e.X < 1 || e.X > 11 || e.Y < 1 || e.Y > 11) continue;
-        if (ReachMaps[e.Y][e.X][y][x] == rcUnreached || RouteTables[e.Y][e.X][y][x].Distance > 3) continue;
+        if (Ctx().ReachMaps[e.Y][e.X][y][x] == rcUnreached || Ctx().RouteTables[e.Y][e.X][y][x].Distance > 3) continue;
         if (!AttackBeats(e.Rank, rank)) continue;
         if (PieceClass(rank) == 3 && MayMeetStrongerUnknown(e.Rank, other)) continue;
         return true;
@@ -185,7 +186,7 @@ bool OtherSideCanReach(int x, int y, int rank) {
 }
 
 int32_t EarlierRevealSum(int moverId) {
-    const TSearchState& s = SearchState;
+    const TSearchState& s = Ctx().SearchState;
     int32_t sum = 0;
     for (int k = s.Ply - 1; k >= 1; --k)
         if (s.CurrentLine[k].MoverId == moverId) sum += s.CurrentLine[k].Ratings[rcRev];
@@ -193,8 +194,8 @@ int32_t EarlierRevealSum(int moverId) {
 }
 
 void MarkElevateGuessMoves() {
-    TSearchState& s = SearchState;
-    const TMoveRecord& twoBack = HistoryRecord(AIMoveNumber - 2);
+    TSearchState& s = Ctx().SearchState;
+    const TMoveRecord& twoBack = HistoryRecord(Ctx().AIMoveNumber - 2);
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.PassMark || m.PredictedResult != arVacant || m.FromStatus > ksSpeculative ||
@@ -204,14 +205,14 @@ void MarkElevateGuessMoves() {
         bool mark = tm >= 15;
         for (int k = 0; !mark && k < m.ThreatenedTargetCount && k < 36; ++k) mark = m.ThreatTargetSteps[k] == 1;
         // A piece that keeps chasing the same way two moves running shows what it is.
-        if (!mark && AIMoveNumber >= 3 && tm >= 5 && twoBack.MoverId == m.MoverId && twoBack.Ratings[rcTM] >= 5)
+        if (!mark && Ctx().AIMoveNumber >= 3 && tm >= 5 && twoBack.MoverId == m.MoverId && twoBack.Ratings[rcTM] >= 5)
             mark = true;
         if (mark) m.ElevateGuessMark = 1;
     }
 }
 
 void RateColumnFS() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     const int side = s.Frame().Side;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
@@ -225,21 +226,21 @@ void RateColumnFS() {
 }
 
 void RateColumnZug() {
-    TSearchState& s = SearchState;
-    const TMoveRecord& previous = HistoryRecord(AIMoveNumber - 1);
+    TSearchState& s = Ctx().SearchState;
+    const TMoveRecord& previous = HistoryRecord(Ctx().AIMoveNumber - 1);
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.PassMark || m.FromY <= 2 || m.ToX == m.FromX) continue;
-        const TBoardSquare& enemy = AIBoard.at(m.FromX, m.FromY - 2);
+        const TBoardSquare& enemy = Ctx().AIBoard.at(m.FromX, m.FromY - 2);
         if (enemy.Occupant != sdOpponent || !MatchedOrKnownStatuses.Has(enemy.Status)) continue;
         if (previous.MoverId != enemy.PieceId || !AttackBeats(enemy.BelievedRank, m.SearchRank)) continue;
-        if (AIBoard.at(m.FromX, m.FromY - 1).Occupant != sdEmpty) continue;
+        if (Ctx().AIBoard.at(m.FromX, m.FromY - 1).Occupant != sdEmpty) continue;
         m.Ratings[rcZug] = m.MoverValue / 4;
     }
 }
 
 void RateColumnRev() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     int8_t rankSafe[11] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
@@ -250,15 +251,15 @@ void RateColumnRev() {
 }
 
 void RateColumnLPE() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     if (s.SoleMoverThreatened == 0) return;
-    if (AIFlagBombedIn == 0 || AIRemainingPieces.of(rkMiner, sdOpponent) != 0) return;
+    if (AIFlagBombedIn == 0 || Ctx().AIRemainingPieces.of(rkMiner, sdOpponent) != 0) return;
     const int cx = AIBoardColumns / 2, cy = AIBoardRows / 2;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.PassMark || IsAttackerLost(m.ToThreat)) continue;
         const bool matched = SideTotals[sdOpponent].StrongestMobile <= m.SearchRank ||
-                             (m.SearchRank == rkMarshal && AIRemainingPieces.of(rkSpy, sdOpponent) != 0);
+                             (m.SearchRank == rkMarshal && Ctx().AIRemainingPieces.of(rkSpy, sdOpponent) != 0);
         if (!matched) continue;
         int32_t lpe = 0;
         if (AIBarrierCrossings[m.ToX][m.ToY].Valid != 0) {
@@ -276,7 +277,7 @@ void RateColumnLPE() {
 }
 
 void RateColumnAUU() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     const int ahead = SideAheadLevel(sdOpponent);
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
@@ -286,7 +287,7 @@ void RateColumnAUU() {
 }
 
 void RateColumnAGP() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     const int ahead = SideAheadLevel(sdOpponent);
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
@@ -295,7 +296,7 @@ void RateColumnAGP() {
         // The Marshal stepping into the computer's own setup area, unless it may have to meet the
         // opponent's Marshal there.
         if (m.SearchRank == rkMarshal && m.FromStatus != ksKnown && AISetupRowSet[m.ToY] != 0 &&
-            !(Aggression == 1 && SideStatistics.UnknownPieces[rkMarshal][sdOpponent] != 0))
+            !(Aggression == 1 && Ctx().SideStatistics.UnknownPieces[rkMarshal][sdOpponent] != 0))
             continue;
         m.Ratings[rcAGP] = UULoss(m, true);
     }
@@ -303,7 +304,7 @@ void RateColumnAGP() {
 
 void RateOpponentUUColumns() {
     if (BluffDefenseOption != 0) return;
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.PassMark || m.PredictedResult != arWin) continue;
@@ -313,7 +314,7 @@ void RateOpponentUUColumns() {
 }
 
 void RateColumnCA() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.PassMark || !IsRatedResult(m.PredictedResult)) continue;
@@ -342,7 +343,7 @@ void RateColumnCA() {
 
 void RateColumnCD() {
     static constexpr int Columns[11] = {rcTF, rcTB, rcTU, rcTM, rcFP, rcBP, rcAUU, rcAGP, rcCO, rcET, rcRev};
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.PassMark || (m.PredictedResult != arWin && m.PredictedResult != arDraw)) continue;
@@ -357,7 +358,7 @@ void RateColumnCD() {
 }
 
 void RateColumnCO() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         const uint8_t p = m.PredictedResult;
@@ -384,7 +385,7 @@ void RateColumnCO() {
 
 void RateColumnCF() {
     if (AnyCriticalThreat() || AIFlagSquare.X == 0) return;
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.PassMark || m.ToX != AIFlagSquare.X || m.ToY != AIFlagSquare.Y) continue;
@@ -401,7 +402,7 @@ void RateColumnCF() {
 }
 
 void RateColumnTER() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     const int count = s.MoveCounts[s.Ply];
     // What each move gives to the others' sums, read once from the large move records: Gain when it
     // wins a capture of another target, else Base (the loss of a piece it leaves unprotected, or 0).
@@ -410,10 +411,10 @@ void RateColumnTER() {
         bool Wins;
         int32_t Gain, Base;
     };
-    static TShare shares[MaxPlyMoves + 1];
-    static int winners[MaxPlyMoves + 1];
+    thread_local TShare shares[MaxPlyMoves + 1];
+    thread_local int winners[MaxPlyMoves + 1];
     // The Base sums of all the moves and of each piece's moves ([PieceId]; cleared again below).
-    static int64_t baseOfPiece[256];
+    thread_local int64_t baseOfPiece[256];
     int64_t baseOfAll = 0;
     int winnerCount = 0;
     for (int j = 1; j <= count; ++j) {

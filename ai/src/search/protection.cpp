@@ -8,9 +8,8 @@
 #include "movecalc.h"
 #include "positioninfo.h"
 #include "uuattackvalue.h"
+#include "searchcontext.h"
 
-TProtection FlagProtections[3][MaxProtections + 1];
-TProtection BombProtections[3][MaxProtections + 1];
 
 namespace {
 
@@ -41,10 +40,13 @@ struct TProtectionKind {
     uint8_t* InterceptorMax;
 };
 
-const TProtectionKind FlagKind{true, FlagThreats, FlagThreatCounts, FlagProtections, FlagProtectionCounts,
-                               FlagInterceptorMax};
-const TProtectionKind BombKind{false, BombThreats, BombThreatCounts, BombProtections, BombProtectionCounts,
-                               BombInterceptorMax};
+// The kinds of the running thread's context.
+TProtectionKind FlagKind(TSearchContext& c) {
+    return {true, c.FlagThreats, c.FlagThreatCounts, c.FlagProtections, c.FlagProtectionCounts, c.FlagInterceptorMax};
+}
+TProtectionKind BombKind(TSearchContext& c) {
+    return {false, c.BombThreats, c.BombThreatCounts, c.BombProtections, c.BombProtectionCounts, c.BombInterceptorMax};
+}
 
 // TInterceptSearch: the work data of one defender against one threat, by remaining distance 1..15.
 struct TInterceptSearch {
@@ -64,7 +66,7 @@ struct TInterceptSearch {
     uint32_t Walked[12][12];    // [row][column] == Stamp once the square's own step is done
 };
 
-TInterceptSearch S;
+thread_local TInterceptSearch S;
 
 void SetInTime(int r, int x, int y) {
     if (r < 1 || r > 15) return;
@@ -135,14 +137,14 @@ void WalkIntercept(int x, int y, int px, int py) {
 }
 
 void FindInterceptors(const TProtectionKind& k, int def, int att) {
-    const int sideToMove = (AnalysisPly % 2 == 1) ? sdAI : sdOpponent;
+    const int sideToMove = (Ctx().AnalysisPly % 2 == 1) ? sdAI : sdOpponent;
     const int turnOffset = def == sideToMove ? 0 : 1;
     for (int i = 1; i <= k.ThreatCounts[att]; ++i) {
         TThreat& t = k.Threats[att][i];
         if (att == sdOpponent && t.AttackerStatus == ksSpeculative && t.Distance >= 7 && (!k.Flag || t.FlagOdds <= 14))
             continue;
-        for (int m = 1; m <= MobileCounts[def]; ++m) {
-            const TMobileEntry& e = MobileList[m][def];
+        for (int m = 1; m <= Ctx().MobileCounts[def]; ++m) {
+            const TMobileEntry& e = Ctx().MobileList[m][def];
             if (!AttackRemovesDefender(e.Rank, t.AttackerRank)) continue;
             std::memset(S.InTime, 0, sizeof S.InTime);
             std::memset(S.Late, 0, sizeof S.Late);
@@ -153,9 +155,9 @@ void FindInterceptors(const TProtectionKind& k, int def, int att) {
             S.Flag = k.Flag;
             S.Done = false;
             S.Threat = &t;
-            S.Attacker = &RouteTables[t.AttackerY][t.AttackerX];
-            S.Defender = &RouteTables[e.Y][e.X];
-            S.DefenderReach = &ReachMaps[e.Y][e.X];
+            S.Attacker = &Ctx().RouteTables[t.AttackerY][t.AttackerX];
+            S.Defender = &Ctx().RouteTables[e.Y][e.X];
+            S.DefenderReach = &Ctx().ReachMaps[e.Y][e.X];
             if (++S.Stamp == 0) {
                 std::memset(S.Walked, 0, sizeof S.Walked);
                 S.Stamp = 1;
@@ -184,7 +186,7 @@ void DropCoveredThreats(const TProtectionKind& k, int att) {
         TThreat& t = k.Threats[att][i];
         if (t.AttackerStatus == ksKnown || t.StrongerSlackInterceptors < 2) continue;
         t.Handled = 1;
-        TPieceAnalysis& a = PieceAnalyses[t.AttackerY][t.AttackerX];
+        TPieceAnalysis& a = Ctx().PieceAnalyses[t.AttackerY][t.AttackerX];
         if (k.Flag) {
             a.HasFlagThreat = 0;
             a.FlagThreatValue = a.FlagThreatNegative = 0;
@@ -198,7 +200,7 @@ void DropCoveredThreats(const TProtectionKind& k, int att) {
 void StoreInterceptorCounts(const TProtectionKind& k, int att) {
     for (int i = 1; i <= k.ThreatCounts[att]; ++i) {
         const TThreat& t = k.Threats[att][i];
-        TPieceAnalysis& a = PieceAnalyses[t.AttackerY][t.AttackerX];
+        TPieceAnalysis& a = Ctx().PieceAnalyses[t.AttackerY][t.AttackerX];
         (k.Flag ? a.FlagInterceptorCount : a.BombInterceptorCount) = t.Interceptors;
     }
 }
@@ -239,8 +241,8 @@ void AssignInterceptors(const TProtectionKind& k, int def, int att) {
             continue;
         }
         const TProtection& p = list[held];
-        TPieceAnalysis& d = PieceAnalyses[p.DefenderY][p.DefenderX];
-        TPieceAnalysis& a = PieceAnalyses[t.AttackerY][t.AttackerX];
+        TPieceAnalysis& d = Ctx().PieceAnalyses[p.DefenderY][p.DefenderX];
+        TPieceAnalysis& a = Ctx().PieceAnalyses[t.AttackerY][t.AttackerX];
         if (k.Flag) {
             d.FlagProtector = 1;
             d.FlagProtectAttackerId = t.AttackerId;
@@ -265,7 +267,7 @@ void AssignInterceptors(const TProtectionKind& k, int def, int att) {
             a.BombThreatIntercepted = 1;
             ++a.BombInterceptorCount;
         }
-        MarkRoute(RouteTables[p.DefenderY][p.DefenderX], k.Flag ? rmFlagProtect : rmBombProtect, 0, p.InterceptX,
+        MarkRoute(Ctx().RouteTables[p.DefenderY][p.DefenderX], k.Flag ? rmFlagProtect : rmBombProtect, 0, p.InterceptX,
                   p.InterceptY);
         // The defender is spoken for: it no longer counts for any other threat.
         const uint8_t defenderId = p.DefenderId;
@@ -299,35 +301,35 @@ void SortThreats(TThreat* list, int count) {
     if (count >= 2) QuickSort(list, 1, count);
 }
 
-void CalcFlagProtection(int defendingSide) { CalcProtection(FlagKind, defendingSide); }
+void CalcFlagProtection(int defendingSide) { CalcProtection(FlagKind(Ctx()), defendingSide); }
 
-void CalcBombProtection(int defendingSide) { CalcProtection(BombKind, defendingSide); }
+void CalcBombProtection(int defendingSide) { CalcProtection(BombKind(Ctx()), defendingSide); }
 
 void MarkCriticalThreats(int ply) {
-    for (int i = 1; i <= FlagThreatCounts[sdOpponent]; ++i) {
-        const TThreat& t = FlagThreats[sdOpponent][i];
+    for (int i = 1; i <= Ctx().FlagThreatCounts[sdOpponent]; ++i) {
+        const TThreat& t = Ctx().FlagThreats[sdOpponent][i];
         if (t.Handled) continue;
         if (ply == 1) {
-            CriticalThreatMarks[t.AttackerId] = 1;
+            Ctx().CriticalThreatMarks[t.AttackerId] = 1;
             const int fx = AIFlagSquare.X, fy = AIFlagSquare.Y;
             if (t.Distance <= 4 && fx >= 1 && fx <= 11 && fy >= 1 && fy <= 11 &&
                 AdjustedUUAttackValue(fx, fy, t.AttackerRank) > 0 && UUWeightedOdds[fy][fx].Flag >= 15 &&
                 FlagIsMostLikely()) {
-                CriticalThreat = 1;
+                Ctx().CriticalThreat = 1;
                 if (DebugEnabled && DebugRoutes)
                     ShowMessage("Critical threat (" + std::to_string(t.AttackerX) + ", " + std::to_string(t.AttackerY) +
                                 ")");
             }
             continue;
         }
-        TPieceAnalysis& a = PieceAnalyses[t.AttackerY][t.AttackerX];
-        if (CriticalThreatMarks[t.AttackerId]) {
+        TPieceAnalysis& a = Ctx().PieceAnalyses[t.AttackerY][t.AttackerX];
+        if (Ctx().CriticalThreatMarks[t.AttackerId]) {
             a.FlagThreatValue = a.FlagThreatNegative = 0;
             continue;
         }
         bool named = false;
-        for (int n = 1; n <= FlagProtectionCounts[sdAI] && !named; ++n)
-            named = FlagProtections[sdAI][n].AttackerId == t.AttackerId;
+        for (int n = 1; n <= Ctx().FlagProtectionCounts[sdAI] && !named; ++n)
+            named = Ctx().FlagProtections[sdAI][n].AttackerId == t.AttackerId;
         if (!named) {
             a.FlagThreatValue = RoundHalfEven(a.FlagThreatValue * 3.0L);
             a.FlagThreatNegative = RoundHalfEven(a.FlagThreatNegative * 3.0L);

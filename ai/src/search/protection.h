@@ -28,8 +28,6 @@ struct TProtection {
 // FlagProtections and BombProtections[defending side 1..2][entry 1..]: one entry per threat and
 // defender at most; counts in FlagProtectionCounts and BombProtectionCounts.
 constexpr int MaxProtections = MaxListedMobiles * MaxListedMobiles;
-extern TProtection FlagProtections[3][MaxProtections + 1];
-extern TProtection BombProtections[3][MaxProtections + 1];
 
 // CalcFlagProtection and CalcBombProtection: for the defending side, sort the other side's threats,
 // find interceptors, drop covered threats and assign defenders. Nothing without threats.

@@ -6,6 +6,7 @@
 #include "debuglistings.h"
 #include "protection.h"
 #include "threats.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -21,11 +22,11 @@ std::string At(int x, int y) { return " AT (" + N2(x) + "," + N2(y) + ")"; }
 // The listed pieces of side a, in list order, with their analysis records.
 template <typename Visit>
 void ForListedPieces(int a, Visit visit) {
-    const int count = MobileCounts[a] < MaxListedMobiles ? MobileCounts[a] : MaxListedMobiles;
+    const int count = Ctx().MobileCounts[a] < MaxListedMobiles ? Ctx().MobileCounts[a] : MaxListedMobiles;
     for (int k = 1; k <= count; ++k) {
-        const TMobileEntry& e = MobileList[k][a];
+        const TMobileEntry& e = Ctx().MobileList[k][a];
         if (e.X < 1 || e.X > 11 || e.Y < 1 || e.Y > 11) continue;
-        visit(e, PieceAnalyses[e.Y][e.X]);
+        visit(e, Ctx().PieceAnalyses[e.Y][e.X]);
     }
 }
 
@@ -52,8 +53,8 @@ void WriteProtectionList(const TProtection* list, int count, const char* distanc
 void WriteFlagThreats(int a) {
     if (!DebugFileIsOpen() || !ValidSide(a)) return;
     WriteDebugLine(a == sdAI ? "THREATS AGAINST OPPONENT FLAG:" : "THREATS AGAINST AI FLAG:");
-    for (int i = 1; i <= ThreatCount(FlagThreatCounts, a); ++i) {
-        const TThreat& t = FlagThreats[a][i];
+    for (int i = 1; i <= ThreatCount(Ctx().FlagThreatCounts, a); ++i) {
+        const TThreat& t = Ctx().FlagThreats[a][i];
         WriteDebugLine(N2(t.AttackerRank) + At(t.AttackerX, t.AttackerY) + " TARGET: (" + N2(t.TargetX) + "," +
                        N2(t.TargetY) + ") DISTANCE: " + N2(t.Distance) + " VALUE: " + N4(t.Value) +
                        " WEIGHTED ODDS: " + N2(t.FlagOdds) + " INTERCEPTORS: " + N2(t.Interceptors) +
@@ -66,7 +67,7 @@ void WriteFlagThreats(int a) {
 void WriteFlagProtection(int a) {
     if (!DebugFileIsOpen() || !ValidSide(a)) return;
     WriteDebugLine(a == sdAI ? "PROTECTION FOR AI FLAG:" : "PROTECTION FOR OPPONENT FLAG:");
-    WriteProtectionList(FlagProtections[a], ProtectionCount(FlagProtectionCounts, a),
+    WriteProtectionList(Ctx().FlagProtections[a], ProtectionCount(Ctx().FlagProtectionCounts, a),
                         " DISTANCE FROM FLAG WHERE INTERCEPTED:");
     WriteDebugLine("");
 }
@@ -100,8 +101,8 @@ void WriteFlagThreatRoutes(int a) {
 void WriteBombThreats(int a) {
     if (!DebugFileIsOpen() || !ValidSide(a)) return;
     WriteDebugLine(a == sdAI ? "THREATS AGAINST OPPONENT BOMBS:" : "THREATS AGAINST AI BOMBS:");
-    for (int i = 1; i <= ThreatCount(BombThreatCounts, a); ++i) {
-        const TThreat& t = BombThreats[a][i];
+    for (int i = 1; i <= ThreatCount(Ctx().BombThreatCounts, a); ++i) {
+        const TThreat& t = Ctx().BombThreats[a][i];
         WriteDebugLine(N2(t.AttackerRank) + At(t.AttackerX, t.AttackerY) + " TARGET: (" + N2(t.TargetX) + "," +
                        N2(t.TargetY) + ") DISTANCE: " + N2(t.Distance) + " VALUE: " + N4(t.Value) +
                        " INTERCEPTORS: " + N2(t.Interceptors) + " SLACK INTERCEPTORS: " + N0(t.SlackInterceptors) +
@@ -113,7 +114,7 @@ void WriteBombThreats(int a) {
 void WriteBombProtection(int a) {
     if (!DebugFileIsOpen() || !ValidSide(a)) return;
     WriteDebugLine(a == sdAI ? "PROTECTION FOR AI BOMBS:" : "PROTECTION FOR OPPONENT BOMBS:");
-    WriteProtectionList(BombProtections[a], ProtectionCount(BombProtectionCounts, a),
+    WriteProtectionList(Ctx().BombProtections[a], ProtectionCount(Ctx().BombProtectionCounts, a),
                         " DISTANCE FROM BOMB WHERE INTERCEPTED: ");
     WriteDebugLine("");
 }

@@ -2,6 +2,7 @@
 // classified once by what the piece could do there) and the free range built on its tables.
 #include "routes.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -13,14 +14,8 @@
 #include "scanboard.h"
 #include "threats.h"
 #include "uuattackvalue.h"
-#include "workers.h"
+#include "searchcontext.h"
 
-TRouteTableMap RouteTables;
-TReachMapMap ReachMaps;
-uint8_t FreeRangeCounts[12][12];
-uint8_t FreeRangeSupportRank[12][12];
-uint8_t FreeRangeSpyCover[12][12];
-uint8_t FreeRangeCanStrike[12][12];
 
 namespace {
 
@@ -118,9 +113,8 @@ struct alignas(64) TRouteSearch {
     int Next;                    // index of the frontier being filled
 };
 
-TRouteSearch RouteSearches[MaxSearchThreads];   // [WorkerIndex()]
-thread_local TRouteSearch* ActiveRouteSearch = &RouteSearches[0];
-#define R (*ActiveRouteSearch)
+// The running thread's route search; RunRouteSearch hands it to every step as r.
+thread_local TRouteSearch ThreadRouteSearch;
 
 // TSquareMemo: what one thread's route searches have worked out about squares of the position they
 // share, by rank, so that a square met again (by another route, another trial move) is not worked out
@@ -172,7 +166,7 @@ struct TSummaryReaders {
     TModeGeometry Geometry;
     TSquareSet Of[12][12];
 };
-TSummaryReaders SummaryReaders;
+thread_local TSummaryReaders SummaryReaders;   // per thread: each thread's batches make it
 
 void UpdateSummaryReaders() {
     TSummaryReaders& r = SummaryReaders;
@@ -191,9 +185,11 @@ void UpdateSummaryReaders() {
 
 bool OnPlayArea(int x, int y) { return x >= 1 && x <= 11 && y >= 1 && y <= 11; }
 
-TSquareMemo SquareMemos[MaxSearchThreads];   // [WorkerIndex()]
-uint32_t RouteBatchNumber = 0;                // the open batch, 0 outside one
-uint32_t RouteBatchCount = 0;
+// The memo, the batch and the count of batches belong to the running thread: a thread's memo holds only
+// what its own searches worked out within its own batches.
+thread_local TSquareMemo ThreadSquareMemo;
+thread_local uint32_t RouteBatchNumber = 0;   // the open batch, 0 outside one
+thread_local uint32_t RouteBatchCount = 0;
 
 // NewMemoGeneration: the memo of the running thread forgets everything.
 void NewMemoGeneration(TSquareMemo& memo, uint32_t batch) {
@@ -218,23 +214,26 @@ bool IsPieceOf(const TBoardSquare& sq, int side) { return sq.Occupant == side; }
 
 // IsCounteredStriker: an enemy striker of this rank and status that the routed piece need not fear
 // more than it threatens it in turn.
-bool IsCounteredStriker(int enemyRank, int enemyStatus) {
-    if (R.Rank == rkSpy && enemyRank == 1) return true;
-    if (enemyRank == R.Rank) return true;
-    return R.Side == sdAI && IsIgnorableAttacker(R.Rank, enemyRank, R.Status, enemyStatus);
+bool IsCounteredStriker(TRouteSearch& r, int enemyRank, int enemyStatus) {
+    if (r.Rank == rkSpy && enemyRank == 1) return true;
+    if (enemyRank == r.Rank) return true;
+    return r.Side == sdAI && IsIgnorableAttacker(r.Rank, enemyRank, r.Status, enemyStatus);
 }
 
 // Memorable: (x, y) and the rank may use the memo, the square reading nothing within distance steps
 // (in both directions) that the running search has changed.
-[[gnu::always_inline]] inline bool Memorable(int x, int y, int rank, int distance) {
+[[gnu::always_inline]] inline bool Memorable(TRouteSearch& r, int x, int y, int rank, int distance) {
+    if (!SearchCachesOn()) return false;
     if (x < 1 || x > 11 || y < 1 || y > 11 || rank < 1 || rank > 10) return false;
-    return !R.NearChanged[distance - 1].Has(x, y);
+    return !r.NearChanged[distance - 1].Has(x, y);
 }
 
-// RememberedUUAttackValue: AdjustedUUAttackValue through the running thread's memo.
+// RememberedUUAttackValue: AdjustedUUAttackValue through the running thread's memo; the scans call it
+// back, on the thread of the route search that asked them.
 int32_t RememberedUUAttackValue(int x, int y, int rank) {
-    if (!Memorable(x, y, rank, 1)) return AdjustedUUAttackValue(x, y, rank);
-    TSquareMemo& memo = *R.Memo;
+    TRouteSearch& r = ThreadRouteSearch;
+    if (!Memorable(r, x, y, rank, 1)) return AdjustedUUAttackValue(x, y, rank);
+    TSquareMemo& memo = *r.Memo;
     TSquareMemo::TUUValue& e = memo.UUValues[rank][y][x];
     if (e.Stamp != memo.Generation) {
         e.Value = AdjustedUUAttackValue(x, y, rank);
@@ -245,15 +244,15 @@ int32_t RememberedUUAttackValue(int x, int y, int rank) {
 
 // AIRisk: UUNeighbourScan's percent and offset and AdjacentOpponentBeater of (x, y) for the routed AI
 // piece's rank.
-void AIRisk(int x, int y, uint8_t& percent, int32_t& offset, bool& beaten) {
-    const int rank = R.Rank;
+void AIRisk(TRouteSearch& r, int x, int y, uint8_t& percent, int32_t& offset, bool& beaten) {
+    const int rank = r.Rank;
     auto work = [&] {
         uint8_t count = 0;
         UUNeighbourScan(x, y, rank, count, percent, offset, RememberedUUAttackValue);
         beaten = AdjacentOpponentBeater(x, y, rank);
     };
-    if (!Memorable(x, y, rank, 2)) return work();
-    TSquareMemo& memo = *R.Memo;
+    if (!Memorable(r, x, y, rank, 2)) return work();
+    TSquareMemo& memo = *r.Memo;
     TSquareMemo::TAIRisk& e = memo.AIRisks[rank][y][x];
     if (e.Stamp == memo.Generation) {
         percent = e.Percent;
@@ -267,48 +266,48 @@ void AIRisk(int x, int y, uint8_t& percent, int32_t& offset, bool& beaten) {
 
 // OpponentRisk: ProtectorWeight of (x, y) for the routed opponent piece's rank and value, and
 // AdjacentAIBeater for its rank.
-void OpponentRisk(int x, int y, int32_t& weight, bool& beaten) {
-    const int rank = R.Rank;
+void OpponentRisk(TRouteSearch& r, int x, int y, int32_t& weight, bool& beaten) {
+    const int rank = r.Rank;
     auto work = [&] {
-        weight = ProtectorWeight(x, y, rank, R.Value, R.HiddenProtection);
+        weight = ProtectorWeight(x, y, rank, r.Value, r.HiddenProtection);
         beaten = AdjacentAIBeater(x, y, rank);
     };
-    if (!Memorable(x, y, rank, 1)) return work();
-    TSquareMemo& memo = *R.Memo;
+    if (!Memorable(r, x, y, rank, 1)) return work();
+    TSquareMemo& memo = *r.Memo;
     TSquareMemo::TOpponentRisk& e = memo.OpponentRisks[rank][y][x];
-    if (e.Stamp == memo.Generation && e.Value == R.Value && (e.HiddenProtection != 0) == R.HiddenProtection) {
+    if (e.Stamp == memo.Generation && e.Value == r.Value && (e.HiddenProtection != 0) == r.HiddenProtection) {
         weight = e.Weight;
         beaten = e.Beaten != 0;
         return;
     }
     work();
-    e = {memo.Generation, R.Value, weight, static_cast<uint8_t>(beaten ? 1 : 0),
-         static_cast<uint8_t>(R.HiddenProtection ? 1 : 0)};
+    e = {memo.Generation, r.Value, weight, static_cast<uint8_t>(beaten ? 1 : 0),
+         static_cast<uint8_t>(r.HiddenProtection ? 1 : 0)};
 }
 
 // AssessSquareRisk: chance in percent that the routed piece would stand safely on (x, y), and the
 // loss it should expect there.
-void AssessSquareRisk(int x, int y, int strikerRank, int strikerStatus, int& safePercent, int32_t& weightedLoss) {
+void AssessSquareRisk(TRouteSearch& r, int x, int y, int strikerRank, int strikerStatus, int& safePercent, int32_t& weightedLoss) {
     safePercent = 100;
     weightedLoss = 0;
-    const int rank = R.Rank;
-    if (R.Side == sdAI) {
+    const int rank = r.Rank;
+    if (r.Side == sdAI) {
         uint8_t percent = 0;
         int32_t offset = 0;
         bool beaten = false;
-        AIRisk(x, y, percent, offset, beaten);
+        AIRisk(r, x, y, percent, offset, beaten);
         safePercent = 100 - percent;
-        weightedLoss = WeightedLoss(rank, R.Value, percent, offset);
+        weightedLoss = WeightedLoss(rank, r.Value, percent, offset);
         if (beaten) {
             if (rank == 1 || rank == strikerRank)
                 safePercent = 0;
-            else if (!IsIgnorableAttacker(rank, strikerRank, R.Status, strikerStatus) &&
+            else if (!IsIgnorableAttacker(rank, strikerRank, r.Status, strikerStatus) &&
                      !AdjacentAIBeater(x, y, strikerRank))
                 safePercent = 0;
         }
     } else {
         bool beaten = false;
-        OpponentRisk(x, y, weightedLoss, beaten);
+        OpponentRisk(r, x, y, weightedLoss, beaten);
         if (beaten) {
             if (rank == 1 || rank == strikerRank)
                 safePercent = 0;
@@ -321,6 +320,7 @@ void AssessSquareRisk(int x, int y, int strikerRank, int strikerStatus, int& saf
 // TSquareRisk: AssessSquareRisk of one target, worked out only when the classification needs it
 // (own pieces and contested empty squares never do).
 struct TSquareRisk {
+    TRouteSearch& r;
     int X, Y, StrikerRank, StrikerStatus;
     bool Known = false;
     int SafePercent = 100;
@@ -328,7 +328,7 @@ struct TSquareRisk {
 
     void Assess() {
         if (Known) return;
-        AssessSquareRisk(X, Y, StrikerRank, StrikerStatus, SafePercent, WeightedLoss);
+        AssessSquareRisk(r, X, Y, StrikerRank, StrikerStatus, SafePercent, WeightedLoss);
         Known = true;
     }
     int Safe() {
@@ -338,53 +338,53 @@ struct TSquareRisk {
     // RiskReachCode: passable when the piece is likely safe and its expected loss is small.
     int ReachCode() {
         Assess();
-        return (SafePercent >= 50 && R.LossLimit > WeightedLoss) ? rcPassable : rcAtRisk;
+        return (SafePercent >= 50 && r.LossLimit > WeightedLoss) ? rcPassable : rcAtRisk;
     }
 };
 
-void RecordRouteSquare(int x, int y, int code, bool contested) {
-    (*R.Reach)[y][x] = static_cast<uint8_t>(code);
-    R.Rounds[y][x] = static_cast<uint8_t>(R.Round);
-    TRouteSquare& sq = (*R.Table)[y][x];
+void RecordRouteSquare(TRouteSearch& r, int x, int y, int code, bool contested) {
+    (*r.Reach)[y][x] = static_cast<uint8_t>(code);
+    r.Rounds[y][x] = static_cast<uint8_t>(r.Round);
+    TRouteSquare& sq = (*r.Table)[y][x];
     // Each square is recorded once. The search cleared the table first, marks included, unless it runs
     // for a trial, whose tables are read for distances and predecessors only.
-    sq.Distance = static_cast<uint8_t>(R.Round);
+    sq.Distance = static_cast<uint8_t>(r.Round);
     sq.PredecessorCount = 1;
-    sq.Predecessors[0][0] = static_cast<uint8_t>(R.FromX);
-    sq.Predecessors[0][1] = static_cast<uint8_t>(R.FromY);
+    sq.Predecessors[0][0] = static_cast<uint8_t>(r.FromX);
+    sq.Predecessors[0][1] = static_cast<uint8_t>(r.FromY);
     if (code == rcPassable) {
-        int& n = R.FrontierCounts[R.Next];
-        if (n < 121) R.Frontiers[R.Next][n++] = {static_cast<uint8_t>(contested ? 1 : 0), static_cast<uint8_t>(x),
+        int& n = r.FrontierCounts[r.Next];
+        if (n < 121) r.Frontiers[r.Next][n++] = {static_cast<uint8_t>(contested ? 1 : 0), static_cast<uint8_t>(x),
                                                   static_cast<uint8_t>(y)};
     }
 }
 
 // FromHoldsUnmovedMatched: the square being expanded holds a never-moved piece of status Matched
 // (the start square counts as holding the routed piece).
-bool FromHoldsUnmovedMatched() {
-    const TBoardSquare& sq = AIBoard.at(R.FromX, R.FromY);
-    const bool holds = sq.Occupant == sdAI || sq.Occupant == sdOpponent || (R.FromX == R.StartX && R.FromY == R.StartY);
+bool FromHoldsUnmovedMatched(TRouteSearch& r) {
+    const TBoardSquare& sq = Ctx().AIBoard.at(r.FromX, r.FromY);
+    const bool holds = sq.Occupant == sdAI || sq.Occupant == sdOpponent || (r.FromX == r.StartX && r.FromY == r.StartY);
     return holds && sq.MoveCount == 0 && sq.Status == ksMatched;
 }
 
 // ClassifyTarget: the reach code of (x, y) for the routed piece, 0 when it is not recorded.
-int ClassifyTarget(int x, int y, bool contested, TSquareRisk& risk) {
-    const TBoardSquare& t = AIBoard.at(x, y);
+int ClassifyTarget(TRouteSearch& r, int x, int y, bool contested, TSquareRisk& risk) {
+    const TBoardSquare& t = Ctx().AIBoard.at(x, y);
     auto safeCode = [&] { return contested ? rcPassable : risk.ReachCode(); };
     if (t.Occupant == sdEmpty) return safeCode();
-    if (t.Occupant == R.Side) return rcStop;
+    if (t.Occupant == r.Side) return rcStop;
     const int b = t.BelievedRank;
-    const int fromBelieved = AIBoard.at(R.FromX, R.FromY).BelievedRank;
-    if (R.Side == sdOpponent) {
+    const int fromBelieved = Ctx().AIBoard.at(r.FromX, r.FromY).BelievedRank;
+    if (r.Side == sdOpponent) {
         // The opponent's piece against an AI piece.
         if (b >= 1 && b <= 12) {
-            if (AttackBeats(R.Rank, t.Rank)) return safeCode();
-            if (R.Rank == b && Aggression == 0) return rcTrade;
+            if (AttackBeats(r.Rank, t.Rank)) return safeCode();
+            if (r.Rank == b && Aggression == 0) return rcTrade;
             return rcUnreached;
         }
         if (b == rkUnknownUnmoved) {
-            const int result = PredictAttackResult(x, y, R.Rank, R.Side, risk.Safe(), RememberedUUAttackValue(x, y, R.Rank),
-                                                   0, (R.Ply == 1 || R.Ply == 2) ? 1 : 0);
+            const int result = PredictAttackResult(x, y, r.Rank, r.Side, risk.Safe(), RememberedUUAttackValue(x, y, r.Rank),
+                                                   0, (r.Ply == 1 || r.Ply == 2) ? 1 : 0);
             if (result == arWin) {
                 if (contested || fromBelieved == rkUnknownUnmoved) return rcStop;
                 return risk.ReachCode();
@@ -397,22 +397,22 @@ int ClassifyTarget(int x, int y, bool contested, TSquareRisk& risk) {
     }
     // The AI's piece against an opponent piece.
     if (b >= 1 && b <= 10) {
-        const int result = PredictBluffedAttack(x, y, R.Rank, b, R.Side, 0, t.MoveCount, R.Value,
-                                                PieceValue(x, y, b, R.EnemySide), R.Status, t.Status,
-                                                PieceClass(R.Rank), false, false, false, false);
+        const int result = PredictBluffedAttack(x, y, r.Rank, b, r.Side, 0, t.MoveCount, r.Value,
+                                                PieceValue(x, y, b, r.EnemySide), r.Status, t.Status,
+                                                PieceClass(r.Rank), false, false, false, false);
         if (result == arWin) {
             if (contested) return rcPassable;
-            if (t.MoveCount == 0 && t.Status == ksMatched && FromHoldsUnmovedMatched()) return rcStop;
+            if (t.MoveCount == 0 && t.Status == ksMatched && FromHoldsUnmovedMatched(r)) return rcStop;
             return risk.ReachCode();
         }
         if (result == arLose || result == arUseful) return rcLoses;
         if (result == arDraw) return rcTrade;
         return rcUnreached;
     }
-    if (b == rkFlag || b == rkBomb) return AttackBeats(R.Rank, b) ? safeCode() : rcUnreached;
+    if (b == rkFlag || b == rkBomb) return AttackBeats(r.Rank, b) ? safeCode() : rcUnreached;
     if (b == rkUnknownUnmoved) {
         const int result =
-            PredictAttackResult(x, y, R.Rank, R.Side, risk.Safe(), RememberedUUAttackValue(x, y, R.Rank), 0, 0);
+            PredictAttackResult(x, y, r.Rank, r.Side, risk.Safe(), RememberedUUAttackValue(x, y, r.Rank), 0, 0);
         if (result == arWin) {
             if (contested || SideAheadLevel(sdOpponent) == 3) return rcPassable;
             if (fromBelieved == rkUnknownUnmoved) return rcStop;
@@ -426,28 +426,28 @@ int ClassifyTarget(int x, int y, bool contested, TSquareRisk& risk) {
 }
 
 // NoteResult: what an opponent route that beats an AI piece on (x, y) has reached.
-void NoteResult(int x, int y, int code) {
-    const TBoardSquare& t = AIBoard.at(x, y);
-    TRouteResult& res = *R.Result;
-    if (R.Rank == rkScout && t.Rank == rkSpy && IsMultiSquareMove(R.StartX, R.StartY, x, y)) {
+void NoteResult(TRouteSearch& r, int x, int y, int code) {
+    const TBoardSquare& t = Ctx().AIBoard.at(x, y);
+    TRouteResult& res = *r.Result;
+    if (r.Rank == rkScout && t.Rank == rkSpy && IsMultiSquareMove(r.StartX, r.StartY, x, y)) {
         res.SpyStrike = 1;
     } else if (t.Rank == rkFlag) {
         res.AIFlagReached = 1;
-        res.AIFlagDistance = static_cast<uint8_t>(R.Round);
+        res.AIFlagDistance = static_cast<uint8_t>(r.Round);
     } else if (t.Rank == rkBomb && t.FlagSealBomb != 0 &&
                MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, rkMiner) <= 2) {
         res.FlagBombReached = 1;
         if (code == rcPassable) res.FlagBombReachedSafely = 1;
-        res.FlagBombDistance = static_cast<uint8_t>(R.Round);
+        res.FlagBombDistance = static_cast<uint8_t>(r.Round);
     }
 }
 
 // TrialChanges: the summary of (x, y) during the running trial differs from the one before it may.
-bool TrialChanges(int x, int y) {
-    if (R.TrialReadersKnown && OnPlayArea(x, y)) return R.TrialReaders.Has(x, y);
-    const TTrialSquares& t = *R.Trial;
+bool TrialChanges(TRouteSearch& r, int x, int y) {
+    if (r.TrialReadersKnown && OnPlayArea(x, y)) return r.TrialReaders.Has(x, y);
+    const TTrialSquares& t = *r.Trial;
     return NeighbourSummaryReads(x, y, t.FromX, t.FromY) || NeighbourSummaryReads(x, y, t.ToX, t.ToY) ||
-           NeighbourSummaryReads(x, y, R.StartX, R.StartY);
+           NeighbourSummaryReads(x, y, r.StartX, r.StartY);
 }
 
 // TStriker: the strongest striker of a neighbour summary, StrongestRank and StrongestStatus.
@@ -459,30 +459,30 @@ TStriker StrikerOf(const TNeighbourSummary& summary) { return {summary.Strongest
 
 // TrialStriker: the strongest enemy striker of (x, y) during the running trial, where the trial may
 // have changed the square's summary.
-TStriker TrialStriker(int x, int y) {
-    if (!R.TrialReadersKnown || !OnPlayArea(x, y)) return StrikerOf(NeighbourSummary(x, y, R.EnemySide));
+TStriker TrialStriker(TRouteSearch& r, int x, int y) {
+    if (!r.TrialReadersKnown || !OnPlayArea(x, y)) return StrikerOf(NeighbourSummary(x, y, r.EnemySide));
     // The one changed square the summary reads, if it reads just one.
     int cx = 0, cy = 0, reads = 0;
     for (int i = 0; i < 3; ++i) {
-        const auto& c = R.Changed[i];
+        const auto& c = r.Changed[i];
         if (!c.Readers->Has(x, y) || (reads == 1 && c.X == cx && c.Y == cy)) continue;
         ++reads;
         cx = c.X;
         cy = c.Y;
     }
     const int dx = x - cx, dy = y - cy;
-    if (reads != 1 || dx < -2 || dx > 2 || dy < -2 || dy > 2 || AIBoard.at(cx, cy).Occupant != sdEmpty)
-        return StrikerOf(NeighbourSummary(x, y, R.EnemySide));
-    TSquareMemo& memo = *R.Memo;
+    if (reads != 1 || dx < -2 || dx > 2 || dy < -2 || dy > 2 || Ctx().AIBoard.at(cx, cy).Occupant != sdEmpty)
+        return StrikerOf(NeighbourSummary(x, y, r.EnemySide));
+    TSquareMemo& memo = *r.Memo;
     TSquareMemo::TEmptiedStrikers& e = memo.Emptied[cy][cx];
     if (e.Stamp != memo.Generation) {
         e.Stamp = memo.Generation;
         e.Known[0] = e.Known[1] = 0;
     }
-    const int side = R.EnemySide - 1, k = (dy + 2) * 5 + dx + 2;
+    const int side = r.EnemySide - 1, k = (dy + 2) * 5 + dx + 2;
     uint8_t (&entry)[2] = e.Of[side][k];
     if (!((e.Known[side] >> k) & 1)) {
-        const TStriker striker = StrikerOf(NeighbourSummary(x, y, R.EnemySide));
+        const TStriker striker = StrikerOf(NeighbourSummary(x, y, r.EnemySide));
         entry[0] = striker.Rank;
         entry[1] = striker.Status;
         e.Known[side] |= uint32_t{1} << k;
@@ -491,42 +491,41 @@ TStriker TrialStriker(int x, int y) {
 }
 
 // ExamineRouteSquare: the first visit of (x, y), a play square neither reached nor examined yet.
-[[gnu::noinline]] void ExamineRouteSquare(int x, int y, const TBoardSquare& t) {
-    if (R.FromContested) {
+[[gnu::noinline]] void ExamineRouteSquare(TRouteSearch& r, int x, int y, const TBoardSquare& t) {
+    if (r.FromContested) {
         // From a contested square the piece only goes on by striking a striker that is itself countered.
-        if (IsPieceOf(t, R.EnemySide) && IsCounteredStriker(t.BelievedRank, t.Status))
-            RecordRouteSquare(x, y, rcStop, false);
+        if (IsPieceOf(t, r.EnemySide) && IsCounteredStriker(r, t.BelievedRank, t.Status))
+            RecordRouteSquare(r, x, y, rcStop, false);
         return;
     }
-    R.Examined[y][x] = 1;
+    r.Examined[y][x] = 1;
     if (DebugEnabled) {
-        ++*R.SquaresOfPly;
-        ++*R.SquaresTotal;
+        ++*r.SquaresOfPly;
+        ++*r.SquaresTotal;
     }
-    const TStriker striker = R.Precomputed        ? StrikerOf(NeighbourSummaryTable[y][x][R.EnemySide])
-                             : !R.Trial           ? StrikerOf(NeighbourSummary(x, y, R.EnemySide))
-                             : TrialChanges(x, y) ? TrialStriker(x, y)
-                                                  : StrikerOf(R.Trial->Summaries[y][x][R.EnemySide]);
+    const TStriker striker = r.Precomputed        ? StrikerOf(Ctx().NeighbourSummaryTable[y][x][r.EnemySide])
+                             : !r.Trial           ? StrikerOf(NeighbourSummary(x, y, r.EnemySide))
+                             : TrialChanges(r, x, y) ? TrialStriker(r, x, y)
+                                                  : StrikerOf(r.Trial->Summaries[y][x][r.EnemySide]);
     const int strikerRank = striker.Rank;
     const int strikerStatus = striker.Status;
-    const bool contested = strikerRank >= 1 && strikerRank <= 10 && IsCounteredStriker(strikerRank, strikerStatus);
-    TSquareRisk risk{x, y, strikerRank, strikerStatus};
-    const int code = ClassifyTarget(x, y, contested, risk);
+    const bool contested = strikerRank >= 1 && strikerRank <= 10 && IsCounteredStriker(r, strikerRank, strikerStatus);
+    TSquareRisk risk{r, x, y, strikerRank, strikerStatus};
+    const int code = ClassifyTarget(r, x, y, contested, risk);
     if (code == rcUnreached) return;
-    if (R.Side == sdOpponent && t.Occupant == sdAI && t.BelievedRank >= 1 && t.BelievedRank <= 12 &&
-        AttackBeats(R.Rank, t.Rank))
-        NoteResult(x, y, code);
-    RecordRouteSquare(x, y, code, contested);
+    if (r.Side == sdOpponent && t.Occupant == sdAI && t.BelievedRank >= 1 && t.BelievedRank <= 12 &&
+        AttackBeats(r.Rank, t.Rank))
+        NoteResult(r, x, y, code);
+    RecordRouteSquare(r, x, y, code, contested);
 }
 
 // VisitRouteSquare: the route reaches (x, y) from the square being expanded. Most visits find the
 // square off the board, already reached (another predecessor at most) or already examined: those stay
 // inline in the expanders.
-[[gnu::always_inline]] inline void VisitRouteSquare(int x, int y) {
+[[gnu::always_inline]] inline void VisitRouteSquare(TRouteSearch& r, int x, int y) {
     if (!TBoard::InArray(x, y)) return;
-    const TBoardSquare& t = AIBoard.at(x, y);
+    const TBoardSquare& t = Ctx().AIBoard.at(x, y);
     if (t.Occupant == sdNone) return;
-    TRouteSearch& r = R;
     if ((*r.Reach)[y][x] != rcUnreached) {
         if (r.Rounds[y][x] != r.Round) return;
         TRouteSquare& sq = (*r.Table)[y][x];
@@ -538,81 +537,81 @@ TStriker TrialStriker(int x, int y) {
         return;
     }
     if (r.Examined[y][x]) return;
-    ExamineRouteSquare(x, y, t);
+    ExamineRouteSquare(r, x, y, t);
 }
 
 // ExpandPowerSquaresOn: the power-square moves from the square being expanded, on row 6.
-[[gnu::noinline]] void ExpandPowerSquaresOn() {
+[[gnu::noinline]] void ExpandPowerSquaresOn(TRouteSearch& r) {
     if (EnhancedBoard == 0 || PowerSquaresSetting == 2) return;
     int targets[2];
-    switch (R.FromX) {
+    switch (r.FromX) {
     case 1: targets[0] = 6; targets[1] = 11; break;
     case 6: targets[0] = 1; targets[1] = 11; break;
     case 11: targets[0] = 1; targets[1] = 6; break;
     default: return;
     }
     for (int tx : targets) {
-        const TBoardSquare& t = AIBoard.at(tx, 6);
-        if (t.Occupant == sdEmpty || (PowerSquaresSetting == 0 && t.Occupant == R.EnemySide)) VisitRouteSquare(tx, 6);
+        const TBoardSquare& t = Ctx().AIBoard.at(tx, 6);
+        if (t.Occupant == sdEmpty || (PowerSquaresSetting == 0 && t.Occupant == r.EnemySide)) VisitRouteSquare(r, tx, 6);
     }
 }
 
 // ExpandPowerSquares: only the squares of row 6 have power-square moves.
-inline void ExpandPowerSquares() {
-    if (R.FromY == 6) ExpandPowerSquaresOn();
+inline void ExpandPowerSquares(TRouteSearch& r) {
+    if (r.FromY == 6) ExpandPowerSquaresOn(r);
 }
 
 // CanJumpOver: a rank-6 piece may jump the square (x, y).
-bool CanJumpOver(int x, int y) {
-    const TBoardSquare& m = AIBoard.at(x, y);
-    if (m.Occupant == R.Side) return true;
-    if (m.Occupant != R.EnemySide) return false;
+bool CanJumpOver(TRouteSearch& r, int x, int y) {
+    const TBoardSquare& m = Ctx().AIBoard.at(x, y);
+    if (m.Occupant == r.Side) return true;
+    if (m.Occupant != r.EnemySide) return false;
     if (m.BelievedRank == rkBomb || m.BelievedRank == rkUnknownUnmoved) return true;
-    return (AIMoveNumber == 1 || AIMoveNumber == 2) && !AttackRemovesDefender(m.BelievedRank, R.Rank);
+    return (Ctx().AIMoveNumber == 1 || Ctx().AIMoveNumber == 2) && !AttackRemovesDefender(m.BelievedRank, r.Rank);
 }
 
-void ExpandRouteSquare() {
-    const int x = R.FromX, y = R.FromY;
+void ExpandRouteSquare(TRouteSearch& r) {
+    const int x = r.FromX, y = r.FromY;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d)
-        VisitRouteSquare(x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
-    if (R.Rank == rkCaptain && DiagonalMovesOff == 0)
+        VisitRouteSquare(r, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
+    if (r.Rank == rkCaptain && DiagonalMovesOff == 0)
         for (int d = DirDiagonal2; d < DirDiagonal2 + 4; ++d)
-            VisitRouteSquare(x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
-    if (R.Rank == rkLieutenant && JumpMovesOff == 0) {
+            VisitRouteSquare(r, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
+    if (r.Rank == rkLieutenant && JumpMovesOff == 0) {
         for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
             const int dx = AIDirectionTables[d].DX, dy = AIDirectionTables[d].DY;
             const int tx = x + 2 * dx, ty = y + 2 * dy;
-            if (!TBoard::InArray(tx, ty) || AIBoard.at(tx, ty).Occupant == sdNone) continue;
-            if (CanJumpOver(x + dx, y + dy)) VisitRouteSquare(tx, ty);
+            if (!TBoard::InArray(tx, ty) || Ctx().AIBoard.at(tx, ty).Occupant == sdNone) continue;
+            if (CanJumpOver(r, x + dx, y + dy)) VisitRouteSquare(r, tx, ty);
         }
     }
-    if (R.Rank == rkSergeant && BarrierMovesOff == 0 && x >= 1 && x <= 11 && y >= 1 && y <= 11) {
+    if (r.Rank == rkSergeant && BarrierMovesOff == 0 && x >= 1 && x <= 11 && y >= 1 && y <= 11) {
         const TBarrierCrossing& c = AIBarrierCrossings[x][y];
-        if (c.Valid != 0) VisitRouteSquare(c.X, c.Y);
+        if (c.Valid != 0) VisitRouteSquare(r, c.X, c.Y);
     }
-    ExpandPowerSquares();
+    ExpandPowerSquares(r);
 }
 
-void ExpandScoutLines() {
+void ExpandScoutLines(TRouteSearch& r) {
     static constexpr int Lines[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};  // row + 1, row - 1, column + 1, column - 1
     for (const auto& line : Lines) {
-        int x = R.FromX + line[0], y = R.FromY + line[1];
+        int x = r.FromX + line[0], y = r.FromY + line[1];
         if (!TBoard::InArray(x, y)) continue;
-        VisitRouteSquare(x, y);
-        while (AIBoard.at(x, y).Occupant == sdEmpty) {
+        VisitRouteSquare(r, x, y);
+        while (Ctx().AIBoard.at(x, y).Occupant == sdEmpty) {
             x += line[0];
             y += line[1];
             if (!TBoard::InArray(x, y)) break;
-            const TBoardSquare& t = AIBoard.at(x, y);
+            const TBoardSquare& t = Ctx().AIBoard.at(x, y);
             if (t.Occupant == sdEmpty) {
-                VisitRouteSquare(x, y);
+                VisitRouteSquare(r, x, y);
             } else {
-                if (t.Occupant == R.EnemySide && RangeAttacksOff == 0) VisitRouteSquare(x, y);
+                if (t.Occupant == r.EnemySide && RangeAttacksOff == 0) VisitRouteSquare(r, x, y);
                 break;
             }
         }
     }
-    ExpandPowerSquares();
+    ExpandPowerSquares(r);
 }
 
 void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
@@ -622,10 +621,24 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
 }  // namespace
 
 void BeginRouteBatch() {
+    if (!SearchCachesOn()) return;   // no batch: every route search works everything out afresh
     UpdateSummaryReaders();
     if (++RouteBatchCount == 0) RouteBatchCount = 1;
     RouteBatchNumber = RouteBatchCount;
 }
+
+namespace {
+// TAVIK_SEARCH_CACHES=off at start-up switches the caches off.
+bool CachesFromEnvironment() {
+    const char* text = std::getenv("TAVIK_SEARCH_CACHES");
+    return !(text && std::strcmp(text, "off") == 0);
+}
+std::atomic<bool> CachesOn{CachesFromEnvironment()};
+}  // namespace
+
+bool SearchCachesOn() { return CachesOn.load(std::memory_order_relaxed); }
+
+void SetSearchCaches(bool on) { CachesOn.store(on, std::memory_order_relaxed); }
 
 void EndRouteBatch() { RouteBatchNumber = 0; }
 
@@ -669,14 +682,14 @@ namespace {
 // replaces it), and of them only what precedes the mobile-threat marks: those marks are never read
 // beyond their counts, which are cleared. Any other table is cleared whole.
 void ClearRouteTable(TRouteTable& table) {
-    const auto first = reinterpret_cast<uintptr_t>(&RouteTables[1][1]);
+    const auto first = reinterpret_cast<uintptr_t>(&Ctx().RouteTables[1][1]);
     const auto at = reinterpret_cast<uintptr_t>(&table);
-    if (at < first || at - first >= sizeof RouteTables) {
+    if (at < first || at - first >= sizeof Ctx().RouteTables) {
         std::memset(&table, 0, sizeof table);
         return;
     }
     const int i = static_cast<int>((at - first) / sizeof(TRouteTable));
-    const TReachMap& stored = ReachMaps[i / 11 + 1][i % 11 + 1];
+    const TReachMap& stored = Ctx().ReachMaps[i / 11 + 1][i % 11 + 1];
     for (int y = 1; y <= 11; ++y)
         for (int x = 1; x <= 11; ++x)
             if (stored[y][x] != rcUnreached) std::memset(&table[y][x], 0, offsetof(TRouteSquare, MobileThreatMarks));
@@ -696,78 +709,77 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
         ++routesOfPly;
         ++routesTotal;
     }
-    const int worker = WorkerIndex();
-    ActiveRouteSearch = &RouteSearches[worker];
-    TSquareMemo& memo = SquareMemos[worker];
+    TRouteSearch& r = ThreadRouteSearch;
+    TSquareMemo& memo = ThreadSquareMemo;
     if (RouteBatchNumber == 0 || memo.Batch != RouteBatchNumber) NewMemoGeneration(memo, RouteBatchNumber);
-    R.Memo = &memo;
-    R.Rank = rank;
-    R.Side = side;
-    R.EnemySide = OppositeSide(side);
-    R.Ply = ply;
-    R.Status = status;
-    R.StartX = x;
-    R.StartY = y;
-    R.Precomputed = usePrecomputedNeighbours != 0;
-    R.Trial = trial;
+    r.Memo = &memo;
+    r.Rank = rank;
+    r.Side = side;
+    r.EnemySide = OppositeSide(side);
+    r.Ply = ply;
+    r.Status = status;
+    r.StartX = x;
+    r.StartY = y;
+    r.Precomputed = usePrecomputedNeighbours != 0;
+    r.Trial = trial;
     // In a batch, the squares whose summaries the trial (or the emptied start square) may change.
-    R.TrialReadersKnown = trial && RouteBatchNumber != 0 && OnPlayArea(trial->FromX, trial->FromY) &&
+    r.TrialReadersKnown = trial && RouteBatchNumber != 0 && OnPlayArea(trial->FromX, trial->FromY) &&
                           OnPlayArea(trial->ToX, trial->ToY);
-    if (R.TrialReadersKnown) {
+    if (r.TrialReadersKnown) {
         const TSquareSet& from = SummaryReaders.Of[trial->FromY][trial->FromX];
         const TSquareSet& to = SummaryReaders.Of[trial->ToY][trial->ToX];
         const TSquareSet& start = SummaryReaders.Of[y][x];
-        for (int i = 0; i < 2; ++i) R.TrialReaders.Bits[i] = from.Bits[i] | to.Bits[i] | start.Bits[i];
-        R.Changed[0] = {trial->FromX, trial->FromY, &from};
-        R.Changed[1] = {trial->ToX, trial->ToY, &to};
-        R.Changed[2] = {x, y, &start};
+        for (int i = 0; i < 2; ++i) r.TrialReaders.Bits[i] = from.Bits[i] | to.Bits[i] | start.Bits[i];
+        r.Changed[0] = {trial->FromX, trial->FromY, &from};
+        r.Changed[1] = {trial->ToX, trial->ToY, &to};
+        r.Changed[2] = {x, y, &start};
     }
     for (int d = 1; d <= 2; ++d) {
-        TSquareSet& changed = R.NearChanged[d - 1];
+        TSquareSet& changed = r.NearChanged[d - 1];
         changed = NearSetOf(x, y, d);
         if (trial) {
             changed.AddAll(NearSetOf(trial->FromX, trial->FromY, d));
             changed.AddAll(NearSetOf(trial->ToX, trial->ToY, d));
         }
     }
-    R.Value = PieceValue(x, y, rank, side);
-    R.LossLimit = static_cast<double>(R.Value) / 3.0;
-    R.Table = &table;
-    R.Reach = &reach;
-    R.Result = &result;
-    R.SquaresOfPly = &squaresOfPly;
-    R.SquaresTotal = &squaresTotal;
-    std::memset(R.Examined, 0, sizeof R.Examined);
+    r.Value = PieceValue(x, y, rank, side);
+    r.LossLimit = static_cast<double>(r.Value) / 3.0;
+    r.Table = &table;
+    r.Reach = &reach;
+    r.Result = &result;
+    r.SquaresOfPly = &squaresOfPly;
+    r.SquaresTotal = &squaresTotal;
+    std::memset(r.Examined, 0, sizeof r.Examined);
     std::memset(&table[y][x], 0, sizeof table[y][x]);
     reach[y][x] = rcPassable;  // table entry: distance 0, no predecessor, no marks
-    R.Rounds[y][x] = 0;
+    r.Rounds[y][x] = 0;
 
     // Routes may pass back over the start square, so it reads as empty while the search runs.
-    TBoardSquare& start = AIBoard.at(x, y);
+    TBoardSquare& start = Ctx().AIBoard.at(x, y);
     const uint8_t savedOccupant = start.Occupant;
     start.Occupant = sdEmpty;
-    R.HiddenProtection = side == sdOpponent && HiddenProtectionPossible(rank);
+    r.HiddenProtection = side == sdOpponent && HiddenProtectionPossible(rank);
 
     // Step 2 and 3. One round per ply of moving, each over the squares the last one reached passably.
     const int rounds = RouteSearchMaxRounds(rank, side, ply, status);
     int current = 0;
-    R.FrontierCounts[0] = 1;
-    R.Frontiers[0][0] = {0, static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
-    for (int round = 1; round <= rounds && R.FrontierCounts[current] > 0; ++round) {
-        R.Round = round;
-        R.Next = 1 - current;
-        R.FrontierCounts[R.Next] = 0;
-        for (int i = 0; i < R.FrontierCounts[current]; ++i) {
-            const TFrontierEntry& e = R.Frontiers[current][i];
-            R.FromX = e.X;
-            R.FromY = e.Y;
-            R.FromContested = e.Contested != 0;
+    r.FrontierCounts[0] = 1;
+    r.Frontiers[0][0] = {0, static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+    for (int round = 1; round <= rounds && r.FrontierCounts[current] > 0; ++round) {
+        r.Round = round;
+        r.Next = 1 - current;
+        r.FrontierCounts[r.Next] = 0;
+        for (int i = 0; i < r.FrontierCounts[current]; ++i) {
+            const TFrontierEntry& e = r.Frontiers[current][i];
+            r.FromX = e.X;
+            r.FromY = e.Y;
+            r.FromContested = e.Contested != 0;
             if (rank == rkScout)
-                ExpandScoutLines();
+                ExpandScoutLines(r);
             else
-                ExpandRouteSquare();
+                ExpandRouteSquare(r);
         }
-        current = R.Next;
+        current = r.Next;
     }
     start.Occupant = savedOccupant;
 }
@@ -782,9 +794,9 @@ void CalcFreeRange(int rank, int x, int y, int side, int withDetails, uint8_t& c
         spyCover = canStrike = 0;
         return;
     }
-    static TArrivalMaps arrivals;   // static: the search allocates nothing, and the maps are large
+    thread_local TArrivalMaps arrivals;   // not on the stack: the search allocates nothing, and the maps are large
     FillArrivalMaps(arrivals);
-    CalcFreeRangeOf(rank, x, y, side, withDetails, RouteTables[y][x], ReachMaps[y][x], nullptr, arrivals, count,
+    CalcFreeRangeOf(rank, x, y, side, withDetails, Ctx().RouteTables[y][x], Ctx().ReachMaps[y][x], nullptr, arrivals, count,
                     supportRank, spyCover, canStrike);
 }
 
@@ -797,7 +809,7 @@ bool ListedForArrival(const TPieceAnalysis& a) {
 
 // ArrivalFills counts the fillings of arrival maps, so that what a thread works out from one filling
 // is not taken for another's.
-uint32_t ArrivalFills = 0;
+thread_local uint32_t ArrivalFills = 0;
 
 }  // namespace
 
@@ -812,8 +824,8 @@ void FillArrivalMaps(TArrivalMaps& maps) {
     ++ArrivalFills;
     for (int py = 1; py <= AIBoardRows; ++py)
         for (int px = 1; px <= AIBoardColumns; ++px)
-            if (ListedForArrival(PieceAnalyses[py][px]))
-                FillArrivalMap(ReachMaps[py][px], RouteTables[py][px], maps[py][px]);
+            if (ListedForArrival(Ctx().PieceAnalyses[py][px]))
+                FillArrivalMap(Ctx().ReachMaps[py][px], Ctx().RouteTables[py][px], maps[py][px]);
 }
 
 namespace {
@@ -832,7 +844,7 @@ void FillBeatersWithout(TBeaterArrivals& beaters, const TArrivalMaps& arrivals, 
     const int enemySide = OppositeSide(side);
     for (int py = 1; py <= AIBoardRows; ++py)
         for (int px = 1; px <= AIBoardColumns; ++px) {
-            if ((px == skipX && py == skipY) || !IsBeaterOf(PieceAnalyses[py][px], enemySide, rank)) continue;
+            if ((px == skipX && py == skipY) || !IsBeaterOf(Ctx().PieceAnalyses[py][px], enemySide, rank)) continue;
             const uint8_t (&map)[144] = arrivals[py][px];
             for (int i = 0; i < 144; ++i) at[i] = map[i] < at[i] ? map[i] : at[i];
         }
@@ -849,12 +861,12 @@ struct alignas(64) TLeftBeaters {
     int X, Y;         // the square left out
     TBeaterArrivals Beaters;
 };
-TLeftBeaters LeftBeaters[MaxSearchThreads];   // [WorkerIndex()]
+thread_local TLeftBeaters ThreadLeftBeaters;
 
 // BeatersWithout: the running thread's entry for the side and rank (1..12) without the piece on (x, y);
 // only within a route batch.
 const uint8_t (&BeatersWithout(const TArrivalMaps& arrivals, int x, int y, int side, int rank))[144] {
-    TLeftBeaters& left = LeftBeaters[WorkerIndex()];
+    TLeftBeaters& left = ThreadLeftBeaters;
     if (left.Batch != RouteBatchNumber || left.Fill != ArrivalFills || left.Arrivals != &arrivals || left.X != x ||
         left.Y != y) {
         left.Batch = RouteBatchNumber;
@@ -894,13 +906,13 @@ void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TR
     };
     // The entry made without the trial move holds unless the move takes away or brings in such an enemy.
     const bool known = beaters && rank >= 1 && rank <= 12 && beaters->Known[side][rank] &&
-                       !(moved && (IsBeaterOf(PieceAnalyses[moved->FromY][moved->FromX], enemySide, rank) ||
-                                   IsBeaterOf(PieceAnalyses[moved->ToY][moved->ToX], enemySide, rank) ||
+                       !(moved && (IsBeaterOf(Ctx().PieceAnalyses[moved->FromY][moved->FromX], enemySide, rank) ||
+                                   IsBeaterOf(Ctx().PieceAnalyses[moved->ToY][moved->ToX], enemySide, rank) ||
                                    IsBeaterOf(*moved->Analysis, enemySide, rank)));
     // Within a batch, the pieces other than the mover give the same entry in every trial of the mover,
     // unless the to-square held such an enemy.
     const bool moverOnly = !known && moved && RouteBatchNumber != 0 && rank >= 1 && rank <= 12 &&
-                           !IsBeaterOf(PieceAnalyses[moved->ToY][moved->ToX], enemySide, rank);
+                           !IsBeaterOf(Ctx().PieceAnalyses[moved->ToY][moved->ToX], enemySide, rank);
     if (known) std::memcpy(arrivalAt, beaters->At[side][rank], sizeof arrivalAt);
     if (moverOnly) {
         std::memcpy(arrivalAt, BeatersWithout(arrivals, moved->FromX, moved->FromY, side, rank), sizeof arrivalAt);
@@ -918,7 +930,7 @@ void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TR
         for (int px = 1; px <= AIBoardColumns; ++px) {
             const bool isMover = moved && px == moved->ToX && py == moved->ToY;
             if (moved && px == moved->FromX && py == moved->FromY) continue;
-            const TPieceAnalysis& a = isMover ? *moved->Analysis : PieceAnalyses[py][px];
+            const TPieceAnalysis& a = isMover ? *moved->Analysis : Ctx().PieceAnalyses[py][px];
             if (!IsBeaterOf(a, enemySide, rank)) continue;
             if (isMover) {
                 uint8_t map[144];
@@ -933,12 +945,12 @@ void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TR
     auto countFree = [&](int sx, int sy) {
         if (count < 255) ++count;
         if (!withDetails) return;
-        const TNeighbourSummary& own = NeighbourSummaryTable[sy][sx][side];
+        const TNeighbourSummary& own = Ctx().NeighbourSummaryTable[sy][sx][side];
         if (own.StrongestRank >= 1 && own.StrongestRank <= 10 && !(own.StrongestX == x && own.StrongestY == y) &&
             own.StrongestRank < supportRank)
             supportRank = own.StrongestRank;
         if (own.SpyAdjacent != 0 && !(own.SpyX == x && own.SpyY == y)) spyCover = 1;
-        const TBoardSquare& t = AIBoard.at(sx, sy);
+        const TBoardSquare& t = Ctx().AIBoard.at(sx, sy);
         if (t.Occupant == enemySide && t.BelievedRank >= 1 && t.BelievedRank <= 10 &&
             AttackRemovesDefender(rank, t.BelievedRank))
             canStrike = 1;
@@ -970,29 +982,27 @@ void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TR
 }
 
 // The arrival maps of the listed pieces, shared by the free ranges of one pass, and their beaters.
-TArrivalMaps ListedArrivals;
-TBeaterArrivals ListedBeaters;
 
 namespace {
 
-void ListedFreeRange(int item, void*) {
-    const int aiCount = IntMin(MobileCounts[sdAI], MaxListedMobiles);
+void ListedFreeRange(int item) {
+    const int aiCount = IntMin(Ctx().MobileCounts[sdAI], MaxListedMobiles);
     const int side = item < aiCount ? sdAI : sdOpponent;
-    const TMobileEntry& e = MobileList[side == sdAI ? item + 1 : item + 1 - aiCount][side];
-    CalcFreeRangeOf(e.Rank, e.X, e.Y, side, 1, RouteTables[e.Y][e.X], ReachMaps[e.Y][e.X], nullptr, ListedArrivals,
-                    FreeRangeCounts[e.Y][e.X], FreeRangeSupportRank[e.Y][e.X], FreeRangeSpyCover[e.Y][e.X],
-                    FreeRangeCanStrike[e.Y][e.X], &ListedBeaters);
+    const TMobileEntry& e = Ctx().MobileList[side == sdAI ? item + 1 : item + 1 - aiCount][side];
+    CalcFreeRangeOf(e.Rank, e.X, e.Y, side, 1, Ctx().RouteTables[e.Y][e.X], Ctx().ReachMaps[e.Y][e.X], nullptr, Ctx().ListedArrivals,
+                    Ctx().FreeRangeCounts[e.Y][e.X], Ctx().FreeRangeSupportRank[e.Y][e.X], Ctx().FreeRangeSpyCover[e.Y][e.X],
+                    Ctx().FreeRangeCanStrike[e.Y][e.X], &Ctx().ListedBeaters);
 }
 
 }  // namespace
 
 void CalcListedFreeRanges() {
-    FillArrivalMaps(ListedArrivals);
-    ClearBeaterArrivals(ListedBeaters);
+    FillArrivalMaps(Ctx().ListedArrivals);
+    ClearBeaterArrivals(Ctx().ListedBeaters);
     for (int side = sdAI; side <= sdOpponent; ++side)
-        for (int k = 1; k <= IntMin(MobileCounts[side], MaxListedMobiles); ++k)
-            FillBeaterArrivals(ListedBeaters, ListedArrivals, side, MobileList[k][side].Rank);
-    // Each piece's free range reads the tables of all and writes its own square: side by side.
-    const int count = IntMin(MobileCounts[sdAI], MaxListedMobiles) + IntMin(MobileCounts[sdOpponent], MaxListedMobiles);
-    RunInParallel(count, ListedFreeRange, nullptr, FreeRangesPerThread);
+        for (int k = 1; k <= IntMin(Ctx().MobileCounts[side], MaxListedMobiles); ++k)
+            FillBeaterArrivals(Ctx().ListedBeaters, Ctx().ListedArrivals, side, Ctx().MobileList[k][side].Rank);
+    // Each piece's free range reads the tables of all and writes its own square.
+    const int count = IntMin(Ctx().MobileCounts[sdAI], MaxListedMobiles) + IntMin(Ctx().MobileCounts[sdOpponent], MaxListedMobiles);
+    for (int item = 0; item < count; ++item) ListedFreeRange(item);
 }

@@ -60,14 +60,8 @@ struct TRouteResult {
 // square when the analysis began (rows and columns 1..11).
 using TRouteTableMap = OneBased<OneBased<TRouteTable, 11>, 11>;
 using TReachMapMap = OneBased<OneBased<TReachMap, 11>, 11>;
-extern TRouteTableMap RouteTables;
-extern TReachMapMap ReachMaps;
 
 // Free-range maps, [row 1..11][column 1..11] by the square of a listed piece.
-extern uint8_t FreeRangeCounts[12][12];       // free squares
-extern uint8_t FreeRangeSupportRank[12][12];  // strongest other own striker of a free square; 255 none
-extern uint8_t FreeRangeSpyCover[12][12];     // 1: another own Spy can strike a free square
-extern uint8_t FreeRangeCanStrike[12][12];    // 1: a free square holds an enemy the piece removes
 
 // RouteSearchMaxRounds: the rounds a piece of the rank, side and status is routed for at the ply
 // (0 when it is not routed at all).
@@ -103,6 +97,14 @@ void CalcTrialRouteDistances(int rank, int x, int y, int side, int ply, int stat
 void BeginRouteBatch();
 void EndRouteBatch();
 bool RouteBatchActive();
+
+// The search's caches: the route searches' square memo (with the batches that keep it, and the beater
+// entries and summary readers of a batch) and the neighbour summary tables, which recompute only the
+// squares a change can reach. Switched off, every route search and every summary table works
+// everything out afresh; the search must give the same answer either way. On by default;
+// TAVIK_SEARCH_CACHES=off in the environment switches them off. Set only while no search runs.
+bool SearchCachesOn();
+void SetSearchCaches(bool on);
 
 // CalcFreeRange measures the room the piece of the rank on (x, y) has before an enemy that beats it
 // can arrive. Needs the route tables of all listed pieces (and, with details, NeighbourSummaryTable).

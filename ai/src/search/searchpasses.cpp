@@ -16,6 +16,7 @@
 #include "threatcolumns.h"
 #include "threats.h"
 #include "trapped.h"
+#include "searchcontext.h"
 
 namespace SearchPasses {
 
@@ -31,9 +32,9 @@ void CheckNoAttackAfterAIMove(int fromX, int fromY, int toX, int toY) {
 
 void CalcThreatsAndProtection(int ply, int side) {
     if (ply < 1 || ply > MaxSearchPlies) return;
-    TSearchCounters& c = SearchState.Counters;
-    ::CalcThreatsAndProtection(ply, side, c.RouteSearches[ply], c.TotalRouteSearches, RouteSquaresOfPly[ply],
-                               TotalRouteSquares);
+    TSearchCounters& c = Ctx().SearchState.Counters;
+    ::CalcThreatsAndProtection(ply, side, c.RouteSearches[ply], c.TotalRouteSearches, Ctx().RouteSquaresOfPly[ply],
+                               Ctx().TotalRouteSquares);
 }
 
 void RateSquareThreats() { ::RateSquareThreats(); }
@@ -99,15 +100,15 @@ void DumpSearchTotals() { ::DumpSearchTotals(); }
 
 void LogRuleViolation(int code, int fromX, int fromY, int toX, int toY) {
     if (code < 1 || code > 5) return;
-    ++SearchState.Counters.RuleViolations[SearchState.Ply][code];
-    ++SearchState.Counters.TotalRuleViolations[code];
+    ++Ctx().SearchState.Counters.RuleViolations[Ctx().SearchState.Ply][code];
+    ++Ctx().SearchState.Counters.TotalRuleViolations[code];
     if (DebugEnabled) WriteCodeLine(dcRuleViolation, code, fromX, fromY, toX, toY);
 }
 
 void LogFlawedSequence(int code) {
     if (code < 1 || code > 6) return;
-    ++SearchState.Counters.FlawedSequences[SearchState.Ply][code];
-    ++SearchState.Counters.TotalFlawedSequences[code];
+    ++Ctx().SearchState.Counters.FlawedSequences[Ctx().SearchState.Ply][code];
+    ++Ctx().SearchState.Counters.TotalFlawedSequences[code];
     if (DebugEnabled) WriteCodeLine(dcFlawedSequence, code, 0, 0, 0, 0);
 }
 

@@ -1,13 +1,12 @@
 // searchstate.cpp -- the one search state and the labels of the rating columns.
 #include "searchstate.h"
+#include "searchcontext.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 
-TSearchState SearchState;
-uint8_t LaneMovedCounts[4];
 
 const char* const RatingColumnLabels[RatingColumnCount] = {
     "AGP", "AUU", "C-A", "C-D", "C-O", "C-F", "Att", "B-P", "T-B", "E-T", "F-P",
@@ -20,8 +19,8 @@ void PrepareSearchState() {
     const long pageSize = sysconf(_SC_PAGESIZE);
     if (pageSize <= 0) return;
     const auto page = static_cast<uintptr_t>(pageSize);
-    const auto start = reinterpret_cast<uintptr_t>(&SearchState) & ~(page - 1);
-    const auto end = reinterpret_cast<uintptr_t>(&SearchState) + sizeof SearchState;
+    const auto start = reinterpret_cast<uintptr_t>(&Ctx().SearchState) & ~(page - 1);
+    const auto end = reinterpret_cast<uintptr_t>(&Ctx().SearchState) + sizeof Ctx().SearchState;
     madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
 #endif
 }
@@ -29,5 +28,5 @@ void PrepareSearchState() {
 const TMoveRecord& HistoryRecord(int n) {
     static const TMoveRecord None{};
     if (n < 1 || n > MaxMoves) return None;
-    return AIMoveHistory[n];
+    return Ctx().AIMoveHistory[n];
 }

@@ -195,23 +195,23 @@ struct TSearchState {
     uint8_t DeepestPly;          // the deepest ply opened
     TSearchCounters Counters;
     TPlyFrame Frames[MaxSearchPlies + 1];   // [ply 1..7]
+    // A top-level move searched as a task of its own (aimove.cpp): the ply-2 cut-off reads RootBound in
+    // place of BestRatings[1], a bound never above it (INT64_MIN: no cut-off).
+    uint8_t RootTask;
+    int64_t RootBound;
+
+    // ParentBound: the parent ply's best rating as the cut-off at the ply reads it.
+    int64_t ParentBound(int ply) const { return ply == 2 && RootTask ? RootBound : BestRatings[ply - 1]; }
 
     TPlyFrame& Frame() { return Frames[Ply]; }
     TSearchMove& ListMove(int index) { return MoveLists[Ply][index]; }
     TSearchMove& SortedMove(int position) { return MoveLists[Ply][SortedMoves[Ply][position]]; }
 };
 
-extern TSearchState SearchState;
 // PrepareSearchState maps the pages of SearchState in, contents unchanged, so that a game's set-up
 // takes their first-touch faults rather than its first search.
 void PrepareSearchState();
 
-// LaneMovedCounts[1..3]: the computer's moved pieces on each Classic lane; rebuilt at every ply.
-extern uint8_t LaneMovedCounts[4];
-
 // HistoryRecord gives move n of AIMoveHistory, or an all-zero record for n outside 1..2000 (the
 // computer's first move has no previous move).
 const TMoveRecord& HistoryRecord(int n);
-
-// IsComputerPly: the current ply searches the computer's moves.
-inline bool IsComputerPly() { return SearchState.Frame().Side == sdAI; }

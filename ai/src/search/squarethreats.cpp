@@ -14,6 +14,7 @@
 #include "searchstate.h"
 #include "threats.h"
 #include "uuattackvalue.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ int32_t OpponentTargetValue(const TSearchMove& m, int t) {
 // OpponentFlagValue: the computer's Flag is worth nothing to the opponent's search while the attacker
 // is marked as a critical threat or the flag is not bombed in (the critical-threat passes own it).
 int32_t OpponentFlagValue(const TSearchMove& m) {
-    if (CriticalThreatMarks[m.MoverId] != 0 || AISetupBombed == 0) return 0;
+    if (Ctx().CriticalThreatMarks[m.MoverId] != 0 || AISetupBombed == 0) return 0;
     return FlagValue(m.ToX, m.ToY, sdAI);
 }
 
@@ -100,7 +101,7 @@ bool FlagDefence(const TSearchMove& m, int ply, int other) {
     if (ply != 1 || m.ToStatus == ksKnown || AIFlagSquare.X == 0) return false;
     if (!AttackRemovesDefender(m.SearchRank, SideTotals[other].WeakestUnknownMobile)) return false;
     if (FlagOddsAt(AIFlagSquare.X, AIFlagSquare.Y) < 15) return false;
-    const TPieceAnalysis& a = PieceAnalyses[m.ToY][m.ToX];
+    const TPieceAnalysis& a = Ctx().PieceAnalyses[m.ToY][m.ToX];
     if (a.HasFlagThreat == 0 && a.HasBombThreat == 0) return false;
     const int d = MoveDistance(m.ToX, m.ToY, AIFlagSquare.X, AIFlagSquare.Y, rkMarshal);
     return (d >= 2 && d <= 4) || a.FlagInterceptorCount == 1;
@@ -109,7 +110,7 @@ bool FlagDefence(const TSearchMove& m, int ply, int other) {
 }  // namespace
 
 bool TargetFledKnownThreat(int pieceId) {
-    const TSearchState& s = SearchState;
+    const TSearchState& s = Ctx().SearchState;
     for (int k = s.Ply - 1; k >= 1; --k) {
         const TSearchMove& e = s.CurrentLine[k];
         if (e.MoverId == pieceId && e.FromThreat == stUnprotected && MatchedOrKnownStatuses.Has(e.FromAttackerStatus))
@@ -119,7 +120,7 @@ bool TargetFledKnownThreat(int pieceId) {
 }
 
 int CountResolvedLineMoves(int pieceId) {
-    const TSearchState& s = SearchState;
+    const TSearchState& s = Ctx().SearchState;
     int count = 0;
     for (int k = s.Ply - 1; k >= 1; --k)
         if (s.CurrentLine[k].MoverId == pieceId && s.CurrentLine[k].ResolvedMark) ++count;
@@ -127,7 +128,7 @@ int CountResolvedLineMoves(int pieceId) {
 }
 
 bool PieceHadAttackOption(int pieceId) {
-    const TSearchState& s = SearchState;
+    const TSearchState& s = Ctx().SearchState;
     for (int k = s.Ply - 1; k >= 1; --k)
         for (int i = 1; i <= s.MoveCounts[k]; ++i) {
             const TSearchMove& e = s.MoveLists[k][i];
@@ -137,7 +138,7 @@ bool PieceHadAttackOption(int pieceId) {
 }
 
 bool FirstVisitInLine(int x, int y, int moverId) {
-    const TSearchState& s = SearchState;
+    const TSearchState& s = Ctx().SearchState;
     for (int k = s.Ply - 1; k >= 1; --k) {
         const TSearchMove& e = s.CurrentLine[k];
         if (e.MoverId == moverId && e.ToX == x && e.ToY == y) return false;
@@ -146,7 +147,7 @@ bool FirstVisitInLine(int x, int y, int moverId) {
 }
 
 void RateSquareThreats() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     const int side = s.Frame().Side;
     const TSearchMove* previous = nullptr;   // the last move rated, whose from-square part may serve
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
@@ -171,7 +172,7 @@ void RateSquareThreats() {
         previous = &m;
         // Step 3-4. The to-square once the mover has left; a Scout behind the from-square sees
         // through it, so the square stays empty for the range check as well.
-        TBoardSquare& fromSquare = AIBoard.at(m.FromX, m.FromY);
+        TBoardSquare& fromSquare = Ctx().AIBoard.at(m.FromX, m.FromY);
         const TBoardSquare saved = fromSquare;
         fromSquare.Occupant = sdEmpty;
         const TExchange to = EvaluateExchange(m.ToX, m.ToY, m.SearchRank, side, m.FromStatus,
@@ -184,7 +185,7 @@ void RateSquareThreats() {
 }
 
 void MarkSafeCaptures() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.ToThreat != stNone) continue;
@@ -195,7 +196,7 @@ void MarkSafeCaptures() {
 }
 
 void RateTargetValues() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     const int ply = s.Ply;
     const int side = s.Frame().Side, other = s.Frame().OtherSide;
     const bool computer = side == sdAI;
@@ -220,7 +221,7 @@ void RateTargetValues() {
             if (computer) {
                 value = AdjustedUUAttackValue(m.ToX, m.ToY, m.SearchRank);
             } else {
-                const int r = AIBoard.at(m.ToX, m.ToY).Rank;
+                const int r = Ctx().AIBoard.at(m.ToX, m.ToY).Rank;
                 if (r == rkFlag)
                     value = OpponentFlagValue(m);
                 else if (r == rkBomb)
@@ -234,7 +235,7 @@ void RateTargetValues() {
 }
 
 void PredictAttackOutcomes() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     const int ply = s.Ply;
     const TPlyFrame& f = s.Frame();
     const int side = f.Side, other = f.OtherSide;
@@ -253,7 +254,7 @@ void PredictAttackOutcomes() {
                                           threatenedElsewhere, IsAttackerLost(m.ToThreat),
                                           FlagDefence(m, ply, other), PieceHadAttackOption(m.TargetId));
         } else if (t == rkFlag) {
-            if (!computer && (CriticalThreatMarks[m.MoverId] != 0 || AISetupBombed == 0)) {
+            if (!computer && (Ctx().CriticalThreatMarks[m.MoverId] != 0 || AISetupBombed == 0)) {
                 result = arLose;
             } else {
                 result = arWin;
@@ -278,7 +279,7 @@ void PredictAttackOutcomes() {
                     else if (lastPly && flagLikely)
                         m.FirstChoiceMark = 1;
                 } else if (result == arWin) {
-                    if (AIBoard.at(m.ToX, m.ToY).Rank == rkFlag) m.FlagCaptureMark = 1;
+                    if (Ctx().AIBoard.at(m.ToX, m.ToY).Rank == rkFlag) m.FlagCaptureMark = 1;
                 } else if (result == arUseful && computer && lastPly && flagLikely) {
                     m.FirstChoiceMark = 1;
                 }

@@ -4,9 +4,10 @@
 #include <cstring>
 #include <type_traits>
 
+#include "routes.h"
 #include "scanboard.h"
+#include "searchcontext.h"
 
-TSummaryTable MainSummaryTable;
 
 namespace {
 
@@ -37,14 +38,14 @@ void TSummaryTable::Update() {
     TSummaryGrid& grid = Grid;
     const uint8_t options[4] = {DiagonalMovesOff, JumpMovesOff, BarrierMovesOff, PowerSquaresSetting};
     const int rows = AIBoardRows, columns = AIBoardColumns;
-    const bool sameRules = Valid && std::memcmp(options, Options, sizeof options) == 0 &&
+    const bool sameRules = SearchCachesOn() && Valid && std::memcmp(options, Options, sizeof options) == 0 &&
                            std::memcmp(&AIModeGeometry, &Geometry, sizeof Geometry) == 0;
     // The squares whose contents differ from what the table last read.
     int changed = 0;
     int changedX[MaxChangedSquares], changedY[MaxChangedSquares];
     for (int row = 0; row < BoardSpan; ++row)
         for (int column = 0; column < BoardSpan; ++column) {
-            const uint64_t key = SquareKey(AIBoard.Squares[row][column]);
+            const uint64_t key = SquareKey(Ctx().AIBoard.Squares[row][column]);
             if (key == Seen[row][column]) continue;
             Seen[row][column] = key;
             if (changed < MaxChangedSquares) {

@@ -9,6 +9,9 @@
 
 using TSummaryGrid = TNeighbourSummary[12][12][3];   // [row][column][side]
 
+// The table's read radius: the summary of a square reads what NeighbourSummaryReads names (the eight
+// neighbours, the squares two steps away in a line, the lake crossing, the power squares of its row);
+// a square is recomputed when one of those changed, and the whole table when more than a few changed.
 class TSummaryTable {
 public:
     // Refresh brings the table up to the board as it stands and copies it to grid: the summaries equal
@@ -28,4 +31,3 @@ private:
 };
 
 // The table of NeighbourSummaryTable, refreshed at the start of each threat analysis.
-extern TSummaryTable MainSummaryTable;

@@ -15,7 +15,7 @@
 #include "routestate.h"
 #include "searchstate.h"
 #include "summarytable.h"
-#include "workers.h"
+#include "searchcontext.h"
 
 const double FreeCountFactors[45] = {
     1.5, 1.0, 0.95, 0.9, 0.85, 0.8, 0.75, 0.7, 0.65, 0.6, 0.55,               // 0..10
@@ -44,7 +44,7 @@ const double ProximityFactors[11][16] = {
 
 namespace {
 
-TRouteColumnCounters Counters;
+thread_local TRouteColumnCounters Counters;
 
 // The trial of one move: the mover stands on its destination on the running thread's board, while the
 // route tables and analyses of the listed pieces stay as they are; the mover's new routes and those of
@@ -63,10 +63,10 @@ struct alignas(64) TTrial {
     uint8_t OldCount, OldSupport, OldSpyCover, OldCanStrike;   // the mover's free range before the move
     uint8_t NewCount, NewSupport, NewSpyCover, NewCanStrike;   // and after it
 };
-TTrial Trials[MaxSearchThreads];   // [WorkerIndex()]
+thread_local TTrial ThreadTrial;
 // The arrival maps of the listed pieces, as the trials of one ply read them.
-TArrivalMaps TrialArrivals;
-TBeaterArrivals TrialBeaters;
+thread_local TArrivalMaps TrialArrivals;
+thread_local TBeaterArrivals TrialBeaters;
 
 double Proximity(int rank, int distance) {
     if (rank < 1 || rank > 10) return 1.0;
@@ -122,8 +122,8 @@ int64_t MillisecondsSince(std::chrono::steady_clock::time_point start) {
 
 // RateColumnTM: the mover's threats against enemy mobiles from its destination.
 void RateColumnTM(TSearchMove& m, TTrial& trial) {
-    const TPlyFrame& f = SearchState.Frame();
-    const int ply = SearchState.Ply;
+    const TPlyFrame& f = Ctx().SearchState.Frame();
+    const int ply = Ctx().SearchState.Ply;
     const TPieceAnalysis& mover = *trial.MoverAnalysis;
     const int n = std::min<int>(mover.MobileThreatCount, MaxListedMobiles);
     struct TListed { uint8_t Id, Steps; int32_t Value; };
@@ -149,7 +149,7 @@ void RateColumnTM(TSearchMove& m, TTrial& trial) {
         CalcTrialRouteDistances(e.TargetRank, ex, ey, f.OtherSide, ply, e.TargetStatus, trial.Squares, trial.TargetRoutes,
                            trial.TargetReach, result, Counters.RoutesOfPly[ply], Counters.RoutesTotal,
                            Counters.SquaresOfPly[ply], Counters.SquaresTotal);
-        const int l = FreeRangeCounts[ey][ex];
+        const int l = Ctx().FreeRangeCounts[ey][ex];
         uint8_t k2 = 0, support = 255, spyCover = 0, canStrike = 0;
         CalcFreeRangeOf(e.TargetRank, ex, ey, f.OtherSide, 1, trial.TargetRoutes, trial.TargetReach, &trial.Moved,
                         TrialArrivals, k2, support, spyCover, canStrike);
@@ -168,7 +168,7 @@ void RateColumnTM(TSearchMove& m, TTrial& trial) {
         const long double freeFactor = FreeCountFactor(count);
         // Step 9. Other attackers with clean wins pincer the target or flank it.
         double support2 = 1.0;  // a Double, as the factors it sums
-        const TPieceAnalysis& target = PieceAnalyses[ey][ex];
+        const TPieceAnalysis& target = Ctx().PieceAnalyses[ey][ex];
         int j = 0;
         for (int t = 0; t < std::min<int>(target.ThreatenedByCount, MaxListedMobiles) && j < 3; ++t) {
             const TThreatenedBy& by = target.ThreatenedBy[t];
@@ -208,22 +208,22 @@ void RateColumnTM(TSearchMove& m, TTrial& trial) {
 
 // RateColumnET: the value of getting away from the enemy mobiles that threaten the mover.
 void RateColumnET(TSearchMove& m, const TTrial& trial) {
-    const TPlyFrame& f = SearchState.Frame();
+    const TPlyFrame& f = Ctx().SearchState.Frame();
     if (MobileCount(f.Side) == 1) return;
     // A piece that cannot be saved gets no evasion value.
     if (CheckRouteTarget(m.MoverId, trial.OldSupport, trial.OldSpyCover, trial.OldCanStrike)) return;
     int64_t sp = 0, sn = 0;
     int i = 0, j = 0;
-    const int listed = std::min<int>(MobileCounts[f.OtherSide], MaxListedMobiles);
+    const int listed = std::min<int>(Ctx().MobileCounts[f.OtherSide], MaxListedMobiles);
     for (int q = 1; q <= listed; ++q) {
-        const TMobileEntry& entry = MobileList[q][f.OtherSide];
+        const TMobileEntry& entry = Ctx().MobileList[q][f.OtherSide];
         if (entry.X < 1 || entry.X > 11 || entry.Y < 1 || entry.Y > 11) continue;
         if (m.SearchRank == rkMarshal && entry.Rank == rkSpy) continue;
         // A piece the move takes has made way for the mover, whose threats never aim at itself.
         if (entry.X == m.ToX && entry.Y == m.ToY) continue;
-        const TPieceAnalysis& a = PieceAnalyses[entry.Y][entry.X];
+        const TPieceAnalysis& a = Ctx().PieceAnalyses[entry.Y][entry.X];
         const int count = std::min<int>(a.MobileThreatCount, MaxListedMobiles);
-        const TRouteTable& routes = RouteTables[entry.Y][entry.X];
+        const TRouteTable& routes = Ctx().RouteTables[entry.Y][entry.X];
         for (int k = 0; k < count; ++k) {
             const TMobileThreat& x = a.MobileThreats[k];
             if (x.TargetId != m.MoverId) continue;
@@ -344,13 +344,13 @@ void FollowAssignment(TSearchMove& m, TMarkColumn column, const TAssignment& a) 
 }
 
 void RateMarkColumn(TMarkColumn column) {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (!IsRatedMove(m)) continue;
-        const TAssignment a = AssignmentOf(PieceAnalyses[m.FromY][m.FromX], column);
+        const TAssignment a = AssignmentOf(Ctx().PieceAnalyses[m.FromY][m.FromX], column);
         if (!a.Present) continue;
-        if (MarkCount(RouteTables[m.FromY][m.FromX][m.ToY][m.ToX], column) != 0) {
+        if (MarkCount(Ctx().RouteTables[m.FromY][m.FromX][m.ToY][m.ToX], column) != 0) {
             FollowAssignment(m, column, a);
             if (column == mcTF && s.Ply == 1 && m.Ratings[rcTF] >= 25) s.FlagThreatFound = 1;
             continue;
@@ -403,7 +403,7 @@ double RegionOddsInverse(int toX, int toY, int targetColumn, const TMobileThreat
 }
 
 bool PieceHasBetterMove(int pieceId, int32_t value) {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         const TSearchMove& m = s.ListMove(i);
         if (m.PassMark || m.MoverId != pieceId) continue;
@@ -415,29 +415,29 @@ bool PieceHasBetterMove(int pieceId, int32_t value) {
 namespace {
 
 // The summaries of every square as the ply's position stands, shared by the trials.
-TSummaryGrid TrialSummaries;
-TSummaryTable TrialSummaryTable;
+thread_local TSummaryGrid TrialSummaries;
+thread_local TSummaryTable TrialSummaryTable;
 
 bool NeedsRouteTrial(const TSearchMove& m) {
     if (!IsRatedMove(m) || m.SearchRank == rkScout) return false;
-    return MobileThreatMakers[m.MoverId] != 0 || MobileThreatTargets[m.MoverId] != 0;
+    return Ctx().MobileThreatMakers[m.MoverId] != 0 || Ctx().MobileThreatTargets[m.MoverId] != 0;
 }
 
 // RateTrialMove: the route columns of one move, by a trial of it on the running thread's board.
 void RateTrialMove(TSearchMove& m) {
-    const TPlyFrame& f = SearchState.Frame();
-    const int ply = SearchState.Ply;
+    const TPlyFrame& f = Ctx().SearchState.Frame();
+    const int ply = Ctx().SearchState.Ply;
     const bool timed = DebugEnabled != 0;
     auto started = timed ? SearchNow() : std::chrono::steady_clock::time_point{};
-    TTrial& trial = Trials[WorkerIndex()];
+    TTrial& trial = ThreadTrial;
     // Step 1-2. The trial move: the from-square empties and the mover stands on the to-square.
-    TBoardSquare& from = AIBoard.at(m.FromX, m.FromY);
-    TBoardSquare& to = AIBoard.at(m.ToX, m.ToY);
+    TBoardSquare& from = Ctx().AIBoard.at(m.FromX, m.FromY);
+    TBoardSquare& to = Ctx().AIBoard.at(m.ToX, m.ToY);
     const TBoardSquare savedFrom = from, savedTo = to;
     from.Occupant = sdEmpty;
     to = savedFrom;
-    trial.MoverAnalysis = &PieceAnalyses[m.FromY][m.FromX];
-    trial.MoverOldRoutes = &RouteTables[m.FromY][m.FromX];
+    trial.MoverAnalysis = &Ctx().PieceAnalyses[m.FromY][m.FromX];
+    trial.MoverOldRoutes = &Ctx().RouteTables[m.FromY][m.FromX];
     trial.Moved = {m.FromX, m.FromY, m.ToX, m.ToY, trial.MoverAnalysis, &trial.MoverRoutes, &trial.MoverReach, nullptr};
     // Step 3. The mover's routes from its destination.
     TRouteResult result{};
@@ -445,28 +445,28 @@ void RateTrialMove(TSearchMove& m) {
     CalcTrialRouteDistances(m.SearchRank, m.ToX, m.ToY, f.Side, ply, m.FromStatus, trial.Squares, trial.MoverRoutes,
                             trial.MoverReach, result, Counters.RoutesOfPly[ply], Counters.RoutesTotal, Counters.SquaresOfPly[ply],
                        Counters.SquaresTotal);
-    if (MobileThreatMakers[m.MoverId]) {
+    if (Ctx().MobileThreatMakers[m.MoverId]) {
         FillArrivalMap(trial.MoverReach, trial.MoverRoutes, trial.MoverArrivals);
         trial.Moved.Arrivals = &trial.MoverArrivals;
     }
     // Step 4. Its room to move before and after.
-    trial.OldCount = FreeRangeCounts[m.FromY][m.FromX];
-    trial.OldSupport = FreeRangeSupportRank[m.FromY][m.FromX];
-    trial.OldSpyCover = FreeRangeSpyCover[m.FromY][m.FromX];
-    trial.OldCanStrike = FreeRangeCanStrike[m.FromY][m.FromX];
+    trial.OldCount = Ctx().FreeRangeCounts[m.FromY][m.FromX];
+    trial.OldSupport = Ctx().FreeRangeSupportRank[m.FromY][m.FromX];
+    trial.OldSpyCover = Ctx().FreeRangeSpyCover[m.FromY][m.FromX];
+    trial.OldCanStrike = Ctx().FreeRangeCanStrike[m.FromY][m.FromX];
     CalcFreeRangeOf(m.SearchRank, m.ToX, m.ToY, f.Side, 0, trial.MoverRoutes, trial.MoverReach, &trial.Moved,
                     TrialArrivals, trial.NewCount, trial.NewSupport, trial.NewSpyCover, trial.NewCanStrike,
                     &TrialBeaters);
     // Step 5-8.
-    if (MobileThreatMakers[m.MoverId]) RateColumnTM(m, trial);
+    if (Ctx().MobileThreatMakers[m.MoverId]) RateColumnTM(m, trial);
     if (timed) {
-        SearchState.ChaseMilliseconds += static_cast<int32_t>(MillisecondsSince(started));
+        Ctx().SearchState.ChaseMilliseconds += static_cast<int32_t>(MillisecondsSince(started));
         started = SearchNow();
     }
-    if (MobileThreatTargets[m.MoverId]) RateColumnET(m, trial);
+    if (Ctx().MobileThreatTargets[m.MoverId]) RateColumnET(m, trial);
     from = savedFrom;
     to = savedTo;
-    if (timed) SearchState.EvadeMilliseconds += static_cast<int32_t>(MillisecondsSince(started));
+    if (timed) Ctx().SearchState.EvadeMilliseconds += static_cast<int32_t>(MillisecondsSince(started));
 }
 
 // The moves of the ply that need a trial, in list order.
@@ -474,33 +474,33 @@ struct TTrialBatch {
     TSearchMove* Moves[MaxPlyMoves + 1];
     int Count;
 };
-TTrialBatch TrialBatch;
+thread_local TTrialBatch TrialBatch;
 
-void RateTrialItem(int item, void* context) { RateTrialMove(*static_cast<TTrialBatch*>(context)->Moves[item]); }
+
 
 }  // namespace
 
 void RateRouteThreats() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     TTrialBatch& batch = TrialBatch;
     batch.Count = 0;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (!NeedsRouteTrial(m)) continue;
         batch.Moves[batch.Count++] = &m;
-        CountMobileRoute();
+        if (DebugEnabled) CountMobileRoute();   // the listing's count; a listing keeps the search serial
     }
     // The trials read the same position and write only their own move: they run side by side.
     if (batch.Count > 0) {
-        TrialSummaryTable = MainSummaryTable;   // the analysis of the ply read nearly the same board
+        TrialSummaryTable = Ctx().MainSummaryTable;   // the analysis of the ply read nearly the same board
         TrialSummaryTable.Refresh(TrialSummaries);
         FillArrivalMaps(TrialArrivals);
         ClearBeaterArrivals(TrialBeaters);
         for (int i = 0; i < batch.Count; ++i)
-            FillBeaterArrivals(TrialBeaters, TrialArrivals, SearchState.Frame().Side, batch.Moves[i]->SearchRank);
+            FillBeaterArrivals(TrialBeaters, TrialArrivals, Ctx().SearchState.Frame().Side, batch.Moves[i]->SearchRank);
     }
     BeginRouteBatch();
-    RunInParallel(batch.Count, RateTrialItem, &batch, TrialsPerThread);
+    for (int item = 0; item < batch.Count; ++item) RateTrialMove(*batch.Moves[item]);
     EndRouteBatch();
 }
 
@@ -512,7 +512,7 @@ void RateColumnBP() { RateMarkColumn(mcBP); }
 
 void BalanceThreatColumns() {
     static constexpr int Columns[6] = {rcTF, rcTB, rcTU, rcTM, rcFP, rcBP};
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (!IsRatedMove(m)) continue;
@@ -533,12 +533,12 @@ void BalanceThreatColumns() {
 
 void KeepStrongestThreat() {
     static constexpr int Columns[3] = {rcTF, rcTB, rcTU};
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) KeepStrongest(s.ListMove(i), Columns, 3);
 }
 
 void KeepStrongestProtection() {
     static constexpr int Columns[2] = {rcFP, rcBP};
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) KeepStrongest(s.ListMove(i), Columns, 2);
 }

@@ -14,26 +14,8 @@
 #include "scanboard.h"
 #include "summarytable.h"
 #include "uuattackvalue.h"
-#include "workers.h"
+#include "searchcontext.h"
 
-TMobileEntry MobileList[MaxListedMobiles + 1][3];
-uint8_t MobileCounts[3];
-TPieceAnalysis PieceAnalyses[12][12];
-TThreat FlagThreats[3][MaxListedMobiles + 1];
-TThreat BombThreats[3][MaxListedMobiles + 1];
-uint8_t FlagThreatCounts[3];
-uint8_t BombThreatCounts[3];
-int32_t FlagProtectionCounts[3];
-int32_t BombProtectionCounts[3];
-uint8_t FlagInterceptorMax[3];
-uint8_t BombInterceptorMax[3];
-uint8_t AnalysisPly;
-int32_t RouteSquaresOfPly[8];
-int32_t TotalRouteSquares;
-uint8_t MobileThreatMakers[256];
-uint8_t MobileThreatTargets[256];
-uint8_t MobileThreatCount[256];
-uint8_t StrongestThreatRank[256];
 
 namespace {
 
@@ -68,13 +50,13 @@ struct TCounters {
     int32_t* SquaresOfPly;
     int32_t* SquaresTotal;
 };
-int32_t SpareCounters[4];
-TCounters Counters{&SpareCounters[0], &SpareCounters[1], &SpareCounters[2], &SpareCounters[3]};
+int32_t SpareCounters[4];   // written only while debugging, when the search runs on one thread
+thread_local TCounters Counters{&SpareCounters[0], &SpareCounters[1], &SpareCounters[2], &SpareCounters[3]};
 
 bool OnBoard(int x, int y) { return x >= 1 && x <= 11 && y >= 1 && y <= 11; }
 
 void Route(int rank, int x, int y, int side, int status, TRouteResult& result) {
-    CalcRouteDistances(rank, x, y, side, AnalysisPly, status, 1, RouteTables[y][x], ReachMaps[y][x], result,
+    CalcRouteDistances(rank, x, y, side, Ctx().AnalysisPly, status, 1, Ctx().RouteTables[y][x], Ctx().ReachMaps[y][x], result,
                        *Counters.RoutesOfPly, *Counters.RoutesTotal, *Counters.SquaresOfPly, *Counters.SquaresTotal);
 }
 
@@ -98,7 +80,7 @@ TWeighted WeighThreat(int32_t base, int d) {
 uint8_t FlagPercent(int x, int y) { return OnBoard(x, y) ? UUWeightedOdds[y][x].Flag : 0; }
 
 bool CheckFlagTarget(int side, int x, int y, int rank, int d) {
-    const TBoardSquare& t = AIBoard.at(x, y);
+    const TBoardSquare& t = Ctx().AIBoard.at(x, y);
     const int believed = t.BelievedRank;
     if (side == sdAI) {
         if (OpponentFlagKnown) return believed == rkFlag;
@@ -112,13 +94,13 @@ bool CheckFlagTarget(int side, int x, int y, int rank, int d) {
     int threshold = 15;
     if (AISetupBombed)
         threshold = 1;
-    else if (AnalysisPly == 1 && d == 1)
+    else if (Ctx().AnalysisPly == 1 && d == 1)
         threshold = 0;
     return FlagPercent(x, y) >= threshold;
 }
 
 int32_t FlagTargetValue(int x, int y, int rank) {
-    if (AIBoard.at(x, y).BelievedRank == rkFlag) return FlagValue(x, y, sdOpponent);
+    if (Ctx().AIBoard.at(x, y).BelievedRank == rkFlag) return FlagValue(x, y, sdOpponent);
     return AdjustedUUAttackValue(x, y, rank);
 }
 
@@ -132,7 +114,7 @@ void StoreThreat(TThreat* list, uint8_t& count, const TMobileEntry& e, int tx, i
     t.AttackerRank = e.Rank;
     t.AttackerX = e.X;
     t.AttackerY = e.Y;
-    t.TargetId = AIBoard.at(tx, ty).PieceId;
+    t.TargetId = Ctx().AIBoard.at(tx, ty).PieceId;
     t.TargetX = static_cast<uint8_t>(tx);
     t.TargetY = static_cast<uint8_t>(ty);
     t.FlagOdds = flagOdds;
@@ -144,7 +126,7 @@ void StoreThreat(TThreat* list, uint8_t& count, const TMobileEntry& e, int tx, i
 }
 
 bool IsBombTarget(int side, int x, int y) {
-    const TBoardSquare& t = AIBoard.at(x, y);
+    const TBoardSquare& t = Ctx().AIBoard.at(x, y);
     if (side == sdAI)
         return t.BelievedRank == rkBomb || (t.BelievedRank == rkUnknownUnmoved && BombNeighbourMarks[y][x].Mark != 0) ||
                IsBombPairBesideLake(x, y);
@@ -152,12 +134,12 @@ bool IsBombTarget(int side, int x, int y) {
 }
 
 bool IsUUTarget(const TMobileEntry& e, int x, int y) {
-    const TBoardSquare& t = AIBoard.at(x, y);
+    const TBoardSquare& t = Ctx().AIBoard.at(x, y);
     if (t.BelievedRank != rkUnknownUnmoved) return false;
     const int32_t v = AdjustedUUAttackValue(x, y, e.Rank);
     if (v <= 0 || IsSquareAttacked(x, y, e.Rank, v)) return false;
-    const TPieceAnalysis& a = PieceAnalyses[e.Y][e.X];
-    const TRouteSquare& sq = RouteTables[e.Y][e.X][y][x];
+    const TPieceAnalysis& a = Ctx().PieceAnalyses[e.Y][e.X];
+    const TRouteSquare& sq = Ctx().RouteTables[e.Y][e.X][y][x];
     if (a.HasFlagThreat && sq.FlagThreatCount != 0) return false;
     if (a.HasBombThreat && sq.BombThreatCount != 0) return false;
     return true;
@@ -174,32 +156,32 @@ void ListedRouteGuess(int x, int y, TRouteResult& result) {
 }
 
 void ListedRouteGuessOn(int x, int y, TRouteResult& result) {
-    TBoardSquare& sq = AIBoard.at(x, y);
-    static TRouteTable savedTable;
-    static TReachMap savedReach;
-    const TPieceAnalysis savedAnalysis = PieceAnalyses[y][x];
+    TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+    thread_local TRouteTable savedTable;
+    thread_local TReachMap savedReach;
+    const TPieceAnalysis savedAnalysis = Ctx().PieceAnalyses[y][x];
     const uint8_t savedBelieved = sq.BelievedRank;
     auto save = [&] {
-        savedTable = RouteTables[y][x];
-        savedReach = ReachMaps[y][x];
+        savedTable = Ctx().RouteTables[y][x];
+        savedReach = Ctx().ReachMaps[y][x];
     };
     auto restore = [&] {
-        RouteTables[y][x] = savedTable;
-        ReachMaps[y][x] = savedReach;
-        PieceAnalyses[y][x] = savedAnalysis;
+        Ctx().RouteTables[y][x] = savedTable;
+        Ctx().ReachMaps[y][x] = savedReach;
+        Ctx().PieceAnalyses[y][x] = savedAnalysis;
         sq.BelievedRank = savedBelieved;
     };
     int guessed = 0;
     // As a Scout: a straight run at the AI flag or Spy.
     if (savedBelieved != rkScout && sq.PossibleRanks[rkScout - 1] != 0 && OpponentSetupRowSet[y] != 0 &&
-        (AIFlagBombedIn == 0 || (AIRemainingPieces.of(rkSpy, sdAI) > 0 && AIRemainingPieces.of(1, sdOpponent) > 0))) {
+        (AIFlagBombedIn == 0 || (Ctx().AIRemainingPieces.of(rkSpy, sdAI) > 0 && Ctx().AIRemainingPieces.of(1, sdOpponent) > 0))) {
         save();
         sq.BelievedRank = rkScout;
         TRouteResult r;
         Route(rkScout, x, y, sdOpponent, sq.Status, r);
         if (r.AIFlagReached || r.SpyStrike) {
             sq.Status = ksRoutePersist;
-            sq.GuessMove = AIMoveNumber;
+            sq.GuessMove = Ctx().AIMoveNumber;
             sq.GuessBound = rkScout;
             result = r;
             guessed = rkScout;
@@ -214,8 +196,8 @@ void ListedRouteGuessOn(int x, int y, TRouteResult& result) {
         TRouteResult r;
         Route(rkMiner, x, y, sdOpponent, sq.Status, r);
         if (r.AIFlagReached || r.FlagBombReached || r.FlagBombReachedSafely) {
-            sq.Status = (AnalysisPly == 1 && y > AIBoardRows / 2) ? ksRoutePersist : ksOneMove;
-            sq.GuessMove = AIMoveNumber;
+            sq.Status = (Ctx().AnalysisPly == 1 && y > AIBoardRows / 2) ? ksRoutePersist : ksOneMove;
+            sq.GuessMove = Ctx().AIMoveNumber;
             sq.GuessBound = rkMiner;
             result = r;
             guessed = rkMiner;
@@ -223,13 +205,13 @@ void ListedRouteGuessOn(int x, int y, TRouteResult& result) {
             restore();
         }
     }
-    if (guessed && DebugEnabled && AnalysisPly == 1)
+    if (guessed && DebugEnabled && Ctx().AnalysisPly == 1)
         ShowMessage("Ply 1 route guess: " + std::to_string(guessed) + " at (" + std::to_string(x) + "," +
                     std::to_string(y) + ")");
 }
 
 bool WantsRouteGuess(const TBoardSquare& sq, int x, int y) {
-    if (AnalysisPly != 1 && AnalysisPly != 2) return false;
+    if (Ctx().AnalysisPly != 1 && Ctx().AnalysisPly != 2) return false;
     if (sq.Status == ksSpeculative) return true;
     if (sq.Status != ksIgnorer) return false;
     const int b = sq.BelievedRank;
@@ -237,12 +219,12 @@ bool WantsRouteGuess(const TBoardSquare& sq, int x, int y) {
         (PieceClass(b) != 1 || LottoDefenseActive))
         return true;
     uint8_t neighbour = 0;
-    return AIMoveNumber - sq.GuessMove > 2 && !AdjacentBeaterOfSide(x, y, b, neighbour, sdOpponent);
+    return Ctx().AIMoveNumber - sq.GuessMove > 2 && !AdjacentBeaterOfSide(x, y, b, neighbour, sdOpponent);
 }
 
 void AppendEntry(int side, int x, int y, int rank) {
-    const TBoardSquare& sq = AIBoard.at(x, y);
-    TMobileEntry& e = MobileList[++MobileCounts[side]][side];
+    const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+    TMobileEntry& e = Ctx().MobileList[++Ctx().MobileCounts[side]][side];
     e.PieceId = sq.PieceId;
     e.BelievedRank = sq.BelievedRank;
     e.Rank = static_cast<uint8_t>(rank);
@@ -252,8 +234,8 @@ void AppendEntry(int side, int x, int y, int rank) {
     e.Value = PieceValue(x, y, rank, side);
     e.Status = sq.Status;
     e.RankClass = PieceClass(rank);
-    PieceAnalyses[y][x].Rank = static_cast<uint8_t>(rank);
-    PieceAnalyses[y][x].Side = static_cast<uint8_t>(side);
+    Ctx().PieceAnalyses[y][x].Rank = static_cast<uint8_t>(rank);
+    Ctx().PieceAnalyses[y][x].Side = static_cast<uint8_t>(side);
 }
 
 }  // namespace
@@ -268,22 +250,22 @@ const double MobileTargetRatios[11][14] = {
 };
 
 void ClearThreatTables() {
-    std::memset(FlagThreatCounts, 0, sizeof FlagThreatCounts);
-    std::memset(BombThreatCounts, 0, sizeof BombThreatCounts);
-    std::memset(FlagProtectionCounts, 0, sizeof FlagProtectionCounts);
-    std::memset(BombProtectionCounts, 0, sizeof BombProtectionCounts);
-    std::memset(FlagInterceptorMax, 0, sizeof FlagInterceptorMax);
-    std::memset(BombInterceptorMax, 0, sizeof BombInterceptorMax);
-    std::memset(FreeRangeCounts, 0, sizeof FreeRangeCounts);
-    std::memset(PieceAnalyses, 0, sizeof PieceAnalyses);
-    std::memset(MobileThreatTargets, 0, sizeof MobileThreatTargets);
-    std::memset(MobileThreatMakers, 0, sizeof MobileThreatMakers);
-    std::memset(MobileThreatCount, 0, sizeof MobileThreatCount);
-    std::memset(StrongestThreatRank, 255, sizeof StrongestThreatRank);
-    std::memset(MobileCounts, 0, sizeof MobileCounts);
+    std::memset(Ctx().FlagThreatCounts, 0, sizeof Ctx().FlagThreatCounts);
+    std::memset(Ctx().BombThreatCounts, 0, sizeof Ctx().BombThreatCounts);
+    std::memset(Ctx().FlagProtectionCounts, 0, sizeof Ctx().FlagProtectionCounts);
+    std::memset(Ctx().BombProtectionCounts, 0, sizeof Ctx().BombProtectionCounts);
+    std::memset(Ctx().FlagInterceptorMax, 0, sizeof Ctx().FlagInterceptorMax);
+    std::memset(Ctx().BombInterceptorMax, 0, sizeof Ctx().BombInterceptorMax);
+    std::memset(Ctx().FreeRangeCounts, 0, sizeof Ctx().FreeRangeCounts);
+    std::memset(Ctx().PieceAnalyses, 0, sizeof Ctx().PieceAnalyses);
+    std::memset(Ctx().MobileThreatTargets, 0, sizeof Ctx().MobileThreatTargets);
+    std::memset(Ctx().MobileThreatMakers, 0, sizeof Ctx().MobileThreatMakers);
+    std::memset(Ctx().MobileThreatCount, 0, sizeof Ctx().MobileThreatCount);
+    std::memset(Ctx().StrongestThreatRank, 255, sizeof Ctx().StrongestThreatRank);
+    std::memset(Ctx().MobileCounts, 0, sizeof Ctx().MobileCounts);
 }
 
-void PrecalcSquareSideInfo() { MainSummaryTable.Refresh(NeighbourSummaryTable); }
+void PrecalcSquareSideInfo() { Ctx().MainSummaryTable.Refresh(Ctx().NeighbourSummaryTable); }
 
 namespace {
 
@@ -291,20 +273,20 @@ namespace {
 void ListMobilesAndRoutesInOrder(int side) {
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            if (MobileCounts[side] >= MaxListedMobiles) return;
-            TBoardSquare& sq = AIBoard.at(x, y);
+            if (Ctx().MobileCounts[side] >= MaxListedMobiles) return;
+            TBoardSquare& sq = Ctx().AIBoard.at(x, y);
             if (sq.Occupant != side) continue;
             TRouteResult result;
             if (side == sdAI) {
                 if (sq.Rank < 1 || sq.Rank > 10) continue;
-                std::memset(&PieceAnalyses[y][x], 0, sizeof(TPieceAnalysis));
+                std::memset(&Ctx().PieceAnalyses[y][x], 0, sizeof(TPieceAnalysis));
                 Route(sq.Rank, x, y, sdAI, sq.Status, result);
                 AppendEntry(sdAI, x, y, sq.Rank);
                 continue;
             }
             if (sq.BelievedRank < 1 || sq.BelievedRank > 10) continue;
             if (sq.Status == ksProtector && sq.MoveCount == 0) continue;
-            std::memset(&PieceAnalyses[y][x], 0, sizeof(TPieceAnalysis));
+            std::memset(&Ctx().PieceAnalyses[y][x], 0, sizeof(TPieceAnalysis));
             Route(sq.BelievedRank, x, y, sdOpponent, sq.Status, result);
             if (WantsRouteGuess(sq, x, y) && !result.AIFlagReached && !result.FlagBombReachedSafely)
                 ListedRouteGuess(x, y, result);
@@ -312,107 +294,12 @@ void ListMobilesAndRoutesInOrder(int side) {
         }
 }
 
-// The pieces both listings route, the computer's first, each side in scan order, with the results of
-// their route searches.
-struct TListing {
-    int Count;
-    uint8_t Side[2 * MaxListedMobiles], X[2 * MaxListedMobiles], Y[2 * MaxListedMobiles], Rank[2 * MaxListedMobiles];
-    TRouteResult Results[2 * MaxListedMobiles];
-    int First;   // the first item of the running batch
-};
-TListing Listing;
-
-void RouteListedItem(int item, void* context) {
-    TListing& l = *static_cast<TListing*>(context);
-    const int i = l.First + item;
-    const int x = l.X[i], y = l.Y[i];
-    const TBoardSquare& sq = AIBoard.at(x, y);
-    // The reach maps and results of neighbouring items share cache lines: each is written once, from
-    // the thread's own copy.
-    struct alignas(64) TScratch {
-        TReachMap Reach;
-    };
-    static TScratch scratch[MaxSearchThreads];
-    TReachMap& reach = scratch[WorkerIndex()].Reach;
-    TRouteResult result;
-    CalcRouteDistances(l.Rank[i], x, y, l.Side[i], AnalysisPly, sq.Status, 1, RouteTables[y][x], reach, result,
-                       *Counters.RoutesOfPly, *Counters.RoutesTotal, *Counters.SquaresOfPly, *Counters.SquaresTotal);
-    ReachMaps[y][x] = reach;
-    l.Results[i] = result;
-}
-
-// AddToListing adds the side's pieces to list, in scan order, up to the list's room.
-void AddToListing(TListing& l, int side) {
-    int listed = 0;
-    for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x) {
-            if (MobileCounts[side] + listed >= MaxListedMobiles) return;
-            const TBoardSquare& sq = AIBoard.at(x, y);
-            if (sq.Occupant != side) continue;
-            int rank;
-            if (side == sdAI) {
-                if (sq.Rank < 1 || sq.Rank > 10) continue;
-                rank = sq.Rank;
-            } else {
-                if (sq.BelievedRank < 1 || sq.BelievedRank > 10) continue;
-                if (sq.Status == ksProtector && sq.MoveCount == 0) continue;
-                rank = sq.BelievedRank;
-            }
-            l.Side[l.Count] = static_cast<uint8_t>(side);
-            l.X[l.Count] = static_cast<uint8_t>(x);
-            l.Y[l.Count] = static_cast<uint8_t>(y);
-            l.Rank[l.Count] = static_cast<uint8_t>(rank);
-            ++l.Count;
-            ++listed;
-            std::memset(&PieceAnalyses[y][x], 0, sizeof(TPieceAnalysis));
-        }
-}
-
-// MayGuess: the listed piece is one whose route ListedRouteGuess may follow with a guess. It reads the
-// piece's own square and the computer's pieces only, which no other piece's guess changes.
-bool MayGuess(const TListing& l, int i) {
-    if (l.Side[i] != sdOpponent) return false;
-    const int x = l.X[i], y = l.Y[i];
-    return WantsRouteGuess(AIBoard.at(x, y), x, y);
-}
-
-// ListBothSidesAndRoutes: ListMobilesAndRoutes of the computer, then of the opponent. The routes run
-// side by side, a stretch of the listing at a time: a stretch ends with a piece that may be guessed,
-// because a guess changes that piece's square, which the routes after it may read. Then, in listing
-// order, each piece's route guess and entry.
-void ListBothSidesAndRoutesIn();
-
+// ListBothSidesAndRoutes: ListMobilesAndRoutes of the computer, then of the opponent, in one route batch.
 void ListBothSidesAndRoutes() {
     BeginRouteBatch();
-    ListBothSidesAndRoutesIn();
+    ListMobilesAndRoutesInOrder(sdAI);
+    ListMobilesAndRoutesInOrder(sdOpponent);
     EndRouteBatch();
-}
-
-void ListBothSidesAndRoutesIn() {
-    if (SearchThreadCount() <= 1 || DebugEnabled) {
-        ListMobilesAndRoutesInOrder(sdAI);
-        ListMobilesAndRoutesInOrder(sdOpponent);
-        return;
-    }
-    TListing& l = Listing;
-    l.Count = 0;
-    AddToListing(l, sdAI);
-    AddToListing(l, sdOpponent);
-    for (int first = 0; first < l.Count;) {
-        int end = first;
-        while (end < l.Count && !MayGuess(l, end)) ++end;
-        if (end < l.Count) ++end;
-        l.First = first;
-        RunInParallel(end - first, RouteListedItem, &l, RoutesPerThread);
-        for (int i = first; i < end; ++i) {
-            const int side = l.Side[i], x = l.X[i], y = l.Y[i];
-            const TBoardSquare& sq = AIBoard.at(x, y);
-            TRouteResult& result = l.Results[i];
-            if (MayGuess(l, i) && !result.AIFlagReached && !result.FlagBombReachedSafely) ListedRouteGuess(x, y, result);
-            AppendEntry(side, x, y, side == sdAI ? sq.Rank : sq.BelievedRank);   // a guess changes the rank listed
-        }
-        first = end;
-    }
 }
 
 }  // namespace
@@ -420,14 +307,14 @@ void ListBothSidesAndRoutesIn() {
 void ListMobilesAndRoutes(int side) { ListMobilesAndRoutesInOrder(side); }
 
 void CalcFlagThreat(const TMobileEntry& e, int side) {
-    const TRouteTable& table = RouteTables[e.Y][e.X];
-    const TReachMap& reach = ReachMaps[e.Y][e.X];
+    const TRouteTable& table = Ctx().RouteTables[e.Y][e.X];
+    const TReachMap& reach = Ctx().ReachMaps[e.Y][e.X];
     int bestX = 0, bestY = 0, bestD = 0;
     TWeighted best{};
     uint8_t bestOdds = 0;
     if (side == sdOpponent) {
         const int fx = AIFlagSquare.X, fy = AIFlagSquare.Y;
-        if (!OnBoard(fx, fy) || AIBoard.at(fx, fy).Occupant != sdAI || SetupIsRandom[1] != 0) return;
+        if (!OnBoard(fx, fy) || Ctx().AIBoard.at(fx, fy).Occupant != sdAI || SetupIsRandom[1] != 0) return;
         if (reach[fy][fx] == rcUnreached) return;
         const int d = table[fy][fx].Distance;
         if (!CheckFlagTarget(side, fx, fy, e.Rank, d)) return;
@@ -448,7 +335,7 @@ void CalcFlagThreat(const TMobileEntry& e, int side) {
     } else {
         for (int y = 1; y <= 4; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                const TBoardSquare& t = AIBoard.at(x, y);
+                const TBoardSquare& t = Ctx().AIBoard.at(x, y);
                 if (t.Occupant != sdOpponent || reach[y][x] == rcUnreached) continue;
                 const int d = table[y][x].Distance;
                 if (!CheckFlagTarget(side, x, y, e.Rank, d)) continue;
@@ -465,22 +352,22 @@ void CalcFlagThreat(const TMobileEntry& e, int side) {
             }
         if (bestX == 0) return;
     }
-    TPieceAnalysis& a = PieceAnalyses[e.Y][e.X];
+    TPieceAnalysis& a = Ctx().PieceAnalyses[e.Y][e.X];
     a.HasFlagThreat = 1;
-    a.FlagTargetId = AIBoard.at(bestX, bestY).PieceId;
+    a.FlagTargetId = Ctx().AIBoard.at(bestX, bestY).PieceId;
     a.FlagTargetX = static_cast<uint8_t>(bestX);
     a.FlagTargetY = static_cast<uint8_t>(bestY);
     a.FlagThreatDistance = static_cast<uint8_t>(bestD);
     a.FlagThreatValue = best.Value;
     a.FlagThreatNegative = best.Negative;
-    StoreThreat(FlagThreats[side], FlagThreatCounts[side], e, bestX, bestY, bestD, bestOdds, best);
-    MarkRoute(RouteTables[e.Y][e.X], rmFlagThreat, 0, bestX, bestY);
+    StoreThreat(Ctx().FlagThreats[side], Ctx().FlagThreatCounts[side], e, bestX, bestY, bestD, bestOdds, best);
+    MarkRoute(Ctx().RouteTables[e.Y][e.X], rmFlagThreat, 0, bestX, bestY);
 }
 
 void CalcBombThreat(const TMobileEntry& e, int side) {
     if (e.Rank != rkMiner) return;
-    const TRouteTable& table = RouteTables[e.Y][e.X];
-    const TReachMap& reach = ReachMaps[e.Y][e.X];
+    const TRouteTable& table = Ctx().RouteTables[e.Y][e.X];
+    const TReachMap& reach = Ctx().ReachMaps[e.Y][e.X];
     const int enemy = OppositeSide(side);
     const int firstRow = side == sdAI ? 1 : AIBoardRows - 3;
     const int lastRow = side == sdAI ? 4 : AIBoardRows;
@@ -488,7 +375,7 @@ void CalcBombThreat(const TMobileEntry& e, int side) {
     int32_t bestBase = 0;
     for (int y = IntMax(firstRow, 1); y <= lastRow; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            if (AIBoard.at(x, y).Occupant != enemy || reach[y][x] == rcUnreached) continue;
+            if (Ctx().AIBoard.at(x, y).Occupant != enemy || reach[y][x] == rcUnreached) continue;
             if (!IsBombTarget(side, x, y)) continue;
             int32_t base = BombAttackValue(x, y, side);
             if (IsBombPairBesideLake(x, y)) base *= 3;
@@ -501,26 +388,26 @@ void CalcBombThreat(const TMobileEntry& e, int side) {
         }
     if (bestX == 0) return;
     const TWeighted w = WeighThreat(bestBase, bestD);
-    TPieceAnalysis& a = PieceAnalyses[e.Y][e.X];
+    TPieceAnalysis& a = Ctx().PieceAnalyses[e.Y][e.X];
     a.HasBombThreat = 1;
-    a.BombTargetId = AIBoard.at(bestX, bestY).PieceId;
+    a.BombTargetId = Ctx().AIBoard.at(bestX, bestY).PieceId;
     a.BombTargetX = static_cast<uint8_t>(bestX);
     a.BombTargetY = static_cast<uint8_t>(bestY);
     a.BombThreatDistance = static_cast<uint8_t>(bestD);
     a.BombThreatValue = w.Value;
     a.BombThreatNegative = w.Negative;
-    StoreThreat(BombThreats[side], BombThreatCounts[side], e, bestX, bestY, bestD, 0, w);
-    MarkRoute(RouteTables[e.Y][e.X], rmBombThreat, 0, bestX, bestY);
+    StoreThreat(Ctx().BombThreats[side], Ctx().BombThreatCounts[side], e, bestX, bestY, bestD, 0, w);
+    MarkRoute(Ctx().RouteTables[e.Y][e.X], rmBombThreat, 0, bestX, bestY);
 }
 
 void CalcUUThreat(const TMobileEntry& e) {
-    const TRouteTable& table = RouteTables[e.Y][e.X];
-    const TReachMap& reach = ReachMaps[e.Y][e.X];
+    const TRouteTable& table = Ctx().RouteTables[e.Y][e.X];
+    const TReachMap& reach = Ctx().ReachMaps[e.Y][e.X];
     int bestX = 0, bestY = 0, bestD = 0;
     TWeighted best{};
     for (int y = 1; y <= 4; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            if (AIBoard.at(x, y).Occupant != sdOpponent || reach[y][x] == rcUnreached) continue;
+            if (Ctx().AIBoard.at(x, y).Occupant != sdOpponent || reach[y][x] == rcUnreached) continue;
             if (!IsUUTarget(e, x, y)) continue;
             const int d = table[y][x].Distance;
             const TWeighted w = WeighThreat(AdjustedUUAttackValue(x, y, e.Rank), d);
@@ -532,15 +419,15 @@ void CalcUUThreat(const TMobileEntry& e) {
             }
         }
     if (bestX == 0) return;
-    TPieceAnalysis& a = PieceAnalyses[e.Y][e.X];
+    TPieceAnalysis& a = Ctx().PieceAnalyses[e.Y][e.X];
     a.HasUUThreat = 1;
-    a.UUTargetId = AIBoard.at(bestX, bestY).PieceId;
+    a.UUTargetId = Ctx().AIBoard.at(bestX, bestY).PieceId;
     a.UUTargetX = static_cast<uint8_t>(bestX);
     a.UUTargetY = static_cast<uint8_t>(bestY);
     a.UUThreatDistance = static_cast<uint8_t>(bestD);
     a.UUThreatValue = best.Value;
     a.UUThreatNegative = best.Negative;
-    MarkRoute(RouteTables[e.Y][e.X], rmUUThreat, 0, bestX, bestY);
+    MarkRoute(Ctx().RouteTables[e.Y][e.X], rmUUThreat, 0, bestX, bestY);
 }
 
 int ClassifyMobileTarget(const TMobileEntry& a, int side, const TMobileEntry& t) {
@@ -556,7 +443,7 @@ int ClassifyMobileTarget(const TMobileEntry& a, int side, const TMobileEntry& t)
         t.Value < a.Value * MobileTargetRatios[r][t.Rank])
         return arLose;
     if (side == sdAI && t.Status != ksMatched && t.Status != ksKnown && r >= 1 && r <= 10 &&
-        t.Value < a.Value * LossWeights[10 + r] * SideStatistics.UnknownBeatMePercent[r][sdAI] / 100.0)
+        t.Value < a.Value * LossWeights[10 + r] * Ctx().SideStatistics.UnknownBeatMePercent[r][sdAI] / 100.0)
         return arLose;
     const int result = PredictBluffedAttack(t.X, t.Y, r, t.Rank, side, 0, t.MoveCount, a.Value, t.Value, a.Status,
                                             t.Status, PieceClass(r), false, false, false, false);
@@ -568,11 +455,11 @@ void CalcMobileThreats(const TMobileEntry& e, int side) {
                                 e.Status == ksExact || e.Status == ksMatched || e.Status == ksKnown))
         return;
     const int enemy = OppositeSide(side);
-    const TRouteTable& table = RouteTables[e.Y][e.X];
-    const TReachMap& reach = ReachMaps[e.Y][e.X];
-    TPieceAnalysis& a = PieceAnalyses[e.Y][e.X];
-    for (int k = 1; k <= MobileCounts[enemy]; ++k) {
-        const TMobileEntry& t = MobileList[k][enemy];
+    const TRouteTable& table = Ctx().RouteTables[e.Y][e.X];
+    const TReachMap& reach = Ctx().ReachMaps[e.Y][e.X];
+    TPieceAnalysis& a = Ctx().PieceAnalyses[e.Y][e.X];
+    for (int k = 1; k <= Ctx().MobileCounts[enemy]; ++k) {
+        const TMobileEntry& t = Ctx().MobileList[k][enemy];
         if (reach[t.Y][t.X] == rcUnreached) continue;
         const int c = ClassifyMobileTarget(e, side, t);
         int32_t value = 0;
@@ -586,11 +473,11 @@ void CalcMobileThreats(const TMobileEntry& e, int side) {
         } else {
             continue;
         }
-        TPieceAnalysis& ta = PieceAnalyses[t.Y][t.X];
+        TPieceAnalysis& ta = Ctx().PieceAnalyses[t.Y][t.X];
         if (a.MobileThreatCount >= MaxListedMobiles || ta.ThreatenedByCount >= MaxListedMobiles) continue;
         const int d = table[t.Y][t.X].Distance;
-        MobileThreatMakers[e.PieceId] = 1;
-        MobileThreatTargets[t.PieceId] = 1;
+        Ctx().MobileThreatMakers[e.PieceId] = 1;
+        Ctx().MobileThreatTargets[t.PieceId] = 1;
         const int slot = ++a.MobileThreatCount;
         TMobileThreat& m = a.MobileThreats[slot - 1];
         m.Distance = static_cast<uint8_t>(d);
@@ -600,8 +487,8 @@ void CalcMobileThreats(const TMobileEntry& e, int side) {
         m.TargetY = t.Y;
         m.Value = value;
         m.TargetStatus = t.Status;
-        ++MobileThreatCount[t.PieceId];
-        if (e.Rank < StrongestThreatRank[t.PieceId]) StrongestThreatRank[t.PieceId] = e.Rank;
+        ++Ctx().MobileThreatCount[t.PieceId];
+        if (e.Rank < Ctx().StrongestThreatRank[t.PieceId]) Ctx().StrongestThreatRank[t.PieceId] = e.Rank;
         TThreatenedBy& b = ta.ThreatenedBy[ta.ThreatenedByCount++];
         b.Distance = static_cast<uint8_t>(d);
         b.AttackerId = e.PieceId;
@@ -609,7 +496,7 @@ void CalcMobileThreats(const TMobileEntry& e, int side) {
         b.AttackerX = e.X;
         b.AttackerY = e.Y;
         b.Classification = static_cast<uint8_t>(c);
-        MarkRoute(RouteTables[e.Y][e.X], rmMobileThreat, slot, t.X, t.Y);
+        MarkRoute(Ctx().RouteTables[e.Y][e.X], rmMobileThreat, slot, t.X, t.Y);
     }
 }
 
@@ -660,7 +547,7 @@ void MarkRoute(TRouteTable& table, TRouteMarkKind kind, int targetIndex, int x, 
 
 void CalcThreatsAndProtection(int ply, int, int32_t& routesOfPly, int32_t& routesTotal, int32_t& squaresOfPly,
                               int32_t& squaresTotal) {
-    AnalysisPly = static_cast<uint8_t>(ply);
+    Ctx().AnalysisPly = static_cast<uint8_t>(ply);
     Counters = {&routesOfPly, &routesTotal, &squaresOfPly, &squaresTotal};
 
     // Step 1. Listing and routing of both sides, then the room each listed piece has.
@@ -670,8 +557,8 @@ void CalcThreatsAndProtection(int ply, int, int32_t& routesOfPly, int32_t& route
     CalcListedFreeRanges();
 
     // Step 2. The opponent's threats and the AI's answers to them.
-    for (int k = 1; k <= MobileCounts[sdOpponent]; ++k) {
-        const TMobileEntry& e = MobileList[k][sdOpponent];
+    for (int k = 1; k <= Ctx().MobileCounts[sdOpponent]; ++k) {
+        const TMobileEntry& e = Ctx().MobileList[k][sdOpponent];
         CalcFlagThreat(e, sdOpponent);
         CalcBombThreat(e, sdOpponent);
         CalcMobileThreats(e, sdOpponent);
@@ -681,8 +568,8 @@ void CalcThreatsAndProtection(int ply, int, int32_t& routesOfPly, int32_t& route
     MarkCriticalThreats(ply);
 
     // Step 3. The AI's threats and the opponent's answers.
-    for (int k = 1; k <= MobileCounts[sdAI]; ++k) {
-        const TMobileEntry& e = MobileList[k][sdAI];
+    for (int k = 1; k <= Ctx().MobileCounts[sdAI]; ++k) {
+        const TMobileEntry& e = Ctx().MobileList[k][sdAI];
         CalcFlagThreat(e, sdAI);
         CalcBombThreat(e, sdAI);
         CalcUUThreat(e);

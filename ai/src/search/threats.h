@@ -25,8 +25,6 @@ struct TMobileEntry {
 };
 
 // MobileList[k 1..36][side 1..2]: the k-th listed piece of each side; MobileCounts[side 1..2].
-extern TMobileEntry MobileList[MaxListedMobiles + 1][3];
-extern uint8_t MobileCounts[3];
 
 // TMobileThreat: one of a piece's threats against an enemy mobile.
 struct TMobileThreat {
@@ -104,7 +102,6 @@ struct TPieceAnalysis {
 };
 
 // PieceAnalyses[row 1..11][column 1..11].
-extern TPieceAnalysis PieceAnalyses[12][12];
 
 // TThreat: an entry of a flag or bomb threat list.
 struct TThreat {
@@ -131,28 +128,13 @@ struct TThreat {
 
 // FlagThreats and BombThreats[attacking side 1..2][entry 1..36]; counts in FlagThreatCounts and
 // BombThreatCounts[side]. The protection counters are kept here too, per defending side.
-extern TThreat FlagThreats[3][MaxListedMobiles + 1];
-extern TThreat BombThreats[3][MaxListedMobiles + 1];
-extern uint8_t FlagThreatCounts[3];
-extern uint8_t BombThreatCounts[3];
-extern int32_t FlagProtectionCounts[3];   // entries of FlagProtections[side]
-extern int32_t BombProtectionCounts[3];
-extern uint8_t FlagInterceptorMax[3];     // largest interceptor count of a flag threat, by defender
-extern uint8_t BombInterceptorMax[3];
 
 // RouteSquaresOfPly[ply 1..7] and TotalRouteSquares: squares classified by the route searches of a
 // search while debugging is on (the route searches themselves are counted in the search counters).
-extern int32_t RouteSquaresOfPly[8];
-extern int32_t TotalRouteSquares;
 
 // AnalysisPly: the ply the current analysis was made for (1 = the move the AI is choosing).
-extern uint8_t AnalysisPly;
 
 // Maps by PieceId (1..121), rebuilt by each analysis.
-extern uint8_t MobileThreatMakers[256];   // 1: threatens an enemy mobile
-extern uint8_t MobileThreatTargets[256];  // 1: threatened by an enemy mobile
-extern uint8_t MobileThreatCount[256];    // enemy mobile threats against the piece
-extern uint8_t StrongestThreatRank[256];  // lowest rank threatening the piece; 255 none
 
 // DistanceWeights[d 1..15]: 0.2 x 0.8^(d - 1), three decimals; W(d) clamps d to 15.
 constexpr double DistanceWeights[16] = {0,     0.2,   0.16,  0.128, 0.102, 0.082, 0.066, 0.052,

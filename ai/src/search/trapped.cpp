@@ -14,10 +14,11 @@
 #include "searchstate.h"
 #include "squarethreats.h"
 #include "uuattackvalue.h"
+#include "searchcontext.h"
 
 namespace {
 
-TMoveCodeCounters Counters;
+thread_local TMoveCodeCounters Counters;
 
 // The escape test's neighbour order: row + 1, column + 1, row - 1, column - 1.
 constexpr int EscapeStepX[4] = {0, 1, 0, -1};
@@ -33,7 +34,7 @@ uint8_t FromAttackerId(const TSearchMove& m) { return m.FromExchange[4]; }
 // EndsOnPreviousDestination: the move strikes the square the previous move of the line (or the
 // opponent's last real move) went to; such a piece has just arrived and is not to be written off.
 bool EndsOnPreviousDestination(const TSearchMove& m) {
-    const TMoveRecord& previous = HistoryRecord(AIMoveNumber - 1);
+    const TMoveRecord& previous = HistoryRecord(Ctx().AIMoveNumber - 1);
     return previous.ToX == m.ToX && previous.ToY == m.ToY;
 }
 
@@ -44,12 +45,12 @@ bool OverGuessedBeatersOnly(const TSearchMove& m) {
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int x = m.FromX + AIDirectionTables[d].DX, y = m.FromY + AIDirectionTables[d].DY;
         if (!OnBoard(x, y)) continue;
-        const TBoardSquare& sq = AIBoard.at(x, y);
+        const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
         if (sq.Occupant != sdOpponent || !AttackBeats(sq.BelievedRank, m.SearchRank)) continue;
         ++beaters;
         const int r = sq.BelievedRank;
         if (GuessedStatuses.Has(sq.Status) && IsMobileRank(r) &&
-            SideStatistics.GuessedPieces[r][sdOpponent] > AIRankCounts[r])
+            Ctx().SideStatistics.GuessedPieces[r][sdOpponent] > AIRankCounts[r])
             ++doubtful;
     }
     return beaters > 0 && doubtful == beaters;
@@ -94,11 +95,11 @@ int AIConversionCode(const TSearchMove& m) {
 int OpponentConversionCode(const TSearchMove& m) {
     const int t = m.TargetBelievedRank;
     const uint8_t p = m.PredictedResult;
-    const int r = AIBoard.at(m.ToX, m.ToY).Rank;
+    const int r = Ctx().AIBoard.at(m.ToX, m.ToY).Rank;
     if (IsMobileRank(t))
         return p == arLose && AttackBeats(m.SearchRank, r) && OpponentAttackerTrapped(m) ? 6 : 0;
     if (t != 13) return 0;
-    if (p == arWin && r == rkFlag && (CriticalThreatMarks[m.MoverId] != 0 || AISetupBombed == 0)) return 7;
+    if (p == arWin && r == rkFlag && (Ctx().CriticalThreatMarks[m.MoverId] != 0 || AISetupBombed == 0)) return 7;
     if (p == arLose && AttackBeats(m.SearchRank, r) && OpponentAttackerTrapped(m)) return 8;
     if (p == arWin && AdjustedUUAttackValue(m.ToX, m.ToY, m.SearchRank) < 0 && PieceHasSafeWin(m.MoverId)) return 9;
     return 0;
@@ -112,7 +113,7 @@ int FlawCode(const TSearchMove& m) {
     if (t == 0) {
         if (m.MoverClass != 3 && lostOnArrival && knownAttacker) return 1;
         if (m.SearchRank == rkSpy && m.MoverValue == 200 && lostOnArrival) return 2;
-        if (m.MoverBelievedRank == 13 && lostOnArrival && SideStatistics.UnknownPieces[rkBomb][sdAI] != 0) return 3;
+        if (m.MoverBelievedRank == 13 && lostOnArrival && Ctx().SideStatistics.UnknownPieces[rkBomb][sdAI] != 0) return 3;
         return 0;
     }
     if (!IsMobileRank(t)) return 0;
@@ -128,7 +129,7 @@ int32_t ComputerLoseValue(const TSearchMove& m) {
     if (m.ToStatus == 0) return m.TargetValue;
     if (m.ToStatus >= 1 && m.ToStatus <= 6) {
         const int rank = IsMobileRank(m.SearchRank) ? m.SearchRank : 0;
-        const long double percent = SideStatistics.UnknownBeatMePercent[rank][sdAI];
+        const long double percent = Ctx().SideStatistics.UnknownBeatMePercent[rank][sdAI];
         return -RoundHalfEven(static_cast<long double>(m.MoverValue) * percent / 100.0L);
     }
     return -m.MoverValue;
@@ -141,7 +142,7 @@ const TMoveCodeCounters& MoveCodeCounters() { return Counters; }
 void ResetMoveCodeCounters() { std::memset(&Counters, 0, sizeof Counters); }
 
 void LogConvertedMove(int code, int fromX, int fromY, int toX, int toY) {
-    const int ply = SearchState.Ply;
+    const int ply = Ctx().SearchState.Ply;
     if (code < 1 || code > 9 || ply < 1 || ply > MaxSearchPlies) return;
     ++Counters.Converted[ply][code];
     ++Counters.TotalConverted[code];
@@ -149,7 +150,7 @@ void LogConvertedMove(int code, int fromX, int fromY, int toX, int toY) {
 }
 
 void LogFlawedMove(int code, int fromX, int fromY, int toX, int toY) {
-    const int ply = SearchState.Ply;
+    const int ply = Ctx().SearchState.Ply;
     if (code < 1 || code > 8 || ply < 1 || ply > MaxSearchPlies) return;
     ++Counters.Flawed[ply][code];
     ++Counters.TotalFlawed[code];
@@ -157,7 +158,7 @@ void LogFlawedMove(int code, int fromX, int fromY, int toX, int toY) {
 }
 
 bool FewSafeMovesEarlier(int pieceId) {
-    const TSearchState& s = SearchState;
+    const TSearchState& s = Ctx().SearchState;
     for (int k = s.Ply - 1; k >= 1; --k) {
         int safe = 0;
         for (int i = 1; i <= s.MoveCounts[k]; ++i)
@@ -168,7 +169,7 @@ bool FewSafeMovesEarlier(int pieceId) {
 }
 
 bool PieceCanEscape(int pieceId, int threatenerId, int side, int ply) {
-    const TSearchState& s = SearchState;
+    const TSearchState& s = Ctx().SearchState;
     if (ply < 1 || ply > MaxSearchPlies) return false;
     const int other = OppositeSide(side);
     for (int i = 1; i <= s.MoveCounts[ply]; ++i) {
@@ -179,7 +180,7 @@ bool PieceCanEscape(int pieceId, int threatenerId, int side, int ply) {
         for (int d = 0; d < 4; ++d) {
             const int nx = e.ToX + EscapeStepX[d], ny = e.ToY + EscapeStepY[d];
             if (!OnBoard(nx, ny) || (nx == e.FromX && ny == e.FromY)) continue;
-            const TBoardSquare& n = AIBoard.at(nx, ny);
+            const TBoardSquare& n = Ctx().AIBoard.at(nx, ny);
             const bool qualifies = n.Occupant == sdEmpty || (n.Occupant == other && IsMobileRank(n.BelievedRank) &&
                                                              AttackRemovesDefender(e.SearchRank, n.BelievedRank));
             if (!qualifies) continue;
@@ -200,7 +201,7 @@ bool NeighbourExposedToTarget(int x, int y, int t, int targetStatus, int moverId
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
         if (!OnBoard(nx, ny)) continue;
-        const TBoardSquare& n = AIBoard.at(nx, ny);
+        const TBoardSquare& n = Ctx().AIBoard.at(nx, ny);
         if (n.Occupant != sdAI || n.PieceId == moverId) continue;
         if (AttackBeats(t, n.BelievedRank)) return true;
         const uint8_t cls = PieceClass(n.BelievedRank);
@@ -218,7 +219,7 @@ bool TargetBoxedIn(int x, int y) {
             ++closed;
             continue;
         }
-        const uint8_t occupant = AIBoard.at(nx, ny).Occupant;
+        const uint8_t occupant = Ctx().AIBoard.at(nx, ny).Occupant;
         if (occupant == sdNone || occupant == sdOpponent) {
             ++closed;
         } else {
@@ -230,7 +231,7 @@ bool TargetBoxedIn(int x, int y) {
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int gx = openX + AIDirectionTables[d].DX, gy = openY + AIDirectionTables[d].DY;
         if (!OnBoard(gx, gy)) continue;
-        const TBoardSquare& g = AIBoard.at(gx, gy);
+        const TBoardSquare& g = Ctx().AIBoard.at(gx, gy);
         if (g.Occupant == sdAI && !MayMeetStrongerUnknown(g.Rank, sdAI)) return true;
     }
     return false;
@@ -242,12 +243,12 @@ bool OpponentAttackerTrapped(const TSearchMove& m) {
     if (m.ToStatus == ksKnown) return false;
     if (m.TargetId == FromAttackerId(m)) return false;
     if (EndsOnPreviousDestination(m)) return false;
-    if (PieceCanEscape(m.MoverId, FromAttackerId(m), sdOpponent, SearchState.Ply)) return false;
+    if (PieceCanEscape(m.MoverId, FromAttackerId(m), sdOpponent, Ctx().SearchState.Ply)) return false;
     return FewSafeMovesEarlier(m.MoverId);
 }
 
 bool PieceHasSafeWin(int pieceId) {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         const TSearchMove& e = s.ListMove(i);
         if (e.PassMark || e.MoverId != pieceId) continue;
@@ -257,7 +258,7 @@ bool PieceHasSafeWin(int pieceId) {
 }
 
 void MarkTrappedAttackers() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.PassMark) continue;
@@ -267,7 +268,7 @@ void MarkTrappedAttackers() {
 }
 
 void ConvertAIAttacks() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.PassMark) continue;
@@ -300,7 +301,7 @@ void ConvertAIAttacks() {
 }
 
 void ConvertOpponentAttacks() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.PassMark) continue;
@@ -310,7 +311,7 @@ void ConvertOpponentAttacks() {
         case 6:
         case 8:
             m.PredictedResult = arWin;
-            m.TargetValue = PieceValue(m.ToX, m.ToY, AIBoard.at(m.ToX, m.ToY).Rank, sdAI);
+            m.TargetValue = PieceValue(m.ToX, m.ToY, Ctx().AIBoard.at(m.ToX, m.ToY).Rank, sdAI);
             break;
         case 7:
             m.PredictedResult = arLose;
@@ -326,7 +327,7 @@ void ConvertOpponentAttacks() {
 }
 
 void MarkFlawedMoves() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     const int count = s.MoveCounts[s.Ply];
     bool anySound = false;
     for (int i = 1; i <= count; ++i) {
@@ -346,7 +347,7 @@ void MarkFlawedMoves() {
 }
 
 void RateAttackColumn() {
-    TSearchState& s = SearchState;
+    TSearchState& s = Ctx().SearchState;
     const int side = s.Frame().Side;
     const bool computer = side == sdAI;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {

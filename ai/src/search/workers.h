@@ -1,37 +1,36 @@
-// workers.h -- the search's worker threads. They are started once, on the first pass that can use
-// them, and share out the independent items of one pass (the routes of the listed pieces, the trial
-// moves of the route columns) with the calling thread. The result never depends on how many threads
-// run: every item reads the same position and writes only its own results.
+// workers.h -- the search's worker threads. They are started once, when a game's mode is set up, each
+// with a search context of its own, and sleep until a search hands them its top-level moves (see
+// SearchRootMovesSideBySide in aimove.cpp). The result never depends on how many threads run.
 #pragma once
 
-// MaxSearchThreads: the most threads a pass may use, the calling thread included.
+// MaxSearchThreads: the most threads a search may use, the calling thread included.
 constexpr int MaxSearchThreads = 32;
 
-// SearchThreadCount: the threads a pass uses, the calling one included: TAVIK_THREADS when it holds a
-// number from 1 to 32, else the hardware's cores, at most 8. One thread is the plain serial search.
+// SearchThreadCount: the threads a search uses, the calling one included: TAVIK_THREADS when it holds
+// a number from 1 to 32, else the hardware's cores, at most 8. One thread is the plain serial search.
 int SearchThreadCount();
-// SetSearchThreadCount sets the count for the rest of the run (0: back to the default).
+// SetSearchThreadCount sets the count for the rest of the run (0: back to the default) and starts the
+// workers it needs.
 void SetSearchThreadCount(int count);
 
-// StartSearchWorkers starts the worker threads the count asks for, once; a game's set-up calls it,
-// so that a search itself starts no thread.
+// StartSearchWorkers starts the worker threads the count asks for, and their contexts, once; a game's
+// set-up calls it, so that a search itself starts no thread and allocates nothing.
 void StartSearchWorkers();
+// StartedSearchThreads: the threads a search can have now, the calling one included (1 before any start).
+int StartedSearchThreads();
 
-// TWorkerJob runs item (0-based) of a batch on the running thread.
-using TWorkerJob = void (*)(int item, void* context);
-
-// RunInParallel runs items 0..count-1 of the job and returns when all are done. Each thread, the
-// caller's too, works on its own copy of AIBoard as it stands at the call, so an item may change
-// squares of AIBoard as long as it puts them back. A thread is given a share of the batch only for
-// every itemsPerThread items, which the caller chooses by what an item costs against handing out a
-// share. With one thread, too few items, or the debug listing on (its counters run in order), the
-// items run in order on the caller's board.
-void RunInParallel(int count, TWorkerJob job, void* context, int itemsPerThread);
-
-// WorkerIndex: 0 on the calling thread, 1..count-1 on the workers; it picks per-thread scratch space.
+// WorkerIndex: 0 on the calling thread, 1..count-1 on the workers.
 int WorkerIndex();
 
-// The items per thread of the search's batches: a free range costs about a microsecond, a listed
-// piece's routes some ten, a trial move's route columns some twenty or more, and a worker that is woken
-// costs the machine about what several trials do.
-constexpr int FreeRangesPerThread = 96, RoutesPerThread = 16, TrialsPerThread = 9;
+struct TSearchContext;
+// TWorkerJob runs on a worker, on the worker's own context (Ctx()).
+using TWorkerJob = void (*)(void* data);
+
+// StartWorkerJob wakes helpers workers (1..helpers) to run the job, each once, and returns at once;
+// WaitWorkerJob returns when every one of them has returned from it. One job at a time.
+void StartWorkerJob(TWorkerJob job, void* data, int helpers);
+void WaitWorkerJob();
+
+// TaskContext: the context the calling thread searches its own share of top-level moves on, made with
+// the workers'.
+TSearchContext& CallerTaskContext();
