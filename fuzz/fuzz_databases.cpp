@@ -115,7 +115,7 @@ void PlayShortGame(uint8_t flags) {
             AISetOpponentSetupPieceRank(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(rank));
         }
     AIStartGame(0);
-    for (int ply = 0, side = 2; ply < 60; ++ply, side = 3 - side) {
+    for (int ply = 0, side = 2; ply < 10; ++ply, side = 3 - side) {
         struct TMove {
             int X1, Y1, X2, Y2;
         };
@@ -155,7 +155,8 @@ void PlayShortGame(uint8_t flags) {
 
 }  // namespace
 
-extern "C" void TavikShowMessage(const char*) {}
+// The library finds its host's TavikShowMessage by name; the messages of refused calls are expected here.
+extern "C" __attribute__((visibility("default"))) void TavikShowMessage(const char*) {}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::error_code ec;

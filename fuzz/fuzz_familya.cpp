@@ -315,7 +315,8 @@ void Operation(fuzz::TInput& in) {
 
 }  // namespace
 
-extern "C" void TavikShowMessage(const char*) {}
+// The library finds its host's TavikShowMessage by name; the messages of refused calls are expected here.
+extern "C" __attribute__((visibility("default"))) void TavikShowMessage(const char*) {}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::PrivateFolder();
@@ -324,6 +325,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::ForgetEarlierInputs();
     fuzz::TInput in(data, size);
     const int mode = in.Byte() % 3;
     const uint8_t bits = in.Byte();

@@ -42,7 +42,8 @@ bool Plain(const std::string& text) {
 
 }  // namespace
 
-extern "C" void TavikShowMessage(const char*) {}
+// The library finds its host's TavikShowMessage by name; the messages of refused calls are expected here.
+extern "C" __attribute__((visibility("default"))) void TavikShowMessage(const char*) {}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::SetUpProgramModel();

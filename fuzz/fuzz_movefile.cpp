@@ -73,6 +73,9 @@ void CheckUnchanged() {
 
 }  // namespace
 
+// The library finds its host's TavikShowMessage by name; the messages of refused calls are expected here.
+extern "C" __attribute__((visibility("default"))) void TavikShowMessage(const char*) {}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::SetUpProgramModel();
     return 0;

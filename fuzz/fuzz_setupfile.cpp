@@ -14,6 +14,9 @@
 
 using namespace game;
 
+// The library finds its host's TavikShowMessage by name; the messages of refused calls are expected here.
+extern "C" __attribute__((visibility("default"))) void TavikShowMessage(const char*) {}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::SetUpProgramModel();
     return 0;

@@ -55,6 +55,14 @@ const std::string& PrivateFolder() {
     return *folder;
 }
 
+void ForgetEarlierInputs() {
+    std::error_code ec;
+    std::filesystem::remove_all(PrivateFolder() + "Logs", ec);
+    for (const char* name : {"Databases/Users.mdb", "Databases/Users.mdb-journal", "Save0.gam", "Save1.gam", "Save2.gam",
+                             "Save3.gam"})
+        std::filesystem::remove(PrivateFolder() + name, ec);
+}
+
 bool WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;

@@ -16,6 +16,9 @@ namespace fuzz {
 // cannot be written), made on the first call and removed at exit. TAVIK_DATA_DIR points at it, so the
 // library and the program keep every file they write there.
 const std::string& PrivateFolder();
+// ForgetEarlierInputs removes what the library kept of earlier inputs in the private folder (the users
+// database, the post-game logs, saved games), so that an input runs the same alone and in a run.
+void ForgetEarlierInputs();
 // WriteBytes replaces the file at path with the bytes; false when it cannot be written.
 bool WriteBytes(const std::string& path, const uint8_t* data, size_t size);
 bool WriteBytes(const std::string& path, const std::string& bytes);

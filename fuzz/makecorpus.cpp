@@ -402,7 +402,7 @@ void Databases() {
 
 }  // namespace
 
-extern "C" void TavikShowMessage(const char* text) { std::fprintf(stderr, "library: %s\n", text); }
+extern "C" __attribute__((visibility("default"))) void TavikShowMessage(const char* text) { std::fprintf(stderr, "library: %s\n", text); }
 
 int main(int argc, char** argv) {
     if (argc != 3) {

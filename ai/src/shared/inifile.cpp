@@ -109,12 +109,21 @@ bool KeyOf(const std::string& line, std::string& key, std::string& value) {
 
 std::string ReadProfileString(const std::string& file, const std::string& section, const std::string& key,
                               const std::string& def) {
-    // The program reads some sixty keys at a start, each through the whole file: the lines are looked at
-    // where they stand in the text, the same lines SplitLines gives.
+    return TProfile(file).ReadString(section, key, def);
+}
+
+int ReadProfileInteger(const std::string& file, const std::string& section, const std::string& key, int def) {
+    return TProfile(file).ReadInteger(section, key, def);
+}
+
+TProfile::TProfile(const std::string& file) {
     bool exists = false;
-    const std::string text = ReadWholeFile(file, exists);
-    const std::string_view all(text);
-    bool inSection = false;
+    Text = ReadWholeFile(file, exists);
+    // The same lines SplitLines gives, looked at where they stand in the text; a key line counts only
+    // under a section head.
+    const std::string_view all(Text);
+    std::string_view section;
+    bool headSeen = false;
     for (size_t start = 0; start < all.size();) {
         size_t end = all.find('\n', start);
         if (end == std::string_view::npos) end = all.size();
@@ -122,14 +131,22 @@ std::string ReadProfileString(const std::string& file, const std::string& sectio
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         start = end + 1;
         const std::string_view t = TrimView(line);
-        if (t.size() >= 2 && t.front() == '[' && t.find(']') != std::string_view::npos) {
-            inSection = SameText(TrimView(t.substr(1, t.find(']') - 1)), section);
+        const size_t close = t.find(']');
+        if (t.size() >= 2 && t.front() == '[' && close != std::string_view::npos) {
+            section = TrimView(t.substr(1, close - 1));
+            headSeen = true;
             continue;
         }
-        if (!inSection || t.empty() || t[0] == ';' || t[0] == '#') continue;
+        if (!headSeen || t.empty() || t[0] == ';' || t[0] == '#') continue;
         const size_t eq = t.find('=');
-        if (eq == std::string_view::npos || !SameText(TrimView(t.substr(0, eq)), key)) continue;
-        std::string v(TrimView(t.substr(eq + 1)));
+        if (eq != std::string_view::npos) Entries.push_back({section, TrimView(t.substr(0, eq)), TrimView(t.substr(eq + 1))});
+    }
+}
+
+std::string TProfile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
+    for (const TEntry& entry : Entries) {
+        if (!SameText(entry.Key, key) || !SameText(entry.Section, section)) continue;
+        std::string v(entry.Value);
         if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
             v = v.substr(1, v.size() - 2);
         return v;
@@ -137,8 +154,8 @@ std::string ReadProfileString(const std::string& file, const std::string& sectio
     return def;
 }
 
-int ReadProfileInteger(const std::string& file, const std::string& section, const std::string& key, int def) {
-    std::string text = ReadProfileString(file, section, key, "");
+int TProfile::ReadInteger(const std::string& section, const std::string& key, int def) const {
+    std::string text = ReadString(section, key, "");
     if (text.empty()) return def;
     errno = 0;
     char* end = nullptr;
