@@ -245,7 +245,8 @@ void TGame::Play() {
             reason = side == 1 ? 1 : 2;
             break;
         }
-        if (ply == Plies / 2 || ply == Plies) Save(ply);
+        // The first two games of a mode are saved part-way; the others only fill the users database.
+        if (Seed <= 2 && (ply == Plies / 2 || ply == Plies)) Save(ply);
     }
     AIEndGame(result, reason);
     static const char* const Names[] = {"classic", "enhanced", "blitz"};
@@ -253,6 +254,9 @@ void TGame::Play() {
     Stream += static_cast<char>(result);
     Stream += static_cast<char>(reason);
     Put("familya", std::string(Names[Mode]) + "-" + std::to_string(Seed) + ".calls", Stream);
+    // The same game with one more computer move searched at its end.
+    Put("familya", std::string(Names[Mode]) + "-" + std::to_string(Seed) + "-search.calls",
+        Stream.substr(0, Stream.size() - 3) + '\x03');
 }
 
 // Family B: a created and a joined game, each the start of a game with one computer move in it, a
