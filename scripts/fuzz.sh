@@ -84,9 +84,10 @@ case "$command" in
     for target in "${targets[@]}"; do
       mkdir -p "$build/smoke/$target/work"
       cp fuzz/corpus/"$target"/* "$build/smoke/$target/work/"
-      # libFuzzer runs every seed first, then mutates them; all seven targets run at once.
+      # libFuzzer runs every seed first, then mutates them; all seven targets run at once. A fixed seed
+      # makes the mutations the same in every run, so a finding here comes back.
       (cd "$build/smoke/$target" &&
-       "$root/$build/fuzz/fuzz_$target" "${options[@]}" -max_total_time="$time" -artifact_prefix=./ work \
+       "$root/$build/fuzz/fuzz_$target" "${options[@]}" -seed=1 -max_total_time="$time" -artifact_prefix=./ work \
           > fuzz-0.log 2>&1) &
     done
     wait
