@@ -103,6 +103,53 @@ TEST(IniFile, ReadsAndUpdatesInPlace) {
     EXPECT_EQ(all, "[Options]\r\nSkill=Novice\r\nTIME=15\r\n\r\n[Other]\r\nKey=1\r\n");
 }
 
+TEST(IniFile, HandWrittenLayoutsReadTheSameOnceOrPerKey) {
+    const std::string file = GetUserDataFolder() + "hand.ini";
+    {
+        std::ofstream(file, std::ios::binary)
+            << "Level=Before any section\n"
+               "[ Game Play ] trailing words\r\n"
+               "; Level=commented\r\n"
+               "# Level=commented too\r\n"
+               "  level =  \"Expert\"  \r\n"
+               "Name='x'\r\n"
+               "Odd=\"half\r\n"
+               "Number= 42 \r\n"
+               "[Other]\n"
+               "Level=Other section\n"
+               "[game play]\n"
+               "Level=Second head\n"
+               "Late=only here\n"
+               "Bad=12x\n"
+               "Last=no line end";
+    }
+    struct TCase {
+        const char* Section;
+        const char* Key;
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {"Game Play", "Level", "Expert"},      // the first key line under any head of the section
+        {"GAME PLAY", "name", "x"},           // one pair of enclosing quotes goes
+        {"Game Play", "Odd", "\"half"},
+        {"Game Play", "Late", "only here"},   // a second head of the same section continues it
+        {"Other", "Level", "Other section"},
+        {"Game Play", "Last", "no line end"},
+        {"Game Play", "Missing", "def"},
+        {"", "Level", "def"},                 // keys before the first head belong to no section
+    };
+    const TProfile profile(file);
+    for (const TCase& c : cases) {
+        EXPECT_EQ(ReadProfileString(file, c.Section, c.Key, "def"), c.Expected) << c.Section << "/" << c.Key;
+        EXPECT_EQ(profile.ReadString(c.Section, c.Key, "def"), c.Expected) << c.Section << "/" << c.Key;
+    }
+    EXPECT_EQ(profile.ReadInteger("Game Play", "Number", -1), 42);
+    EXPECT_EQ(profile.ReadInteger("Game Play", "Bad", -1), -1);
+    EXPECT_EQ(ReadProfileInteger(file, "Game Play", "Number", -1), 42);
+    const TProfile missing(file + ".none");
+    EXPECT_EQ(missing.ReadString("Game Play", "Level", "def"), "def");
+}
+
 TEST(IniFile, AnUnchangedValueLeavesTheFileAlone) {
     const std::string file = GetUserDataFolder() + "same.ini";
     auto inode = [&file] {

@@ -30,9 +30,9 @@ int WordIndex(const std::string& value, const std::string_view (&words)[N]) {
 // ReadWord gives the index of the key's word; the default's index when the key is missing or its
 // value is not a word of the list.
 template <size_t N>
-uint8_t ReadWord(const std::string& file, const char* section, const char* key,
+uint8_t ReadWord(const TProfile& file, const char* section, const char* key,
                  const std::string_view (&words)[N], int defaultIndex) {
-    const std::string value = ReadProfileString(file, section, key, std::string(words[defaultIndex]));
+    const std::string value = file.ReadString(section, key, std::string(words[defaultIndex]));
     const int index = WordIndex(value, words);
     return static_cast<uint8_t>(index < 0 ? defaultIndex : index);
 }
@@ -48,7 +48,8 @@ void SetByte(std::string& options, int index, uint8_t value) {
 std::string IniFileName() { return AIDataFolder + AIUserName + ".ini"; }
 
 void ReadIniFile() {
-    const std::string file = IniFileName();
+    // One read of the file for every key.
+    const TProfile file(IniFileName());
 
     HeartbeatOption = ReadWord(file, "Miscellaneous", "Heartbeat", EnabledWords, Disabled);
     MoveLoggingOption = ReadWord(file, "Miscellaneous", "Move Logging", EnabledWords, Disabled);
@@ -57,7 +58,7 @@ void ReadIniFile() {
     LottoDefenseOption = ReadWord(file, "Game Options", "Lotto Defense", EnabledWords, Enabled);
     SetupMatchingOption = ReadWord(file, "Game Options", "Setup Matching", EnabledWords, Disabled);
     // Only the low byte counts, so 260 means 4 and -1 means 255.
-    MatchThreshold = static_cast<uint8_t>(ReadProfileInteger(file, "Game Options", "Match Threshold", 5) & 0xFF);
+    MatchThreshold = static_cast<uint8_t>(file.ReadInteger("Game Options", "Match Threshold", 5) & 0xFF);
     BluffDefenseOption = ReadWord(file, "Game Options", "Bluff Defense", EnabledWords, Enabled);
 
     TwoSquaresSetting = ReadWord(file, "Rules Options", "Two Squares", MoveCountWords, 1);

@@ -1,11 +1,16 @@
 // inifile.cpp -- private-profile style INI access.
 #include "inifile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -17,7 +22,13 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-bool SameText(const std::string& a, const std::string& b) {
+std::string_view TrimView(std::string_view s) {
+    const size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string_view::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+bool SameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
@@ -28,12 +39,33 @@ bool SameText(const std::string& a, const std::string& b) {
     return true;
 }
 
+// ReadWholeFile reads the file straight into the text: every key read reads the whole file again, so
+// no stream buffer is set up for it.
 std::string ReadWholeFile(const std::string& file, bool& exists) {
-    std::ifstream in(file, std::ios::binary);
-    exists = static_cast<bool>(in);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    return text.str();
+    std::string text;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    exists = fd >= 0;
+    if (fd < 0) return text;
+    // Asking for one byte more than the file's size ends a regular file's read in one call: a shorter
+    // read is its end.
+    struct stat status;
+    size_t chunk = 4096;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0)
+        chunk = static_cast<size_t>(status.st_size) + 1;
+    for (;;) {
+        const size_t held = text.size();
+        text.resize(held + chunk);
+        const ssize_t got = ::read(fd, text.data() + held, chunk);
+        if (got < 0 && errno == EINTR) {
+            text.resize(held);
+            continue;
+        }
+        text.resize(held + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+        if (got < static_cast<ssize_t>(chunk)) break;
+        chunk = 4096;
+    }
+    ::close(fd);
+    return text;
 }
 
 // SplitLines cuts the text at line feeds, each line without its carriage return; a last line needs no
@@ -50,10 +82,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
         start = end + 1;
     }
     return lines;
-}
-
-std::vector<std::string> ReadLines(const std::string& file, bool& exists) {
-    return SplitLines(ReadWholeFile(file, exists));
 }
 
 // SectionName returns the name of a "[name]" line, or false when the line is no section head.
@@ -81,24 +109,53 @@ bool KeyOf(const std::string& line, std::string& key, std::string& value) {
 
 std::string ReadProfileString(const std::string& file, const std::string& section, const std::string& key,
                               const std::string& def) {
+    return TProfile(file).ReadString(section, key, def);
+}
+
+int ReadProfileInteger(const std::string& file, const std::string& section, const std::string& key, int def) {
+    return TProfile(file).ReadInteger(section, key, def);
+}
+
+TProfile::TProfile(const std::string& file) {
     bool exists = false;
-    std::vector<std::string> lines = ReadLines(file, exists);
-    bool inSection = false;
-    for (const std::string& line : lines) {
-        std::string name, k, v;
-        if (SectionName(line, name)) {
-            inSection = SameText(name, section);
-        } else if (inSection && KeyOf(line, k, v) && SameText(k, key)) {
-            if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
-                v = v.substr(1, v.size() - 2);
-            return v;
+    Text = ReadWholeFile(file, exists);
+    // The same lines SplitLines gives, looked at where they stand in the text; a key line counts only
+    // under a section head.
+    const std::string_view all(Text);
+    std::string_view section;
+    bool headSeen = false;
+    for (size_t start = 0; start < all.size();) {
+        size_t end = all.find('\n', start);
+        if (end == std::string_view::npos) end = all.size();
+        std::string_view line = all.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        start = end + 1;
+        const std::string_view t = TrimView(line);
+        const size_t close = t.find(']');
+        if (t.size() >= 2 && t.front() == '[' && close != std::string_view::npos) {
+            section = TrimView(t.substr(1, close - 1));
+            headSeen = true;
+            continue;
         }
+        if (!headSeen || t.empty() || t[0] == ';' || t[0] == '#') continue;
+        const size_t eq = t.find('=');
+        if (eq != std::string_view::npos) Entries.push_back({section, TrimView(t.substr(0, eq)), TrimView(t.substr(eq + 1))});
+    }
+}
+
+std::string TProfile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
+    for (const TEntry& entry : Entries) {
+        if (!SameText(entry.Key, key) || !SameText(entry.Section, section)) continue;
+        std::string v(entry.Value);
+        if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
+            v = v.substr(1, v.size() - 2);
+        return v;
     }
     return def;
 }
 
-int ReadProfileInteger(const std::string& file, const std::string& section, const std::string& key, int def) {
-    std::string text = ReadProfileString(file, section, key, "");
+int TProfile::ReadInteger(const std::string& section, const std::string& key, int def) const {
+    std::string text = ReadString(section, key, "");
     if (text.empty()) return def;
     errno = 0;
     char* end = nullptr;

@@ -4,6 +4,27 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
+
+// TProfile is an INI file read once for reading many keys: each answer is the one ReadProfileString
+// and ReadProfileInteger give for the file as it was read. A missing file reads as empty.
+class TProfile {
+public:
+    explicit TProfile(const std::string& file);
+    TProfile(const TProfile&) = delete;  // the entries point into the text
+    TProfile& operator=(const TProfile&) = delete;
+    std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
+    int ReadInteger(const std::string& section, const std::string& key, int def) const;
+
+private:
+    // TEntry is one "key=value" line under a section head, as views into Text, in file order.
+    struct TEntry {
+        std::string_view Section, Key, Value;
+    };
+    std::string Text;
+    std::vector<TEntry> Entries;
+};
 
 // ReadProfileString returns the value of key in section, trimmed of surrounding blanks and of one pair
 // of enclosing quotes; def when the file, the section or the key is missing.

@@ -158,32 +158,32 @@ void SetDefault(const OptionKey& o) {
     }
 }
 
-void ReadKey(const std::string& file, const OptionKey& o) {
+void ReadKey(const TProfile& file, const OptionKey& o) {
     switch (o.KeyKind) {
         case Kind::Word:
         case Kind::Level: {
             const int offset = o.KeyKind == Kind::Level ? 1 : 0;
             // Words match exactly; a text that is none of them gives the default, whatever was held.
-            const std::string text = ReadProfileString(file, o.Section, o.Key, o.Words[o.DefaultValue - offset]);
+            const std::string text = file.ReadString(o.Section, o.Key, o.Words[o.DefaultValue - offset]);
             *o.IntVar = o.DefaultValue;
             for (size_t i = 0; i < o.Words.size(); ++i)
                 if (text == o.Words[i]) *o.IntVar = static_cast<int>(i) + offset;
             break;
         }
         case Kind::Integer: {
-            const int value = ReadProfileInteger(file, o.Section, o.Key, o.DefaultValue);
+            const int value = file.ReadInteger(o.Section, o.Key, o.DefaultValue);
             *o.IntVar = value >= o.Low && value <= o.High ? value : o.DefaultValue;
             break;
         }
         case Kind::Blitz: {
-            const int value = ReadProfileInteger(file, o.Section, o.Key, o.DefaultValue);
+            const int value = file.ReadInteger(o.Section, o.Key, o.DefaultValue);
             *o.ByteVar = static_cast<uint8_t>(value >= o.Low && value <= o.High ? value : o.DefaultValue);
             break;
         }
-        case Kind::Text: *o.TextVar = ReadProfileString(file, o.Section, o.Key, o.DefaultText); break;
+        case Kind::Text: *o.TextVar = file.ReadString(o.Section, o.Key, o.DefaultText); break;
         case Kind::Folder: {
             // A folder option names one folder under its parent; anything else would reach outside it.
-            const std::string text = ReadProfileString(file, o.Section, o.Key, o.DefaultText);
+            const std::string text = file.ReadString(o.Section, o.Key, o.DefaultText);
             *o.TextVar = FolderOptionName(text).empty() ? std::string(o.DefaultText) : text;
             break;
         }
@@ -273,7 +273,8 @@ void SetDefaultOptions() {
 }
 
 void ReadIniOptions() {
-    const std::string file = IniFileName();
+    // One read of the file for every key.
+    const TProfile file(IniFileName());
     for (const OptionKey& o : OptionTable()) ReadKey(file, o);
     CheckBlitzCounts();
     CheckFormSize();

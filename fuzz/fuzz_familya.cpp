@@ -1,0 +1,337 @@
+// fuzz_familya -- call streams into the program's exported functions. An input is a compact encoding:
+// byte 0 the mode (modulo 3: P, Q, R), byte 1 option bits, byte 2 the opponent setup's deal; then, after
+// a new game is set up as the program sets one up, one operation per byte with its arguments from the
+// bytes after it. Operations play legal moves of either side as a host would (at most one search per
+// input, at skill 1), or call any export with any values: garbage buffers into AISetGamePosition, move
+// reports that do not fit the board, saves with any counts and texts, option changes at any moment.
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fuzzsupport.h"
+#include "tavik/tavikai.h"
+
+namespace {
+
+struct THostSquare {
+    uint8_t Side = 0;  // 0 empty, 1 computer, 2 opponent
+    uint8_t Rank = 0;
+    uint8_t Id = 0;
+    bool Lake = false;
+};
+
+struct TMove {
+    int FromX, FromY, ToX, ToY;
+};
+
+// The position buffers handed to and taken from the library: 2000 records each, as the program has.
+TBoard Board;
+std::vector<TMoveRecord> History(MaxMoves);
+std::vector<TPositionSnapshot> Snapshots(MaxMoves);
+TPieceCounts Counts;
+
+int Size = 10;
+THostSquare Host[12][12];  // [x][y], 1..11: the true ranks of both sides
+int Searches = 0;
+
+void NoTimer(uint8_t) {}
+void NoBestMove(uint8_t, uint8_t, uint8_t) {}
+void NoProgress(uint8_t, uint8_t, uint8_t, uint8_t) {}
+void NoDebug(uint8_t, uint8_t, uint8_t) {}
+
+bool OnBoard(int x, int y) { return x >= 1 && x <= Size && y >= 1 && y <= Size; }
+
+std::vector<TMove> LegalMoves(int side) {
+    static constexpr int Steps[4][2] = {{0, 1}, {1, 0}, {-1, 0}, {0, -1}};
+    std::vector<TMove> moves;
+    for (int y = 1; y <= Size; ++y)
+        for (int x = 1; x <= Size; ++x) {
+            const THostSquare& from = Host[x][y];
+            if (from.Side != side || from.Rank < 1 || from.Rank > 10) continue;
+            for (const auto& step : Steps)
+                for (int nx = x + step[0], ny = y + step[1]; OnBoard(nx, ny); nx += step[0], ny += step[1]) {
+                    const THostSquare& to = Host[nx][ny];
+                    if (to.Lake || to.Side == side) break;
+                    moves.push_back({x, y, nx, ny});
+                    if (to.Side != 0 || from.Rank != 9) break;
+                }
+        }
+    return moves;
+}
+
+// Report tells the library about a move and carries it out on the host's board (the combat rule
+// without aggression or one-time bombs: what the library does otherwise is its own business here).
+void Report(const TMove& move, int side) {
+    THostSquare& from = Host[move.FromX][move.FromY];
+    THostSquare& to = Host[move.ToX][move.ToY];
+    auto report = side == 2 ? AIMakeOpponentMove : AIReturnAIMove;
+    report(static_cast<uint8_t>(move.FromX), static_cast<uint8_t>(move.FromY), from.Rank, from.Id,
+           static_cast<uint8_t>(move.ToX), static_cast<uint8_t>(move.ToY), to.Side ? to.Rank : 0, to.Side ? to.Id : 0);
+    if (to.Side == 0) {
+        to = from;
+    } else {
+        const int mover = from.Rank, target = to.Rank;
+        const bool wins = target == 11 || (target == 12 ? mover == 8 : (mover == 10 && target == 1) || mover < target);
+        if (wins) to = from;
+        else if (mover == target) to = {};
+    }
+    from = {};
+}
+
+std::u16string Text16(fuzz::TInput& in, size_t maxLength) {
+    const size_t length = std::min<size_t>(in.Byte(), maxLength);
+    std::u16string text;
+    for (size_t i = 0; i < length && !in.Empty(); ++i) text += static_cast<char16_t>(in.Word());
+    return text;
+}
+
+void SetOptions(int mode, uint8_t bits) {
+    AIDLLSetMoveTimerCallBack(NoTimer);
+    AIDLLSetBestMoveCallBack(NoBestMove);
+    AIDLLSetProgressBarCallBack(NoProgress);
+    AIWriteDebugToBoardCallBack(NoDebug);
+    AISetMoveTimerState(0);
+    AISetBestMoveState(0);
+    AISetProgressBarState(0);
+    AISetCurrentGameAuthor(u"Fuzz Opponent");
+    AISetAggression(bits & 1);
+    AISetOneTimeBombs((bits >> 1) & 1);
+    AISetFiveDiagonalMoves((bits >> 2) & 1);
+    AISetSixJumpMoves((bits >> 2) & 1);
+    AISetSevenBarrierMoves((bits >> 2) & 1);
+    AISetRangeAttacks((bits >> 3) & 1);
+    AISetPowerSquares(static_cast<uint8_t>((bits >> 4) % 3));
+    AISetSkillLevel(1);
+    AISetMoveTimeLimit(3);
+    AISetTwoSquaresRule('D');
+    AISetMoreSquaresRule(1);
+    AISetContinuousChaseRule('M');
+    AISetResumedChaseRule(1);
+    AISetPositionRepetitionRule(1);
+    AISetGameMode(static_cast<uint8_t>('P' + mode));
+    if (mode == 2) AISetCustomPieceCount(1, 1, 1, 1, 2, 2, 2, 2, 4, 1, 2);
+    AISetOpponentSetupIsRandom((bits >> 6) & 1);
+    AISetAISetupIsRandom((bits >> 7) & 1);
+    AIDebugSettings(0, 0, 1);
+}
+
+// NewGame sets up a game as the program does: the library's setup, the opponent's dealt over rows 1-4.
+void NewGame(int mode, uint8_t bits, uint8_t deal) {
+    SetOptions(mode, bits);
+    AIInitializeNewGame();
+    AICreateAISetup();
+    Size = mode == 1 ? 11 : 10;
+    AIGetGamePosition(&Board, History.data(), Snapshots.data(), &Counts);
+    for (int y = 1; y <= 11; ++y)
+        for (int x = 1; x <= 11; ++x) Host[x][y] = {0, 0, 0, OnBoard(x, y) && Board.at(x, y).Occupant == sdNone};
+    for (int y = Size - 3; y <= Size; ++y)
+        for (int x = 1; x <= Size; ++x) {
+            const uint8_t rank = AIGetAISetupPiece(static_cast<uint8_t>(x), static_cast<uint8_t>(y));
+            if (rank >= 1 && rank <= 12) Host[x][y] = {1, rank, static_cast<uint8_t>(x + (y - 1) * Size), false};
+        }
+    std::vector<std::pair<int, int>> squares;
+    for (int y = 1; y <= 4; ++y)
+        for (int x = 1; x <= Size; ++x)
+            if (!Host[x][y].Lake) squares.emplace_back(x, y);
+    std::mt19937 random(deal);
+    std::shuffle(squares.begin(), squares.end(), random);
+    size_t next = 0;
+    for (int rank = 1; rank <= 12; ++rank)
+        for (int k = 0; k < Counts.of(rank, 2) && next < squares.size(); ++k) {
+            const auto [x, y] = squares[next++];
+            Host[x][y] = {2, static_cast<uint8_t>(rank), static_cast<uint8_t>(x + (y - 1) * Size), false};
+            AISetOpponentSetupPiece(static_cast<uint8_t>(x), static_cast<uint8_t>(y));
+            AISetOpponentSetupPieceRank(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(rank));
+        }
+    AIStartGame(1);
+}
+
+void ComputerMove() {
+    if (Searches++ > 0) return;
+    AISetSkillLevel(1);
+    AISetMoveTimeLimit(3);
+    uint8_t fromX = 0, fromY = 0, toX = 0, toY = 0, noMove = 0, acceptsDraw = 0;
+    AIGetAIMove(&fromX, &fromY, &toX, &toY, &noMove, &acceptsDraw);
+    if (noMove) return;
+    fuzz::Check(OnBoard(fromX, fromY) && OnBoard(toX, toY), "the computer's move leaves the board");
+    // After reports that did not fit, the library's board need not be the host's: carry the move out
+    // only when the host can.
+    if (Host[fromX][fromY].Side == 1 && !Host[toX][toY].Lake && Host[toX][toY].Side != 1)
+        Report({fromX, fromY, toX, toY}, 1);
+}
+
+// Garbage changes count bytes of the buffers at offsets and values from the input.
+void Garbage(fuzz::TInput& in, int count) {
+    for (int i = 0; i < count && !in.Empty(); ++i) {
+        const uint8_t where = in.Byte();
+        const uint32_t offset = in.Word() | static_cast<uint32_t>(where & 0x3F) << 16;
+        const uint8_t value = in.Byte();
+        switch (where >> 6) {
+            case 0: reinterpret_cast<uint8_t*>(&Board)[offset % sizeof Board] = value; break;
+            case 1: reinterpret_cast<uint8_t*>(History.data())[offset % (History.size() * sizeof(TMoveRecord))] = value; break;
+            case 2:
+                reinterpret_cast<uint8_t*>(Snapshots.data())[offset % (Snapshots.size() * sizeof(TPositionSnapshot))] = value;
+                break;
+            default: reinterpret_cast<uint8_t*>(&Counts)[offset % sizeof Counts] = value; break;
+        }
+    }
+}
+
+void Setter(fuzz::TInput& in) {
+    const uint8_t which = in.Byte(), value = in.Byte();
+    switch (which % 24) {
+        case 0: AISetAggression(value); break;
+        case 1: AISetOneTimeBombs(value); break;
+        case 2: AISetFiveDiagonalMoves(value); break;
+        case 3: AISetSixJumpMoves(value); break;
+        case 4: AISetSevenBarrierMoves(value); break;
+        case 5: AISetRangeAttacks(value); break;
+        case 6: AISetPowerSquares(value); break;
+        case 7: AISetSkillLevel(value); break;
+        case 8: AISetMoveTimeLimit(in.Int()); break;
+        case 9: AISetTwoSquaresRule(value); break;
+        case 10: AISetMoreSquaresRule(value); break;
+        case 11: AISetContinuousChaseRule(value); break;
+        case 12: AISetResumedChaseRule(value); break;
+        case 13: AISetPositionRepetitionRule(value); break;
+        case 14: AISetGameMode(value); break;
+        case 15: {
+            uint8_t c[10];
+            in.Bytes(c, sizeof c);
+            AISetCustomPieceCount(value, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9]);
+            break;
+        }
+        case 16: AISetSideToBoardTop(value); break;
+        case 17: AISetOpponentSetupIsRandom(value); break;
+        case 18: AISetAISetupIsRandom(value); break;
+        case 19: AISetAISetupWasBombed(value); break;
+        case 20: AIDebugSettings(value & 1, (value >> 1) & 1, in.Byte()); break;
+        case 21: AISetMoveTimerState(value); break;
+        case 22: AISetBestMoveState(value); break;
+        default: AISetProgressBarState(value); break;
+    }
+}
+
+void Operation(fuzz::TInput& in) {
+    const uint8_t op = in.Byte();
+    switch (op % 16) {
+        case 0:
+        case 1:
+        case 2: {  // the opponent's legal move, chosen by the next byte
+            const std::vector<TMove> legal = LegalMoves(2);
+            const uint8_t pick = in.Byte();
+            if (!legal.empty()) Report(legal[pick % legal.size()], 2);
+            break;
+        }
+        case 3:
+            // A search costs as much as a hundred other calls: only the op byte 3 itself asks for one,
+            // the others ask without the result buffers.
+            if (op == 3) ComputerMove();
+            else AIGetAIMove(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+            break;
+        case 4: {  // a move report of either side with any values; one that fits the host's board is played
+            uint8_t v[8];
+            in.Bytes(v, sizeof v);
+            const int side = op & 16 ? 1 : 2;
+            const bool fits = OnBoard(v[0], v[1]) && OnBoard(v[4], v[5]) && Host[v[0]][v[1]].Side == side &&
+                              Host[v[0]][v[1]].Rank == v[2] && Host[v[0]][v[1]].Id == v[3] && !Host[v[4]][v[5]].Lake &&
+                              Host[v[4]][v[5]].Side != side &&
+                              (Host[v[4]][v[5]].Side ? Host[v[4]][v[5]].Rank == v[6] && Host[v[4]][v[5]].Id == v[7]
+                                                     : v[6] == 0 && v[7] == 0);
+            if (fits) Report({v[0], v[1], v[4], v[5]}, side);
+            else (side == 1 ? AIReturnAIMove : AIMakeOpponentMove)(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+            break;
+        }
+        case 5: {  // the library's position, changed here and there, handed back
+            AIGetGamePosition(&Board, History.data(), Snapshots.data(), &Counts);
+            Garbage(in, op >> 4);
+            const int32_t move = in.Int();
+            AISetGamePosition(op & 0x80 ? nullptr : &Board, History.data(), Snapshots.data(), &Counts, move, in.Byte());
+            break;
+        }
+        case 6:
+            AIGetGamePosition(op & 16 ? &Board : nullptr, op & 32 ? History.data() : nullptr,
+                              op & 64 ? Snapshots.data() : nullptr, op & 128 ? &Counts : nullptr);
+            break;
+        case 7: Setter(in); break;
+        case 8: {  // a save with any texts and counts
+            static const std::u16string folder = [] {
+                std::u16string f;
+                for (char c : fuzz::PrivateFolder()) f += static_cast<char16_t>(static_cast<uint8_t>(c));
+                return f;
+            }();
+            const std::u16string file = folder + u"Save" + static_cast<char16_t>(u'0' + (op >> 4) % 4) + u".gam";
+            const std::u16string author = Text16(in, 300), comment = Text16(in, 300), ai = Text16(in, 60),
+                                 user = Text16(in, 60);
+            const int32_t position = in.Int(), count = in.Int();
+            AISaveInProgressGame(file.c_str(), author.c_str(), comment.c_str(), ai.c_str(), user.c_str(), position, count);
+            break;
+        }
+        case 9: AIEndGame(in.Byte(), in.Byte()); break;
+        case 10:
+            switch ((op >> 4) % 4) {
+                case 0: AIInitializeNewGame(); break;
+                case 1: AICreateAISetup(); break;
+                case 2: AIStartGame(in.Byte()); break;
+                default: AIGetAISetupName(); break;
+            }
+            break;
+        case 11: {
+            const uint8_t x = in.Byte(), y = in.Byte();
+            if (op & 16) AISetOpponentSetupPieceRank(x, y, in.Byte());
+            else if (op & 32) AISetOpponentSetupPiece(x, y);
+            else AIGetAISetupPiece(x, y);
+            break;
+        }
+        case 12: {
+            const std::u16string text = Text16(in, 300);
+            if (op & 16) AISetCurrentGameAuthor(text.c_str());
+            else if (op & 32) AISetCurrentGameAuthor(nullptr);
+            else AIGetTempName();
+            break;
+        }
+        case 13: {
+            // Callbacks may be taken away; the library must not call a missing one.
+            AIDLLSetMoveTimerCallBack(op & 16 ? NoTimer : nullptr);
+            AIDLLSetBestMoveCallBack(op & 32 ? NoBestMove : nullptr);
+            AIDLLSetProgressBarCallBack(op & 64 ? NoProgress : nullptr);
+            AIWriteDebugToBoardCallBack(op & 128 ? NoDebug : nullptr);
+            break;
+        }
+        case 14: {  // another user, then back to ours
+            const std::u16string name = Text16(in, 40);
+            AISetAIUserName(op & 16 ? nullptr : name.c_str());
+            AISetAIUserName(u"FuzzUser");
+            break;
+        }
+        default:
+            if ((op >> 4) == 15) AITerminate();
+            break;
+    }
+}
+
+}  // namespace
+
+// The library finds its host's TavikShowMessage by name; the messages of refused calls are expected here.
+extern "C" __attribute__((visibility("default"))) void TavikShowMessage(const char*) {}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::PrivateFolder();
+    AISetAIUserName(u"FuzzUser");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::ForgetEarlierInputs();
+    fuzz::TInput in(data, size);
+    const int mode = in.Byte() % 3;
+    const uint8_t bits = in.Byte();
+    NewGame(mode, bits, in.Byte());
+    Searches = 0;
+    for (int n = 0; n < 400 && !in.Empty(); ++n) Operation(in);
+    AIEndGame(3, 8);
+    return 0;
+}

@@ -1,0 +1,282 @@
+// fuzz_familyb -- call streams into the online server's exported functions. An input is a compact
+// encoding: byte 0 picks how the game is negotiated (created by the library or joined, the game type
+// and the library's side), byte 1 the option answers, byte 2 the opponent setup's deal; then one
+// operation per byte with its arguments from the bytes after it. Operations play legal moves of
+// either side as a server would (at most one search per input, at skill 1), or call any export with
+// any values: squares and codes off the board, results that do not fit, the negotiation again
+// mid-game, draw offers, the post-game log at any moment.
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fuzzsupport.h"
+#include "tavik/tavikbot.h"
+
+namespace {
+
+constexpr int Size = 10;
+// Classic's army by rank 1..12 (Spy 10, Flag 11, Bomb 12).
+constexpr int ClassicCounts[13] = {0, 1, 1, 2, 3, 4, 4, 4, 5, 8, 1, 1, 6};
+
+struct TSquare {
+    int Player = -1;  // -1 empty, else the server's side 0 or 1
+    int Rank = 0;
+    bool Lake = false;
+};
+
+struct TServerMove {
+    int FromColumn, FromRow, ToColumn, ToRow;
+};
+
+TSquare Board[Size][Size];  // [column][row], the server's view
+int BotSide = 0;
+bool RangeAttacks = true;
+int Searches = 0;
+
+// The server's piece codes: 0..9 ranks One..Spy, 10 Bomb, 11 Flag.
+int CodeOf(int rank) { return rank == 12 ? 10 : rank == 11 ? 11 : rank - 1; }
+int RankOf(int code) { return code == 10 ? 12 : code == 11 ? 11 : code >= 0 && code <= 9 ? code + 1 : 0; }
+bool OnBoard(int c, int r) { return c >= 0 && c < Size && r >= 0 && r < Size; }
+
+std::vector<TServerMove> LegalMoves(int side) {
+    static constexpr int Steps[4][2] = {{0, 1}, {1, 0}, {-1, 0}, {0, -1}};
+    std::vector<TServerMove> moves;
+    for (int r = 0; r < Size; ++r)
+        for (int c = 0; c < Size; ++c) {
+            const TSquare& from = Board[c][r];
+            if (from.Player != side || from.Rank < 1 || from.Rank > 10) continue;
+            for (const auto& step : Steps)
+                for (int nc = c + step[0], nr = r + step[1]; OnBoard(nc, nr); nc += step[0], nr += step[1]) {
+                    const TSquare& to = Board[nc][nr];
+                    if (to.Lake || to.Player == side) break;
+                    if (to.Player >= 0 && from.Rank == 9 && (nc - c) * (nc - c) + (nr - r) * (nr - r) > 1 && !RangeAttacks)
+                        break;
+                    moves.push_back({c, r, nc, nr});
+                    if (to.Player >= 0 || from.Rank != 9) break;
+                }
+        }
+    return moves;
+}
+
+void Resolve(const TServerMove& m) {
+    TSquare& from = Board[m.FromColumn][m.FromRow];
+    TSquare& to = Board[m.ToColumn][m.ToRow];
+    if (to.Player < 0) {
+        to = from;
+    } else {
+        const int mover = from.Rank, target = to.Rank;
+        const bool wins = target == 11 || (target == 12 ? mover == 8 : (mover == 10 && target == 1) || mover < target);
+        if (wins) to = from;
+        else if (mover == target) to = {};
+    }
+    from = {};
+}
+
+std::string Text(fuzz::TInput& in) { return in.Text(80); }
+
+void NewGame(uint8_t how, uint8_t answers, uint8_t deal) {
+    for (int c = 0; c < Size; ++c)
+        for (int r = 0; r < Size; ++r) Board[c][r] = {-1, 0, (r == 4 || r == 5) && (c == 2 || c == 3 || c == 6 || c == 7)};
+    BotSide = how & 1;
+    RangeAttacks = (answers & 2) != 0;
+    if (how & 2) {
+        joinGame();
+        newGameCreated(0, (how >> 2) % 8);
+        for (int option : {HostOptionOneTimeBombs, HostOptionRangeAttacks, HostOptionAggression, HostOptionRemainVisible})
+            newGameOption(option, 0);
+        setGameMode((how >> 2) % 8);
+        setGameOption(HostOptionOneTimeBombs, answers & 1);
+        setGameOption(HostOptionRangeAttacks, (answers >> 1) & 1);
+        setGameOption(HostOptionAggression, (answers >> 2) & 1);
+        gameJoined();
+    } else {
+        createGame();
+        const int mode = getCreateGameMode();
+        RangeAttacks = getCreateGameOption(HostOptionRangeAttacks) == 1;
+        getCreateGameOption(HostOptionOneTimeBombs);
+        getCreateGameOption(HostOptionAggression);
+        getCreateGameOption(HostOptionRemainVisible);
+        gameCreated();
+        setGameMode(mode);
+    }
+    setSkillLevel(0);
+    setMoveTimeLimit(3);
+    setCustomPieceCount(1, 1, 2, 3, 4, 4, 4, 5, 8, 1, 6);
+    setGameAids(0);
+    initializeGame();
+    createAISetup(BotSide);
+    for (int r = 0; r < Size; ++r)
+        for (int c = 0; c < Size; ++c) {
+            const int rank = RankOf(getAISetupPiece(c, r));
+            if (rank != 0 && !Board[c][r].Lake) Board[c][r] = {BotSide, rank, false};
+        }
+    std::vector<std::pair<int, int>> squares;
+    const int first = BotSide == 0 ? Size - 4 : 0;
+    for (int r = first; r < first + 4; ++r)
+        for (int c = 0; c < Size; ++c) squares.emplace_back(c, r);
+    std::mt19937 random(deal);
+    std::shuffle(squares.begin(), squares.end(), random);
+    size_t next = 0;
+    for (int rank = 1; rank <= 12; ++rank)
+        for (int k = 0; k < ClassicCounts[rank]; ++k) {
+            const auto [c, r] = squares[next++];
+            Board[c][r] = {1 - BotSide, rank, false};
+            setOpponentSetupPiece(c, r);
+        }
+    startGame();
+}
+
+void ComputerMove() {
+    if (Searches++ > 0) return;
+    setSkillLevel(0);
+    setMoveTimeLimit(3);
+    THostMove answer;
+    std::memset(&answer, 0xAA, sizeof answer);
+    getAIMove(&answer);
+    if (answer.Status == 3) return;
+    fuzz::Check(answer.Status == 0 && OnBoard(answer.FromColumn, answer.FromRow) && OnBoard(answer.ToColumn, answer.ToRow),
+                "the computer's move leaves the board");
+    const TServerMove move{answer.FromColumn, answer.FromRow, answer.ToColumn, answer.ToRow};
+    const TSquare& target = Board[move.ToColumn][move.ToRow];
+    submitAIMoveResult(target.Player >= 0 ? CodeOf(target.Rank) : 13, 0);
+    if (Board[move.FromColumn][move.FromRow].Player == BotSide && !target.Lake && target.Player != BotSide) Resolve(move);
+}
+
+void Operation(fuzz::TInput& in) {
+    const uint8_t op = in.Byte();
+    switch (op % 20) {
+        case 0:
+        case 1:
+        case 2: {
+            const std::vector<TServerMove> legal = LegalMoves(1 - BotSide);
+            const uint8_t pick = in.Byte();
+            if (legal.empty()) break;
+            const TServerMove& m = legal[pick % legal.size()];
+            submitOpponentMove(m.FromColumn, m.FromRow, m.ToColumn, m.ToRow, CodeOf(Board[m.FromColumn][m.FromRow].Rank), 0);
+            Resolve(m);
+            break;
+        }
+        case 3:
+            // A search costs as much as a hundred other calls: only the op byte 3 itself asks for one.
+            if (op == 3) ComputerMove();
+            else getAIMove(nullptr);
+            break;
+        case 4: {
+            const int32_t a = in.Int(), b = in.Int(), c = in.Int(), d = in.Int(), e = in.Int(), f = in.Int();
+            submitOpponentMove(a, b, c, d, e, f);
+            break;
+        }
+        case 5: {
+            const int32_t a = in.Int();
+            submitAIMoveResult(a, in.Int());
+            break;
+        }
+        case 6: submitOpponentMove(0, 0, 0, 0, 0, HostDrawOffer); break;
+        case 7: {
+            THostMove move;
+            in.Bytes(&move, sizeof move);
+            if (op & 32) illegalMove(&move);
+            else illegalMove(nullptr);
+            break;
+        }
+        case 8: {
+            const int32_t a = in.Int(), b = in.Int();
+            illegalSetup(a, b, in.Int());
+            break;
+        }
+        case 9: {
+            const int32_t a = in.Int();
+            endGame(a, in.Int());
+            break;
+        }
+        case 10: postGameLogStart(); break;
+        case 11: {
+            const int32_t a = in.Int(), b = in.Int();
+            postGameLogOriginalOpponentSetup(a, b, in.Int());
+            break;
+        }
+        case 12: postGameLogClose(); break;
+        case 13: getPostGameChat(); getPublicName(); break;
+        case 14: {
+            const int32_t a = in.Int();
+            switch ((op >> 5) % 8) {
+                case 0: setGameMode(a); break;
+                case 1: setGameOption(a, in.Int()); break;
+                case 2: setSkillLevel(a); break;
+                case 3: setMoveTimeLimit(a); break;
+                case 4: newGameOption(a, in.Int()); break;
+                case 5: newGameCreated(a, in.Int()); break;
+                case 6: getCreateGameOption(a); break;
+                default: setGameAids(a); break;
+            }
+            break;
+        }
+        case 15: {
+            int32_t v[11];
+            for (int32_t& value : v) value = in.Int();
+            setCustomPieceCount(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]);
+            break;
+        }
+        case 16: {
+            const int32_t a = in.Int(), b = in.Int();
+            if (op & 32) setOpponentSetupPiece(a, b);
+            else getAISetupPiece(a, b);
+            break;
+        }
+        case 17:
+            switch ((op >> 5) % 8) {
+                case 0: initializeGame(); break;
+                case 1: createAISetup(in.Int()); break;
+                case 2: startGame(); break;
+                case 3: createGame(); break;
+                case 4: joinGame(); break;
+                case 5: gameCreated(); gameJoined(); break;
+                case 6: abortGame(in.Int()); break;
+                default: getCreateGameMode(); break;
+            }
+            break;
+        case 18: {
+            const std::string name = Text(in);
+            if (op & 32) setOpponentUsername(op & 64 ? nullptr : name.c_str());
+            else {
+                setAIUsername(op & 64 ? nullptr : name.c_str());
+                setAIUsername("FuzzBot");
+            }
+            break;
+        }
+        default:
+            if ((op >> 5) == 7) {
+                terminate();
+                initialize(in.Int());
+                setAIUsername("FuzzBot");
+            }
+            break;
+    }
+}
+
+}  // namespace
+
+// The library finds its host's TavikShowMessage by name; the messages of refused calls are expected here.
+extern "C" __attribute__((visibility("default"))) void TavikShowMessage(const char*) {}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::PrivateFolder();
+    initialize(0);
+    setAIUsername("FuzzBot");
+    setOpponentUsername("Fuzz Player");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::ForgetEarlierInputs();
+    fuzz::TInput in(data, size);
+    const uint8_t how = in.Byte(), answers = in.Byte();
+    NewGame(how, answers, in.Byte());
+    Searches = 0;
+    for (int n = 0; n < 400 && !in.Empty(); ++n) Operation(in);
+    endGame(2, 0);
+    return 0;
+}

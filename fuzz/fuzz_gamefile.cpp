@@ -1,0 +1,130 @@
+// fuzz_gamefile -- the program's game-file reader on the bytes as a file. The mode is the one the file's
+// MODE line names (Classic when it names none). A file the reader accepts is taken over as File > Open
+// takes it, handed to the library, saved again by the library and read back: the board, the moves, the
+// change records and the header must come back the same.
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "fuzzsupport.h"
+#include "gamefileformat.h"
+#include "global.h"
+#include "ini.h"
+#include "modegeometry.h"
+#include "movemanagement.h"
+#include "tavik/tavikai.h"
+#include "textutils.h"
+
+using namespace game;
+
+namespace {
+
+std::u16string Utf16(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
+
+// TakeOver puts a loaded game into the program's state as the program's Open does.
+void TakeOver(const TLoadedGame& game) {
+    if (GameMode == gmBlitz) {
+        std::memcpy(BlitzCounts, game.Blitz, sizeof BlitzCounts);
+        SetModeGeometry(gmBlitz);
+    }
+    GameBoard = game.Board;
+    StartingBoard = game.Starting;
+    GameMoveHistory = game.History;
+    GamePositionHistory = game.Positions;
+    CurrentMoveNumber = game.Current;
+    LastMoveNumber = game.Last;
+    ComputerSetupRandom = game.ComputerRandom;
+    UserSetupRandom = game.UserRandom;
+    ComputerStarts = game.ComputerFirst;
+    ComputerSetupName = game.ComputerSetup;
+    UserSetupName = game.UserSetup;
+    AISetupWasBombed = game.Bombed;
+    LoadedLottoRank = game.Lotto;
+    RebuildPieceLists();
+    GameFileAuthor = game.Author;
+}
+
+// HeaderAsSaved is an author or comment as File > Save writes it and Open reads it back: one line (control
+// characters become blanks), at most the 247 characters a header record holds after its keyword, the
+// blanks at its end gone with the record's padding.
+std::string HeaderAsSaved(const std::string& text) {
+    QString line = OneLineText(QString::fromStdString(text)).left(247);
+    while (!line.isEmpty() && line.back().unicode() <= ' ') line.chop(1);
+    return line.toStdString();
+}
+
+// NameAsSaved is a setup name as the program hands it to the library, a zero-terminated text.
+std::string NameAsSaved(const std::string& name) { return name.substr(0, name.find('\0')); }
+
+void Compare(const TLoadedGame& first, const TLoadedGame& again) {
+    fuzz::Check(again.Current == first.Current && again.Last == first.Last, "the move counts changed");
+    fuzz::Check(std::memcmp(&again.Board, &first.Board, sizeof first.Board) == 0, "the board changed");
+    fuzz::Check(std::memcmp(&again.Starting, &first.Starting, sizeof first.Starting) == 0, "the start board changed");
+    for (int n = 1; n <= first.Last; ++n)
+        fuzz::Check(std::memcmp(&again.History[n], &first.History[n], sizeof(TMoveRecord)) == 0, "a move changed");
+    fuzz::Check(again.Changes.size() == first.Changes.size(), "the change records changed in number");
+    for (size_t i = 0; i < first.Changes.size(); ++i)
+        fuzz::Check(std::memcmp(&again.Changes[i], &first.Changes[i], sizeof(TMoveFileRecord)) == 0,
+                    "a change record changed");
+    fuzz::Check(again.Author == HeaderAsSaved(first.Author) && again.Comment == HeaderAsSaved(first.Comment),
+                "the author or comment changed");
+    fuzz::Check(again.ComputerSetup == NameAsSaved(first.ComputerSetup) && again.UserSetup == NameAsSaved(first.UserSetup),
+                "a setup name changed");
+    fuzz::Check(again.ComputerRandom == first.ComputerRandom && again.UserRandom == first.UserRandom &&
+                    again.Bombed == first.Bombed,
+                "the setup flags changed");
+    fuzz::Check(again.Lotto == first.Lotto, "the lotto rank changed");
+    fuzz::Check(std::memcmp(again.Blitz, first.Blitz, sizeof first.Blitz) == 0, "the Blitz army changed");
+}
+
+}  // namespace
+
+// The library finds its host's TavikShowMessage by name; the messages of refused calls are expected here.
+extern "C" __attribute__((visibility("default"))) void TavikShowMessage(const char*) {}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::SetUpProgramModel();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string path = fuzz::PrivateFolder() + "Input.gam";
+    static const std::string again = fuzz::PrivateFolder() + "Again.gam";
+    static auto* first = new TLoadedGame();
+    static auto* second = new TLoadedGame();
+    if (!fuzz::WriteBytes(path, data, size)) fuzz::Fail("cannot write the input file");
+    SetDefaultOptions();
+    SetModeGeometry(fuzz::GameFileMode(data, size));
+    TLoadedGame& game = fuzz::FreshLoadedGame(*first);
+    if (ReadGame(path, game) != LoadFailure::None) return 0;
+
+    fuzz::Check(game.Current >= 1 && game.Current <= game.Last + 1, "a resume move outside the game");
+    if (!WriteLoadedMoveFile(game.Changes)) fuzz::Fail("cannot write the move file");
+    fuzz::ClearProgramHistory(LastMoveNumber);
+    TakeOver(game);
+    SendOptionsToAI();
+    AISetAISetupWasBombed(AISetupWasBombed);
+    AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces,
+                      CurrentMoveNumber, LoadedLottoRank);
+    // The game as the library holds it now is what it saves; a position it refused is not this game.
+    static TBoard taken;
+    AIGetGamePosition(&taken, nullptr, nullptr, nullptr);
+    if (std::memcmp(&taken, &GameBoard, sizeof taken) != 0) return 0;
+
+    std::remove(again.c_str());
+    const std::u16string file = Utf16(again), author = Utf16(OneLineText(game.Author)),
+                         comment = Utf16(OneLineText(game.Comment)),
+                         aiSetup = Utf16(game.ComputerSetup), userSetup = Utf16(game.UserSetup);
+    AISaveInProgressGame(file.c_str(), author.c_str(), comment.c_str(), aiSetup.c_str(), userSetup.c_str(),
+                         CurrentMoveNumber, LastMoveNumber);
+    SetDefaultOptions();
+    SetModeGeometry(fuzz::GameFileMode(data, size));
+    TLoadedGame& reread = fuzz::FreshLoadedGame(*second);
+    fuzz::Check(ReadGame(again, reread) == LoadFailure::None, "the library's save of an accepted game is refused");
+    Compare(game, reread);
+    return 0;
+}
