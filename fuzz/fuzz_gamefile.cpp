@@ -124,6 +124,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetDefaultOptions();
     SetModeGeometry(fuzz::GameFileMode(data, size));
     TLoadedGame& reread = fuzz::FreshLoadedGame(*second);
+    // A file opens when its records rebuild the plies before the resume move; the save asks the same of
+    // every recorded move. A damaged tail of moves to redo is refused there, and the game stays unsaved.
+    TChangeLogCheck whole(ProgramGeometry(), game.History, game.Last);
+    for (const TMoveFileRecord& change : game.Changes) whole.Add(change);
+    if (!whole.Covers(game.Last)) {
+        fuzz::Check(ReadGame(again, reread) != LoadFailure::None, "a save of a damaged redo tail is not refused");
+        return 0;
+    }
     fuzz::Check(ReadGame(again, reread) == LoadFailure::None, "the library's save of an accepted game is refused");
     Compare(game, reread);
     return 0;
