@@ -604,6 +604,7 @@ void TFormMain::MyHintHandler(const QString& hint) { ShowStatus(hint); }
 void TFormMain::MyOnTimerHandler() { TimerTicked = 1; }
 
 void TFormMain::UpdateMenus() {
+    HoldSize();
     const uint8_t s = GameStatus.State;
     // Setup creation and a running replay keep the menu off, whoever asks for the menu meanwhile.
     if (s == gsCreatingSetup || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested) {
@@ -628,6 +629,7 @@ void TFormMain::UpdateMenus() {
 }
 
 void TFormMain::DisableAllMenus() {
+    HoldSize();
     for (QAction* item : {FileNew, FileOpen, FileSave, FileSaveAs, FileClose, GameUndo, GameRedo, GameStartOver,
                           GameOfferDraw, GameResign, ToolsAutoplayGameLog, ToolsModes, ToolsExploreDataFiles,
                           ToolsOptions, HelpTavikHelp, HelpTutorials, HelpGameHelp, HelpSetupHelp,

@@ -299,9 +299,39 @@ QSize TFormMain::FitFreeArea(QSize client) const {
     return QSize(std::max(static_cast<int>(std::nearbyint(height * 1.5)), 750), height);
 }
 
+void TFormMain::HoldSize() {
+    const bool frozen = SizeFrozen() && !FirstActivation;
+    if (!frozen) {
+        if (!SizeHeld) return;
+        SizeHeld = false;
+        if (SizeHoldCheck) SizeHoldCheck->stop();
+        setMinimumSize(HeldMinimum);
+        setMaximumSize(HeldMaximum);
+        return;
+    }
+    // A zoomed window is first restored (changeEvent), and held when it is back at its own size.
+    if (IsZoomed()) return;
+    if (!SizeHeld) {
+        SizeHeld = true;
+        HeldMinimum = minimumSize();
+        HeldMaximum = maximumSize();
+        if (!SizeHoldCheck) {
+            SizeHoldCheck = new QTimer(this);
+            SizeHoldCheck->setInterval(250);
+            connect(SizeHoldCheck, &QTimer::timeout, this, &TFormMain::HoldSize);
+        }
+        SizeHoldCheck->start();
+    }
+    // The window manager refuses other sizes and a maximise itself: a correction after the fact can be
+    // lost against its own handling of a resize or a maximise.
+    const QSize held(FormWidthOption, FormHeightOption + MenuBarHeight());
+    if (minimumSize() != held || maximumSize() != held) setFixedSize(held);
+}
+
 void TFormMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (FirstActivation || InResizeCorrection) return;
+    HoldSize();
     // A maximised or full-screen window takes the size it was given and lays its content out in it;
     // nothing is stored, so that it comes back to its own size when it is restored.
     if (IsZoomed()) {
@@ -350,6 +380,7 @@ void TFormMain::KeepOnScreen(QSize client) {
 void TFormMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || FirstActivation) return;
+    HoldSize();
     const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
     if (((before & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) == IsZoomed()) return;
     // While a setup is made or a log plays the window keeps its size, also against a maximise.

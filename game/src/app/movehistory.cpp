@@ -185,12 +185,14 @@ void AutoplayGameLog() {
     LoadGameFile(GameLogPath, 1, error);
     if (error == 0 && PrepareAutoplay()) {
         GameStatus.State = gsAutoplayRunning;
+        if (FormMain) FormMain->HoldSize();
         AutoplayLoop();
     } else {
         SetMenuCaptions("&File", "&Game", "&Tools", "&Help", "&Debug");
     }
     // Step 7.
     GameStatus.State = gsIdle;
+    if (FormMain) FormMain->HoldSize();
     TavikPieceRanksOption = tavikRanks;
     TavikMovedPiecesOption = tavikMoved;
     YourPieceRanksOption = yourRanks;

@@ -115,6 +115,9 @@ public:
     // FitFreeArea makes a client size small enough, keeping 3:2 and not under 750 x 500, for the whole
     // window with its frame and menu bar to fit the free area of its screen.
     QSize FitFreeArea(QSize client) const;
+    // HoldSize brings the window manager's size limits in line with the game state: while a setup is
+    // made or a log plays the window is held at its stored size, otherwise it takes its usual limits.
+    void HoldSize();
 
     // Autoplay controls.
     void InstallAutoplayControls();
@@ -256,6 +259,11 @@ private:
     int HoverColumn = 0, HoverRow = 0;
     // InResizeCorrection is set while the window puts itself back to the size it accepted.
     bool InResizeCorrection = false;
+    // SizeHeld is set while the window is held at its stored size; HeldMinimum and HeldMaximum are the
+    // limits it had before, and SizeHoldCheck looks for the end of the hold, whatever ended it.
+    bool SizeHeld = false;
+    QSize HeldMinimum, HeldMaximum;
+    QTimer* SizeHoldCheck = nullptr;
     // KeepOnScreen moves the window back inside its screen's free area when its frame, at a client size,
     // would leave it.
     void KeepOnScreen(QSize client);
