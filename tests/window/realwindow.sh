@@ -667,8 +667,16 @@ if want answers && start_tavik "$answers"; then
     square_changed answers-start answers-move "$c" 4 || continue
     moved_column=$c moves=$((moves + 1))
     [ -n "${searched:-}" ] || { searched=1; for i in $(seq 8); do cp "$shots/answers-search-$i.png" "$shots/answers-status-$i.png"; done; }
+    # The computer's answer may still be on its way when the board first stands still: its mark is
+    # waited for a while.
     marks=$(yellow answers-move)
-    [ "$marks" -gt 20 ] || [ "$moves" -ge 5 ] && break
+    for _ in $(seq 8); do
+      [ "$marks" -gt 20 ] && break
+      sleep 0.5
+      settle answers-move 20 2 || true
+      marks=$(yellow answers-move)
+    done
+    [ "$marks" -gt 20 ] || [ "$moves" -ge 8 ] && break
     cp "$shots/answers-move.png" "$shots/answers-start.png"
   done
   searched=""
