@@ -712,6 +712,8 @@ if want answers && start_tavik "$answers"; then
     refused=""
     for c in 1 2 3 4 5 6 7 8 9; do
       drag "$c" 3 $((c + 1)) 3
+      # The pointer leaves the board, so that only what the drop left is seen.
+      xdotool mousemove $((win_x + 5)) $((win_y + win_h - 5))
       sleep 0.5
       shot answers-refused
       ink answers-refused $((board_panel - 4)) 16 $((board_left + 2)) $((status_top + 3))
