@@ -711,6 +711,10 @@ if want answers && start_tavik "$answers"; then
     [ "$marks" -gt 20 ] || fail "no mark on the computer's last move after $moves moves ($marks yellow pixels; answers-move.png)"
     refused=""
     for c in 1 2 3 4 5 6 7 8 9; do
+      # A drop on a square left empty by an earlier move is a move: each try is judged against the
+      # board just before it.
+      settle answers-move 20 2 || true
+      marks=$(yellow answers-move)
       drag "$c" 3 $((c + 1)) 3
       # The pointer leaves the board, so that only what the drop left is seen.
       xdotool mousemove $((win_x + 5)) $((win_y + win_h - 5))
