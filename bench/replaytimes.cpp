@@ -1,0 +1,76 @@
+// tavikreplay -- how long the computer takes to answer at every one of its moves in a recorded game, at
+// a skill level and a time limit as a player sets them. Each of the computer's moves is asked for where
+// the record stands and then the recorded move is played, so the whole game is seen however the search
+// would have played it.
+//
+// usage: tavikreplay GAME [--skill 1..3] [--time-limit S]
+// The search threads follow TAVIK_THREADS as in the game. The limit a move must keep is S seconds plus
+// a quarter of a second; at Expert the search takes at least one second whatever the limit.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "gamereplay.h"
+#include "tavik/tavikai.h"
+
+int main(int argc, char** argv) {
+    std::string file;
+    int skill = 3, limit = 3;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--skill" && i + 1 < argc && std::atoi(argv[i + 1]) >= 1 && std::atoi(argv[i + 1]) <= 3)
+            skill = std::atoi(argv[++i]);
+        else if (arg == "--time-limit" && i + 1 < argc && std::atoi(argv[i + 1]) >= 1)
+            limit = std::atoi(argv[++i]);
+        else if (file.empty() && arg.rfind("--", 0) != 0)
+            file = arg;
+        else {
+            std::fprintf(stderr, "usage: tavikreplay GAME [--skill 1..3] [--time-limit S]\n");
+            return 2;
+        }
+    }
+    if (file.empty()) {
+        std::fprintf(stderr, "usage: tavikreplay GAME [--skill 1..3] [--time-limit S]\n");
+        return 2;
+    }
+
+    gamereplay::TRecordedGame game;
+    std::string error;
+    if (!gamereplay::LoadRecordedGame(file, game, error)) {
+        std::fprintf(stderr, "tavikreplay: %s: %s\n", file.c_str(), error.c_str());
+        return 1;
+    }
+    gamereplay::TGameReplay replay(game);
+    replay.AskBeforeComputerMoves = false;
+    replay.Start();
+    AISetSkillLevel(static_cast<uint8_t>(skill));
+    AISetMoveTimeLimit(limit);
+
+    std::vector<double> answers;
+    while (replay.Next < game.Moves.size()) {
+        if (replay.NextMove().Side == 'C') {
+            const auto asked = std::chrono::steady_clock::now();
+            replay.Ask();
+            answers.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
+        }
+        if (!replay.PlayNext()) {
+            std::fprintf(stderr, "tavikreplay: move %zu: %s\n", replay.Next + 1, replay.Error.c_str());
+            return 1;
+        }
+    }
+    AIEndGame(3, 8);
+
+    const double allowed = std::max(limit, skill == 3 ? 1 : 0) * 1000.0 + 250.0;
+    std::vector<double> sorted = answers;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t late = static_cast<size_t>(std::count_if(answers.begin(), answers.end(), [&](double ms) { return ms > allowed; }));
+    std::printf("%zu computer moves at skill %d, limit %d s\n", answers.size(), skill, limit);
+    if (!sorted.empty())
+        std::printf("answer (ms): median %.0f, 90th %.0f, longest %.0f; over %.0f ms: %zu\n", sorted[sorted.size() / 2],
+                    sorted[sorted.size() * 9 / 10], sorted.back(), allowed, late);
+    return late == 0 ? 0 : 1;
+}
