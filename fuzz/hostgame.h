@@ -14,6 +14,12 @@
 
 namespace fuzz {
 
+// MoverWins: the combat rule without aggression or one-time bombs, for ranks 1-10 against 1-12 (11 the
+// flag, 12 a bomb); equal ranks both go.
+inline bool MoverWins(int mover, int target) {
+    return target == 11 || (target == 12 ? mover == 8 : (mover == 10 && target == 1) || mover < target);
+}
+
 struct THostSquare {
     uint8_t Side = 0;  // 0 empty, 1 computer, 2 opponent
     uint8_t Rank = 0;
@@ -82,10 +88,8 @@ struct THostBoard {
         if (to.Side == 0) {
             to = from;
         } else {
-            const int mover = from.Rank, target = to.Rank;
-            const bool wins = target == 11 || (target == 12 ? mover == 8 : (mover == 10 && target == 1) || mover < target);
-            if (wins) to = from;
-            else if (mover == target) to = {};
+            if (MoverWins(from.Rank, to.Rank)) to = from;
+            else if (from.Rank == to.Rank) to = {};
         }
         from = {};
         return flag;
