@@ -34,12 +34,11 @@ case "$mode" in
     fi
     ;;
   test)
-    # Two lines of work side by side. The release program (build-window/), as a player gets it, and its
-    # Debian package are built first at full priority; then the real-window layer runs it on X servers
-    # of its own (mostly waiting on the screen, little processor time), while the clang fuzz targets are
-    # built at the lowest priority. Meanwhile the sanitizer build and all CTest suites run niced, so that
-    # they fill the processors without starving the program in the real windows. Last, each fuzz target
-    # is fuzzed for a short while on its seeds.
+    # Two lines of work side by side. One builds the release program (build-window/), as a player gets
+    # it, and its Debian package, then runs the real-window layer on X servers of its own (mostly waiting
+    # on the screen, little processor time) while the clang fuzz targets are built at the lowest
+    # priority. The other is the sanitizer build and all CTest suites. Last, each fuzz target is fuzzed
+    # for a short while on its seeds.
     cmake -S . -B build-window -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTAVIK_SANITIZE=ON -DBUILD_TESTING=ON
     fuzz=1
@@ -75,9 +74,9 @@ case "$mode" in
     export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1}"
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
     export QT_QPA_PLATFORM=offscreen
-    nice -n 10 cmake --build build-test -j "$jobs"
+    cmake --build build-test -j "$jobs"
     suites=0
-    (cd build-test && nice -n 10 ctest --output-on-failure -j "$jobs" --timeout 600) || suites=$?
+    (cd build-test && ctest --output-on-failure -j "$jobs" --timeout 600) || suites=$?
     window=0
     wait "$window_line" || window=$?
     trap - EXIT
