@@ -5,7 +5,8 @@
 # its own; the screenshots stay in SHOT_FOLDER to be looked at.
 #
 # With TAVIK_WINDOW_CASES unset, the cases run in two groups side by side, each on X servers of its own:
-# the cases of a group build on each other's saved games, and the groups share only the shot folder.
+# the cases of a group build on each other's saved games and on the "Your Move" banner the first case
+# learns, and the groups share only the shot folder.
 # TAVIK_WINDOW_CASES="game zoom ..." runs the named cases alone (a case whose game another case saves
 # needs that case named too).
 set -uo pipefail
@@ -29,7 +30,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-groups=("game resize lakes zoom readme small" "answers blitztray extension failedsave pickers powersquares package")
+groups=("game blitztray resize lakes zoom" "answers readme small extension failedsave pickers powersquares package")
 if [ -z "${TAVIK_WINDOW_CASES:-}" ]; then
   for g in 1 2; do
     TAVIK_WINDOW_GROUP=$g TAVIK_WINDOW_CASES="${groups[$((g - 1))]}" bash "$0" "$program" "$shots" >"$work/group$g.log" 2>&1 &
@@ -706,7 +707,7 @@ square_changed() {
 # swallow the next one. The game is saved for the cases below.
 begin "board answers"
 answers=$(new_folder answers "[Game Play]" "Level=Beginner" "Time Limit=3")
-moved_column=""
+moved_column="" moved_row=""
 if want answers && start_tavik "$answers"; then
   key ctrl+n
   wait_window '^New Game$' >/dev/null
@@ -714,14 +715,16 @@ if want answers && start_tavik "$answers"; then
   sleep 1
   settle answers-start || true
   # Front pieces one square forward, the status line watched while the computer thinks, until the
-  # computer's answer is a move that leaves its mark (an attack it loses leaves none).
+  # computer's answer is a move that leaves its mark (an attack it loses leaves none). When the front
+  # row has no more such moves (bombs, lakes, pieces lost), the pieces moved onto row 5 go on to row 6.
   moves=0 marks=0
-  for c in 1 2 5 6 9 10 3 4 7 8; do
-    drag "$c" 4 "$c" 5
+  for from in 1,4 2,4 5,4 6,4 9,4 10,4 3,4 4,4 7,4 8,4 1,5 2,5 5,5 6,5 9,5 10,5; do
+    c=${from%,*} r=${from#*,}
+    drag "$c" "$r" "$c" $((r + 1))
     [ -n "${searched:-}" ] || for i in $(seq 8); do shot "answers-search-$i"; sleep 0.1; done
     settle answers-move 20 2 || true
-    square_changed answers-start answers-move "$c" 4 || continue
-    moved_column=$c moves=$((moves + 1))
+    square_changed answers-start answers-move "$c" "$r" || continue
+    moved_column=$c moved_row=$r moves=$((moves + 1))
     [ -n "${searched:-}" ] || { searched=1; for i in $(seq 8); do cp "$shots/answers-search-$i.png" "$shots/answers-status-$i.png"; done; }
     # The computer's answer may still be on its way when the board first stands still: its mark is
     # waited for a while.
@@ -791,18 +794,18 @@ if want answers && start_tavik "$answers"; then
         fail "after a refused drop: $after of $marks yellow pixels, $changed board pixels changed (answers-refused.png)"
     fi
 
-    # A drag let go over the tray, then a real move at once.
-    c=$moved_column
-    square "$c" 5
+    # A drag let go over the tray, then a real move at once (the piece moved last, back).
+    c=$moved_column r=$moved_row
+    square "$c" $((r + 1))
     xdotool mousemove $((win_x + sq_x + pitch / 2)) $((win_y + sq_y + pitch / 2)) sleep 0.1 mousedown 1 sleep 0.1 \
       mousemove $((win_x + sq_x + pitch / 2)) $((win_y + sq_y + pitch / 2 - 6)) sleep 0.1 \
       mousemove $((win_x + status_left + 20)) $((win_y + board_top + 40)) sleep 0.2 mouseup 1
     sleep 0.5
     shot answers-off-board
-    drag "$c" 5 "$c" 4
+    drag "$c" $((r + 1)) "$c" "$r"
     sleep 0.5
     shot answers-after-off-board
-    square_changed answers-off-board answers-after-off-board "$c" 4 &&
+    square_changed answers-off-board answers-after-off-board "$c" "$r" &&
       pass "after a drag let go over the tray the next drag moves at once" ||
       fail "after a drag let go over the tray the next drag did nothing (answers-after-off-board.png)"
     settle answers-saved-board 20 2 || true
@@ -829,10 +832,10 @@ if want answers && [ -n "$moved_column" ] && [ -f "$answers/Games/Classic/answer
     key space
     sleep 0.3
     key Return
-    drag "$moved_column" 4 "$moved_column" 5
+    drag "$moved_column" "$moved_row" "$moved_column" $((moved_row + 1))
     sleep 0.5
     settle opened-drag 20 3 || true
-    square_changed answers-saved-board opened-drag "$moved_column" 4 &&
+    square_changed answers-saved-board opened-drag "$moved_column" "$moved_row" &&
       pass "the first drag after Open moved the piece at once" ||
       fail "the first drag after Open did nothing (opened-drag.png, answers-saved-board.png)"
   fi
