@@ -21,149 +21,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "aimove.h"
+#include "benchpositions.h"
 #include "global.h"
-#include "implementmove.h"
-#include "mode.h"
-#include "movecalc.h"
 #include "workers.h"
 #include "searchcontext.h"
 
 namespace {
 
-enum TStage { stOpening, stMiddle, stEnd };
+using namespace benchpositions;
+
 const char* const StageNames[3] = {"opening", "middle game", "end game"};
 const char* const ModeNames[3] = {"Classic", "Enhanced", "Blitz"};
 
-// The positions are dealt by a fixed generator, so every run searches the same boards.
-std::mt19937 Dealer;
-
-int DealBelow(int n) { return static_cast<int>(Dealer() % static_cast<uint32_t>(n)); }
-
-bool IsFreeSquare(int x, int y) { return Ctx().AIBoard.at(x, y).Occupant == sdEmpty; }
-
-// DealSide places the side's whole piece set at random over its four setup rows.
-void DealSide(int side) {
-    std::vector<std::pair<int, int>> squares;
-    const int first = side == sdAI ? FirstAISetupRow : 1;
-    for (int y = first; y < first + 4; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x) squares.emplace_back(x, y);
-    std::shuffle(squares.begin(), squares.end(), Dealer);
-    for (int i = 0; i < AIPiecesPerSide; ++i) {
-        const auto [x, y] = squares[i];
-        TBoardSquare& sq = Ctx().AIBoard.at(x, y);
-        sq.Occupant = static_cast<uint8_t>(side);
-        sq.Rank = AIPieceList[i][side - 1];
-        sq.PieceId = SquareIndex(x, y);
-        sq.BelievedRank = side == sdAI ? 0 : rkUnknownUnmoved;
-    }
-}
-
-// Thin takes away pieces of both sides, never the flags, until each side has keep mobiles.
-void Thin(int keep) {
-    for (int side = 1; side <= 2; ++side) {
-        std::vector<std::pair<int, int>> mobiles;
-        for (int y = 1; y <= AIBoardRows; ++y)
-            for (int x = 1; x <= AIBoardColumns; ++x) {
-                const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
-                if (sq.Occupant == side && sq.Rank >= 1 && sq.Rank <= 10) mobiles.emplace_back(x, y);
-            }
-        std::shuffle(mobiles.begin(), mobiles.end(), Dealer);
-        for (size_t i = keep; i < mobiles.size(); ++i) ClearSquare(mobiles[i].first, mobiles[i].second);
-    }
-}
-
-// Scatter moves every mobile piece to a random free square, as after a long game; the opponent's
-// moved pieces are known.
-void Scatter(int stepsPerPiece) {
-    for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x) {
-            TBoardSquare& sq = Ctx().AIBoard.at(x, y);
-            if (sq.Occupant == sdAI || sq.Occupant == sdOpponent) sq.Reserved[0] = 0;
-        }
-    for (int round = 0; round < stepsPerPiece; ++round)
-        for (int y = 1; y <= AIBoardRows; ++y)
-            for (int x = 1; x <= AIBoardColumns; ++x) {
-                TBoardSquare& sq = Ctx().AIBoard.at(x, y);
-                if ((sq.Occupant != sdAI && sq.Occupant != sdOpponent) || sq.Rank < 1 || sq.Rank > 10 ||
-                    sq.Reserved[0] == round + 1)
-                    continue;
-                const int dx[4] = {0, 1, 0, -1}, dy[4] = {1, 0, -1, 0};
-                const int d = DealBelow(4);
-                const int tx = x + dx[d], ty = y + dy[d];
-                if (tx < 1 || ty < 1 || tx > AIBoardColumns || ty > AIBoardRows || !IsFreeSquare(tx, ty)) continue;
-                TBoardSquare& to = Ctx().AIBoard.at(tx, ty);
-                to = sq;
-                to.MoveCount += 1;
-                to.Reserved[0] = static_cast<uint8_t>(round + 1);
-                if (to.Occupant == sdOpponent) {
-                    to.BelievedRank = to.Rank;
-                    to.Status = ksKnown;
-                }
-                ClearSquare(x, y);
-            }
-    for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x) Ctx().AIBoard.at(x, y).Reserved[0] = 0;
-}
-
-void CountPieces() {
-    std::memset(&Ctx().AIRemainingPieces, 0, sizeof Ctx().AIRemainingPieces);
-    for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
-            if ((sq.Occupant == sdAI || sq.Occupant == sdOpponent) && sq.Rank >= 1 && sq.Rank <= 12)
-                ++Ctx().AIRemainingPieces.of(sq.Rank, sq.Occupant);
-            if (sq.Occupant == sdAI && sq.Rank == rkFlag) AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
-        }
-}
-
-// SetUpPosition lays out one fixed position of the mode and stage.
-void SetUpPosition(int mode, TStage stage) {
-    Dealer.seed(static_cast<uint32_t>(1000 + 10 * mode + stage));
-    AIGameMode = static_cast<uint8_t>(mode);
-    if (mode == gmBlitz) {
-        const uint8_t counts[11] = {0, 1, 1, 1, 2, 2, 2, 2, 3, 4, 1};
-        std::memcpy(CustomPieceCounts.AIRankCounts, counts, sizeof counts);
-        CustomPieceCounts.AIBombsPerSide = 4;
-    }
-    InitGameMode(AIGameMode);
-    ResetAIGame();
-    DealSide(sdAI);
-    DealSide(sdOpponent);
-    if (stage == stMiddle) {
-        Thin(mode == gmBlitz ? 10 : 20);
-        Scatter(3);
-        Ctx().AIMoveNumber = 61;
-    } else if (stage == stEnd) {
-        Thin(5);
-        Scatter(8);
-        Ctx().AIMoveNumber = 241;
-    }
-    CountPieces();
-}
-
 int32_t TimeLimit = 1000000;
-
-void ApplyOptions(int level) {
-    Aggression = 0;
-    OneTimeBombs = 0;
-    DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 0;
-    RangeAttacksOff = 0;
-    PowerSquaresSetting = 0;
-    SkillLevel = static_cast<uint8_t>(level);
-    MoveTimeLimit = TimeLimit;   // by default no cut: the count of positions stays the same from run to run
-    TwoSquaresSetting = 0;
-    MoreSquaresOff = 0;
-    ContinuousChaseSetting = 0;
-    ResumedChaseOff = 0;
-    PositionRepetitionOff = 0;
-    MoveTimerHidden = BestMoveHidden = ProgressBarHidden = 1;
-    DebugEnabled = 0;
-}
 
 // The search's clock runs ahead by every pause it asks for, so the strongest level's minimum time
 // passes at once and the figures show the search alone.
@@ -214,8 +88,8 @@ std::vector<std::pair<int, uint64_t>> RunLevels(const std::string& levels, std::
         const auto wallStart = std::chrono::steady_clock::now();
         for (int mode = gmClassic; mode <= gmBlitz; ++mode)
             for (int stage = stOpening; stage <= stEnd; ++stage) {
-                SetUpPosition(mode, static_cast<TStage>(stage));
-                ApplyOptions(level);
+                DealPosition(mode, stage, BenchSeed(mode, stage));
+                SetBenchOptions(level, TimeLimit);
                 uint8_t fx = 0, fy = 0, tx = 0, ty = 0;
                 const auto start = std::chrono::steady_clock::now();
                 GetAIMove(&fx, &fy, &tx, &ty);

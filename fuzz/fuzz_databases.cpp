@@ -16,18 +16,12 @@
 
 #include "classicsetups.h"
 #include "fuzzsupport.h"
+#include "hostgame.h"
 #include "sqlitedb.h"
 #include "tavik/tavikai.h"
 #include "usersdb.h"
 
 namespace {
-
-struct THostSquare {
-    uint8_t Side = 0;
-    uint8_t Rank = 0;
-    uint8_t Id = 0;
-    bool Lake = false;
-};
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -74,7 +68,6 @@ void WriteLibraryOptions(uint8_t flags) {
 // ranks become known (setup matching), lotto attacks happen and the game is recorded at its end.
 void PlayShortGame(uint8_t flags) {
     const bool enhanced = flags & 1;
-    const int size = enhanced ? 11 : 10;
     AISetCurrentGameAuthor(u"Fuzz Opponent");
     AISetAggression(0);
     AISetOneTimeBombs(0);
@@ -84,70 +77,33 @@ void PlayShortGame(uint8_t flags) {
     AISetGameMode(enhanced ? 'Q' : 'P');
     AISetOpponentSetupIsRandom(0);
     AISetAISetupIsRandom(0);
-    AIInitializeNewGame();
-    AICreateAISetup();
     static TBoard board;
     static std::vector<TMoveRecord> history(MaxMoves);
     static std::vector<TPositionSnapshot> snapshots(MaxMoves);
     TPieceCounts counts;
-    AIGetGamePosition(&board, history.data(), snapshots.data(), &counts);
-    THostSquare host[12][12];
-    auto onBoard = [size](int x, int y) { return x >= 1 && x <= size && y >= 1 && y <= size; };
-    for (int y = 1; y <= size; ++y)
-        for (int x = 1; x <= size; ++x) host[x][y] = {0, 0, 0, board.at(x, y).Occupant == sdNone};
-    for (int y = size - 3; y <= size; ++y)
-        for (int x = 1; x <= size; ++x) {
-            const uint8_t rank = AIGetAISetupPiece(static_cast<uint8_t>(x), static_cast<uint8_t>(y));
-            if (rank >= 1 && rank <= 12) host[x][y] = {1, rank, static_cast<uint8_t>(x + (y - 1) * size), false};
-        }
+    fuzz::THostBoard host;
     std::mt19937 random(flags >> 5);
-    std::vector<std::pair<int, int>> squares;
-    for (int y = 1; y <= 4; ++y)
-        for (int x = 1; x <= size; ++x)
-            if (!host[x][y].Lake) squares.emplace_back(x, y);
-    std::shuffle(squares.begin(), squares.end(), random);
-    size_t next = 0;
-    for (int rank = 1; rank <= 12; ++rank)
-        for (int k = 0; k < counts.of(rank, 2) && next < squares.size(); ++k) {
-            const auto [x, y] = squares[next++];
-            host[x][y] = {2, static_cast<uint8_t>(rank), static_cast<uint8_t>(x + (y - 1) * size), false};
-            AISetOpponentSetupPiece(static_cast<uint8_t>(x), static_cast<uint8_t>(y));
-            AISetOpponentSetupPieceRank(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(rank));
-        }
+    host.NewGame(enhanced ? 1 : 0, board, history.data(), snapshots.data(), counts, random);
     AIStartGame(0);
     for (int ply = 0, side = 2; ply < 10; ++ply, side = 3 - side) {
         struct TMove {
             int X1, Y1, X2, Y2;
         };
         std::vector<TMove> attacks, moves;
-        for (int y = 1; y <= size; ++y)
-            for (int x = 1; x <= size; ++x) {
-                if (host[x][y].Side != side || host[x][y].Rank > 10 || host[x][y].Rank < 1) continue;
+        const auto& at = host.At;
+        for (int y = 1; y <= host.Size; ++y)
+            for (int x = 1; x <= host.Size; ++x) {
+                if (at[x][y].Side != side || at[x][y].Rank > 10 || at[x][y].Rank < 1) continue;
                 for (auto [dx, dy] : {std::pair{0, 1}, {1, 0}, {-1, 0}, {0, -1}}) {
                     const int nx = x + dx, ny = y + dy;
-                    if (!onBoard(nx, ny) || host[nx][ny].Lake || host[nx][ny].Side == side) continue;
-                    (host[nx][ny].Side ? attacks : moves).push_back({x, y, nx, ny});
+                    if (!host.OnBoard(nx, ny) || at[nx][ny].Lake || at[nx][ny].Side == side) continue;
+                    (at[nx][ny].Side ? attacks : moves).push_back({x, y, nx, ny});
                 }
             }
         const std::vector<TMove>& pool = attacks.empty() ? moves : attacks;
         if (pool.empty()) break;
         const TMove m = pool[random() % pool.size()];
-        THostSquare& from = host[m.X1][m.Y1];
-        THostSquare& to = host[m.X2][m.Y2];
-        (side == 2 ? AIMakeOpponentMove : AIReturnAIMove)(
-            static_cast<uint8_t>(m.X1), static_cast<uint8_t>(m.Y1), from.Rank, from.Id, static_cast<uint8_t>(m.X2),
-            static_cast<uint8_t>(m.Y2), to.Side ? to.Rank : 0, to.Side ? to.Id : 0);
-        const bool flag = to.Side && to.Rank == 11;
-        if (!to.Side) {
-            to = from;
-        } else {
-            const int mover = from.Rank, target = to.Rank;
-            const bool wins = target == 11 || (target == 12 ? mover == 8 : (mover == 10 && target == 1) || mover < target);
-            if (wins) to = from;
-            else if (mover == target) to = {};
-        }
-        from = {};
-        if (flag) break;
+        if (host.Play(m.X1, m.Y1, m.X2, m.Y2, side)) break;
     }
     const uint8_t result = static_cast<uint8_t>(1 + ((flags >> 3) & 3) % 3);
     AIEndGame(result, result == 3 ? 8 : result == 1 ? 1 : 2);

@@ -12,16 +12,10 @@
 #include <vector>
 
 #include "fuzzsupport.h"
+#include "hostgame.h"
 #include "tavik/tavikai.h"
 
 namespace {
-
-struct THostSquare {
-    uint8_t Side = 0;  // 0 empty, 1 computer, 2 opponent
-    uint8_t Rank = 0;
-    uint8_t Id = 0;
-    bool Lake = false;
-};
 
 struct TMove {
     int FromX, FromY, ToX, ToY;
@@ -33,8 +27,7 @@ std::vector<TMoveRecord> History(MaxMoves);
 std::vector<TPositionSnapshot> Snapshots(MaxMoves);
 TPieceCounts Counts;
 
-int Size = 10;
-THostSquare Host[12][12];  // [x][y], 1..11: the true ranks of both sides
+fuzz::THostBoard Host;  // the true ranks of both sides
 int Searches = 0;
 
 void NoTimer(uint8_t) {}
@@ -42,18 +35,18 @@ void NoBestMove(uint8_t, uint8_t, uint8_t) {}
 void NoProgress(uint8_t, uint8_t, uint8_t, uint8_t) {}
 void NoDebug(uint8_t, uint8_t, uint8_t) {}
 
-bool OnBoard(int x, int y) { return x >= 1 && x <= Size && y >= 1 && y <= Size; }
+bool OnBoard(int x, int y) { return Host.OnBoard(x, y); }
 
 std::vector<TMove> LegalMoves(int side) {
     static constexpr int Steps[4][2] = {{0, 1}, {1, 0}, {-1, 0}, {0, -1}};
     std::vector<TMove> moves;
-    for (int y = 1; y <= Size; ++y)
-        for (int x = 1; x <= Size; ++x) {
-            const THostSquare& from = Host[x][y];
+    for (int y = 1; y <= Host.Size; ++y)
+        for (int x = 1; x <= Host.Size; ++x) {
+            const fuzz::THostSquare& from = Host.At[x][y];
             if (from.Side != side || from.Rank < 1 || from.Rank > 10) continue;
             for (const auto& step : Steps)
                 for (int nx = x + step[0], ny = y + step[1]; OnBoard(nx, ny); nx += step[0], ny += step[1]) {
-                    const THostSquare& to = Host[nx][ny];
+                    const fuzz::THostSquare& to = Host.At[nx][ny];
                     if (to.Lake || to.Side == side) break;
                     moves.push_back({x, y, nx, ny});
                     if (to.Side != 0 || from.Rank != 9) break;
@@ -64,22 +57,7 @@ std::vector<TMove> LegalMoves(int side) {
 
 // Report tells the library about a move and carries it out on the host's board (the combat rule
 // without aggression or one-time bombs: what the library does otherwise is its own business here).
-void Report(const TMove& move, int side) {
-    THostSquare& from = Host[move.FromX][move.FromY];
-    THostSquare& to = Host[move.ToX][move.ToY];
-    auto report = side == 2 ? AIMakeOpponentMove : AIReturnAIMove;
-    report(static_cast<uint8_t>(move.FromX), static_cast<uint8_t>(move.FromY), from.Rank, from.Id,
-           static_cast<uint8_t>(move.ToX), static_cast<uint8_t>(move.ToY), to.Side ? to.Rank : 0, to.Side ? to.Id : 0);
-    if (to.Side == 0) {
-        to = from;
-    } else {
-        const int mover = from.Rank, target = to.Rank;
-        const bool wins = target == 11 || (target == 12 ? mover == 8 : (mover == 10 && target == 1) || mover < target);
-        if (wins) to = from;
-        else if (mover == target) to = {};
-    }
-    from = {};
-}
+void Report(const TMove& move, int side) { Host.Play(move.FromX, move.FromY, move.ToX, move.ToY, side); }
 
 std::u16string Text16(fuzz::TInput& in, size_t maxLength) {
     const size_t length = std::min<size_t>(in.Byte(), maxLength);
@@ -93,59 +71,14 @@ void SetOptions(int mode, uint8_t bits) {
     AIDLLSetBestMoveCallBack(NoBestMove);
     AIDLLSetProgressBarCallBack(NoProgress);
     AIWriteDebugToBoardCallBack(NoDebug);
-    AISetMoveTimerState(0);
-    AISetBestMoveState(0);
-    AISetProgressBarState(0);
-    AISetCurrentGameAuthor(u"Fuzz Opponent");
-    AISetAggression(bits & 1);
-    AISetOneTimeBombs((bits >> 1) & 1);
-    AISetFiveDiagonalMoves((bits >> 2) & 1);
-    AISetSixJumpMoves((bits >> 2) & 1);
-    AISetSevenBarrierMoves((bits >> 2) & 1);
-    AISetRangeAttacks((bits >> 3) & 1);
-    AISetPowerSquares(static_cast<uint8_t>((bits >> 4) % 3));
-    AISetSkillLevel(1);
-    AISetMoveTimeLimit(3);
-    AISetTwoSquaresRule('D');
-    AISetMoreSquaresRule(1);
-    AISetContinuousChaseRule('M');
-    AISetResumedChaseRule(1);
-    AISetPositionRepetitionRule(1);
-    AISetGameMode(static_cast<uint8_t>('P' + mode));
-    if (mode == 2) AISetCustomPieceCount(1, 1, 1, 1, 2, 2, 2, 2, 4, 1, 2);
-    AISetOpponentSetupIsRandom((bits >> 6) & 1);
-    AISetAISetupIsRandom((bits >> 7) & 1);
-    AIDebugSettings(0, 0, 1);
+    fuzz::SetHostOptions(mode, bits);
 }
 
 // NewGame sets up a game as the program does: the library's setup, the opponent's dealt over rows 1-4.
 void NewGame(int mode, uint8_t bits, uint8_t deal) {
     SetOptions(mode, bits);
-    AIInitializeNewGame();
-    AICreateAISetup();
-    Size = mode == 1 ? 11 : 10;
-    AIGetGamePosition(&Board, History.data(), Snapshots.data(), &Counts);
-    for (int y = 1; y <= 11; ++y)
-        for (int x = 1; x <= 11; ++x) Host[x][y] = {0, 0, 0, OnBoard(x, y) && Board.at(x, y).Occupant == sdNone};
-    for (int y = Size - 3; y <= Size; ++y)
-        for (int x = 1; x <= Size; ++x) {
-            const uint8_t rank = AIGetAISetupPiece(static_cast<uint8_t>(x), static_cast<uint8_t>(y));
-            if (rank >= 1 && rank <= 12) Host[x][y] = {1, rank, static_cast<uint8_t>(x + (y - 1) * Size), false};
-        }
-    std::vector<std::pair<int, int>> squares;
-    for (int y = 1; y <= 4; ++y)
-        for (int x = 1; x <= Size; ++x)
-            if (!Host[x][y].Lake) squares.emplace_back(x, y);
     std::mt19937 random(deal);
-    std::shuffle(squares.begin(), squares.end(), random);
-    size_t next = 0;
-    for (int rank = 1; rank <= 12; ++rank)
-        for (int k = 0; k < Counts.of(rank, 2) && next < squares.size(); ++k) {
-            const auto [x, y] = squares[next++];
-            Host[x][y] = {2, static_cast<uint8_t>(rank), static_cast<uint8_t>(x + (y - 1) * Size), false};
-            AISetOpponentSetupPiece(static_cast<uint8_t>(x), static_cast<uint8_t>(y));
-            AISetOpponentSetupPieceRank(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(rank));
-        }
+    Host.NewGame(mode, Board, History.data(), Snapshots.data(), Counts, random);
     AIStartGame(1);
 }
 
@@ -159,7 +92,7 @@ void ComputerMove() {
     fuzz::Check(OnBoard(fromX, fromY) && OnBoard(toX, toY), "the computer's move leaves the board");
     // After reports that did not fit, the library's board need not be the host's: carry the move out
     // only when the host can.
-    if (Host[fromX][fromY].Side == 1 && !Host[toX][toY].Lake && Host[toX][toY].Side != 1)
+    if (Host.At[fromX][fromY].Side == 1 && !Host.At[toX][toY].Lake && Host.At[toX][toY].Side != 1)
         Report({fromX, fromY, toX, toY}, 1);
 }
 
@@ -236,11 +169,12 @@ void Operation(fuzz::TInput& in) {
             uint8_t v[8];
             in.Bytes(v, sizeof v);
             const int side = op & 16 ? 1 : 2;
-            const bool fits = OnBoard(v[0], v[1]) && OnBoard(v[4], v[5]) && Host[v[0]][v[1]].Side == side &&
-                              Host[v[0]][v[1]].Rank == v[2] && Host[v[0]][v[1]].Id == v[3] && !Host[v[4]][v[5]].Lake &&
-                              Host[v[4]][v[5]].Side != side &&
-                              (Host[v[4]][v[5]].Side ? Host[v[4]][v[5]].Rank == v[6] && Host[v[4]][v[5]].Id == v[7]
-                                                     : v[6] == 0 && v[7] == 0);
+            const auto& at = Host.At;
+            const bool fits = OnBoard(v[0], v[1]) && OnBoard(v[4], v[5]) && at[v[0]][v[1]].Side == side &&
+                              at[v[0]][v[1]].Rank == v[2] && at[v[0]][v[1]].Id == v[3] && !at[v[4]][v[5]].Lake &&
+                              at[v[4]][v[5]].Side != side &&
+                              (at[v[4]][v[5]].Side ? at[v[4]][v[5]].Rank == v[6] && at[v[4]][v[5]].Id == v[7]
+                                                   : v[6] == 0 && v[7] == 0);
             if (fits) Report({v[0], v[1], v[4], v[5]}, side);
             else (side == 1 ? AIReturnAIMove : AIMakeOpponentMove)(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
             break;

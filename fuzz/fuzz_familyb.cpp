@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fuzzsupport.h"
+#include "hostgame.h"
 #include "tavik/tavikbot.h"
 
 namespace {
@@ -67,10 +68,8 @@ void Resolve(const TServerMove& m) {
     if (to.Player < 0) {
         to = from;
     } else {
-        const int mover = from.Rank, target = to.Rank;
-        const bool wins = target == 11 || (target == 12 ? mover == 8 : (mover == 10 && target == 1) || mover < target);
-        if (wins) to = from;
-        else if (mover == target) to = {};
+        if (fuzz::MoverWins(from.Rank, to.Rank)) to = from;
+        else if (from.Rank == to.Rank) to = {};
     }
     from = {};
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fuzzsupport.h"
+#include "hostgame.h"
 #include "global.h"
 #include "ini.h"
 #include "modegeometry.h"
@@ -49,13 +50,6 @@ std::u16string Utf16(const std::string& text) {
     return out;
 }
 
-struct THostSquare {
-    uint8_t Side = 0;
-    uint8_t Rank = 0;
-    uint8_t Id = 0;
-    bool Lake = false;
-};
-
 // TGame plays one game through family A and keeps what the fuzz targets start from.
 class TGame {
 public:
@@ -70,15 +64,13 @@ private:
     unsigned Seed;
     int Plies;
     std::mt19937 Random;
-    int Size = 10;
-    THostSquare Host[12][12];
+    fuzz::THostBoard Host;
     std::string Stream;  // fuzz_familya's encoding of the game
     std::vector<TMoveRecord> History = std::vector<TMoveRecord>(MaxMoves);
     std::vector<TPositionSnapshot> Snapshots = std::vector<TPositionSnapshot>(MaxMoves);
     TBoard Board{};
     TPieceCounts Counts{};
 
-    bool OnBoard(int x, int y) const { return x >= 1 && x <= Size && y >= 1 && y <= Size; }
     std::vector<TMove> Legal(int side) const;
     bool Report(const TMove& move, int side);
     void Save(int ply);
@@ -86,13 +78,14 @@ private:
 
 std::vector<TGame::TMove> TGame::Legal(int side) const {
     std::vector<TMove> moves;
-    for (int y = 1; y <= Size; ++y)
-        for (int x = 1; x <= Size; ++x) {
-            const THostSquare& from = Host[x][y];
+    const auto& at = Host.At;
+    for (int y = 1; y <= Host.Size; ++y)
+        for (int x = 1; x <= Host.Size; ++x) {
+            const fuzz::THostSquare& from = at[x][y];
             if (from.Side != side || from.Rank < 1 || from.Rank > 10) continue;
             for (auto [dx, dy] : {std::pair{0, 1}, {1, 0}, {-1, 0}, {0, -1}}) {
                 const int nx = x + dx, ny = y + dy;
-                if (OnBoard(nx, ny) && !Host[nx][ny].Lake && Host[nx][ny].Side != side) moves.push_back({x, y, nx, ny});
+                if (Host.OnBoard(nx, ny) && !at[nx][ny].Lake && at[nx][ny].Side != side) moves.push_back({x, y, nx, ny});
             }
         }
     return moves;
@@ -101,25 +94,11 @@ std::vector<TGame::TMove> TGame::Legal(int side) const {
 // Report tells the library of a move, writes it into the stream as the report it is, and plays it on
 // the host's board; true when the flag was taken.
 bool TGame::Report(const TMove& m, int side) {
-    THostSquare& from = Host[m.X1][m.Y1];
-    THostSquare& to = Host[m.X2][m.Y2];
-    const uint8_t v[8] = {static_cast<uint8_t>(m.X1), static_cast<uint8_t>(m.Y1), from.Rank, from.Id,
-                          static_cast<uint8_t>(m.X2), static_cast<uint8_t>(m.Y2), to.Side ? to.Rank : uint8_t(0),
-                          to.Side ? to.Id : uint8_t(0)};
-    (side == 2 ? AIMakeOpponentMove : AIReturnAIMove)(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+    uint8_t v[8];
+    Host.Report(m.X1, m.Y1, m.X2, m.Y2, v);
     Stream += static_cast<char>(side == 2 ? 4 : 4 | 16);
     Stream.append(reinterpret_cast<const char*>(v), sizeof v);
-    const bool flag = to.Side && to.Rank == 11;
-    if (!to.Side) {
-        to = from;
-    } else {
-        const int mover = from.Rank, target = to.Rank;
-        const bool wins = target == 11 || (target == 12 ? mover == 8 : (mover == 10 && target == 1) || mover < target);
-        if (wins) to = from;
-        else if (mover == target) to = {};
-    }
-    from = {};
-    return flag;
+    return Host.Play(m.X1, m.Y1, m.X2, m.Y2, side);
 }
 
 // Save saves the game as File > Save does and keeps it for the game-file and move-file targets.
@@ -167,56 +146,10 @@ void TGame::Play() {
     const uint8_t deal = static_cast<uint8_t>(Seed * 7);
     Stream = std::string{static_cast<char>(Mode), static_cast<char>(bits), static_cast<char>(deal)};
     // The options as fuzz_familya sets them, with a designed setup on both sides so that Classic games
-    // are recorded in Users.mdb.
-    AISetMoveTimerState(0);
-    AISetBestMoveState(0);
-    AISetProgressBarState(0);
-    AISetCurrentGameAuthor(u"Fuzz Opponent");
-    AISetAggression(0);
-    AISetOneTimeBombs(0);
-    AISetFiveDiagonalMoves(0);
-    AISetSixJumpMoves(0);
-    AISetSevenBarrierMoves(0);
-    AISetRangeAttacks(bits & 8 ? 1 : 0);
-    AISetPowerSquares(0);
-    AISetSkillLevel(1);
-    AISetMoveTimeLimit(3);
-    AISetTwoSquaresRule('D');
-    AISetMoreSquaresRule(1);
-    AISetContinuousChaseRule('M');
-    AISetResumedChaseRule(1);
-    AISetPositionRepetitionRule(1);
-    AISetGameMode(static_cast<uint8_t>('P' + Mode));
-    if (Mode == 2) AISetCustomPieceCount(1, 1, 1, 1, 2, 2, 2, 2, 4, 1, 2);
-    AISetOpponentSetupIsRandom(0);
-    AISetAISetupIsRandom(0);
-    AIDebugSettings(0, 0, 1);
-    AIInitializeNewGame();
-    AICreateAISetup();
-    Size = Mode == 1 ? 11 : 10;
-    AIGetGamePosition(&Board, History.data(), Snapshots.data(), &Counts);
-    for (int y = 1; y <= 11; ++y)
-        for (int x = 1; x <= 11; ++x) Host[x][y] = {0, 0, 0, OnBoard(x, y) && Board.at(x, y).Occupant == sdNone};
-    for (int y = Size - 3; y <= Size; ++y)
-        for (int x = 1; x <= Size; ++x) {
-            const uint8_t rank = AIGetAISetupPiece(static_cast<uint8_t>(x), static_cast<uint8_t>(y));
-            if (rank >= 1 && rank <= 12) Host[x][y] = {1, rank, static_cast<uint8_t>(x + (y - 1) * Size), false};
-        }
-    // The opponent's setup dealt as fuzz_familya deals it.
-    std::vector<std::pair<int, int>> squares;
-    for (int y = 1; y <= 4; ++y)
-        for (int x = 1; x <= Size; ++x)
-            if (!Host[x][y].Lake) squares.emplace_back(x, y);
+    // are recorded in Users.mdb; the opponent's setup dealt as fuzz_familya deals it.
+    fuzz::SetHostOptions(Mode, bits);
     std::mt19937 dealer(deal);
-    std::shuffle(squares.begin(), squares.end(), dealer);
-    size_t next = 0;
-    for (int rank = 1; rank <= 12; ++rank)
-        for (int k = 0; k < Counts.of(rank, 2) && next < squares.size(); ++k) {
-            const auto [x, y] = squares[next++];
-            Host[x][y] = {2, static_cast<uint8_t>(rank), static_cast<uint8_t>(x + (y - 1) * Size), false};
-            AISetOpponentSetupPiece(static_cast<uint8_t>(x), static_cast<uint8_t>(y));
-            AISetOpponentSetupPieceRank(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(rank));
-        }
+    Host.NewGame(Mode, Board, History.data(), Snapshots.data(), Counts, dealer);
     AIStartGame(1);
 
     uint8_t result = 3, reason = 8;

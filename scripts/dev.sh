@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # dev.sh play -- install what is missing, build and start the game.
-# dev.sh test -- install what is missing, build with the sanitizers and run the whole test suite, then
-#                build the release program and run the real-window tests on a private X server, and
+# dev.sh test -- install what is missing, build with the sanitizers and run the whole test suite; beside
+#                it build the release program and run the real-window tests on private X servers; then
 #                fuzz each reader and export family for a short while (scripts/fuzz.sh smoke).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,32 +34,57 @@ case "$mode" in
     fi
     ;;
   test)
+    # Two lines of work side by side. One builds the release program (build-window/), as a player gets
+    # it, and its Debian package, then runs the real-window layer on X servers of its own (mostly waiting
+    # on the screen, little processor time) while the clang fuzz targets are built at the lowest
+    # priority. The other is the sanitizer build and all CTest suites. Last, each fuzz target is fuzzed
+    # for a short while on its seeds.
+    cmake -S . -B build-window -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTAVIK_SANITIZE=ON -DBUILD_TESTING=ON
-    cmake --build build-test -j "$jobs"
+    fuzz=1
+    if ! command -v clang++-14 >/dev/null && ! command -v clang++ >/dev/null; then
+      echo "dev.sh: clang is not installed; the fuzz smoke run is left out" >&2
+      fuzz=""
+    fi
+    mkdir -p build-fuzz
+    # A process group of its own (job control on for the start), so that a failed sanitizer build stops
+    # the whole line with its X servers.
+    set -m
+    (
+      cmake --build build-window -j "$jobs" --target tavik
+      # The Debian package, which the real-window layer unpacks into a scratch root and starts once.
+      (cd build-window && cpack -G DEB)
+      fuzz_build=""
+      if [ -n "$fuzz" ]; then
+        nice -n 19 bash scripts/fuzz.sh build > build-fuzz/build.log 2>&1 &
+        fuzz_build=$!
+      fi
+      window=0
+      bash tests/window/realwindow.sh build-window/game/tavik build-window/window-shots || window=$?
+      if [ -n "$fuzz_build" ] && ! wait "$fuzz_build"; then
+        echo "dev.sh: the fuzz build failed:"
+        cat build-fuzz/build.log
+        exit 1
+      fi
+      exit "$window"
+    ) > build-window/window.log 2>&1 &
+    window_line=$!
+    set +m
+    trap 'kill -TERM -- -"$window_line" 2>/dev/null || true' EXIT
     export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1}"
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
     export QT_QPA_PLATFORM=offscreen
-    (cd build-test && ctest --output-on-failure -j "$jobs" --timeout 600)
-    # The real-window layer runs the release program, as a player gets it, on an X server of its own.
-    cmake -S . -B build-window -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
-    cmake --build build-window -j "$jobs" --target tavik
-    # The Debian package, which the real-window layer unpacks into a scratch root and starts once.
-    (cd build-window && cpack -G DEB)
-    # The fuzz targets are built with clang (the library and the program's model with them) while the
-    # real-window layer runs, then each is fuzzed for a short while on its seeds.
-    fuzz_build=""
-    if command -v clang++-14 >/dev/null || command -v clang++ >/dev/null; then
-      mkdir -p build-fuzz
-      nice bash scripts/fuzz.sh build > build-fuzz/build.log 2>&1 &
-      fuzz_build=$!
-    else
-      echo "dev.sh: clang is not installed; the fuzz smoke run is left out" >&2
-    fi
-    bash tests/window/realwindow.sh build-window/game/tavik build-window/window-shots
-    if [ -n "$fuzz_build" ]; then
-      wait "$fuzz_build" || { cat build-fuzz/build.log >&2; exit 1; }
-      bash scripts/fuzz.sh smoke 20
-    fi
+    cmake --build build-test -j "$jobs"
+    suites=0
+    (cd build-test && ctest --output-on-failure -j "$jobs" --timeout 600) || suites=$?
+    window=0
+    wait "$window_line" || window=$?
+    trap - EXIT
+    echo "---- the release build, the package and the real-window layer (build-window/window.log):"
+    cat build-window/window.log
+    [ "$suites" -eq 0 ] || { echo "dev.sh: CTest failed" >&2; exit "$suites"; }
+    [ "$window" -eq 0 ] || { echo "dev.sh: the release build or the real-window layer failed" >&2; exit "$window"; }
+    [ -z "$fuzz" ] || bash scripts/fuzz.sh smoke 20
     ;;
   *)
     echo "usage: $0 play|test" >&2

@@ -9,21 +9,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "aimove.h"
+#include "benchpositions.h"
 #include "gamereplay.h"
 #include "global.h"
-#include "implementmove.h"
-#include "mode.h"
-#include "movecalc.h"
 #include "searchcontext.h"
 #include "workers.h"
 
 namespace {
+
+using benchpositions::BenchSeed;
+using benchpositions::DealPosition;
+using benchpositions::SetBenchOptions;
 
 // TAnswer: what a search leaves that must not depend on its threads.
 struct TAnswer {
@@ -99,118 +100,6 @@ void SearchBothWays(const std::string& where) {
     ExpectSame(one, eight, where);
 }
 
-// The dealt positions: both piece sets over their setup rows, then, for the later stages, thinned and
-// scattered over the board as after a long game (the opponent's moved pieces known).
-std::mt19937 Dealer;
-
-void DealSide(int side) {
-    std::vector<std::pair<int, int>> squares;
-    const int first = side == sdAI ? FirstAISetupRow : 1;
-    for (int y = first; y < first + 4; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x) squares.emplace_back(x, y);
-    std::shuffle(squares.begin(), squares.end(), Dealer);
-    for (int i = 0; i < AIPiecesPerSide; ++i) {
-        const auto [x, y] = squares[i];
-        TBoardSquare& sq = Ctx().AIBoard.at(x, y);
-        sq.Occupant = static_cast<uint8_t>(side);
-        sq.Rank = AIPieceList[i][side - 1];
-        sq.PieceId = SquareIndex(x, y);
-        sq.BelievedRank = side == sdAI ? 0 : rkUnknownUnmoved;
-    }
-}
-
-// Thin takes away pieces of both sides, never the flags, until each side has keep mobiles.
-void Thin(int keep) {
-    for (int side = 1; side <= 2; ++side) {
-        std::vector<std::pair<int, int>> mobiles;
-        for (int y = 1; y <= AIBoardRows; ++y)
-            for (int x = 1; x <= AIBoardColumns; ++x) {
-                const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
-                if (sq.Occupant == side && sq.Rank >= 1 && sq.Rank <= 10) mobiles.emplace_back(x, y);
-            }
-        std::shuffle(mobiles.begin(), mobiles.end(), Dealer);
-        for (size_t i = keep; i < mobiles.size(); ++i) ClearSquare(mobiles[i].first, mobiles[i].second);
-    }
-}
-
-// Scatter moves every mobile piece a step at a time to random free squares.
-void Scatter(int stepsPerPiece) {
-    for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x) {
-            TBoardSquare& sq = Ctx().AIBoard.at(x, y);
-            if (sq.Occupant == sdAI || sq.Occupant == sdOpponent) sq.Reserved[0] = 0;
-        }
-    for (int round = 0; round < stepsPerPiece; ++round)
-        for (int y = 1; y <= AIBoardRows; ++y)
-            for (int x = 1; x <= AIBoardColumns; ++x) {
-                TBoardSquare& sq = Ctx().AIBoard.at(x, y);
-                if ((sq.Occupant != sdAI && sq.Occupant != sdOpponent) || sq.Rank < 1 || sq.Rank > 10 ||
-                    sq.Reserved[0] == round + 1)
-                    continue;
-                const int dx[4] = {0, 1, 0, -1}, dy[4] = {1, 0, -1, 0};
-                const int d = static_cast<int>(Dealer() % 4u);
-                const int tx = x + dx[d], ty = y + dy[d];
-                if (tx < 1 || ty < 1 || tx > AIBoardColumns || ty > AIBoardRows ||
-                    Ctx().AIBoard.at(tx, ty).Occupant != sdEmpty)
-                    continue;
-                TBoardSquare& to = Ctx().AIBoard.at(tx, ty);
-                to = sq;
-                to.MoveCount += 1;
-                to.Reserved[0] = static_cast<uint8_t>(round + 1);
-                if (to.Occupant == sdOpponent) {
-                    to.BelievedRank = to.Rank;
-                    to.Status = ksKnown;
-                }
-                ClearSquare(x, y);
-            }
-    for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x) Ctx().AIBoard.at(x, y).Reserved[0] = 0;
-}
-
-// DealPosition deals as the bench does; the bench's own positions have the seeds 1000 + 10 x mode +
-// stage.
-void DealPosition(int mode, int stage, uint32_t seed) {
-    Dealer.seed(seed);
-    AIGameMode = static_cast<uint8_t>(mode);
-    if (mode == gmBlitz) {
-        const uint8_t counts[11] = {0, 1, 1, 1, 2, 2, 2, 2, 3, 4, 1};
-        std::memcpy(CustomPieceCounts.AIRankCounts, counts, sizeof counts);
-        CustomPieceCounts.AIBombsPerSide = 4;
-    }
-    InitGameMode(AIGameMode);
-    ResetAIGame();
-    DealSide(sdAI);
-    DealSide(sdOpponent);
-    if (stage == 1) {
-        Thin(mode == gmBlitz ? 10 : 20);
-        Scatter(3);
-        Ctx().AIMoveNumber = 61;
-    } else if (stage == 2) {
-        Thin(5);
-        Scatter(8);
-        Ctx().AIMoveNumber = 241;
-    }
-    std::memset(&Ctx().AIRemainingPieces, 0, sizeof Ctx().AIRemainingPieces);
-    for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
-            if ((sq.Occupant == sdAI || sq.Occupant == sdOpponent) && sq.Rank >= 1 && sq.Rank <= 12)
-                ++Ctx().AIRemainingPieces.of(sq.Rank, sq.Occupant);
-            if (sq.Occupant == sdAI && sq.Rank == rkFlag) AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
-        }
-}
-
-void SetOptions(int level) {
-    Aggression = OneTimeBombs = 0;
-    DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = RangeAttacksOff = 0;
-    PowerSquaresSetting = 0;
-    SkillLevel = static_cast<uint8_t>(level);
-    MoveTimeLimit = 1000000;
-    TwoSquaresSetting = MoreSquaresOff = ContinuousChaseSetting = ResumedChaseOff = PositionRepetitionOff = 0;
-    MoveTimerHidden = BestMoveHidden = ProgressBarHidden = 1;
-    DebugEnabled = 0;
-}
-
 // The search's clock may be read while the workers search; the Expert pause is skipped.
 void NoPause(int) {}
 
@@ -247,7 +136,7 @@ TEST_F(SearchThreads, DealtPositionsOfEveryModeAndStage) {
         for (int stage = 0; stage < 3; ++stage)
             for (uint32_t deal = 0; deal < deals; ++deal) {
                 DealPosition(mode, stage, 5000 + 100 * static_cast<uint32_t>(mode) + 10 * stage + deal * 1000);
-                SetOptions(level);
+                SetBenchOptions(level);
                 SearchBothWays("mode " + std::to_string(mode) + " stage " + std::to_string(stage) + " deal " +
                                std::to_string(deal));
             }
@@ -258,8 +147,8 @@ TEST_F(SearchThreads, CachesOffGiveTheSameSearch) {
     for (int level : {1, 2})
         for (int mode : {gmClassic, gmEnhanced, gmBlitz})
             for (int stage = 0; stage < 3; ++stage) {
-                DealPosition(mode, stage, static_cast<uint32_t>(1000 + 10 * mode + stage));
-                SetOptions(level);
+                DealPosition(mode, stage, BenchSeed(mode, stage));
+                SetBenchOptions(level);
                 SearchCachesBothWays("level " + std::to_string(level) + " mode " + std::to_string(mode) + " stage " +
                                      std::to_string(stage));
             }

@@ -3,23 +3,52 @@
 # free display with a window manager (openbox), driven only by real key and mouse input (xdotool), and
 # judged by screenshots of the window (ImageMagick). Each case starts the program on a data folder of
 # its own; the screenshots stay in SHOT_FOLDER to be looked at.
+#
+# With TAVIK_WINDOW_CASES unset, the cases run in two groups side by side, each on X servers of its own:
+# the cases of a group build on each other's saved games and on the "Your Move" banner the first case
+# learns, and the groups share only the shot folder.
+# TAVIK_WINDOW_CASES="game zoom ..." runs the named cases alone (a case whose game another case saves
+# needs that case named too).
 set -uo pipefail
 
 program=$(realpath "${1:?usage: realwindow.sh PROGRAM [SHOT_FOLDER]}")
 shots=$(realpath -m "${2:-$(dirname "$program")/window-shots}")
-rm -rf "$shots"
+group=${TAVIK_WINDOW_GROUP:-}
+[ -n "$group" ] || rm -rf "$shots"
 mkdir -p "$shots"
 work=$(mktemp -d /tmp/tavik-window.XXXXXX)
 started=$SECONDS
 failures=0
-xvfb_pid="" wm_pid="" tavik_pid="" other_pid=""
+xvfb_pid="" wm_pid="" tavik_pid="" other_pid="" group_pids=""
+# The first display number tried: the groups start apart, so that they seldom try the same one.
+display_from=$((group == 2 ? 141 : 91))
 
 cleanup() {
-  for pid in $other_pid $tavik_pid $wm_pid $xvfb_pid; do kill "$pid" 2>/dev/null; done
+  for pid in $group_pids $other_pid $tavik_pid $wm_pid $xvfb_pid; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+groups=("game blitztray resize lakes zoom" "answers readme small extension failedsave pickers powersquares package")
+if [ -z "${TAVIK_WINDOW_CASES:-}" ]; then
+  for g in 1 2; do
+    TAVIK_WINDOW_GROUP=$g TAVIK_WINDOW_CASES="${groups[$((g - 1))]}" bash "$0" "$program" "$shots" >"$work/group$g.log" 2>&1 &
+    group_pids="$group_pids $!"
+  done
+  status=0
+  for pid in $group_pids; do wait "$pid" || status=1; done
+  group_pids=""
+  for g in 1 2; do
+    echo "---- group $g: ${groups[$((g - 1))]}"
+    cat "$work/group$g.log"
+  done
+  failures=$(cat "$work"/group*.log | grep -c '^FAIL')
+  [ "$status" -eq 0 ] || [ "$failures" -gt 0 ] || failures=1
+  echo "real-window tests: $failures failure(s) in $((SECONDS - started)) s, two groups side by side"
+  [ "$failures" -eq 0 ]
+  exit
+fi
 
 # begin NAME: the next case; each case's time is shown.
 begin() {
@@ -38,17 +67,29 @@ pass() { echo "ok:   $current: $*"; }
 # ---------------------------------------------------------------------------------------------------
 # The X server and the window manager
 
+# start_display FIRST SIZE: an X server of the screen size on the first free display from FIRST on, with
+# openbox on it (DISPLAY, xvfb_pid, wm_pid). A display another server took at the same moment is passed
+# over: the server must still be ours once it answers.
 start_display() {
   local n
-  for n in $(seq 91 190); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
+  for n in $(seq "$1" $(($1 + 99))); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    export DISPLAY=":$n"
+    Xvfb "$DISPLAY" -screen 0 "$2x24" -nolisten tcp >"$work/xvfb-$n.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      xdpyinfo >/dev/null 2>&1 && break
+      sleep 0.05
+    done
+    sleep 0.2
+    kill -0 "$xvfb_pid" 2>/dev/null && xdpyinfo >/dev/null 2>&1 && break
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
   done
-  export DISPLAY=":$n"
-  Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-  xdpyinfo >/dev/null 2>&1 || { echo "FAIL: no X server on $DISPLAY"; exit 1; }
-  openbox >"$work/openbox.log" 2>&1 &
+  [ -n "$xvfb_pid" ] || { echo "FAIL: no X server from :$1 on"; exit 1; }
+  openbox >"$work/openbox-$n.log" 2>&1 &
   wm_pid=$!
   for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
 }
@@ -90,13 +131,18 @@ new_folder() {
   echo "$folder"
 }
 
+# geometry WINDOW PREFIX: the window's place and size as PREFIX_x, PREFIX_y, PREFIX_w and PREFIX_h.
+geometry() {
+  eval "$(xwininfo -id "$1" | awk -v p="$2" '/Absolute upper-left X/{print p "_x=" $NF} /Absolute upper-left Y/{print p "_y=" $NF}
+                                             /^ *Width/{print p "_w=" $NF} /^ *Height/{print p "_h=" $NF}')"
+}
+
 # measure: the window's place and the board's layout, worked out from the window size as the
 # program lays itself out (3:2 client area under the menu bar; the board is 0.7 of the height; board,
 # gap and status line centred in the height).
 columns=10
 measure() {
-  eval "$(xwininfo -id "$wid" | awk '/Absolute upper-left X/{print "win_x=" $NF} /Absolute upper-left Y/{print "win_y=" $NF}
-                                      /^ *Width/{print "win_w=" $NF} /^ *Height/{print "win_h=" $NF}')"
+  geometry "$wid" win
   client_h=$(awk -v w="$win_w" 'BEGIN{printf "%d", w / 1.5 + 0.5}')
   menu_h=$((win_h - client_h))
   local base=$((7 * client_h / 10))
@@ -124,13 +170,20 @@ shot() { import -window "$wid" "$shots/$1.png"; }
 # crop IN OUT W H X Y
 crop() { convert "$shots/$1.png" -crop "$3x$4+$5+$6" +repage "$work/$2.png"; }
 
+# board_area: the board with its frame, as a crop geometry; status_line IN OUT: the status line's strip.
+board_area() { echo "${board_panel}x${board_panel}+${board_left}+${board_top}"; }
+status_line() { crop "$1" "$2" "$status_w" 22 "$status_left" "$status_top"; }
+
+# only COLOUR FUZZ: convert's arguments that keep the colour (within FUZZ per cent) white and turn the
+# rest black.
+only() { echo "-fuzz $2% -fill black +opaque $1 -fill white -opaque $1"; }
+
 # differing A B: the number of pixels of two pictures (under $work) that differ beyond a small tolerance.
 differing() { compare -metric AE -fuzz 4% "$work/$1.png" "$work/$2.png" null: 2>&1 | awk '{printf "%d", $1}'; }
 
 # banner SHOT OUT: the banner's letters (the barrier-text colour) on the board, as a black and white mask.
 banner() {
-  convert "$shots/$1.png" -crop "${board_panel}x${board_panel}+${board_left}+${board_top}" +repage \
-    -fuzz 10% -fill black +opaque 'rgb(64,0,64)' -fill white -opaque 'rgb(64,0,64)' "$work/$2.png"
+  convert "$shots/$1.png" -crop "$(board_area)" +repage $(only 'rgb(64,0,64)' 10) "$work/$2.png"
 }
 lit() { convert "$work/$1.png" -format '%[fx:int(mean*w*h+0.5)]' info:; }
 
@@ -140,7 +193,7 @@ settle() {
   local limit=$((SECONDS + ${2:-20})) needed=${3:-4} last="" same=0 i=0
   while [ $SECONDS -lt $limit ]; do
     shot "$1"
-    convert "$shots/$1.png" -crop "${board_panel}x${board_panel}+${board_left}+${board_top}" +repage "$work/settle$i.png"
+    convert "$shots/$1.png" -crop "$(board_area)" +repage "$work/settle$i.png"
     if [ -n "$last" ] && [ "$(differing "settle$i" "$last")" -eq 0 ]; then
       same=$((same + 1))
       [ $same -ge "$needed" ] && return 0
@@ -156,6 +209,9 @@ settle() {
 
 key() { xdotool key --clearmodifiers "$@"; }
 
+# pointer_away: the pointer to the window's lower left corner, off the board and its hover marks.
+pointer_away() { xdotool mousemove $((win_x + 5)) $((win_y + win_h - 5)); }
+
 # want CASE: true unless TAVIK_WINDOW_CASES names other cases only.
 want() { [ -z "${TAVIK_WINDOW_CASES:-}" ] || [[ " $TAVIK_WINDOW_CASES " == *" $1 "* ]]; }
 
@@ -167,7 +223,7 @@ drag() {
   local x2=$((win_x + sq_x + pitch / 2)) y2=$((win_y + sq_y + pitch / 2))
   xdotool mousemove "$x1" "$y1" sleep 0.1 mousedown 1 sleep 0.1 mousemove "$x1" $((y1 - 6)) sleep 0.1 \
     mousemove "$x2" "$y2" sleep 0.1 mousemove $((x2 + 1)) "$y2" sleep 0.1 mouseup 1
-  xdotool mousemove $((win_x + 5)) $((win_y + win_h - 5))
+  pointer_away
 }
 
 # user_move NAME: moves one of the user's front pieces a square forward (the first whose move the game
@@ -198,6 +254,15 @@ user_move() {
 
 window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 
+# autoplay_menu: Tools > Autoplay Game Log, by the menu's keys.
+autoplay_menu() { key alt+t; sleep 0.4; key a; }
+
+# pause_replay: a click on Pause, the middle one of the player's buttons, centred over the status line.
+pause_replay() {
+  xdotool mousemove $((win_x + status_left + status_w / 2 + 8)) $((win_y + status_top + 11)) click 1
+  pointer_away
+}
+
 wait_window() {
   local w=""
   for _ in $(seq 50); do
@@ -211,7 +276,7 @@ wait_window() {
 # ---------------------------------------------------------------------------------------------------
 # The cases
 
-start_display
+start_display "$display_from" 1280x800
 echo "real-window tests on $DISPLAY, screenshots in $shots"
 
 # A game played through the menus: the first turn's banner, the options dialog closed with OK and with
@@ -295,8 +360,7 @@ if [ -f "$saved" ] && start_tavik "$game"; then
     key space
     sleep 0.6
     import -window root "$shots/open-game.png"
-    eval "$(xwininfo -id "$dialog" | awk '/Absolute upper-left X/{print "d_x=" $NF} /Absolute upper-left Y/{print "d_y=" $NF}
-                                          /^ *Width/{print "d_w=" $NF} /^ *Height/{print "d_h=" $NF}')"
+    geometry "$dialog" d
     if [ "$d_x" -ge 0 ] && [ "$d_y" -ge 0 ] && [ $((d_x + d_w)) -le 1280 ] && [ $((d_y + d_h)) -le 800 ] && [ "$d_w" -le 800 ]; then
       pass "the dialog (${d_w}x${d_h} at $d_x,$d_y) fits the screen with a file selected"
     else
@@ -321,9 +385,7 @@ if [ -f "$saved" ]; then
   cp "$saved" "$game/Logs/Classic/window.log"
   if start_tavik "$game"; then
     shot before-autoplay
-    key alt+t
-    sleep 0.4
-    key a
+    autoplay_menu
     picker=$(wait_window '^Play Game Log$')
     if [ -z "$picker" ]; then
       fail "Tools > Autoplay Game Log opened no dialog"
@@ -331,19 +393,16 @@ if [ -f "$saved" ]; then
       sleep 0.4
       key space
       sleep 0.3
-      eval "$(xwininfo -id "$picker" | awk '/Absolute upper-left X/{print "p_x=" $NF} /Absolute upper-left Y/{print "p_y=" $NF}
-                                            /^ *Width/{print "p_w=" $NF} /^ *Height/{print "p_h=" $NF}')"
+      geometry "$picker" p
       import -window "$picker" "$shots/picker.png"
       key Return
       sleep 1.2
       shot autoplay-start
-      # Pause (the middle one of the player's buttons, centred over the status line): the click waits
-      # while the pieces are placed and holds the replay at its next step.
-      xdotool mousemove $((win_x + status_left + status_w / 2 + 8)) $((win_y + status_top + 11)) click 1
-      xdotool mousemove $((win_x + 5)) $((win_y + win_h - 5))
+      # Pause: the click waits while the pieces are placed and holds the replay at its next step.
+      pause_replay
       [ -z "$(window_of '^Play Game Log$')" ] || fail "the picker did not start the selected log (autoplay-start.png)"
-      crop before-autoplay controls-before "$status_w" 22 "$status_left" "$status_top"
-      crop autoplay-start controls-start "$status_w" 22 "$status_left" "$status_top"
+      status_line before-autoplay controls-before
+      status_line autoplay-start controls-start
       [ "$(differing controls-before controls-start)" -ge 200 ] ||
         fail "no autoplay controls over the status line (autoplay-start.png)"
       # The place the picker had: nothing of it may be left on the main window.
@@ -364,7 +423,7 @@ if [ -f "$saved" ]; then
       settle autoplay-paused 20 6 || true
       banner autoplay-paused paused-banner
       [ "$(lit paused-banner)" -ge 20 ] || fail "Pause did not hold the replay (autoplay-paused.png)"
-      crop autoplay-paused controls-paused "$status_w" 22 "$status_left" "$status_top"
+      status_line autoplay-paused controls-paused
       [ "$(differing controls-before controls-paused)" -ge 200 ] ||
         fail "no autoplay controls while the replay is paused (autoplay-paused.png)"
       crop autoplay-paused controls-start "$board_panel" 22 "$board_left" "$status_top"
@@ -486,8 +545,7 @@ fi
 # frame_of WINDOW: the window's client place and size (f_x, f_y, f_w, f_h) and its frame extents
 # (f_left, f_right, f_top, f_bottom) as the window manager reports them.
 frame_of() {
-  eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/{print "f_x=" $NF} /Absolute upper-left Y/{print "f_y=" $NF}
-                                    /^ *Width/{print "f_w=" $NF} /^ *Height/{print "f_h=" $NF}')"
+  geometry "$1" f
   read -r f_left f_right f_top f_bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | awk -F' = ' '{gsub(",", ""); print $2}')
   f_left=${f_left:-0} f_right=${f_right:-0} f_top=${f_top:-0} f_bottom=${f_bottom:-0}
 }
@@ -604,8 +662,8 @@ if want readme && start_tavik "$readme"; then
     thumb() {
       local w h
       read -r w h < <(identify -format '%w %h' "$shots/$1.png")
-      convert "$shots/$1.png" -crop "25x$((h - 40))+$((w - 30))+0" +repage -fuzz 4% -fill black \
-        +opaque 'rgb(140,140,140)' -fill white -opaque 'rgb(140,140,140)' -bordercolor black -border 1 -trim \
+      convert "$shots/$1.png" -crop "25x$((h - 40))+$((w - 30))+0" +repage $(only 'rgb(140,140,140)' 4) \
+        -bordercolor black -border 1 -trim \
         -format "%h %Y $((h - 40))" info: | tr -d + | awk '{print $2 - 1, $2 - 1 + $1, $3}'
     }
     read -r top1 bottom1 track < <(thumb readme-start)
@@ -622,8 +680,7 @@ fi
 
 # yellow SHOT: the number of yellow pixels (the computer's last-move mark) on the board.
 yellow() {
-  convert "$shots/$1.png" -crop "${board_panel}x${board_panel}+${board_left}+${board_top}" +repage \
-    -fuzz 12% -fill black +opaque 'rgb(255,255,0)' -fill white -opaque 'rgb(255,255,0)' "$work/yellow.png"
+  convert "$shots/$1.png" -crop "$(board_area)" +repage $(only 'rgb(255,255,0)' 12) "$work/yellow.png"
   lit yellow
 }
 
@@ -650,7 +707,7 @@ square_changed() {
 # swallow the next one. The game is saved for the cases below.
 begin "board answers"
 answers=$(new_folder answers "[Game Play]" "Level=Beginner" "Time Limit=3")
-moved_column=""
+moved_column="" moved_row=""
 if want answers && start_tavik "$answers"; then
   key ctrl+n
   wait_window '^New Game$' >/dev/null
@@ -658,14 +715,16 @@ if want answers && start_tavik "$answers"; then
   sleep 1
   settle answers-start || true
   # Front pieces one square forward, the status line watched while the computer thinks, until the
-  # computer's answer is a move that leaves its mark (an attack it loses leaves none).
+  # computer's answer is a move that leaves its mark (an attack it loses leaves none). When the front
+  # row has no more such moves (bombs, lakes, pieces lost), the pieces moved onto row 5 go on to row 6.
   moves=0 marks=0
-  for c in 1 2 5 6 9 10 3 4 7 8; do
-    drag "$c" 4 "$c" 5
+  for from in 1,4 2,4 5,4 6,4 9,4 10,4 3,4 4,4 7,4 8,4 1,5 2,5 5,5 6,5 9,5 10,5; do
+    c=${from%,*} r=${from#*,}
+    drag "$c" "$r" "$c" $((r + 1))
     [ -n "${searched:-}" ] || for i in $(seq 8); do shot "answers-search-$i"; sleep 0.1; done
     settle answers-move 20 2 || true
-    square_changed answers-start answers-move "$c" 4 || continue
-    moved_column=$c moves=$((moves + 1))
+    square_changed answers-start answers-move "$c" "$r" || continue
+    moved_column=$c moved_row=$r moves=$((moves + 1))
     [ -n "${searched:-}" ] || { searched=1; for i in $(seq 8); do cp "$shots/answers-search-$i.png" "$shots/answers-status-$i.png"; done; }
     # The computer's answer may still be on its way when the board first stands still: its mark is
     # waited for a while.
@@ -717,7 +776,7 @@ if want answers && start_tavik "$answers"; then
       marks=$(yellow answers-move)
       drag "$c" 3 $((c + 1)) 3
       # The pointer leaves the board, so that only what the drop left is seen.
-      xdotool mousemove $((win_x + 5)) $((win_y + win_h - 5))
+      pointer_away
       sleep 0.5
       shot answers-refused
       ink answers-refused $((board_panel - 4)) 16 $((board_left + 2)) $((status_top + 3))
@@ -727,26 +786,26 @@ if want answers && start_tavik "$answers"; then
       fail "no refused drop showed an answer in the status line (answers-refused.png)"
     else
       after=$(yellow answers-refused)
-      crop answers-move board-before "$board_panel" "$board_panel" "$board_left" "$board_top"
-      crop answers-refused board-after "$board_panel" "$board_panel" "$board_left" "$board_top"
+      convert "$shots/answers-move.png" -crop "$(board_area)" +repage "$work/board-before.png"
+      convert "$shots/answers-refused.png" -crop "$(board_area)" +repage "$work/board-after.png"
       changed=$(differing board-before board-after)
       [ "$after" -ge $((marks * 9 / 10)) ] && [ "$changed" -le $((pitch * pitch / 4)) ] &&
         pass "a refused drop ($refused,3 to its neighbour) shows an answer and keeps the computer's mark ($after of $marks yellow pixels)" ||
         fail "after a refused drop: $after of $marks yellow pixels, $changed board pixels changed (answers-refused.png)"
     fi
 
-    # A drag let go over the tray, then a real move at once.
-    c=$moved_column
-    square "$c" 5
+    # A drag let go over the tray, then a real move at once (the piece moved last, back).
+    c=$moved_column r=$moved_row
+    square "$c" $((r + 1))
     xdotool mousemove $((win_x + sq_x + pitch / 2)) $((win_y + sq_y + pitch / 2)) sleep 0.1 mousedown 1 sleep 0.1 \
       mousemove $((win_x + sq_x + pitch / 2)) $((win_y + sq_y + pitch / 2 - 6)) sleep 0.1 \
       mousemove $((win_x + status_left + 20)) $((win_y + board_top + 40)) sleep 0.2 mouseup 1
     sleep 0.5
     shot answers-off-board
-    drag "$c" 5 "$c" 4
+    drag "$c" $((r + 1)) "$c" "$r"
     sleep 0.5
     shot answers-after-off-board
-    square_changed answers-off-board answers-after-off-board "$c" 4 &&
+    square_changed answers-off-board answers-after-off-board "$c" "$r" &&
       pass "after a drag let go over the tray the next drag moves at once" ||
       fail "after a drag let go over the tray the next drag did nothing (answers-after-off-board.png)"
     settle answers-saved-board 20 2 || true
@@ -773,10 +832,10 @@ if want answers && [ -n "$moved_column" ] && [ -f "$answers/Games/Classic/answer
     key space
     sleep 0.3
     key Return
-    drag "$moved_column" 4 "$moved_column" 5
+    drag "$moved_column" "$moved_row" "$moved_column" $((moved_row + 1))
     sleep 0.5
     settle opened-drag 20 3 || true
-    square_changed answers-saved-board opened-drag "$moved_column" 4 &&
+    square_changed answers-saved-board opened-drag "$moved_column" "$moved_row" &&
       pass "the first drag after Open moved the piece at once" ||
       fail "the first drag after Open did nothing (opened-drag.png, answers-saved-board.png)"
   fi
@@ -791,9 +850,7 @@ if want answers && [ -f "$answers/Games/Classic/answers.gam" ]; then
   cp "$answers/Games/Classic/answers.gam" "$answers/Logs/Classic/answers.log"
   if start_tavik "$answers"; then
     shot strip-before
-    key alt+t
-    sleep 0.4
-    key a
+    autoplay_menu
     if [ -z "$(wait_window '^Play Game Log$')" ]; then
       fail "Tools > Autoplay Game Log opened no dialog"
     else
@@ -803,15 +860,14 @@ if want answers && [ -f "$answers/Games/Classic/answers.gam" ]; then
       key Return
       sleep 1.2
       # Pause, so that the board stands still.
-      xdotool mousemove $((win_x + status_left + status_w / 2 + 8)) $((win_y + status_top + 11)) click 1
-      xdotool mousemove $((win_x + 5)) $((win_y + win_h - 5))
+      pause_replay
       sleep 1
       shot strip-paused
       # The felt under the status line and the line's own lower edge look as before the replay.
       crop strip-before below-before "$status_w" 10 "$status_left" $((status_top + 20))
       crop strip-paused below-paused "$status_w" 10 "$status_left" $((status_top + 20))
-      crop strip-before line-before "$status_w" 22 "$status_left" "$status_top"
-      crop strip-paused line-paused "$status_w" 22 "$status_left" "$status_top"
+      status_line strip-before line-before
+      status_line strip-paused line-paused
       below=$(differing below-before below-paused)
       [ "$(differing line-before line-paused)" -ge 200 ] || fail "no autoplay controls over the status line (strip-paused.png)"
       [ "$below" -le 10 ] && pass "the controls strip stays inside the status line ($below pixels below it changed)" ||
@@ -839,17 +895,8 @@ fi
 # its own, started and stopped here.
 begin "small screen"
 if want small; then
-  main_display=$DISPLAY
-  for n in $(seq 191 290); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
-  done
-  export DISPLAY=":$n"
-  Xvfb "$DISPLAY" -screen 0 750x500x24 -nolisten tcp >"$work/xvfb-small.log" 2>&1 &
-  small_xvfb=$!
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-  openbox >"$work/openbox-small.log" 2>&1 &
-  small_wm=$!
-  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+  main_display=$DISPLAY main_xvfb=$xvfb_pid main_wm=$wm_pid
+  start_display $((display_from + 100)) 750x500
   small=$(new_folder small)
   if start_tavik "$small"; then
     bar=$menu_h
@@ -878,9 +925,10 @@ if want small; then
     fi
     stop_tavik
   fi
-  kill "$small_wm" "$small_xvfb" 2>/dev/null
-  wait "$small_wm" "$small_xvfb" 2>/dev/null
+  kill "$wm_pid" "$xvfb_pid" 2>/dev/null
+  wait "$wm_pid" "$xvfb_pid" 2>/dev/null
   export DISPLAY=$main_display
+  xvfb_pid=$main_xvfb wm_pid=$main_wm
 fi
 
 # ---------------------------------------------------------------------------------------------------
@@ -925,7 +973,7 @@ if want blitztray && start_tavik "$blitz"; then
       xdotool mousemove "$x1" "$y1" sleep 0.05 mousedown 1 sleep 0.05 mousemove $((x1 + 6)) "$y1" sleep 0.05 \
         mousemove "$x2" "$y2" sleep 0.05 mousemove $((x2 + 1)) "$y2" sleep 0.05 mouseup 1
     done
-    xdotool mousemove $((win_x + 5)) $((win_y + win_h - 5))
+    pointer_away
     sleep 0.3
     shot blitz-placed
     [ "$(grey_slots blitz-placed 20)" -eq 20 ] || fail "not every placed piece is greyed in the tray (blitz-placed.png)"
@@ -1040,8 +1088,7 @@ fi
 
 # highlighted SHOT: the pixels of a picker's screenshot in the selection colour.
 highlighted() {
-  convert "$shots/$1.png" -fuzz 12% -fill black +opaque 'rgb(48,140,198)' -fill white -opaque 'rgb(48,140,198)' \
-    -format '%[fx:int(mean*w*h+0.5)]' info:
+  convert "$shots/$1.png" $(only 'rgb(48,140,198)' 12) -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
 # The pickers with one file: it stands selected, and OK (Return) takes it without a word.
@@ -1053,7 +1100,7 @@ if want pickers && [ -f "$named/Games/Classic/lower.gam" ]; then
   cp "$named/Games/Classic/lower.gam" "$picks/Logs/Classic/only.log"
   for picker in "Open Game" "Play Game Log"; do
     start_tavik "$picks" || break
-    if [ "$picker" = "Open Game" ]; then key ctrl+o; else key alt+t; sleep 0.4; key a; fi
+    if [ "$picker" = "Open Game" ]; then key ctrl+o; else autoplay_menu; fi
     dialog=$(wait_window "^$picker\$")
     if [ -z "$dialog" ]; then
       fail "$picker: no dialog"
@@ -1105,8 +1152,11 @@ fi
 begin "package"
 deb=$(ls "$(dirname "$program")"/../tavik_*.deb 2>/dev/null | head -1)
 if want package && [ -z "$deb" ]; then
-  [ -n "${TAVIK_WINDOW_CASES:-}" ] && fail "no package beside the program: run cpack -G DEB in the build folder"
-  [ -z "${TAVIK_WINDOW_CASES:-}" ] && echo "      (no package beside the program: not tried)"
+  if [ -n "$group" ]; then
+    echo "      (no package beside the program: not tried)"
+  else
+    fail "no package beside the program: run cpack -G DEB in the build folder"
+  fi
 elif want package; then
   root="$work/root"
   mkdir -p "$root"

@@ -1,0 +1,157 @@
+// benchpositions.h -- the dealt positions of the search bench, shared by tavikbench and the thread-count
+// check: both piece sets dealt at random over their setup rows, then, for the later stages, thinned and
+// scattered over the board as after a long game (the opponent's moved pieces known). The deals come
+// from a fixed generator and a seed, so every run searches the same boards.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "global.h"
+#include "implementmove.h"
+#include "mode.h"
+#include "movecalc.h"
+#include "searchcontext.h"
+
+namespace benchpositions {
+
+enum TStage { stOpening, stMiddle, stEnd };
+
+// BenchSeed is the seed of the bench's own position of the mode and stage.
+inline uint32_t BenchSeed(int mode, int stage) { return static_cast<uint32_t>(1000 + 10 * mode + stage); }
+
+inline std::mt19937& Dealer() {
+    static std::mt19937 dealer;
+    return dealer;
+}
+
+inline int DealBelow(int n) { return static_cast<int>(Dealer()() % static_cast<uint32_t>(n)); }
+
+inline bool IsFreeSquare(int x, int y) { return Ctx().AIBoard.at(x, y).Occupant == sdEmpty; }
+
+// DealSide places the side's whole piece set at random over its four setup rows.
+inline void DealSide(int side) {
+    std::vector<std::pair<int, int>> squares;
+    const int first = side == sdAI ? FirstAISetupRow : 1;
+    for (int y = first; y < first + 4; ++y)
+        for (int x = 1; x <= AIBoardColumns; ++x) squares.emplace_back(x, y);
+    std::shuffle(squares.begin(), squares.end(), Dealer());
+    for (int i = 0; i < AIPiecesPerSide; ++i) {
+        const auto [x, y] = squares[i];
+        TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+        sq.Occupant = static_cast<uint8_t>(side);
+        sq.Rank = AIPieceList[i][side - 1];
+        sq.PieceId = SquareIndex(x, y);
+        sq.BelievedRank = side == sdAI ? 0 : rkUnknownUnmoved;
+    }
+}
+
+// Thin takes away pieces of both sides, never the flags, until each side has keep mobiles.
+inline void Thin(int keep) {
+    for (int side = 1; side <= 2; ++side) {
+        std::vector<std::pair<int, int>> mobiles;
+        for (int y = 1; y <= AIBoardRows; ++y)
+            for (int x = 1; x <= AIBoardColumns; ++x) {
+                const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+                if (sq.Occupant == side && sq.Rank >= 1 && sq.Rank <= 10) mobiles.emplace_back(x, y);
+            }
+        std::shuffle(mobiles.begin(), mobiles.end(), Dealer());
+        for (size_t i = keep; i < mobiles.size(); ++i) ClearSquare(mobiles[i].first, mobiles[i].second);
+    }
+}
+
+// Scatter moves every mobile piece a step at a time to random free squares, as after a long game; the
+// opponent's moved pieces are known.
+inline void Scatter(int stepsPerPiece) {
+    for (int y = 1; y <= AIBoardRows; ++y)
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+            if (sq.Occupant == sdAI || sq.Occupant == sdOpponent) sq.Reserved[0] = 0;
+        }
+    for (int round = 0; round < stepsPerPiece; ++round)
+        for (int y = 1; y <= AIBoardRows; ++y)
+            for (int x = 1; x <= AIBoardColumns; ++x) {
+                TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+                if ((sq.Occupant != sdAI && sq.Occupant != sdOpponent) || sq.Rank < 1 || sq.Rank > 10 ||
+                    sq.Reserved[0] == round + 1)
+                    continue;
+                const int dx[4] = {0, 1, 0, -1}, dy[4] = {1, 0, -1, 0};
+                const int d = DealBelow(4);
+                const int tx = x + dx[d], ty = y + dy[d];
+                if (tx < 1 || ty < 1 || tx > AIBoardColumns || ty > AIBoardRows || !IsFreeSquare(tx, ty)) continue;
+                TBoardSquare& to = Ctx().AIBoard.at(tx, ty);
+                to = sq;
+                to.MoveCount += 1;
+                to.Reserved[0] = static_cast<uint8_t>(round + 1);
+                if (to.Occupant == sdOpponent) {
+                    to.BelievedRank = to.Rank;
+                    to.Status = ksKnown;
+                }
+                ClearSquare(x, y);
+            }
+    for (int y = 1; y <= AIBoardRows; ++y)
+        for (int x = 1; x <= AIBoardColumns; ++x) Ctx().AIBoard.at(x, y).Reserved[0] = 0;
+}
+
+// CountPieces takes the remaining pieces and the computer's flag square from the board.
+inline void CountPieces() {
+    std::memset(&Ctx().AIRemainingPieces, 0, sizeof Ctx().AIRemainingPieces);
+    for (int y = 1; y <= AIBoardRows; ++y)
+        for (int x = 1; x <= AIBoardColumns; ++x) {
+            const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+            if ((sq.Occupant == sdAI || sq.Occupant == sdOpponent) && sq.Rank >= 1 && sq.Rank <= 12)
+                ++Ctx().AIRemainingPieces.of(sq.Rank, sq.Occupant);
+            if (sq.Occupant == sdAI && sq.Rank == rkFlag) AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+        }
+}
+
+// DealPosition lays out the position of the mode and stage dealt from the seed; the bench's own
+// positions have the seeds BenchSeed(mode, stage).
+inline void DealPosition(int mode, int stage, uint32_t seed) {
+    Dealer().seed(seed);
+    AIGameMode = static_cast<uint8_t>(mode);
+    if (mode == gmBlitz) {
+        const uint8_t counts[11] = {0, 1, 1, 1, 2, 2, 2, 2, 3, 4, 1};
+        std::memcpy(CustomPieceCounts.AIRankCounts, counts, sizeof counts);
+        CustomPieceCounts.AIBombsPerSide = 4;
+    }
+    InitGameMode(AIGameMode);
+    ResetAIGame();
+    DealSide(sdAI);
+    DealSide(sdOpponent);
+    if (stage == stMiddle) {
+        Thin(mode == gmBlitz ? 10 : 20);
+        Scatter(3);
+        Ctx().AIMoveNumber = 61;
+    } else if (stage == stEnd) {
+        Thin(5);
+        Scatter(8);
+        Ctx().AIMoveNumber = 241;
+    }
+    CountPieces();
+}
+
+// SetBenchOptions: the options the positions are searched with at the level, every display hidden; by
+// default no time limit, so that the count of positions searched stays the same from run to run.
+inline void SetBenchOptions(int level, int32_t timeLimit = 1000000) {
+    Aggression = 0;
+    OneTimeBombs = 0;
+    DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 0;
+    RangeAttacksOff = 0;
+    PowerSquaresSetting = 0;
+    SkillLevel = static_cast<uint8_t>(level);
+    MoveTimeLimit = timeLimit;
+    TwoSquaresSetting = 0;
+    MoreSquaresOff = 0;
+    ContinuousChaseSetting = 0;
+    ResumedChaseOff = 0;
+    PositionRepetitionOff = 0;
+    MoveTimerHidden = BestMoveHidden = ProgressBarHidden = 1;
+    DebugEnabled = 0;
+}
+
+}  // namespace benchpositions
