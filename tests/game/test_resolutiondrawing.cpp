@@ -46,8 +46,8 @@ TEST_F(PlayGameResolution, ComputerMoveFlashesSlidesAndMarksItsSquare) {
     EXPECT_EQ(LastMoveMarked, 1);
     EXPECT_EQ(LastMoveX, 1);
     EXPECT_EQ(LastMoveY, 6);
-    EXPECT_FALSE(FormMain->SquareDots[6][1]->isHidden());
-    EXPECT_TRUE(FormMain->PanelAnimatedPiece->isHidden());
+    EXPECT_FALSE(FormMain->View->SquareDots[6][1]->isHidden());
+    EXPECT_TRUE(FormMain->View->PanelAnimatedPiece->isHidden());
     EXPECT_EQ(GameBoard.at(1, 6).Occupant, sdAI);
     // A hand-edited huge delay cannot freeze the program.
     FlashDelayOption = 100000000;

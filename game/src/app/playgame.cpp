@@ -472,7 +472,7 @@ void EndGame() {
     if (GameStatus.EndReason != erOpponentTookFlag &&
         MessageDlg("Do you want to see where Tavik's Flag is?", MsgKind::Confirmation, mbYes | mbNo) == mbYes) {
         RevealComputerFlag();
-        if (FormMain) FormMain->PanelBoard->repaint();
+        if (FormMain) FormMain->View->PanelBoard->repaint();
         SleepMs(1000);
     }
     OfferSaveGameLog();

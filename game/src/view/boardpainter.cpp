@@ -1,9 +1,10 @@
 // boardpainter.cpp -- the rules' reports drawn on the main window.
 #include "boardpainter.h"
 
-#include "Main.h"
 #include "animations.h"
+#include "boardview.h"
 #include "info.h"
+#include "messagebox.h"
 #include "piecerep.h"
 #include "sounds.h"
 
@@ -16,7 +17,7 @@ void TBoardPainter::SquareChanged(int x, int y, bool reveal, bool markLast) { Dr
 void TBoardPainter::SquareHidden(int x, int y) { HideSquarePanel(x, y); }
 
 void TBoardPainter::BoardShownNow() {
-    if (FormMain) FormMain->PanelBoard->repaint();
+    if (BoardView) BoardView->PanelBoard->repaint();
 }
 
 void TBoardPainter::AllChanged() {
