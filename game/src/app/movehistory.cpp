@@ -13,6 +13,7 @@
 
 #include "Main.h"
 #include "animations.h"
+#include "boardevents.h"
 #include "gamefile.h"
 #include "geometry.h"
 #include "global.h"
@@ -170,7 +171,7 @@ void AutoplayGameLog() {
         FormMain->repaint();
         // The replay handles messages only between its steps: the board must first get back what the
         // log picker covered, or the picker stays on the screen while the pieces are placed.
-        LetWindowsCatchUp(100);
+        BoardEvents->LetWindowsCatchUp(100);
     }
     // Step 3. Both sides are shown with every rank.
     const int tavikRanks = TavikPieceRanksOption, tavikMoved = TavikMovedPiecesOption;

@@ -73,6 +73,9 @@ void SetGameMode(int mode) {
     if (BoardView) BoardView->Window->update();
 }
 
+int BoardSize, SquarePitch, SquarePanelSize, SquareImageSize, LayoutGap, BannerFontSize, StatusFontSize;
+TRect BarrierRects[2];
+
 void CalcMetrics(int h) {
     // Integer arithmetic gives the truncated 0.7, 0.02 and 0.01 shares exactly.
     int base = 7 * h / 10;
