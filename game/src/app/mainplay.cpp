@@ -132,7 +132,8 @@ void TFormMain::ImageBoardMouseMove(int x, int y) {
 bool TFormMain::SquareAt(QPoint point, int& column, int& row) const {
     for (int r = 1; r <= BoardRows && r <= 11; ++r)
         for (int c = 1; c <= BoardColumns && c <= 11; ++c)
-            if (View->SquarePanels[r][c] && View->SquarePanels[r][c]->geometry().contains(point) && IsBoardSquare(c, r)) {
+            if (const TPanel* panel = View->SquarePanels[r][c];
+                panel && panel->geometry().contains(point) && IsBoardSquare(c, r)) {
                 column = c;
                 row = r;
                 return true;
@@ -141,11 +142,13 @@ bool TFormMain::SquareAt(QPoint point, int& column, int& row) const {
 }
 
 void TFormMain::InstallBoardMouseRouting() {
-    QList<QWidget*> watched = {View->PanelBoard, View->ImageBoard, View->PanelAnimatedPiece, View->ImageAnimatedPiece,
+    QList<QWidget*> watched = {View->PanelBoard, View->ImageBoard,
+                               View->PanelAnimatedPiece, View->ImageAnimatedPiece,
                                View->LabelLeftBarrierMessage, View->LabelRightBarrierMessage};
     for (int r = 1; r <= 11; ++r)
         for (int c = 1; c <= 11; ++c)
-            for (QWidget* w : {static_cast<QWidget*>(View->SquarePanels[r][c]), static_cast<QWidget*>(View->SquareImages[r][c]),
+            for (QWidget* w : {static_cast<QWidget*>(View->SquarePanels[r][c]),
+                               static_cast<QWidget*>(View->SquareImages[r][c]),
                                static_cast<QWidget*>(View->SquareHighlights[r][c])})
                 if (w) watched.append(w);
     for (QWidget* w : watched) {

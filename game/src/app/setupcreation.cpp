@@ -192,7 +192,8 @@ protected:
             ButtonDown = false;
             int column = 0, row = 0;
             const QPoint global = mouse->globalPosition().toPoint();
-            if (FormMain->SquareAt(FormMain->View->PanelBoard->mapFromGlobal(global), column, row) && row >= 1 && row <= 4)
+            if (FormMain->SquareAt(FormMain->View->PanelBoard->mapFromGlobal(global), column, row) && row >= 1 &&
+                row <= 4)
                 SetupDropOnBoard();
             if (GameStatus.DragFromTray == 1) SetupEndDragFromTray();
             return true;

@@ -1,5 +1,6 @@
 // global.h -- the game program's whole state for the one game on screen: the position buffers it trades
-// with the library, the game's names and files, the mode geometry and the turn bookkeeping. Each block names the module that writes it.
+// with the library, the game's names and files, the mode geometry and the turn bookkeeping. Each block
+// names the module that writes it.
 #pragma once
 
 #include <bitset>
