@@ -277,7 +277,7 @@ QSize TFormMain::FormCanResize(int newWidth, int newHeight) {
     return QSize(newWidth, newHeight);
 }
 
-bool TFormMain::IsZoomed() const { return (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0; }
+bool TFormMain::IsZoomed() const { return View->WindowZoomed(); }
 
 namespace {
 
