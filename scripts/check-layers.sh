@@ -2,8 +2,10 @@
 # check-layers.sh [src-folder] -- keeps the game program's folders in their order:
 #   model < view < dialogs < app
 # A file may include headers of its own folder and of the folders below it, never of one above, so no
-# include cycle can form between folders. Files under model/ include no Qt header outside Qt Core.
-# Prints every breach and exits 1 when there is one.
+# include cycle can form between folders. Files under model/ include no Qt header outside Qt Core. No
+# file under view/ or dialogs/ includes the main window's header (Main.h), wherever it stands: the view
+# draws into its own TBoardView, and the dialogs take the boxes from messagebox.h and the dialog windows
+# from forms.h. Prints every breach and exits 1 when there is one.
 set -euo pipefail
 src="${1:-$(dirname "$0")/../game/src}"
 cd "$src"
@@ -42,6 +44,12 @@ for folder in "${layers[@]}"; do
         fi
       done
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+    if [ "$folder" = view ] || [ "$folder" = dialogs ]; then
+      while IFS= read -r header; do
+        echo "$file: includes the main window's header $header"
+        breaches=$((breaches + 1))
+      done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\(\([^"]*\/\)\{0,1\}Main\.h\)".*/\1/p' "$file")
+    fi
     if [ "$folder" = model ]; then
       while IFS= read -r header; do
         if [ ! -f "$qtcore/$header" ]; then
@@ -57,4 +65,4 @@ if [ "$breaches" -gt 0 ]; then
   echo "check-layers: $breaches breach(es)"
   exit 1
 fi
-echo "check-layers: model < view < dialogs < app holds"
+echo "check-layers: model < view < dialogs < app holds, and only app/ includes Main.h"

@@ -25,36 +25,36 @@ protected:
         DrawAllSquares();
         Pauses.clear();
     }
-    static QPoint SquarePosition(int column, int row) { return FormMain->SquarePanels[row][column]->pos(); }
+    static QPoint SquarePosition(int column, int row) { return FormMain->View->SquarePanels[row][column]->pos(); }
 };
 
 TEST_F(Animation, FastestSpeedShowsNoSlide) {
     AutoplaySpeed = 5;
     AnimateMove(2, 2, 2, 3, false);
     EXPECT_TRUE(Pauses.empty());
-    EXPECT_FALSE(FormMain->SquarePanels[2][2]->isHidden());
-    EXPECT_TRUE(FormMain->PanelAnimatedPiece->isHidden());
+    EXPECT_FALSE(FormMain->View->SquarePanels[2][2]->isHidden());
+    EXPECT_TRUE(FormMain->View->PanelAnimatedPiece->isHidden());
 }
 
 TEST_F(Animation, AttackSlidesThereAndBack) {
     AutoplaySpeed = 2;
     AnimateMove(2, 2, 2, 3, true);
     EXPECT_EQ(Pauses, (std::vector<int>{250, 250}));
-    EXPECT_FALSE(FormMain->PanelAnimatedPiece->isHidden());
-    EXPECT_EQ(FormMain->PanelAnimatedPiece->pos(), SquarePosition(2, 2));
-    EXPECT_TRUE(FormMain->SquarePanels[2][2]->isHidden());
+    EXPECT_FALSE(FormMain->View->PanelAnimatedPiece->isHidden());
+    EXPECT_EQ(FormMain->View->PanelAnimatedPiece->pos(), SquarePosition(2, 2));
+    EXPECT_TRUE(FormMain->View->SquarePanels[2][2]->isHidden());
     HideAnimatedPiece();
-    EXPECT_TRUE(FormMain->PanelAnimatedPiece->isHidden());
+    EXPECT_TRUE(FormMain->View->PanelAnimatedPiece->isHidden());
 }
 
 TEST_F(Animation, SlidesEndOnTheTargetWhateverTheirDirection) {
     AutoplaySpeed = 3;
     AnimateMove(2, 2, 3, 3, false);
     EXPECT_EQ(Pauses, std::vector<int>{125});
-    EXPECT_EQ(FormMain->PanelAnimatedPiece->pos(), SquarePosition(3, 3));
+    EXPECT_EQ(FormMain->View->PanelAnimatedPiece->pos(), SquarePosition(3, 3));
     // A move along neither a line nor a diagonal still ends.
     AnimateMove(2, 2, 3, 5, false);
-    EXPECT_EQ(FormMain->PanelAnimatedPiece->pos(), SquarePosition(3, 5));
+    EXPECT_EQ(FormMain->View->PanelAnimatedPiece->pos(), SquarePosition(3, 5));
 }
 
 TEST_F(Animation, SlidesArePacedThroughTheOnePause) {
@@ -89,7 +89,7 @@ TEST_F(Animation, PlacementsFillTheBoardAndGreyTheTrays) {
     }
     EXPECT_EQ(placed[1], 3);
     EXPECT_EQ(placed[2], 3);
-    EXPECT_FALSE(FormMain->SquarePanels[9][4]->isHidden());
+    EXPECT_FALSE(FormMain->View->SquarePanels[9][4]->isHidden());
 }
 
 }  // namespace

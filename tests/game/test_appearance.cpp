@@ -53,7 +53,7 @@ TEST_F(Appearance, LakesStandOutFromTheLandInEveryMode) {
     for (int mode : {gmClassic, gmEnhanced, gmBlitz}) {
         SCOPED_TRACE(testing::Message() << "mode " << mode);
         SetGameMode(mode);
-        const QImage picture = FormMain->BoardPicture;
+        const QImage picture = FormMain->View->BoardPicture;
         int lakes = 0;
         for (int row = 1; row <= BoardRows; ++row)
             for (int column = 1; column <= BoardColumns; ++column) {
@@ -81,7 +81,7 @@ TEST_F(Appearance, FilledBarriersStillCoverTheLakes) {
         SetGameMode(mode);
         for (int row = 5; row <= (mode == gmEnhanced ? 7 : 6); ++row)
             for (int column : {3, 4, BoardColumns - 3, BoardColumns - 2})
-                EXPECT_EQ(MeanColour(FormMain->BoardPicture, column, row), QColor(255, 0, 0))
+                EXPECT_EQ(MeanColour(FormMain->View->BoardPicture, column, row), QColor(255, 0, 0))
                     << "mode " << mode << " square " << column << "," << row;
     }
 }
@@ -104,12 +104,12 @@ TEST_F(Appearance, ADesignMayDrawABoardPerModeAndBoardClassicServesTheRest) {
       after[] = {{gmClassic, Qt::red}, {gmEnhanced, Qt::blue}, {gmBlitz, Qt::red}};
     for (const auto& c : before) {
         SetGameMode(c.Mode);
-        EXPECT_EQ(MeanColour(FormMain->BoardPicture, 1, 1), c.Expected) << "mode " << c.Mode;
+        EXPECT_EQ(MeanColour(FormMain->View->BoardPicture, 1, 1), c.Expected) << "mode " << c.Mode;
     }
     plain("Board_Enhanced.bmp", Qt::blue);
     for (const auto& c : after) {
         SetGameMode(c.Mode);
-        EXPECT_EQ(MeanColour(FormMain->BoardPicture, 1, 1), c.Expected) << "mode " << c.Mode << " with its own";
+        EXPECT_EQ(MeanColour(FormMain->View->BoardPicture, 1, 1), c.Expected) << "mode " << c.Mode << " with its own";
     }
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
 }
@@ -157,8 +157,8 @@ TEST_F(Appearance, OptionsDialogFitsItsContentsWithEveryTabInSight) {
 
 TEST_F(Appearance, StatusLineTextIsReadable) {
     StartProgram();
-    for (const QLabel* panel : {FormMain->PanelMoveCounter, FormMain->PanelMoveTimer, FormMain->PanelStatusCenter,
-                                FormMain->PanelBestMove, FormMain->PanelSkillLevel}) {
+    for (const QLabel* panel : {FormMain->View->PanelMoveCounter, FormMain->View->PanelMoveTimer, FormMain->View->PanelStatusCenter,
+                                FormMain->View->PanelBestMove, FormMain->View->PanelSkillLevel}) {
         EXPECT_GE(panel->font().pointSizeF(), MinStatusFontPoints) << panel->objectName().toStdString();
         EXPECT_LE(QFontMetrics(panel->font()).height(), panel->height()) << panel->objectName().toStdString();
     }

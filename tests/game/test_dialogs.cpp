@@ -311,7 +311,7 @@ TEST_F(OptionsDialog, ColourPanelsAndDefaultsMarkTheBoardForRedrawing) {
     EXPECT_TRUE(Form->ButtonCancel->isEnabled());
     Form->ButtonApply->click();
     // The board picture was reloaded and its grid drawn in the new colour.
-    const QImage& board = FormMain->BoardPicture;
+    const QImage& board = FormMain->View->BoardPicture;
     EXPECT_EQ(board.pixel(0, 0), ColorFromBGR(newGrid).rgb());
     EXPECT_EQ(board.pixel(SquarePitch, 10), ColorFromBGR(newGrid).rgb());
     EXPECT_EQ(GridlinesColorOption, newGrid);
@@ -345,9 +345,9 @@ TEST_F(OptionsDialog, ANewBackgroundIsLoadedAtTheApply) {
     EXPECT_FALSE(Form->BoardLookChanged);
     Form->ButtonOK->click();
     EXPECT_EQ(BackgroundFileName, "Blue Sky");
-    EXPECT_EQ(FormMain->BackgroundPicture.size(), QSize(60, 40));
-    EXPECT_LT(qRed(FormMain->BackgroundPicture.pixel(30, 20)), 40);
-    EXPECT_GT(qBlue(FormMain->BackgroundPicture.pixel(30, 20)), 200);
+    EXPECT_EQ(FormMain->View->BackgroundPicture.size(), QSize(60, 40));
+    EXPECT_LT(qRed(FormMain->View->BackgroundPicture.pixel(30, 20)), 40);
+    EXPECT_GT(qBlue(FormMain->View->BackgroundPicture.pixel(30, 20)), 200);
 }
 
 TEST_F(OptionsDialog, DefaultCountsAreAChangeOfTheBlitzArmy) {
@@ -387,11 +387,11 @@ TEST_F(OptionsDialog, OkLeavesEveryControlOfTheMainWindowDrawing) {
 
 TEST_F(OptionsDialog, ShowingPutsTheBannerUpAndClosingTakesItDown) {
     Open();
-    EXPECT_TRUE(FormMain->LabelLeftBarrierMessage->isVisibleTo(FormMain));
-    EXPECT_EQ(FormMain->LabelLeftBarrierMessage->text(), "Attack!");
+    EXPECT_TRUE(FormMain->View->LabelLeftBarrierMessage->isVisibleTo(FormMain));
+    EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->text(), "Attack!");
     Form->ButtonCancel->setEnabled(true);
     Form->ButtonCancel->click();
-    EXPECT_FALSE(FormMain->LabelLeftBarrierMessage->isVisibleTo(FormMain));
+    EXPECT_FALSE(FormMain->View->LabelLeftBarrierMessage->isVisibleTo(FormMain));
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -187,11 +187,8 @@ protected:
                 const TBoardSquare& from = GameBoard.at(x, 4);
                 const TBoardSquare& to = GameBoard.at(x, 5);
                 if (from.Occupant != sdOpponent || from.Rank > rkSpy || to.Occupant != sdEmpty) continue;
-                GameStatus.MoveFromX = static_cast<uint8_t>(x);
-                GameStatus.MoveFromY = 4;
-                GameStatus.MoveToX = static_cast<uint8_t>(x);
-                GameStatus.MoveToY = 5;
-                ExecuteUserMove();
+                const uint8_t column = static_cast<uint8_t>(x);
+                ExecuteUserMove({column, 4, column, 5, from.Rank});
                 moved = true;
             }
             ASSERT_TRUE(moved);

@@ -183,9 +183,9 @@ TEST_F(BoardLayout, SquareControlsOfEachMode) {
         if (std::string(c.mode) == "Enhanced") FormMain->ToolsModesEnhanced->trigger();
         if (std::string(c.mode) == "Blitz") FormMain->ToolsModesBlitz->trigger();
         EXPECT_EQ(BoardColumns, c.columns);
-        EXPECT_EQ(FormMain->ImageBoard->size(), QSize(BoardSize, BoardSize));
-        EXPECT_EQ(FormMain->BoardPicture.size(), QSize(BoardSize, BoardSize));
-        EXPECT_EQ(FormMain->PanelBoard->width(), BoardSize + 22);
+        EXPECT_EQ(FormMain->View->ImageBoard->size(), QSize(BoardSize, BoardSize));
+        EXPECT_EQ(FormMain->View->BoardPicture.size(), QSize(BoardSize, BoardSize));
+        EXPECT_EQ(FormMain->View->PanelBoard->width(), BoardSize + 22);
         // Row 1, the user's back row, is at the bottom; tags are column + 100 x row.
         const int n = c.columns;
         struct Corner {
@@ -196,27 +196,27 @@ TEST_F(BoardLayout, SquareControlsOfEachMode) {
                                   {1, n, 1 + 100 * n, 10, 10},
                                   {n, n, n + 100 * n, (n - 1) * c.pitch + 10, 10}};
         for (const Corner& k : corners) {
-            const TPanel* panel = FormMain->SquarePanels[k.row][k.column];
+            const TPanel* panel = FormMain->View->SquarePanels[k.row][k.column];
             EXPECT_EQ(panel->Tag, k.tag);
-            EXPECT_EQ(FormMain->SquareImages[k.row][k.column]->Tag, k.tag);
+            EXPECT_EQ(FormMain->View->SquareImages[k.row][k.column]->Tag, k.tag);
             EXPECT_EQ(panel->geometry(), QRect(k.left, k.top, c.pitch + 2, c.pitch + 2)) << k.tag;
             int column = 0, row = 0;
             TagToSquare(panel->Tag, column, row);
             EXPECT_EQ(column, k.column);
             EXPECT_EQ(row, k.row);
         }
-        EXPECT_FALSE(FormMain->SquarePanels[5][3]->isEnabled());
-        EXPECT_TRUE(FormMain->SquarePanels[5][5]->isEnabled());
-        EXPECT_EQ(FormMain->LabelLeftBarrierMessage->x(), 2 * c.pitch + 10);
-        EXPECT_EQ(FormMain->LabelLeftBarrierMessage->width(), 2 * c.pitch - 2);
-        EXPECT_EQ(FormMain->LabelRightBarrierMessage->x(), (n - 4) * c.pitch + 10);
+        EXPECT_FALSE(FormMain->View->SquarePanels[5][3]->isEnabled());
+        EXPECT_TRUE(FormMain->View->SquarePanels[5][5]->isEnabled());
+        EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->x(), 2 * c.pitch + 10);
+        EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->width(), 2 * c.pitch - 2);
+        EXPECT_EQ(FormMain->View->LabelRightBarrierMessage->x(), (n - 4) * c.pitch + 10);
         // Tray slots fill a column of BoardRows from the top.
-        EXPECT_EQ(FormMain->TrayPanels[n + 1][sdAI]->pos(), QPoint(c.pitch + 10, 10));
-        EXPECT_EQ(FormMain->TrayPanels[n][sdOpponent]->pos(), QPoint(10, (n - 1) * c.pitch + 10));
+        EXPECT_EQ(FormMain->View->TrayPanels[n + 1][sdAI]->pos(), QPoint(c.pitch + 10, 10));
+        EXPECT_EQ(FormMain->View->TrayPanels[n][sdOpponent]->pos(), QPoint(10, (n - 1) * c.pitch + 10));
         EXPECT_TRUE(FormMain->updatesEnabled());
         // The power squares of row 6 are framed in the grid colour in Enhanced only, with the board's
         // own picture of them inside.
-        const QImage board = ImageOf(FormMain->ImageBoard);
+        const QImage board = ImageOf(FormMain->View->ImageBoard);
         const int y = 5 * c.pitch + c.pitch / 2;
         EXPECT_EQ(board.pixel(3, y) == qRgb(0, 128, 0), n == 11);
         EXPECT_NE(board.pixel(c.pitch / 2, y), qRgb(0, 128, 0));
@@ -227,8 +227,8 @@ TEST_F(BoardLayout, SquareControlsOfEachMode) {
 
 TEST_F(BoardLayout, UpdateLocksNestOnTheWindowAndItsChildren) {
     StartProgram();
-    QWidget* board = FormMain->PanelBoard;
-    QWidget* square = FormMain->SquarePanels[1][1];
+    QWidget* board = FormMain->View->PanelBoard;
+    QWidget* square = FormMain->View->SquarePanels[1][1];
     auto allDrawing = [] {
         for (const QWidget* w : FormMain->findChildren<QWidget*>())
             if (!w->updatesEnabled()) return false;
@@ -282,21 +282,21 @@ TEST_F(BoardLayout, BoardPictureOfTheFilledBarriers) {
     StartProgram();
     // Column 3, row 5 is a barrier square; picture rows count from the top.
     const int x = 2 * SquarePitch + 15, y = 5 * SquarePitch + 15;
-    EXPECT_EQ(FormMain->BoardPicture.pixel(x, y), qRgb(255, 0, 0));
-    EXPECT_EQ(ImageOf(FormMain->ImageBoard).pixel(x, y), qRgb(255, 0, 0));
-    EXPECT_EQ(FormMain->BoardPicture.pixel(0, 0), qRgb(0, 128, 0));
+    EXPECT_EQ(FormMain->View->BoardPicture.pixel(x, y), qRgb(255, 0, 0));
+    EXPECT_EQ(ImageOf(FormMain->View->ImageBoard).pixel(x, y), qRgb(255, 0, 0));
+    EXPECT_EQ(FormMain->View->BoardPicture.pixel(0, 0), qRgb(0, 128, 0));
 }
 
 TEST_F(BoardLayout, MissingPictureFoldersFallBackToTheDefaults) {
     WriteFile("Tavik.ini", "[Graphics]\nGame Board Folder=Nope\\\nBackground File Name=Nope\n");
     StartProgram();
     // The mode switch at start reads the file back after drawing; the loaders fall back again here.
-    FormMain->BackgroundPicture = QImage();
+    FormMain->View->BackgroundPicture = QImage();
     LoadBoardImage();
     LoadBackgroundImage();
     EXPECT_EQ(GameBoardFolder, "Forest\\");
     EXPECT_EQ(BackgroundFileName, "Green Felt");
-    EXPECT_FALSE(FormMain->BackgroundPicture.isNull());
+    EXPECT_FALSE(FormMain->View->BackgroundPicture.isNull());
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
 }
 
@@ -305,7 +305,7 @@ TEST_F(BoardLayout, AnUnreadableBoardIsReportedAndReplaced) {
     StartProgram();
     ASSERT_FALSE(Messages.isEmpty());
     EXPECT_TRUE(Messages[0].contains("Board_Classic.bmp"));
-    EXPECT_EQ(FormMain->BoardPicture.size(), QSize(BoardSize, BoardSize));
+    EXPECT_EQ(FormMain->View->BoardPicture.size(), QSize(BoardSize, BoardSize));
     EXPECT_EQ(GameStatus.State, gsIdle);
 }
 

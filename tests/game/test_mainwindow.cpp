@@ -80,7 +80,7 @@ TEST_F(MainWindow, AZoomedWindowLaysItsContentOutCentredAndKeepsItsStoredSize) {
     EXPECT_EQ(FormWidthOption, 750);
     EXPECT_EQ(FormHeightOption, 500);
     // The status line and the board stand in the middle of the area.
-    const QRect status = FormMain->PanelStatusLine->geometry(), board = FormMain->PanelBoard->geometry();
+    const QRect status = FormMain->View->PanelStatusLine->geometry(), board = FormMain->View->PanelBoard->geometry();
     EXPECT_NEAR(status.center().x(), LayoutArea.center().x(), LayoutGap);
     EXPECT_NEAR((board.top() + status.bottom()) / 2.0, LayoutArea.center().y(), 2);
     FormMain->setWindowState(Qt::WindowNoState);
@@ -135,14 +135,14 @@ TEST_F(MainWindow, LaterActivationsLeaveTheGameScreenAndAReplayKeepsTheMenuOff) 
         SCOPED_TRACE(int(state));
         GameStatus.State = state;
         FormMain->DisableAllMenus();
-        FormMain->PanelAutoplayGameControls->show();
+        FormMain->View->PanelAutoplayGameControls->show();
         ShowBanner("Paused", "Paused");
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(FormMain, &activate);
         FormMain->FormActivate();
         FormMain->UpdateMenus();
-        EXPECT_TRUE(FormMain->PanelAutoplayGameControls->isVisibleTo(FormMain));
-        EXPECT_TRUE(FormMain->LabelLeftBarrierMessage->isVisibleTo(FormMain));
+        EXPECT_TRUE(FormMain->View->PanelAutoplayGameControls->isVisibleTo(FormMain));
+        EXPECT_TRUE(FormMain->View->LabelLeftBarrierMessage->isVisibleTo(FormMain));
         for (const QAction* item : {FormMain->FileNew, FormMain->FileOpen, FormMain->ToolsOptions,
                                     FormMain->ToolsAutoplayGameLog, FormMain->HelpAboutTavik})
             EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
@@ -152,7 +152,7 @@ TEST_F(MainWindow, LaterActivationsLeaveTheGameScreenAndAReplayKeepsTheMenuOff) 
     ShowBanner("Your", "Move");
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(FormMain, &activate);
-    EXPECT_TRUE(FormMain->LabelRightBarrierMessage->isVisibleTo(FormMain));
+    EXPECT_TRUE(FormMain->View->LabelRightBarrierMessage->isVisibleTo(FormMain));
     FormMain->UpdateMenus();
     EXPECT_TRUE(FormMain->FileNew->isEnabled());
     EXPECT_TRUE(FormMain->GameResign->isEnabled());

@@ -579,11 +579,11 @@ TEST_F(MoveHistory, GameHelpTellsWhatAPieceCanDo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
         ShowPieceMoves(c.X, c.Y);
-        EXPECT_EQ(FormMain->PanelStatusCenter->text(), c.Text);
+        EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), c.Text);
         EXPECT_EQ(GameHelpShown, 1);
         int shown = 0;
         for (int y = 1; y <= 10; ++y)
-            for (int x = 1; x <= 10; ++x) shown += !FormMain->SquareHighlights[y][x]->isHidden();
+            for (int x = 1; x <= 10; ++x) shown += !FormMain->View->SquareHighlights[y][x]->isHidden();
         EXPECT_EQ(shown, c.Markers);  // an attack's square carries no marker
         HidePieceMoves();
         EXPECT_EQ(GameHelpShown, 0);
@@ -655,7 +655,7 @@ TEST_F(Autoplay, TheComputersFirstPlyIsShownBeforeTheFirstStep) {
     AutoplayPumpMessages = [] {};
     PrepareAutoplay();
     EXPECT_EQ(CurrentMoveNumber, 2);
-    EXPECT_EQ(FormMain->PanelMoveTimer->text(), " 5 moves");
+    EXPECT_EQ(FormMain->View->PanelMoveTimer->text(), " 5 moves");
     const TMoveRecord& first = GameMoveHistory[1];
     EXPECT_EQ(GameBoard.at(first.FromX, first.FromY).Occupant, sdEmpty);
     RunLoop();
@@ -685,7 +685,7 @@ TEST_F(Autoplay, PauseSaveAndStopActBetweenSteps) {
     // Paused: no step is made; the save leaves the replay paused; Stop ends it where it stands.
     EXPECT_EQ(Passes[1].Move, 3);
     EXPECT_EQ(Passes[1].State, gsAutoplayPaused);
-    EXPECT_EQ(FormMain->LabelLeftBarrierMessage->text(), "Paused");
+    EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->text(), "Paused");
     EXPECT_EQ(Passes[3].State, gsAutoplayPaused);
     EXPECT_TRUE(ModalForms.contains("FormSaveGame"));
     EXPECT_EQ(Passes[4].Move, 3);
@@ -718,7 +718,7 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
     EXPECT_EQ(GameStatus.State, gsIdle);
     EXPECT_EQ(TavikPieceRanksOption, ranks);
     EXPECT_EQ(AutoplaySpeed, 2);
-    EXPECT_TRUE(FormMain->PanelAutoplayGameControls->isHidden());
+    EXPECT_TRUE(FormMain->View->PanelAutoplayGameControls->isHidden());
     EXPECT_EQ(FormMain->MainTools->title(), "&Tools");
     EXPECT_TRUE(FormMain->FileNew->isEnabled());
 

@@ -79,24 +79,24 @@ TEST_F(PieceRep, DrawSquareShowsACopyOfTheRightImage) {
     GameBoard.at(3, 2) = Piece(sdOpponent, 12, 0, ksNone, 0);
     DrawSquare(2, 9, false, true);
     DrawSquare(3, 2, false, false);
-    const TImage* ai = FormMain->SquareImages[9][2];
+    const TImage* ai = FormMain->View->SquareImages[9][2];
     EXPECT_EQ(ai->property("PieceCode").toInt(), 7);
     EXPECT_EQ(ai->property("PieceSide").toInt(), sdAI);
-    EXPECT_TRUE(FormMain->SquarePanels[9][2]->isVisibleTo(FormMain));
-    EXPECT_TRUE(FormMain->SquareDots[9][2]->isVisibleTo(FormMain));
+    EXPECT_TRUE(FormMain->View->SquarePanels[9][2]->isVisibleTo(FormMain));
+    EXPECT_TRUE(FormMain->View->SquareDots[9][2]->isVisibleTo(FormMain));
     const QImage& holder = *PieceGraphic(7, sdAI);
     const QImage shown = ImageOf(ai);
     const int h = shown.height();
     EXPECT_EQ(shown.pixel(shown.width() / 2, h / 2), holder.pixel(holder.width() / 2, holder.height() / 2));
     EXPECT_EQ(shown.pixel(7, h - 7), qRgb(0, 0, 255));
     EXPECT_NE(holder.pixel(7, holder.height() - 7), qRgb(0, 0, 255));  // the holder stays clean
-    EXPECT_EQ(FormMain->SquareImages[2][3]->property("PieceCode").toInt(), 12);
-    EXPECT_EQ(ImageOf(FormMain->SquareImages[2][3]), PieceGraphic(12, sdOpponent)->convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(FormMain->View->SquareImages[2][3]->property("PieceCode").toInt(), 12);
+    EXPECT_EQ(ImageOf(FormMain->View->SquareImages[2][3]), PieceGraphic(12, sdOpponent)->convertToFormat(QImage::Format_RGB32));
 
     // The square empties: its panel goes and the board shows through.
     GameBoard.at(2, 9).Occupant = sdEmpty;
     DrawSquare(2, 9, false, false);
-    EXPECT_FALSE(FormMain->SquarePanels[9][2]->isVisibleTo(FormMain));
+    EXPECT_FALSE(FormMain->View->SquarePanels[9][2]->isVisibleTo(FormMain));
     // Outside the grid nothing happens.
     DrawSquare(0, 12, false, false);
 }
@@ -105,9 +105,9 @@ TEST_F(PieceRep, RevealComputerFlagDrawsItsRank) {
     StartProgram();
     GameBoard.at(4, 9) = Piece(sdAI, rkFlag, 13, ksNone, 0);
     DrawAllSquares();
-    EXPECT_EQ(FormMain->SquareImages[9][4]->property("PieceCode").toInt(), rkUnknownUnmoved);
+    EXPECT_EQ(FormMain->View->SquareImages[9][4]->property("PieceCode").toInt(), rkUnknownUnmoved);
     RevealComputerFlag();
-    EXPECT_EQ(FormMain->SquareImages[9][4]->property("PieceCode").toInt(), rkFlag);
+    EXPECT_EQ(FormMain->View->SquareImages[9][4]->property("PieceCode").toInt(), rkFlag);
 }
 
 TEST_F(PieceRep, TraysTakeFromTheTopAndReturnFromTheBottom) {
@@ -116,11 +116,11 @@ TEST_F(PieceRep, TraysTakeFromTheTopAndReturnFromTheBottom) {
     TrayTakePiece(9, sdOpponent);
     EXPECT_TRUE(PieceList[39].UserPlaced && PieceList[38].UserPlaced && !PieceList[37].UserPlaced);
     EXPECT_FALSE(PieceList[39].AIPlaced);
-    EXPECT_TRUE(FormMain->TrayImages[39][sdOpponent]->property("Greyed").toBool());
+    EXPECT_TRUE(FormMain->View->TrayImages[39][sdOpponent]->property("Greyed").toBool());
     TrayReturnPiece(9, sdOpponent);
     EXPECT_FALSE(PieceList[38].UserPlaced);
     EXPECT_TRUE(PieceList[39].UserPlaced);
-    EXPECT_FALSE(FormMain->TrayImages[38][sdOpponent]->property("Greyed").toBool());
+    EXPECT_FALSE(FormMain->View->TrayImages[38][sdOpponent]->property("Greyed").toBool());
     // No matching slot: nothing changes.
     TrayTakePiece(rkSpy, sdAI);
     TrayTakePiece(rkSpy, sdAI);
@@ -128,10 +128,10 @@ TEST_F(PieceRep, TraysTakeFromTheTopAndReturnFromTheBottom) {
     EXPECT_TRUE(PieceList[40].AIPlaced);
     EXPECT_FALSE(PieceList[8].AIPlaced);
     DrawAllTrays();
-    const QImage greyed = ImageOf(FormMain->TrayImages[40][sdAI]);
+    const QImage greyed = ImageOf(FormMain->View->TrayImages[40][sdAI]);
     const QRgb p = greyed.pixel(greyed.width() / 2, 5);
     EXPECT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p));
-    EXPECT_FALSE(FormMain->TrayImages[39][sdAI]->property("Greyed").toBool());
+    EXPECT_FALSE(FormMain->View->TrayImages[39][sdAI]->property("Greyed").toBool());
 }
 
 TEST_F(PieceRep, GreyAndMarksWorkOnCopies) {
@@ -183,14 +183,14 @@ TEST_F(PieceRep, DebugDigitShowsOnTheSquareForAQuarterSecond) {
     GameBoard.at(3, 4) = Piece(sdOpponent, 5, 0, ksNone, 0);
     DrawSquare(3, 4, false, false);
     WriteDebugDigit(3, 4, 7);
-    EXPECT_EQ(FormMain->SquarePanels[4][3]->text(), "7");
-    EXPECT_TRUE(FormMain->SquarePanels[4][3]->isVisibleTo(FormMain));
-    EXPECT_FALSE(FormMain->SquareImages[4][3]->isVisibleTo(FormMain));
+    EXPECT_EQ(FormMain->View->SquarePanels[4][3]->text(), "7");
+    EXPECT_TRUE(FormMain->View->SquarePanels[4][3]->isVisibleTo(FormMain));
+    EXPECT_FALSE(FormMain->View->SquareImages[4][3]->isVisibleTo(FormMain));
     EXPECT_EQ(Pauses, std::vector<int>{250});
     WriteDebugDigit(0, 12, 1);  // off the board: ignored
     EXPECT_EQ(Pauses.size(), 1u);
     DrawSquare(3, 4, false, false);
-    EXPECT_EQ(FormMain->SquarePanels[4][3]->text(), "");
+    EXPECT_EQ(FormMain->View->SquarePanels[4][3]->text(), "");
 }
 
 }  // namespace

@@ -43,11 +43,11 @@ protected:
         // Every pause records what the banner and the status line show at that moment.
         PauseFunction = [this](int ms) {
             Pauses.push_back(ms);
-            const QLabel* left = FormMain ? FormMain->LabelLeftBarrierMessage : nullptr;
+            const QLabel* left = FormMain ? FormMain->View->LabelLeftBarrierMessage : nullptr;
             if (left && !left->isHidden())
-                Banners << left->text() + " " + FormMain->LabelRightBarrierMessage->text();
-            if (FormMain && !FormMain->PanelStatusCenter->text().isEmpty())
-                Statuses << FormMain->PanelStatusCenter->text();
+                Banners << left->text() + " " + FormMain->View->LabelRightBarrierMessage->text();
+            if (FormMain && !FormMain->View->PanelStatusCenter->text().isEmpty())
+                Statuses << FormMain->View->PanelStatusCenter->text();
         };
         SoundPlayFunction = [](const std::string&) {};
         // File > New: the New Game window is answered with random setups for both sides.
@@ -70,12 +70,12 @@ protected:
     }
 
     static QPoint SquareCentre(int column, int row) {
-        const QWidget* panel = FormMain->SquarePanels[row][column];
-        return FormMain->PanelBoard->mapToGlobal(panel->geometry().center());
+        const QWidget* panel = FormMain->View->SquarePanels[row][column];
+        return FormMain->View->PanelBoard->mapToGlobal(panel->geometry().center());
     }
     static QWidget* WidgetAt(int column, int row) {
-        if (!FormMain->SquarePanels[row][column]->isHidden()) return FormMain->SquareImages[row][column];
-        return FormMain->ImageBoard;
+        if (!FormMain->View->SquarePanels[row][column]->isHidden()) return FormMain->View->SquareImages[row][column];
+        return FormMain->View->ImageBoard;
     }
     static void SendMouse(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButton button,
                           Qt::MouseButtons buttons) {
@@ -188,18 +188,18 @@ TEST_F(PlayGame, RefusedMovesGoBackWithTheirMessages) {
     EXPECT_EQ(Pauses, std::vector<int>{3000});
     EXPECT_EQ(std::memcmp(&before, &GameBoard, sizeof before), 0);
     EXPECT_EQ(CurrentMoveNumber, 10);
-    EXPECT_FALSE(FormMain->SquarePanels[3][2]->isHidden());
-    EXPECT_EQ(FormMain->LabelLeftBarrierMessage->text(), "Your");
+    EXPECT_FALSE(FormMain->View->SquarePanels[3][2]->isHidden());
+    EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->text(), "Your");
 
     // A move the piece cannot make goes back; the status line says so, without a box or a pause.
     Pauses.clear();
     Statuses.clear();
     Drag(2, 3, 2, 5);
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
-    EXPECT_EQ(FormMain->PanelStatusCenter->text(), RefusedMoveMessage);
+    EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), RefusedMoveMessage);
     EXPECT_TRUE(Pauses.empty());
     EXPECT_EQ(GameBoard.at(2, 3).Occupant, sdOpponent);
-    EXPECT_FALSE(FormMain->SquarePanels[3][2]->isHidden());
+    EXPECT_FALSE(FormMain->View->SquarePanels[3][2]->isHidden());
     EXPECT_EQ(GameStatus.Dragging, 0);
 
     // A computer square holding no valid piece is reported and left as it is; the library is not told.
@@ -304,7 +304,7 @@ TEST_F(PlayGame, DrawOfferFollowsTheComputersLastAnswer) {
     FormMain->GameOfferDraw->trigger();
     EXPECT_TRUE(Messages.contains("Tavik declines your offer to draw the game."));
     EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
-    EXPECT_EQ(FormMain->LabelLeftBarrierMessage->text(), "Your");
+    EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->text(), "Your");
     AIWillAcceptDraw = 1;
     FormMain->GameOfferDraw->trigger();
     EXPECT_TRUE(Messages.contains("Tavik accepts your offer to draw the game."));
@@ -377,7 +377,7 @@ TEST_F(PlayGame, AClickDuringTheAlertToneArrivesAfterIt) {
 QStringList SeenDuringSearch;
 void SeeBestMove(uint8_t show, uint8_t best, uint8_t examined) {
     ShowBestMove(show, best, examined);
-    SeenDuringSearch << FormMain->PanelBestMove->text();
+    SeenDuringSearch << FormMain->View->PanelBestMove->text();
 }
 void SeeMoveTimer(uint8_t show) {
     ShowMoveTimer(show);
@@ -395,8 +395,8 @@ TEST_F(PlayGame, TheSearchIsShownInThePanels) {
                             [](const QString& t) { return t.startsWith(" Best: "); }))
         << SeenDuringSearch.join("|").toStdString();
     // After the move the user's turn shows a clean status line.
-    EXPECT_EQ(FormMain->PanelBestMove->text(), "");
-    EXPECT_EQ(FormMain->LabelLeftBarrierMessage->text(), "Your");
+    EXPECT_EQ(FormMain->View->PanelBestMove->text(), "");
+    EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->text(), "Your");
 }
 
 TEST_F(PlayGame, DebugSaveKeepsThePositionBeforeTheMove) {
@@ -414,7 +414,7 @@ TEST_F(PlayGame, ARefusedDropKeepsTheComputersMarkUntilAMoveIsMade) {
     LastMoveX = 5;
     LastMoveY = 4;
     DrawSquare(5, 4, false, true);
-    auto marked = [] { return !FormMain->SquareDots[4][5]->isHidden(); };
+    auto marked = [] { return !FormMain->View->SquareDots[4][5]->isHidden(); };
     ASSERT_TRUE(marked());
     struct Case {
         const char* What;
@@ -437,7 +437,7 @@ TEST_F(PlayGame, ARefusedDropKeepsTheComputersMarkUntilAMoveIsMade) {
         SendMouse(WidgetAt(c.ToX, c.ToY), QEvent::MouseMove, SquareCentre(c.ToX, c.ToY), Qt::NoButton, Qt::LeftButton);
         SendMouse(WidgetAt(c.ToX, c.ToY), QEvent::MouseButtonRelease, SquareCentre(c.ToX, c.ToY), Qt::LeftButton,
                   Qt::NoButton);
-        EXPECT_EQ(FormMain->PanelStatusCenter->text(), c.Status);
+        EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), c.Status);
         EXPECT_EQ(CurrentMoveNumber, 3);
         EXPECT_EQ(LastMoveMarked, 1);
         EXPECT_TRUE(marked());
@@ -446,7 +446,7 @@ TEST_F(PlayGame, ARefusedDropKeepsTheComputersMarkUntilAMoveIsMade) {
     // The refusal's answer stays when the mouse leaves the square; Game Help's text would go.
     Drag(5, 2, 7, 2);
     FormMain->BoardSharedMouseLeave(7, 2);
-    EXPECT_EQ(FormMain->PanelStatusCenter->text(), RefusedMoveMessage);
+    EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), RefusedMoveMessage);
     // A move made takes the mark away.
     Drag(5, 2, 6, 2);
     EXPECT_GT(CurrentMoveNumber, 3);
@@ -483,7 +483,7 @@ TEST_F(PlayGame, DroppedOnALakeThePieceGoesBack) {
     BeginFixtureGame({{3, 4, 2, 5}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
     Drag(3, 4, 3, 5);
     EXPECT_EQ(GameBoard.at(3, 4).Occupant, sdOpponent);
-    EXPECT_FALSE(FormMain->SquarePanels[4][3]->isHidden());
+    EXPECT_FALSE(FormMain->View->SquarePanels[4][3]->isHidden());
     EXPECT_EQ(CurrentMoveNumber, 1);
 }
 
@@ -492,27 +492,27 @@ TEST_F(PlayGame, GameHelpShowsWhereAPieceCanGo) {
     GameHelpOption = Enabled;
     SendMouse(WidgetAt(5, 2), QEvent::MouseMove, SquareCentre(5, 2), Qt::NoButton, Qt::NoButton);
     // Up the column to the Five (an attack), and along row 2 both ways.
-    EXPECT_EQ(FormMain->PanelStatusCenter->text(),
+    EXPECT_EQ(FormMain->View->PanelStatusCenter->text(),
               "This Scout has 16 moves, including one attack. Click and drag to move the piece.");
     EXPECT_EQ(GameHelpShown, 1);
-    EXPECT_FALSE(FormMain->SquareHighlights[3][5]->isHidden());
-    EXPECT_TRUE(FormMain->SquareHighlights[9][5]->isHidden());
+    EXPECT_FALSE(FormMain->View->SquareHighlights[3][5]->isHidden());
+    EXPECT_TRUE(FormMain->View->SquareHighlights[9][5]->isHidden());
     SendMouse(WidgetAt(8, 3), QEvent::MouseMove, SquareCentre(8, 3), Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(GameHelpShown, 0);
-    EXPECT_TRUE(FormMain->SquareHighlights[3][5]->isHidden());
+    EXPECT_TRUE(FormMain->View->SquareHighlights[3][5]->isHidden());
 }
 
 TEST_F(PlayGame, SwitchingGameHelpOffTakesTheMarkersAway) {
     BeginFixtureGame({{5, 2, 2, 9}, {5, 1, 2, 4}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
     GameHelpOption = Enabled;
     SendMouse(WidgetAt(5, 2), QEvent::MouseMove, SquareCentre(5, 2), Qt::NoButton, Qt::NoButton);
-    ASSERT_FALSE(FormMain->SquareHighlights[3][5]->isHidden());
+    ASSERT_FALSE(FormMain->View->SquareHighlights[3][5]->isHidden());
     // The menu item (or its key) while the mouse stays on the Scout.
     FormMain->HelpGameHelp->trigger();
     EXPECT_EQ(GameHelpOption, Disabled);
     EXPECT_EQ(GameHelpShown, 0);
-    EXPECT_TRUE(FormMain->SquareHighlights[3][5]->isHidden());
-    EXPECT_TRUE(FormMain->PanelStatusCenter->text().isEmpty());
+    EXPECT_TRUE(FormMain->View->SquareHighlights[3][5]->isHidden());
+    EXPECT_TRUE(FormMain->View->PanelStatusCenter->text().isEmpty());
 }
 
 TEST_F(PlayGame, CancelInFileNewKeepsTheGamesSetupChoices) {
@@ -637,7 +637,7 @@ TEST_F(PlayGameSetupFile, AGoodFileStartsTheGame) {
     EXPECT_EQ(GameBoard.at(9, 4).Rank, rkSpy);
     EXPECT_EQ(GameBoard.at(1, 4).Rank, 9);
     EXPECT_EQ(GameBoard.at(1, 4).PieceId, 31);
-    EXPECT_EQ(FormMain->LabelLeftBarrierMessage->text(), "Your");
+    EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->text(), "Your");
 }
 
 }  // namespace

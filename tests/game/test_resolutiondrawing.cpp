@@ -40,19 +40,19 @@ TEST_F(PlayGameResolution, ComputerMoveFlashesSlidesAndMarksItsSquare) {
     FlashDelayOption = 250;
     Pauses.clear();
     uint8_t result = 99;
-    ImplementPlainMove(1, 7, 1, 6, 0, sdAI, false, true, result);
+    ImplementPlainMove(1, 7, 1, 6, 0, sdAI, result);
     EXPECT_EQ(result, mrNoAttack);
     EXPECT_EQ(Pauses, (std::vector<int>{250, 250, 250}));
     EXPECT_EQ(LastMoveMarked, 1);
     EXPECT_EQ(LastMoveX, 1);
     EXPECT_EQ(LastMoveY, 6);
-    EXPECT_FALSE(FormMain->SquareDots[6][1]->isHidden());
-    EXPECT_TRUE(FormMain->PanelAnimatedPiece->isHidden());
+    EXPECT_FALSE(FormMain->View->SquareDots[6][1]->isHidden());
+    EXPECT_TRUE(FormMain->View->PanelAnimatedPiece->isHidden());
     EXPECT_EQ(GameBoard.at(1, 6).Occupant, sdAI);
     // A hand-edited huge delay cannot freeze the program.
     FlashDelayOption = 100000000;
     Pauses.clear();
-    ImplementPlainMove(1, 6, 1, 5, 0, sdAI, false, true, result);
+    ImplementPlainMove(1, 6, 1, 5, 0, sdAI, result);
     EXPECT_EQ(Pauses[0], MaxFlashDelayMs);
 }
 

@@ -110,14 +110,14 @@ protected:
     }
 
     static QPoint SquareCentre(int column, int row) {
-        return FormMain->PanelBoard->mapToGlobal(FormMain->SquarePanels[row][column]->geometry().center());
+        return FormMain->View->PanelBoard->mapToGlobal(FormMain->View->SquarePanels[row][column]->geometry().center());
     }
     static QPoint SlotCentre(int slot) {
-        return FormMain->PanelOpponentPieceTray->mapToGlobal(FormMain->TrayPanels[slot][sdOpponent]->geometry().center());
+        return FormMain->View->PanelOpponentPieceTray->mapToGlobal(FormMain->View->TrayPanels[slot][sdOpponent]->geometry().center());
     }
     static QWidget* SquareWidget(int column, int row) {
-        if (!FormMain->SquarePanels[row][column]->isHidden()) return FormMain->SquareImages[row][column];
-        return FormMain->ImageBoard;
+        if (!FormMain->View->SquarePanels[row][column]->isHidden()) return FormMain->View->SquareImages[row][column];
+        return FormMain->View->ImageBoard;
     }
     static void Send(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButton button,
                      Qt::MouseButtons buttons) {
@@ -127,7 +127,7 @@ protected:
     }
     // The pressed control keeps the mouse until the release, as a real drag does.
     static void DragFromTray(int slot, int column, int row) {
-        QWidget* source = FormMain->TrayImages[slot][sdOpponent];
+        QWidget* source = FormMain->View->TrayImages[slot][sdOpponent];
         Send(source, QEvent::MouseButtonPress, SlotCentre(slot), Qt::LeftButton, Qt::LeftButton);
         Send(source, QEvent::MouseMove, SlotCentre(slot + 1 <= PiecesPerSide ? slot + 1 : slot), Qt::NoButton,
              Qt::LeftButton);
@@ -188,7 +188,7 @@ TEST_F(SetupCreation, RandomOwnSetupSkipsCreationAndDealsTheModesArmy) {
         mode->trigger();
         Messages.clear();
         FormMain->FileNew->trigger();
-        EXPECT_FALSE(FormMain->PanelSetupCoverAISide->isVisible());
+        EXPECT_FALSE(FormMain->View->PanelSetupCoverAISide->isVisible());
         EXPECT_NE(GameStatus.State, gsCreatingSetup);
         // A computer that moved first may have taken one piece already, rarely even a front-row Flag.
         if (GameStatus.State == gsIdle && Messages.contains("Do you want to save the game to a log to replay later?"))
@@ -217,8 +217,8 @@ TEST_F(SetupCreation, BeginShowsTheControlsForEachMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Mode);
         Begin(c.Mode);
-        EXPECT_TRUE(FormMain->PanelSetupCoverAISide->isVisible());
-        EXPECT_TRUE(FormMain->PanelSetupCoverAITray->isVisible());
+        EXPECT_TRUE(FormMain->View->PanelSetupCoverAISide->isVisible());
+        EXPECT_TRUE(FormMain->View->PanelSetupCoverAITray->isVisible());
         EXPECT_EQ(GameHelpOption, Disabled);
         EXPECT_FALSE(FormMain->FileNew->isEnabled());
         // The window activated again (after a picker) keeps the menu off.
@@ -241,7 +241,7 @@ TEST_F(SetupCreation, BeginShowsTheControlsForEachMode) {
         }
         Button("ButtonCreateSetupQuit")->click();
         EXPECT_EQ(GameStatus.State, gsIdle);
-        EXPECT_FALSE(FormMain->PanelSetupCoverAISide->isVisible());
+        EXPECT_FALSE(FormMain->View->PanelSetupCoverAISide->isVisible());
         EXPECT_EQ(GameHelpOption, Enabled);
     }
 }
@@ -259,13 +259,13 @@ TEST_F(SetupCreation, DragAndDropPlacesMovesAndReturnsPieces) {
     EXPECT_EQ(SetupEdited, 1);
     EXPECT_TRUE(Button("ButtonCreateSetupClear")->isEnabled());
     EXPECT_FALSE(Button("ButtonCreateSetupDone")->isEnabled());
-    EXPECT_TRUE(FormMain->TrayImages[1][sdOpponent]->property("Greyed").toBool());
+    EXPECT_TRUE(FormMain->View->TrayImages[1][sdOpponent]->property("Greyed").toBool());
     // With Setup Help on, pointing at a placed piece describes its rank.
     SetupHelpOption = Enabled;
     Send(SquareWidget(3, 4), QEvent::MouseMove, SquareCentre(3, 4), Qt::NoButton, Qt::NoButton);
-    EXPECT_EQ(FormMain->PanelStatusCenter->text(), RankDescriptions[3 * (rkFlag - 1) + gmClassic]);
+    EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), RankDescriptions[3 * (rkFlag - 1) + gmClassic]);
     Send(SquareWidget(3, 4), QEvent::MouseMove, SquareCentre(6, 3), Qt::NoButton, Qt::NoButton);
-    EXPECT_EQ(FormMain->PanelStatusCenter->text(), "");
+    EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), "");
 
     // Refused drops: outside rows 1..4 (a plain square and a lake) and onto a placed piece.
     struct Refused {
@@ -277,7 +277,7 @@ TEST_F(SetupCreation, DragAndDropPlacesMovesAndReturnsPieces) {
         SCOPED_TRACE(r.Name);
         DragFromTray(2, r.Column, r.Row);
         EXPECT_EQ(PieceList[2].UserPlaced, 0);
-        EXPECT_FALSE(FormMain->TrayImages[2][sdOpponent]->property("Greyed").toBool());
+        EXPECT_FALSE(FormMain->View->TrayImages[2][sdOpponent]->property("Greyed").toBool());
         EXPECT_EQ(PlacedPieceCount, 1);
         EXPECT_EQ(GameStatus.Dragging, 0);
         EXPECT_EQ(GameStatus.DragFromTray, 0);
@@ -346,7 +346,7 @@ TEST_F(SetupCreation, DoneWithAHandMadeSetupWritesTempAndStartsTheGame) {
     EXPECT_EQ(UserSetupFile, Folder + "Temp.set");
     EXPECT_EQ(ReadFile("work/Temp.set"), "someone else's");
     ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved) << Messages.join("|").toStdString();
-    EXPECT_FALSE(FormMain->PanelSetupCoverAISide->isVisible());
+    EXPECT_FALSE(FormMain->View->PanelSetupCoverAISide->isVisible());
     // The library took both setups: the computer's rows are full, the user's are the ones made by hand
     // (a computer that moved first may have moved one piece).
     int moved = 0, computer = 0;
@@ -378,7 +378,7 @@ TEST_F(SetupCreation, AHandMadeSetupLeavesTheTrayGreyedForThePiecesOnTheBoard) {
         for (int slot = 1; slot <= PiecesPerSide; ++slot) {
             placed += PieceList[slot].UserPlaced;
             // A greyed slot is drawn in grey tones only.
-            const QImage image = ImageOf(FormMain->TrayImages[slot][sdOpponent]);
+            const QImage image = ImageOf(FormMain->View->TrayImages[slot][sdOpponent]);
             const QRgb middle = image.pixel(image.width() / 2, image.height() / 2);
             const bool grey = qRed(middle) == qGreen(middle) && qGreen(middle) == qBlue(middle);
             EXPECT_EQ(grey, PieceList[slot].UserPlaced != 0) << "slot " << slot;
@@ -720,7 +720,7 @@ TEST_F(SetupCreation, BlitzFileBringsItsOwnArmy) {
     EXPECT_EQ(BlitzCounts[4], 0);
     EXPECT_EQ(PiecesPerSide, 9);
     ExpectModeArmy();
-    EXPECT_TRUE(FormMain->PanelSetupCoverAISide->isVisible());
+    EXPECT_TRUE(FormMain->View->PanelSetupCoverAISide->isVisible());
     EXPECT_TRUE(Button("ButtonCreateSetupDone")->isEnabled());
     Button("ButtonCreateSetupDone")->click();
     EXPECT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved)

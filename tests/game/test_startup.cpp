@@ -60,7 +60,7 @@ TEST_F(GameStartup, ExistingFilesAreNeverOverwritten) {
     EXPECT_TRUE(Messages[0].contains("Your_One.bmp"));
     EXPECT_FALSE(PieceGraphic(1, sdOpponent)->isNull());
     EXPECT_EQ(GameStatus.State, gsIdle);
-    EXPECT_TRUE(FormMain->TrayPanels[40][sdOpponent]->isVisibleTo(FormMain));
+    EXPECT_TRUE(FormMain->View->TrayPanels[40][sdOpponent]->isVisibleTo(FormMain));
 }
 
 // A file that is byte for byte an earlier default gives way to the installed one; a file the player made
@@ -129,9 +129,9 @@ TEST_F(GameStartup, ResetLeavesAnEmptyBoardOfTheStoredMode) {
         int shown = 0;
         for (int slot = 1; slot <= 44; ++slot)
             for (int side = 1; side <= 2; ++side)
-                if (FormMain->TrayPanels[slot][side]->isVisibleTo(FormMain)) {
+                if (FormMain->View->TrayPanels[slot][side]->isVisibleTo(FormMain)) {
                     ++shown;
-                    EXPECT_FALSE(FormMain->TrayImages[slot][side]->property("Greyed").toBool());
+                    EXPECT_FALSE(FormMain->View->TrayImages[slot][side]->property("Greyed").toBool());
                 }
         EXPECT_EQ(shown, 2 * pieces);
         EXPECT_EQ(RemainingPieces.of(rkBomb, sdAI), BombsPerSide);
@@ -162,7 +162,7 @@ TEST_F(GameStartup, ReadMeIsShownOnceOnTheFirstLaunch) {
     EXPECT_EQ(ModalForms, QStringList{"FormReadMe"});
     EXPECT_NE(ReadFile("Tavik.ini").find("First Launch=Disabled"), std::string::npos);
     const QString name = QString::fromStdString(LoginName());
-    EXPECT_EQ(FormMain->PanelStatusCenter->text(),
+    EXPECT_EQ(FormMain->View->PanelStatusCenter->text(),
               name.isEmpty() ? QString("Welcome to Tavik!") : "Welcome to Tavik, " + name + "!");
     StopProgram();
     StartProgram();

@@ -32,45 +32,45 @@ TEST_F(StatusPanels, MoveTimerShowsMinutesAndSeconds) {
     for (const Case& c : cases) {
         StartMoveAgo(c.Seconds);
         ShowMoveTimer(1);
-        EXPECT_EQ(FormMain->PanelMoveTimer->text(), c.Text) << c.Seconds;
+        EXPECT_EQ(FormMain->View->PanelMoveTimer->text(), c.Text) << c.Seconds;
     }
     ShowMoveTimer(0);
-    EXPECT_EQ(FormMain->PanelMoveTimer->text(), "");
+    EXPECT_EQ(FormMain->View->PanelMoveTimer->text(), "");
     // With the display off neither the program nor the library touches the panel.
     TimerStatusOption = Disabled;
-    FormMain->PanelMoveTimer->setText("kept");
+    FormMain->View->PanelMoveTimer->setText("kept");
     StartMoveAgo(65);
     ShowMoveTimer(1);
     ShowMoveTimer(0);
-    EXPECT_EQ(FormMain->PanelMoveTimer->text(), "kept");
+    EXPECT_EQ(FormMain->View->PanelMoveTimer->text(), "kept");
 }
 
 TEST_F(StatusPanels, CounterBestMoveAndSkillTexts) {
     StartProgram();
     ShowBestMove(1, 3, 17);
-    EXPECT_EQ(FormMain->PanelBestMove->text(), " Best: 3 of 17");
+    EXPECT_EQ(FormMain->View->PanelBestMove->text(), " Best: 3 of 17");
     ShowBestMove(0, 3, 17);
-    EXPECT_EQ(FormMain->PanelBestMove->text(), "");
+    EXPECT_EQ(FormMain->View->PanelBestMove->text(), "");
     CurrentMoveNumber = 12;
     ShowMoveCounter(1);
-    EXPECT_EQ(FormMain->PanelMoveCounter->text(), " Move: 12");
+    EXPECT_EQ(FormMain->View->PanelMoveCounter->text(), " Move: 12");
     LevelOption = 3;
     ShowSkillLevel(1);
-    EXPECT_EQ(FormMain->PanelSkillLevel->text(), " Expert");
+    EXPECT_EQ(FormMain->View->PanelSkillLevel->text(), " Expert");
     // A level no word names shows nothing rather than reading past the names.
     LevelOption = 0;
     ShowSkillLevel(1);
-    EXPECT_EQ(FormMain->PanelSkillLevel->text(), "");
+    EXPECT_EQ(FormMain->View->PanelSkillLevel->text(), "");
     BestMoveOption = Disabled;
     ShowBestMove(1, 1, 2);
-    EXPECT_EQ(FormMain->PanelBestMove->text(), "");
+    EXPECT_EQ(FormMain->View->PanelBestMove->text(), "");
 
     ShowBanner("Your", "Move");
     ClearInfo();
-    for (QLabel* panel : {FormMain->PanelMoveCounter, FormMain->PanelBestMove, FormMain->PanelMoveTimer,
-                          FormMain->PanelSkillLevel, FormMain->PanelStatusCenter})
+    for (QLabel* panel : {FormMain->View->PanelMoveCounter, FormMain->View->PanelBestMove, FormMain->View->PanelMoveTimer,
+                          FormMain->View->PanelSkillLevel, FormMain->View->PanelStatusCenter})
         EXPECT_EQ(panel->text(), "") << panel->objectName().toStdString();
-    EXPECT_TRUE(FormMain->LabelLeftBarrierMessage->isHidden());
+    EXPECT_TRUE(FormMain->View->LabelLeftBarrierMessage->isHidden());
 }
 
 TEST_F(StatusPanels, EveryFieldFitsItsLongestTextAtEverySize) {
@@ -95,26 +95,26 @@ TEST_F(StatusPanels, EveryFieldFitsItsLongestTextAtEverySize) {
         ShowStatus("You can't move the same piece back and forth this many times.");
         for (const auto& [best, examined] : {std::pair{1, 1}, std::pair{12, 35}, std::pair{255, 255}}) {
             ShowBestMove(1, uint8_t(best), uint8_t(examined));
-            for (const QLabel* panel : {FormMain->PanelMoveCounter, FormMain->PanelMoveTimer, FormMain->PanelBestMove,
-                                        FormMain->PanelSkillLevel, FormMain->PanelStatusCenter})
+            for (const QLabel* panel : {FormMain->View->PanelMoveCounter, FormMain->View->PanelMoveTimer, FormMain->View->PanelBestMove,
+                                        FormMain->View->PanelSkillLevel, FormMain->View->PanelStatusCenter})
                 EXPECT_TRUE(fits(panel)) << panel->objectName().toStdString() << " \"" << panel->text().toStdString()
                                          << "\" at " << panel->font().pointSizeF() << " pt";
         }
         // A short text keeps the status line's own font.
         ShowBestMove(1, 1, 1);
-        if (size.width() >= 900) EXPECT_EQ(FormMain->PanelBestMove->font(), StatusLineFont(StatusLineHeight - 4));
+        if (size.width() >= 900) EXPECT_EQ(FormMain->View->PanelBestMove->font(), StatusLineFont(StatusLineHeight - 4));
     }
     // Laid out again, the fields fit their texts at the new size.
     FormWidthOption = 750;
     FormHeightOption = 500;
     RedrawBoard(true, false);
-    EXPECT_TRUE(fits(FormMain->PanelMoveTimer));
-    EXPECT_TRUE(fits(FormMain->PanelStatusCenter));
+    EXPECT_TRUE(fits(FormMain->View->PanelMoveTimer));
+    EXPECT_TRUE(fits(FormMain->View->PanelStatusCenter));
 }
 
 TEST_F(StatusPanels, ProgressBarFollowsTheSearch) {
     StartProgram();
-    QProgressBar* bar = FormMain->ProgressBarMoveProgress;
+    QProgressBar* bar = FormMain->View->ProgressBarMoveProgress;
     ShowMoveProgress(1, 1, 20, 7);
     EXPECT_FALSE(bar->isHidden());
     EXPECT_EQ(bar->minimum(), 1);
@@ -126,26 +126,26 @@ TEST_F(StatusPanels, ProgressBarFollowsTheSearch) {
     ShowStatus("thinking");
     ShowMoveProgress(0, 0, 0, 0);
     EXPECT_TRUE(bar->isHidden());
-    EXPECT_EQ(FormMain->PanelStatusCenter->text(), "");
+    EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), "");
     // Switched off, not even the end of the search clears the status line.
     ProgressBarOption = Disabled;
     ShowStatus("kept");
     ShowMoveProgress(1, 1, 20, 7);
     EXPECT_TRUE(bar->isHidden());
     ShowMoveProgress(0, 0, 0, 0);
-    EXPECT_EQ(FormMain->PanelStatusCenter->text(), "kept");
+    EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), "kept");
 }
 
 TEST_F(StatusPanels, BannerUsesTheBarrierFontColour) {
     StartProgram();
     ShowBanner("Attack!", "Attack!");
-    for (QLabel* label : {FormMain->LabelLeftBarrierMessage, FormMain->LabelRightBarrierMessage}) {
+    for (QLabel* label : {FormMain->View->LabelLeftBarrierMessage, FormMain->View->LabelRightBarrierMessage}) {
         EXPECT_FALSE(label->isHidden());
         EXPECT_EQ(label->text(), "Attack!");
         EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(64, 0, 64));
     }
     HideBanner();
-    EXPECT_TRUE(FormMain->LabelRightBarrierMessage->isHidden());
+    EXPECT_TRUE(FormMain->View->LabelRightBarrierMessage->isHidden());
 }
 
 TEST_F(StatusPanels, GameResultBannerAndText) {
@@ -169,9 +169,9 @@ TEST_F(StatusPanels, GameResultBannerAndText) {
     QString left, right, status;
     PauseFunction = [&](int ms) {
         Pauses.push_back(ms);
-        left = FormMain->LabelLeftBarrierMessage->isHidden() ? "" : FormMain->LabelLeftBarrierMessage->text();
-        right = FormMain->LabelRightBarrierMessage->isHidden() ? "" : FormMain->LabelRightBarrierMessage->text();
-        status = FormMain->PanelStatusCenter->text();
+        left = FormMain->View->LabelLeftBarrierMessage->isHidden() ? "" : FormMain->View->LabelLeftBarrierMessage->text();
+        right = FormMain->View->LabelRightBarrierMessage->isHidden() ? "" : FormMain->View->LabelRightBarrierMessage->text();
+        status = FormMain->View->PanelStatusCenter->text();
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.Winner) << "," << int(c.Reason));
@@ -185,8 +185,8 @@ TEST_F(StatusPanels, GameResultBannerAndText) {
         EXPECT_EQ(left, c.Left);
         EXPECT_EQ(right, c.Right);
         EXPECT_EQ(status, c.Status);
-        EXPECT_TRUE(FormMain->LabelLeftBarrierMessage->isHidden());
-        EXPECT_EQ(FormMain->PanelStatusCenter->text(), "");
+        EXPECT_TRUE(FormMain->View->LabelLeftBarrierMessage->isHidden());
+        EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), "");
     }
 }
 

@@ -75,9 +75,9 @@ TEST_F(BoardEventsTest, TheWindowIsLeftShowingTheFinalBoard) {
         uint8_t result = 99;
         const bool attack = GameBoard.at(c.X2, c.Y2).Occupant != sdEmpty;
         if (attack)
-            ResolveAttack(c.X1, c.Y1, c.X2, c.Y2, c.Mover, 3 - c.Mover, 0, false, true, false, result);
+            ResolveAttack(c.X1, c.Y1, c.X2, c.Y2, c.Mover, 3 - c.Mover, 0, result);
         else
-            ImplementPlainMove(c.X1, c.Y1, c.X2, c.Y2, 0, c.Mover, false, false, result);
+            ImplementPlainMove(c.X1, c.Y1, c.X2, c.Y2, 0, c.Mover, result);
         for (int y = 1; y <= BoardRows; ++y)
             for (int x = 1; x <= BoardColumns; ++x) {
                 const auto shown = Recorder.Shown.find({x, y});

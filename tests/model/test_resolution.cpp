@@ -28,7 +28,7 @@ protected:
     static void SpareMobiles() { PutAll({{10, 1, 2, 5}, {10, 10, 1, 5}}); }
     static uint8_t Attack(int x1, int y1, int x2, int y2, int moverSide) {
         uint8_t result = 99;
-        ResolveAttack(x1, y1, x2, y2, moverSide, 3 - moverSide, 0, false, true, false, result);
+        ResolveAttack(x1, y1, x2, y2, moverSide, 3 - moverSide, 0, result);
         return result;
     }
 };

@@ -44,8 +44,8 @@ void TFormMain::GameResignClick() { CmdGameResign(); }
 
 void TFormMain::SetSquareCursor(int column, int row, Qt::CursorShape shape) {
     if (column < 1 || column > 11 || row < 1 || row > 11) return;
-    SquarePanels[row][column]->setCursor(shape);
-    SquareImages[row][column]->setCursor(shape);
+    View->SquarePanels[row][column]->setCursor(shape);
+    View->SquareImages[row][column]->setCursor(shape);
 }
 
 void TFormMain::BoardSharedStartDrag(int column, int row) {
@@ -121,7 +121,7 @@ void TFormMain::ImageBoardDragOver(int x, int y) {
 }
 
 void TFormMain::ImageBoardMouseMove(int x, int y) {
-    ImageBoard->setCursor(Qt::ArrowCursor);
+    View->ImageBoard->setCursor(Qt::ArrowCursor);
     if (SquarePitch <= 0 || !GameHelpShown) return;
     if ((x + 2) % SquarePitch != 0 && (y + 2) % SquarePitch != 0) {
         HidePieceMoves();
@@ -132,7 +132,8 @@ void TFormMain::ImageBoardMouseMove(int x, int y) {
 bool TFormMain::SquareAt(QPoint point, int& column, int& row) const {
     for (int r = 1; r <= BoardRows && r <= 11; ++r)
         for (int c = 1; c <= BoardColumns && c <= 11; ++c)
-            if (SquarePanels[r][c] && SquarePanels[r][c]->geometry().contains(point) && IsBoardSquare(c, r)) {
+            if (const TPanel* panel = View->SquarePanels[r][c];
+                panel && panel->geometry().contains(point) && IsBoardSquare(c, r)) {
                 column = c;
                 row = r;
                 return true;
@@ -141,12 +142,14 @@ bool TFormMain::SquareAt(QPoint point, int& column, int& row) const {
 }
 
 void TFormMain::InstallBoardMouseRouting() {
-    QList<QWidget*> watched = {PanelBoard, ImageBoard, PanelAnimatedPiece, ImageAnimatedPiece,
-                               LabelLeftBarrierMessage, LabelRightBarrierMessage};
+    QList<QWidget*> watched = {View->PanelBoard, View->ImageBoard,
+                               View->PanelAnimatedPiece, View->ImageAnimatedPiece,
+                               View->LabelLeftBarrierMessage, View->LabelRightBarrierMessage};
     for (int r = 1; r <= 11; ++r)
         for (int c = 1; c <= 11; ++c)
-            for (QWidget* w : {static_cast<QWidget*>(SquarePanels[r][c]), static_cast<QWidget*>(SquareImages[r][c]),
-                               static_cast<QWidget*>(SquareHighlights[r][c])})
+            for (QWidget* w : {static_cast<QWidget*>(View->SquarePanels[r][c]),
+                               static_cast<QWidget*>(View->SquareImages[r][c]),
+                               static_cast<QWidget*>(View->SquareHighlights[r][c])})
                 if (w) watched.append(w);
     for (QWidget* w : watched) {
         w->setMouseTracking(true);
@@ -157,7 +160,7 @@ void TFormMain::InstallBoardMouseRouting() {
 bool TFormMain::RouteBoardMouse(QMouseEvent* event) {
     // The board takes no input while the computer searches; those clicks are dropped.
     if (SearchRunning) return true;
-    const QPoint point = PanelBoard->mapFromGlobal(event->globalPosition().toPoint());
+    const QPoint point = View->PanelBoard->mapFromGlobal(event->globalPosition().toPoint());
     int column = 0, row = 0;
     const bool onSquare = SquareAt(point, column, row);
     switch (event->type()) {
@@ -187,7 +190,7 @@ bool TFormMain::RouteBoardMouse(QMouseEvent* event) {
             if (onSquare)
                 BoardSharedDragOver(column, row);
             else
-                ImageBoardDragOver(point.x() - ImageBoard->x(), point.y() - ImageBoard->y());
+                ImageBoardDragOver(point.x() - View->ImageBoard->x(), point.y() - View->ImageBoard->y());
             return true;
         }
         if (onSquare && (column != HoverColumn || row != HoverRow)) {
@@ -198,7 +201,7 @@ bool TFormMain::RouteBoardMouse(QMouseEvent* event) {
         } else if (!onSquare) {
             if (HoverColumn != 0) BoardSharedMouseLeave(HoverColumn, HoverRow);
             HoverColumn = HoverRow = 0;
-            ImageBoardMouseMove(point.x() - ImageBoard->x(), point.y() - ImageBoard->y());
+            ImageBoardMouseMove(point.x() - View->ImageBoard->x(), point.y() - View->ImageBoard->y());
         }
         return true;
     case QEvent::MouseButtonRelease:
@@ -274,7 +277,7 @@ QSize TFormMain::FormCanResize(int newWidth, int newHeight) {
     return QSize(newWidth, newHeight);
 }
 
-bool TFormMain::IsZoomed() const { return (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0; }
+bool TFormMain::IsZoomed() const { return View->WindowZoomed(); }
 
 namespace {
 

@@ -13,6 +13,7 @@
 
 #include "Main.h"
 #include "animations.h"
+#include "boardevents.h"
 #include "gamefile.h"
 #include "geometry.h"
 #include "global.h"
@@ -85,7 +86,7 @@ bool PrepareAutoplay() {
     // Step 2 and 3.
     AnimateUserPlacement();
     AnimateComputerPlacement();
-    if (FormMain) SetStatusPanelText(FormMain->PanelMoveTimer, " " + QString::number(LastMoveNumber) + " moves");
+    if (FormMain) SetStatusPanelText(FormMain->View->PanelMoveTimer, " " + QString::number(LastMoveNumber) + " moves");
     // Step 4. Each step then starts with a user ply.
     if (ComputerStarts == 1 && LastMoveNumber >= 1) {
         ReplayRecord(1, true);
@@ -152,7 +153,7 @@ void AutoplayLoop() {
 
 void HideAutoplayControls() {
     if (!FormMain) return;
-    FormMain->PanelAutoplayGameControls->hide();
+    FormMain->View->PanelAutoplayGameControls->hide();
     FormMain->UpdateMenus();
 }
 
@@ -165,12 +166,12 @@ void AutoplayGameLog() {
     if (FormMain) {
         FormMain->SetAutoplaySpeedIndicator();
         EnableAutoplaySave(true);
-        FormMain->PanelAutoplayGameControls->show();
-        FormMain->PanelAutoplayGameControls->raise();
+        FormMain->View->PanelAutoplayGameControls->show();
+        FormMain->View->PanelAutoplayGameControls->raise();
         FormMain->repaint();
         // The replay handles messages only between its steps: the board must first get back what the
         // log picker covered, or the picker stays on the screen while the pieces are placed.
-        LetWindowsCatchUp(100);
+        BoardEvents->LetWindowsCatchUp(100);
     }
     // Step 3. Both sides are shown with every rank.
     const int tavikRanks = TavikPieceRanksOption, tavikMoved = TavikMovedPiecesOption;

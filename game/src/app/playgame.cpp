@@ -347,24 +347,28 @@ void PlayDragOver(int column, int row) {
 void PlayEndDrag() {
     if (GameStatus.Dragging != 1) return;
     GameStatus.Dragging = 0;
-    if (CheckUserMove() == 1) {
+    const TUserMove move = DraggedMove();
+    if (CheckUserMove(move) == 1) {
         if (GameHelpShown) HidePieceMoves();
         ShowStatus(QString());
         // The computer's last move stays marked until the user's move is made.
         ClearLastMoveMarker();
-        ExecuteUserMove();
+        ExecuteUserMove(move);
     } else {
         DrawSquareKeepingMark(GameStatus.DragCursorX, GameStatus.DragCursorY);
         DrawSquareKeepingMark(GameStatus.DragOriginX, GameStatus.DragOriginY);
     }
 }
 
-uint8_t CheckUserMove() {
+TUserMove DraggedMove() {
+    return {GameStatus.MoveFromX, GameStatus.MoveFromY, GameStatus.DragCursorX, GameStatus.DragCursorY,
+            GameStatus.DragRank};
+}
+
+uint8_t CheckUserMove(const TUserMove& move) {
     // Step 1 and 2. The move and its special-move tests.
-    GameStatus.MoveToX = GameStatus.DragCursorX;
-    GameStatus.MoveToY = GameStatus.DragCursorY;
-    const int x1 = GameStatus.MoveFromX, y1 = GameStatus.MoveFromY;
-    const int x2 = GameStatus.MoveToX, y2 = GameStatus.MoveToY;
+    const int x1 = move.FromX, y1 = move.FromY;
+    const int x2 = move.ToX, y2 = move.ToY;
     const TModeGeometry& geometry = ProgramGeometry();
     const TMoveOptions options = ProgramMoveOptions();
     const bool diagonal = IsDiagonalMove(GameBoard, geometry, options, x1, y1, x2, y2);
@@ -373,7 +377,7 @@ uint8_t CheckUserMove() {
     const bool run = IsMultiSquareMove(GameBoard, geometry, options, x1, y1, x2, y2);
     // Step 3. A move the piece cannot make goes back, and the status line says so; a piece put back on
     // its own square was no move at all.
-    if (!IsMoveAllowed(GameStatus.DragRank, x1, y1, x2, y2, diagonal, jump, barrier, run)) {
+    if (!IsMoveAllowed(move.Rank, x1, y1, x2, y2, diagonal, jump, barrier, run)) {
         if (x1 != x2 || y1 != y2) {
             // Game Help's markers go, so that leaving the square does not wipe the answer at once.
             if (GameHelpShown) HidePieceMoves();
@@ -402,9 +406,9 @@ uint8_t CheckUserMove() {
     return 0;
 }
 
-void ExecuteUserMove() {
-    const uint8_t x1 = GameStatus.MoveFromX, y1 = GameStatus.MoveFromY;
-    const uint8_t x2 = GameStatus.MoveToX, y2 = GameStatus.MoveToY;
+void ExecuteUserMove(const TUserMove& move) {
+    const uint8_t x1 = move.FromX, y1 = move.FromY;
+    const uint8_t x2 = move.ToX, y2 = move.ToY;
     // Step 1. The position before the move, for debugging.
     if (DebugSaveOption == Enabled) {
         const std::u16string path = ToUtf16(DataFolder + "Games/" + ModeFolder + "DEBUG" + ".gam");
@@ -472,7 +476,7 @@ void EndGame() {
     if (GameStatus.EndReason != erOpponentTookFlag &&
         MessageDlg("Do you want to see where Tavik's Flag is?", MsgKind::Confirmation, mbYes | mbNo) == mbYes) {
         RevealComputerFlag();
-        if (FormMain) FormMain->PanelBoard->repaint();
+        if (FormMain) FormMain->View->PanelBoard->repaint();
         SleepMs(1000);
     }
     OfferSaveGameLog();

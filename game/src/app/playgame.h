@@ -32,13 +32,24 @@ void LoadUserSetupFile(uint8_t& error);
 void BeginPlay(uint8_t newGame, uint8_t computerMovesFirst, uint8_t banner);
 // BeginUserTurn prepares and shows the user's turn.
 void BeginUserTurn();
+// TUserMove: a move of the user's, from a square to a square, and the rank of the piece it moves.
+struct TUserMove {
+    uint8_t FromX, FromY;
+    uint8_t ToX, ToY;
+    uint8_t Rank;
+};
 // The drag of a user piece: start on a square, follow it over squares, end it (move or return).
 void PlayStartDrag(int column, int row);
 void PlayDragOver(int column, int row);
 void PlayEndDrag();
-// CheckUserMove answers 1 when the dragged move may be made; refusals by a rule show their message.
-uint8_t CheckUserMove();
-void ExecuteUserMove();
+// DraggedMove is the move the drag under way makes: from the square the piece was lifted off to the one
+// it is over now.
+TUserMove DraggedMove();
+// CheckUserMove answers 1 when the move may be made; refusals by a rule show their message.
+uint8_t CheckUserMove(const TUserMove& move);
+// ExecuteUserMove reports the move to the library, carries it out, and goes on to the computer's move
+// or the game's end.
+void ExecuteUserMove(const TUserMove& move);
 void ExecuteComputerMove();
 // EndGame closes a finished game: result shown, the flag question, the log offer, the library told.
 void EndGame();

@@ -59,16 +59,16 @@ void ShowCovers(bool shown) {
     if (!FormMain) return;
     if (shown) {
         // The radio captions carry counts now: the controls take their size again, centred on the cover.
-        QWidget* controls = FormMain->PanelSetupControls;
+        QWidget* controls = FormMain->View->PanelSetupControls;
         for (QWidget* child : controls->findChildren<QWidget*>()) child->updateGeometry();
         for (QLayout* layout : controls->findChildren<QLayout*>()) layout->invalidate();
         controls->adjustSize();
-        const QSize cover = FormMain->PanelSetupCoverAISide->size();
+        const QSize cover = FormMain->View->PanelSetupCoverAISide->size();
         controls->move(std::max(0, (cover.width() - controls->width()) / 2),
                        std::max(0, (cover.height() - controls->height()) / 2));
     }
-    for (QWidget* cover : {static_cast<QWidget*>(FormMain->PanelSetupCoverAISide),
-                           static_cast<QWidget*>(FormMain->PanelSetupCoverAITray)}) {
+    for (QWidget* cover : {static_cast<QWidget*>(FormMain->View->PanelSetupCoverAISide),
+                           static_cast<QWidget*>(FormMain->View->PanelSetupCoverAITray)}) {
         cover->setVisible(shown);
         if (shown) cover->raise();
     }
@@ -179,7 +179,7 @@ protected:
             if (!ButtonDown) return true;
             const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
             int column = 0, row = 0, slot = 0;
-            if (FormMain->SquareAt(FormMain->PanelBoard->mapFromGlobal(global), column, row)) {
+            if (FormMain->SquareAt(FormMain->View->PanelBoard->mapFromGlobal(global), column, row)) {
                 if (row >= 1 && row <= 4) SetupDragOverBoard(column, row);
             } else if (SlotAt(global, slot) && GameStatus.DragOverTray == 1) {
                 SetupDragOverTray(slot);
@@ -192,7 +192,8 @@ protected:
             ButtonDown = false;
             int column = 0, row = 0;
             const QPoint global = mouse->globalPosition().toPoint();
-            if (FormMain->SquareAt(FormMain->PanelBoard->mapFromGlobal(global), column, row) && row >= 1 && row <= 4)
+            if (FormMain->SquareAt(FormMain->View->PanelBoard->mapFromGlobal(global), column, row) && row >= 1 &&
+                row <= 4)
                 SetupDropOnBoard();
             if (GameStatus.DragFromTray == 1) SetupEndDragFromTray();
             return true;
@@ -219,9 +220,9 @@ protected:
 
 private:
     static bool SlotAt(QPoint global, int& slot) {
-        const QPoint point = FormMain->PanelOpponentPieceTray->mapFromGlobal(global);
+        const QPoint point = FormMain->View->PanelOpponentPieceTray->mapFromGlobal(global);
         for (int s = 1; ValidSlot(s); ++s)
-            if (FormMain->TrayPanels[s][sdOpponent]->geometry().contains(point)) {
+            if (FormMain->View->TrayPanels[s][sdOpponent]->geometry().contains(point)) {
                 slot = s;
                 return true;
             }
@@ -670,8 +671,8 @@ void InstallSetupControls() {
         });
     auto* router = new TSetupTrayRouter(FormMain);
     for (int slot = 1; slot <= 44; ++slot)
-        for (QWidget* w : {static_cast<QWidget*>(FormMain->TrayPanels[slot][sdOpponent]),
-                           static_cast<QWidget*>(FormMain->TrayImages[slot][sdOpponent])})
+        for (QWidget* w : {static_cast<QWidget*>(FormMain->View->TrayPanels[slot][sdOpponent]),
+                           static_cast<QWidget*>(FormMain->View->TrayImages[slot][sdOpponent])})
             if (w) {
                 w->setProperty("TraySlot", slot);
                 w->installEventFilter(router);

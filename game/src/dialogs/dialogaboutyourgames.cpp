@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "dialogbuttons.h"
-#include "Main.h"
 #include "global.h"
+#include "messagebox.h"
 #include "textutils.h"
 #include "usersdb.h"
 

@@ -1,7 +1,7 @@
 // dialogloadaisetup.cpp -- the picker of the designed setups.
 #include "dialogloadaisetup.h"
 
-#include "Main.h"
+#include "messagebox.h"
 #include "setups.h"
 
 namespace game {

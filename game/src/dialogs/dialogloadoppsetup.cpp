@@ -5,8 +5,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "Main.h"
 #include "global.h"
+#include "messagebox.h"
 #include "setups.h"
 #include "updates.h"
 

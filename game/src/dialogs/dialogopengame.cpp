@@ -10,8 +10,8 @@
 
 #include <filesystem>
 
-#include "Main.h"
 #include "global.h"
+#include "messagebox.h"
 #include "updates.h"
 
 namespace game {

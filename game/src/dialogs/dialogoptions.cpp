@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFormLayout>
+#include <QMainWindow>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -15,12 +16,13 @@
 #include <map>
 #include <vector>
 
-#include "Main.h"
 #include "boardmgt.h"
+#include "boardview.h"
 #include "dialogbuttons.h"
 #include "global.h"
 #include "info.h"
 #include "ini.h"
+#include "messagebox.h"
 #include "piecerep.h"
 #include "textutils.h"
 #include "updates.h"
@@ -611,8 +613,8 @@ bool TFormOptions::MakeChanges() {
     WriteBlitzOptions();
     SendOptionsToAI();
     // Step 5. Rebuild what the changes touch.
-    if (FormMain) {
-        UpdatesLock lock(FormMain);
+    if (BoardView) {
+        UpdatesLock lock(BoardView->Window);
         const bool boardPicture = BackgroundChanged || BoardLookChanged || BoardColorsChanged;
         if (BackgroundChanged) LoadBackgroundImage();
         if (BoardLookChanged || BoardColorsChanged) LoadBoardImage();
@@ -628,7 +630,7 @@ bool TFormOptions::MakeChanges() {
         ShowBanner("Attack!", "Attack!");
     }
     // Step 6.
-    if (FormMain) FormMain->update();
+    if (BoardView) BoardView->Window->update();
     QCoreApplication::processEvents();
     ButtonApply->setEnabled(false);
     ButtonCancel->setEnabled(false);

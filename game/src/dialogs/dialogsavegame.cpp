@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "Main.h"
 #include "global.h"
+#include "messagebox.h"
 #include "textutils.h"
 
 namespace game {

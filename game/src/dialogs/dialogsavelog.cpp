@@ -1,8 +1,9 @@
 // dialogsavelog.cpp -- the window TFormSaveLog.
 #include "dialogsavelog.h"
 
-#include "Main.h"
+#include "forms.h"
 #include "global.h"
+#include "messagebox.h"
 #include "textutils.h"
 
 namespace game {

@@ -9,8 +9,8 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-#include "Main.h"
 #include "global.h"
+#include "messagebox.h"
 #include "setups.h"
 #include "textutils.h"
 

@@ -15,8 +15,9 @@ void TBoardEvents::SlideEnded() {}
 void TBoardEvents::Banner(const char*, const char*) {}
 void TBoardEvents::BannerHidden() {}
 void TBoardEvents::Message(const char*) {}
-void TBoardEvents::Sound(TSound) {}
+void TBoardEvents::MoveAlert(int, int, bool) {}
 void TBoardEvents::Pause(int ms) { SleepMs(ms); }
+void TBoardEvents::LetWindowsCatchUp(int) {}
 
 namespace {
 TBoardEvents NoWindow;

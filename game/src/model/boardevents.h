@@ -6,9 +6,6 @@
 
 namespace game {
 
-// TSound: the sounds the rules ask for.
-enum class TSound { MoveAlert };
-
 class TBoardEvents {
 public:
     virtual ~TBoardEvents() = default;
@@ -33,10 +30,16 @@ public:
     // Message: a step the rules refused, or a file the model could not write, explained to the user in
     // an error box.
     virtual void Message(const char* text);
-    // Sound: plays a sound of the game.
-    virtual void Sound(TSound sound);
+    // MoveAlert: the computer's move from (x, y) is about to be shown, an attack or a move onto an empty
+    // square. The window alerts the user as the Move Alerts option says: the piece blinks out and back
+    // before a move onto an empty square, or the alert sound plays.
+    virtual void MoveAlert(int x, int y, bool attack);
     // Pause holds the game for ms milliseconds (SleepMs), window or not.
     virtual void Pause(int ms);
+    // LetWindowsCatchUp: the window handles its messages for ms milliseconds, so that what a closed
+    // window uncovered is painted again before a long stretch without the message loop begins. With no
+    // window there is nothing to catch up.
+    virtual void LetWindowsCatchUp(int ms);
 };
 
 // BoardEvents receives the model's reports; it is never null. SetBoardEvents installs a receiver,

@@ -1,9 +1,6 @@
 // global.cpp -- the program's state, the game reset, the calibrated sleep and the program's end.
 #include "global.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -45,9 +42,6 @@ TBarrierCrossing BarrierCrossings[121];
 std::bitset<12> LaneColumns;
 int32_t DirectionTables[3][4][2];
 
-int BoardSize, SquarePitch, SquarePanelSize, SquareImageSize, LayoutGap, BannerFontSize, StatusFontSize;
-TRect BarrierRects[2];
-
 uint8_t MovablePieces[121];
 uint8_t LastMoveMarked = 0, LastMoveX = 0, LastMoveY = 0, GameHelpShown = 0, AutoplaySpeed = 2, TimerTicked = 0;
 int32_t MinimumSleepMs = 1;
@@ -58,16 +52,6 @@ const int32_t StepDelayMs[6] = {0, 750, 500, 250, 100, 10};
 const int32_t AnimationPauseMs[6] = {0, 375, 250, 125, 50, 0};
 
 TDebugSettings DebugSettings = {0, 1, 1};
-
-void LetWindowsCatchUp(int ms) {
-    if (!QCoreApplication::instance()) return;
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    } while (clock.elapsed() < ms);
-}
 
 std::function<void(int)> PauseFunction = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
 

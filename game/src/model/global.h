@@ -1,6 +1,6 @@
 // global.h -- the game program's whole state for the one game on screen: the position buffers it trades
-// with the library, the game's names and files, the mode geometry, the layout metrics and the turn
-// bookkeeping. Each block names the module that writes it.
+// with the library, the game's names and files, the mode geometry and the turn bookkeeping. Each block
+// names the module that writes it.
 #pragma once
 
 #include <bitset>
@@ -61,12 +61,6 @@ struct TBarrierCrossing {
     uint8_t ToY;
 };
 
-// TRect: a pixel rectangle. The hit test of a point (PointInBarrierArea) takes Right and Bottom as
-// exclusive; the painting of the barrier areas includes them.
-struct TRect {
-    int Left, Top, Right, Bottom;
-};
-
 // Block global: position buffers, exchanged raw with the library.
 extern TBoard GameBoard;
 extern TBoard StartingBoard;
@@ -117,16 +111,6 @@ extern TBarrierCrossing BarrierCrossings[121];  // same indexing
 extern std::bitset<12> LaneColumns;           // [column 1..11]
 extern int32_t DirectionTables[3][4][2];      // [jump, diagonal, orthogonal][direction][dx, dy]
 
-// Block boardmgt: layout metrics, recomputed by CalcLayoutMetrics; pixels.
-extern int BoardSize;
-extern int SquarePitch;
-extern int SquarePanelSize;
-extern int SquareImageSize;
-extern int LayoutGap;
-extern int BannerFontSize;
-extern int StatusFontSize;
-extern TRect BarrierRects[2];                 // A (left block) and B (right block), board-image pixels
-
 // Block global: turn and display bookkeeping.
 extern uint8_t MovablePieces[121];            // (row - 1) * 11 + (column - 1)
 extern uint8_t LastMoveMarked;
@@ -165,9 +149,6 @@ inline bool IsBarrierSquare(int column, int row) {
 // PauseFunction blocks the thread for the given milliseconds; SleepMs goes through it so tests can
 // make the waits instant.
 extern std::function<void(int)> PauseFunction;
-// LetWindowsCatchUp handles the window system's messages for ms milliseconds, so that what a closed
-// window uncovered is painted again before a long stretch without the message loop begins.
-void LetWindowsCatchUp(int ms);
 
 // ResetGame empties the game on screen: the board, histories, counts, trays and names, state 0.
 void ResetGame();

@@ -49,7 +49,25 @@ void TakeGamePosition() {
 
 bool LiveState() { return GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved; }
 
+// The replay under way, if any (TReplay).
+bool Replaying = false;
+bool ReplayAttackBanner = false;
+
+// ComputerMoveInPlay tells whether a move of moverSide is the computer's move in play: it comes with the
+// move alert and leaves the last-move mark.
+bool ComputerMoveInPlay(int moverSide) { return moverSide == sdAI && !Replaying; }
+
 }  // namespace
+
+TReplay::TReplay(bool attackBanner) : WasReplaying(Replaying), HadAttackBanner(ReplayAttackBanner) {
+    Replaying = true;
+    ReplayAttackBanner = attackBanner;
+}
+
+TReplay::~TReplay() {
+    Replaying = WasReplaying;
+    ReplayAttackBanner = HadAttackBanner;
+}
 
 int FlashDelayMs() { return std::clamp(FlashDelayOption, 0, MaxFlashDelayMs); }
 
@@ -90,25 +108,15 @@ void MovePieceOnBoard(int x1, int y1, int x2, int y2, uint8_t kind) {
     EmptyBoardSquare(x1, y1);
 }
 
-void ImplementPlainMove(int x1, int y1, int x2, int y2, uint8_t kind, int moverSide, bool animate, bool alert,
-                        uint8_t& result) {
+void ImplementPlainMove(int x1, int y1, int x2, int y2, uint8_t kind, int moverSide, uint8_t& result) {
     result = mrNoAttack;
     if (moverSide == sdAI) {
         // Step 1. The computer's move: alert, slide, then the square marked as its last move.
-        if (alert && MoveAlertsOption == 0) {
-            BoardEvents->SquareHidden(x1, y1);
-            BoardEvents->BoardShownNow();
-            BoardEvents->Pause(FlashDelayMs());
-            BoardEvents->SquareChanged(x1, y1, false, false);
-            BoardEvents->BoardShownNow();
-            BoardEvents->Pause(FlashDelayMs());
-        } else if (alert && MoveAlertsOption == 1) {
-            BoardEvents->Sound(TSound::MoveAlert);
-        }
+        if (ComputerMoveInPlay(moverSide)) BoardEvents->MoveAlert(x1, y1, false);
         BoardEvents->PieceSlides(x1, y1, x2, y2, false);
         MovePieceOnBoard(x1, y1, x2, y2, kind);
         BoardEvents->SquareChanged(x1, y1, false, false);
-        BoardEvents->SquareChanged(x2, y2, false, LiveState() && !animate);
+        BoardEvents->SquareChanged(x2, y2, false, LiveState() && !Replaying);
         BoardEvents->SlideEnded();
         if (LiveState()) {
             LastMoveMarked = 1;
@@ -116,19 +124,20 @@ void ImplementPlainMove(int x1, int y1, int x2, int y2, uint8_t kind, int moverS
             LastMoveY = static_cast<uint8_t>(y2);
         }
     } else {
-        // Step 2. The user's move slides only in replays.
-        if (animate) BoardEvents->PieceSlides(x1, y1, x2, y2, false);
+        // Step 2. The user's move slides only in replays: in play he has dragged the piece there.
+        if (Replaying) BoardEvents->PieceSlides(x1, y1, x2, y2, false);
         MovePieceOnBoard(x1, y1, x2, y2, kind);
         BoardEvents->SquareChanged(x1, y1, false, false);
         BoardEvents->SquareChanged(x2, y2, false, false);
-        if (animate) BoardEvents->SlideEnded();
+        if (Replaying) BoardEvents->SlideEnded();
     }
 }
 
-void ShowAttack(int x1, int y1, int x2, int y2, int moverSide, bool alert, bool banner, bool animate) {
+void ShowAttack(int x1, int y1, int x2, int y2, int moverSide) {
     const bool revealComputer = TavikPieceRanksOption != NoShow;
-    if (alert && MoveAlertsOption == 1) BoardEvents->Sound(TSound::MoveAlert);
-    if (moverSide == sdAI || animate) BoardEvents->PieceSlides(x1, y1, x2, y2, true);
+    const bool banner = !Replaying || ReplayAttackBanner;
+    if (ComputerMoveInPlay(moverSide)) BoardEvents->MoveAlert(x1, y1, true);
+    if (moverSide == sdAI || Replaying) BoardEvents->PieceSlides(x1, y1, x2, y2, true);
     BoardEvents->SquareChanged(x1, y1, moverSide == sdAI && revealComputer, false);
     BoardEvents->SquareChanged(x2, y2, moverSide != sdAI && revealComputer, false);
     // The bounce leaves the sliding copy over the attacker; the redrawn square takes its place.
@@ -137,38 +146,35 @@ void ShowAttack(int x1, int y1, int x2, int y2, int moverSide, bool alert, bool 
     AttackPause();
 }
 
-void ResolveAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, bool alert,
-                   bool banner, bool animate, uint8_t& result) {
+void ResolveAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result) {
     result = mrNoAttack;
     if (!OnGrid(x1, y1) || !OnGrid(x2, y2)) return;
     const int defender = GameBoard.at(x2, y2).Rank;
     // A defender that is no piece leaves the board as it is.
     if (defender < rkMarshal || defender > rkBomb) return;
-    ShowAttack(x1, y1, x2, y2, moverSide, alert, banner, animate);
+    ShowAttack(x1, y1, x2, y2, moverSide);
     if (defender <= rkSpy)
-        ResolveRankAttack(x1, y1, x2, y2, moverSide, otherSide, kind, animate, result);
+        ResolveRankAttack(x1, y1, x2, y2, moverSide, otherSide, kind, result);
     else if (defender == rkFlag)
-        ApplyFlagCapture(x1, y1, x2, y2, moverSide, otherSide, kind, animate, result);
+        ApplyFlagCapture(x1, y1, x2, y2, moverSide, otherSide, kind, result);
     else
-        ApplyBombAttack(x1, y1, x2, y2, moverSide, otherSide, kind, animate, result);
+        ApplyBombAttack(x1, y1, x2, y2, moverSide, otherSide, kind, result);
 }
 
-void ResolveRankAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, bool animate,
-                       uint8_t& result) {
+void ResolveRankAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result) {
     const int attacker = GameBoard.at(x1, y1).Rank, defender = GameBoard.at(x2, y2).Rank;
     if (AttackerWins(attacker, defender))
-        ApplyAttackerWins(x1, y1, x2, y2, moverSide, otherSide, kind, animate, result);
+        ApplyAttackerWins(x1, y1, x2, y2, moverSide, otherSide, kind, result);
     else if (attacker != defender || AttackOnEqualOption == 1)
         ApplyAttackerLoses(x1, y1, x2, y2, moverSide, otherSide, result);
     else
         ApplyBothRemoved(x1, y1, x2, y2, moverSide, otherSide, result);
 }
 
-void ApplyBombAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, bool animate,
-                     uint8_t& result) {
+void ApplyBombAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result) {
     if (GameBoard.at(x1, y1).Rank == rkMiner) {
         GameBoard.at(x2, y2).BombStruck = 1;
-        ApplyAttackerWins(x1, y1, x2, y2, moverSide, otherSide, kind, animate, result);
+        ApplyAttackerWins(x1, y1, x2, y2, moverSide, otherSide, kind, result);
     } else if (BombsPersistOption == Disabled) {
         GameBoard.at(x2, y2).BombStruck = 1;
         ApplyBothRemoved(x1, y1, x2, y2, moverSide, otherSide, result);
@@ -177,8 +183,7 @@ void ApplyBombAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSid
     }
 }
 
-void ApplyAttackerWins(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, bool animate,
-                       uint8_t& result) {
+void ApplyAttackerWins(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result) {
     // Step 1. The user sees what he took.
     if (otherSide == sdAI && TavikPieceRanksOption == NoShow) {
         BoardEvents->SquareChanged(x2, y2, true, false);
@@ -201,7 +206,7 @@ void ApplyAttackerWins(int x1, int y1, int x2, int y2, int moverSide, int otherS
         LastMoveMarked = 1;
         LastMoveX = static_cast<uint8_t>(x2);
         LastMoveY = static_cast<uint8_t>(y2);
-        BoardEvents->SquareChanged(x2, y2, false, LiveState() && !animate);
+        BoardEvents->SquareChanged(x2, y2, false, LiveState() && !Replaying);
     } else {
         BoardEvents->SquareChanged(x2, y2, false, false);
     }
@@ -259,9 +264,7 @@ void ApplyBothRemoved(int x1, int y1, int x2, int y2, int moverSide, int otherSi
         EndWith(grAIWins, erOpponentNoMobile);
 }
 
-void ApplyFlagCapture(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, bool animate,
-                      uint8_t& result) {
-    (void)animate;
+void ApplyFlagCapture(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result) {
     // Step 1. The user sees the Flag he took.
     if (moverSide == sdOpponent && TavikPieceRanksOption == NoShow) {
         BoardEvents->SquareChanged(x2, y2, true, false);
@@ -293,9 +296,9 @@ void PlayMoveOnBoards(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t si
     report(x1, y1, moverRank, moverId, x2, y2, targetRank, targetId);
     uint8_t outcome = mrNoAttack;
     if (targetRank == 0)
-        ImplementPlainMove(x1, y1, x2, y2, kind, side, false, computer, outcome);
+        ImplementPlainMove(x1, y1, x2, y2, kind, side, outcome);
     else
-        ResolveAttack(x1, y1, x2, y2, side, other, kind, computer, true, false, outcome);
+        ResolveAttack(x1, y1, x2, y2, side, other, kind, outcome);
     TakeGamePosition();
     RecordMove(x1, y1, moverRank, moverId, x2, y2, targetRank, targetId, side, other, outcome);
     LastMoveNumber = CurrentMoveNumber;

@@ -14,25 +14,36 @@ void EmptyBoardSquare(int x, int y);
 // special move proves.
 void MovePieceOnBoard(int x1, int y1, int x2, int y2, uint8_t kind);
 // ImplementPlainMove carries out a move onto an empty square; result 0.
-void ImplementPlainMove(int x1, int y1, int x2, int y2, uint8_t kind, int moverSide, bool animate, bool alert,
-                        uint8_t& result);
+void ImplementPlainMove(int x1, int y1, int x2, int y2, uint8_t kind, int moverSide, uint8_t& result);
 // ResolveAttack shows an attack and carries out its outcome: result 1 attacker won, 2 defender won,
 // 3 both removed, 0 when the defender is no piece at all (nothing changes then).
-void ResolveAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, bool alert,
-                   bool banner, bool animate, uint8_t& result);
+void ResolveAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result);
 
 // The steps of an attack, for the callers that replay one part of it.
-void ShowAttack(int x1, int y1, int x2, int y2, int moverSide, bool alert, bool banner, bool animate);
-void ResolveRankAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, bool animate,
-                       uint8_t& result);
-void ApplyBombAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, bool animate,
-                     uint8_t& result);
-void ApplyAttackerWins(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, bool animate,
-                       uint8_t& result);
+void ShowAttack(int x1, int y1, int x2, int y2, int moverSide);
+void ResolveRankAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result);
+void ApplyBombAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result);
+void ApplyAttackerWins(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result);
 void ApplyAttackerLoses(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t& result);
 void ApplyBothRemoved(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t& result);
-void ApplyFlagCapture(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, bool animate,
-                      uint8_t& result);
+void ApplyFlagCapture(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result);
+
+// TReplay marks, while it lives, the moves carried out as replays of recorded plies. In play the
+// computer's move comes with the move alert, slides and is marked as its last move, the user's move
+// does not slide (he has dragged the piece there), and every attack puts up the "Attack!" banner. In a
+// replay every move slides, none comes with the alert or the mark, and an attack puts up the banner only
+// with attackBanner.
+class TReplay {
+public:
+    explicit TReplay(bool attackBanner);
+    ~TReplay();
+    TReplay(const TReplay&) = delete;
+    TReplay& operator=(const TReplay&) = delete;
+
+private:
+    bool WasReplaying;
+    bool HadAttackBanner;
+};
 
 // PlayMoveOnBoards reports a move of side to the library, carries it out on the program's board (the
 // computer's moves with the move alert), takes the library's position over and records the move.

@@ -223,13 +223,13 @@ bool ReplayRecord(int32_t k, bool banner) {
         return false;
     SetOutcomeOptions(move);
     const uint8_t kind = EnabledSpecialMoveKind(move.FromX, move.FromY, move.ToX, move.ToY);
+    const TReplay replay(banner);
     uint8_t result = mrNoAttack;
     if (move.Outcome == mrNoAttack) {
-        ImplementPlainMove(move.FromX, move.FromY, move.ToX, move.ToY, kind, move.MoverSide, true, false, result);
+        ImplementPlainMove(move.FromX, move.FromY, move.ToX, move.ToY, kind, move.MoverSide, result);
         return true;
     }
-    ResolveAttack(move.FromX, move.FromY, move.ToX, move.ToY, move.MoverSide, move.OtherSide, kind, false, banner,
-                  true, result);
+    ResolveAttack(move.FromX, move.FromY, move.ToX, move.ToY, move.MoverSide, move.OtherSide, kind, result);
     return result != mrNoAttack;
 }
 

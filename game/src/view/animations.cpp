@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <random>
 
-#include "Main.h"
+#include "boardview.h"
 #include "global.h"
 #include "piecerep.h"
 
@@ -47,8 +47,8 @@ void Slide(QWidget* panel, QPoint target) {
 
 // RepaintPlacement shows a placed piece and its greyed tray slot at once.
 void RepaintPlacement(QWidget* tray) {
-    if (!FormMain) return;
-    FormMain->PanelBoard->repaint();
+    if (!BoardView) return;
+    BoardView->PanelBoard->repaint();
     if (tray) tray->repaint();
 }
 
@@ -62,11 +62,11 @@ int RandomBelow(int n) {
 void AnimateMove(int fromColumn, int fromRow, int toColumn, int toRow, bool bounce) {
     // Step 1. The fastest speed shows no slide at all.
     const int speed = Speed();
-    if (speed == 5 || !FormMain || !OnGrid(fromColumn, fromRow) || !OnGrid(toColumn, toRow)) return;
+    if (speed == 5 || !BoardView || !OnGrid(fromColumn, fromRow) || !OnGrid(toColumn, toRow)) return;
     // Step 2. Where the slide starts and ends.
-    TPanel* source = FormMain->SquarePanels[fromRow][fromColumn];
-    TPanel* target = FormMain->SquarePanels[toRow][toColumn];
-    QFrame* moving = FormMain->PanelAnimatedPiece;
+    TPanel* source = BoardView->SquarePanels[fromRow][fromColumn];
+    TPanel* target = BoardView->SquarePanels[toRow][toColumn];
+    QFrame* moving = BoardView->PanelAnimatedPiece;
     QWidget* parent = moving->parentWidget();
     const QPoint start = source->parentWidget()->mapTo(parent, source->pos());
     const QPoint end = target->parentWidget()->mapTo(parent, target->pos());
@@ -75,8 +75,8 @@ void AnimateMove(int fromColumn, int fromRow, int toColumn, int toRow, bool boun
     moving->resize(source->size());
     moving->setFrameStyle(source->frameStyle());
     moving->setLineWidth(source->lineWidth());
-    TImage* image = FormMain->SquareImages[fromRow][fromColumn];
-    QLabel* movingImage = FormMain->ImageAnimatedPiece;
+    TImage* image = BoardView->SquareImages[fromRow][fromColumn];
+    QLabel* movingImage = BoardView->ImageAnimatedPiece;
     movingImage->setGeometry(image->geometry());
     movingImage->setPixmap(image->pixmap());
     movingImage->setScaledContents(image->hasScaledContents());
@@ -98,9 +98,9 @@ void AnimateMove(int fromColumn, int fromRow, int toColumn, int toRow, bool boun
 }
 
 void HideAnimatedPiece() {
-    if (!FormMain) return;
-    FormMain->PanelAnimatedPiece->hide();
-    FormMain->PanelAnimatedPiece->setEnabled(false);
+    if (!BoardView) return;
+    BoardView->PanelAnimatedPiece->hide();
+    BoardView->PanelAnimatedPiece->setEnabled(false);
 }
 
 void AnimateComputerPlacement() {
@@ -124,7 +124,7 @@ void AnimateComputerPlacement() {
             if (GameBoard.at(column, row).Occupant != sdAI) continue;
             TrayTakePiece(scratch[row][column].Rank, scratch[row][column].Occupant);
             DrawSquare(column, row, false, false);
-            RepaintPlacement(FormMain ? FormMain->PanelAIPieceTray : nullptr);
+            RepaintPlacement(BoardView ? BoardView->PanelAIPieceTray : nullptr);
             SleepMs(20);
         }
 }
@@ -136,7 +136,7 @@ void AnimateUserPlacement() {
             if (square.Occupant != sdOpponent) continue;
             TrayTakePiece(square.Rank, sdOpponent);
             DrawSquare(column, row, false, false);
-            RepaintPlacement(FormMain ? FormMain->PanelOpponentPieceTray : nullptr);
+            RepaintPlacement(BoardView ? BoardView->PanelOpponentPieceTray : nullptr);
             SleepMs(20);
         }
     SleepMs(500);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -13,9 +14,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "Main.h"
+#include "boardview.h"
 #include "info.h"
 #include "ini.h"
+#include "messagebox.h"
 #include "piecerep.h"
 
 namespace game {
@@ -65,15 +67,14 @@ void SetGameMode(int mode) {
         WriteBlitzOptions();
         WriteMiscellaneousOptions();
         ReadIniOptions();
-        if (FormMain) {
-            FormMain->ToolsModesClassic->setChecked(mode == gmClassic);
-            FormMain->ToolsModesEnhanced->setChecked(mode == gmEnhanced);
-            FormMain->ToolsModesBlitz->setChecked(mode == gmBlitz);
-        }
+        if (BoardView && BoardView->ModeShown) BoardView->ModeShown(mode);
     }
     DrawAllTrays();
-    if (FormMain) FormMain->update();
+    if (BoardView) BoardView->Window->update();
 }
+
+int BoardSize, SquarePitch, SquarePanelSize, SquareImageSize, LayoutGap, BannerFontSize, StatusFontSize;
+TRect BarrierRects[2];
 
 void CalcMetrics(int h) {
     // Integer arithmetic gives the truncated 0.7, 0.02 and 0.01 shares exactly.
@@ -106,10 +107,11 @@ QRect ZoomedLayoutArea(QSize client) {
 void CalcLayoutMetrics() {
     // The stored size is the client area below the menu bar. A zoomed window is not resized: the window
     // manager owns its size until it is restored, and the stored size is the one it comes back to.
-    if (FormMain && FormMain->IsZoomed()) {
-        LayoutArea = ZoomedLayoutArea(QSize(FormMain->width(), FormMain->height() - FormMain->MenuBarHeight()));
+    if (BoardView && BoardView->WindowZoomed()) {
+        QMainWindow* window = BoardView->Window;
+        LayoutArea = ZoomedLayoutArea(QSize(window->width(), window->height() - BoardView->MenuBarHeight()));
     } else {
-        if (FormMain) FormMain->resize(FormWidthOption, FormHeightOption + FormMain->MenuBarHeight());
+        if (BoardView) BoardView->Window->resize(FormWidthOption, FormHeightOption + BoardView->MenuBarHeight());
         LayoutArea = QRect(0, 0, FormWidthOption, FormHeightOption);
     }
     CalcMetrics(LayoutArea.height());
@@ -141,11 +143,12 @@ bool PointInBarrierArea(int x, int y) {
 }
 
 void LayoutMainForm() {
-    TFormMain* f = FormMain;
+    TBoardView* f = BoardView;
     if (!f) return;
     const int w = LayoutArea.width(), h = LayoutArea.height();
     // The background covers the whole client area; the rest is placed in the layout area.
-    f->ImageBackground->setGeometry(0, 0, std::max(w, f->width()), std::max(h, f->height() - f->MenuBarHeight()));
+    f->ImageBackground->setGeometry(0, 0, std::max(w, f->Window->width()),
+                                    std::max(h, f->Window->height() - f->MenuBarHeight()));
     const QPoint origin = LayoutArea.topLeft();
 
     // Board, gap and status line stand in the middle of the height.
@@ -205,7 +208,7 @@ void LayoutMainForm() {
 }
 
 void LayoutSquares() {
-    TFormMain* f = FormMain;
+    TBoardView* f = BoardView;
     if (!f) return;
     const int dot = SquareImageSize / 4;
     for (int row = 1; row <= 11; ++row) {
@@ -236,7 +239,7 @@ void LayoutSquares() {
 }
 
 void LayoutTrays() {
-    TFormMain* f = FormMain;
+    TBoardView* f = BoardView;
     if (!f) return;
     for (int slot = 1; slot <= 44; ++slot) {
         for (int side = 1; side <= 2; ++side) {
@@ -265,13 +268,13 @@ void LayoutBoard() {
 }
 
 void RedrawBoard(bool layoutOnly, bool drawPieces) {
-    UpdatesLock lock(FormMain);
+    UpdatesLock lock(BoardView ? BoardView->Window : nullptr);
     // Step 1. Layout.
     CalcLayoutMetrics();
     LayoutBoard();
     // Step 2. The picture. A board bitmap of another size would take grid lines at the new pitch
     // out of step with its old ones, so a changed size redraws the picture too.
-    const bool sizeChanged = FormMain && FormMain->BoardPicture.width() != BoardSize;
+    const bool sizeChanged = BoardView && BoardView->BoardPicture.width() != BoardSize;
     if (!layoutOnly || sizeChanged) {
         if (!layoutOnly) LoadBackgroundImage();
         LoadBoardImage();
@@ -310,7 +313,7 @@ void FitGraphic(QImage& graphic, int boxWidth, int boxHeight) {
 }
 
 void LoadBoardImage() {
-    if (!FormMain) return;
+    if (!BoardView) return;
     if (FolderOptionName(GameBoardFolder).empty() ||
         !FolderExists(DataFolder + "Game Boards/" + FolderOptionName(GameBoardFolder)))
         GameBoardFolder = DefaultGameBoardFolder;
@@ -329,12 +332,12 @@ void LoadBoardImage() {
     }
     picture = picture.convertToFormat(QImage::Format_RGB32);
     FitGraphic(picture, BoardSize, BoardSize);
-    FormMain->BoardPicture = picture;
-    FormMain->RefreshBoardPicture();
+    BoardView->BoardPicture = picture;
+    BoardView->RefreshBoardPicture();
 }
 
 void LoadBackgroundImage() {
-    if (!FormMain) return;
+    if (!BoardView) return;
     auto file = [](const std::string& name) { return DataFolder + "Backgrounds/" + name + ".jpg"; };
     std::error_code ec;
     if (FolderOptionName(BackgroundFileName).empty() ||
@@ -343,7 +346,7 @@ void LoadBackgroundImage() {
         if (!std::filesystem::is_regular_file(file(BackgroundFileName), ec)) return;
     }
     QImage picture;
-    if (picture.load(DataPath(file(FolderOptionName(BackgroundFileName))))) FormMain->SetBackgroundPicture(picture);
+    if (picture.load(DataPath(file(FolderOptionName(BackgroundFileName))))) BoardView->SetBackgroundPicture(picture);
 }
 
 void DrawGridLinesOn(QImage& picture) {
@@ -397,15 +400,15 @@ void FillBarrierAreasOn(QImage& picture) {
 }
 
 void DrawGridLines() {
-    if (!FormMain) return;
-    DrawGridLinesOn(FormMain->BoardPicture);
-    FormMain->RefreshBoardPicture();
+    if (!BoardView) return;
+    DrawGridLinesOn(BoardView->BoardPicture);
+    BoardView->RefreshBoardPicture();
 }
 
 void PaintPowerSquares() {
-    if (!FormMain) return;
-    PaintPowerSquaresOn(FormMain->BoardPicture);
-    FormMain->RefreshBoardPicture();
+    if (!BoardView) return;
+    PaintPowerSquaresOn(BoardView->BoardPicture);
+    BoardView->RefreshBoardPicture();
 }
 
 void DrawBarriers() {
@@ -413,9 +416,9 @@ void DrawBarriers() {
 }
 
 void FillBarrierAreas() {
-    if (!FormMain) return;
-    FillBarrierAreasOn(FormMain->BoardPicture);
-    FormMain->RefreshBoardPicture();
+    if (!BoardView) return;
+    FillBarrierAreasOn(BoardView->BoardPicture);
+    BoardView->RefreshBoardPicture();
 }
 
 ScreenCheck CheckScreenSizeFor(QSize screen) {

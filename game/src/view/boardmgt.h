@@ -39,6 +39,22 @@ private:
     bool WasLocked;
 };
 
+// TRect: a pixel rectangle. The hit test of a point (PointInBarrierArea) takes Right and Bottom as
+// exclusive; the painting of the barrier areas includes them.
+struct TRect {
+    int Left, Top, Right, Bottom;
+};
+
+// The layout metrics, recomputed by CalcLayoutMetrics; pixels.
+extern int BoardSize;
+extern int SquarePitch;
+extern int SquarePanelSize;
+extern int SquareImageSize;
+extern int LayoutGap;
+extern int BannerFontSize;
+extern int StatusFontSize;
+extern TRect BarrierRects[2];                 // A (left block) and B (right block), board-image pixels
+
 // The height of the status line panel; the layout puts it below the board.
 constexpr int StatusLineHeight = 22;
 

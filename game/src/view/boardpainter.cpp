@@ -1,9 +1,18 @@
 // boardpainter.cpp -- the rules' reports drawn on the main window.
 #include "boardpainter.h"
 
-#include "Main.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <chrono>
+#include <thread>
+
 #include "animations.h"
+#include "boardview.h"
+#include "implementmove.h"
 #include "info.h"
+#include "ini.h"
+#include "messagebox.h"
 #include "piecerep.h"
 #include "sounds.h"
 
@@ -16,7 +25,7 @@ void TBoardPainter::SquareChanged(int x, int y, bool reveal, bool markLast) { Dr
 void TBoardPainter::SquareHidden(int x, int y) { HideSquarePanel(x, y); }
 
 void TBoardPainter::BoardShownNow() {
-    if (FormMain) FormMain->PanelBoard->repaint();
+    if (BoardView) BoardView->PanelBoard->repaint();
 }
 
 void TBoardPainter::AllChanged() {
@@ -36,8 +45,27 @@ void TBoardPainter::BannerHidden() { HideBanner(); }
 
 void TBoardPainter::Message(const char* text) { MessageDlg(text, MsgKind::Error, mbOK); }
 
-void TBoardPainter::Sound(TSound sound) {
-    if (sound == TSound::MoveAlert) PlayMoveAlertSound();
+void TBoardPainter::MoveAlert(int x, int y, bool attack) {
+    if (MoveAlertsOption == 0 && !attack) {
+        HideSquarePanel(x, y);
+        BoardShownNow();
+        Pause(FlashDelayMs());
+        DrawSquare(x, y, false, false);
+        BoardShownNow();
+        Pause(FlashDelayMs());
+    } else if (MoveAlertsOption == 1) {
+        PlayMoveAlertSound();
+    }
+}
+
+void TBoardPainter::LetWindowsCatchUp(int ms) {
+    if (!QCoreApplication::instance()) return;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (clock.elapsed() < ms);
 }
 
 }  // namespace game

@@ -18,7 +18,8 @@ public:
     void Banner(const char* left, const char* right) override;
     void BannerHidden() override;
     void Message(const char* text) override;
-    void Sound(TSound sound) override;
+    void MoveAlert(int x, int y, bool attack) override;
+    void LetWindowsCatchUp(int ms) override;
 };
 
 // BoardPainter is the one the application installs.

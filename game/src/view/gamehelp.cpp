@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "Main.h"
+#include "boardview.h"
 #include "geometry.h"
 #include "global.h"
 #include "info.h"
@@ -42,13 +42,13 @@ void CalcMovablePieces() {
 }
 
 void ShowPieceMoves(int column, int row) {
-    if (!FormMain || column < 1 || column > 11 || row < 1 || row > 11) return;
+    if (!BoardView || column < 1 || column > 11 || row < 1 || row > 11) return;
     const int rank = GameBoard.at(column, row).Rank;
     // Step 1. The marks.
     int moves = 0, attacks = 0;
     for (int y = 1; y <= BoardRows && y <= 11; ++y)
         for (int x = 1; x <= BoardColumns && x <= 11; ++x) {
-            QFrame* marker = FormMain->SquareHighlights[y][x];
+            QFrame* marker = BoardView->SquareHighlights[y][x];
             if (!marker) continue;
             if (Allowed(rank, column, row, x, y)) {
                 ++moves;
@@ -79,17 +79,17 @@ void ShowPieceMoves(int column, int row) {
         if (moves > 0) text += QString(" ") + "Click and drag to move the piece.";
     }
     // Step 3.
-    FormMain->PanelBoard->repaint();
+    BoardView->PanelBoard->repaint();
     ShowStatus(text);
     GameHelpShown = 1;
 }
 
 void HidePieceMoves() {
-    if (FormMain) {
+    if (BoardView) {
         for (int y = 1; y <= 11; ++y)
             for (int x = 1; x <= 11; ++x)
-                if (FormMain->SquareHighlights[y][x]) FormMain->SquareHighlights[y][x]->hide();
-        FormMain->PanelBoard->repaint();
+                if (BoardView->SquareHighlights[y][x]) BoardView->SquareHighlights[y][x]->hide();
+        BoardView->PanelBoard->repaint();
     }
     GameHelpShown = 0;
 }

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Main.h"
 #include "boardmgt.h"
+#include "boardview.h"
 #include "global.h"
 #include "ini.h"
 #include "textstrings.h"
@@ -45,9 +45,9 @@ void SetStatusPanelText(QLabel* panel, const QString& text) {
 }
 
 void FitStatusPanelFonts() {
-    if (!FormMain) return;
-    for (QLabel* panel : {FormMain->PanelMoveCounter, FormMain->PanelMoveTimer, FormMain->PanelStatusCenter,
-                          FormMain->PanelBestMove, FormMain->PanelSkillLevel})
+    if (!BoardView) return;
+    for (QLabel* panel : {BoardView->PanelMoveCounter, BoardView->PanelMoveTimer, BoardView->PanelStatusCenter,
+                          BoardView->PanelBestMove, BoardView->PanelSkillLevel})
         FitPanelFont(panel);
 }
 
@@ -63,8 +63,8 @@ QFont StatusLineFont(int panelHeight) {
 }
 
 void ShowStatus(const QString& text) {
-    if (!FormMain) return;
-    QLabel* panel = FormMain->PanelStatusCenter;
+    if (!BoardView) return;
+    QLabel* panel = BoardView->PanelStatusCenter;
     QPalette palette = panel->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
     panel->setPalette(palette);
@@ -75,24 +75,24 @@ void ShowStatus(const QString& text) {
 }
 
 void ShowBanner(const QString& left, const QString& right) {
-    if (!FormMain) return;
-    for (QLabel* label : {FormMain->LabelLeftBarrierMessage, FormMain->LabelRightBarrierMessage}) {
+    if (!BoardView) return;
+    for (QLabel* label : {BoardView->LabelLeftBarrierMessage, BoardView->LabelRightBarrierMessage}) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, ColorFromBGR(BarriersFontColorOption));
         label->setPalette(palette);
-        label->setText(label == FormMain->LabelLeftBarrierMessage ? left : right);
+        label->setText(label == BoardView->LabelLeftBarrierMessage ? left : right);
         label->show();
         label->raise();
     }
-    FormMain->repaint();
+    BoardView->Window->repaint();
 }
 
 void HideBanner() {
-    if (!FormMain) return;
-    if (FormMain->LabelLeftBarrierMessage->isHidden() && FormMain->LabelRightBarrierMessage->isHidden()) return;
-    FormMain->LabelLeftBarrierMessage->hide();
-    FormMain->LabelRightBarrierMessage->hide();
-    FormMain->PanelBoard->repaint();
+    if (!BoardView) return;
+    if (BoardView->LabelLeftBarrierMessage->isHidden() && BoardView->LabelRightBarrierMessage->isHidden()) return;
+    BoardView->LabelLeftBarrierMessage->hide();
+    BoardView->LabelRightBarrierMessage->hide();
+    BoardView->PanelBoard->repaint();
 }
 
 void ShowWelcome() {
@@ -103,7 +103,7 @@ void ShowWelcome() {
 }
 
 void ShowMoveTimer(uint8_t show) {
-    if (!FormMain || TimerStatusOption == Disabled) return;
+    if (!BoardView || TimerStatusOption == Disabled) return;
     GameStatus.MoveElapsed = NowAsDays() - GameStatus.MoveStartTime;
     const long long total = std::llround(GameStatus.MoveElapsed * 86400000.0);
     const long long minutes = (total / 60000) % 60, seconds = (total / 1000) % 60;
@@ -114,18 +114,18 @@ void ShowMoveTimer(uint8_t show) {
         const QString secondsText = (seconds < 10 ? "0" : "") + QString::number(seconds);
         text = " Elapsed: " + minutesText + ":" + secondsText + " ";
     }
-    SetStatusPanelText(FormMain->PanelMoveTimer, text);
+    SetStatusPanelText(BoardView->PanelMoveTimer, text);
 }
 
 void ShowBestMove(uint8_t show, uint8_t best, uint8_t examined) {
-    if (!FormMain || BestMoveOption == Disabled) return;
-    SetStatusPanelText(FormMain->PanelBestMove,
+    if (!BoardView || BestMoveOption == Disabled) return;
+    SetStatusPanelText(BoardView->PanelBestMove,
                  show == 1 ? " Best: " + QString::number(best) + " of " + QString::number(examined) : QString());
 }
 
 void ShowMoveProgress(uint8_t show, uint8_t min, uint8_t max, uint8_t position) {
-    if (!FormMain || ProgressBarOption == Disabled) return;
-    QProgressBar* bar = FormMain->ProgressBarMoveProgress;
+    if (!BoardView || ProgressBarOption == Disabled) return;
+    QProgressBar* bar = BoardView->ProgressBarMoveProgress;
     if (show == 1) {
         const int top = max < min ? min : max;
         if (bar->minimum() == min && bar->maximum() == top && bar->value() == position && !bar->isHidden()) return;
@@ -141,14 +141,14 @@ void ShowMoveProgress(uint8_t show, uint8_t min, uint8_t max, uint8_t position) 
 }
 
 void ShowMoveCounter(uint8_t show) {
-    if (!FormMain) return;
-    SetStatusPanelText(FormMain->PanelMoveCounter, show == 1 ? " Move: " + QString::number(CurrentMoveNumber) : QString());
+    if (!BoardView) return;
+    SetStatusPanelText(BoardView->PanelMoveCounter, show == 1 ? " Move: " + QString::number(CurrentMoveNumber) : QString());
 }
 
 void ShowSkillLevel(uint8_t show) {
-    if (!FormMain) return;
+    if (!BoardView) return;
     const bool known = LevelOption >= 1 && LevelOption <= 3;
-    SetStatusPanelText(FormMain->PanelSkillLevel,
+    SetStatusPanelText(BoardView->PanelSkillLevel,
                  show == 1 && known ? " " + QString(SkillLevelNames[LevelOption]) : QString());
 }
 

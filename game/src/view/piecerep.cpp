@@ -9,10 +9,11 @@
 #include <cmath>
 #include <filesystem>
 
-#include "Main.h"
 #include "boardmgt.h"
+#include "boardview.h"
 #include "global.h"
 #include "ini.h"
+#include "messagebox.h"
 
 namespace game {
 
@@ -96,7 +97,7 @@ TSquareLook SquareAppearance(const TBoardSquare& square, bool reveal) {
 }
 
 void LoadPieceSet() {
-    if (!FormMain) return;
+    if (!BoardView) return;
     std::error_code ec;
     if (FolderOptionName(PieceSetFolder).empty() ||
         !std::filesystem::is_directory(DataFolder + "Piece Sets/" + FolderOptionName(PieceSetFolder), ec))
@@ -113,24 +114,24 @@ void LoadPieceSet() {
             missing << file;
         }
     };
-    for (int code : AILoadOrder) load(FormMain->AIPieceImages[code], "Tavik_", code, sdAI);
-    for (int code : UserLoadOrder) load(FormMain->OpponentPieceImages[code], "Your_", code, sdOpponent);
+    for (int code : AILoadOrder) load(BoardView->AIPieceImages[code], "Tavik_", code, sdAI);
+    for (int code : UserLoadOrder) load(BoardView->OpponentPieceImages[code], "Your_", code, sdOpponent);
     if (!missing.isEmpty())
         MessageDlg("Cannot load these piece images; plain squares stand in for them:\n" + missing.join("\n"),
                    MsgKind::Error, mbOK);
 }
 
 const QImage* PieceGraphic(int code, int side) {
-    if (!FormMain) return nullptr;
-    if (side == sdAI && code >= 1 && code <= 14) return &FormMain->AIPieceImages[code];
-    if (side == sdOpponent && code >= 1 && code <= 12) return &FormMain->OpponentPieceImages[code];
+    if (!BoardView) return nullptr;
+    if (side == sdAI && code >= 1 && code <= 14) return &BoardView->AIPieceImages[code];
+    if (side == sdOpponent && code >= 1 && code <= 12) return &BoardView->OpponentPieceImages[code];
     return nullptr;
 }
 
 void DrawSquare(int column, int row, bool reveal, bool showDot) {
-    if (!FormMain || !OnGrid(column, row)) return;
-    TPanel* panel = FormMain->SquarePanels[row][column];
-    TImage* image = FormMain->SquareImages[row][column];
+    if (!BoardView || !OnGrid(column, row)) return;
+    TPanel* panel = BoardView->SquarePanels[row][column];
+    TImage* image = BoardView->SquareImages[row][column];
     const TSquareLook look = SquareAppearance(GameBoard.at(column, row), reveal);
     panel->setText(QString());
     panel->setLineWidth(1);
@@ -147,16 +148,16 @@ void DrawSquare(int column, int row, bool reveal, bool showDot) {
     image->setProperty("PieceSide", look.Side);
     image->setProperty("PieceMark", static_cast<int>(look.Mark));
     image->show();
-    FormMain->SquareDots[row][column]->setVisible(showDot);
-    FormMain->SquareDots[row][column]->raise();
+    BoardView->SquareDots[row][column]->setVisible(showDot);
+    BoardView->SquareDots[row][column]->raise();
     panel->show();
     panel->raise();
     panel->update();
 }
 
 void DrawAllSquares() {
-    if (!FormMain) return;
-    UpdatesLock lock(FormMain->PanelBoard);
+    if (!BoardView) return;
+    UpdatesLock lock(BoardView->PanelBoard);
     for (int row = BoardRows; row >= 1; --row)
         for (int column = 1; column <= BoardColumns; ++column) {
             const uint8_t occupant = GameBoard.at(column, row).Occupant;
@@ -165,22 +166,22 @@ void DrawAllSquares() {
 }
 
 void DrawTraySlot(int slot, int code, int side, bool normal) {
-    if (!FormMain || slot < 1 || slot > 44 || side < 1 || side > 2) return;
+    if (!BoardView || slot < 1 || slot > 44 || side < 1 || side > 2) return;
     const QImage* holder = PieceGraphic(code, side);
     QImage picture = holder ? holder->copy() : QImage();
     if (!normal && !picture.isNull()) GreyOutGraphic(picture);
-    TImage* image = FormMain->TrayImages[slot][side];
+    TImage* image = BoardView->TrayImages[slot][side];
     ShowImage(image, picture);
     image->setProperty("PieceCode", holder ? code : 0);
     image->setProperty("Greyed", !normal);
     image->show();
-    FormMain->TrayPanels[slot][side]->show();
-    FormMain->TrayPanels[slot][side]->update();
+    BoardView->TrayPanels[slot][side]->show();
+    BoardView->TrayPanels[slot][side]->update();
 }
 
 void DrawAllTrays() {
-    if (!FormMain) return;
-    UpdatesLock lock(FormMain);
+    if (!BoardView) return;
+    UpdatesLock lock(BoardView->Window);
     for (int side = 1; side <= 2; ++side)
         for (int slot = 1; slot <= PiecesPerSide && slot <= 44; ++slot) {
             const TPieceSlot& entry = PieceList[slot];
@@ -191,9 +192,9 @@ void DrawAllTrays() {
 }
 
 void HideSquarePanel(int column, int row) {
-    if (!FormMain || !OnGrid(column, row)) return;
-    FormMain->SquarePanels[row][column]->hide();
-    FormMain->PanelBoard->update();
+    if (!BoardView || !OnGrid(column, row)) return;
+    BoardView->SquarePanels[row][column]->hide();
+    BoardView->PanelBoard->update();
 }
 
 void ClearLastMoveMarker() {
@@ -218,7 +219,7 @@ void RevealComputerFlag() {
 
 void ShowPickedUpPiece() {
     const int column = GameStatus.DragCursorX, row = GameStatus.DragCursorY;
-    if (!FormMain || !OnGrid(column, row)) return;
+    if (!BoardView || !OnGrid(column, row)) return;
     const QImage* holder = PieceGraphic(GameStatus.DragRank, GameStatus.DragSide);
     QImage picture = holder ? holder->copy() : QImage();
     if (!picture.isNull()) {
@@ -227,13 +228,13 @@ void ShowPickedUpPiece() {
         else if (YourMovedPiecesOption == 0 && GameStatus.DragPieceMoved)
             MarkGraphic(picture, false, sdOpponent);
     }
-    TImage* image = FormMain->SquareImages[row][column];
+    TImage* image = BoardView->SquareImages[row][column];
     ShowImage(image, picture);
     image->setProperty("PieceCode", holder ? GameStatus.DragRank : 0);
     image->show();
     // The lifted piece hides the computer's mark beneath it; RedrawDragOrigin brings the mark back.
-    FormMain->SquareDots[row][column]->hide();
-    TPanel* panel = FormMain->SquarePanels[row][column];
+    BoardView->SquareDots[row][column]->hide();
+    TPanel* panel = BoardView->SquarePanels[row][column];
     panel->setText(QString());
     panel->setLineWidth(2);
     panel->show();
@@ -243,60 +244,60 @@ void ShowPickedUpPiece() {
 void RedrawDragOrigin() { DrawSquareKeepingMark(GameStatus.DragCursorX, GameStatus.DragCursorY); }
 
 void SetMovableCursors() {
-    if (!FormMain) return;
+    if (!BoardView) return;
     for (int row = 1; row <= BoardRows; ++row)
         for (int column = 1; column <= BoardColumns; ++column) {
             const Qt::CursorShape cursor =
                 MovablePieces[GridIndex(column, row)] == 1 ? Qt::PointingHandCursor : Qt::ArrowCursor;
-            for (QWidget* w : {static_cast<QWidget*>(FormMain->SquarePanels[row][column]),
-                               static_cast<QWidget*>(FormMain->SquareImages[row][column])})
+            for (QWidget* w : {static_cast<QWidget*>(BoardView->SquarePanels[row][column]),
+                               static_cast<QWidget*>(BoardView->SquareImages[row][column])})
                 w->setProperty("DragCursor", static_cast<int>(cursor));
         }
 }
 
 void ResetBoardCursors() {
-    if (!FormMain) return;
+    if (!BoardView) return;
     for (int row = 1; row <= BoardRows; ++row)
         for (int column = 1; column <= BoardColumns; ++column) {
-            SetDrag(FormMain->SquarePanels[row][column], true, Qt::PointingHandCursor);
-            SetDrag(FormMain->SquareImages[row][column], true, Qt::PointingHandCursor);
+            SetDrag(BoardView->SquarePanels[row][column], true, Qt::PointingHandCursor);
+            SetDrag(BoardView->SquareImages[row][column], true, Qt::PointingHandCursor);
         }
 }
 
 namespace {
 void SetUserTrayDraggable(int slot, bool draggable) {
     const Qt::CursorShape cursor = draggable ? Qt::PointingHandCursor : Qt::ArrowCursor;
-    SetDrag(FormMain->TrayPanels[slot][sdOpponent], draggable, cursor);
-    SetDrag(FormMain->TrayImages[slot][sdOpponent], draggable, cursor);
+    SetDrag(BoardView->TrayPanels[slot][sdOpponent], draggable, cursor);
+    SetDrag(BoardView->TrayImages[slot][sdOpponent], draggable, cursor);
 }
 }  // namespace
 
 void SetTrayCursors() {
-    if (!FormMain) return;
+    if (!BoardView) return;
     for (int slot = 1; slot <= PiecesPerSide && slot <= 44; ++slot) SetUserTrayDraggable(slot, true);
 }
 
 void ClearTrayCursors() {
-    if (!FormMain) return;
+    if (!BoardView) return;
     for (int slot = 1; slot <= PiecesPerSide && slot <= 44; ++slot) SetUserTrayDraggable(slot, false);
 }
 
 void UpdateSetupCursors() {
-    if (!FormMain) return;
+    if (!BoardView) return;
     for (int row = 1; row <= 4; ++row)
         for (int column = 1; column <= BoardColumns; ++column) {
             const bool draggable = GameBoard.at(column, row).Occupant == sdOpponent;
             const Qt::CursorShape cursor = draggable ? Qt::PointingHandCursor : Qt::ArrowCursor;
-            SetDrag(FormMain->SquarePanels[row][column], draggable, cursor);
-            SetDrag(FormMain->SquareImages[row][column], draggable, cursor);
+            SetDrag(BoardView->SquarePanels[row][column], draggable, cursor);
+            SetDrag(BoardView->SquareImages[row][column], draggable, cursor);
         }
     for (int slot = 1; slot <= PiecesPerSide && slot <= 44; ++slot)
         SetUserTrayDraggable(slot, PieceList[slot].UserPlaced == 0);
 }
 
 void WriteDebugDigit(uint8_t column, uint8_t row, uint8_t digit) {
-    if (!FormMain || !OnGrid(column, row)) return;
-    TPanel* panel = FormMain->SquarePanels[row][column];
+    if (!BoardView || !OnGrid(column, row)) return;
+    TPanel* panel = BoardView->SquarePanels[row][column];
     panel->setText(QString(QChar(48 + digit)));
     panel->setFont(QFont("Arial", 18));
     QPalette palette = panel->palette();
@@ -305,7 +306,7 @@ void WriteDebugDigit(uint8_t column, uint8_t row, uint8_t digit) {
     panel->setPalette(palette);
     panel->show();
     panel->repaint();
-    FormMain->SquareImages[row][column]->hide();
+    BoardView->SquareImages[row][column]->hide();
     panel->repaint();
     SleepMs(250);
 }

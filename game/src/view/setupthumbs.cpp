@@ -3,10 +3,10 @@
 
 #include <QFileInfo>
 
-#include "Main.h"
 #include "boardmgt.h"
 #include "classicsetups.h"
 #include "global.h"
+#include "messagebox.h"
 #include "piecerep.h"
 #include "setups.h"
 #include "sqlitedb.h"

@@ -18,10 +18,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "Main.h"
+#include "boardview.h"
 #include "datafolder.h"
 #include "global.h"
 #include "inifile.h"
+#include "messagebox.h"
 
 namespace game {
 
@@ -126,8 +127,8 @@ TFetch FetchVersionFile(std::string& text, std::string& error) {
 
 // ReportError shows a failure as the main window's error handler shows every unexpected one.
 void ReportError(const QString& text) {
-    if (FormMain)
-        FormMain->MyExceptionHandler(nullptr, text);
+    if (BoardView)
+        ExceptionBox(text);
     else
         MessageDlg("ERROR: " + text, MsgKind::Error, mbOK);
 }

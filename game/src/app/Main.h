@@ -1,68 +1,20 @@
-// Main.h -- the main window TFormMain: the board with its square controls, the two trays, the status
-// line, the setup and autoplay controls and the main menu; the program block that creates every window.
+// Main.h -- the main window TFormMain: its board view (the board, squares, trays, status line, setup and
+// autoplay controls), the main menu and the handlers that route the user's actions by the game state;
+// the program block that creates every window.
 #pragma once
 
 #include <QAction>
-#include <QDialog>
-#include <QFrame>
-#include <QImage>
-#include <QLabel>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QMenu>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QSet>
 #include <QTimer>
 
-#include <functional>
-#include <string>
+#include "boardview.h"
+#include "forms.h"
+#include "messagebox.h"
 
 namespace game {
-
-class TFormAbout;
-class TFormDebugConfiguration;
-class TFormSaveSetup;
-class TFormNewGame;
-class TFormOpenGame;
-class TFormOptions;
-class TFormAutoplayLog;
-class TFormSaveGame;
-class TFormSaveLog;
-class TFormLoadOppSetup;
-class TFormLoadAISetup;
-class TFormAboutYourGames;
-class TFormReadMe;
-
-// TPanel: a raised panel that carries a Tag and can show a caption (square and tray panels).
-class TPanel : public QLabel {
-    Q_OBJECT
-public:
-    explicit TPanel(QWidget* parent, int tag = 0);
-    int Tag;
-};
-
-// TImage: a stretched picture that carries a Tag (square and tray images).
-class TImage : public QLabel {
-    Q_OBJECT
-public:
-    explicit TImage(QWidget* parent, int tag = 0);
-    int Tag;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
-// TShapeCircle: the yellow dot that marks where the computer's last move went.
-class TShapeCircle : public QWidget {
-    Q_OBJECT
-public:
-    explicit TShapeCircle(QWidget* parent, int tag = 0);
-    int Tag;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
 
 class TFormMain : public QMainWindow {
     Q_OBJECT
@@ -77,15 +29,13 @@ public:
     void MyHintHandler(const QString& hint);
     void MyOnTimerHandler();
 
+    // CreatePieceComponents has the view create the square and tray controls and routes their mouse
+    // actions, the autoplay and the setup controls to this window.
     void CreatePieceComponents();
     void UpdateMenus();
     void DisableAllMenus();
     // MenuBarHeight is the height the menu bar takes above the client area.
     int MenuBarHeight() const;
-    // RefreshBoardPicture shows BoardPicture in ImageBoard after a drawing step.
-    void RefreshBoardPicture();
-    // SetBackgroundPicture shows a picture stretched over the window.
-    void SetBackgroundPicture(const QImage& picture);
 
     // Menu handlers: each only calls its command.
     // SuspendGame is run first by the game commands: panels cleared, Game Help marks removed.
@@ -163,46 +113,9 @@ public:
     // PendingCommands are the menu items whose commands do not exist yet; UpdateMenus keeps them off.
     QSet<QAction*> PendingCommands;
 
-    // Design-time components.
-    QWidget* ClientArea;
-    QLabel* ImageBackground;
-    QFrame* PanelBoard;
-    QLabel* ImageBoard;
-    QLabel* LabelLeftBarrierMessage;
-    QLabel* LabelRightBarrierMessage;
-    QFrame* PanelSetupCoverAISide;
-    QFrame* PanelSetupControls;
-    QFrame* PanelOpponentPieceTray;
-    QFrame* PanelAIPieceTray;
-    QFrame* PanelSetupCoverAITray;
-    QLabel* LabelMouse;
-    QFrame* PanelStatusLine;
-    QLabel* PanelMoveCounter;
-    QLabel* PanelStatusCenter;
-    QProgressBar* ProgressBarMoveProgress;
-    QLabel* PanelBestMove;
-    QLabel* PanelMoveTimer;
-    QLabel* PanelSkillLevel;
-    QFrame* PanelAnimatedPiece;
-    QLabel* ImageAnimatedPiece;
-    QFrame* PanelAutoplayGameControls;
+    // View owns the board's controls: everything in the client area.
+    TBoardView* View = nullptr;
     QTimer* TimerSleep;
-
-    // The board picture: grid lines, power squares and barrier fill are drawn on it.
-    QImage BoardPicture;
-    QImage BackgroundPicture;
-
-    // Piece image holders, only ever copied from: [code 1..14] of the computer, [code 1..12] of the user.
-    QImage AIPieceImages[15];
-    QImage OpponentPieceImages[13];
-
-    // Controls created at start-up: [row 1..11][column 1..11] and [slot 1..44][side 1..2].
-    TPanel* SquarePanels[12][12] = {};
-    TImage* SquareImages[12][12] = {};
-    TShapeCircle* SquareDots[12][12] = {};
-    QFrame* SquareHighlights[12][12] = {};
-    TPanel* TrayPanels[45][3] = {};
-    TImage* TrayImages[45][3] = {};
 
     // Main menu.
     QMenu* MainFile;
@@ -274,21 +187,8 @@ private:
     bool InFormActivate = false;
 };
 
-// The program's windows, created in this order by CreateForms.
+// The main window; CreateForms makes it first, then the dialogs (forms.h) over it.
 extern TFormMain* FormMain;
-extern TFormAbout* FormAbout;
-extern TFormDebugConfiguration* FormDebugConfiguration;
-extern TFormSaveSetup* FormSaveSetup;
-extern TFormNewGame* FormNewGame;
-extern TFormOpenGame* FormOpenGame;
-extern TFormOptions* FormOptions;
-extern TFormAutoplayLog* FormAutoplayLog;
-extern TFormSaveGame* FormSaveGame;
-extern TFormSaveLog* FormSaveLog;
-extern TFormLoadOppSetup* FormLoadOppSetup;
-extern TFormLoadAISetup* FormLoadAISetup;
-extern TFormAboutYourGames* FormAboutYourGames;
-extern TFormReadMe* FormReadMe;
 
 // CreateForms is the program block without its message loop: application title, then every window.
 void CreateForms();
@@ -298,17 +198,5 @@ void DestroyForms();
 int RunProgram();
 // EndApplication closes the main window for good and leaves the message loop.
 void EndApplication();
-
-// Boxes and modal windows go through these so that tests can answer them.
-enum class MsgKind { Information, Warning, Error, Confirmation };
-enum MsgButton { mbOK = 1, mbYes = 2, mbNo = 4, mbCancel = 8, mbAbort = 16, mbRetry = 32, mbIgnore = 64 };
-// MessageDlgFunction shows a box with the given buttons and returns the one pressed.
-extern std::function<int(const QString& text, MsgKind kind, int buttons)> MessageDlgFunction;
-int MessageDlg(const QString& text, MsgKind kind, int buttons);
-// ShowModalFunction runs a window modally and returns its result code.
-extern std::function<int(QDialog* form)> ShowModalFunction;
-int ShowModal(QDialog* form);
-// HaltFunction ends the program at once with a code.
-extern std::function<void(int code)> HaltFunction;
 
 }  // namespace game
