@@ -44,10 +44,12 @@ std::mt19937 Dealer;
 
 int DealBelow(int n) { return static_cast<int>(Dealer() % static_cast<uint32_t>(n)); }
 
-bool IsFreeSquare(int x, int y) { return Ctx().AIBoard.at(x, y).Occupant == sdEmpty; }
+bool IsFreeSquare(int x, int y) {
+    TSearchContext& ctx = MainSearchContext(); return ctx.AIBoard.at(x, y).Occupant == sdEmpty; }
 
 // DealSide places the side's whole piece set at random over its four setup rows.
 void DealSide(int side) {
+    TSearchContext& ctx = MainSearchContext();
     std::vector<std::pair<int, int>> squares;
     const int first = side == sdAI ? FirstAISetupRow : 1;
     for (int y = first; y < first + 4; ++y)
@@ -55,7 +57,7 @@ void DealSide(int side) {
     std::shuffle(squares.begin(), squares.end(), Dealer);
     for (int i = 0; i < AIPiecesPerSide; ++i) {
         const auto [x, y] = squares[i];
-        TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+        TBoardSquare& sq = ctx.AIBoard.at(x, y);
         sq.Occupant = static_cast<uint8_t>(side);
         sq.Rank = AIPieceList[i][side - 1];
         sq.PieceId = SquareIndex(x, y);
@@ -65,30 +67,32 @@ void DealSide(int side) {
 
 // Thin takes away pieces of both sides, never the flags, until each side has keep mobiles.
 void Thin(int keep) {
+    TSearchContext& ctx = MainSearchContext();
     for (int side = 1; side <= 2; ++side) {
         std::vector<std::pair<int, int>> mobiles;
         for (int y = 1; y <= AIBoardRows; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+                const TBoardSquare& sq = ctx.AIBoard.at(x, y);
                 if (sq.Occupant == side && sq.Rank >= 1 && sq.Rank <= 10) mobiles.emplace_back(x, y);
             }
         std::shuffle(mobiles.begin(), mobiles.end(), Dealer);
-        for (size_t i = keep; i < mobiles.size(); ++i) ClearSquare(mobiles[i].first, mobiles[i].second);
+        for (size_t i = keep; i < mobiles.size(); ++i) ClearSquare(ctx, mobiles[i].first, mobiles[i].second);
     }
 }
 
 // Scatter moves every mobile piece to a random free square, as after a long game; the opponent's
 // moved pieces are known.
 void Scatter(int stepsPerPiece) {
+    TSearchContext& ctx = MainSearchContext();
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+            TBoardSquare& sq = ctx.AIBoard.at(x, y);
             if (sq.Occupant == sdAI || sq.Occupant == sdOpponent) sq.Reserved[0] = 0;
         }
     for (int round = 0; round < stepsPerPiece; ++round)
         for (int y = 1; y <= AIBoardRows; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+                TBoardSquare& sq = ctx.AIBoard.at(x, y);
                 if ((sq.Occupant != sdAI && sq.Occupant != sdOpponent) || sq.Rank < 1 || sq.Rank > 10 ||
                     sq.Reserved[0] == round + 1)
                     continue;
@@ -96,7 +100,7 @@ void Scatter(int stepsPerPiece) {
                 const int d = DealBelow(4);
                 const int tx = x + dx[d], ty = y + dy[d];
                 if (tx < 1 || ty < 1 || tx > AIBoardColumns || ty > AIBoardRows || !IsFreeSquare(tx, ty)) continue;
-                TBoardSquare& to = Ctx().AIBoard.at(tx, ty);
+                TBoardSquare& to = ctx.AIBoard.at(tx, ty);
                 to = sq;
                 to.MoveCount += 1;
                 to.Reserved[0] = static_cast<uint8_t>(round + 1);
@@ -104,25 +108,27 @@ void Scatter(int stepsPerPiece) {
                     to.BelievedRank = to.Rank;
                     to.Status = ksKnown;
                 }
-                ClearSquare(x, y);
+                ClearSquare(ctx, x, y);
             }
     for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x) Ctx().AIBoard.at(x, y).Reserved[0] = 0;
+        for (int x = 1; x <= AIBoardColumns; ++x) ctx.AIBoard.at(x, y).Reserved[0] = 0;
 }
 
 void CountPieces() {
-    std::memset(&Ctx().AIRemainingPieces, 0, sizeof Ctx().AIRemainingPieces);
+    TSearchContext& ctx = MainSearchContext();
+    std::memset(&ctx.AIRemainingPieces, 0, sizeof ctx.AIRemainingPieces);
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& sq = ctx.AIBoard.at(x, y);
             if ((sq.Occupant == sdAI || sq.Occupant == sdOpponent) && sq.Rank >= 1 && sq.Rank <= 12)
-                ++Ctx().AIRemainingPieces.of(sq.Rank, sq.Occupant);
+                ++ctx.AIRemainingPieces.of(sq.Rank, sq.Occupant);
             if (sq.Occupant == sdAI && sq.Rank == rkFlag) AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
         }
 }
 
 // SetUpPosition lays out one fixed position of the mode and stage.
 void SetUpPosition(int mode, TStage stage) {
+    TSearchContext& ctx = MainSearchContext();
     Dealer.seed(static_cast<uint32_t>(1000 + 10 * mode + stage));
     AIGameMode = static_cast<uint8_t>(mode);
     if (mode == gmBlitz) {
@@ -130,18 +136,18 @@ void SetUpPosition(int mode, TStage stage) {
         std::memcpy(CustomPieceCounts.AIRankCounts, counts, sizeof counts);
         CustomPieceCounts.AIBombsPerSide = 4;
     }
-    InitGameMode(AIGameMode);
-    ResetAIGame();
+    InitGameMode(ctx, AIGameMode);
+    ResetAIGame(ctx);
     DealSide(sdAI);
     DealSide(sdOpponent);
     if (stage == stMiddle) {
         Thin(mode == gmBlitz ? 10 : 20);
         Scatter(3);
-        Ctx().AIMoveNumber = 61;
+        ctx.AIMoveNumber = 61;
     } else if (stage == stEnd) {
         Thin(5);
         Scatter(8);
-        Ctx().AIMoveNumber = 241;
+        ctx.AIMoveNumber = 241;
     }
     CountPieces();
 }
@@ -205,6 +211,7 @@ struct TSearchOutcome {
 // RunLevels runs the positions at each level, prints the figures and returns each level's signature.
 std::vector<std::pair<int, uint64_t>> RunLevels(const std::string& levels, std::vector<TSearchOutcome>& outcomes,
                                                 std::vector<TLevelTimes>& times) {
+    TSearchContext& ctx = MainSearchContext();
     std::vector<std::pair<int, uint64_t>> signatures;
     for (char c : levels) {
         const int level = c - '0';
@@ -218,15 +225,15 @@ std::vector<std::pair<int, uint64_t>> RunLevels(const std::string& levels, std::
                 ApplyOptions(level);
                 uint8_t fx = 0, fy = 0, tx = 0, ty = 0;
                 const auto start = std::chrono::steady_clock::now();
-                GetAIMove(&fx, &fy, &tx, &ty);
+                GetAIMove(ctx, &fx, &fy, &tx, &ty);
                 const auto finish = std::chrono::steady_clock::now();
                 const double ms = std::chrono::duration<double, std::milli>(finish - start).count();
                 result.Milliseconds.push_back(ms);
-                result.Positions += Ctx().SearchState.PositionsSearched;
-                outcomes.push_back({Ctx().SearchState.PositionsSearched, {fx, fy, tx, ty}, AINoMove});
+                result.Positions += ctx.SearchState.PositionsSearched;
+                outcomes.push_back({ctx.SearchState.PositionsSearched, {fx, fy, tx, ty}, AINoMove});
                 std::printf("  level %d  %-8s %-11s  %8.1f ms  %10llu positions  move %d,%d -> %d,%d%s\n", level,
                             ModeNames[mode], StageNames[stage], ms,
-                            static_cast<unsigned long long>(Ctx().SearchState.PositionsSearched), fx, fy, tx, ty,
+                            static_cast<unsigned long long>(ctx.SearchState.PositionsSearched), fx, fy, tx, ty,
                             AINoMove ? "  (no move)" : "");
             }
         const double cpu = CpuMilliseconds() - cpuStart;

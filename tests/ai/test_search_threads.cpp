@@ -52,11 +52,12 @@ struct TSaved {
 };
 
 TAnswer Search(int threads) {
+    TSearchContext& ctx = MainSearchContext();
     SetSearchThreadCount(threads);
     TAnswer a;
     AINoMove = 0;
-    GetAIMove(&a.Move[0], &a.Move[1], &a.Move[2], &a.Move[3]);
-    const TSearchState& s = Ctx().SearchState;
+    GetAIMove(ctx, &a.Move[0], &a.Move[1], &a.Move[2], &a.Move[3]);
+    const TSearchState& s = ctx.SearchState;
     a.NoMove = AINoMove != 0;
     a.Final = s.BestRootMove.Final();
     a.Line = s.RootLine;
@@ -104,6 +105,7 @@ void SearchBothWays(const std::string& where) {
 std::mt19937 Dealer;
 
 void DealSide(int side) {
+    TSearchContext& ctx = MainSearchContext();
     std::vector<std::pair<int, int>> squares;
     const int first = side == sdAI ? FirstAISetupRow : 1;
     for (int y = first; y < first + 4; ++y)
@@ -111,7 +113,7 @@ void DealSide(int side) {
     std::shuffle(squares.begin(), squares.end(), Dealer);
     for (int i = 0; i < AIPiecesPerSide; ++i) {
         const auto [x, y] = squares[i];
-        TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+        TBoardSquare& sq = ctx.AIBoard.at(x, y);
         sq.Occupant = static_cast<uint8_t>(side);
         sq.Rank = AIPieceList[i][side - 1];
         sq.PieceId = SquareIndex(x, y);
@@ -121,29 +123,31 @@ void DealSide(int side) {
 
 // Thin takes away pieces of both sides, never the flags, until each side has keep mobiles.
 void Thin(int keep) {
+    TSearchContext& ctx = MainSearchContext();
     for (int side = 1; side <= 2; ++side) {
         std::vector<std::pair<int, int>> mobiles;
         for (int y = 1; y <= AIBoardRows; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+                const TBoardSquare& sq = ctx.AIBoard.at(x, y);
                 if (sq.Occupant == side && sq.Rank >= 1 && sq.Rank <= 10) mobiles.emplace_back(x, y);
             }
         std::shuffle(mobiles.begin(), mobiles.end(), Dealer);
-        for (size_t i = keep; i < mobiles.size(); ++i) ClearSquare(mobiles[i].first, mobiles[i].second);
+        for (size_t i = keep; i < mobiles.size(); ++i) ClearSquare(ctx, mobiles[i].first, mobiles[i].second);
     }
 }
 
 // Scatter moves every mobile piece a step at a time to random free squares.
 void Scatter(int stepsPerPiece) {
+    TSearchContext& ctx = MainSearchContext();
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+            TBoardSquare& sq = ctx.AIBoard.at(x, y);
             if (sq.Occupant == sdAI || sq.Occupant == sdOpponent) sq.Reserved[0] = 0;
         }
     for (int round = 0; round < stepsPerPiece; ++round)
         for (int y = 1; y <= AIBoardRows; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+                TBoardSquare& sq = ctx.AIBoard.at(x, y);
                 if ((sq.Occupant != sdAI && sq.Occupant != sdOpponent) || sq.Rank < 1 || sq.Rank > 10 ||
                     sq.Reserved[0] == round + 1)
                     continue;
@@ -151,9 +155,9 @@ void Scatter(int stepsPerPiece) {
                 const int d = static_cast<int>(Dealer() % 4u);
                 const int tx = x + dx[d], ty = y + dy[d];
                 if (tx < 1 || ty < 1 || tx > AIBoardColumns || ty > AIBoardRows ||
-                    Ctx().AIBoard.at(tx, ty).Occupant != sdEmpty)
+                    ctx.AIBoard.at(tx, ty).Occupant != sdEmpty)
                     continue;
-                TBoardSquare& to = Ctx().AIBoard.at(tx, ty);
+                TBoardSquare& to = ctx.AIBoard.at(tx, ty);
                 to = sq;
                 to.MoveCount += 1;
                 to.Reserved[0] = static_cast<uint8_t>(round + 1);
@@ -161,15 +165,16 @@ void Scatter(int stepsPerPiece) {
                     to.BelievedRank = to.Rank;
                     to.Status = ksKnown;
                 }
-                ClearSquare(x, y);
+                ClearSquare(ctx, x, y);
             }
     for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x) Ctx().AIBoard.at(x, y).Reserved[0] = 0;
+        for (int x = 1; x <= AIBoardColumns; ++x) ctx.AIBoard.at(x, y).Reserved[0] = 0;
 }
 
 // DealPosition deals as the bench does; the bench's own positions have the seeds 1000 + 10 x mode +
 // stage.
 void DealPosition(int mode, int stage, uint32_t seed) {
+    TSearchContext& ctx = MainSearchContext();
     Dealer.seed(seed);
     AIGameMode = static_cast<uint8_t>(mode);
     if (mode == gmBlitz) {
@@ -177,25 +182,25 @@ void DealPosition(int mode, int stage, uint32_t seed) {
         std::memcpy(CustomPieceCounts.AIRankCounts, counts, sizeof counts);
         CustomPieceCounts.AIBombsPerSide = 4;
     }
-    InitGameMode(AIGameMode);
-    ResetAIGame();
+    InitGameMode(ctx, AIGameMode);
+    ResetAIGame(ctx);
     DealSide(sdAI);
     DealSide(sdOpponent);
     if (stage == 1) {
         Thin(mode == gmBlitz ? 10 : 20);
         Scatter(3);
-        Ctx().AIMoveNumber = 61;
+        ctx.AIMoveNumber = 61;
     } else if (stage == 2) {
         Thin(5);
         Scatter(8);
-        Ctx().AIMoveNumber = 241;
+        ctx.AIMoveNumber = 241;
     }
-    std::memset(&Ctx().AIRemainingPieces, 0, sizeof Ctx().AIRemainingPieces);
+    std::memset(&ctx.AIRemainingPieces, 0, sizeof ctx.AIRemainingPieces);
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& sq = ctx.AIBoard.at(x, y);
             if ((sq.Occupant == sdAI || sq.Occupant == sdOpponent) && sq.Rank >= 1 && sq.Rank <= 12)
-                ++Ctx().AIRemainingPieces.of(sq.Rank, sq.Occupant);
+                ++ctx.AIRemainingPieces.of(sq.Rank, sq.Occupant);
             if (sq.Occupant == sdAI && sq.Rank == rkFlag) AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
         }
 }

@@ -6,24 +6,26 @@
 
 #include "searchstate.h"
 
+struct TSearchContext;
+
 // InitSearch resets the search state once per search.
-void InitSearch();
+void InitSearch(TSearchContext& ctx);
 // BeginPly opens the next ply for side; its best line goes to parentLine.
-void BeginPly(int side, TSearchLine& parentLine);
+void BeginPly(TSearchContext& ctx, int side, TSearchLine& parentLine);
 // EndPly closes the current ply: the ply and the move number step back.
-void EndPly();
+void EndPly(TSearchContext& ctx);
 // CountMovedByLane rebuilds LaneMovedCounts (Classic only).
-void CountMovedByLane();
+void CountMovedByLane(TSearchContext& ctx);
 // GenerateMoves lists every move of the ply's side in the fixed generation order.
-void GenerateMoves();
+void GenerateMoves(TSearchContext& ctx);
 // AddMove appends one move to the ply's list unless the list is full or the move breaks a rule of
 // repetition (or moves an unmoved, merely guessed opponent piece onto an empty square).
-void AddMove(int fromX, int fromY, int toX, int toY, int kind, int rank, int believed);
+void AddMove(TSearchContext& ctx, int fromX, int fromY, int toX, int toY, int kind, int rank, int believed);
 // AppendPassCandidate adds the opponent's pass candidate when its list has room.
-void AppendPassCandidate();
+void AppendPassCandidate(TSearchContext& ctx);
 // CheckSoleMover notes, at ply 1, whether the computer's only movable piece can be beaten or tied.
-void CheckSoleMover();
+void CheckSoleMover(TSearchContext& ctx);
 // ValueSoleMover gives every move of a ply's only movable piece the value 5000.
-void ValueSoleMover();
+void ValueSoleMover(TSearchContext& ctx);
 // PieceAtLineStart: the piece has made no earlier move in the line, or its first one left (fromX, fromY).
-bool PieceAtLineStart(int fromX, int fromY, int moverId);
+bool PieceAtLineStart(TSearchContext& ctx, int fromX, int fromY, int moverId);

@@ -77,8 +77,8 @@ int32_t NetRating(int32_t columnSum, int ply) {
     return RoundHalfEven(factor * static_cast<long double>(columnSum));
 }
 
-void CalcNetRating() {
-    TSearchState& s = Ctx().SearchState;
+void CalcNetRating(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     for (int m = 1; m <= s.MoveCounts[s.Ply]; ++m) {
         TSearchMove& move = s.ListMove(m);
         if (move.PassMark) continue;
@@ -90,16 +90,16 @@ void CalcNetRating() {
     }
 }
 
-void RemoveSearchMove(int index) {
-    TSearchState& s = Ctx().SearchState;
+void RemoveSearchMove(TSearchContext& ctx, int index) {
+    TSearchState& s = ctx.SearchState;
     const int count = s.MoveCounts[s.Ply];
     for (int m = index; m < count; ++m) s.MoveLists[s.Ply][m] = s.MoveLists[s.Ply][m + 1];
     std::memset(&s.MoveLists[s.Ply][count], 0, sizeof(TSearchMove));
     s.MoveCounts[s.Ply] = static_cast<uint8_t>(count - 1);
 }
 
-void RemoveRuleViolations() {
-    TSearchState& s = Ctx().SearchState;
+void RemoveRuleViolations(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     BeginCandidateChecks();
     int i = 1;
     while (i <= s.MoveCounts[s.Ply] && s.MoveCounts[s.Ply] > 1) {
@@ -110,24 +110,24 @@ void RemoveRuleViolations() {
         }
         const bool threatened = m.FromThreat == 2;
         int code = 0;
-        if (s.Ply == 1 && PositionRepetitionViolation(m.FromX, m.FromY, m.ToX, m.ToY, threatened))
+        if (s.Ply == 1 && PositionRepetitionViolation(ctx, m.FromX, m.FromY, m.ToX, m.ToY, threatened))
             code = 3;
-        else if (ContinuousChaseViolation(m.FromX, m.FromY, m.ToX, m.ToY, threatened))
+        else if (ContinuousChaseViolation(ctx, m.FromX, m.FromY, m.ToX, m.ToY, threatened))
             code = 4;
-        else if (ResumedChaseViolation(m.FromX, m.FromY, m.ToX, m.ToY, threatened))
+        else if (ResumedChaseViolation(ctx, m.FromX, m.FromY, m.ToX, m.ToY, threatened))
             code = 5;
         if (code == 0) {
             ++i;
             continue;
         }
-        SearchPasses::LogRuleViolation(code, m.FromX, m.FromY, m.ToX, m.ToY);
-        RemoveSearchMove(i);
+        SearchPasses::LogRuleViolation(ctx, code, m.FromX, m.FromY, m.ToX, m.ToY);
+        RemoveSearchMove(ctx, i);
     }
     EndCandidateChecks();
 }
 
-void MarkPreferredMoves() {
-    TSearchState& s = Ctx().SearchState;
+void MarkPreferredMoves(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     int bestAll = 0, bestCandidate = 0;
     int32_t bestAllNet = NoBestRating, bestCandidateNet = NoBestRating;
     for (int m = 1; m <= s.MoveCounts[s.Ply]; ++m) {
@@ -158,8 +158,8 @@ void MarkPreferredMoves() {
     if (preferred != 0) s.ListMove(preferred).PreferredMark = 1;
 }
 
-void ClassifySearchMoves() {
-    TSearchState& s = Ctx().SearchState;
+void ClassifySearchMoves(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     const int ply = s.Ply;
     const bool lastPly = ply >= s.MaxPly;
     for (int m = 1; m <= s.MoveCounts[ply]; ++m) {
@@ -212,9 +212,9 @@ void ClassifySearchMoves() {
     }
 }
 
-void SortSearchMoves() {
+void SortSearchMoves(TSearchContext& ctx) {
     static constexpr int32_t CategoryBonus[4] = {50000, 5000, 0, -5000};
-    TSearchState& s = Ctx().SearchState;
+    TSearchState& s = ctx.SearchState;
     const int count = s.MoveCounts[s.Ply];
     for (int m = 1; m <= count; ++m) {
         TSearchMove& move = s.ListMove(m);
@@ -232,11 +232,11 @@ void SortSearchMoves() {
     }
 }
 
-void SelectMovesToExpand() {
-    TSearchState& s = Ctx().SearchState;
+void SelectMovesToExpand(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     const int ply = s.Ply;
     const bool lastPly = ply >= s.MaxPly;
-    const bool computerPly = IsComputerPly();
+    const bool computerPly = IsComputerPly(ctx);
     const bool opponentHasUnknowns = !computerPly && SideTotals[sdOpponent].UnknownMobiles > 0;
     int expanded = 0, candidates = 0, pieces = 0;
     bool pieceSeen[256] = {};

@@ -8,6 +8,8 @@
 
 #include "threats.h"
 
+struct TSearchContext;
+
 // TProtection: one possible interception of a threat by a defender.
 struct TProtection {
     uint8_t Active;             // 1 until the defender is assigned somewhere
@@ -31,11 +33,11 @@ constexpr int MaxProtections = MaxListedMobiles * MaxListedMobiles;
 
 // CalcFlagProtection and CalcBombProtection: for the defending side, sort the other side's threats,
 // find interceptors, drop covered threats and assign defenders. Nothing without threats.
-void CalcFlagProtection(int defendingSide);
-void CalcBombProtection(int defendingSide);
+void CalcFlagProtection(TSearchContext& ctx, int defendingSide);
+void CalcBombProtection(TSearchContext& ctx, int defendingSide);
 
 // MarkCriticalThreats: after the AI's protection passes, for the opponent's unhandled flag threats.
-void MarkCriticalThreats(int ply);
+void MarkCriticalThreats(TSearchContext& ctx, int ply);
 
 // SortThreats: by V, highest first (the quicksort whose order of equal values the passes rely on).
 void SortThreats(TThreat* list, int count);

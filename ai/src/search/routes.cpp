@@ -214,10 +214,10 @@ bool IsPieceOf(const TBoardSquare& sq, int side) { return sq.Occupant == side; }
 
 // IsCounteredStriker: an enemy striker of this rank and status that the routed piece need not fear
 // more than it threatens it in turn.
-bool IsCounteredStriker(TRouteSearch& r, int enemyRank, int enemyStatus) {
+bool IsCounteredStriker(TPositionContext& ctx, TRouteSearch& r, int enemyRank, int enemyStatus) {
     if (r.Rank == rkSpy && enemyRank == 1) return true;
     if (enemyRank == r.Rank) return true;
-    return r.Side == sdAI && IsIgnorableAttacker(r.Rank, enemyRank, r.Status, enemyStatus);
+    return r.Side == sdAI && IsIgnorableAttacker(ctx, r.Rank, enemyRank, r.Status, enemyStatus);
 }
 
 // Memorable: (x, y) and the rank may use the memo, the square reading nothing within distance steps
@@ -230,13 +230,13 @@ bool IsCounteredStriker(TRouteSearch& r, int enemyRank, int enemyStatus) {
 
 // RememberedUUAttackValue: AdjustedUUAttackValue through the running thread's memo; the scans call it
 // back, on the thread of the route search that asked them.
-int32_t RememberedUUAttackValue(int x, int y, int rank) {
+int32_t RememberedUUAttackValue(TPositionContext& ctx, int x, int y, int rank) {
     TRouteSearch& r = ThreadRouteSearch;
-    if (!Memorable(r, x, y, rank, 1)) return AdjustedUUAttackValue(x, y, rank);
+    if (!Memorable(r, x, y, rank, 1)) return AdjustedUUAttackValue(ctx, x, y, rank);
     TSquareMemo& memo = *r.Memo;
     TSquareMemo::TUUValue& e = memo.UUValues[rank][y][x];
     if (e.Stamp != memo.Generation) {
-        e.Value = AdjustedUUAttackValue(x, y, rank);
+        e.Value = AdjustedUUAttackValue(ctx, x, y, rank);
         e.Stamp = memo.Generation;
     }
     return e.Value;
@@ -244,12 +244,12 @@ int32_t RememberedUUAttackValue(int x, int y, int rank) {
 
 // AIRisk: UUNeighbourScan's percent and offset and AdjacentOpponentBeater of (x, y) for the routed AI
 // piece's rank.
-void AIRisk(TRouteSearch& r, int x, int y, uint8_t& percent, int32_t& offset, bool& beaten) {
+void AIRisk(TPositionContext& ctx, TRouteSearch& r, int x, int y, uint8_t& percent, int32_t& offset, bool& beaten) {
     const int rank = r.Rank;
     auto work = [&] {
         uint8_t count = 0;
-        UUNeighbourScan(x, y, rank, count, percent, offset, RememberedUUAttackValue);
-        beaten = AdjacentOpponentBeater(x, y, rank);
+        UUNeighbourScan(ctx, x, y, rank, count, percent, offset, RememberedUUAttackValue);
+        beaten = AdjacentOpponentBeater(ctx, x, y, rank);
     };
     if (!Memorable(r, x, y, rank, 2)) return work();
     TSquareMemo& memo = *r.Memo;
@@ -266,11 +266,11 @@ void AIRisk(TRouteSearch& r, int x, int y, uint8_t& percent, int32_t& offset, bo
 
 // OpponentRisk: ProtectorWeight of (x, y) for the routed opponent piece's rank and value, and
 // AdjacentAIBeater for its rank.
-void OpponentRisk(TRouteSearch& r, int x, int y, int32_t& weight, bool& beaten) {
+void OpponentRisk(TPositionContext& ctx, TRouteSearch& r, int x, int y, int32_t& weight, bool& beaten) {
     const int rank = r.Rank;
     auto work = [&] {
-        weight = ProtectorWeight(x, y, rank, r.Value, r.HiddenProtection);
-        beaten = AdjacentAIBeater(x, y, rank);
+        weight = ProtectorWeight(ctx, x, y, rank, r.Value, r.HiddenProtection);
+        beaten = AdjacentAIBeater(ctx, x, y, rank);
     };
     if (!Memorable(r, x, y, rank, 1)) return work();
     TSquareMemo& memo = *r.Memo;
@@ -287,7 +287,7 @@ void OpponentRisk(TRouteSearch& r, int x, int y, int32_t& weight, bool& beaten) 
 
 // AssessSquareRisk: chance in percent that the routed piece would stand safely on (x, y), and the
 // loss it should expect there.
-void AssessSquareRisk(TRouteSearch& r, int x, int y, int strikerRank, int strikerStatus, int& safePercent, int32_t& weightedLoss) {
+void AssessSquareRisk(TPositionContext& ctx, TRouteSearch& r, int x, int y, int strikerRank, int strikerStatus, int& safePercent, int32_t& weightedLoss) {
     safePercent = 100;
     weightedLoss = 0;
     const int rank = r.Rank;
@@ -295,23 +295,23 @@ void AssessSquareRisk(TRouteSearch& r, int x, int y, int strikerRank, int strike
         uint8_t percent = 0;
         int32_t offset = 0;
         bool beaten = false;
-        AIRisk(r, x, y, percent, offset, beaten);
+        AIRisk(ctx, r, x, y, percent, offset, beaten);
         safePercent = 100 - percent;
         weightedLoss = WeightedLoss(rank, r.Value, percent, offset);
         if (beaten) {
             if (rank == 1 || rank == strikerRank)
                 safePercent = 0;
-            else if (!IsIgnorableAttacker(rank, strikerRank, r.Status, strikerStatus) &&
-                     !AdjacentAIBeater(x, y, strikerRank))
+            else if (!IsIgnorableAttacker(ctx, rank, strikerRank, r.Status, strikerStatus) &&
+                     !AdjacentAIBeater(ctx, x, y, strikerRank))
                 safePercent = 0;
         }
     } else {
         bool beaten = false;
-        OpponentRisk(r, x, y, weightedLoss, beaten);
+        OpponentRisk(ctx, r, x, y, weightedLoss, beaten);
         if (beaten) {
             if (rank == 1 || rank == strikerRank)
                 safePercent = 0;
-            else if (!AdjacentOpponentBeater(x, y, strikerRank))
+            else if (!AdjacentOpponentBeater(ctx, x, y, strikerRank))
                 safePercent = 0;
         }
     }
@@ -326,18 +326,18 @@ struct TSquareRisk {
     int SafePercent = 100;
     int32_t WeightedLoss = 0;
 
-    void Assess() {
+    void Assess(TPositionContext& ctx) {
         if (Known) return;
-        AssessSquareRisk(r, X, Y, StrikerRank, StrikerStatus, SafePercent, WeightedLoss);
+        AssessSquareRisk(ctx, r, X, Y, StrikerRank, StrikerStatus, SafePercent, WeightedLoss);
         Known = true;
     }
-    int Safe() {
-        Assess();
+    int Safe(TPositionContext& ctx) {
+        Assess(ctx);
         return SafePercent;
     }
     // RiskReachCode: passable when the piece is likely safe and its expected loss is small.
-    int ReachCode() {
-        Assess();
+    int ReachCode(TPositionContext& ctx) {
+        Assess(ctx);
         return (SafePercent >= 50 && r.LossLimit > WeightedLoss) ? rcPassable : rcAtRisk;
     }
 };
@@ -361,20 +361,20 @@ void RecordRouteSquare(TRouteSearch& r, int x, int y, int code, bool contested) 
 
 // FromHoldsUnmovedMatched: the square being expanded holds a never-moved piece of status Matched
 // (the start square counts as holding the routed piece).
-bool FromHoldsUnmovedMatched(TRouteSearch& r) {
-    const TBoardSquare& sq = Ctx().AIBoard.at(r.FromX, r.FromY);
+bool FromHoldsUnmovedMatched(TPositionContext& ctx, TRouteSearch& r) {
+    const TBoardSquare& sq = ctx.AIBoard.at(r.FromX, r.FromY);
     const bool holds = sq.Occupant == sdAI || sq.Occupant == sdOpponent || (r.FromX == r.StartX && r.FromY == r.StartY);
     return holds && sq.MoveCount == 0 && sq.Status == ksMatched;
 }
 
 // ClassifyTarget: the reach code of (x, y) for the routed piece, 0 when it is not recorded.
-int ClassifyTarget(TRouteSearch& r, int x, int y, bool contested, TSquareRisk& risk) {
-    const TBoardSquare& t = Ctx().AIBoard.at(x, y);
-    auto safeCode = [&] { return contested ? rcPassable : risk.ReachCode(); };
+int ClassifyTarget(TPositionContext& ctx, TRouteSearch& r, int x, int y, bool contested, TSquareRisk& risk) {
+    const TBoardSquare& t = ctx.AIBoard.at(x, y);
+    auto safeCode = [&] { return contested ? rcPassable : risk.ReachCode(ctx); };
     if (t.Occupant == sdEmpty) return safeCode();
     if (t.Occupant == r.Side) return rcStop;
     const int b = t.BelievedRank;
-    const int fromBelieved = Ctx().AIBoard.at(r.FromX, r.FromY).BelievedRank;
+    const int fromBelieved = ctx.AIBoard.at(r.FromX, r.FromY).BelievedRank;
     if (r.Side == sdOpponent) {
         // The opponent's piece against an AI piece.
         if (b >= 1 && b <= 12) {
@@ -383,11 +383,11 @@ int ClassifyTarget(TRouteSearch& r, int x, int y, bool contested, TSquareRisk& r
             return rcUnreached;
         }
         if (b == rkUnknownUnmoved) {
-            const int result = PredictAttackResult(x, y, r.Rank, r.Side, risk.Safe(), RememberedUUAttackValue(x, y, r.Rank),
+            const int result = PredictAttackResult(ctx, x, y, r.Rank, r.Side, risk.Safe(ctx), RememberedUUAttackValue(ctx, x, y, r.Rank),
                                                    0, (r.Ply == 1 || r.Ply == 2) ? 1 : 0);
             if (result == arWin) {
                 if (contested || fromBelieved == rkUnknownUnmoved) return rcStop;
-                return risk.ReachCode();
+                return risk.ReachCode(ctx);
             }
             if (result == arLose || result == arUseful) return rcLoses;
             if (result == arDraw) return rcTrade;
@@ -397,13 +397,13 @@ int ClassifyTarget(TRouteSearch& r, int x, int y, bool contested, TSquareRisk& r
     }
     // The AI's piece against an opponent piece.
     if (b >= 1 && b <= 10) {
-        const int result = PredictBluffedAttack(x, y, r.Rank, b, r.Side, 0, t.MoveCount, r.Value,
-                                                PieceValue(x, y, b, r.EnemySide), r.Status, t.Status,
+        const int result = PredictBluffedAttack(ctx, x, y, r.Rank, b, r.Side, 0, t.MoveCount, r.Value,
+                                                PieceValue(ctx, x, y, b, r.EnemySide), r.Status, t.Status,
                                                 PieceClass(r.Rank), false, false, false, false);
         if (result == arWin) {
             if (contested) return rcPassable;
-            if (t.MoveCount == 0 && t.Status == ksMatched && FromHoldsUnmovedMatched(r)) return rcStop;
-            return risk.ReachCode();
+            if (t.MoveCount == 0 && t.Status == ksMatched && FromHoldsUnmovedMatched(ctx, r)) return rcStop;
+            return risk.ReachCode(ctx);
         }
         if (result == arLose || result == arUseful) return rcLoses;
         if (result == arDraw) return rcTrade;
@@ -412,11 +412,11 @@ int ClassifyTarget(TRouteSearch& r, int x, int y, bool contested, TSquareRisk& r
     if (b == rkFlag || b == rkBomb) return AttackBeats(r.Rank, b) ? safeCode() : rcUnreached;
     if (b == rkUnknownUnmoved) {
         const int result =
-            PredictAttackResult(x, y, r.Rank, r.Side, risk.Safe(), RememberedUUAttackValue(x, y, r.Rank), 0, 0);
+            PredictAttackResult(ctx, x, y, r.Rank, r.Side, risk.Safe(ctx), RememberedUUAttackValue(ctx, x, y, r.Rank), 0, 0);
         if (result == arWin) {
-            if (contested || SideAheadLevel(sdOpponent) == 3) return rcPassable;
+            if (contested || SideAheadLevel(ctx, sdOpponent) == 3) return rcPassable;
             if (fromBelieved == rkUnknownUnmoved) return rcStop;
-            return risk.ReachCode();
+            return risk.ReachCode(ctx);
         }
         if (result == arLose || result == arUseful) return rcLoses;
         if (result == arDraw) return rcTrade;
@@ -426,10 +426,10 @@ int ClassifyTarget(TRouteSearch& r, int x, int y, bool contested, TSquareRisk& r
 }
 
 // NoteResult: what an opponent route that beats an AI piece on (x, y) has reached.
-void NoteResult(TRouteSearch& r, int x, int y, int code) {
-    const TBoardSquare& t = Ctx().AIBoard.at(x, y);
+void NoteResult(TPositionContext& ctx, TRouteSearch& r, int x, int y, int code) {
+    const TBoardSquare& t = ctx.AIBoard.at(x, y);
     TRouteResult& res = *r.Result;
-    if (r.Rank == rkScout && t.Rank == rkSpy && IsMultiSquareMove(r.StartX, r.StartY, x, y)) {
+    if (r.Rank == rkScout && t.Rank == rkSpy && IsMultiSquareMove(ctx, r.StartX, r.StartY, x, y)) {
         res.SpyStrike = 1;
     } else if (t.Rank == rkFlag) {
         res.AIFlagReached = 1;
@@ -459,8 +459,8 @@ TStriker StrikerOf(const TNeighbourSummary& summary) { return {summary.Strongest
 
 // TrialStriker: the strongest enemy striker of (x, y) during the running trial, where the trial may
 // have changed the square's summary.
-TStriker TrialStriker(TRouteSearch& r, int x, int y) {
-    if (!r.TrialReadersKnown || !OnPlayArea(x, y)) return StrikerOf(NeighbourSummary(x, y, r.EnemySide));
+TStriker TrialStriker(TPositionContext& ctx, TRouteSearch& r, int x, int y) {
+    if (!r.TrialReadersKnown || !OnPlayArea(x, y)) return StrikerOf(NeighbourSummary(ctx, x, y, r.EnemySide));
     // The one changed square the summary reads, if it reads just one.
     int cx = 0, cy = 0, reads = 0;
     for (int i = 0; i < 3; ++i) {
@@ -471,8 +471,8 @@ TStriker TrialStriker(TRouteSearch& r, int x, int y) {
         cy = c.Y;
     }
     const int dx = x - cx, dy = y - cy;
-    if (reads != 1 || dx < -2 || dx > 2 || dy < -2 || dy > 2 || Ctx().AIBoard.at(cx, cy).Occupant != sdEmpty)
-        return StrikerOf(NeighbourSummary(x, y, r.EnemySide));
+    if (reads != 1 || dx < -2 || dx > 2 || dy < -2 || dy > 2 || ctx.AIBoard.at(cx, cy).Occupant != sdEmpty)
+        return StrikerOf(NeighbourSummary(ctx, x, y, r.EnemySide));
     TSquareMemo& memo = *r.Memo;
     TSquareMemo::TEmptiedStrikers& e = memo.Emptied[cy][cx];
     if (e.Stamp != memo.Generation) {
@@ -482,7 +482,7 @@ TStriker TrialStriker(TRouteSearch& r, int x, int y) {
     const int side = r.EnemySide - 1, k = (dy + 2) * 5 + dx + 2;
     uint8_t (&entry)[2] = e.Of[side][k];
     if (!((e.Known[side] >> k) & 1)) {
-        const TStriker striker = StrikerOf(NeighbourSummary(x, y, r.EnemySide));
+        const TStriker striker = StrikerOf(NeighbourSummary(ctx, x, y, r.EnemySide));
         entry[0] = striker.Rank;
         entry[1] = striker.Status;
         e.Known[side] |= uint32_t{1} << k;
@@ -491,10 +491,10 @@ TStriker TrialStriker(TRouteSearch& r, int x, int y) {
 }
 
 // ExamineRouteSquare: the first visit of (x, y), a play square neither reached nor examined yet.
-[[gnu::noinline]] void ExamineRouteSquare(TRouteSearch& r, int x, int y, const TBoardSquare& t) {
+[[gnu::noinline]] void ExamineRouteSquare(TSearchContext& ctx, TRouteSearch& r, int x, int y, const TBoardSquare& t) {
     if (r.FromContested) {
         // From a contested square the piece only goes on by striking a striker that is itself countered.
-        if (IsPieceOf(t, r.EnemySide) && IsCounteredStriker(r, t.BelievedRank, t.Status))
+        if (IsPieceOf(t, r.EnemySide) && IsCounteredStriker(ctx, r, t.BelievedRank, t.Status))
             RecordRouteSquare(r, x, y, rcStop, false);
         return;
     }
@@ -503,28 +503,28 @@ TStriker TrialStriker(TRouteSearch& r, int x, int y) {
         ++*r.SquaresOfPly;
         ++*r.SquaresTotal;
     }
-    const TStriker striker = r.Precomputed        ? StrikerOf(Ctx().NeighbourSummaryTable[y][x][r.EnemySide])
-                             : !r.Trial           ? StrikerOf(NeighbourSummary(x, y, r.EnemySide))
-                             : TrialChanges(r, x, y) ? TrialStriker(r, x, y)
+    const TStriker striker = r.Precomputed        ? StrikerOf(ctx.NeighbourSummaryTable[y][x][r.EnemySide])
+                             : !r.Trial           ? StrikerOf(NeighbourSummary(ctx, x, y, r.EnemySide))
+                             : TrialChanges(r, x, y) ? TrialStriker(ctx, r, x, y)
                                                   : StrikerOf(r.Trial->Summaries[y][x][r.EnemySide]);
     const int strikerRank = striker.Rank;
     const int strikerStatus = striker.Status;
-    const bool contested = strikerRank >= 1 && strikerRank <= 10 && IsCounteredStriker(r, strikerRank, strikerStatus);
+    const bool contested = strikerRank >= 1 && strikerRank <= 10 && IsCounteredStriker(ctx, r, strikerRank, strikerStatus);
     TSquareRisk risk{r, x, y, strikerRank, strikerStatus};
-    const int code = ClassifyTarget(r, x, y, contested, risk);
+    const int code = ClassifyTarget(ctx, r, x, y, contested, risk);
     if (code == rcUnreached) return;
     if (r.Side == sdOpponent && t.Occupant == sdAI && t.BelievedRank >= 1 && t.BelievedRank <= 12 &&
         AttackBeats(r.Rank, t.Rank))
-        NoteResult(r, x, y, code);
+        NoteResult(ctx, r, x, y, code);
     RecordRouteSquare(r, x, y, code, contested);
 }
 
 // VisitRouteSquare: the route reaches (x, y) from the square being expanded. Most visits find the
 // square off the board, already reached (another predecessor at most) or already examined: those stay
 // inline in the expanders.
-[[gnu::always_inline]] inline void VisitRouteSquare(TRouteSearch& r, int x, int y) {
+[[gnu::always_inline]] inline void VisitRouteSquare(TSearchContext& ctx, TRouteSearch& r, int x, int y) {
     if (!TBoard::InArray(x, y)) return;
-    const TBoardSquare& t = Ctx().AIBoard.at(x, y);
+    const TBoardSquare& t = ctx.AIBoard.at(x, y);
     if (t.Occupant == sdNone) return;
     if ((*r.Reach)[y][x] != rcUnreached) {
         if (r.Rounds[y][x] != r.Round) return;
@@ -537,11 +537,11 @@ TStriker TrialStriker(TRouteSearch& r, int x, int y) {
         return;
     }
     if (r.Examined[y][x]) return;
-    ExamineRouteSquare(r, x, y, t);
+    ExamineRouteSquare(ctx, r, x, y, t);
 }
 
 // ExpandPowerSquaresOn: the power-square moves from the square being expanded, on row 6.
-[[gnu::noinline]] void ExpandPowerSquaresOn(TRouteSearch& r) {
+[[gnu::noinline]] void ExpandPowerSquaresOn(TSearchContext& ctx, TRouteSearch& r) {
     if (EnhancedBoard == 0 || PowerSquaresSetting == 2) return;
     int targets[2];
     switch (r.FromX) {
@@ -551,70 +551,70 @@ TStriker TrialStriker(TRouteSearch& r, int x, int y) {
     default: return;
     }
     for (int tx : targets) {
-        const TBoardSquare& t = Ctx().AIBoard.at(tx, 6);
-        if (t.Occupant == sdEmpty || (PowerSquaresSetting == 0 && t.Occupant == r.EnemySide)) VisitRouteSquare(r, tx, 6);
+        const TBoardSquare& t = ctx.AIBoard.at(tx, 6);
+        if (t.Occupant == sdEmpty || (PowerSquaresSetting == 0 && t.Occupant == r.EnemySide)) VisitRouteSquare(ctx, r, tx, 6);
     }
 }
 
 // ExpandPowerSquares: only the squares of row 6 have power-square moves.
-inline void ExpandPowerSquares(TRouteSearch& r) {
-    if (r.FromY == 6) ExpandPowerSquaresOn(r);
+inline void ExpandPowerSquares(TSearchContext& ctx, TRouteSearch& r) {
+    if (r.FromY == 6) ExpandPowerSquaresOn(ctx, r);
 }
 
 // CanJumpOver: a rank-6 piece may jump the square (x, y).
-bool CanJumpOver(TRouteSearch& r, int x, int y) {
-    const TBoardSquare& m = Ctx().AIBoard.at(x, y);
+bool CanJumpOver(TPositionContext& ctx, TRouteSearch& r, int x, int y) {
+    const TBoardSquare& m = ctx.AIBoard.at(x, y);
     if (m.Occupant == r.Side) return true;
     if (m.Occupant != r.EnemySide) return false;
     if (m.BelievedRank == rkBomb || m.BelievedRank == rkUnknownUnmoved) return true;
-    return (Ctx().AIMoveNumber == 1 || Ctx().AIMoveNumber == 2) && !AttackRemovesDefender(m.BelievedRank, r.Rank);
+    return (ctx.AIMoveNumber == 1 || ctx.AIMoveNumber == 2) && !AttackRemovesDefender(m.BelievedRank, r.Rank);
 }
 
-void ExpandRouteSquare(TRouteSearch& r) {
+void ExpandRouteSquare(TSearchContext& ctx, TRouteSearch& r) {
     const int x = r.FromX, y = r.FromY;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d)
-        VisitRouteSquare(r, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
+        VisitRouteSquare(ctx, r, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
     if (r.Rank == rkCaptain && DiagonalMovesOff == 0)
         for (int d = DirDiagonal2; d < DirDiagonal2 + 4; ++d)
-            VisitRouteSquare(r, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
+            VisitRouteSquare(ctx, r, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
     if (r.Rank == rkLieutenant && JumpMovesOff == 0) {
         for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
             const int dx = AIDirectionTables[d].DX, dy = AIDirectionTables[d].DY;
             const int tx = x + 2 * dx, ty = y + 2 * dy;
-            if (!TBoard::InArray(tx, ty) || Ctx().AIBoard.at(tx, ty).Occupant == sdNone) continue;
-            if (CanJumpOver(r, x + dx, y + dy)) VisitRouteSquare(r, tx, ty);
+            if (!TBoard::InArray(tx, ty) || ctx.AIBoard.at(tx, ty).Occupant == sdNone) continue;
+            if (CanJumpOver(ctx, r, x + dx, y + dy)) VisitRouteSquare(ctx, r, tx, ty);
         }
     }
     if (r.Rank == rkSergeant && BarrierMovesOff == 0 && x >= 1 && x <= 11 && y >= 1 && y <= 11) {
         const TBarrierCrossing& c = AIBarrierCrossings[x][y];
-        if (c.Valid != 0) VisitRouteSquare(r, c.X, c.Y);
+        if (c.Valid != 0) VisitRouteSquare(ctx, r, c.X, c.Y);
     }
-    ExpandPowerSquares(r);
+    ExpandPowerSquares(ctx, r);
 }
 
-void ExpandScoutLines(TRouteSearch& r) {
+void ExpandScoutLines(TSearchContext& ctx, TRouteSearch& r) {
     static constexpr int Lines[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};  // row + 1, row - 1, column + 1, column - 1
     for (const auto& line : Lines) {
         int x = r.FromX + line[0], y = r.FromY + line[1];
         if (!TBoard::InArray(x, y)) continue;
-        VisitRouteSquare(r, x, y);
-        while (Ctx().AIBoard.at(x, y).Occupant == sdEmpty) {
+        VisitRouteSquare(ctx, r, x, y);
+        while (ctx.AIBoard.at(x, y).Occupant == sdEmpty) {
             x += line[0];
             y += line[1];
             if (!TBoard::InArray(x, y)) break;
-            const TBoardSquare& t = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& t = ctx.AIBoard.at(x, y);
             if (t.Occupant == sdEmpty) {
-                VisitRouteSquare(r, x, y);
+                VisitRouteSquare(ctx, r, x, y);
             } else {
-                if (t.Occupant == r.EnemySide && RangeAttacksOff == 0) VisitRouteSquare(r, x, y);
+                if (t.Occupant == r.EnemySide && RangeAttacksOff == 0) VisitRouteSquare(ctx, r, x, y);
                 break;
             }
         }
     }
-    ExpandPowerSquares(r);
+    ExpandPowerSquares(ctx, r);
 }
 
-void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
+void RunRouteSearch(TSearchContext& ctx, int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
                     const TTrialSquares* trial, TRouteTable& table, TReachMap& reach, TRouteResult& result,
                     int32_t& routesOfPly, int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal);
 
@@ -659,17 +659,17 @@ int RouteSearchMaxRounds(int rank, int side, int ply, int status) {
     return rounds < 0 ? 0 : rounds;
 }
 
-void CalcRouteDistances(int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
+void CalcRouteDistances(TSearchContext& ctx, int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
                         TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
                         int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal) {
-    RunRouteSearch(rank, x, y, side, ply, status, usePrecomputedNeighbours, nullptr, table, reach, result, routesOfPly,
+    RunRouteSearch(ctx, rank, x, y, side, ply, status, usePrecomputedNeighbours, nullptr, table, reach, result, routesOfPly,
                    routesTotal, squaresOfPly, squaresTotal);
 }
 
-void CalcTrialRouteDistances(int rank, int x, int y, int side, int ply, int status, const TTrialSquares& trial,
+void CalcTrialRouteDistances(TSearchContext& ctx, int rank, int x, int y, int side, int ply, int status, const TTrialSquares& trial,
                              TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
                              int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal) {
-    RunRouteSearch(rank, x, y, side, ply, status, 0, &trial, table, reach, result, routesOfPly, routesTotal,
+    RunRouteSearch(ctx, rank, x, y, side, ply, status, 0, &trial, table, reach, result, routesOfPly, routesTotal,
                    squaresOfPly, squaresTotal);
 }
 
@@ -681,27 +681,27 @@ namespace {
 // map. Such a table needs only those squares cleared (its map is read before the search clears or
 // replaces it), and of them only what precedes the mobile-threat marks: those marks are never read
 // beyond their counts, which are cleared. Any other table is cleared whole.
-void ClearRouteTable(TRouteTable& table) {
-    const auto first = reinterpret_cast<uintptr_t>(&Ctx().RouteTables[1][1]);
+void ClearRouteTable(TSearchContext& ctx, TRouteTable& table) {
+    const auto first = reinterpret_cast<uintptr_t>(&ctx.RouteTables[1][1]);
     const auto at = reinterpret_cast<uintptr_t>(&table);
-    if (at < first || at - first >= sizeof Ctx().RouteTables) {
+    if (at < first || at - first >= sizeof ctx.RouteTables) {
         std::memset(&table, 0, sizeof table);
         return;
     }
     const int i = static_cast<int>((at - first) / sizeof(TRouteTable));
-    const TReachMap& stored = Ctx().ReachMaps[i / 11 + 1][i % 11 + 1];
+    const TReachMap& stored = ctx.ReachMaps[i / 11 + 1][i % 11 + 1];
     for (int y = 1; y <= 11; ++y)
         for (int x = 1; x <= 11; ++x)
             if (stored[y][x] != rcUnreached) std::memset(&table[y][x], 0, offsetof(TRouteSquare, MobileThreatMarks));
 }
 
-void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
+void RunRouteSearch(TSearchContext& ctx, int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
                     const TTrialSquares* trial, TRouteTable& table, TReachMap& reach, TRouteResult& result,
                     int32_t& routesOfPly, int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal) {
     // Step 1. Set-up.
     // A trial's own tables are read only where the reach map says a square was reached, and each
     // reached square is cleared as it is recorded: only the reach map needs clearing there.
-    if (!trial) ClearRouteTable(table);
+    if (!trial) ClearRouteTable(ctx, table);
     std::memset(&reach, 0, sizeof reach);
     result = {0, 0, 0, 0, 255, 255};
     if (x < 1 || x > 11 || y < 1 || y > 11 || (side != sdAI && side != sdOpponent)) return;
@@ -742,7 +742,7 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
             changed.AddAll(NearSetOf(trial->ToX, trial->ToY, d));
         }
     }
-    r.Value = PieceValue(x, y, rank, side);
+    r.Value = PieceValue(ctx, x, y, rank, side);
     r.LossLimit = static_cast<double>(r.Value) / 3.0;
     r.Table = &table;
     r.Reach = &reach;
@@ -755,10 +755,10 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
     r.Rounds[y][x] = 0;
 
     // Routes may pass back over the start square, so it reads as empty while the search runs.
-    TBoardSquare& start = Ctx().AIBoard.at(x, y);
+    TBoardSquare& start = ctx.AIBoard.at(x, y);
     const uint8_t savedOccupant = start.Occupant;
     start.Occupant = sdEmpty;
-    r.HiddenProtection = side == sdOpponent && HiddenProtectionPossible(rank);
+    r.HiddenProtection = side == sdOpponent && HiddenProtectionPossible(ctx, rank);
 
     // Step 2 and 3. One round per ply of moving, each over the squares the last one reached passably.
     const int rounds = RouteSearchMaxRounds(rank, side, ply, status);
@@ -775,9 +775,9 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
             r.FromY = e.Y;
             r.FromContested = e.Contested != 0;
             if (rank == rkScout)
-                ExpandScoutLines(r);
+                ExpandScoutLines(ctx, r);
             else
-                ExpandRouteSquare(r);
+                ExpandRouteSquare(ctx, r);
         }
         current = r.Next;
     }
@@ -786,7 +786,7 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
 
 }  // namespace
 
-void CalcFreeRange(int rank, int x, int y, int side, int withDetails, uint8_t& count, uint8_t& supportRank,
+void CalcFreeRange(TSearchContext& ctx, int rank, int x, int y, int side, int withDetails, uint8_t& count, uint8_t& supportRank,
                    uint8_t& spyCover, uint8_t& canStrike) {
     if (x < 1 || x > 11 || y < 1 || y > 11) {
         count = 0;
@@ -795,8 +795,8 @@ void CalcFreeRange(int rank, int x, int y, int side, int withDetails, uint8_t& c
         return;
     }
     thread_local TArrivalMaps arrivals;   // not on the stack: the search allocates nothing, and the maps are large
-    FillArrivalMaps(arrivals);
-    CalcFreeRangeOf(rank, x, y, side, withDetails, Ctx().RouteTables[y][x], Ctx().ReachMaps[y][x], nullptr, arrivals, count,
+    FillArrivalMaps(ctx, arrivals);
+    CalcFreeRangeOf(ctx, rank, x, y, side, withDetails, ctx.RouteTables[y][x], ctx.ReachMaps[y][x], nullptr, arrivals, count,
                     supportRank, spyCover, canStrike);
 }
 
@@ -820,12 +820,12 @@ void FillArrivalMap(const TReachMap& reach, const TRouteTable& table, uint8_t (&
             if (reach[sy][sx] == rcPassable) map[sy * 12 + sx] = table[sy][sx].Distance;
 }
 
-void FillArrivalMaps(TArrivalMaps& maps) {
+void FillArrivalMaps(TSearchContext& ctx, TArrivalMaps& maps) {
     ++ArrivalFills;
     for (int py = 1; py <= AIBoardRows; ++py)
         for (int px = 1; px <= AIBoardColumns; ++px)
-            if (ListedForArrival(Ctx().PieceAnalyses[py][px]))
-                FillArrivalMap(Ctx().ReachMaps[py][px], Ctx().RouteTables[py][px], maps[py][px]);
+            if (ListedForArrival(ctx.PieceAnalyses[py][px]))
+                FillArrivalMap(ctx.ReachMaps[py][px], ctx.RouteTables[py][px], maps[py][px]);
 }
 
 namespace {
@@ -836,7 +836,7 @@ bool IsBeaterOf(const TPieceAnalysis& a, int enemySide, int rank) {
 }
 
 // FillBeatersWithout: FillBeaterArrivals leaving out the piece on (skipX, skipY).
-void FillBeatersWithout(TBeaterArrivals& beaters, const TArrivalMaps& arrivals, int side, int rank, int skipX,
+void FillBeatersWithout(TKnowledgeContext& ctx, TBeaterArrivals& beaters, const TArrivalMaps& arrivals, int side, int rank, int skipX,
                         int skipY) {
     if ((side != sdAI && side != sdOpponent) || rank < 1 || rank > 12 || beaters.Known[side][rank]) return;
     uint8_t (&at)[144] = beaters.At[side][rank];
@@ -844,7 +844,7 @@ void FillBeatersWithout(TBeaterArrivals& beaters, const TArrivalMaps& arrivals, 
     const int enemySide = OppositeSide(side);
     for (int py = 1; py <= AIBoardRows; ++py)
         for (int px = 1; px <= AIBoardColumns; ++px) {
-            if ((px == skipX && py == skipY) || !IsBeaterOf(Ctx().PieceAnalyses[py][px], enemySide, rank)) continue;
+            if ((px == skipX && py == skipY) || !IsBeaterOf(ctx.PieceAnalyses[py][px], enemySide, rank)) continue;
             const uint8_t (&map)[144] = arrivals[py][px];
             for (int i = 0; i < 144; ++i) at[i] = map[i] < at[i] ? map[i] : at[i];
         }
@@ -865,7 +865,7 @@ thread_local TLeftBeaters ThreadLeftBeaters;
 
 // BeatersWithout: the running thread's entry for the side and rank (1..12) without the piece on (x, y);
 // only within a route batch.
-const uint8_t (&BeatersWithout(const TArrivalMaps& arrivals, int x, int y, int side, int rank))[144] {
+const uint8_t (&BeatersWithout(TKnowledgeContext& ctx, const TArrivalMaps& arrivals, int x, int y, int side, int rank))[144] {
     TLeftBeaters& left = ThreadLeftBeaters;
     if (left.Batch != RouteBatchNumber || left.Fill != ArrivalFills || left.Arrivals != &arrivals || left.X != x ||
         left.Y != y) {
@@ -876,7 +876,7 @@ const uint8_t (&BeatersWithout(const TArrivalMaps& arrivals, int x, int y, int s
         left.Y = y;
         ClearBeaterArrivals(left.Beaters);
     }
-    FillBeatersWithout(left.Beaters, arrivals, side, rank, x, y);
+    FillBeatersWithout(ctx, left.Beaters, arrivals, side, rank, x, y);
     return left.Beaters.At[side][rank];
 }
 
@@ -884,11 +884,11 @@ const uint8_t (&BeatersWithout(const TArrivalMaps& arrivals, int x, int y, int s
 
 void ClearBeaterArrivals(TBeaterArrivals& beaters) { std::memset(beaters.Known, 0, sizeof beaters.Known); }
 
-void FillBeaterArrivals(TBeaterArrivals& beaters, const TArrivalMaps& arrivals, int side, int rank) {
-    FillBeatersWithout(beaters, arrivals, side, rank, 0, 0);
+void FillBeaterArrivals(TKnowledgeContext& ctx, TBeaterArrivals& beaters, const TArrivalMaps& arrivals, int side, int rank) {
+    FillBeatersWithout(ctx, beaters, arrivals, side, rank, 0, 0);
 }
 
-void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TRouteTable& table,
+void CalcFreeRangeOf(TSearchContext& ctx, int rank, int x, int y, int side, int withDetails, const TRouteTable& table,
                      const TReachMap& reach, const TMovedPiece* moved, const TArrivalMaps& arrivals, uint8_t& count,
                      uint8_t& supportRank, uint8_t& spyCover, uint8_t& canStrike, const TBeaterArrivals* beaters) {
     count = 0;
@@ -906,16 +906,16 @@ void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TR
     };
     // The entry made without the trial move holds unless the move takes away or brings in such an enemy.
     const bool known = beaters && rank >= 1 && rank <= 12 && beaters->Known[side][rank] &&
-                       !(moved && (IsBeaterOf(Ctx().PieceAnalyses[moved->FromY][moved->FromX], enemySide, rank) ||
-                                   IsBeaterOf(Ctx().PieceAnalyses[moved->ToY][moved->ToX], enemySide, rank) ||
+                       !(moved && (IsBeaterOf(ctx.PieceAnalyses[moved->FromY][moved->FromX], enemySide, rank) ||
+                                   IsBeaterOf(ctx.PieceAnalyses[moved->ToY][moved->ToX], enemySide, rank) ||
                                    IsBeaterOf(*moved->Analysis, enemySide, rank)));
     // Within a batch, the pieces other than the mover give the same entry in every trial of the mover,
     // unless the to-square held such an enemy.
     const bool moverOnly = !known && moved && RouteBatchNumber != 0 && rank >= 1 && rank <= 12 &&
-                           !IsBeaterOf(Ctx().PieceAnalyses[moved->ToY][moved->ToX], enemySide, rank);
+                           !IsBeaterOf(ctx.PieceAnalyses[moved->ToY][moved->ToX], enemySide, rank);
     if (known) std::memcpy(arrivalAt, beaters->At[side][rank], sizeof arrivalAt);
     if (moverOnly) {
-        std::memcpy(arrivalAt, BeatersWithout(arrivals, moved->FromX, moved->FromY, side, rank), sizeof arrivalAt);
+        std::memcpy(arrivalAt, BeatersWithout(ctx, arrivals, moved->FromX, moved->FromY, side, rank), sizeof arrivalAt);
         if (IsBeaterOf(*moved->Analysis, enemySide, rank)) {
             if (moved->Arrivals) {
                 nearer(*moved->Arrivals);
@@ -930,7 +930,7 @@ void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TR
         for (int px = 1; px <= AIBoardColumns; ++px) {
             const bool isMover = moved && px == moved->ToX && py == moved->ToY;
             if (moved && px == moved->FromX && py == moved->FromY) continue;
-            const TPieceAnalysis& a = isMover ? *moved->Analysis : Ctx().PieceAnalyses[py][px];
+            const TPieceAnalysis& a = isMover ? *moved->Analysis : ctx.PieceAnalyses[py][px];
             if (!IsBeaterOf(a, enemySide, rank)) continue;
             if (isMover) {
                 uint8_t map[144];
@@ -945,12 +945,12 @@ void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TR
     auto countFree = [&](int sx, int sy) {
         if (count < 255) ++count;
         if (!withDetails) return;
-        const TNeighbourSummary& own = Ctx().NeighbourSummaryTable[sy][sx][side];
+        const TNeighbourSummary& own = ctx.NeighbourSummaryTable[sy][sx][side];
         if (own.StrongestRank >= 1 && own.StrongestRank <= 10 && !(own.StrongestX == x && own.StrongestY == y) &&
             own.StrongestRank < supportRank)
             supportRank = own.StrongestRank;
         if (own.SpyAdjacent != 0 && !(own.SpyX == x && own.SpyY == y)) spyCover = 1;
-        const TBoardSquare& t = Ctx().AIBoard.at(sx, sy);
+        const TBoardSquare& t = ctx.AIBoard.at(sx, sy);
         if (t.Occupant == enemySide && t.BelievedRank >= 1 && t.BelievedRank <= 10 &&
             AttackRemovesDefender(rank, t.BelievedRank))
             canStrike = 1;
@@ -958,7 +958,7 @@ void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TR
 
     // Step 2. The piece's own square, then the squares at each further distance that it reaches before
     // any such enemy; the scan ends after a distance whose free squares are all stops.
-    const bool ownSquareFree = side == sdAI ? !AdjacentOpponentBeater(x, y, rank) : !AdjacentProtector(x, y, rank);
+    const bool ownSquareFree = side == sdAI ? !AdjacentOpponentBeater(ctx, x, y, rank) : !AdjacentProtector(ctx, x, y, rank);
     if (ownSquareFree) countFree(x, y);
     // One scan sorts the squares by distance, each distance in scan order.
     uint8_t squaresAt[MaxRounds + 1][121][2];
@@ -985,24 +985,24 @@ void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TR
 
 namespace {
 
-void ListedFreeRange(int item) {
-    const int aiCount = IntMin(Ctx().MobileCounts[sdAI], MaxListedMobiles);
+void ListedFreeRange(TSearchContext& ctx, int item) {
+    const int aiCount = IntMin(ctx.MobileCounts[sdAI], MaxListedMobiles);
     const int side = item < aiCount ? sdAI : sdOpponent;
-    const TMobileEntry& e = Ctx().MobileList[side == sdAI ? item + 1 : item + 1 - aiCount][side];
-    CalcFreeRangeOf(e.Rank, e.X, e.Y, side, 1, Ctx().RouteTables[e.Y][e.X], Ctx().ReachMaps[e.Y][e.X], nullptr, Ctx().ListedArrivals,
-                    Ctx().FreeRangeCounts[e.Y][e.X], Ctx().FreeRangeSupportRank[e.Y][e.X], Ctx().FreeRangeSpyCover[e.Y][e.X],
-                    Ctx().FreeRangeCanStrike[e.Y][e.X], &Ctx().ListedBeaters);
+    const TMobileEntry& e = ctx.MobileList[side == sdAI ? item + 1 : item + 1 - aiCount][side];
+    CalcFreeRangeOf(ctx, e.Rank, e.X, e.Y, side, 1, ctx.RouteTables[e.Y][e.X], ctx.ReachMaps[e.Y][e.X], nullptr, ctx.ListedArrivals,
+                    ctx.FreeRangeCounts[e.Y][e.X], ctx.FreeRangeSupportRank[e.Y][e.X], ctx.FreeRangeSpyCover[e.Y][e.X],
+                    ctx.FreeRangeCanStrike[e.Y][e.X], &ctx.ListedBeaters);
 }
 
 }  // namespace
 
-void CalcListedFreeRanges() {
-    FillArrivalMaps(Ctx().ListedArrivals);
-    ClearBeaterArrivals(Ctx().ListedBeaters);
+void CalcListedFreeRanges(TSearchContext& ctx) {
+    FillArrivalMaps(ctx, ctx.ListedArrivals);
+    ClearBeaterArrivals(ctx.ListedBeaters);
     for (int side = sdAI; side <= sdOpponent; ++side)
-        for (int k = 1; k <= IntMin(Ctx().MobileCounts[side], MaxListedMobiles); ++k)
-            FillBeaterArrivals(Ctx().ListedBeaters, Ctx().ListedArrivals, side, Ctx().MobileList[k][side].Rank);
+        for (int k = 1; k <= IntMin(ctx.MobileCounts[side], MaxListedMobiles); ++k)
+            FillBeaterArrivals(ctx, ctx.ListedBeaters, ctx.ListedArrivals, side, ctx.MobileList[k][side].Rank);
     // Each piece's free range reads the tables of all and writes its own square.
-    const int count = IntMin(Ctx().MobileCounts[sdAI], MaxListedMobiles) + IntMin(Ctx().MobileCounts[sdOpponent], MaxListedMobiles);
-    for (int item = 0; item < count; ++item) ListedFreeRange(item);
+    const int count = IntMin(ctx.MobileCounts[sdAI], MaxListedMobiles) + IntMin(ctx.MobileCounts[sdOpponent], MaxListedMobiles);
+    for (int item = 0; item < count; ++item) ListedFreeRange(ctx, item);
 }

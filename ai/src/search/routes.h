@@ -8,6 +8,9 @@
 
 #include "global.h"
 
+struct TKnowledgeContext;
+struct TSearchContext;
+
 // TRouteSquare: one square of one piece's routes. Mark slots are [slot 0..2][column, row]; a mark is
 // the next square toward the target of a route running through this square. Mobile-threat marks are
 // kept per target index t = 1..36 at [t - 1].
@@ -71,7 +74,7 @@ int RouteSearchMaxRounds(int rank, int side, int ply, int status);
 // ply. status is the square's knowledge status. With usePrecomputedNeighbours set the enemy's
 // neighbour summaries come from NeighbourSummaryTable, else they are computed on the spot. While
 // debugging, each call counts one route and each classified square one square.
-void CalcRouteDistances(int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
+void CalcRouteDistances(TSearchContext& ctx, int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
                         TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
                         int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal);
 
@@ -85,7 +88,7 @@ struct TTrialSquares {
 };
 
 // CalcTrialRouteDistances: CalcRouteDistances (computed summaries) during a trial move.
-void CalcTrialRouteDistances(int rank, int x, int y, int side, int ply, int status, const TTrialSquares& trial,
+void CalcTrialRouteDistances(TSearchContext& ctx, int rank, int x, int y, int side, int ply, int status, const TTrialSquares& trial,
                              TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
                              int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal);
 
@@ -108,7 +111,7 @@ void SetSearchCaches(bool on);
 
 // CalcFreeRange measures the room the piece of the rank on (x, y) has before an enemy that beats it
 // can arrive. Needs the route tables of all listed pieces (and, with details, NeighbourSummaryTable).
-void CalcFreeRange(int rank, int x, int y, int side, int withDetails, uint8_t& count, uint8_t& supportRank,
+void CalcFreeRange(TSearchContext& ctx, int rank, int x, int y, int side, int withDetails, uint8_t& count, uint8_t& supportRank,
                    uint8_t& spyCover, uint8_t& canStrike);
 
 struct TPieceAnalysis;
@@ -132,7 +135,7 @@ void FillArrivalMap(const TReachMap& reach, const TRouteTable& table, uint8_t (&
 // A compact copy of the route tables for the free ranges, made by FillArrivalMaps from the tables as
 // they stand; called with no worker busy.
 using TArrivalMaps = uint8_t[12][12][144];
-void FillArrivalMaps(TArrivalMaps& maps);
+void FillArrivalMaps(TSearchContext& ctx, TArrivalMaps& maps);
 
 // TBeaterArrivals: for one set of arrival maps, per side and rank of a piece the earliest arrival on
 // each square of a listed enemy that beats the rank, [side][rank][row * 12 + column], where Known.
@@ -143,15 +146,15 @@ struct TBeaterArrivals {
 // ClearBeaterArrivals forgets every entry; FillBeaterArrivals fills the side's and rank's entry from the
 // arrival maps and the listed pieces as they stand (ranks 1..12).
 void ClearBeaterArrivals(TBeaterArrivals& beaters);
-void FillBeaterArrivals(TBeaterArrivals& beaters, const TArrivalMaps& arrivals, int side, int rank);
+void FillBeaterArrivals(TKnowledgeContext& ctx, TBeaterArrivals& beaters, const TArrivalMaps& arrivals, int side, int rank);
 
 // CalcFreeRangeOf: CalcFreeRange of a piece whose own routes are the given tables, with the listed
 // pieces as a trial move leaves them when moved is set, and their routes read from the arrival maps.
 // beaters, when given, holds entries made from the same arrival maps and listed pieces.
-void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TRouteTable& table,
+void CalcFreeRangeOf(TSearchContext& ctx, int rank, int x, int y, int side, int withDetails, const TRouteTable& table,
                      const TReachMap& reach, const TMovedPiece* moved, const TArrivalMaps& arrivals, uint8_t& count,
                      uint8_t& supportRank, uint8_t& spyCover, uint8_t& canStrike,
                      const TBeaterArrivals* beaters = nullptr);
 
 // CalcListedFreeRanges fills the free-range maps for every listed piece, side 1 first.
-void CalcListedFreeRanges();
+void CalcListedFreeRanges(TSearchContext& ctx);

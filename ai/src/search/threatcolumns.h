@@ -9,6 +9,8 @@
 
 #include "threats.h"
 
+struct TSearchContext;
+
 // FreeCountFactors[free squares 0..44]: how much a threatened piece's room to move weakens a threat.
 extern const double FreeCountFactors[45];
 // PincerFactors and FlankFactors[supporting attacker 1..3]: the extra weight of other attackers.
@@ -21,18 +23,18 @@ extern const double EvadeCountFactors[37];
 extern const double ProximityFactors[11][16];
 
 // The passes, in the order the ply runs them.
-void RateRouteThreats();
-void RateColumnTF();
-void RateColumnTB();
-void RateColumnTU();
-void RateColumnFP();
-void RateColumnBP();
-void BalanceThreatColumns();
-void KeepStrongestThreat();
-void KeepStrongestProtection();
+void RateRouteThreats(TSearchContext& ctx);
+void RateColumnTF(TSearchContext& ctx);
+void RateColumnTB(TSearchContext& ctx);
+void RateColumnTU(TSearchContext& ctx);
+void RateColumnFP(TSearchContext& ctx);
+void RateColumnBP(TSearchContext& ctx);
+void BalanceThreatColumns(TSearchContext& ctx);
+void KeepStrongestThreat(TSearchContext& ctx);
+void KeepStrongestProtection(TSearchContext& ctx);
 
 // PieceHasBetterMove: the piece has a move of this ply that safely wins a target worth more than value.
-bool PieceHasBetterMove(int pieceId, int32_t value);
+bool PieceHasBetterMove(TSearchContext& ctx, int pieceId, int32_t value);
 // RegionOddsProduct: the product of the proximity factors of the other listed targets near the target,
 // in the part of the box (+-3) around it that lies from (toX, toY) toward it, at most 2.
 double RegionOddsProduct(int toX, int toY, int targetColumn, const TMobileThreat* entries, int count, int targetId,
