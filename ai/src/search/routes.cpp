@@ -614,9 +614,22 @@ void ExpandScoutLines(TSearchContext& ctx, TRouteSearch& r) {
     ExpandPowerSquares(ctx, r);
 }
 
-void RunRouteSearch(TSearchContext& ctx, int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
-                    const TTrialSquares* trial, TRouteTable& table, TReachMap& reach, TRouteResult& result,
-                    int32_t& routesOfPly, int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal);
+// TRouteRequest: one route search asked of RunRouteSearch: the piece routed, the trial move it runs in
+// (nullptr: none), where its table, reach map and result go, and the debugging counts it adds to.
+struct TRouteRequest {
+    int Rank, X, Y, Side, Ply, Status;
+    bool Precomputed;             // the enemy's neighbour summaries from NeighbourSummaryTable
+    const TTrialSquares* Trial;
+    TRouteTable& Table;
+    TReachMap& Reach;
+    TRouteResult& Result;
+    int32_t& RoutesOfPly;
+    int32_t& RoutesTotal;
+    int32_t& SquaresOfPly;
+    int32_t& SquaresTotal;
+};
+
+void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request);
 
 }  // namespace
 
@@ -662,15 +675,15 @@ int RouteSearchMaxRounds(int rank, int side, int ply, int status) {
 void CalcRouteDistances(TSearchContext& ctx, int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
                         TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
                         int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal) {
-    RunRouteSearch(ctx, rank, x, y, side, ply, status, usePrecomputedNeighbours, nullptr, table, reach, result, routesOfPly,
-                   routesTotal, squaresOfPly, squaresTotal);
+    RunRouteSearch(ctx, {rank, x, y, side, ply, status, usePrecomputedNeighbours != 0, nullptr, table, reach, result,
+                         routesOfPly, routesTotal, squaresOfPly, squaresTotal});
 }
 
 void CalcTrialRouteDistances(TSearchContext& ctx, int rank, int x, int y, int side, int ply, int status, const TTrialSquares& trial,
                              TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
                              int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal) {
-    RunRouteSearch(ctx, rank, x, y, side, ply, status, 0, &trial, table, reach, result, routesOfPly, routesTotal,
-                   squaresOfPly, squaresTotal);
+    RunRouteSearch(ctx, {rank, x, y, side, ply, status, false, &trial, table, reach, result, routesOfPly, routesTotal,
+                         squaresOfPly, squaresTotal});
 }
 
 namespace {
@@ -695,9 +708,12 @@ void ClearRouteTable(TSearchContext& ctx, TRouteTable& table) {
             if (stored[y][x] != rcUnreached) std::memset(&table[y][x], 0, offsetof(TRouteSquare, MobileThreatMarks));
 }
 
-void RunRouteSearch(TSearchContext& ctx, int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
-                    const TTrialSquares* trial, TRouteTable& table, TReachMap& reach, TRouteResult& result,
-                    int32_t& routesOfPly, int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal) {
+void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request) {
+    const int rank = request.Rank, x = request.X, y = request.Y, side = request.Side, ply = request.Ply;
+    const TTrialSquares* trial = request.Trial;
+    TRouteTable& table = request.Table;
+    TReachMap& reach = request.Reach;
+    TRouteResult& result = request.Result;
     // Step 1. Set-up.
     // A trial's own tables are read only where the reach map says a square was reached, and each
     // reached square is cleared as it is recorded: only the reach map needs clearing there.
@@ -706,8 +722,8 @@ void RunRouteSearch(TSearchContext& ctx, int rank, int x, int y, int side, int p
     result = {0, 0, 0, 0, 255, 255};
     if (x < 1 || x > 11 || y < 1 || y > 11 || (side != sdAI && side != sdOpponent)) return;
     if (DebugEnabled) {
-        ++routesOfPly;
-        ++routesTotal;
+        ++request.RoutesOfPly;
+        ++request.RoutesTotal;
     }
     TRouteSearch& r = ThreadRouteSearch;
     TSquareMemo& memo = ThreadSquareMemo;
@@ -717,10 +733,10 @@ void RunRouteSearch(TSearchContext& ctx, int rank, int x, int y, int side, int p
     r.Side = side;
     r.EnemySide = OppositeSide(side);
     r.Ply = ply;
-    r.Status = status;
+    r.Status = request.Status;
     r.StartX = x;
     r.StartY = y;
-    r.Precomputed = usePrecomputedNeighbours != 0;
+    r.Precomputed = request.Precomputed;
     r.Trial = trial;
     // In a batch, the squares whose summaries the trial (or the emptied start square) may change.
     r.TrialReadersKnown = trial && RouteBatchNumber != 0 && OnPlayArea(trial->FromX, trial->FromY) &&
@@ -747,8 +763,8 @@ void RunRouteSearch(TSearchContext& ctx, int rank, int x, int y, int side, int p
     r.Table = &table;
     r.Reach = &reach;
     r.Result = &result;
-    r.SquaresOfPly = &squaresOfPly;
-    r.SquaresTotal = &squaresTotal;
+    r.SquaresOfPly = &request.SquaresOfPly;
+    r.SquaresTotal = &request.SquaresTotal;
     std::memset(r.Examined, 0, sizeof r.Examined);
     std::memset(&table[y][x], 0, sizeof table[y][x]);
     reach[y][x] = rcPassable;  // table entry: distance 0, no predecessor, no marks
@@ -761,7 +777,7 @@ void RunRouteSearch(TSearchContext& ctx, int rank, int x, int y, int side, int p
     r.HiddenProtection = side == sdOpponent && HiddenProtectionPossible(ctx, rank);
 
     // Step 2 and 3. One round per ply of moving, each over the squares the last one reached passably.
-    const int rounds = RouteSearchMaxRounds(rank, side, ply, status);
+    const int rounds = RouteSearchMaxRounds(rank, side, ply, request.Status);
     int current = 0;
     r.FrontierCounts[0] = 1;
     r.Frontiers[0][0] = {0, static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
