@@ -314,16 +314,16 @@ TEST_F(RulesResumedChase, PausedChaseMayNotResume) {
 // read straight from the history, for the chaser and for a piece whose latest move was no chase.
 TEST_F(RulesResumedChase, BracketedChecksAnswerAlike) {
     TSearchContext& ctx = MainSearchContext();
-    BeginCandidateChecks();
+    BeginCandidateChecks(ctx);
     EXPECT_TRUE(ResumedChaseViolation(ctx, 1, 1, 2, 1, false));
     EXPECT_TRUE(ResumedChaseViolation(ctx, 1, 1, 1, 2, false));
     EXPECT_FALSE(ResumedChaseViolation(ctx, 1, 1, 1, 2, true));
-    EndCandidateChecks();
+    EndCandidateChecks(ctx);
     const TMoveRecord& filler = ctx.AIMoveHistory[10];
     const bool unbracketed = ResumedChaseViolation(ctx, filler.ToX, filler.ToY, filler.FromX, filler.FromY, false);
-    BeginCandidateChecks();
+    BeginCandidateChecks(ctx);
     EXPECT_EQ(ResumedChaseViolation(ctx, filler.ToX, filler.ToY, filler.FromX, filler.FromY, false), unbracketed);
-    EndCandidateChecks();
+    EndCandidateChecks(ctx);
 }
 
 TEST_F(RulesResumedChase, SomethingChangedNearTheChasedPiece) {

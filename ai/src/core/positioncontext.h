@@ -8,6 +8,16 @@
 
 #include "global.h"
 
+// THistoryMemo: what the rules read of the history for every candidate, kept through a bracket of
+// candidate checks (rules.cpp). Outside a bracket it holds nothing, so a copy taken there carries nothing.
+struct THistoryMemo {
+    bool Bracketed;      // inside BeginCandidateChecks .. EndCandidateChecks
+    bool LatestKnown;    // Latest below belongs to this bracket
+    bool ChaseKnown;     // and ChaseStart
+    int Latest[256];     // [PieceId]: the highest of n - 2, n - 4, ... (down to 1) that moved it, 0 for none
+    int ChaseStart;      // where the side's running chase started, 0 for none
+};
+
 struct TPositionContext {
     // AIBoard is the AI's model: own squares true ranks, opponent squares beliefs.
     TBoard AIBoard;
@@ -20,6 +30,8 @@ struct TPositionContext {
     // Written by the protection passes of the search, read by the rules' threat checks.
     uint8_t CriticalThreat;
     uint8_t CriticalThreatMarks[256];   // [PieceId of the attacker]
+    // The rules' scratch.
+    THistoryMemo HistoryMemo;
 };
 
 // MobileCount: live pieces of ranks 1..10 of the side. Inline: the valuations ask it for nearly every

@@ -65,19 +65,10 @@ bool OpponentNineFirstInLine(TPositionContext& ctx, int x2, int y2) {
     return false;
 }
 
-// What the rules read of the history for every candidate, kept through a bracket of candidate checks.
-struct THistoryMemo {
-    bool Bracketed;      // inside BeginCandidateChecks .. EndCandidateChecks
-    bool LatestKnown;    // Latest below belongs to this bracket
-    bool ChaseKnown;     // and ChaseStart
-    int Latest[256];     // [PieceId]: the highest of n - 2, n - 4, ... (down to 1) that moved it, 0 for none
-    int ChaseStart;      // where the side's running chase started, 0 for none
-};
-thread_local THistoryMemo HistoryMemo;
 
 // LatestMoveOf: the latest of the side's moves n - 2, n - 4, ... that moved the piece; 0 for none.
 int LatestMoveOf(TPositionContext& ctx, uint8_t pieceId, int n) {
-    THistoryMemo& t = HistoryMemo;
+    THistoryMemo& t = ctx.HistoryMemo;
     if (!t.Bracketed) {
         int k = n - 2;
         while (k >= 1 && ctx.AIMoveHistory[k].MoverId != pieceId) k -= 2;
@@ -94,7 +85,7 @@ int LatestMoveOf(TPositionContext& ctx, uint8_t pieceId, int n) {
 
 // ChaseStartOf: the first of the unbroken chase steps n - 2, n - 4, ... ; 0 when move n - 2 chased nothing.
 int ChaseStartOf(TPositionContext& ctx, int n) {
-    THistoryMemo& t = HistoryMemo;
+    THistoryMemo& t = ctx.HistoryMemo;
     if (t.Bracketed && t.ChaseKnown) return t.ChaseStart;
     int x, y;
     uint8_t chasedId;
@@ -109,12 +100,12 @@ int ChaseStartOf(TPositionContext& ctx, int n) {
 
 }  // namespace
 
-void BeginCandidateChecks() {
-    HistoryMemo.Bracketed = true;
-    HistoryMemo.LatestKnown = HistoryMemo.ChaseKnown = false;
+void BeginCandidateChecks(TPositionContext& ctx) {
+    ctx.HistoryMemo.Bracketed = true;
+    ctx.HistoryMemo.LatestKnown = ctx.HistoryMemo.ChaseKnown = false;
 }
 
-void EndCandidateChecks() { HistoryMemo.Bracketed = false; }
+void EndCandidateChecks(TPositionContext& ctx) { ctx.HistoryMemo.Bracketed = false; }
 
 bool IsChaseStep(TPositionContext& ctx, int k, int& x, int& y, uint8_t& chasedId) {
     if (!IsChasePair(ctx, k)) return false;

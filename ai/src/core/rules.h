@@ -31,8 +31,8 @@ bool ResumedChaseViolation(TPositionContext& ctx, int x1, int y1, int x2, int y2
 // BeginCandidateChecks and EndCandidateChecks bracket a run of the predicates over the candidates of
 // one position, during which neither history nor AIMoveNumber changes: the rules may then keep what
 // they read of the history for the next candidate.
-void BeginCandidateChecks();
-void EndCandidateChecks();
+void BeginCandidateChecks(TPositionContext& ctx);
+void EndCandidateChecks(TPositionContext& ctx);
 // PositionRepetitionViolation: Classic, from move 12 on; a move may not recreate any earlier position,
 // except by undoing the side's previous move exactly.
 bool PositionRepetitionViolation(TPositionContext& ctx, int x1, int y1, int x2, int y2, bool evading);

@@ -11,9 +11,6 @@
 
 namespace {
 
-// The line under judgement; kept out of the stack like the rest of the search's tables.
-thread_local TSearchLine CandidateLine;
-
 bool PredictsCapture(const TSearchMove& m) {
     return m.PredictedResult == arWin || m.PredictedResult == arDraw || m.PredictedResult == arUseful;
 }
@@ -122,11 +119,12 @@ void UpdateBestMove(TSearchContext& ctx, TSearchMove& m) {
     const int ply = s.Ply;
 
     // Step 1. The candidate line: the reply's best line under this move.
-    CandidateLine = frame.ChildLine;
-    CandidateLine[ply] = m;
+    TSearchLine& candidate = ctx.CandidateLine;
+    candidate = frame.ChildLine;
+    candidate[ply] = m;
 
     // Step 2. Judge it.
-    const int code = FlawedSequenceCode(ctx, CandidateLine);
+    const int code = FlawedSequenceCode(ctx, candidate);
     const bool flawed = code != 0;
     if (flawed) SearchPasses::LogFlawedSequence(ctx, code);
 
@@ -140,13 +138,13 @@ void UpdateBestMove(TSearchContext& ctx, TSearchMove& m) {
         accept = false;
     else
         accept = s.BestRatings[ply] < m.Final() ||
-                 (s.BestRatings[ply] == m.Final() && CompareLineRatings(ctx, CandidateLine, *frame.ParentLine));
+                 (s.BestRatings[ply] == m.Final() && CompareLineRatings(ctx, candidate, *frame.ParentLine));
     if (!accept) return;
 
     // Step 4. Hand the line up, cut off a parent that can no longer win, note the root move.
     s.BestRatings[ply] = m.Final();
     frame.BestIsFlawed = flawed ? 1 : 0;
-    *frame.ParentLine = CandidateLine;
+    *frame.ParentLine = candidate;
     if (ply == 2 && s.RootTask) RefreshRootBound(ctx);
     if (!flawed && ply >= 2 && ply <= s.MaxPly - 1 &&
         s.ParentBound(ply) >= static_cast<int64_t>(s.CurrentLine[ply - 1].Net()) - m.Final()) {

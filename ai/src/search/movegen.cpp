@@ -107,34 +107,6 @@ void GenerateSquareMoves(TSearchContext& ctx, int x, int y, int rank, int believ
     }
 }
 
-// The from-square's part of a move record is the same for every move of one piece: while
-// GenerateMoves lists a piece's moves, the first move's part serves the rest.
-struct TFromPart {
-    bool Active;   // GenerateMoves is listing one piece's moves
-    bool Known;    // the part below belongs to that piece
-    int32_t MoverValue;
-    uint8_t FromNeighbours[2][28];
-    uint8_t FromUUScan[2], FromUUScanExtra[2];
-    int32_t FromUUScanValue, FromUUScanExtraValue;
-};
-thread_local TFromPart FromPart;
-
-// The other side's summary around each square as the ply's position stands, made when first asked
-// while GenerateMoves runs. A move's to-square summary of the other side is the same once the mover
-// has left, unless the from-square is the piece a Six of the other side would jump.
-struct TOtherSummaries {
-    bool Active;
-    bool Known[12][12];
-    uint8_t Summary[12][12][28];
-};
-thread_local TOtherSummaries OtherSummaries;
-
-// The Two Squares window of the ply's position, counted once while GenerateMoves runs.
-struct TListingWindow {
-    bool Active;
-    TTwoSquaresWindow Window;
-};
-thread_local TListingWindow ListingWindow;
 
 bool MoverLeavesAJump(TPositionContext& ctx, int fromX, int fromY, int toX, int toY, int otherSide) {
     if (JumpMovesOff != 0 || std::abs(fromX - toX) + std::abs(fromY - toY) != 1) return false;
@@ -211,11 +183,11 @@ void CountMovedByLane(TSearchContext& ctx) {
 
 void GenerateMoves(TSearchContext& ctx) {
     const int side = ctx.SearchState.Frame().Side;
-    OtherSummaries.Active = true;
-    std::memset(OtherSummaries.Known, 0, sizeof OtherSummaries.Known);
-    ListingWindow.Active = true;
-    ListingWindow.Window = TwoSquaresWindow(ctx.AIMoveHistory, ctx.AIMoveNumber, TwoSquaresSetting);
-    BeginCandidateChecks();
+    ctx.MoveGenScratch.OtherSummaries.Active = true;
+    std::memset(ctx.MoveGenScratch.OtherSummaries.Known, 0, sizeof ctx.MoveGenScratch.OtherSummaries.Known);
+    ctx.MoveGenScratch.ListingWindow.Active = true;
+    ctx.MoveGenScratch.ListingWindow.Window = TwoSquaresWindow(ctx.AIMoveHistory, ctx.AIMoveNumber, TwoSquaresSetting);
+    BeginCandidateChecks(ctx);
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
             const TBoardSquare& sq = ctx.AIBoard.at(x, y);
@@ -229,14 +201,14 @@ void GenerateMoves(TSearchContext& ctx) {
                 if (ScoutGuess(ctx, x, y, sq)) rank = believed = rkScout;
             }
             if (rank < 1 || rank > 10) continue;
-            FromPart.Active = true;
-            FromPart.Known = false;
+            ctx.MoveGenScratch.FromPart.Active = true;
+            ctx.MoveGenScratch.FromPart.Known = false;
             GenerateSquareMoves(ctx, x, y, rank, believed);
-            FromPart.Active = false;
+            ctx.MoveGenScratch.FromPart.Active = false;
         }
-    OtherSummaries.Active = false;
-    ListingWindow.Active = false;
-    EndCandidateChecks();
+    ctx.MoveGenScratch.OtherSummaries.Active = false;
+    ctx.MoveGenScratch.ListingWindow.Active = false;
+    EndCandidateChecks(ctx);
 }
 
 void AddMove(TSearchContext& ctx, int fromX, int fromY, int toX, int toY, int kind, int rank, int believed) {
@@ -246,7 +218,7 @@ void AddMove(TSearchContext& ctx, int fromX, int fromY, int toX, int toY, int ki
     // Step 1. A full list drops the move.
     if (s.MoveCounts[ply] >= MaxPlyMoves) return;
     // Step 2. Repetition rules, for both sides.
-    if (ListingWindow.Active ? TwoSquaresViolation(ListingWindow.Window, fromX, fromY, toX, toY)
+    if (ctx.MoveGenScratch.ListingWindow.Active ? TwoSquaresViolation(ctx.MoveGenScratch.ListingWindow.Window, fromX, fromY, toX, toY)
                              : TwoSquaresViolation(ctx, fromX, fromY, toX, toY)) {
         SearchPasses::LogRuleViolation(ctx, 1, fromX, fromY, toX, toY);
         return;
@@ -287,7 +259,7 @@ void AddMove(TSearchContext& ctx, int fromX, int fromY, int toX, int toY, int ki
     m.MoverClass = SearchPasses::PieceClass(rank);
 
     const bool computer = f.Side == sdAI;
-    TFromPart& part = FromPart;
+    TFromPart& part = ctx.MoveGenScratch.FromPart;
     if (part.Active && part.Known) {
         m.MoverValue = part.MoverValue;
         std::memcpy(m.FromNeighbours, part.FromNeighbours, sizeof m.FromNeighbours);
@@ -320,7 +292,7 @@ void AddMove(TSearchContext& ctx, int fromX, int fromY, int toX, int toY, int ki
     }
 
     // Step 8. The to-square's neighbourhood once the mover has left.
-    TOtherSummaries& other = OtherSummaries;
+    TOtherSummaries& other = ctx.MoveGenScratch.OtherSummaries;
     const bool shared = other.Active && !MoverLeavesAJump(ctx, fromX, fromY, toX, toY, f.OtherSide);
     if (shared) {
         if (!other.Known[toY][toX]) {

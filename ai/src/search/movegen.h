@@ -5,6 +5,40 @@
 #include <cstdint>
 
 #include "searchstate.h"
+#include "twosquares.h"
+
+// TFromPart: the from-square's part of a move record is the same for every move of one piece: while
+// GenerateMoves lists a piece's moves, the first move's part serves the rest.
+struct TFromPart {
+    bool Active;   // GenerateMoves is listing one piece's moves
+    bool Known;    // the part below belongs to that piece
+    int32_t MoverValue;
+    uint8_t FromNeighbours[2][28];
+    uint8_t FromUUScan[2], FromUUScanExtra[2];
+    int32_t FromUUScanValue, FromUUScanExtraValue;
+};
+
+// TOtherSummaries: the other side's summary around each square as the ply's position stands, made
+// when first asked while GenerateMoves runs. A move's to-square summary of the other side is the same
+// once the mover has left, unless the from-square is the piece a Six of the other side would jump.
+struct TOtherSummaries {
+    bool Active;
+    bool Known[12][12];
+    uint8_t Summary[12][12][28];
+};
+
+// TListingWindow: the Two Squares window of the ply's position, counted once while GenerateMoves runs.
+struct TListingWindow {
+    bool Active;
+    TTwoSquaresWindow Window;
+};
+
+// TMoveGenScratch: the move listing's scratch of one search thread.
+struct TMoveGenScratch {
+    TFromPart FromPart;
+    TOtherSummaries OtherSummaries;
+    TListingWindow ListingWindow;
+};
 
 struct TSearchContext;
 

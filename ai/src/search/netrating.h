@@ -5,6 +5,15 @@
 
 #include <cstdint>
 
+#include "searchstate.h"
+
+// TSortWork: the ply's sort works on its own copy of the order: Order[position 1..100] the list index,
+// Keys[position] that move's SortKey, side by side so the partitions do not walk the whole move records.
+struct TSortWork {
+    uint8_t Order[MaxPlyMoves + 1];
+    int32_t Keys[MaxPlyMoves + 1];
+};
+
 struct TSearchContext;
 
 // NetRating: Net of a column sum S at a ply, (1 - (2 ply - 1) / 100) x S in extended precision,

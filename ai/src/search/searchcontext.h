@@ -22,9 +22,21 @@
 #include "knowledgecontext.h"
 #include "protection.h"
 #include "routes.h"
+#include "movegen.h"
+#include "netrating.h"
 #include "searchstate.h"
 #include "summarytable.h"
 #include "threats.h"
+
+// TThreadOwned: a module's scratch, which belongs to the thread whose context holds it. Copying a
+// context (a worker taking the caller's position) leaves the copy's scratch as it was, as the scratch
+// of another thread would be: caches stay with the thread that filled them.
+template <typename T>
+struct TThreadOwned : T {
+    TThreadOwned() = default;
+    TThreadOwned(const TThreadOwned&) : T() {}
+    TThreadOwned& operator=(const TThreadOwned&) { return *this; }
+};
 
 struct TSearchContext : TKnowledgeContext {
     // The search (movegen, aimove, bestline, netrating).
@@ -70,6 +82,11 @@ struct TSearchContext : TKnowledgeContext {
     // squares two steps away in a line, the lake crossing and the power squares of its row.
     TNeighbourSummary NeighbourSummaryTable[12][12][3];
     TSummaryTable MainSummaryTable;
+
+    // Each module's scratch, kept here so that a thread's search state lives in one place.
+    TThreadOwned<TSortWork> SortWork;           // netrating: the ply's sort
+    TThreadOwned<TSearchLine> CandidateLine;    // bestline: the line under judgement
+    TThreadOwned<TMoveGenScratch> MoveGenScratch;
 };
 
 // MainSearchContext: the game's context, the one the exports work on.
