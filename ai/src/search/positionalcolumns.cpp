@@ -404,17 +404,11 @@ void RateColumnCF(TSearchContext& ctx) {
 void RateColumnTER(TSearchContext& ctx) {
     TSearchState& s = ctx.SearchState;
     const int count = s.MoveCounts[s.Ply];
-    // What each move gives to the others' sums, read once from the large move records: Gain when it
-    // wins a capture of another target, else Base (the loss of a piece it leaves unprotected, or 0).
-    struct TShare {
-        uint8_t MoverId, TargetId;
-        bool Wins;
-        int32_t Gain, Base;
-    };
-    thread_local TShare shares[MaxPlyMoves + 1];
-    thread_local int winners[MaxPlyMoves + 1];
-    // The Base sums of all the moves and of each piece's moves ([PieceId]; cleared again below).
-    thread_local int64_t baseOfPiece[256];
+    // What each move gives to the others' sums (see TShareScratch), and the Base sum of all the moves.
+    using TShare = TShareScratch::TShare;
+    TShare* shares = ctx.ShareScratch.Shares;
+    int* winners = ctx.ShareScratch.Winners;
+    int64_t* baseOfPiece = ctx.ShareScratch.BaseOfPiece;   // cleared again below
     int64_t baseOfAll = 0;
     int winnerCount = 0;
     for (int j = 1; j <= count; ++j) {

@@ -7,6 +7,22 @@
 
 #include <cstdint>
 
+#include "searchstate.h"
+
+// TShareScratch: the shares of the ply's moves in one another's sums, read once from the large move
+// records: Gain when a move wins a capture of another target, else Base (the loss of a piece it leaves
+// unprotected, or 0).
+struct TShareScratch {
+    struct TShare {
+        uint8_t MoverId, TargetId;
+        bool Wins;
+        int32_t Gain, Base;
+    };
+    TShare Shares[MaxPlyMoves + 1];     // [list index]
+    int Winners[MaxPlyMoves + 1];       // the list indexes of the winning moves
+    int64_t BaseOfPiece[256];           // [PieceId]: the Base sum of the piece's moves; all 0 between uses
+};
+
 struct TSearchContext;
 
 // RevealPenalties and FlagNeighbourPenalties[rank 1..10], in points.

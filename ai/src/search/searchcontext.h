@@ -24,6 +24,7 @@
 #include "routes.h"
 #include "movegen.h"
 #include "netrating.h"
+#include "positionalcolumns.h"
 #include "searchstate.h"
 #include "summarytable.h"
 #include "threats.h"
@@ -87,6 +88,8 @@ struct TSearchContext : TKnowledgeContext {
     TThreadOwned<TSortWork> SortWork;           // netrating: the ply's sort
     TThreadOwned<TSearchLine> CandidateLine;    // bestline: the line under judgement
     TThreadOwned<TMoveGenScratch> MoveGenScratch;
+    TThreadOwned<TShareScratch> ShareScratch;        // positionalcolumns
+    TThreadOwned<TThreatsScratch> ThreatsScratch;
 };
 
 // MainSearchContext: the game's context, the one the exports work on.

@@ -43,21 +43,16 @@ constexpr auto BuildTargetRatios() {
 }
 constexpr auto TargetRatios = BuildTargetRatios();
 
-// The route counters of the running analysis, passed on to every route search.
-struct TCounters {
-    int32_t* RoutesOfPly;
-    int32_t* RoutesTotal;
-    int32_t* SquaresOfPly;
-    int32_t* SquaresTotal;
-};
-int32_t SpareCounters[4];   // written only while debugging, when the search runs on one thread
-thread_local TCounters Counters{&SpareCounters[0], &SpareCounters[1], &SpareCounters[2], &SpareCounters[3]};
 
 bool OnBoard(int x, int y) { return x >= 1 && x <= 11 && y >= 1 && y <= 11; }
 
 void Route(TSearchContext& ctx, int rank, int x, int y, int side, int status, TRouteResult& result) {
+    // Outside an analysis (a guess of the search) the counts go nowhere.
+    const TThreatsScratch::TCounters& k = ctx.ThreatsScratch.Counters;
+    int32_t spare[4] = {};
     CalcRouteDistances(ctx, rank, x, y, side, ctx.AnalysisPly, status, 1, ctx.RouteTables[y][x], ctx.ReachMaps[y][x], result,
-                       *Counters.RoutesOfPly, *Counters.RoutesTotal, *Counters.SquaresOfPly, *Counters.SquaresTotal);
+                       k.RoutesOfPly ? *k.RoutesOfPly : spare[0], k.RoutesTotal ? *k.RoutesTotal : spare[1],
+                       k.SquaresOfPly ? *k.SquaresOfPly : spare[2], k.SquaresTotal ? *k.SquaresTotal : spare[3]);
 }
 
 // TWeighted: a base value B weighted by the route distance d.
@@ -157,8 +152,8 @@ void ListedRouteGuess(TSearchContext& ctx, int x, int y, TRouteResult& result) {
 
 void ListedRouteGuessOn(TSearchContext& ctx, int x, int y, TRouteResult& result) {
     TBoardSquare& sq = ctx.AIBoard.at(x, y);
-    thread_local TRouteTable savedTable;
-    thread_local TReachMap savedReach;
+    TRouteTable& savedTable = ctx.ThreatsScratch.SavedTable;
+    TReachMap& savedReach = ctx.ThreatsScratch.SavedReach;
     const TPieceAnalysis savedAnalysis = ctx.PieceAnalyses[y][x];
     const uint8_t savedBelieved = sq.BelievedRank;
     auto save = [&] {
@@ -548,7 +543,7 @@ void MarkRoute(TRouteTable& table, TRouteMarkKind kind, int targetIndex, int x, 
 void CalcThreatsAndProtection(TSearchContext& ctx, int ply, int, int32_t& routesOfPly, int32_t& routesTotal, int32_t& squaresOfPly,
                               int32_t& squaresTotal) {
     ctx.AnalysisPly = static_cast<uint8_t>(ply);
-    Counters = {&routesOfPly, &routesTotal, &squaresOfPly, &squaresTotal};
+    ctx.ThreatsScratch.Counters = {&routesOfPly, &routesTotal, &squaresOfPly, &squaresTotal};
 
     // Step 1. Listing and routing of both sides, then the room each listed piece has.
     ClearThreatTables(ctx);
@@ -584,5 +579,5 @@ void CalcThreatsAndProtection(TSearchContext& ctx, int ply, int, int32_t& routes
         WriteSideRouteListings(ctx, sdOpponent);
     }
 
-    Counters = {&SpareCounters[0], &SpareCounters[1], &SpareCounters[2], &SpareCounters[3]};
+    ctx.ThreatsScratch.Counters = {};
 }

@@ -11,6 +11,19 @@
 #include "routes.h"
 
 struct TPositionContext;
+// TThreatsScratch: the threat analysis's scratch of one search thread: the tables of a listed piece
+// kept across a route guess, and the route counters of the running analysis (none outside one).
+struct TThreatsScratch {
+    TRouteTable SavedTable;
+    TReachMap SavedReach;
+    struct TCounters {
+        int32_t* RoutesOfPly;
+        int32_t* RoutesTotal;
+        int32_t* SquaresOfPly;
+        int32_t* SquaresTotal;
+    } Counters;
+};
+
 struct TSearchContext;
 
 // TThreat: an entry of a flag or bomb threat list.
