@@ -38,7 +38,7 @@ protected:
     TSearchContext& ctx = MainSearchContext();
         NewSearchBoard(gmClassic);
         ClearSearchState();
-        ResetMoveCodeCounters();
+        ResetMoveCodeCounters(ctx);
         std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);
         std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
         std::memset(ctx.CriticalThreatMarks, 0, sizeof ctx.CriticalThreatMarks);
@@ -79,8 +79,8 @@ TEST_F(TrappedTest, TrappedAttackerStrikesAsItsBestChance) {
     EXPECT_EQ(attack->PredictedResult, arWin);
     EXPECT_EQ(attack->ConvertedMark, 1);
     EXPECT_EQ(attack->TargetValue, PieceValue(ctx, 6, 5, rkScout, sdOpponent));
-    EXPECT_EQ(MoveCodeCounters().Converted[1][1], 1);
-    EXPECT_EQ(MoveCodeCounters().TotalConverted[1], 1);
+    EXPECT_EQ(MoveCodeCounters(ctx).Converted[1][1], 1);
+    EXPECT_EQ(MoveCodeCounters(ctx).TotalConverted[1], 1);
 }
 
 TEST_F(TrappedTest, AttackerWithAWayOutIsNotTrapped) {
@@ -162,7 +162,7 @@ TEST_F(TrappedTest, OpponentStrikeOnTheComputersFlag) {
     EXPECT_EQ(m.PredictedResult, arLose);
     EXPECT_EQ(m.FlagCaptureMark, 0);
     EXPECT_EQ(m.ConvertedMark, 1);
-    EXPECT_EQ(MoveCodeCounters().Converted[2][7], 1);
+    EXPECT_EQ(MoveCodeCounters(ctx).Converted[2][7], 1);
 
     AISetupBombed = 1;
     m.PredictedResult = arWin;
@@ -188,7 +188,7 @@ TEST_F(TrappedTest, TrappedOpponentStrikeWins) {
     ConvertOpponentAttacks(ctx);
     EXPECT_EQ(m.PredictedResult, arWin);
     EXPECT_EQ(m.TargetValue, PieceValue(ctx, 6, 5, rkLieutenant, sdAI));
-    EXPECT_EQ(MoveCodeCounters().Converted[2][6], 1);
+    EXPECT_EQ(MoveCodeCounters(ctx).Converted[2][6], 1);
 }
 
 TEST_F(TrappedTest, UsefulStrikeExposingANeighbourIsLost) {
@@ -200,7 +200,7 @@ TEST_F(TrappedTest, UsefulStrikeExposingANeighbourIsLost) {
     TSearchMove& m = Move(5, 5, 6, 5, rkMiner, arUseful);
     ConvertAIAttacks(ctx);
     EXPECT_EQ(m.PredictedResult, arLose);
-    EXPECT_EQ(MoveCodeCounters().Converted[1][2], 1);
+    EXPECT_EQ(MoveCodeCounters(ctx).Converted[1][2], 1);
 }
 
 TEST_F(TrappedTest, FlawedMoves) {
@@ -251,7 +251,7 @@ TEST_F(TrappedTest, PlyNeverLosesAllItsMoves) {
     AddTestMove(9).TargetBelievedRank = 14;   // an unknown moved target is never sound
     MarkFlawedMoves(ctx);
     for (int i = 1; i <= 4; ++i) EXPECT_EQ(ctx.SearchState.ListMove(i).SearchStatus, ssNotExamined) << i;
-    EXPECT_EQ(MoveCodeCounters().Flawed[1][6], 3);
+    EXPECT_EQ(MoveCodeCounters(ctx).Flawed[1][6], 3);
 }
 
 TEST_F(TrappedTest, AttackColumn) {

@@ -49,7 +49,7 @@ constexpr TCodeFamily CodeFamilies[4] = {{"CONVERTED MOVE CODE ", "CONVERTED MOV
 
 // CodeCount: the count of one code at ply 1..7, or its total for ply 0.
 int32_t CodeCount(TSearchContext& ctx, int family, int code, int ply) {
-    const TMoveCodeCounters& moves = MoveCodeCounters();
+    const TMoveCodeCounters& moves = MoveCodeCounters(ctx);
     const TSearchCounters& c = ctx.SearchState.Counters;
     switch (family) {
     case dcConverted: return ply == 0 ? moves.TotalConverted[code] : moves.Converted[ply][code];
@@ -154,7 +154,7 @@ void OpenDebugFile(TSearchContext& ctx) {
     TotalMobileRoutes = 0;
     std::memset(ctx.RouteSquaresOfPly, 0, sizeof ctx.RouteSquaresOfPly);
     ctx.TotalRouteSquares = 0;
-    ResetMoveCodeCounters();
+    ResetMoveCodeCounters(ctx);
     ResetRouteColumnCounters();
     CloseDebugFile();
     // Binary mode: the lines carry their own CR LF.

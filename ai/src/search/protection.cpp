@@ -48,27 +48,8 @@ TProtectionKind BombKind(TSearchContext& ctx) {
     return {false, ctx.BombThreats, ctx.BombThreatCounts, ctx.BombProtections, ctx.BombProtectionCounts, ctx.BombInterceptorMax};
 }
 
-// TInterceptSearch: the work data of one defender against one threat, by remaining distance 1..15.
-struct TInterceptSearch {
-    uint8_t InTime[16];
-    uint8_t Late[16];
-    uint8_t Slack[16];
-    uint8_t X[16];
-    uint8_t Y[16];
-    int TurnOffset;
-    bool Flag;
-    bool Done;                  // the walk ended at the attacker's square
-    const TThreat* Threat;
-    const TRouteTable* Attacker;
-    const TRouteTable* Defender;
-    const TReachMap* DefenderReach;
-    uint32_t Stamp;
-    uint32_t Walked[12][12];    // [row][column] == Stamp once the square's own step is done
-};
 
-thread_local TInterceptSearch S;
-
-void SetInTime(int r, int x, int y) {
+void SetInTime(TInterceptSearch& S, int r, int x, int y) {
     if (r < 1 || r > 15) return;
     S.InTime[r] = 1;
     S.Late[r] = 0;
@@ -77,17 +58,17 @@ void SetInTime(int r, int x, int y) {
     S.Y[r] = static_cast<uint8_t>(y);
 }
 
-int DefenderDistance(int x, int y) {
+int DefenderDistance(TInterceptSearch& S, int x, int y) {
     return (*S.DefenderReach)[y][x] != rcUnreached ? (*S.Defender)[y][x].Distance : 255;
 }
 
 // WalkIntercept visits Q = (x, y), reached from (px, py) along the attacker's marked route.
-void WalkIntercept(TPositionContext& ctx, int x, int y, int px, int py) {
+void WalkIntercept(TPositionContext& ctx, TInterceptSearch& S, int x, int y, int px, int py) {
     if (S.Done || x < 1 || x > 11 || y < 1 || y > 11) return;
     const TThreat& t = *S.Threat;
     if (S.Flag && x == t.AttackerX && y == t.AttackerY && (*S.DefenderReach)[y][x] != rcUnreached &&
         (*S.Defender)[y][x].Distance == 1) {
-        SetInTime(t.Distance, x, y);
+        SetInTime(S, t.Distance, x, y);
         S.Done = true;
         return;
     }
@@ -100,7 +81,7 @@ void WalkIntercept(TPositionContext& ctx, int x, int y, int px, int py) {
                 if ((*S.DefenderReach)[by][bx] == rcUnreached) continue;
                 const int k = (*S.Attacker)[by][bx].Distance;
                 if ((*S.Defender)[by][bx].Distance <= k + S.TurnOffset) {
-                    SetInTime(k, bx, by);
+                    SetInTime(S, k, bx, by);
                     return;
                 }
             }
@@ -110,7 +91,7 @@ void WalkIntercept(TPositionContext& ctx, int x, int y, int px, int py) {
     if (S.Walked[y][x] == S.Stamp) return;
     S.Walked[y][x] = S.Stamp;
     const int d = t.Distance;
-    const int a = DefenderDistance(x, y);
+    const int a = DefenderDistance(S, x, y);
     const TRouteSquare& q = (*S.Attacker)[y][x];
     const int b = q.Distance;
     const int r = d - b;
@@ -131,12 +112,13 @@ void WalkIntercept(TPositionContext& ctx, int x, int y, int px, int py) {
     for (int m = 0; m < count && m < 3; ++m) {
         const uint8_t* next = S.Flag ? q.FlagThreatMarks[m] : q.BombThreatMarks[m];
         if (next[0] == x && next[1] == y) continue;  // the target's own mark
-        WalkIntercept(ctx, next[0], next[1], x, y);
+        WalkIntercept(ctx, S, next[0], next[1], x, y);
         if (S.Done) return;
     }
 }
 
 void FindInterceptors(TSearchContext& ctx, const TProtectionKind& k, int def, int att) {
+    TInterceptSearch& S = ctx.InterceptSearch;
     const int sideToMove = (ctx.AnalysisPly % 2 == 1) ? sdAI : sdOpponent;
     const int turnOffset = def == sideToMove ? 0 : 1;
     for (int i = 1; i <= k.ThreatCounts[att]; ++i) {
@@ -162,7 +144,7 @@ void FindInterceptors(TSearchContext& ctx, const TProtectionKind& k, int def, in
                 std::memset(S.Walked, 0, sizeof S.Walked);
                 S.Stamp = 1;
             }
-            WalkIntercept(ctx, t.AttackerX, t.AttackerY, 0, 0);
+            WalkIntercept(ctx, S, t.AttackerX, t.AttackerY, 0, 0);
             int r = 15;
             while (r >= 1 && !(S.InTime[r] && !S.Late[r])) --r;
             if (r < 1) continue;

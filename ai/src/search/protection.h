@@ -8,6 +8,24 @@
 
 #include "threats.h"
 
+// TInterceptSearch: the work data of one defender against one threat, by remaining distance 1..15.
+struct TInterceptSearch {
+    uint8_t InTime[16];
+    uint8_t Late[16];
+    uint8_t Slack[16];
+    uint8_t X[16];
+    uint8_t Y[16];
+    int TurnOffset;
+    bool Flag;
+    bool Done;                  // the walk ended at the attacker's square
+    const TThreat* Threat;
+    const TRouteTable* Attacker;
+    const TRouteTable* Defender;
+    const TReachMap* DefenderReach;
+    uint32_t Stamp;
+    uint32_t Walked[12][12];    // [row][column] == Stamp once the square's own step is done
+};
+
 struct TSearchContext;
 
 // TProtection: one possible interception of a threat by a defender.

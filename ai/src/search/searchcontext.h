@@ -28,6 +28,7 @@
 #include "searchstate.h"
 #include "summarytable.h"
 #include "threats.h"
+#include "trapped.h"
 
 // TThreadOwned: a module's scratch, which belongs to the thread whose context holds it. Copying a
 // context (a worker taking the caller's position) leaves the copy's scratch as it was, as the scratch
@@ -90,6 +91,9 @@ struct TSearchContext : TKnowledgeContext {
     TThreadOwned<TMoveGenScratch> MoveGenScratch;
     TThreadOwned<TShareScratch> ShareScratch;        // positionalcolumns
     TThreadOwned<TThreatsScratch> ThreatsScratch;
+    // trapped: the converted and flawed move codes counted for the debug listing.
+    TThreadOwned<TMoveCodeCounters> MoveCodeCounters;
+    TThreadOwned<TInterceptSearch> InterceptSearch;   // protection
 };
 
 // MainSearchContext: the game's context, the one the exports work on.

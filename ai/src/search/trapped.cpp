@@ -18,8 +18,6 @@
 
 namespace {
 
-thread_local TMoveCodeCounters Counters;
-
 // The escape test's neighbour order: row + 1, column + 1, row - 1, column - 1.
 constexpr int EscapeStepX[4] = {0, 1, 0, -1};
 constexpr int EscapeStepY[4] = {1, 0, -1, 0};
@@ -137,23 +135,23 @@ int32_t ComputerLoseValue(TPositionContext& ctx, const TSearchMove& m) {
 
 }  // namespace
 
-const TMoveCodeCounters& MoveCodeCounters() { return Counters; }
+const TMoveCodeCounters& MoveCodeCounters(TSearchContext& ctx) { return ctx.MoveCodeCounters; }
 
-void ResetMoveCodeCounters() { std::memset(&Counters, 0, sizeof Counters); }
+void ResetMoveCodeCounters(TSearchContext& ctx) { std::memset(&ctx.MoveCodeCounters, 0, sizeof(TMoveCodeCounters)); }
 
 void LogConvertedMove(TSearchContext& ctx, int code, int fromX, int fromY, int toX, int toY) {
     const int ply = ctx.SearchState.Ply;
     if (code < 1 || code > 9 || ply < 1 || ply > MaxSearchPlies) return;
-    ++Counters.Converted[ply][code];
-    ++Counters.TotalConverted[code];
+    ++ctx.MoveCodeCounters.Converted[ply][code];
+    ++ctx.MoveCodeCounters.TotalConverted[code];
     if (DebugEnabled) WriteCodeLine(ctx, dcConverted, code, fromX, fromY, toX, toY);
 }
 
 void LogFlawedMove(TSearchContext& ctx, int code, int fromX, int fromY, int toX, int toY) {
     const int ply = ctx.SearchState.Ply;
     if (code < 1 || code > 8 || ply < 1 || ply > MaxSearchPlies) return;
-    ++Counters.Flawed[ply][code];
-    ++Counters.TotalFlawed[code];
+    ++ctx.MoveCodeCounters.Flawed[ply][code];
+    ++ctx.MoveCodeCounters.TotalFlawed[code];
     if (DebugEnabled) WriteCodeLine(ctx, dcFlawedMove, code, fromX, fromY, toX, toY);
 }
 

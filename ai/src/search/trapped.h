@@ -44,9 +44,9 @@ struct TMoveCodeCounters {
     int32_t TotalConverted[10];
     int32_t TotalFlawed[9];
 };
-const TMoveCodeCounters& MoveCodeCounters();
+const TMoveCodeCounters& MoveCodeCounters(TSearchContext& ctx);
 // ResetMoveCodeCounters zeroes the counts; the debug listing does it when it opens its file.
-void ResetMoveCodeCounters();
+void ResetMoveCodeCounters(TSearchContext& ctx);
 // LogConvertedMove and LogFlawedMove count the code for the current ply and, while debugging, list it.
 void LogConvertedMove(TSearchContext& ctx, int code, int fromX, int fromY, int toX, int toY);
 void LogFlawedMove(TSearchContext& ctx, int code, int fromX, int fromY, int toX, int toY);
