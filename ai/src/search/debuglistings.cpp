@@ -155,7 +155,7 @@ void OpenDebugFile(TSearchContext& ctx) {
     std::memset(ctx.RouteSquaresOfPly, 0, sizeof ctx.RouteSquaresOfPly);
     ctx.TotalRouteSquares = 0;
     ResetMoveCodeCounters(ctx);
-    ResetRouteColumnCounters();
+    ResetRouteColumnCounters(ctx);
     CloseDebugFile();
     // Binary mode: the lines carry their own CR LF.
     DebugFile = std::fopen(DebugFileName().c_str(), "wb");
@@ -261,7 +261,7 @@ void DumpSearchTotals(TSearchContext& ctx) {
     const TSearchCounters& c = s.Counters;
     if (!DebugFile) return;
     const int maxPly = IntMin(s.MaxPly, MaxSearchPlies);
-    const TRouteColumnCounters& to = RouteColumnCounters();
+    const TRouteColumnCounters& to = RouteColumnCounters(ctx);
 
     // Step 1. The line the search settled on.
     WriteDebugLine("BEST FINAL SEQUENCE");

@@ -27,6 +27,7 @@
 #include "positionalcolumns.h"
 #include "searchstate.h"
 #include "summarytable.h"
+#include "threatcolumns.h"
 #include "threats.h"
 #include "trapped.h"
 
@@ -94,6 +95,7 @@ struct TSearchContext : TKnowledgeContext {
     // trapped: the converted and flawed move codes counted for the debug listing.
     TThreadOwned<TMoveCodeCounters> MoveCodeCounters;
     TThreadOwned<TInterceptSearch> InterceptSearch;   // protection
+    TThreadOwned<TTrialScratch> TrialScratch;         // threatcolumns
 };
 
 // MainSearchContext: the game's context, the one the exports work on.

@@ -44,29 +44,6 @@ const double ProximityFactors[11][16] = {
 
 namespace {
 
-thread_local TRouteColumnCounters Counters;
-
-// The trial of one move: the mover stands on its destination on the running thread's board, while the
-// route tables and analyses of the listed pieces stay as they are; the mover's new routes and those of
-// a threatened piece re-routed around it live here. One per search thread, static: the search
-// allocates nothing and a trial's tables are too large for the stack.
-struct alignas(64) TTrial {
-    TMovedPiece Moved;
-    TTrialSquares Squares;
-    const TPieceAnalysis* MoverAnalysis;   // the mover's analysis from its from-square
-    const TRouteTable* MoverOldRoutes;     // and its routes from there
-    TRouteTable MoverRoutes;               // its routes from the destination
-    TReachMap MoverReach;
-    uint8_t MoverArrivals[144];            // their arrival map, for the threatened pieces' free ranges
-    TRouteTable TargetRoutes;              // a threatened piece's routes with the mover moved
-    TReachMap TargetReach;
-    uint8_t OldCount, OldSupport, OldSpyCover, OldCanStrike;   // the mover's free range before the move
-    uint8_t NewCount, NewSupport, NewSpyCover, NewCanStrike;   // and after it
-};
-thread_local TTrial ThreadTrial;
-// The arrival maps of the listed pieces, as the trials of one ply read them.
-thread_local TArrivalMaps TrialArrivals;
-thread_local TBeaterArrivals TrialBeaters;
 
 double Proximity(int rank, int distance) {
     if (rank < 1 || rank > 10) return 1.0;
@@ -147,12 +124,12 @@ void RateColumnTM(TSearchContext& ctx, TSearchMove& m, TTrial& trial) {
         if (ex < 1 || ex > 11 || ey < 1 || ey > 11) continue;
         TRouteResult result{};
         CalcTrialRouteDistances(ctx, e.TargetRank, ex, ey, f.OtherSide, ply, e.TargetStatus, trial.Squares, trial.TargetRoutes,
-                           trial.TargetReach, result, Counters.RoutesOfPly[ply], Counters.RoutesTotal,
-                           Counters.SquaresOfPly[ply], Counters.SquaresTotal);
+                           trial.TargetReach, result, ctx.TrialScratch.Counters.RoutesOfPly[ply], ctx.TrialScratch.Counters.RoutesTotal,
+                           ctx.TrialScratch.Counters.SquaresOfPly[ply], ctx.TrialScratch.Counters.SquaresTotal);
         const int l = ctx.FreeRangeCounts[ey][ex];
         uint8_t k2 = 0, support = 255, spyCover = 0, canStrike = 0;
         CalcFreeRangeOf(ctx, e.TargetRank, ex, ey, f.OtherSide, 1, trial.TargetRoutes, trial.TargetReach, &trial.Moved,
-                        TrialArrivals, k2, support, spyCover, canStrike);
+                        ctx.TrialScratch.Arrivals, k2, support, spyCover, canStrike);
         // Step 8.
         int state, count;
         if (k2 < l) {
@@ -388,9 +365,9 @@ void KeepStrongest(TSearchMove& m, const int* columns, int count) {
 
 }  // namespace
 
-const TRouteColumnCounters& RouteColumnCounters() { return Counters; }
+const TRouteColumnCounters& RouteColumnCounters(TSearchContext& ctx) { return ctx.TrialScratch.Counters; }
 
-void ResetRouteColumnCounters() { Counters = TRouteColumnCounters{}; }
+void ResetRouteColumnCounters(TSearchContext& ctx) { ctx.TrialScratch.Counters = TRouteColumnCounters{}; }
 
 double RegionOddsProduct(int toX, int toY, int targetColumn, const TMobileThreat* entries, int count, int targetId,
                          int targetRank, int targetRow) {
@@ -414,10 +391,6 @@ bool PieceHasBetterMove(TSearchContext& ctx, int pieceId, int32_t value) {
 
 namespace {
 
-// The summaries of every square as the ply's position stands, shared by the trials.
-thread_local TSummaryGrid TrialSummaries;
-thread_local TSummaryTable TrialSummaryTable;
-
 bool NeedsRouteTrial(TSearchContext& ctx, const TSearchMove& m) {
     if (!IsRatedMove(m) || m.SearchRank == rkScout) return false;
     return ctx.MobileThreatMakers[m.MoverId] != 0 || ctx.MobileThreatTargets[m.MoverId] != 0;
@@ -429,7 +402,7 @@ void RateTrialMove(TSearchContext& ctx, TSearchMove& m) {
     const int ply = ctx.SearchState.Ply;
     const bool timed = DebugEnabled != 0;
     auto started = timed ? SearchNow() : std::chrono::steady_clock::time_point{};
-    TTrial& trial = ThreadTrial;
+    TTrial& trial = ctx.TrialScratch.Trial;
     // Step 1-2. The trial move: the from-square empties and the mover stands on the to-square.
     TBoardSquare& from = ctx.AIBoard.at(m.FromX, m.FromY);
     TBoardSquare& to = ctx.AIBoard.at(m.ToX, m.ToY);
@@ -441,10 +414,10 @@ void RateTrialMove(TSearchContext& ctx, TSearchMove& m) {
     trial.Moved = {m.FromX, m.FromY, m.ToX, m.ToY, trial.MoverAnalysis, &trial.MoverRoutes, &trial.MoverReach, nullptr};
     // Step 3. The mover's routes from its destination.
     TRouteResult result{};
-    trial.Squares = {m.FromX, m.FromY, m.ToX, m.ToY, TrialSummaries};
+    trial.Squares = {m.FromX, m.FromY, m.ToX, m.ToY, ctx.TrialScratch.Summaries};
     CalcTrialRouteDistances(ctx, m.SearchRank, m.ToX, m.ToY, f.Side, ply, m.FromStatus, trial.Squares, trial.MoverRoutes,
-                            trial.MoverReach, result, Counters.RoutesOfPly[ply], Counters.RoutesTotal, Counters.SquaresOfPly[ply],
-                       Counters.SquaresTotal);
+                            trial.MoverReach, result, ctx.TrialScratch.Counters.RoutesOfPly[ply], ctx.TrialScratch.Counters.RoutesTotal, ctx.TrialScratch.Counters.SquaresOfPly[ply],
+                       ctx.TrialScratch.Counters.SquaresTotal);
     if (ctx.MobileThreatMakers[m.MoverId]) {
         FillArrivalMap(trial.MoverReach, trial.MoverRoutes, trial.MoverArrivals);
         trial.Moved.Arrivals = &trial.MoverArrivals;
@@ -455,8 +428,8 @@ void RateTrialMove(TSearchContext& ctx, TSearchMove& m) {
     trial.OldSpyCover = ctx.FreeRangeSpyCover[m.FromY][m.FromX];
     trial.OldCanStrike = ctx.FreeRangeCanStrike[m.FromY][m.FromX];
     CalcFreeRangeOf(ctx, m.SearchRank, m.ToX, m.ToY, f.Side, 0, trial.MoverRoutes, trial.MoverReach, &trial.Moved,
-                    TrialArrivals, trial.NewCount, trial.NewSupport, trial.NewSpyCover, trial.NewCanStrike,
-                    &TrialBeaters);
+                    ctx.TrialScratch.Arrivals, trial.NewCount, trial.NewSupport, trial.NewSpyCover, trial.NewCanStrike,
+                    &ctx.TrialScratch.Beaters);
     // Step 5-8.
     if (ctx.MobileThreatMakers[m.MoverId]) RateColumnTM(ctx, m, trial);
     if (timed) {
@@ -469,12 +442,6 @@ void RateTrialMove(TSearchContext& ctx, TSearchMove& m) {
     if (timed) ctx.SearchState.EvadeMilliseconds += static_cast<int32_t>(MillisecondsSince(started));
 }
 
-// The moves of the ply that need a trial, in list order.
-struct TTrialBatch {
-    TSearchMove* Moves[MaxPlyMoves + 1];
-    int Count;
-};
-thread_local TTrialBatch TrialBatch;
 
 
 
@@ -482,7 +449,7 @@ thread_local TTrialBatch TrialBatch;
 
 void RateRouteThreats(TSearchContext& ctx) {
     TSearchState& s = ctx.SearchState;
-    TTrialBatch& batch = TrialBatch;
+    TTrialBatch& batch = ctx.TrialScratch.Batch;
     batch.Count = 0;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
@@ -492,12 +459,12 @@ void RateRouteThreats(TSearchContext& ctx) {
     }
     // The trials read the same position and write only their own move: they run side by side.
     if (batch.Count > 0) {
-        TrialSummaryTable = ctx.MainSummaryTable;   // the analysis of the ply read nearly the same board
-        TrialSummaryTable.Refresh(ctx, TrialSummaries);
-        FillArrivalMaps(ctx, TrialArrivals);
-        ClearBeaterArrivals(TrialBeaters);
+        ctx.TrialScratch.SummaryTable = ctx.MainSummaryTable;   // the analysis of the ply read nearly the same board
+        ctx.TrialScratch.SummaryTable.Refresh(ctx, ctx.TrialScratch.Summaries);
+        FillArrivalMaps(ctx, ctx.TrialScratch.Arrivals);
+        ClearBeaterArrivals(ctx.TrialScratch.Beaters);
         for (int i = 0; i < batch.Count; ++i)
-            FillBeaterArrivals(ctx, TrialBeaters, TrialArrivals, ctx.SearchState.Frame().Side, batch.Moves[i]->SearchRank);
+            FillBeaterArrivals(ctx, ctx.TrialScratch.Beaters, ctx.TrialScratch.Arrivals, ctx.SearchState.Frame().Side, batch.Moves[i]->SearchRank);
     }
     BeginRouteBatch();
     for (int item = 0; item < batch.Count; ++item) RateTrialMove(ctx, *batch.Moves[item]);
