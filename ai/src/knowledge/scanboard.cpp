@@ -398,7 +398,9 @@ int32_t WeightedLossExtra(int rank, int32_t value, int percent, int32_t offset) 
 }
 
 void UUNeighbourScan(TPositionContext& ctx, int x, int y, int rank, uint8_t& count, uint8_t& percent, int32_t& offset) {
-    UUNeighbourScan(ctx, x, y, rank, count, percent, offset, AdjustedUUAttackValue);
+    UUNeighbourScan(ctx, x, y, rank, count, percent, offset,
+                    {[](const void*, TPositionContext& c, int vx, int vy, int vrank) { return AdjustedUUAttackValue(c, vx, vy, vrank); },
+                     nullptr});
 }
 
 void UUNeighbourScan(TPositionContext& ctx, int x, int y, int rank, uint8_t& count, uint8_t& percent, int32_t& offset,
@@ -414,7 +416,7 @@ void UUNeighbourScan(TPositionContext& ctx, int x, int y, int rank, uint8_t& cou
         const TBoardSquare* s = &board.at(nx, ny);
         if (s->Occupant != sdOpponent || s->BelievedRank != rkUnknownUnmoved) continue;
         ++count;
-        if (attackValue(ctx, nx, ny, rank) >= 0) continue;  // worth striking first: no risk to weigh
+        if (attackValue.Value(attackValue.Data, ctx, nx, ny, rank) >= 0) continue;  // worth striking first: no risk to weigh
         const uint8_t* odds = UUMobileRankOdds[ny][nx];
         AddBeaterOdds(ctx, x, y, rank, total, offset, [&](int k) { return odds[k]; }, [&](int k) { return odds[k]; });
     }

@@ -95,9 +95,12 @@ int32_t WeightedLossExtra(int rank, int32_t value, int percent, int32_t offset);
 // it would rather not strike (count), the chance that one of them beats it (percent) and the value
 // they would give back (offset).
 void UUNeighbourScan(TPositionContext& ctx, int x, int y, int rank, uint8_t& count, uint8_t& percent, int32_t& offset);
-// TUUAttackValueSource gives AdjustedUUAttackValue(x, y, rank): the routine itself, or a caller's
-// remembered results of it.
-using TUUAttackValueSource = int32_t (*)(TPositionContext& ctx, int x, int y, int rank);
+// TUUAttackValueSource gives AdjustedUUAttackValue(x, y, rank) as Value(Data, ctx, x, y, rank): the
+// routine itself, or a caller's remembered results of it (Data is the caller's).
+struct TUUAttackValueSource {
+    int32_t (*Value)(const void* data, TPositionContext& ctx, int x, int y, int rank);
+    const void* Data;
+};
 // UUNeighbourScan with the values of striking the neighbours taken from attackValue.
 void UUNeighbourScan(TPositionContext& ctx, int x, int y, int rank, uint8_t& count, uint8_t& percent, int32_t& offset,
                      TUUAttackValueSource attackValue);

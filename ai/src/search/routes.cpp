@@ -19,32 +19,6 @@
 
 namespace {
 
-constexpr int MaxRounds = 15;
-
-struct TFrontierEntry {
-    uint8_t Contested;
-    uint8_t X;
-    uint8_t Y;
-};
-
-struct TSquareMemo;
-
-// TSquareSet: a set of the squares of rows and columns 1..11, bit (y - 1) * 11 + (x - 1).
-struct TSquareSet {
-    uint64_t Bits[2];
-    constexpr bool Has(int x, int y) const {
-        const int i = (y - 1) * 11 + (x - 1);
-        return (Bits[i >> 6] >> (i & 63)) & 1;
-    }
-    constexpr void Add(int x, int y) {
-        const int i = (y - 1) * 11 + (x - 1);
-        Bits[i >> 6] |= uint64_t{1} << (i & 63);
-    }
-    constexpr void AddAll(const TSquareSet& other) {
-        Bits[0] |= other.Bits[0];
-        Bits[1] |= other.Bits[1];
-    }
-};
 
 // NearSet: the squares of rows and columns 1..11 at most distance steps from (cx, cy) in both
 // directions.
@@ -74,102 +48,11 @@ TSquareSet NearSetOf(int cx, int cy, int distance) {
     return cx >= 1 && cx <= 11 && cy >= 1 && cy <= 11 ? NearSets.Of[distance - 1][cy][cx] : NearSet(cx, cy, distance);
 }
 
-// TRouteSearch: the work data of one route search; each search thread runs one at a time. Each thread's
-// lies on cache lines of its own.
-struct alignas(64) TRouteSearch {
-    int Rank;
-    int Side;
-    int EnemySide;
-    int Ply;
-    int Status;
-    int StartX, StartY;
-    bool Precomputed;
-    const TTrialSquares* Trial;   // the trial move the search runs in, or nullptr
-    int32_t Value;               // PieceValue of the routed piece
-    double LossLimit;            // Value / 3: the largest expected loss of a passable square, exclusive
-    bool HiddenProtection;       // HiddenProtectionPossible(Rank), for an opponent piece
-    bool TrialReadersKnown;      // TrialReaders and Changed hold, in a trial batch
-    TSquareSet TrialReaders;     // the squares whose summaries read a square the trial or search changed
-    struct TChangedSquare {
-        int X, Y;
-        const TSquareSet* Readers;
-    } Changed[3];                // those squares: the from-square, the to-square, the start square
-    TSquareMemo* Memo;           // the running thread's
-    TSquareSet NearChanged[2];   // [distance - 1]: the squares at most 1 or 2 steps from a square the
-                                 // search or its trial has changed
-    TRouteTable* Table;
-    TReachMap* Reach;
-    TRouteResult* Result;
-    int32_t* SquaresOfPly;
-    int32_t* SquaresTotal;
-    int Round;                   // the round being expanded, 1..15
-    int FromX, FromY;            // the square being expanded
-    bool FromContested;          // its frontier entry is contested
-    uint8_t Examined[12][12];    // [row][column], 1 once classified
-    uint8_t Rounds[12][12];      // [row][column]: the Distance of a square the reach map marks reached,
-                                 // kept beside the table so that a visit need not read the table's entry
-    TFrontierEntry Frontiers[2][121];
-    int FrontierCounts[2];
-    int Next;                    // index of the frontier being filled
-};
 
-// The running thread's route search; RunRouteSearch hands it to every step as r.
-thread_local TRouteSearch ThreadRouteSearch;
 
-// TSquareMemo: what one thread's route searches have worked out about squares of the position they
-// share, by rank, so that a square met again (by another route, another trial move) is not worked out
-// again. An entry holds while its Stamp is the memo's Generation. The searches of one batch (see
-// BeginRouteBatch: the listed pieces' routes, the trial moves of a ply) keep the generation of the
-// batch; a search outside a batch starts a new one. Squares near enough to a square the running search
-// has changed (its start square, the trial move's two squares) to read it are never taken from the memo
-// nor put in it.
-struct alignas(64) TSquareMemo {
-    uint32_t Generation;
-    uint32_t Batch;   // the batch of the generation, 0 for none
-    // AdjustedUUAttackValue; it reads the square and its eight neighbours.
-    struct TUUValue {
-        uint32_t Stamp;
-        int32_t Value;
-    } UUValues[11][12][12];   // [rank][row][column]: a search's squares lie close together
-    // The risk to an AI piece: UUNeighbourScan and AdjacentOpponentBeater; they read the squares up to
-    // two steps away.
-    struct TAIRisk {
-        uint32_t Stamp;
-        int32_t Offset;
-        uint8_t Percent;
-        uint8_t Beaten;
-    } AIRisks[11][12][12];   // [rank][row][column]
-    // The risk to an opponent piece: ProtectorWeight for a value and AdjacentAIBeater; they read the
-    // eight neighbours, and whether hidden protection is possible at all.
-    struct TOpponentRisk {
-        uint32_t Stamp;
-        int32_t Value;
-        int32_t Weight;
-        uint8_t Beaten;
-        uint8_t HiddenProtection;
-    } OpponentRisks[11][12][12];   // [rank][row][column]
-    // The strongest enemy strikers (rank, status) of a trial's squares near a square the trial or search
-    // has emptied, for the squares whose summaries read no other changed square: alike in every search
-    // of the batch that empties it. [row][column] of the emptied square, then [side - 1][offset] with
-    // offset (dy + 2) * 5 + dx + 2 from it.
-    struct TEmptiedStrikers {
-        uint32_t Stamp;
-        uint32_t Known[2];   // bit per offset: the entry holds
-        uint8_t Of[2][25][2];
-    } Emptied[12][12];
-};
 
-// SummaryReaders[cy][cx]: the squares whose NeighbourSummary reads (cx, cy), for the mode geometry
-// it was made for; a batch makes it again when the geometry differs.
-struct TSummaryReaders {
-    bool Valid;
-    TModeGeometry Geometry;
-    TSquareSet Of[12][12];
-};
-thread_local TSummaryReaders SummaryReaders;   // per thread: each thread's batches make it
-
-void UpdateSummaryReaders() {
-    TSummaryReaders& r = SummaryReaders;
+void UpdateSummaryReaders(TSearchContext& ctx) {
+    TSummaryReaders& r = ctx.RouteScratch.SummaryReaders;
     if (r.Valid && std::memcmp(&r.Geometry, &AIModeGeometry, sizeof r.Geometry) == 0) return;
     for (int cy = 1; cy <= 11; ++cy)
         for (int cx = 1; cx <= 11; ++cx) {
@@ -185,11 +68,6 @@ void UpdateSummaryReaders() {
 
 bool OnPlayArea(int x, int y) { return x >= 1 && x <= 11 && y >= 1 && y <= 11; }
 
-// The memo, the batch and the count of batches belong to the running thread: a thread's memo holds only
-// what its own searches worked out within its own batches.
-thread_local TSquareMemo ThreadSquareMemo;
-thread_local uint32_t RouteBatchNumber = 0;   // the open batch, 0 outside one
-thread_local uint32_t RouteBatchCount = 0;
 
 // NewMemoGeneration: the memo of the running thread forgets everything.
 void NewMemoGeneration(TSquareMemo& memo, uint32_t batch) {
@@ -228,10 +106,10 @@ bool IsCounteredStriker(TPositionContext& ctx, TRouteSearch& r, int enemyRank, i
     return !r.NearChanged[distance - 1].Has(x, y);
 }
 
-// RememberedUUAttackValue: AdjustedUUAttackValue through the running thread's memo; the scans call it
-// back, on the thread of the route search that asked them.
-int32_t RememberedUUAttackValue(TPositionContext& ctx, int x, int y, int rank) {
-    TRouteSearch& r = ThreadRouteSearch;
+// RememberedUUAttackValue: AdjustedUUAttackValue through the memo of the route search that asked the
+// scan (search, a TRouteSearch); the scans call it back.
+int32_t RememberedUUAttackValue(const void* search, TPositionContext& ctx, int x, int y, int rank) {
+    TRouteSearch& r = *static_cast<TRouteSearch*>(const_cast<void*>(search));
     if (!Memorable(r, x, y, rank, 1)) return AdjustedUUAttackValue(ctx, x, y, rank);
     TSquareMemo& memo = *r.Memo;
     TSquareMemo::TUUValue& e = memo.UUValues[rank][y][x];
@@ -248,7 +126,7 @@ void AIRisk(TPositionContext& ctx, TRouteSearch& r, int x, int y, uint8_t& perce
     const int rank = r.Rank;
     auto work = [&] {
         uint8_t count = 0;
-        UUNeighbourScan(ctx, x, y, rank, count, percent, offset, RememberedUUAttackValue);
+        UUNeighbourScan(ctx, x, y, rank, count, percent, offset, {RememberedUUAttackValue, &r});
         beaten = AdjacentOpponentBeater(ctx, x, y, rank);
     };
     if (!Memorable(r, x, y, rank, 2)) return work();
@@ -383,7 +261,7 @@ int ClassifyTarget(TPositionContext& ctx, TRouteSearch& r, int x, int y, bool co
             return rcUnreached;
         }
         if (b == rkUnknownUnmoved) {
-            const int result = PredictAttackResult(ctx, x, y, r.Rank, r.Side, risk.Safe(ctx), RememberedUUAttackValue(ctx, x, y, r.Rank),
+            const int result = PredictAttackResult(ctx, x, y, r.Rank, r.Side, risk.Safe(ctx), RememberedUUAttackValue(&r, ctx, x, y, r.Rank),
                                                    0, (r.Ply == 1 || r.Ply == 2) ? 1 : 0);
             if (result == arWin) {
                 if (contested || fromBelieved == rkUnknownUnmoved) return rcStop;
@@ -412,7 +290,7 @@ int ClassifyTarget(TPositionContext& ctx, TRouteSearch& r, int x, int y, bool co
     if (b == rkFlag || b == rkBomb) return AttackBeats(r.Rank, b) ? safeCode() : rcUnreached;
     if (b == rkUnknownUnmoved) {
         const int result =
-            PredictAttackResult(ctx, x, y, r.Rank, r.Side, risk.Safe(ctx), RememberedUUAttackValue(ctx, x, y, r.Rank), 0, 0);
+            PredictAttackResult(ctx, x, y, r.Rank, r.Side, risk.Safe(ctx), RememberedUUAttackValue(&r, ctx, x, y, r.Rank), 0, 0);
         if (result == arWin) {
             if (contested || SideAheadLevel(ctx, sdOpponent) == 3) return rcPassable;
             if (fromBelieved == rkUnknownUnmoved) return rcStop;
@@ -633,11 +511,11 @@ void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request);
 
 }  // namespace
 
-void BeginRouteBatch() {
+void BeginRouteBatch(TSearchContext& ctx) {
     if (!SearchCachesOn()) return;   // no batch: every route search works everything out afresh
-    UpdateSummaryReaders();
-    if (++RouteBatchCount == 0) RouteBatchCount = 1;
-    RouteBatchNumber = RouteBatchCount;
+    UpdateSummaryReaders(ctx);
+    if (++ctx.RouteScratch.BatchCount == 0) ctx.RouteScratch.BatchCount = 1;
+    ctx.RouteScratch.BatchNumber = ctx.RouteScratch.BatchCount;
 }
 
 namespace {
@@ -653,9 +531,9 @@ bool SearchCachesOn() { return CachesOn.load(std::memory_order_relaxed); }
 
 void SetSearchCaches(bool on) { CachesOn.store(on, std::memory_order_relaxed); }
 
-void EndRouteBatch() { RouteBatchNumber = 0; }
+void EndRouteBatch(TSearchContext& ctx) { ctx.RouteScratch.BatchNumber = 0; }
 
-bool RouteBatchActive() { return RouteBatchNumber != 0; }
+bool RouteBatchActive(TSearchContext& ctx) { return ctx.RouteScratch.BatchNumber != 0; }
 
 int RouteSearchMaxRounds(int rank, int side, int ply, int status) {
     int limit = MaxRounds;
@@ -725,9 +603,9 @@ void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request) {
         ++request.RoutesOfPly;
         ++request.RoutesTotal;
     }
-    TRouteSearch& r = ThreadRouteSearch;
-    TSquareMemo& memo = ThreadSquareMemo;
-    if (RouteBatchNumber == 0 || memo.Batch != RouteBatchNumber) NewMemoGeneration(memo, RouteBatchNumber);
+    TRouteSearch& r = ctx.RouteScratch.Search;
+    TSquareMemo& memo = ctx.RouteScratch.Memo;
+    if (ctx.RouteScratch.BatchNumber == 0 || memo.Batch != ctx.RouteScratch.BatchNumber) NewMemoGeneration(memo, ctx.RouteScratch.BatchNumber);
     r.Memo = &memo;
     r.Rank = rank;
     r.Side = side;
@@ -739,12 +617,12 @@ void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request) {
     r.Precomputed = request.Precomputed;
     r.Trial = trial;
     // In a batch, the squares whose summaries the trial (or the emptied start square) may change.
-    r.TrialReadersKnown = trial && RouteBatchNumber != 0 && OnPlayArea(trial->FromX, trial->FromY) &&
+    r.TrialReadersKnown = trial && ctx.RouteScratch.BatchNumber != 0 && OnPlayArea(trial->FromX, trial->FromY) &&
                           OnPlayArea(trial->ToX, trial->ToY);
     if (r.TrialReadersKnown) {
-        const TSquareSet& from = SummaryReaders.Of[trial->FromY][trial->FromX];
-        const TSquareSet& to = SummaryReaders.Of[trial->ToY][trial->ToX];
-        const TSquareSet& start = SummaryReaders.Of[y][x];
+        const TSquareSet& from = ctx.RouteScratch.SummaryReaders.Of[trial->FromY][trial->FromX];
+        const TSquareSet& to = ctx.RouteScratch.SummaryReaders.Of[trial->ToY][trial->ToX];
+        const TSquareSet& start = ctx.RouteScratch.SummaryReaders.Of[y][x];
         for (int i = 0; i < 2; ++i) r.TrialReaders.Bits[i] = from.Bits[i] | to.Bits[i] | start.Bits[i];
         r.Changed[0] = {trial->FromX, trial->FromY, &from};
         r.Changed[1] = {trial->ToX, trial->ToY, &to};
@@ -810,7 +688,7 @@ void CalcFreeRange(TSearchContext& ctx, int rank, int x, int y, int side, int wi
         spyCover = canStrike = 0;
         return;
     }
-    thread_local TArrivalMaps arrivals;   // not on the stack: the search allocates nothing, and the maps are large
+    TArrivalMaps& arrivals = ctx.RouteScratch.Arrivals;
     FillArrivalMaps(ctx, arrivals);
     CalcFreeRangeOf(ctx, rank, x, y, side, withDetails, ctx.RouteTables[y][x], ctx.ReachMaps[y][x], nullptr, arrivals, count,
                     supportRank, spyCover, canStrike);
@@ -823,9 +701,6 @@ bool ListedForArrival(const TPieceAnalysis& a) {
     return (a.Side == sdAI || a.Side == sdOpponent) && a.Rank >= 1 && a.Rank <= 9;
 }
 
-// ArrivalFills counts the fillings of arrival maps, so that what a thread works out from one filling
-// is not taken for another's.
-thread_local uint32_t ArrivalFills = 0;
 
 }  // namespace
 
@@ -837,7 +712,7 @@ void FillArrivalMap(const TReachMap& reach, const TRouteTable& table, uint8_t (&
 }
 
 void FillArrivalMaps(TSearchContext& ctx, TArrivalMaps& maps) {
-    ++ArrivalFills;
+    ++ctx.RouteScratch.ArrivalFills;
     for (int py = 1; py <= AIBoardRows; ++py)
         for (int px = 1; px <= AIBoardColumns; ++px)
             if (ListedForArrival(ctx.PieceAnalyses[py][px]))
@@ -867,26 +742,15 @@ void FillBeatersWithout(TKnowledgeContext& ctx, TBeaterArrivals& beaters, const 
     beaters.Known[side][rank] = true;
 }
 
-// TLeftBeaters: one thread's beater entries without the piece on one square, made from one filling of
-// one set of arrival maps within one route batch. The trials of a mover's moves all leave its square
-// and see the same other pieces, so they share the entries.
-struct alignas(64) TLeftBeaters {
-    uint32_t Batch;   // 0: holds nothing
-    uint32_t Fill;    // the ArrivalFills of the maps
-    const TArrivalMaps* Arrivals;
-    int X, Y;         // the square left out
-    TBeaterArrivals Beaters;
-};
-thread_local TLeftBeaters ThreadLeftBeaters;
 
 // BeatersWithout: the running thread's entry for the side and rank (1..12) without the piece on (x, y);
 // only within a route batch.
-const uint8_t (&BeatersWithout(TKnowledgeContext& ctx, const TArrivalMaps& arrivals, int x, int y, int side, int rank))[144] {
-    TLeftBeaters& left = ThreadLeftBeaters;
-    if (left.Batch != RouteBatchNumber || left.Fill != ArrivalFills || left.Arrivals != &arrivals || left.X != x ||
+const uint8_t (&BeatersWithout(TSearchContext& ctx, const TArrivalMaps& arrivals, int x, int y, int side, int rank))[144] {
+    TLeftBeaters& left = ctx.RouteScratch.LeftBeaters;
+    if (left.Batch != ctx.RouteScratch.BatchNumber || left.Fill != ctx.RouteScratch.ArrivalFills || left.Arrivals != &arrivals || left.X != x ||
         left.Y != y) {
-        left.Batch = RouteBatchNumber;
-        left.Fill = ArrivalFills;
+        left.Batch = ctx.RouteScratch.BatchNumber;
+        left.Fill = ctx.RouteScratch.ArrivalFills;
         left.Arrivals = &arrivals;
         left.X = x;
         left.Y = y;
@@ -927,7 +791,7 @@ void CalcFreeRangeOf(TSearchContext& ctx, int rank, int x, int y, int side, int 
                                    IsBeaterOf(*moved->Analysis, enemySide, rank)));
     // Within a batch, the pieces other than the mover give the same entry in every trial of the mover,
     // unless the to-square held such an enemy.
-    const bool moverOnly = !known && moved && RouteBatchNumber != 0 && rank >= 1 && rank <= 12 &&
+    const bool moverOnly = !known && moved && ctx.RouteScratch.BatchNumber != 0 && rank >= 1 && rank <= 12 &&
                            !IsBeaterOf(ctx.PieceAnalyses[moved->ToY][moved->ToX], enemySide, rank);
     if (known) std::memcpy(arrivalAt, beaters->At[side][rank], sizeof arrivalAt);
     if (moverOnly) {

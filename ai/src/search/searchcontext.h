@@ -96,6 +96,7 @@ struct TSearchContext : TKnowledgeContext {
     TThreadOwned<TMoveCodeCounters> MoveCodeCounters;
     TThreadOwned<TInterceptSearch> InterceptSearch;   // protection
     TThreadOwned<TTrialScratch> TrialScratch;         // threatcolumns
+    TThreadOwned<TRouteScratch> RouteScratch;         // routes
 };
 
 // MainSearchContext: the game's context, the one the exports work on.

@@ -466,9 +466,9 @@ void RateRouteThreats(TSearchContext& ctx) {
         for (int i = 0; i < batch.Count; ++i)
             FillBeaterArrivals(ctx, ctx.TrialScratch.Beaters, ctx.TrialScratch.Arrivals, ctx.SearchState.Frame().Side, batch.Moves[i]->SearchRank);
     }
-    BeginRouteBatch();
+    BeginRouteBatch(ctx);
     for (int item = 0; item < batch.Count; ++item) RateTrialMove(ctx, *batch.Moves[item]);
-    EndRouteBatch();
+    EndRouteBatch(ctx);
 }
 
 void RateColumnTF(TSearchContext& ctx) { RateMarkColumn(ctx, mcTF); }

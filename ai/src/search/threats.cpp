@@ -144,10 +144,10 @@ void ListedRouteGuessOn(TSearchContext& ctx, int x, int y, TRouteResult& result)
 
 void ListedRouteGuess(TSearchContext& ctx, int x, int y, TRouteResult& result) {
     // The guess changes the piece's square: the routes remember nothing across it.
-    const bool batch = RouteBatchActive();
-    if (batch) EndRouteBatch();
+    const bool batch = RouteBatchActive(ctx);
+    if (batch) EndRouteBatch(ctx);
     ListedRouteGuessOn(ctx, x, y, result);
-    if (batch) BeginRouteBatch();
+    if (batch) BeginRouteBatch(ctx);
 }
 
 void ListedRouteGuessOn(TSearchContext& ctx, int x, int y, TRouteResult& result) {
@@ -291,10 +291,10 @@ void ListMobilesAndRoutesInOrder(TSearchContext& ctx, int side) {
 
 // ListBothSidesAndRoutes: ListMobilesAndRoutes of the computer, then of the opponent, in one route batch.
 void ListBothSidesAndRoutes(TSearchContext& ctx) {
-    BeginRouteBatch();
+    BeginRouteBatch(ctx);
     ListMobilesAndRoutesInOrder(ctx, sdAI);
     ListMobilesAndRoutesInOrder(ctx, sdOpponent);
-    EndRouteBatch();
+    EndRouteBatch(ctx);
 }
 
 }  // namespace
