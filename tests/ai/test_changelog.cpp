@@ -47,7 +47,7 @@ void WriteChangeMoves(const std::string& name, const std::vector<int32_t>& chang
 class ChangeLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         AIUserName = "TavikAI";
         AIDataFolder = GetUserDataFolder();
         AITempFileName = AIDataFolder + "TavikAI.tmp";
@@ -66,7 +66,7 @@ protected:
 
     // Report applies and records a move the way the exports do.
     static void Report(int x1, int y1, uint8_t moverRank, int x2, int y2, uint8_t targetRank, uint8_t moverSide) {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         const uint8_t otherSide = moverSide == sdAI ? sdOpponent : sdAI;
         const uint8_t moverId = ctx.AIBoard.at(x1, y1).PieceId;
         const uint8_t targetId = targetRank ? ctx.AIBoard.at(x2, y2).PieceId : 0;

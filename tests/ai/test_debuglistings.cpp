@@ -108,7 +108,7 @@ protected:
         int32_t Best;
     };
     static TResult Search(int debug, int skill) {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         NewSearchBoard(gmClassic);
         ClearSearchState();
         SmallGame();
@@ -264,7 +264,7 @@ TEST_F(DebugListingsTest, RouteListingsFollowDebugRoutesAndTheLastPly) {
 class DebugListingsPlyTest : public DebugListingsTest {
 protected:
     void SetUp() override {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         DebugListingsTest::SetUp();
         DebugEnabled = 1;
         OpenDebugFile(ctx);

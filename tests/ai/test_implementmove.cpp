@@ -18,7 +18,7 @@ protected:
     void SetUp() override { NewGame(gmClassic); }
 
     static void NewGame(uint8_t mode) {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         Aggression = 0;
         OneTimeBombs = 0;
         DiagonalMovesOff = 1;

@@ -16,7 +16,7 @@ namespace {
 class PositionalColumnsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         NewSearchBoard(gmClassic);
         ClearSearchState();
         std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);

@@ -17,7 +17,7 @@ namespace {
 class ProtectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         std::memset(&ctx.RouteTables, 0, sizeof ctx.RouteTables);
         std::memset(&ctx.ReachMaps, 0, sizeof ctx.ReachMaps);
         ClearThreatTables(ctx);
@@ -29,7 +29,7 @@ protected:
 
     // Reach: the piece standing on (px, py) reaches (x, y) at the distance from (fromX, fromY).
     static void Reach(int px, int py, int x, int y, int distance, int fromX = 0, int fromY = 0) {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         ctx.ReachMaps[py][px][y][x] = rcPassable;
         TRouteSquare& sq = ctx.RouteTables[py][px][y][x];
         sq.Distance = static_cast<uint8_t>(distance);
@@ -42,7 +42,7 @@ protected:
 
     // ListPiece lists a piece of the side on (x, y) and gives it an analysis record.
     static void ListPiece(int side, int x, int y, int rank, int status = ksKnown) {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         TMobileEntry& e = ctx.MobileList[++ctx.MobileCounts[side]][side];
         e = {};
         e.PieceId = static_cast<uint8_t>((y - 1) * 11 + x);
@@ -59,7 +59,7 @@ protected:
     // route must already be in its table, and is marked here.
     static TThreat& AddFlagThreat(int side, int x, int y, int rank, int tx, int ty, int d, int32_t v,
                                   int status = ksKnown) {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         TThreat& t = ctx.FlagThreats[side][++ctx.FlagThreatCounts[side]];
         t = {};
         t.AttackerId = static_cast<uint8_t>((y - 1) * 11 + x);

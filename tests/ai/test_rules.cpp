@@ -101,7 +101,7 @@ TEST(RulesTwoSquares, HostileRecordsAreHarmless) {
 class RulesGame : public ::testing::Test {
 protected:
     void SetUp() override {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         AIGameMode = gmClassic;
         InitGameMode(ctx, gmClassic);
         ResetAIGame(ctx);
@@ -114,7 +114,7 @@ protected:
     }
 
     void Put(int x, int y, int side, int rank) {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         TBoardSquare& square = ctx.AIBoard.at(x, y);
         square.Occupant = static_cast<uint8_t>(side);
         square.Rank = static_cast<uint8_t>(rank);
@@ -123,7 +123,7 @@ protected:
     }
 
     void Play(int x1, int y1, int x2, int y2) {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         const int n = ctx.AIMoveNumber;
         TBoardSquare& from = ctx.AIBoard.at(x1, y1);
         ASSERT_NE(from.Occupant, sdEmpty) << "no piece on " << x1 << "," << y1;
@@ -285,7 +285,7 @@ TEST_F(RulesGame, ContinuousChaseCountsOnlyAnUnbrokenChase) {
 class RulesResumedChase : public RulesGame {
 protected:
     void SetUp() override {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         RulesGame::SetUp();
         PlaceFillers();
         PlaceChase(5, 6);

@@ -54,7 +54,7 @@ protected:
     std::string FileName;
 
     void SetUp() override {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         AIUserName = "TavikAI";
         AIDataFolder = GetUserDataFolder();
         AITempFileName = AIDataFolder + "TavikAI.tmp";
@@ -77,7 +77,7 @@ protected:
 
     // Report applies and records a plain move the way the exports do.
     static void Report(int x1, int y1, int x2, int y2, uint8_t moverSide) {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         const uint8_t moverId = ctx.AIBoard.at(x1, y1).PieceId;
         const uint8_t moverRank = ctx.AIBoard.at(x1, y1).Rank;
         ImplementMove(ctx, x1, y1, x2, y2);

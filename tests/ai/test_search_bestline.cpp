@@ -21,7 +21,7 @@ protected:
     }
     // StartPly makes ply the current ply with nothing accepted yet.
     static void StartPly(int ply, int maxPly) {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         OpenTestPly(ply, ply % 2 ? sdAI : sdOpponent, maxPly);
         ctx.SearchState.Frames[ply].ParentLine = &Parent;
         ctx.SearchState.BestRatings[ply] = NoBestRating;

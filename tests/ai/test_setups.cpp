@@ -75,7 +75,7 @@ protected:
 
     // NewGame does what a host's new game does before the setup.
     void NewGame(uint8_t mode, uint32_t seed) {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         AIGameMode = mode;
         SetRandomSeed(seed);
         InitGameMode(ctx, mode);
@@ -104,7 +104,7 @@ protected:
     // CheckSetupRows verifies that the computer's rows hold exactly the mode's pieces, each filled as a
     // fresh setup piece, and that nothing stands anywhere else; returns the counts found.
     static TRankCounts CheckBoard() {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         TRankCounts counts{};
         for (int y = 1; y <= AIBoardRows; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) {
@@ -125,7 +125,7 @@ protected:
     }
 
     static bool SpyOrFlagOnFrontLane() {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         for (int y = FirstAISetupRow; y <= FirstAISetupRow + 1; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) {
                 const int rank = ctx.AIBoard.at(x, y).Rank;
@@ -136,7 +136,7 @@ protected:
     }
 
     static std::string BoardKey() {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         std::string key;
         for (int y = FirstAISetupRow; y <= AIBoardRows; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) key += RankLetters[ctx.AIBoard.at(x, y).Rank];
@@ -144,7 +144,7 @@ protected:
     }
 
     static void ExpectDesigned(const TClassicSetup& row) {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         EXPECT_EQ(GameStats.AISetupNumber, row.Number);
         EXPECT_EQ(AISetupName, "Designed setup " + std::to_string(row.Number));
         EXPECT_EQ(AISetupBombed, row.Bombed ? 1 : 0);

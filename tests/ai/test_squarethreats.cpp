@@ -53,7 +53,7 @@ TSearchMove& ListMove(int fx, int fy, int tx, int ty, int rank) {
 class SquareThreatsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         NewSearchBoard(gmClassic);
         ClearSearchState();
         std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);

@@ -17,7 +17,7 @@ namespace {
 class ThreatColumnsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         NewSearchBoard(gmClassic);
         ClearSearchState();
         std::memset(ctx.PieceAnalyses, 0, sizeof ctx.PieceAnalyses);

@@ -35,7 +35,7 @@ TSearchMove& Move(int fx, int fy, int tx, int ty, int rank, int predicted = arVa
 class TrappedTest : public ::testing::Test {
 protected:
     void SetUp() override {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         NewSearchBoard(gmClassic);
         ClearSearchState();
         ResetMoveCodeCounters(ctx);
@@ -54,7 +54,7 @@ protected:
     // bombs on the left and above, striking a believed Major on its right (predicted LOSE).
     TSearchMove* attack = nullptr;
     void TrappedCaptain(bool leftOpen = false) {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         PlaceAI(5, 5, rkCaptain, 1);
         PlaceAI(5, 4, rkBomb);
         if (!leftOpen) PlaceAI(4, 5, rkBomb);

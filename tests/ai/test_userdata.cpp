@@ -57,7 +57,7 @@ protected:
     }
 
     static void NewGame() {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         AIGameMode = gmClassic;
         InitGameMode(ctx, gmClassic);
         ResetAIGame(ctx);
@@ -73,7 +73,7 @@ protected:
     // Learn reveals the opponent piece that started on (x, y), wherever it stands, as an attack on it
     // would.
     static void Learn(int x, int y, uint8_t rank) {
-    TSearchContext& ctx = MainSearchContext();
+        TSearchContext& ctx = MainSearchContext();
         for (int row = 1; row <= 10; ++row)
             for (int column = 1; column <= 10; ++column) {
                 TBoardSquare& square = ctx.AIBoard.at(column, row);

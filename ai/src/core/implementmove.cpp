@@ -6,9 +6,8 @@
 #include "global.h"
 #include "movecalc.h"
 #include "positioninfo.h"
-#include "threats.h"
 #include "userdata.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 namespace {
 // Reveal marks the piece on the square as known to both sides with the rank.

@@ -6,7 +6,7 @@
 #include "global.h"
 #include "movecalc.h"
 #include "piecevalues.h"
-#include "searchcontext.h"
+#include "positioncontext.h"
 
 namespace {
 

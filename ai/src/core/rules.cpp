@@ -7,7 +7,7 @@
 #include "mode.h"
 #include "positioninfo.h"
 #include "twosquares.h"
-#include "searchcontext.h"
+#include "positioncontext.h"
 
 namespace {
 

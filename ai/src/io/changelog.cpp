@@ -15,7 +15,7 @@
 #include "movefile.h"
 #include "paths.h"
 #include "positioninfo.h"
-#include "searchcontext.h"
+#include "positioncontext.h"
 
 namespace {
 // One message per failing file until it works again, so a broken disk does not raise a box per move.

@@ -18,7 +18,7 @@
 #include "positioninfo.h"
 #include "sqlitedb.h"
 #include "usersdb.h"
-#include "searchcontext.h"
+#include "positioncontext.h"
 
 namespace {
 

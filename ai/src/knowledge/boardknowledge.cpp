@@ -13,7 +13,7 @@
 #include "positioninfo.h"
 #include "pruning.h"
 #include "rankodds.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 namespace {
 

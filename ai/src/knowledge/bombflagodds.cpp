@@ -8,7 +8,7 @@
 #include "global.h"
 #include "movecalc.h"
 #include "positioninfo.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 // Prior weight tables [rank 1..12][setup row 1..4][column 1..10], relative weights (no unit). The Flag
 // and Bomb rows are the observed ones; the mobile ranks are spread over the columns with the observed

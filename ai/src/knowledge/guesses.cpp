@@ -8,7 +8,7 @@
 #include "guessrules.h"
 #include "mode.h"
 #include "movecalc.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "piecevalues.h"
 #include "positioninfo.h"
 #include "scanboard.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "guesses.h"
 #include "positioninfo.h"
 #include "uuattackvalue.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "mode.h"
 #include "movecalc.h"
 #include "positioninfo.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 namespace {
 

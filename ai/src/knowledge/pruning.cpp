@@ -13,7 +13,7 @@
 #include "piecevalues.h"
 #include "positioninfo.h"
 #include "scanboard.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "global.h"
 #include "guesses.h"
 #include "movecalc.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 namespace {
 

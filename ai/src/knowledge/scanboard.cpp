@@ -5,7 +5,7 @@
 #include "piecevalues.h"
 #include "positioninfo.h"
 #include "uuattackvalue.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 namespace {
 

@@ -6,8 +6,7 @@
 #include "movecalc.h"
 #include "piecevalues.h"
 #include "positioninfo.h"
-#include "threats.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 namespace {
 
