@@ -5,14 +5,16 @@
 // mobile pieces and their piece analyses, which the attack valuations read. TSearchContext adds the
 // search state (move lists, frames, lines, ratings, counters), the rest of each ply's analysis (route
 // tables and reach maps, threats and protections, free ranges, neighbour summaries) and each module's
-// scratch. A function takes the lowest layer it needs; a TSearchContext& converts to either.
+// scratch. Every function that reads or writes the state is handed the context (ctx) by its caller,
+// and takes the lowest layer it needs; a TSearchContext& converts to either.
 //
 // Who writes it: the game's own context (MainSearchContext) belongs to the host. The exports pass it
 // down: the move bookkeeping and the knowledge refresh write the position and the census on it, and a
 // search starts on it. Each worker thread has a context of its own, made once when a game's mode is
 // set up (StartSearchWorkers); a worker given top-level moves copies the calling thread's context as it
 // stands after ply 1 and searches on its copy (SearchRootMovesSideBySide in aimove.cpp hands the
-// worker job its context). What stays shared is read-only while a search runs: the options, the mode
+// worker job its context). The copy takes the position, the search state and the analysis, never the
+// scratch (TThreadOwned): a thread's caches stay its own. What stays shared is read-only while a search runs: the options, the mode
 // geometry, the picture of the opponent made before the search (odds tables) and the distance tables.
 #pragma once
 
@@ -87,16 +89,15 @@ struct TSearchContext : TKnowledgeContext {
     TSummaryTable MainSummaryTable;
 
     // Each module's scratch, kept here so that a thread's search state lives in one place.
-    TThreadOwned<TSortWork> SortWork;           // netrating: the ply's sort
-    TThreadOwned<TSearchLine> CandidateLine;    // bestline: the line under judgement
-    TThreadOwned<TMoveGenScratch> MoveGenScratch;
-    TThreadOwned<TShareScratch> ShareScratch;        // positionalcolumns
-    TThreadOwned<TThreatsScratch> ThreatsScratch;
-    // trapped: the converted and flawed move codes counted for the debug listing.
-    TThreadOwned<TMoveCodeCounters> MoveCodeCounters;
-    TThreadOwned<TInterceptSearch> InterceptSearch;   // protection
-    TThreadOwned<TTrialScratch> TrialScratch;         // threatcolumns
-    TThreadOwned<TRouteScratch> RouteScratch;         // routes
+    TThreadOwned<TSortWork> SortWork;                   // netrating: the ply's sort
+    TThreadOwned<TSearchLine> CandidateLine;            // bestline: the line under judgement
+    TThreadOwned<TMoveGenScratch> MoveGenScratch;       // movegen
+    TThreadOwned<TShareScratch> ShareScratch;           // positionalcolumns
+    TThreadOwned<TThreatsScratch> ThreatsScratch;       // threats
+    TThreadOwned<TMoveCodeCounters> MoveCodeCounters;   // trapped: the codes counted for the debug listing
+    TThreadOwned<TInterceptSearch> InterceptSearch;     // protection
+    TThreadOwned<TTrialScratch> TrialScratch;           // threatcolumns
+    TThreadOwned<TRouteScratch> RouteScratch;           // routes
 };
 
 // MainSearchContext: the game's context, the one the exports work on.
