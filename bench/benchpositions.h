@@ -31,10 +31,10 @@ inline std::mt19937& Dealer() {
 
 inline int DealBelow(int n) { return static_cast<int>(Dealer()() % static_cast<uint32_t>(n)); }
 
-inline bool IsFreeSquare(int x, int y) { return Ctx().AIBoard.at(x, y).Occupant == sdEmpty; }
+inline bool IsFreeSquare(TSearchContext& ctx, int x, int y) { return ctx.AIBoard.at(x, y).Occupant == sdEmpty; }
 
 // DealSide places the side's whole piece set at random over its four setup rows.
-inline void DealSide(int side) {
+inline void DealSide(TSearchContext& ctx, int side) {
     std::vector<std::pair<int, int>> squares;
     const int first = side == sdAI ? FirstAISetupRow : 1;
     for (int y = first; y < first + 4; ++y)
@@ -42,7 +42,7 @@ inline void DealSide(int side) {
     std::shuffle(squares.begin(), squares.end(), Dealer());
     for (int i = 0; i < AIPiecesPerSide; ++i) {
         const auto [x, y] = squares[i];
-        TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+        TBoardSquare& sq = ctx.AIBoard.at(x, y);
         sq.Occupant = static_cast<uint8_t>(side);
         sq.Rank = AIPieceList[i][side - 1];
         sq.PieceId = SquareIndex(x, y);
@@ -51,39 +51,39 @@ inline void DealSide(int side) {
 }
 
 // Thin takes away pieces of both sides, never the flags, until each side has keep mobiles.
-inline void Thin(int keep) {
+inline void Thin(TSearchContext& ctx, int keep) {
     for (int side = 1; side <= 2; ++side) {
         std::vector<std::pair<int, int>> mobiles;
         for (int y = 1; y <= AIBoardRows; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+                const TBoardSquare& sq = ctx.AIBoard.at(x, y);
                 if (sq.Occupant == side && sq.Rank >= 1 && sq.Rank <= 10) mobiles.emplace_back(x, y);
             }
         std::shuffle(mobiles.begin(), mobiles.end(), Dealer());
-        for (size_t i = keep; i < mobiles.size(); ++i) ClearSquare(mobiles[i].first, mobiles[i].second);
+        for (size_t i = keep; i < mobiles.size(); ++i) ClearSquare(ctx, mobiles[i].first, mobiles[i].second);
     }
 }
 
 // Scatter moves every mobile piece a step at a time to random free squares, as after a long game; the
 // opponent's moved pieces are known.
-inline void Scatter(int stepsPerPiece) {
+inline void Scatter(TSearchContext& ctx, int stepsPerPiece) {
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+            TBoardSquare& sq = ctx.AIBoard.at(x, y);
             if (sq.Occupant == sdAI || sq.Occupant == sdOpponent) sq.Reserved[0] = 0;
         }
     for (int round = 0; round < stepsPerPiece; ++round)
         for (int y = 1; y <= AIBoardRows; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+                TBoardSquare& sq = ctx.AIBoard.at(x, y);
                 if ((sq.Occupant != sdAI && sq.Occupant != sdOpponent) || sq.Rank < 1 || sq.Rank > 10 ||
                     sq.Reserved[0] == round + 1)
                     continue;
                 const int dx[4] = {0, 1, 0, -1}, dy[4] = {1, 0, -1, 0};
                 const int d = DealBelow(4);
                 const int tx = x + dx[d], ty = y + dy[d];
-                if (tx < 1 || ty < 1 || tx > AIBoardColumns || ty > AIBoardRows || !IsFreeSquare(tx, ty)) continue;
-                TBoardSquare& to = Ctx().AIBoard.at(tx, ty);
+                if (tx < 1 || ty < 1 || tx > AIBoardColumns || ty > AIBoardRows || !IsFreeSquare(ctx, tx, ty)) continue;
+                TBoardSquare& to = ctx.AIBoard.at(tx, ty);
                 to = sq;
                 to.MoveCount += 1;
                 to.Reserved[0] = static_cast<uint8_t>(round + 1);
@@ -91,20 +91,20 @@ inline void Scatter(int stepsPerPiece) {
                     to.BelievedRank = to.Rank;
                     to.Status = ksKnown;
                 }
-                ClearSquare(x, y);
+                ClearSquare(ctx, x, y);
             }
     for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x) Ctx().AIBoard.at(x, y).Reserved[0] = 0;
+        for (int x = 1; x <= AIBoardColumns; ++x) ctx.AIBoard.at(x, y).Reserved[0] = 0;
 }
 
 // CountPieces takes the remaining pieces and the computer's flag square from the board.
-inline void CountPieces() {
-    std::memset(&Ctx().AIRemainingPieces, 0, sizeof Ctx().AIRemainingPieces);
+inline void CountPieces(TSearchContext& ctx) {
+    std::memset(&ctx.AIRemainingPieces, 0, sizeof ctx.AIRemainingPieces);
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& sq = ctx.AIBoard.at(x, y);
             if ((sq.Occupant == sdAI || sq.Occupant == sdOpponent) && sq.Rank >= 1 && sq.Rank <= 12)
-                ++Ctx().AIRemainingPieces.of(sq.Rank, sq.Occupant);
+                ++ctx.AIRemainingPieces.of(sq.Rank, sq.Occupant);
             if (sq.Occupant == sdAI && sq.Rank == rkFlag) AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
         }
 }
@@ -112,6 +112,7 @@ inline void CountPieces() {
 // DealPosition lays out the position of the mode and stage dealt from the seed; the bench's own
 // positions have the seeds BenchSeed(mode, stage).
 inline void DealPosition(int mode, int stage, uint32_t seed) {
+    TSearchContext& ctx = MainSearchContext();
     Dealer().seed(seed);
     AIGameMode = static_cast<uint8_t>(mode);
     if (mode == gmBlitz) {
@@ -119,20 +120,20 @@ inline void DealPosition(int mode, int stage, uint32_t seed) {
         std::memcpy(CustomPieceCounts.AIRankCounts, counts, sizeof counts);
         CustomPieceCounts.AIBombsPerSide = 4;
     }
-    InitGameMode(AIGameMode);
-    ResetAIGame();
-    DealSide(sdAI);
-    DealSide(sdOpponent);
+    InitGameMode(ctx, AIGameMode);
+    ResetAIGame(ctx);
+    DealSide(ctx, sdAI);
+    DealSide(ctx, sdOpponent);
     if (stage == stMiddle) {
-        Thin(mode == gmBlitz ? 10 : 20);
-        Scatter(3);
-        Ctx().AIMoveNumber = 61;
+        Thin(ctx, mode == gmBlitz ? 10 : 20);
+        Scatter(ctx, 3);
+        ctx.AIMoveNumber = 61;
     } else if (stage == stEnd) {
-        Thin(5);
-        Scatter(8);
-        Ctx().AIMoveNumber = 241;
+        Thin(ctx, 5);
+        Scatter(ctx, 8);
+        ctx.AIMoveNumber = 241;
     }
-    CountPieces();
+    CountPieces(ctx);
 }
 
 // SetBenchOptions: the options the positions are searched with at the level, every display hidden; by

@@ -92,15 +92,15 @@ std::vector<std::pair<int, uint64_t>> RunLevels(const std::string& levels, std::
                 SetBenchOptions(level, TimeLimit);
                 uint8_t fx = 0, fy = 0, tx = 0, ty = 0;
                 const auto start = std::chrono::steady_clock::now();
-                GetAIMove(&fx, &fy, &tx, &ty);
+                GetAIMove(MainSearchContext(), &fx, &fy, &tx, &ty);
                 const auto finish = std::chrono::steady_clock::now();
                 const double ms = std::chrono::duration<double, std::milli>(finish - start).count();
                 result.Milliseconds.push_back(ms);
-                result.Positions += Ctx().SearchState.PositionsSearched;
-                outcomes.push_back({Ctx().SearchState.PositionsSearched, {fx, fy, tx, ty}, AINoMove});
+                result.Positions += MainSearchContext().SearchState.PositionsSearched;
+                outcomes.push_back({MainSearchContext().SearchState.PositionsSearched, {fx, fy, tx, ty}, AINoMove});
                 std::printf("  level %d  %-8s %-11s  %8.1f ms  %10llu positions  move %d,%d -> %d,%d%s\n", level,
                             ModeNames[mode], StageNames[stage], ms,
-                            static_cast<unsigned long long>(Ctx().SearchState.PositionsSearched), fx, fy, tx, ty,
+                            static_cast<unsigned long long>(MainSearchContext().SearchState.PositionsSearched), fx, fy, tx, ty,
                             AINoMove ? "  (no move)" : "");
             }
         const double cpu = CpuMilliseconds() - cpuStart;

@@ -12,6 +12,8 @@
 #include "movecalc.h"
 #include "searchcontext.h"
 
+struct TSearchContext;
+
 // EmptyBoard gives a board of the geometry with every play square empty and the lakes and guard
 // squares off the board.
 inline void EmptyBoard(TBoard& board, const TModeGeometry& g) {
@@ -23,27 +25,29 @@ inline void EmptyBoard(TBoard& board, const TModeGeometry& g) {
 
 // ClearBoardOf makes the mode the library's and empties its board; no other state is touched.
 inline void ClearBoardOf(uint8_t mode) {
+    TSearchContext& ctx = MainSearchContext();
     AIGameMode = mode;
-    InitGameMode(mode);
-    EmptyBoard(Ctx().AIBoard, AIModeGeometry);
+    InitGameMode(ctx, mode);
+    EmptyBoard(ctx.AIBoard, AIModeGeometry);
 }
 
 // StartFullSetGame: an empty board of the mode with both sides' full piece sets counted, no
 // statistics, odds or marks, no knowledge and no special moves. Range attacks and power squares are
 // left as they are.
 inline void StartFullSetGame(uint8_t mode) {
+    TSearchContext& ctx = MainSearchContext();
     ClearBoardOf(mode);
-    std::memset(&Ctx().SideStatistics, 0, sizeof Ctx().SideStatistics);
+    std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);
     std::memset(SideTotals, 0, sizeof SideTotals);
     std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
     std::memset(UUMobileRankOdds, 0, sizeof UUMobileRankOdds);
     std::memset(BombNeighbourMarks, 0, sizeof BombNeighbourMarks);
-    std::memset(Ctx().CriticalThreatMarks, 0, sizeof Ctx().CriticalThreatMarks);
-    Ctx().CriticalThreat = 0;
+    std::memset(ctx.CriticalThreatMarks, 0, sizeof ctx.CriticalThreatMarks);
+    ctx.CriticalThreat = 0;
     for (int side = 1; side <= 2; ++side) {
-        for (int r = 1; r <= 10; ++r) Ctx().AIRemainingPieces.of(r, side) = AIRankCounts[r];
-        Ctx().AIRemainingPieces.of(rkFlag, side) = 1;
-        Ctx().AIRemainingPieces.of(rkBomb, side) = AIBombsPerSide;
+        for (int r = 1; r <= 10; ++r) ctx.AIRemainingPieces.of(r, side) = AIRankCounts[r];
+        ctx.AIRemainingPieces.of(rkFlag, side) = 1;
+        ctx.AIRemainingPieces.of(rkBomb, side) = AIBombsPerSide;
         SideTotals[side].StrongestMobile = 255;
         SideTotals[side].StrongestUnknownMobile = 255;
     }
@@ -57,15 +61,17 @@ inline void StartFullSetGame(uint8_t mode) {
 
 // ResetGameOf makes the mode the library's and resets the game the way a host's new game does.
 inline void ResetGameOf(int mode) {
+    TSearchContext& ctx = MainSearchContext();
     AIGameMode = static_cast<uint8_t>(mode);
-    InitGameMode(static_cast<uint8_t>(mode));
-    ResetAIGame();
+    InitGameMode(ctx, static_cast<uint8_t>(mode));
+    ResetAIGame(ctx);
 }
 
 // PutPiece puts a piece of the side on (x, y) with its true and believed rank and the status; the
 // square's other fields stay as they were.
 inline TBoardSquare& PutPiece(int x, int y, int side, int rank, int believed, int status = ksNone) {
-    TBoardSquare& s = Ctx().AIBoard.at(x, y);
+    TSearchContext& ctx = MainSearchContext();
+    TBoardSquare& s = ctx.AIBoard.at(x, y);
     s.Occupant = static_cast<uint8_t>(side);
     s.Rank = static_cast<uint8_t>(rank);
     s.BelievedRank = static_cast<uint8_t>(believed);
@@ -77,28 +83,31 @@ inline TBoardSquare& PutPiece(int x, int y, int side, int rank, int believed, in
 // believes to be `believed`; a known piece carries its believed rank as Rank too.
 inline TBoardSquare& PlaceCountedOpponent(int x, int y, int rank, int believed = rkUnknownUnmoved,
                                           int status = ksNone, int moves = 0) {
+    TSearchContext& ctx = MainSearchContext();
     TBoardSquare& s = PutPiece(x, y, sdOpponent, status == ksKnown ? believed : 0, believed, status);
     s.MoveCount = moves;
     s.PieceId = SquareIndex(x, y);
-    if (rank >= 1 && rank <= 12) ++Ctx().AIRemainingPieces.of(rank, sdOpponent);
+    if (rank >= 1 && rank <= 12) ++ctx.AIRemainingPieces.of(rank, sdOpponent);
     return s;
 }
 
 // PlaceCountedAI: a computer piece of the rank, counted alive; known to the opponent with status 8,
 // otherwise believed unknown moved or unmoved by its move count.
 inline TBoardSquare& PlaceCountedAI(int x, int y, int rank, int moves = 0, int status = ksNone) {
+    TSearchContext& ctx = MainSearchContext();
     TBoardSquare& s =
         PutPiece(x, y, sdAI, rank, status == ksKnown ? rank : (moves ? rkUnknownMoved : rkUnknownUnmoved), status);
     s.MoveCount = moves;
     s.PieceId = SquareIndex(x, y);
-    ++Ctx().AIRemainingPieces.of(rank, sdAI);
+    ++ctx.AIRemainingPieces.of(rank, sdAI);
     return s;
 }
 
 // PutSetupPiece puts a piece of the side on (x, y) as a setup leaves it: its true rank, unknown and
 // unmoved to the other side, its PieceId the square number. The square's other fields stay.
 inline TBoardSquare& PutSetupPiece(int x, int y, int side, int rank) {
-    TBoardSquare& s = Ctx().AIBoard.at(x, y);
+    TSearchContext& ctx = MainSearchContext();
+    TBoardSquare& s = ctx.AIBoard.at(x, y);
     s.Occupant = static_cast<uint8_t>(side);
     s.Rank = static_cast<uint8_t>(rank);
     s.BelievedRank = rkUnknownUnmoved;

@@ -12,17 +12,20 @@
 #include "threats.h"
 #include "searchcontext.h"
 
+struct TSearchContext;
+
 inline void StartRouteGame(uint8_t mode = gmClassic) {
+    TSearchContext& ctx = MainSearchContext();
     StartFullSetGame(mode);
     std::memset(GuessedRankOdds, 0, sizeof GuessedRankOdds);
-    std::memset(Ctx().NeighbourSummaryTable, 0, sizeof Ctx().NeighbourSummaryTable);
+    std::memset(ctx.NeighbourSummaryTable, 0, sizeof ctx.NeighbourSummaryTable);
     OpponentFlagKnown = 0;
     RangeAttacksOff = 0;
     PowerSquaresSetting = 2;
     AISetupBombed = 0;
-    Ctx().AIMoveNumber = 20;
+    ctx.AIMoveNumber = 20;
     DebugEnabled = 0;
-    ClearThreatTables();
+    ClearThreatTables(ctx);
 }
 
 // PlacePiece puts a piece on (x, y), its PieceId the square number.
@@ -37,15 +40,17 @@ inline TBoardSquare& PlacePiece(int x, int y, uint8_t side, uint8_t rank, uint8_
 
 // RouteOf routes the piece on (x, y) with the rank into the global tables of its square.
 inline TRouteResult RouteOf(int x, int y, int rank, int side, int ply = 1, int status = ksKnown) {
+    TSearchContext& ctx = MainSearchContext();
     TRouteResult result;
     int32_t c[4] = {};
-    CalcRouteDistances(rank, x, y, side, ply, status, 0, Ctx().RouteTables[y][x], Ctx().ReachMaps[y][x], result, c[0], c[1], c[2],
+    CalcRouteDistances(ctx, rank, x, y, side, ply, status, 0, ctx.RouteTables[y][x], ctx.ReachMaps[y][x], result, c[0], c[1], c[2],
                        c[3]);
     return result;
 }
 
 // Analyse runs the whole threat analysis for the ply.
 inline void Analyse(int ply = 1) {
+    TSearchContext& ctx = MainSearchContext();
     int32_t c[4] = {};
-    CalcThreatsAndProtection(ply, 1, c[0], c[1], c[2], c[3]);
+    CalcThreatsAndProtection(ctx, ply, 1, c[0], c[1], c[2], c[3]);
 }

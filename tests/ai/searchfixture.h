@@ -12,9 +12,12 @@
 #include "searchstate.h"
 #include "searchcontext.h"
 
+struct TSearchContext;
+
 // NewSearchBoard: an empty board of the mode, the new-user defaults, all repetition rules off and
 // every display hidden.
 inline void NewSearchBoard(int mode) {
+    TSearchContext& ctx = MainSearchContext();
     ResetGameOf(mode);
     Aggression = 0;
     OneTimeBombs = 0;
@@ -31,18 +34,19 @@ inline void NewSearchBoard(int mode) {
     MoveTimerHidden = BestMoveHidden = ProgressBarHidden = 1;
     DebugEnabled = 0;
     std::memset(&SideTotals, 0, sizeof SideTotals);
-    std::memset(&Ctx().AIRemainingPieces, 0, sizeof Ctx().AIRemainingPieces);
+    std::memset(&ctx.AIRemainingPieces, 0, sizeof ctx.AIRemainingPieces);
 }
 
 // PlaceAI puts a computer piece of the rank on (x, y); the opponent has not learned it.
 inline TBoardSquare& PlaceAI(int x, int y, int rank, int moveCount = 0) {
-    TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+    TSearchContext& ctx = MainSearchContext();
+    TBoardSquare& sq = ctx.AIBoard.at(x, y);
     sq.Occupant = sdAI;
     sq.Rank = static_cast<uint8_t>(rank);
     sq.BelievedRank = 0;
     sq.PieceId = SquareIndex(x, y);
     sq.MoveCount = moveCount;
-    ++Ctx().AIRemainingPieces.of(rank, sdAI);
+    ++ctx.AIRemainingPieces.of(rank, sdAI);
     if (rank == rkFlag) AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
     return sq;
 }
@@ -50,37 +54,41 @@ inline TBoardSquare& PlaceAI(int x, int y, int rank, int moveCount = 0) {
 // PlaceOpponent puts an opponent piece the computer believes to be rank with the status (known by
 // default); its true rank is counted as the believed one.
 inline TBoardSquare& PlaceOpponent(int x, int y, int rank, int status = ksKnown, int moveCount = 1) {
-    TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+    TSearchContext& ctx = MainSearchContext();
+    TBoardSquare& sq = ctx.AIBoard.at(x, y);
     sq.Occupant = sdOpponent;
     sq.Rank = 0;
     sq.BelievedRank = static_cast<uint8_t>(rank);
     sq.Status = static_cast<uint8_t>(status);
     sq.PieceId = SquareIndex(x, y);
     sq.MoveCount = moveCount;
-    if (rank >= 1 && rank <= 12) ++Ctx().AIRemainingPieces.of(rank, sdOpponent);
+    if (rank >= 1 && rank <= 12) ++ctx.AIRemainingPieces.of(rank, sdOpponent);
     return sq;
 }
 
 // ClearSearchState zeroes the search state, as a search starts from nothing.
-inline void ClearSearchState() { std::memset(static_cast<void*>(&Ctx().SearchState), 0, sizeof Ctx().SearchState); }
+inline void ClearSearchState() {
+    TSearchContext& ctx = MainSearchContext(); std::memset(static_cast<void*>(&ctx.SearchState), 0, sizeof ctx.SearchState); }
 
 // OpenTestPly makes ply the current ply for side without a search around it.
 inline void OpenTestPly(int ply, int side, int maxPly) {
-    Ctx().SearchState.Ply = static_cast<uint8_t>(ply);
-    Ctx().SearchState.MaxPly = static_cast<uint8_t>(maxPly);
-    Ctx().SearchState.FullWidthPlies = 2;
-    TPlyFrame& f = Ctx().SearchState.Frames[ply];
+    TSearchContext& ctx = MainSearchContext();
+    ctx.SearchState.Ply = static_cast<uint8_t>(ply);
+    ctx.SearchState.MaxPly = static_cast<uint8_t>(maxPly);
+    ctx.SearchState.FullWidthPlies = 2;
+    TPlyFrame& f = ctx.SearchState.Frames[ply];
     f.Side = static_cast<uint8_t>(side);
     f.OtherSide = static_cast<uint8_t>(side == sdAI ? sdOpponent : sdAI);
     f.CutOff = f.BestIsFlawed = 0;
     f.NotLastPly = ply < maxPly;
     f.AnalysisPly = f.RouteRatingPly = ply + 1 < maxPly;
-    Ctx().SearchState.MoveCounts[ply] = 0;
+    ctx.SearchState.MoveCounts[ply] = 0;
 }
 
 // AddTestMove appends a bare record to the current ply's list and returns it.
 inline TSearchMove& AddTestMove(int moverId, int net = 0) {
-    TSearchState& s = Ctx().SearchState;
+    TSearchContext& ctx = MainSearchContext();
+    TSearchState& s = ctx.SearchState;
     const int n = ++s.MoveCounts[s.Ply];
     s.SortedMoves[s.Ply][n] = static_cast<uint8_t>(n);
     TSearchMove& m = s.MoveLists[s.Ply][n];

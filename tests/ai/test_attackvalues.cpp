@@ -30,26 +30,28 @@ void SetAheadLevel(int side, double ratio) {
 }  // namespace
 
 TEST(AttackValues, AdjustedUUAttackValueGates) {
+    TSearchContext& ctx = MainSearchContext();
     StartClassicGame();
     // Rows 5 and beyond: the nominal value, whatever stands there.
     UUWeightedOdds[6][3] = {0, 50, 50};
-    EXPECT_EQ(NominalUUAttackValue(3, 6, 4), 225);  // half the opponent's flag worth of 450
-    EXPECT_EQ(AdjustedUUAttackValue(3, 6, 4), 225);
+    EXPECT_EQ(NominalUUAttackValue(ctx, 3, 6, 4), 225);  // half the opponent's flag worth of 450
+    EXPECT_EQ(AdjustedUUAttackValue(ctx, 3, 6, 4), 225);
     // Rows 1..4: nothing to strike unless an unknown unmoved piece stands there.
     UUWeightedOdds[2][3] = {0, 50, 50};
-    EXPECT_EQ(AdjustedUUAttackValue(3, 2, 4), 0);
+    EXPECT_EQ(AdjustedUUAttackValue(ctx, 3, 2, 4), 0);
     TBoardSquare& s = PutPiece(3, 2, sdOpponent, 5, rkUnknownUnmoved);
-    EXPECT_EQ(AdjustedUUAttackValue(3, 2, 4), 450);
+    EXPECT_EQ(AdjustedUUAttackValue(ctx, 3, 2, 4), 450);
     s.MoveCount = 1;
-    EXPECT_EQ(AdjustedUUAttackValue(3, 2, 4), 0);
+    EXPECT_EQ(AdjustedUUAttackValue(ctx, 3, 2, 4), 0);
     s.MoveCount = 0;
     s.Status = ksMatched;
-    EXPECT_EQ(AdjustedUUAttackValue(3, 2, 4), 0);
-    EXPECT_EQ(AdjustedUUAttackValue(0, 2, 4), 0);
-    EXPECT_EQ(AdjustedUUAttackValue(3, 12, 4), 0);
+    EXPECT_EQ(AdjustedUUAttackValue(ctx, 3, 2, 4), 0);
+    EXPECT_EQ(AdjustedUUAttackValue(ctx, 0, 2, 4), 0);
+    EXPECT_EQ(AdjustedUUAttackValue(ctx, 3, 12, 4), 0);
 }
 
 TEST(AttackValues, AdjustedUUAttackValueRules) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         std::function<void()> prepare;
@@ -64,12 +66,12 @@ TEST(AttackValues, AdjustedUUAttackValueRules) {
          3, 2, 2, {0, 30, 70}, 270},  // the nominal 0.3 x 900
         // A Four worth 424 (two factors). Nominal: 0.3 x 900 + 0.4 x (1 - 424) = 100.8.
         // Rescaled by 4 from flag 30: flag 100, bomb 7: 900 + 0.07 x (2 - 424) = 870.46.
-        {"AI flag threatened: flag odds times 4", [] { Ctx().CriticalThreat = 1; }, 3, 2, 4, {40, 30, 30}, 870},
-        {"AI flag threatened, no flag odds: flag 5", [] { Ctx().CriticalThreat = 1; }, 3, 2, 4, {40, 0, 60}, 45},
+        {"AI flag threatened: flag odds times 4", [&] { ctx.CriticalThreat = 1; }, 3, 2, 4, {40, 30, 30}, 870},
+        {"AI flag threatened, no flag odds: flag 5", [&] { ctx.CriticalThreat = 1; }, 3, 2, 4, {40, 0, 60}, 45},
         // Behind at level 2 with a class-1 piece: flag 2, bomb 0, other 98.
         {"behind: flag odds times 2", [] { SetAheadLevel(2, 2.0); }, 3, 2, 4, {40, 0, 60}, 18},
         {"behind but the AI flag is sealed for good",
-         [] { SetAheadLevel(2, 2.0); AIFlagBombedIn = 1; Ctx().AIRemainingPieces.of(rkMiner, 2) = 0; }, 3, 2, 4,
+         [&] { SetAheadLevel(2, 2.0); AIFlagBombedIn = 1; ctx.AIRemainingPieces.of(rkMiner, 2) = 0; }, 3, 2, 4,
          {40, 0, 60}, -169},
         {"behind at level 1: a Nine gambles", [] { SetAheadLevel(2, 1.5); }, 3, 2, 9, {0, 0, 100}, 18},
         {"behind at level 1: a Four does not", [] { SetAheadLevel(2, 1.5); }, 3, 2, 4, {0, 0, 100}, 0},
@@ -78,7 +80,7 @@ TEST(AttackValues, AdjustedUUAttackValueRules) {
         {"an Eight on 3 % flag odds", [] {}, 3, 2, 8, {0, 3, 0}, 50},
         {"an Eight on 2 % flag odds", [] {}, 3, 2, 8, {0, 2, 0}, 18},
         {"a Spy while the enemy One lives", [] {}, 3, 2, 10, {0, 50, 50}, -9},
-        {"a Spy once the enemy One is gone", [] { Ctx().AIRemainingPieces.of(rkMarshal, 2) = 0; }, 3, 2, 10,
+        {"a Spy once the enemy One is gone", [&] { ctx.AIRemainingPieces.of(rkMarshal, 2) = 0; }, 3, 2, 10,
          {0, 50, 50}, 450},
         {"a Four keeps its value", [] {}, 3, 2, 4, {0, 50, 50}, 450},
     };
@@ -88,29 +90,31 @@ TEST(AttackValues, AdjustedUUAttackValueRules) {
         PutPiece(c.x, c.y, sdOpponent, 5, rkUnknownUnmoved);
         UUWeightedOdds[c.y][c.x] = c.odds;
         c.prepare();
-        EXPECT_EQ(AdjustedUUAttackValue(c.x, c.y, c.rank), c.expected);
+        EXPECT_EQ(AdjustedUUAttackValue(ctx, c.x, c.y, c.rank), c.expected);
     }
 }
 
 TEST(AttackValues, GuessedAttackOutcome) {
+    TSearchContext& ctx = MainSearchContext();
     StartClassicGame();
     // A confident guess: a fifth of the difference, truncated.
     TBoardSquare& s = PutPiece(3, 3, sdOpponent, 9, 9, ksRoutePersist);
-    EXPECT_EQ(GuessedAttackOutcome(3, 3, 4, 132), -1);  // (125 - 132) / 5
+    EXPECT_EQ(GuessedAttackOutcome(ctx, 3, 3, 4, 132), -1);  // (125 - 132) / 5
     // Otherwise the ranks still open, weighted by their unknown counts: a Three beats the Four
     // ((500 - 350) / 10 = 15), two Fives lose to it (150 each), the Nine has none left.
     s.Status = ksSpeculative;
     s.BelievedRank = 5;
     for (int r : {3, 5, 9}) s.PossibleRanks[r - 1] = 1;
-    Ctx().SideStatistics.UnknownPieces[3][2] = 1;
-    Ctx().SideStatistics.UnknownPieces[5][2] = 2;
-    EXPECT_EQ(GuessedAttackOutcome(3, 3, 4, 350), 105);  // (15 + 300) / 3
-    Ctx().SideStatistics.UnknownPieces[3][2] = 0;
-    Ctx().SideStatistics.UnknownPieces[5][2] = 0;
-    EXPECT_EQ(GuessedAttackOutcome(3, 3, 4, 350), 0);
+    ctx.SideStatistics.UnknownPieces[3][2] = 1;
+    ctx.SideStatistics.UnknownPieces[5][2] = 2;
+    EXPECT_EQ(GuessedAttackOutcome(ctx, 3, 3, 4, 350), 105);  // (15 + 300) / 3
+    ctx.SideStatistics.UnknownPieces[3][2] = 0;
+    ctx.SideStatistics.UnknownPieces[5][2] = 0;
+    EXPECT_EQ(GuessedAttackOutcome(ctx, 3, 3, 4, 350), 0);
 }
 
 TEST(AttackValues, AttackOutcomeValueRules) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         std::function<void()> prepare;
@@ -124,15 +128,15 @@ TEST(AttackValues, AttackOutcomeValueRules) {
          ksSpeculative, 0, 0, 75, 75, 38},
         {"an Eight near the AI flag", [] { AIFlagSquare = {1, 7}; }, 8, 1, ksSpeculative, 0, 0, 70, 95, 9},
         {"an Eight near the AI flag whose target's flag threat is well covered",
-         [] {
+         [&] {
              AIFlagSquare = {1, 7};
-             Ctx().MobileCounts[2] = 2;
-             Ctx().MobileList[2][2] = TMobileEntry{};
-             Ctx().MobileList[2][2].PieceId = 44;
-             Ctx().MobileList[2][2].X = 1;
-             Ctx().MobileList[2][2].Y = 4;
-             Ctx().PieceAnalyses[4][1].HasFlagThreat = 1;
-             Ctx().PieceAnalyses[4][1].FlagInterceptorCount = 2;
+             ctx.MobileCounts[2] = 2;
+             ctx.MobileList[2][2] = TMobileEntry{};
+             ctx.MobileList[2][2].PieceId = 44;
+             ctx.MobileList[2][2].X = 1;
+             ctx.MobileList[2][2].Y = 4;
+             ctx.PieceAnalyses[4][1].HasFlagThreat = 1;
+             ctx.PieceAnalyses[4][1].FlagInterceptorCount = 2;
          },
          8, 1, ksSpeculative, 0, 0, 70, 95, 25},
         {"an Eight far from the AI flag", [] { AIFlagSquare = {1, 10}; }, 8, 1, ksSpeculative, 0, 0, 70, 95, -9},
@@ -147,61 +151,64 @@ TEST(AttackValues, AttackOutcomeValueRules) {
         SCOPED_TRACE(c.name);
         StartClassicGame();
         PutPiece(1, 4, sdOpponent, 5, 5, static_cast<uint8_t>(c.targetStatus)).PieceId = 44;
-        std::memset(Ctx().MobileCounts, 0, sizeof Ctx().MobileCounts);
-        std::memset(Ctx().PieceAnalyses, 0, sizeof Ctx().PieceAnalyses);
+        std::memset(ctx.MobileCounts, 0, sizeof ctx.MobileCounts);
+        std::memset(ctx.PieceAnalyses, 0, sizeof ctx.PieceAnalyses);
         c.prepare();
-        EXPECT_EQ(AttackOutcomeValue(1, 4, c.rank, c.side, c.attacker, c.target, ksNone, c.targetStatus,
+        EXPECT_EQ(AttackOutcomeValue(ctx, 1, 4, c.rank, c.side, c.attacker, c.target, ksNone, c.targetStatus,
                                      c.fromThreat, c.toThreat),
                   c.expected);
     }
 }
 
 TEST(AttackValues, FlagThreatCoveredFindsTheListedPiece) {
+    TSearchContext& ctx = MainSearchContext();
     StartClassicGame();
-    std::memset(Ctx().MobileCounts, 0, sizeof Ctx().MobileCounts);
-    std::memset(Ctx().PieceAnalyses, 0, sizeof Ctx().PieceAnalyses);
-    EXPECT_FALSE(FlagThreatCovered(44, 2));
-    Ctx().MobileCounts[2] = 2;
-    Ctx().MobileList[1][2] = TMobileEntry{};
-    Ctx().MobileList[1][2].PieceId = 12;
-    Ctx().MobileList[1][2].X = 2;
-    Ctx().MobileList[1][2].Y = 2;
-    Ctx().MobileList[2][2] = TMobileEntry{};
-    Ctx().MobileList[2][2].PieceId = 44;
-    Ctx().MobileList[2][2].X = 4;
-    Ctx().MobileList[2][2].Y = 3;
-    Ctx().PieceAnalyses[3][4].HasFlagThreat = 1;
-    Ctx().PieceAnalyses[3][4].FlagInterceptorCount = 1;
-    EXPECT_FALSE(FlagThreatCovered(44, 2));  // one interceptor is not cover
-    Ctx().PieceAnalyses[3][4].FlagInterceptorCount = 2;
-    EXPECT_TRUE(FlagThreatCovered(44, 2));
-    EXPECT_FALSE(FlagThreatCovered(44, 1));  // listed for the other side only
-    EXPECT_FALSE(FlagThreatCovered(12, 2));  // no flag threat
-    EXPECT_FALSE(FlagThreatCovered(44, 3));
-    Ctx().MobileCounts[2] = 1;                     // beyond the listed count
-    EXPECT_FALSE(FlagThreatCovered(44, 2));
+    std::memset(ctx.MobileCounts, 0, sizeof ctx.MobileCounts);
+    std::memset(ctx.PieceAnalyses, 0, sizeof ctx.PieceAnalyses);
+    EXPECT_FALSE(FlagThreatCovered(ctx, 44, 2));
+    ctx.MobileCounts[2] = 2;
+    ctx.MobileList[1][2] = TMobileEntry{};
+    ctx.MobileList[1][2].PieceId = 12;
+    ctx.MobileList[1][2].X = 2;
+    ctx.MobileList[1][2].Y = 2;
+    ctx.MobileList[2][2] = TMobileEntry{};
+    ctx.MobileList[2][2].PieceId = 44;
+    ctx.MobileList[2][2].X = 4;
+    ctx.MobileList[2][2].Y = 3;
+    ctx.PieceAnalyses[3][4].HasFlagThreat = 1;
+    ctx.PieceAnalyses[3][4].FlagInterceptorCount = 1;
+    EXPECT_FALSE(FlagThreatCovered(ctx, 44, 2));  // one interceptor is not cover
+    ctx.PieceAnalyses[3][4].FlagInterceptorCount = 2;
+    EXPECT_TRUE(FlagThreatCovered(ctx, 44, 2));
+    EXPECT_FALSE(FlagThreatCovered(ctx, 44, 1));  // listed for the other side only
+    EXPECT_FALSE(FlagThreatCovered(ctx, 12, 2));  // no flag threat
+    EXPECT_FALSE(FlagThreatCovered(ctx, 44, 3));
+    ctx.MobileCounts[2] = 1;                     // beyond the listed count
+    EXPECT_FALSE(FlagThreatCovered(ctx, 44, 2));
 }
 
 TEST(AttackValues, PredictAttackResultForTheAI) {
+    TSearchContext& ctx = MainSearchContext();
     StartClassicGame();
     PutPiece(3, 2, sdOpponent, 5, rkUnknownUnmoved);
     UUAttackWinPercent[2][3][4] = 50;
-    EXPECT_EQ(PredictAttackResult(3, 2, 4, 1, 100, 10, 0, 0), arWin);
-    EXPECT_EQ(PredictAttackResult(3, 2, 4, 1, 100, 0, 0, 0), arLose);
-    EXPECT_EQ(PredictAttackResult(3, 2, 4, 1, 99, 10, 0, 0), arUseful);
+    EXPECT_EQ(PredictAttackResult(ctx, 3, 2, 4, 1, 100, 10, 0, 0), arWin);
+    EXPECT_EQ(PredictAttackResult(ctx, 3, 2, 4, 1, 100, 0, 0, 0), arLose);
+    EXPECT_EQ(PredictAttackResult(ctx, 3, 2, 4, 1, 99, 10, 0, 0), arUseful);
     UUAttackWinPercent[2][3][4] = 49;
-    EXPECT_EQ(PredictAttackResult(3, 2, 4, 1, 100, 10, 0, 0), arUseful);
+    EXPECT_EQ(PredictAttackResult(ctx, 3, 2, 4, 1, 100, 10, 0, 0), arUseful);
     UUAttackWinPercent[2][3][4] = 100;
-    EXPECT_EQ(PredictAttackResult(3, 2, 4, 1, 50, 10, 0, 0), arWin);
+    EXPECT_EQ(PredictAttackResult(ctx, 3, 2, 4, 1, 50, 10, 0, 0), arWin);
     UUAttackWinPercent[2][3][4] = 0;
-    Ctx().CriticalThreat = 1;  // the AI flag is threatened: strike
-    EXPECT_EQ(PredictAttackResult(3, 2, 4, 1, 0, 10, 0, 0), arWin);
-    EXPECT_EQ(PredictAttackResult(3, 2, 4, 3, 100, 10, 0, 0), arLose);
-    EXPECT_EQ(PredictAttackResult(0, 2, 4, 1, 100, 10, 0, 0), arLose);
-    EXPECT_EQ(PredictAttackResult(3, 2, 11, 1, 100, 10, 0, 0), arLose);
+    ctx.CriticalThreat = 1;  // the AI flag is threatened: strike
+    EXPECT_EQ(PredictAttackResult(ctx, 3, 2, 4, 1, 0, 10, 0, 0), arWin);
+    EXPECT_EQ(PredictAttackResult(ctx, 3, 2, 4, 3, 100, 10, 0, 0), arLose);
+    EXPECT_EQ(PredictAttackResult(ctx, 0, 2, 4, 1, 100, 10, 0, 0), arLose);
+    EXPECT_EQ(PredictAttackResult(ctx, 3, 2, 11, 1, 100, 10, 0, 0), arLose);
 }
 
 TEST(AttackValues, PredictAttackResultForTheOpponent) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         std::function<void()> prepare;
@@ -221,11 +228,11 @@ TEST(AttackValues, PredictAttackResultForTheOpponent) {
         {"a lotto Three on likely Bomb odds", [] { StrongestLottoRank = 2; }, 3, 5, 0, 1, {30, 0, 70}, arLose},
         {"a lotto Three on a Nine", [] { StrongestLottoRank = 2; }, 3, 9, 0, 1, {20, 0, 80}, arLose},
         {"a Three on a likely Flag", [] {}, 3, 11, 0, 0, {0, 25, 0}, arWin},
-        {"a Three with nothing to fear", [] { Ctx().SideStatistics.UnknownPieces[12][1] = 0; }, 3, 5, 0, 0, {}, arWin},
+        {"a Three with nothing to fear", [&] { ctx.SideStatistics.UnknownPieces[12][1] = 0; }, 3, 5, 0, 0, {}, arWin},
         {"a Three on 20 % flag odds", [] {}, 3, 5, 0, 0, {0, 20, 80}, arWin},
         {"a Three on 10 % flag odds", [] {}, 3, 5, 0, 0, {0, 10, 90}, arLose},
         {"a Three on 10 % flag odds, no AI Bomb hidden",
-         [] { Ctx().SideStatistics.UnknownPieces[12][1] = 0; SideTotals[1].StrongestUnknownMobile = 1; }, 3, 5, 0, 0,
+         [&] { ctx.SideStatistics.UnknownPieces[12][1] = 0; SideTotals[1].StrongestUnknownMobile = 1; }, 3, 5, 0, 0,
          {0, 10, 90}, arWin},
         {"a Five threatened where it stands", [] {}, 5, 6, 2, 0, {}, arWin},
         {"a Five on some flag odds", [] {}, 5, 6, 0, 0, {0, 10, 90}, arWin},
@@ -236,15 +243,16 @@ TEST(AttackValues, PredictAttackResultForTheOpponent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartClassicGame();
-        Ctx().SideStatistics.UnknownPieces[12][1] = 6;
+        ctx.SideStatistics.UnknownPieces[12][1] = 6;
         PutPiece(5, 8, sdAI, static_cast<uint8_t>(c.aiRank), rkUnknownUnmoved);
         UUWeightedOdds[8][5] = c.odds;
         c.prepare();
-        EXPECT_EQ(PredictAttackResult(5, 8, c.striker, 2, 100, 0, c.fromThreat, c.lineStart), c.expected);
+        EXPECT_EQ(PredictAttackResult(ctx, 5, 8, c.striker, 2, 100, 0, c.fromThreat, c.lineStart), c.expected);
     }
 }
 
 TEST(AttackValues, PredictBluffedAttack) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         std::function<void()> prepare;
@@ -258,10 +266,10 @@ TEST(AttackValues, PredictBluffedAttack) {
     const Case cases[] = {
         // The computer strikes a believed One.
         {"Spy on a known One", none, 1, 10, 1, 1, 200, 700, 0, ksKnown, false, false, false, false, arWin},
-        {"Spy on a guessed One", [] { Ctx().SideStatistics.UnknownPieces[3][2] = 1; SideTotals[2].UnknownMobiles = 2; },
+        {"Spy on a guessed One", [&] { ctx.SideStatistics.UnknownPieces[3][2] = 1; SideTotals[2].UnknownMobiles = 2; },
          1, 10, 1, 1, 200, 700, 0, ksSpeculative, false, false, false, false, arLose},
         {"Spy when only Ones and Spies are unknown",
-         [] { Ctx().SideStatistics.UnknownPieces[1][2] = 1; Ctx().SideStatistics.UnknownPieces[10][2] = 1;
+         [&] { ctx.SideStatistics.UnknownPieces[1][2] = 1; ctx.SideStatistics.UnknownPieces[10][2] = 1;
               SideTotals[2].UnknownMobiles = 2; },
          1, 10, 1, 1, 200, 700, 0, ksSpeculative, false, false, false, false, arWin},
         {"One on an unmoved guessed One with Bomb odds", [] { UUWeightedOdds[3][3].Bomb = 5; }, 1, 1, 1, 0, 700,
@@ -277,7 +285,7 @@ TEST(AttackValues, PredictBluffedAttack) {
         {"defending the flag", none, 1, 6, 3, 0, 150, 500, 0, ksSpeculative, false, false, true, false, arWin},
         {"a strong piece on an unmoved guess", none, 1, 3, 5, 0, 500, 150, 0, ksSpeculative, false, false, false,
          false, arLose},
-        {"the same while the opponent threatens the flag", [] { Ctx().CriticalThreat = 1; }, 1, 3, 5, 0, 500, 150, 0,
+        {"the same while the opponent threatens the flag", [&] { ctx.CriticalThreat = 1; }, 1, 3, 5, 0, 500, 150, 0,
          ksSpeculative, false, false, false, false, arWin},
         {"an Eight in the enemy half facing a stronger unknown",
          [] { SideTotals[2].StrongestUnknownMobile = 5; }, 1, 8, 9, 1, 100, 125, 0, ksSpeculative, false, false,
@@ -295,8 +303,8 @@ TEST(AttackValues, PredictBluffedAttack) {
          [] { SideTotals[2].StrongestUnknownMobile = 1; GuessedRankOdds[3][3][1] = 10; GuessedRankOdds[3][3][3] = 90; },
          1, 2, 3, 1, 660, 500, 0, ksSpeculative, false, false, false, false, arWin},
         {"a Three facing mostly stronger unknowns",
-         [] { Ctx().SideStatistics.UnknownPieces[1][2] = 1; Ctx().SideStatistics.UnknownPieces[2][2] = 1;
-              Ctx().SideStatistics.UnknownPieces[4][2] = 1; },
+         [&] { ctx.SideStatistics.UnknownPieces[1][2] = 1; ctx.SideStatistics.UnknownPieces[2][2] = 1;
+              ctx.SideStatistics.UnknownPieces[4][2] = 1; },
          1, 3, 5, 1, 500, 150, 0, ksSpeculative, false, false, false, false, arLose},
         {"a Four on a guessed Four with a stronger unknown", [] { SideTotals[2].StrongestUnknownMobile = 2; }, 1, 4,
          4, 1, 350, 350, 0, ksSpeculative, false, false, false, false, arLose},
@@ -319,7 +327,7 @@ TEST(AttackValues, PredictBluffedAttack) {
         {"One on a known Spy", none, 1, 1, 10, 0, 700, 200, 0, ksKnown, false, true, false, false, arWin},
         {"Six on a Spy", none, 1, 6, 10, 0, 150, 200, 0, ksSpeculative, false, false, false, false, arWin},
         {"Five on a guessed Spy that may be the One",
-         [] { Ctx().SideStatistics.UnknownPieces[1][2] = 1; Ctx().AIBoard.at(3, 3).PossibleRanks[0] = 1; }, 1, 5, 10, 1, 150,
+         [&] { ctx.SideStatistics.UnknownPieces[1][2] = 1; ctx.AIBoard.at(3, 3).PossibleRanks[0] = 1; }, 1, 5, 10, 1, 150,
          200, 0, ksSpeculative, false, false, false, false, arLose},
         {"Three on an unmoved guessed Spy", none, 1, 3, 10, 0, 500, 200, 0, ksSpeculative, false, false, false,
          false, arLose},
@@ -327,7 +335,7 @@ TEST(AttackValues, PredictBluffedAttack) {
          false, arWin},
         // The opponent strikes.
         {"opponent Spy on a One", none, 2, 10, 1, 0, 200, 700, 0, ksKnown, false, false, false, false, arWin},
-        {"opponent guessed One on a One while its Spy hides", [] { Ctx().SideStatistics.UnknownPieces[10][2] = 1; }, 2, 1,
+        {"opponent guessed One on a One while its Spy hides", [&] { ctx.SideStatistics.UnknownPieces[10][2] = 1; }, 2, 1,
          1, 0, 700, 700, ksSpeculative, ksKnown, false, false, false, false, arWin},
         {"opponent One on a One", none, 2, 1, 1, 0, 700, 700, ksKnown, ksKnown, false, false, false, false, arDraw},
         {"opponent Three on a One", none, 2, 3, 1, 0, 500, 700, 0, ksKnown, false, false, false, false, arLose},
@@ -337,7 +345,7 @@ TEST(AttackValues, PredictBluffedAttack) {
         {"opponent on a stronger piece", none, 2, 5, 3, 0, 150, 500, 0, ksKnown, false, false, false, false,
          arLose},
         {"opponent Five on a Spy that may be the One",
-         [] { Ctx().SideStatistics.UnknownPieces[1][1] = 1; Ctx().AIBoard.at(3, 3).PossibleRanks[0] = 1; }, 2, 5, 10, 1, 150,
+         [&] { ctx.SideStatistics.UnknownPieces[1][1] = 1; ctx.AIBoard.at(3, 3).PossibleRanks[0] = 1; }, 2, 5, 10, 1, 150,
          200, 0, ksSpeculative, false, false, false, false, arWin},
         // Outside the rules.
         {"a bad side", none, 3, 4, 5, 0, 350, 150, 0, ksKnown, false, false, false, false, arLose},
@@ -349,7 +357,7 @@ TEST(AttackValues, PredictBluffedAttack) {
         PutPiece(3, 3, c.side == 1 ? sdOpponent : sdAI, static_cast<uint8_t>(c.target), static_cast<uint8_t>(c.target),
               static_cast<uint8_t>(c.toStatus));
         c.prepare();
-        EXPECT_EQ(PredictBluffedAttack(3, 3, c.rank, c.target, c.side, 0, c.targetMoves, c.moverValue, c.targetValue,
+        EXPECT_EQ(PredictBluffedAttack(ctx, 3, 3, c.rank, c.target, c.side, 0, c.targetMoves, c.moverValue, c.targetValue,
                                        c.fromStatus, c.toStatus, PieceClass(c.rank), c.threatened, c.lost,
                                        c.flagDefence, c.hadOption),
                   c.expected);

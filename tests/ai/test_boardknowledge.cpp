@@ -17,9 +17,10 @@
 namespace {
 
 void NewBoard(int mode = gmClassic) {
+    TSearchContext& ctx = MainSearchContext();
     ResetGameOf(mode);
-    std::memset(&Ctx().AIRemainingPieces, 0, sizeof Ctx().AIRemainingPieces);
-    std::memset(&Ctx().SideStatistics, 0, sizeof Ctx().SideStatistics);
+    std::memset(&ctx.AIRemainingPieces, 0, sizeof ctx.AIRemainingPieces);
+    std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);
     std::memset(SideTotals, 0, sizeof SideTotals);
     std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
     DebugEnabled = 0;
@@ -37,13 +38,15 @@ TBoardSquare& AI(int x, int y, int rank, int moves = 0, int status = ksNone) {
 }
 
 void Census() {
-    ResetKnowledgeCounters();
-    CountPiecesAndDeduceKnown();
+    TSearchContext& ctx = MainSearchContext();
+    ResetKnowledgeCounters(ctx);
+    CountPiecesAndDeduceKnown(ctx);
 }
 
 }  // namespace
 
 TEST(BoardKnowledgeCensus, CountsBothSides) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard();
     AI(1, 10, rkFlag);
     AI(2, 10, rkBomb);
@@ -58,7 +61,7 @@ TEST(BoardKnowledgeCensus, CountsBothSides) {
     Opp(6, 1, rkBomb);
     Census();
 
-    const TSideStatistics& s = Ctx().SideStatistics;
+    const TSideStatistics& s = ctx.SideStatistics;
     const TSideTotals& opp = SideTotals[sdOpponent];
     EXPECT_EQ(s.KnownPieces[2][sdOpponent], 1);
     EXPECT_EQ(s.MatchedPieces[4][sdOpponent], 1);
@@ -100,8 +103,9 @@ TEST(BoardKnowledgeCensus, EmptySidesReadNone) {
 }
 
 TEST(BoardKnowledgeDeduction, LastUnknownMobileThatMoved) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard();
-    Ctx().AIMoveNumber = 30;
+    ctx.AIMoveNumber = 30;
     Opp(1, 1, 2, 2, ksKnown, 3);
     TBoardSquare& mover = Opp(3, 5, 6, rkUnknownMoved, ksNone, 1);
     const uint8_t id = mover.PieceId;
@@ -111,23 +115,25 @@ TEST(BoardKnowledgeDeduction, LastUnknownMobileThatMoved) {
     EXPECT_EQ(mover.Status, ksKnown);
     EXPECT_EQ(mover.Rank, 6);
     EXPECT_EQ(mover.BelievedRank, 6);
-    EXPECT_EQ(Ctx().SideStatistics.UnknownPieces[6][sdOpponent], 0);
+    EXPECT_EQ(ctx.SideStatistics.UnknownPieces[6][sdOpponent], 0);
     EXPECT_EQ(SideTotals[sdOpponent].UnknownMoved, 0);
     EXPECT_EQ(SideTotals[sdOpponent].UnknownMobiles, 0);
-    EXPECT_EQ(Ctx().AIBoard.at(IndexColumn(id), IndexRow(id)).OriginRank, 6);
+    EXPECT_EQ(ctx.AIBoard.at(IndexColumn(id), IndexRow(id)).OriginRank, 6);
 }
 
 TEST(BoardKnowledgeDeduction, NoMobileDeductionWithTwoMovedUnknowns) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard();
     Opp(3, 5, 6, rkUnknownMoved, ksNone, 1);
     Opp(4, 5, 0, rkUnknownMoved, ksMatched, 2);  // not counted alive: the counts say one unknown mobile
     Census();
     EXPECT_EQ(SideTotals[sdOpponent].UnknownMobiles, 1);
-    EXPECT_EQ(Ctx().AIBoard.at(3, 5).Status, ksNone);
-    EXPECT_EQ(Ctx().AIBoard.at(4, 5).Status, ksMatched);
+    EXPECT_EQ(ctx.AIBoard.at(3, 5).Status, ksNone);
+    EXPECT_EQ(ctx.AIBoard.at(4, 5).Status, ksMatched);
 }
 
 TEST(BoardKnowledgeDeduction, LastUnmovedPieceIsTheFlag) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         bool flagAlreadyKnown;
@@ -152,45 +158,46 @@ TEST(BoardKnowledgeDeduction, LastUnmovedPieceIsTheFlag) {
         }
         if (c.unmovedUnknowns == 2) Opp(6, 1, rkBomb);
         Census();
-        EXPECT_EQ(Ctx().AIBoard.at(5, 1).Status == ksKnown, c.deduced);
+        EXPECT_EQ(ctx.AIBoard.at(5, 1).Status == ksKnown, c.deduced);
         EXPECT_EQ(OpponentFlagKnown, c.deduced ? 1 : 0);
         if (c.deduced) {
-            EXPECT_EQ(Ctx().AIBoard.at(5, 1).Rank, rkFlag);
-            EXPECT_EQ(Ctx().SideStatistics.UnknownPieces[rkFlag][sdOpponent], 0);
+            EXPECT_EQ(ctx.AIBoard.at(5, 1).Rank, rkFlag);
+            EXPECT_EQ(ctx.SideStatistics.UnknownPieces[rkFlag][sdOpponent], 0);
             EXPECT_EQ(SideTotals[sdOpponent].UnknownUnmovedPieces, 0);
         }
     }
 }
 
 TEST(BoardKnowledgeFlagEnclosure, SealedEscapedAndOtherModes) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard();
     AI(1, 10, rkFlag);
     AI(2, 10, 4);                 // a piece inside the seal is passed
     AI(1, 9, rkBomb);
     AI(2, 9, rkBomb);
     AI(3, 10, rkBomb);
-    Ctx().AIBoard.at(6, 10).FlagSealBomb = 1;   // a mark left from an earlier position
-    LocateAIFlag();
+    ctx.AIBoard.at(6, 10).FlagSealBomb = 1;   // a mark left from an earlier position
+    LocateAIFlag(ctx);
     EXPECT_EQ(AIFlagSquare.X, 1);
     EXPECT_EQ(AIFlagSquare.Y, 10);
-    CalcFlagEnclosure();
+    CalcFlagEnclosure(ctx);
     EXPECT_EQ(AIFlagBombedIn, 1);
     for (int y = 7; y <= 10; ++y) {
         for (int x = 1; x <= 10; ++x) {
             const bool seal = (x == 1 && y == 9) || (x == 2 && y == 9) || (x == 3 && y == 10);
-            EXPECT_EQ(Ctx().AIBoard.at(x, y).FlagSealBomb, seal ? 1 : 0) << x << "," << y;
+            EXPECT_EQ(ctx.AIBoard.at(x, y).FlagSealBomb, seal ? 1 : 0) << x << "," << y;
         }
     }
 
     // Open the seal: the fill escapes and the marks stay.
-    Ctx().AIBoard.at(2, 9).Rank = 5;
-    CalcFlagEnclosure();
+    ctx.AIBoard.at(2, 9).Rank = 5;
+    CalcFlagEnclosure(ctx);
     EXPECT_EQ(AIFlagBombedIn, 0);
-    EXPECT_EQ(Ctx().AIBoard.at(1, 9).FlagSealBomb, 1);
+    EXPECT_EQ(ctx.AIBoard.at(1, 9).FlagSealBomb, 1);
 
     // The Flag is gone: its square is kept.
-    Ctx().AIBoard.at(1, 10).Rank = 0;
-    LocateAIFlag();
+    ctx.AIBoard.at(1, 10).Rank = 0;
+    LocateAIFlag(ctx);
     EXPECT_EQ(AIFlagSquare.X, 1);
     EXPECT_EQ(AIFlagSquare.Y, 10);
 
@@ -202,14 +209,15 @@ TEST(BoardKnowledgeFlagEnclosure, SealedEscapedAndOtherModes) {
         AI(1, rows - 1, rkBomb);
         AI(2, rows, rkBomb);
         AIFlagBombedIn = 1;
-        LocateAIFlag();
-        CalcFlagEnclosure();
+        LocateAIFlag(ctx);
+        CalcFlagEnclosure(ctx);
         EXPECT_EQ(AIFlagBombedIn, 0);
-        EXPECT_EQ(Ctx().AIBoard.at(1, rows - 1).FlagSealBomb, 0);
+        EXPECT_EQ(ctx.AIBoard.at(1, rows - 1).FlagSealBomb, 0);
     }
 }
 
 TEST(BoardKnowledgeDeduction, OpponentFlagInARandomSetup) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         int mode;
@@ -236,45 +244,48 @@ TEST(BoardKnowledgeDeduction, OpponentFlagInARandomSetup) {
         if (c.flagKnown) Opp(8, 1, rkFlag, rkFlag, ksKnown);
         Opp(3, 1, 7, rkUnknownMoved, ksNone, 3);
         Census();
-        DeduceOpponentFlag();
-        EXPECT_EQ(Ctx().AIBoard.at(4, 1).BelievedRank == rkFlag, c.deduced);
+        DeduceOpponentFlag(ctx);
+        EXPECT_EQ(ctx.AIBoard.at(4, 1).BelievedRank == rkFlag, c.deduced);
         if (!c.deduced) continue;
-        EXPECT_EQ(Ctx().AIBoard.at(4, 1).Status, ksKnown);
+        EXPECT_EQ(ctx.AIBoard.at(4, 1).Status, ksKnown);
         EXPECT_EQ(OpponentFlagKnown, 1);
         // Both remaining unknown unmoved pieces must be the two Bombs.
-        EXPECT_EQ(Ctx().AIBoard.at(1, 4).BelievedRank, rkBomb);
-        EXPECT_EQ(Ctx().AIBoard.at(2, 3).Status, ksKnown);
-        EXPECT_EQ(Ctx().SideStatistics.UnknownPieces[rkBomb][sdOpponent], 0);
-        EXPECT_EQ(Ctx().SideStatistics.UnknownPieces[rkFlag][sdOpponent], 0);
+        EXPECT_EQ(ctx.AIBoard.at(1, 4).BelievedRank, rkBomb);
+        EXPECT_EQ(ctx.AIBoard.at(2, 3).Status, ksKnown);
+        EXPECT_EQ(ctx.SideStatistics.UnknownPieces[rkBomb][sdOpponent], 0);
+        EXPECT_EQ(ctx.SideStatistics.UnknownPieces[rkFlag][sdOpponent], 0);
     }
 }
 
 TEST(BoardKnowledgeDeduction, OpponentFlagWithoutTheBombs) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard();
     SetupIsRandom[sdOpponent] = 1;
     Opp(4, 1, rkFlag);
     Opp(1, 4, rkBomb);
     Opp(2, 3, 6);          // a Six still unmoved on a lane: the Bomb count does not match
     Census();
-    DeduceOpponentFlag();
-    EXPECT_EQ(Ctx().AIBoard.at(4, 1).BelievedRank, rkFlag);
-    EXPECT_EQ(Ctx().AIBoard.at(1, 4).BelievedRank, rkUnknownUnmoved);
-    EXPECT_EQ(Ctx().AIBoard.at(2, 3).BelievedRank, rkUnknownUnmoved);
+    DeduceOpponentFlag(ctx);
+    EXPECT_EQ(ctx.AIBoard.at(4, 1).BelievedRank, rkFlag);
+    EXPECT_EQ(ctx.AIBoard.at(1, 4).BelievedRank, rkUnknownUnmoved);
+    EXPECT_EQ(ctx.AIBoard.at(2, 3).BelievedRank, rkUnknownUnmoved);
 }
 
 TEST(BoardKnowledgeDeduction, FlagBelievedInADesignedSetup) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard();
     Opp(4, 1, rkFlag, rkFlag, ksMatched);
     Census();
-    CheckOpponentFlagKnown();
+    CheckOpponentFlagKnown(ctx);
     EXPECT_EQ(OpponentFlagKnown, 1);
     SetupIsRandom[sdOpponent] = 1;
     Census();
-    CheckOpponentFlagKnown();
+    CheckOpponentFlagKnown(ctx);
     EXPECT_EQ(OpponentFlagKnown, 0);
 }
 
 TEST(BoardKnowledgeDeduction, KnownMobileLeavesCountsAlone) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard();
     Opp(1, 5, 7, rkUnknownMoved, ksNone, 2);
     Opp(2, 5, 7, 3, ksSpeculative, 2);
@@ -282,32 +293,33 @@ TEST(BoardKnowledgeDeduction, KnownMobileLeavesCountsAlone) {
     Opp(4, 1, 2, 2, ksKnown, 1);
     Opp(5, 1, rkBomb);
     Census();
-    DeduceKnownMobile();
+    DeduceKnownMobile(ctx);
     for (int x : {1, 2}) {
-        EXPECT_EQ(Ctx().AIBoard.at(x, 5).Status, ksKnown);
-        EXPECT_EQ(Ctx().AIBoard.at(x, 5).BelievedRank, 7);
-        EXPECT_EQ(Ctx().AIBoard.at(x, 5).Rank, 7);
+        EXPECT_EQ(ctx.AIBoard.at(x, 5).Status, ksKnown);
+        EXPECT_EQ(ctx.AIBoard.at(x, 5).BelievedRank, 7);
+        EXPECT_EQ(ctx.AIBoard.at(x, 5).Rank, 7);
     }
-    EXPECT_EQ(Ctx().AIBoard.at(3, 1).Status, ksNone);
-    EXPECT_EQ(Ctx().SideStatistics.UnknownPieces[7][sdOpponent], 3);
+    EXPECT_EQ(ctx.AIBoard.at(3, 1).Status, ksNone);
+    EXPECT_EQ(ctx.SideStatistics.UnknownPieces[7][sdOpponent], 3);
 
     // Two ranks unknown: nothing is deduced.
     NewBoard();
     Opp(1, 5, 7, rkUnknownMoved, ksNone, 2);
     Opp(3, 1, 6);
     Census();
-    DeduceKnownMobile();
-    EXPECT_EQ(Ctx().AIBoard.at(1, 5).Status, ksNone);
+    DeduceKnownMobile(ctx);
+    EXPECT_EQ(ctx.AIBoard.at(1, 5).Status, ksNone);
 }
 
 TEST(BoardKnowledgeRatios, MaterialAndSuperiority) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard();
     AI(1, 7, 1);
     AI(2, 7, 5);
     AI(3, 7, 5);
     Opp(1, 1, 3);
     Opp(2, 1, rkBomb);
-    CalcMaterialRatios();
+    CalcMaterialRatios(ctx);
     EXPECT_DOUBLE_EQ(SideTotals[sdAI].MobileRatio, 3.0);
     EXPECT_DOUBLE_EQ(SideTotals[sdOpponent].MobileRatio, 1.0 / 3.0);
     EXPECT_EQ(SideTotals[sdAI].SuperiorPieceCount, 1);
@@ -317,9 +329,9 @@ TEST(BoardKnowledgeRatios, MaterialAndSuperiority) {
                      static_cast<double>(SideTotals[sdAI].MobileValue) / SideTotals[sdOpponent].MobileValue);
 
     // The opponent without mobiles: no ratio, the value ratio kept, every AI mobile below 10 superior.
-    Ctx().AIRemainingPieces.of(3, sdOpponent) = 0;
+    ctx.AIRemainingPieces.of(3, sdOpponent) = 0;
     SideTotals[sdAI].MobileValueRatio = 7.5;
-    CalcMaterialRatios();
+    CalcMaterialRatios(ctx);
     EXPECT_EQ(SideTotals[sdAI].MobileRatio, 0.0);
     EXPECT_EQ(SideTotals[sdAI].MobileValueRatio, 7.5);
     EXPECT_EQ(SideTotals[sdOpponent].MobileValue, 0);
@@ -327,6 +339,7 @@ TEST(BoardKnowledgeRatios, MaterialAndSuperiority) {
 }
 
 TEST(BoardKnowledgeWinPercentages, ByRankAndAggression) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         int rank;
         int aggression;
@@ -345,12 +358,12 @@ TEST(BoardKnowledgeWinPercentages, ByRankAndAggression) {
         NewBoard();
         Aggression = static_cast<uint8_t>(c.aggression);
         const int unknown[13] = {0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 1, 1, 2};
-        for (int r = 1; r <= 12; ++r) Ctx().SideStatistics.UnknownPieces[r][sdOpponent] = static_cast<uint8_t>(unknown[r]);
+        for (int r = 1; r <= 12; ++r) ctx.SideStatistics.UnknownPieces[r][sdOpponent] = static_cast<uint8_t>(unknown[r]);
         SideTotals[sdOpponent].UnknownMobiles = 4;
         SideTotals[sdOpponent].UnknownUnmovedPieces = 6;
         SideTotals[sdOpponent].UnknownUnmovedMobiles = 3;
-        CalcWinPercentages();
-        const TSideStatistics& s = Ctx().SideStatistics;
+        CalcWinPercentages(ctx);
+        const TSideStatistics& s = ctx.SideStatistics;
         EXPECT_EQ(s.UnknownIBeat[c.rank][sdAI], c.iBeat);
         EXPECT_EQ(s.UnknownBeatMe[c.rank][sdAI], c.beatMe);
         EXPECT_EQ(s.UnknownIBeatPercent[c.rank][sdAI], c.iBeatPercent);
@@ -361,17 +374,19 @@ TEST(BoardKnowledgeWinPercentages, ByRankAndAggression) {
 }
 
 TEST(BoardKnowledgeWinPercentages, NoUnknownMobilesStillCountsTheFlag) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard();
-    Ctx().SideStatistics.UnknownPieces[rkBomb][sdOpponent] = 3;
+    ctx.SideStatistics.UnknownPieces[rkBomb][sdOpponent] = 3;
     SideTotals[sdOpponent].UnknownUnmovedPieces = 3;   // three Bombs, the Flag already known
-    CalcWinPercentages();
-    EXPECT_EQ(Ctx().SideStatistics.UnknownIBeatPercent[4][sdAI], 0);
-    EXPECT_EQ(Ctx().SideStatistics.UUIBeatPercent[4][sdAI], 33);
-    EXPECT_EQ(Ctx().SideStatistics.UUIBeatPercent[8][sdAI], 133);
-    EXPECT_EQ(Ctx().SideStatistics.UUBeatMePercent[4][sdAI], 0);
+    CalcWinPercentages(ctx);
+    EXPECT_EQ(ctx.SideStatistics.UnknownIBeatPercent[4][sdAI], 0);
+    EXPECT_EQ(ctx.SideStatistics.UUIBeatPercent[4][sdAI], 33);
+    EXPECT_EQ(ctx.SideStatistics.UUIBeatPercent[8][sdAI], 133);
+    EXPECT_EQ(ctx.SideStatistics.UUBeatMePercent[4][sdAI], 0);
 }
 
 TEST(BoardKnowledgeFlagCandidate, SealedOpenAndUnlikely) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         int mode;
@@ -393,12 +408,13 @@ TEST(BoardKnowledgeFlagCandidate, SealedOpenAndUnlikely) {
         if (!c.openColumn) Opp(1, 2, 5);
         UUWeightedOdds[1][1].Flag = static_cast<uint8_t>(c.flagOdds);
         OpponentFlagBombedIn = 1;
-        CheckFlagCandidateSealed();
+        CheckFlagCandidateSealed(ctx);
         EXPECT_EQ(OpponentFlagBombedIn, c.expected);
     }
 }
 
 TEST(BoardKnowledgePrecedence, GuessesYieldToMatchedRanks) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         int mode;
@@ -417,8 +433,8 @@ TEST(BoardKnowledgePrecedence, GuessesYieldToMatchedRanks) {
         Opp(1, 1, 3, 3, ksMatched);
         TBoardSquare& guessed = Opp(2, 2, 4, 3, ksIgnorer, 2);
         guessed.GuessBound = 5;
-        Ctx().SideStatistics.UnknownPieces[4][sdOpponent] = 2;
-        KnownAndMatchedTakePrecedence();
+        ctx.SideStatistics.UnknownPieces[4][sdOpponent] = 2;
+        KnownAndMatchedTakePrecedence(ctx);
         EXPECT_EQ(guessed.BelievedRank, c.expected);
         EXPECT_EQ(guessed.Status, ksIgnorer);
     }
@@ -426,13 +442,14 @@ TEST(BoardKnowledgePrecedence, GuessesYieldToMatchedRanks) {
 
 // A whole Classic game start: both setups on the board, the knowledge update and the guesses run.
 TEST(BoardKnowledgeUpdate, FullSetupsAtTheStartAndLater) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard();
-    ResetAIGame();   // full piece counts
+    ResetAIGame(ctx);   // full piece counts
     int piece = 0;
     for (int y = 10; y >= 7; --y) {
         for (int x = 1; x <= 10; ++x) {
             const int rank = AIPieceList[piece++][0];
-            TBoardSquare& s = Ctx().AIBoard.at(x, y);
+            TBoardSquare& s = ctx.AIBoard.at(x, y);
             s.Occupant = sdAI;
             s.Rank = static_cast<uint8_t>(rank);
             s.BelievedRank = rkUnknownUnmoved;
@@ -441,15 +458,15 @@ TEST(BoardKnowledgeUpdate, FullSetupsAtTheStartAndLater) {
     }
     for (int y = 1; y <= 4; ++y) {
         for (int x = 1; x <= 10; ++x) {
-            TBoardSquare& s = Ctx().AIBoard.at(x, y);
+            TBoardSquare& s = ctx.AIBoard.at(x, y);
             s.Occupant = sdOpponent;
             s.BelievedRank = rkUnknownUnmoved;
             s.PieceId = SquareIndex(x, y);
         }
     }
-    MakeInitialGuesses();
-    UpdateBoardKnowledge();
-    UpdateGuesses();
+    MakeInitialGuesses(ctx);
+    UpdateBoardKnowledge(ctx);
+    UpdateGuesses(ctx);
     EXPECT_EQ(AIFlagSquare.X, 1);
     EXPECT_EQ(AIFlagSquare.Y, 10);
     for (int side = sdAI; side <= sdOpponent; ++side) {
@@ -461,23 +478,23 @@ TEST(BoardKnowledgeUpdate, FullSetupsAtTheStartAndLater) {
     }
 
     // Later in the game: the opponent's front row moved a few times, the AI's too.
-    Ctx().AIMoveNumber = 40;
+    ctx.AIMoveNumber = 40;
     for (int x = 1; x <= 10; ++x) {
         if (AILakeMap[4 * 11 + (x - 1)] != 0) continue;
-        ImplementMove(x, 4, x, 5);
-        ImplementMove(x, 7, x, 6);
-        TMoveRecord& r = Ctx().AIMoveHistory[Ctx().AIMoveNumber - (x % 2 ? 1 : 2)];
+        ImplementMove(ctx, x, 4, x, 5);
+        ImplementMove(ctx, x, 7, x, 6);
+        TMoveRecord& r = ctx.AIMoveHistory[ctx.AIMoveNumber - (x % 2 ? 1 : 2)];
         r.FromX = static_cast<uint8_t>(x);
         r.FromY = x % 2 ? 4 : 7;
         r.ToX = static_cast<uint8_t>(x);
         r.ToY = x % 2 ? 5 : 6;
         r.MoverSide = x % 2 ? sdOpponent : sdAI;
-        r.MoverRank = Ctx().AIBoard.at(x, x % 2 ? 5 : 6).Rank;
+        r.MoverRank = ctx.AIBoard.at(x, x % 2 ? 5 : 6).Rank;
     }
-    MakeInitialGuesses();
-    UpdateBoardKnowledge();
-    UpdateGuesses();
+    MakeInitialGuesses(ctx);
+    UpdateBoardKnowledge(ctx);
+    UpdateGuesses(ctx);
     EXPECT_EQ(SideTotals[sdOpponent].UnknownMoved, 6);
     EXPECT_EQ(SideTotals[sdOpponent].UnknownUnmovedPieces, 34);
-    for (int x : {1, 2, 5, 6, 9, 10}) EXPECT_NE(Ctx().AIBoard.at(x, 5).Status, ksNone) << x;
+    for (int x : {1, 2, 5, 6, 9, 10}) EXPECT_NE(ctx.AIBoard.at(x, 5).Status, ksNone) << x;
 }

@@ -16,12 +16,13 @@ namespace {
 
 // NewBoard: an empty board of the mode, designed setups on both sides, no census counts.
 void NewBoard(int mode) {
+    TSearchContext& ctx = MainSearchContext();
     ResetGameOf(mode);
     SetupIsRandom[1] = SetupIsRandom[2] = 0;
     AISetupBombed = 0;
     OpponentFlagKnown = 0;
     Aggression = 0;
-    std::memset(&Ctx().SideStatistics, 0, sizeof Ctx().SideStatistics);
+    std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);
     std::memset(SideTotals, 0, sizeof SideTotals);
 }
 
@@ -29,10 +30,11 @@ void NewBoard(int mode) {
 // unmoved, 'B' an opponent Bomb known, 'p' an opponent piece known as a Five, 'u' an AI piece the
 // opponent has no idea of, 'b' an AI Bomb the opponent knows, '.' empty; the rest of the board stays.
 void Put(int firstRow, std::initializer_list<const char*> rows) {
+    TSearchContext& ctx = MainSearchContext();
     int y = firstRow;
     for (const char* row : rows) {
         for (int x = 1; row[x - 1] != '\0'; ++x) {
-            TBoardSquare& s = Ctx().AIBoard.at(x, y);
+            TBoardSquare& s = ctx.AIBoard.at(x, y);
             if (s.Occupant == sdNone) continue;
             auto piece = [&](uint8_t side, uint8_t rank, uint8_t believed, uint8_t status) {
                 s.Occupant = side;
@@ -55,8 +57,9 @@ void Put(int firstRow, std::initializer_list<const char*> rows) {
 }
 
 void SetUnknown(int side, int bombs, int flags = 1, int mobiles = 10) {
-    Ctx().SideStatistics.UnknownPieces[rkBomb][side] = static_cast<uint8_t>(bombs);
-    Ctx().SideStatistics.UnknownPieces[rkFlag][side] = static_cast<uint8_t>(flags);
+    TSearchContext& ctx = MainSearchContext();
+    ctx.SideStatistics.UnknownPieces[rkBomb][side] = static_cast<uint8_t>(bombs);
+    ctx.SideStatistics.UnknownPieces[rkFlag][side] = static_cast<uint8_t>(flags);
     SideTotals[side].UnknownMobiles = static_cast<uint8_t>(mobiles);
 }
 
@@ -124,6 +127,7 @@ TEST(BombFlagOddsTables, LookupsFoldRowsAndNarrowElevenColumns) {
 }
 
 TEST(BombFlagOdds, EnclosureCategories) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         const char* rows[4];
@@ -150,28 +154,29 @@ TEST(BombFlagOdds, EnclosureCategories) {
         NewBoard(gmClassic);
         Put(1, {c.rows[0], c.rows[1], c.rows[2], c.rows[3]});
         int kind = -1;
-        EXPECT_EQ(FlagEnclosureCategory(c.x, c.y, sdOpponent, kind), c.category);
+        EXPECT_EQ(FlagEnclosureCategory(ctx, c.x, c.y, sdOpponent, kind), c.category);
         EXPECT_EQ(kind, c.kind);
     }
     // A struck Bomb's square closes like a Bomb even when it is empty now.
     NewBoard(gmClassic);
     Put(1, {"U.........", "B........."});
-    Ctx().AIBoard.at(2, 1).BombStruck = 1;
+    ctx.AIBoard.at(2, 1).BombStruck = 1;
     int kind = 0;
-    EXPECT_EQ(FlagEnclosureCategory(1, 1, sdOpponent, kind), 5);
+    EXPECT_EQ(FlagEnclosureCategory(ctx, 1, 1, sdOpponent, kind), 5);
     // The AI's own pieces as the opponent sees them: row 10 is the AI's back row.
     NewBoard(gmClassic);
     Put(9, {"b.........", "ub........"});
-    EXPECT_EQ(FlagEnclosureCategory(1, 10, sdAI, kind), 5);
+    EXPECT_EQ(FlagEnclosureCategory(ctx, 1, 10, sdAI, kind), 5);
     EXPECT_EQ(kind, 1);
 }
 
 TEST(BombFlagOdds, DesignedSetupWeighsEnclosureAndCapsShares) {
+    TSearchContext& ctx = MainSearchContext();
     // A shut-in corner flag candidate and one open candidate; one Bomb and the Flag unknown.
     NewBoard(gmClassic);
     Put(1, {"UB..U.....", "B........."});
     SetUnknown(sdOpponent, 1);
-    CalcAllBombFlagOdds();
+    CalcAllBombFlagOdds(ctx);
     EXPECT_EQ(FlagEnclosureMap[1][1], 5);
     EXPECT_EQ(FlagEnclosureMap[1][5], 0);
     // The corner's flag share (prior x category x 1.5) leaves it no room for a Bomb; the excess goes to
@@ -192,6 +197,7 @@ TEST(BombFlagOdds, DesignedSetupWeighsEnclosureAndCapsShares) {
 }
 
 TEST(BombFlagOdds, LoneBackRowCandidateWipesWeakerCandidates) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         const char* rows[4];
@@ -210,18 +216,19 @@ TEST(BombFlagOdds, LoneBackRowCandidateWipesWeakerCandidates) {
         NewBoard(gmClassic);
         Put(1, {c.rows[0], c.rows[1], c.rows[2], c.rows[3]});
         SetUnknown(sdOpponent, 3);
-        CalcAllBombFlagOdds();
+        CalcAllBombFlagOdds(ctx);
         EXPECT_EQ(FlagEnclosureMap[1][1], 5);
         EXPECT_EQ(FlagEnclosureMap[c.otherY][c.otherX], c.otherCategory);
     }
 }
 
 TEST(BombFlagOdds, IsolatedUnmovedPieceLooksLikeABomb) {
+    TSearchContext& ctx = MainSearchContext();
     // Row 3 piece with no unknown neighbour: its bomb weight becomes the whole bomb total over B.
     NewBoard(gmClassic);
     Put(1, {"UU........", "..........", "....U....."});
     SetUnknown(sdOpponent, 1);
-    CalcAllBombFlagOdds();
+    CalcAllBombFlagOdds(ctx);
     ExpectOdds(5, 3, {56, 1, 43});    // 21 percent without the adjustment
     ExpectOdds(1, 1, {19, 62, 19});
     ExpectOdds(2, 1, {25, 36, 39});
@@ -230,18 +237,19 @@ TEST(BombFlagOdds, IsolatedUnmovedPieceLooksLikeABomb) {
     Put(7, {"..........", "....u.....", "..........", "uu........"});
     SetUnknown(sdAI, 1);
     AISetupBombed = 1;
-    CalcAllBombFlagOdds();
+    CalcAllBombFlagOdds(ctx);
     EXPECT_EQ(UUWeightedOdds[8][5].Bomb, 21);   // 0.389 / (0.389 + 0.639 + 0.842), the tables alone
     // Every unknown Bomb accounted for by a matched setup: no bomb share anywhere, no failure.
     NewBoard(gmClassic);
     Put(1, {"UU........", "..........", "....U....."});
     SetUnknown(sdOpponent, 1);
-    Ctx().SideStatistics.MatchedPieces[rkBomb][sdOpponent] = 1;
-    CalcAllBombFlagOdds();
+    ctx.SideStatistics.MatchedPieces[rkBomb][sdOpponent] = 1;
+    CalcAllBombFlagOdds(ctx);
     for (int x : {1, 2, 5}) EXPECT_EQ(UUWeightedOdds[x == 5 ? 3 : 1][x].Bomb, 0);
 }
 
 TEST(BombFlagOdds, RandomSetupFollowsCountsAndPlacementRule) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         int bombs;
@@ -261,7 +269,7 @@ TEST(BombFlagOdds, RandomSetupFollowsCountsAndPlacementRule) {
         Put(1, {FullRow, FullRow, FullRow, FullRow});
         SetUnknown(sdOpponent, c.bombs);
         OpponentFlagKnown = c.flagKnown ? 1 : 0;
-        CalcAllBombFlagOdds();
+        CalcAllBombFlagOdds(ctx);
         ExpectOdds(5, 2, c.allowed);
         ExpectOdds(1, 3, c.laneFront);
         int categories = 0, marks = 0;
@@ -276,12 +284,13 @@ TEST(BombFlagOdds, RandomSetupFollowsCountsAndPlacementRule) {
 }
 
 TEST(BombFlagOdds, BlitzWeighsEverySquareAlike) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard(gmBlitz);
     Put(1, {"UUUUU.....", "UUUUU....."});
     Put(7, {"uuuuu....."});
     SetUnknown(sdOpponent, 2);
     SetUnknown(sdAI, 1);
-    CalcAllBombFlagOdds();
+    CalcAllBombFlagOdds(ctx);
     for (int x = 1; x <= 5; ++x) {
         ExpectOdds(x, 1, {20, 10, 70});
         ExpectOdds(x, 2, {20, 10, 70});
@@ -290,6 +299,7 @@ TEST(BombFlagOdds, BlitzWeighsEverySquareAlike) {
 }
 
 TEST(BombFlagOdds, AISideFlagWeightsKeepTheBoardColumn) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         uint8_t bombed;
@@ -306,13 +316,14 @@ TEST(BombFlagOdds, AISideFlagWeightsKeepTheBoardColumn) {
         Put(10, {"u........u"});
         SetUnknown(sdAI, 0);
         AISetupBombed = c.bombed;
-        CalcAllBombFlagOdds();
+        CalcAllBombFlagOdds(ctx);
         EXPECT_EQ(UUWeightedOdds[10][1].Flag, c.left);
         EXPECT_EQ(UUWeightedOdds[10][10].Flag, c.right);
     }
 }
 
 TEST(BombFlagOdds, SideWithoutUnknownPiecesGetsNothing) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard(gmClassic);
     Put(1, {"BB........", "p........."});
     Put(10, {"u........."});
@@ -320,7 +331,7 @@ TEST(BombFlagOdds, SideWithoutUnknownPiecesGetsNothing) {
     SetUnknown(sdAI, 0);
     UUWeightedOdds[1][1] = {50, 50, 0};   // stale values of an earlier move are cleared
     BombNeighbourMarks[1][2] = {1, 5, 1, 1};
-    CalcAllBombFlagOdds();
+    CalcAllBombFlagOdds(ctx);
     for (int y = 1; y <= 4; ++y)
         for (int x = 1; x <= 10; ++x) {
             EXPECT_EQ(UUWeightedOdds[y][x].Bomb + UUWeightedOdds[y][x].Flag + UUWeightedOdds[y][x].Other, 0);

@@ -47,6 +47,7 @@ void WriteChangeMoves(const std::string& name, const std::vector<int32_t>& chang
 class ChangeLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        TSearchContext& ctx = MainSearchContext();
         AIUserName = "TavikAI";
         AIDataFolder = GetUserDataFolder();
         AITempFileName = AIDataFolder + "TavikAI.tmp";
@@ -56,8 +57,8 @@ protected:
         DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 1;
         PowerSquaresSetting = 2;
         AIGameMode = gmClassic;
-        InitGameMode(gmClassic);
-        ResetAIGame();
+        InitGameMode(ctx, gmClassic);
+        ResetAIGame(ctx);
         for (int i = 0; i < RatingColumnCount; ++i) SavedRatingColumns[i] = 100 + i;
     }
 
@@ -65,25 +66,27 @@ protected:
 
     // Report applies and records a move the way the exports do.
     static void Report(int x1, int y1, uint8_t moverRank, int x2, int y2, uint8_t targetRank, uint8_t moverSide) {
+        TSearchContext& ctx = MainSearchContext();
         const uint8_t otherSide = moverSide == sdAI ? sdOpponent : sdAI;
-        const uint8_t moverId = Ctx().AIBoard.at(x1, y1).PieceId;
-        const uint8_t targetId = targetRank ? Ctx().AIBoard.at(x2, y2).PieceId : 0;
+        const uint8_t moverId = ctx.AIBoard.at(x1, y1).PieceId;
+        const uint8_t targetId = targetRank ? ctx.AIBoard.at(x2, y2).PieceId : 0;
         if (targetRank == 0) {
-            ImplementMove(x1, y1, x2, y2);
+            ImplementMove(ctx, x1, y1, x2, y2);
         } else {
-            ImplementAttack(x1, y1, moverRank, x2, y2, targetRank, moverSide, otherSide);
+            ImplementAttack(ctx, x1, y1, moverRank, x2, y2, targetRank, moverSide, otherSide);
         }
-        RecordMoveAndChanges(static_cast<uint8_t>(x1), static_cast<uint8_t>(y1), moverRank, moverId,
+        RecordMoveAndChanges(ctx, static_cast<uint8_t>(x1), static_cast<uint8_t>(y1), moverRank, moverId,
                              static_cast<uint8_t>(x2), static_cast<uint8_t>(y2), targetRank, targetId, moverSide,
                              otherSide);
-        ++Ctx().AIMoveNumber;
+        ++ctx.AIMoveNumber;
     }
 };
 
 TEST_F(ChangeLogTest, StartBlockHoldsEveryPlaySquare) {
+    TSearchContext& ctx = MainSearchContext();
     Place(5, 4, sdOpponent, 7);
     Place(4, 8, sdAI, 2);
-    StartChangeLog();
+    StartChangeLog(ctx);
     const std::vector<TMoveFileRecord> records = ReadRecords(AITempFileName);
     ASSERT_EQ(std::filesystem::file_size(AITempFileName), 100u * 256u);
     ASSERT_EQ(records.size(), 100u);
@@ -93,23 +96,24 @@ TEST_F(ChangeLogTest, StartBlockHoldsEveryPlaySquare) {
         EXPECT_EQ(r.X, i % 10 + 1);
         EXPECT_EQ(r.Y, i / 10 + 1);
         EXPECT_EQ(r.ChangeMove, 0);
-        EXPECT_EQ(std::memcmp(&r.SquareAfter, &Ctx().AIBoard.at(r.X, r.Y), sizeof(TBoardSquare)), 0);
+        EXPECT_EQ(std::memcmp(&r.SquareAfter, &ctx.AIBoard.at(r.X, r.Y), sizeof(TBoardSquare)), 0);
         EXPECT_FALSE(SquaresDiffer(r.SquareAfter, r.SquareBefore));
         EXPECT_EQ(std::memcmp(r.Reserved2, zeros, sizeof zeros), 0);
     }
     EXPECT_EQ(records[3 * 10 + 4].SquareAfter.Rank, 7);
-    EXPECT_EQ(std::memcmp(&PreviousBoard, &Ctx().AIBoard, sizeof Ctx().AIBoard), 0);
-    EXPECT_EQ(std::memcmp(&StartBoard, &Ctx().AIBoard, sizeof Ctx().AIBoard), 0);
+    EXPECT_EQ(std::memcmp(&PreviousBoard, &ctx.AIBoard, sizeof ctx.AIBoard), 0);
+    EXPECT_EQ(std::memcmp(&StartBoard, &ctx.AIBoard, sizeof ctx.AIBoard), 0);
 
     // Enhanced: 121 records, lakes included.
     AIGameMode = gmEnhanced;
-    InitGameMode(gmEnhanced);
-    ResetAIGame();
-    StartChangeLog();
+    InitGameMode(ctx, gmEnhanced);
+    ResetAIGame(ctx);
+    StartChangeLog(ctx);
     EXPECT_EQ(std::filesystem::file_size(AITempFileName), 121u * 256u);
 }
 
 TEST_F(ChangeLogTest, StartBlockCutOffByAFullDiskLeavesNoPartOfIt) {
+    TSearchContext& ctx = MainSearchContext();
     Place(5, 4, sdOpponent, 7);
     rlimit limit{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
@@ -117,7 +121,7 @@ TEST_F(ChangeLogTest, StartBlockCutOffByAFullDiskLeavesNoPartOfIt) {
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
     testing::internal::CaptureStderr();
-    StartChangeLog();
+    StartChangeLog(ctx);
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("could not be created"), std::string::npos);
@@ -125,10 +129,11 @@ TEST_F(ChangeLogTest, StartBlockCutOffByAFullDiskLeavesNoPartOfIt) {
 }
 
 TEST_F(ChangeLogTest, PlainMoveRecordsTwoSquaresAndHistory) {
+    TSearchContext& ctx = MainSearchContext();
     Place(5, 4, sdOpponent, 7);
-    StartChangeLog();
-    const TBoardSquare before = Ctx().AIBoard.at(5, 4);
-    Ctx().AIMoveNumber = 1;
+    StartChangeLog(ctx);
+    const TBoardSquare before = ctx.AIBoard.at(5, 4);
+    ctx.AIMoveNumber = 1;
     Report(5, 4, 7, 5, 5, 0, sdOpponent);
 
     const std::vector<TMoveFileRecord> records = ReadRecords(AITempFileName);
@@ -146,7 +151,7 @@ TEST_F(ChangeLogTest, PlainMoveRecordsTwoSquaresAndHistory) {
     EXPECT_EQ(entered.SquareAfter.PieceId, SquareIndex(5, 4));
     EXPECT_EQ(entered.SquareBefore.Occupant, sdEmpty);
 
-    const TMoveRecord& move = Ctx().AIMoveHistory[1];
+    const TMoveRecord& move = ctx.AIMoveHistory[1];
     EXPECT_EQ(move.FromX, 5);
     EXPECT_EQ(move.FromY, 4);
     EXPECT_EQ(move.ToX, 5);
@@ -159,14 +164,15 @@ TEST_F(ChangeLogTest, PlainMoveRecordsTwoSquaresAndHistory) {
     EXPECT_EQ(move.Ratings[20], 120);
     EXPECT_EQ(AIPositionHistory[1].at(5, 5), SquareIndex(5, 4));
     EXPECT_EQ(AIPositionHistory[1].at(5, 4), 0);
-    EXPECT_EQ(std::memcmp(&PreviousBoard, &Ctx().AIBoard, sizeof Ctx().AIBoard), 0);
+    EXPECT_EQ(std::memcmp(&PreviousBoard, &ctx.AIBoard, sizeof ctx.AIBoard), 0);
 }
 
 TEST_F(ChangeLogTest, SnapshotKeepsTheElevenByElevenLayout) {
+    TSearchContext& ctx = MainSearchContext();
     for (int x = 1; x <= 10; ++x) Place(x, 10, sdAI, 4);
     for (int y = 1; y <= 10; ++y) Place(10, y, sdOpponent, 4);
-    StartChangeLog();
-    Ctx().AIMoveNumber = 1;
+    StartChangeLog(ctx);
+    ctx.AIMoveNumber = 1;
     Report(1, 10, 4, 1, 9, 0, sdAI);
     const TPositionSnapshot& snapshot = AIPositionHistory[1];
     for (int row = 0; row < 10; ++row) EXPECT_EQ(snapshot.Ids[row * 11 + 10], 0) << row;
@@ -175,20 +181,21 @@ TEST_F(ChangeLogTest, SnapshotKeepsTheElevenByElevenLayout) {
 }
 
 TEST_F(ChangeLogTest, ReplayingFromAnEarlierMoveDropsTheLaterRecords) {
+    TSearchContext& ctx = MainSearchContext();
     Place(2, 2, sdOpponent, 4);
     Place(6, 7, sdAI, 4);
-    StartChangeLog();
-    Ctx().AIMoveNumber = 1;
+    StartChangeLog(ctx);
+    ctx.AIMoveNumber = 1;
     Report(2, 2, 4, 2, 3, 0, sdOpponent);
-    const TBoard afterMoveOne = Ctx().AIBoard;
+    const TBoard afterMoveOne = ctx.AIBoard;
     Report(6, 7, 4, 6, 6, 0, sdAI);
     Report(2, 3, 4, 2, 4, 0, sdOpponent);
     ASSERT_EQ(ReadRecords(AITempFileName).size(), 106u);
 
     // Back to move 2, as a restored position leaves it, and play a different move 2.
-    Ctx().AIBoard = afterMoveOne;
+    ctx.AIBoard = afterMoveOne;
     PreviousBoard = afterMoveOne;
-    Ctx().AIMoveNumber = 2;
+    ctx.AIMoveNumber = 2;
     Report(6, 7, 4, 5, 7, 0, sdAI);
     const std::vector<TMoveFileRecord> records = ReadRecords(AITempFileName);
     ASSERT_EQ(records.size(), 104u);
@@ -219,32 +226,34 @@ TEST_F(ChangeLogTest, AttackRecordsOutcome) {
 }
 
 TEST_F(ChangeLogTest, OutOfRangeMoveNumberRecordsNothing) {
+    TSearchContext& ctx = MainSearchContext();
     Place(5, 4, sdOpponent, 7);
-    StartChangeLog();
+    StartChangeLog(ctx);
     for (int32_t n : {0, MaxMoves + 1}) {
-        Ctx().AIMoveNumber = n;
-        RecordMoveAndChanges(5, 4, 7, 35, 5, 5, 0, 0, sdOpponent, sdAI);
+        ctx.AIMoveNumber = n;
+        RecordMoveAndChanges(ctx, 5, 4, 7, 35, 5, 5, 0, 0, sdOpponent, sdAI);
     }
     EXPECT_EQ(ReadRecords(AITempFileName).size(), 100u);
-    Ctx().AIMoveNumber = MaxMoves;
-    ImplementMove(5, 4, 5, 5);
-    RecordMoveAndChanges(5, 4, 7, 35, 5, 5, 0, 0, sdOpponent, sdAI);
-    EXPECT_EQ(Ctx().AIMoveHistory[MaxMoves].FromX, 5);
+    ctx.AIMoveNumber = MaxMoves;
+    ImplementMove(ctx, 5, 4, 5, 5);
+    RecordMoveAndChanges(ctx, 5, 4, 7, 35, 5, 5, 0, 0, sdOpponent, sdAI);
+    EXPECT_EQ(ctx.AIMoveHistory[MaxMoves].FromX, 5);
     EXPECT_EQ(ReadRecords(AITempFileName).size(), 102u);
 }
 
 TEST_F(ChangeLogTest, UnwritableMoveFileKeepsTheHistory) {
+    TSearchContext& ctx = MainSearchContext();
     Place(5, 4, sdOpponent, 7);
     AITempFileName = AIDataFolder + "missing-folder/TavikAI.tmp";
     testing::internal::CaptureStderr();
-    StartChangeLog();
-    Ctx().AIMoveNumber = 1;
+    StartChangeLog(ctx);
+    ctx.AIMoveNumber = 1;
     Report(5, 4, 7, 5, 5, 0, sdOpponent);
     const std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_NE(messages.find("missing-folder"), std::string::npos);
-    EXPECT_EQ(Ctx().AIMoveHistory[1].ToY, 5);
-    EXPECT_EQ(std::memcmp(&PreviousBoard, &Ctx().AIBoard, sizeof Ctx().AIBoard), 0);
-    EXPECT_EQ(Ctx().AIMoveNumber, 2);
+    EXPECT_EQ(ctx.AIMoveHistory[1].ToY, 5);
+    EXPECT_EQ(std::memcmp(&PreviousBoard, &ctx.AIBoard, sizeof ctx.AIBoard), 0);
+    EXPECT_EQ(ctx.AIMoveNumber, 2);
 }
 
 // OpenHandles counts this process's open descriptors on the file (a deleted one still counts).
@@ -261,10 +270,11 @@ int OpenHandles(const std::string& name) {
 }
 
 TEST_F(ChangeLogTest, MoveFileStaysOpenAndFollowsAReplacedOrDeletedFile) {
+    TSearchContext& ctx = MainSearchContext();
     Place(2, 2, sdOpponent, 4);
     Place(6, 7, sdAI, 4);
-    StartChangeLog();
-    Ctx().AIMoveNumber = 1;
+    StartChangeLog(ctx);
+    ctx.AIMoveNumber = 1;
     Report(2, 2, 4, 2, 3, 0, sdOpponent);
     Report(6, 7, 4, 6, 6, 0, sdAI);
     EXPECT_EQ(OpenHandles(AITempFileName), 1);
@@ -274,7 +284,7 @@ TEST_F(ChangeLogTest, MoveFileStaysOpenAndFollowsAReplacedOrDeletedFile) {
     const std::string part = AITempFileName + ".loading";
     WriteChangeMoves(part, {0, 0, 1, 1, 2, 2, 3});
     ASSERT_EQ(std::rename(part.c_str(), AITempFileName.c_str()), 0);
-    Ctx().AIMoveNumber = 3;
+    ctx.AIMoveNumber = 3;
     Report(2, 3, 4, 2, 4, 0, sdOpponent);
     std::vector<TMoveFileRecord> records = ReadRecords(AITempFileName);
     ASSERT_EQ(records.size(), 8u);
@@ -358,9 +368,10 @@ TEST_F(ChangeLogTest, HeartbeatOnlyWhenEnabled) {
 }
 
 TEST_F(ChangeLogTest, FillInRealRanksFromTheStartBoard) {
+    TSearchContext& ctx = MainSearchContext();
     Place(3, 2, sdOpponent, 0);
-    StartChangeLog();
-    Ctx().AIMoveNumber = 1;
+    StartChangeLog(ctx);
+    ctx.AIMoveNumber = 1;
     Report(3, 2, 0, 3, 3, 0, sdOpponent);
     StartBoard.at(3, 2).Rank = 6;
     FillInRealRanks();

@@ -108,6 +108,7 @@ protected:
         int32_t Best;
     };
     static TResult Search(int debug, int skill) {
+        TSearchContext& ctx = MainSearchContext();
         NewSearchBoard(gmClassic);
         ClearSearchState();
         SmallGame();
@@ -115,14 +116,15 @@ protected:
         SkillLevel = static_cast<uint8_t>(skill);
         DebugEnabled = static_cast<uint8_t>(debug);
         TResult r{{0, 0, 0, 0}, 0, 0};
-        GetAIMove(&r.Squares[0], &r.Squares[1], &r.Squares[2], &r.Squares[3]);
-        r.Positions = Ctx().SearchState.PositionsSearched;
-        r.Best = Ctx().SearchState.BestRatings[1];
+        GetAIMove(ctx, &r.Squares[0], &r.Squares[1], &r.Squares[2], &r.Squares[3]);
+        r.Positions = ctx.SearchState.PositionsSearched;
+        r.Best = ctx.SearchState.BestRatings[1];
         return r;
     }
 };
 
 TEST_F(DebugListingsTest, SearchWritesDumpPlyListingsAndTotalsInOrder) {
+    TSearchContext& ctx = MainSearchContext();
     Search(1, 1);
     EXPECT_FALSE(DebugFileIsOpen());   // closed when the search ends
     const std::vector<std::string> lines = ReadListing();
@@ -188,10 +190,10 @@ TEST_F(DebugListingsTest, SearchWritesDumpPlyListingsAndTotalsInOrder) {
     EXPECT_EQ(lines[sorted], "SORTED MOVES FOR PLY:   1" + std::string(13, ' ') +
                                  "Att T-F T-B T-U T-M F-P B-P AUU AGP Rev LPE E-T F-S Zug C-A C-D C-O C-F TER  Net  F "
                                  "T S S P");
-    EXPECT_EQ(lines[sorted + 1 + Ctx().SearchState.MoveCounts[1]], "");
-    const int processed = Ctx().SearchState.Counters.Processed[1];
+    EXPECT_EQ(lines[sorted + 1 + ctx.SearchState.MoveCounts[1]], "");
+    const int processed = ctx.SearchState.Counters.Processed[1];
     // Below the last ply every examined move is expanded: one best line each.
-    const int expanded = Ctx().SearchState.Counters.Recursed[1];
+    const int expanded = ctx.SearchState.Counters.Recursed[1];
     EXPECT_GT(expanded, 0);
     EXPECT_EQ(Count(lines, "PLY  1 BEST SEQUENCE"), expanded);
     EXPECT_EQ(Count(lines, std::string(38, '-')), expanded);
@@ -199,7 +201,7 @@ TEST_F(DebugListingsTest, SearchWritesDumpPlyListingsAndTotalsInOrder) {
               "PROCESSED MOVES FOR PLY:    1" + FormatInt(processed, 12) + " AVERAGE: " + FormatReal(processed, 9, 1));
 
     // The route searches were counted, so their per-search line is there; the fake clock stood still.
-    EXPECT_GT(Ctx().SearchState.Counters.TotalRouteSearches, 0);
+    EXPECT_GT(ctx.SearchState.Counters.TotalRouteSearches, 0);
     EXPECT_EQ(Count(lines, "ROUTE EVAL FROM PER SEARCH   "), 1);
     EXPECT_EQ(lines[Find(lines, "ELAPSED TIME")], "ELAPSED TIME                " + std::string(9, ' ') + "0.00");
 
@@ -208,7 +210,7 @@ TEST_F(DebugListingsTest, SearchWritesDumpPlyListingsAndTotalsInOrder) {
     Search(1, 1);
     const std::vector<std::string> again = ReadListing();
     EXPECT_EQ(Count(again, "BLUFF DEFENSE:"), 1);
-    EXPECT_EQ(Count(again, "SORTED MOVES FOR PLY:   2"), Ctx().SearchState.Counters.Recursed[1]);
+    EXPECT_EQ(Count(again, "SORTED MOVES FOR PLY:   2"), ctx.SearchState.Counters.Recursed[1]);
 }
 
 TEST_F(DebugListingsTest, DebuggingChangesNothingInTheSearch) {
@@ -238,6 +240,7 @@ TEST_F(DebugListingsTest, FileThatCannotBeCreatedLosesOnlyTheListing) {
 }
 
 TEST_F(DebugListingsTest, RouteListingsFollowDebugRoutesAndTheLastPly) {
+    TSearchContext& ctx = MainSearchContext();
     // A search of five plies analyses plies 1 to 3: ply 1 once, a deeper ply once per expansion above it.
     struct Case {
         int LastPly;
@@ -250,7 +253,7 @@ TEST_F(DebugListingsTest, RouteListingsFollowDebugRoutesAndTheLastPly) {
         DebugRoutes = static_cast<uint8_t>(c.Routes);
         Search(1, 2);
         int listed = 0;
-        for (int p = 1; p <= c.DeepestListed; ++p) listed += p == 1 ? 1 : Ctx().SearchState.Counters.Recursed[p - 1];
+        for (int p = 1; p <= c.DeepestListed; ++p) listed += p == 1 ? 1 : ctx.SearchState.Counters.Recursed[p - 1];
         const std::vector<std::string> lines = ReadListing();
         EXPECT_EQ(Count(lines, "THREATS AGAINST OPPONENT FLAG:"), listed);
         EXPECT_EQ(Count(lines, "THREAT ROUTES AGAINST AI UUS: (unused)"), listed);
@@ -261,10 +264,11 @@ TEST_F(DebugListingsTest, RouteListingsFollowDebugRoutesAndTheLastPly) {
 class DebugListingsPlyTest : public DebugListingsTest {
 protected:
     void SetUp() override {
+        TSearchContext& ctx = MainSearchContext();
         DebugListingsTest::SetUp();
         DebugEnabled = 1;
-        OpenDebugFile();
-        Ctx().SearchState.MaxPly = 3;
+        OpenDebugFile(ctx);
+        ctx.SearchState.MaxPly = 3;
     }
     static TSearchMove Move(int position, int fx, int fy, int tx, int ty, int rank, int target, int net) {
         TSearchMove m{};
@@ -285,6 +289,7 @@ protected:
 };
 
 TEST_F(DebugListingsPlyTest, MoveSequenceEndsAtTheLastRankedEntry) {
+    TSearchContext& ctx = MainSearchContext();
     TSearchLine line{};
     line[1] = Move(2, 5, 9, 5, 8, rkMajor, 0, 40);
     line[1].Ratings[rcAtt] = 7;
@@ -296,11 +301,11 @@ TEST_F(DebugListingsPlyTest, MoveSequenceEndsAtTheLastRankedEntry) {
     // Entry 2 is an opponent pass (rank 0) in the middle of the line; entry 3 a computer move.
     line[3] = Move(1, 1, 9, 1, 4, rkScout, rkSergeant, 15);
     line[3].SearchStatus = ssLeaf;
-    DumpMoveSequence(line);
+    DumpMoveSequence(ctx, line);
     // A line whose last entry is a pass stops before it.
     TSearchLine shorter{};
     shorter[1] = line[1];
-    DumpMoveSequence(shorter);
+    DumpMoveSequence(ctx, shorter);
     const std::vector<std::string> lines = Close();
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0],
@@ -319,26 +324,27 @@ TEST_F(DebugListingsPlyTest, MoveSequenceEndsAtTheLastRankedEntry) {
 }
 
 TEST_F(DebugListingsPlyTest, SortedMovesShowTheToThreatOnlyWhereTheMoverStands) {
-    Ctx().SearchState.Ply = 1;
+    TSearchContext& ctx = MainSearchContext();
+    ctx.SearchState.Ply = 1;
     DebugLastPly = 1;
-    Ctx().SearchState.MoveCounts[1] = 2;
-    TSearchMove& win = Ctx().SearchState.MoveLists[1][1];
+    ctx.SearchState.MoveCounts[1] = 2;
+    TSearchMove& win = ctx.SearchState.MoveLists[1][1];
     win = Move(0, 5, 9, 5, 8, rkMajor, rkCaptain, 120);
     win.PredictedResult = arWin;
     win.FromThreat = 1;
     win.ToThreat = 128 + 3;   // the letter is taken modulo 128
     win.SortCategory = scFlagCapture;
-    TSearchMove& lose = Ctx().SearchState.MoveLists[1][2];
+    TSearchMove& lose = ctx.SearchState.MoveLists[1][2];
     lose = Move(0, 1, 9, 1, 8, rkScout, rkMarshal, -80);
     lose.PredictedResult = arLose;
     lose.ToThreat = 5;
     lose.SortCategory = scLosing;
     lose.SearchStatus = ssSkipped;
-    Ctx().SearchState.SortedMoves[1][1] = 2;   // sorted order: the losing move first
-    Ctx().SearchState.SortedMoves[1][2] = 1;
-    DumpSortedMoves();
-    Ctx().SearchState.Ply = 2;   // beyond DebugLastPly: nothing
-    DumpSortedMoves();
+    ctx.SearchState.SortedMoves[1][1] = 2;   // sorted order: the losing move first
+    ctx.SearchState.SortedMoves[1][2] = 1;
+    DumpSortedMoves(ctx);
+    ctx.SearchState.Ply = 2;   // beyond DebugLastPly: nothing
+    DumpSortedMoves(ctx);
     const std::vector<std::string> lines = Close();
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "");
@@ -348,31 +354,33 @@ TEST_F(DebugListingsPlyTest, SortedMovesShowTheToThreatOnlyWhereTheMoverStands) 
 }
 
 TEST_F(DebugListingsPlyTest, CodeLinesAndCountsByPly) {
-    Ctx().SearchState.Ply = 1;
-    SearchPasses::LogRuleViolation(3, 2, 3, 2, 4);
-    SearchPasses::LogFlawedSequence(6);
-    WriteCodeLine(dcConverted, 9, 10, 1, 9, 1);
-    WriteCodeLine(dcFlawedMove, 8, 1, 2, 3, 4);
-    Ctx().SearchState.Ply = 2;   // counted, not listed
-    SearchPasses::LogRuleViolation(1, 1, 1, 1, 2);
+    TSearchContext& ctx = MainSearchContext();
+    ctx.SearchState.Ply = 1;
+    SearchPasses::LogRuleViolation(ctx, 3, 2, 3, 2, 4);
+    SearchPasses::LogFlawedSequence(ctx, 6);
+    WriteCodeLine(ctx, dcConverted, 9, 10, 1, 9, 1);
+    WriteCodeLine(ctx, dcFlawedMove, 8, 1, 2, 3, 4);
+    ctx.SearchState.Ply = 2;   // counted, not listed
+    SearchPasses::LogRuleViolation(ctx, 1, 1, 1, 1, 2);
     const std::vector<std::string> lines = Close();
     EXPECT_EQ(lines, (std::vector<std::string>{"RULE VIOLATION CODE  3 AT PLY  1 ( 2, 3) TO ( 2, 4)",
                                                "FLAWED SEQUENCE CODE  6 AT PLY  1",
                                                "CONVERTED MOVE CODE  9 AT PLY  1 (10, 1) TO ( 9, 1)",
                                                "FLAWED MOVE CODE     8 AT PLY  1 ( 1, 2) TO ( 3, 4)"}));
-    EXPECT_EQ(Ctx().SearchState.Counters.RuleViolations[2][1], 1);
-    EXPECT_EQ(Ctx().SearchState.Counters.TotalRuleViolations[1], 1);
+    EXPECT_EQ(ctx.SearchState.Counters.RuleViolations[2][1], 1);
+    EXPECT_EQ(ctx.SearchState.Counters.TotalRuleViolations[1], 1);
 }
 
 TEST_F(DebugListingsPlyTest, BestSequenceJoinsTheCurrentLineAndTheReply) {
-    Ctx().SearchState.Ply = 1;
-    Ctx().SearchState.CurrentLine[1] = Move(4, 5, 9, 5, 8, rkMajor, 0, 30);
-    Ctx().SearchState.Counters.TotalRecursed = 25;
-    Ctx().SearchState.Counters.RecursedAtRootMove = 20;
+    TSearchContext& ctx = MainSearchContext();
+    ctx.SearchState.Ply = 1;
+    ctx.SearchState.CurrentLine[1] = Move(4, 5, 9, 5, 8, rkMajor, 0, 30);
+    ctx.SearchState.Counters.TotalRecursed = 25;
+    ctx.SearchState.Counters.RecursedAtRootMove = 20;
     TSearchLine child{};
     child[1] = Move(9, 1, 1, 1, 1, rkMarshal, 0, 999);   // overwritten by the current line
     child[2] = Move(2, 5, 2, 5, 3, rkCaptain, 0, 10);
-    DumpBestSequence(child);
+    DumpBestSequence(ctx, child);
     const std::vector<std::string> lines = Close();
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], "PLY  1 BEST SEQUENCE FOR MOVE   4 EVALUATIONS       5");
@@ -384,7 +392,8 @@ TEST_F(DebugListingsPlyTest, BestSequenceJoinsTheCurrentLineAndTheReply) {
 }
 
 TEST_F(DebugListingsPlyTest, TotalsAverageOverThePlyBeforeAndSkipEmptyRatios) {
-    TSearchCounters& c = Ctx().SearchState.Counters;
+    TSearchContext& ctx = MainSearchContext();
+    TSearchCounters& c = ctx.SearchState.Counters;
     c.Processed[1] = 4;
     c.Processed[2] = 0;
     c.Recursed[1] = 4;
@@ -395,8 +404,8 @@ TEST_F(DebugListingsPlyTest, TotalsAverageOverThePlyBeforeAndSkipEmptyRatios) {
     c.SortHigh[3][shDraw] = 5;
     c.SortHigh[4][shDraw] = 100;   // beyond MaxPly: not summed
     FakeMilliseconds = 2000;      // two seconds since the search started at 0
-    Ctx().SearchState.RouteMilliseconds = 500;
-    DumpSearchTotals();
+    ctx.SearchState.RouteMilliseconds = 500;
+    DumpSearchTotals(ctx);
     const std::vector<std::string> lines = Close();
     auto line = [&](const std::string& prefix) {
         const int at = Find(lines, prefix);
@@ -417,11 +426,12 @@ TEST_F(DebugListingsPlyTest, TotalsAverageOverThePlyBeforeAndSkipEmptyRatios) {
 
 // The knowledge dump's maps and lines on a prepared state (no knowledge refresh).
 TEST_F(DebugListingsTest, KnowledgeDumpMapsAndLines) {
+    TSearchContext& ctx = MainSearchContext();
     NewSearchBoard(gmEnhanced);
     ASSERT_EQ(AIBoardRows, 11);
     PlaceAI(3, 11, rkMajor).BelievedRank = rkMajor;   // known to the opponent
-    Ctx().AIBoard.at(3, 11).Status = ksKnown;
-    Ctx().AIBoard.at(3, 11).PossibleRanks[4 - 1] = 1;
+    ctx.AIBoard.at(3, 11).Status = ksKnown;
+    ctx.AIBoard.at(3, 11).PossibleRanks[4 - 1] = 1;
     PlaceAI(4, 11, rkMajor).PossibleRanks[4 - 1] = 1;
     AIFlagBombedIn = 1;
     OpponentFlagBombedIn = 0;
@@ -429,8 +439,8 @@ TEST_F(DebugListingsTest, KnowledgeDumpMapsAndLines) {
     std::memset(UUMobileRankOdds, 0, sizeof UUMobileRankOdds);
     for (int x = 1; x <= 3; ++x) UUMobileRankOdds[11][x][1] = 100;   // adds up to 300
     DebugEnabled = 1;
-    OpenDebugFile();
-    WriteDebugData();
+    OpenDebugFile(ctx);
+    WriteDebugData(ctx);
     CloseDebugFile();
     const std::vector<std::string> lines = ReadListing();
     ASSERT_FALSE(lines.empty());
@@ -466,17 +476,18 @@ TEST_F(DebugListingsTest, KnowledgeDumpMapsAndLines) {
 
     // Off, nothing is written and nothing fails.
     DebugEnabled = 0;
-    WriteDebugData();
+    WriteDebugData(ctx);
 }
 
 TEST_F(DebugListingsTest, RouteListingLines) {
-    std::memset(Ctx().FlagThreatCounts, 0, sizeof Ctx().FlagThreatCounts);
-    std::memset(Ctx().FlagProtectionCounts, 0, sizeof Ctx().FlagProtectionCounts);
-    std::memset(Ctx().MobileCounts, 0, sizeof Ctx().MobileCounts);
-    std::memset(Ctx().BombThreatCounts, 0, sizeof Ctx().BombThreatCounts);
-    std::memset(Ctx().BombProtectionCounts, 0, sizeof Ctx().BombProtectionCounts);
-    Ctx().FlagThreatCounts[sdAI] = 1;
-    TThreat& t = Ctx().FlagThreats[sdAI][1];
+    TSearchContext& ctx = MainSearchContext();
+    std::memset(ctx.FlagThreatCounts, 0, sizeof ctx.FlagThreatCounts);
+    std::memset(ctx.FlagProtectionCounts, 0, sizeof ctx.FlagProtectionCounts);
+    std::memset(ctx.MobileCounts, 0, sizeof ctx.MobileCounts);
+    std::memset(ctx.BombThreatCounts, 0, sizeof ctx.BombThreatCounts);
+    std::memset(ctx.BombProtectionCounts, 0, sizeof ctx.BombProtectionCounts);
+    ctx.FlagThreatCounts[sdAI] = 1;
+    TThreat& t = ctx.FlagThreats[sdAI][1];
     t = TThreat{};
     t.AttackerRank = 8;
     t.AttackerX = 3;
@@ -491,8 +502,8 @@ TEST_F(DebugListingsTest, RouteListingLines) {
     t.StrongerSlackInterceptors = 0;
     t.InterceptValue = -45;
     // A released entry (no longer active) is still listed.
-    Ctx().FlagProtectionCounts[sdOpponent] = 1;
-    TProtection& p = Ctx().FlagProtections[sdOpponent][1];
+    ctx.FlagProtectionCounts[sdOpponent] = 1;
+    TProtection& p = ctx.FlagProtections[sdOpponent][1];
     p = TProtection{};
     p.DefenderRank = 5;
     p.DefenderX = 4;
@@ -503,12 +514,12 @@ TEST_F(DebugListingsTest, RouteListingLines) {
     p.InterceptY = 4;
     p.InterceptDistance = 3;
     p.Slack = 1;
-    Ctx().MobileCounts[sdAI] = 1;
-    Ctx().MobileList[1][sdAI] = TMobileEntry{};
-    Ctx().MobileList[1][sdAI].Rank = 8;
-    Ctx().MobileList[1][sdAI].X = 3;
-    Ctx().MobileList[1][sdAI].Y = 7;
-    TPieceAnalysis& a = Ctx().PieceAnalyses[7][3];
+    ctx.MobileCounts[sdAI] = 1;
+    ctx.MobileList[1][sdAI] = TMobileEntry{};
+    ctx.MobileList[1][sdAI].Rank = 8;
+    ctx.MobileList[1][sdAI].X = 3;
+    ctx.MobileList[1][sdAI].Y = 7;
+    TPieceAnalysis& a = ctx.PieceAnalyses[7][3];
     a = TPieceAnalysis{};
     a.HasFlagThreat = 1;
     a.FlagTargetX = 4;
@@ -522,8 +533,8 @@ TEST_F(DebugListingsTest, RouteListingLines) {
     a.MobileThreats[0] = TMobileThreat{4, 0, 5, 4, 2, 0, 0};
 
     DebugEnabled = 1;
-    OpenDebugFile();
-    WriteSideRouteListings(sdAI);
+    OpenDebugFile(ctx);
+    WriteSideRouteListings(ctx, sdAI);
     CloseDebugFile();
     const std::vector<std::string> lines = ReadListing();
     const std::vector<std::string> expected = {

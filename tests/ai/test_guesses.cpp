@@ -18,9 +18,10 @@ namespace {
 
 // An empty Classic board at move 1 with no piece counted, debugging off.
 void NewBoard() {
+    TSearchContext& ctx = MainSearchContext();
     ResetGameOf(gmClassic);
-    std::memset(&Ctx().AIRemainingPieces, 0, sizeof Ctx().AIRemainingPieces);
-    std::memset(&Ctx().SideStatistics, 0, sizeof Ctx().SideStatistics);
+    std::memset(&ctx.AIRemainingPieces, 0, sizeof ctx.AIRemainingPieces);
+    std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);
     std::memset(SideTotals, 0, sizeof SideTotals);
     DebugEnabled = 0;
     Aggression = 0;
@@ -28,25 +29,27 @@ void NewBoard() {
 
 // Opponent piece of true rank `rank` (counted as alive) that the AI believes to be `believed`.
 TBoardSquare& Opp(int x, int y, int rank, int believed = rkUnknownUnmoved, int status = ksNone, int moves = 0) {
-    TBoardSquare& s = Ctx().AIBoard.at(x, y);
+    TSearchContext& ctx = MainSearchContext();
+    TBoardSquare& s = ctx.AIBoard.at(x, y);
     s.Occupant = sdOpponent;
     s.Rank = static_cast<uint8_t>(rank);
     s.BelievedRank = static_cast<uint8_t>(believed);
     s.Status = static_cast<uint8_t>(status);
     s.MoveCount = moves;
     s.PieceId = static_cast<uint8_t>(x + (y - 1) * 10);
-    if (rank >= 1 && rank <= 12) ++Ctx().AIRemainingPieces.of(rank, sdOpponent);
+    if (rank >= 1 && rank <= 12) ++ctx.AIRemainingPieces.of(rank, sdOpponent);
     return s;
 }
 
 TBoardSquare& AI(int x, int y, int rank, int moves = 0) {
-    TBoardSquare& s = Ctx().AIBoard.at(x, y);
+    TSearchContext& ctx = MainSearchContext();
+    TBoardSquare& s = ctx.AIBoard.at(x, y);
     s.Occupant = sdAI;
     s.Rank = static_cast<uint8_t>(rank);
     s.BelievedRank = moves ? rkUnknownMoved : rkUnknownUnmoved;
     s.MoveCount = moves;
     s.PieceId = static_cast<uint8_t>(x + (y - 1) * 10);
-    ++Ctx().AIRemainingPieces.of(rank, sdAI);
+    ++ctx.AIRemainingPieces.of(rank, sdAI);
     if (rank == rkFlag) AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
     return s;
 }
@@ -81,6 +84,7 @@ TEST(GuessesStatusSets, Members) {
 }
 
 TEST(GuessesMostCommonUnknownRank, Choice) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         std::vector<int> ranks;  // true ranks of unknown opponent pieces
@@ -102,28 +106,30 @@ TEST(GuessesMostCommonUnknownRank, Choice) {
         for (int rank : c.ranks) Opp(x++, 1, rank);
         Opp(1, 2, 4, 4, ksKnown);  // a known Four is not unknown
         Opp(2, 2, 4, 4, ksKnown);
-        EXPECT_EQ(MostCommonUnknownRank(), c.expected);
+        EXPECT_EQ(MostCommonUnknownRank(ctx), c.expected);
     }
 }
 
 TEST(GuessesSetGuess, FieldsStatisticsAndMessage) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard();
-    Ctx().AIMoveNumber = 12;
+    ctx.AIMoveNumber = 12;
     Opp(3, 2, 0, rkUnknownMoved, ksNone, 2);
     DebugEnabled = 1;
-    const std::string shown = Shown([] { SetGuess(4, 5, 3, 2, ksProtector); });
-    const TBoardSquare& s = Ctx().AIBoard.at(3, 2);
+    const std::string shown = Shown([&] { SetGuess(ctx, 4, 5, 3, 2, ksProtector); });
+    const TBoardSquare& s = ctx.AIBoard.at(3, 2);
     EXPECT_EQ(s.BelievedRank, 4);
     EXPECT_EQ(s.Status, ksProtector);
     EXPECT_EQ(s.GuessBound, 5);
     EXPECT_EQ(s.GuessMove, 12);
     EXPECT_NE(shown.find("Guess: 4 at (3, 2) Protector"), std::string::npos) << shown;
-    EXPECT_EQ(Ctx().SideStatistics.GuessedPieces[4][sdOpponent], 1);
+    EXPECT_EQ(ctx.SideStatistics.GuessedPieces[4][sdOpponent], 1);
     // A guessed Four beats the AI's ranks 5..10.
-    for (int rank = 1; rank <= 10; ++rank) EXPECT_EQ(Ctx().SideStatistics.GuessedBeatMe[rank][sdAI], rank >= 5 ? 1 : 0) << rank;
+    for (int rank = 1; rank <= 10; ++rank) EXPECT_EQ(ctx.SideStatistics.GuessedBeatMe[rank][sdAI], rank >= 5 ? 1 : 0) << rank;
 }
 
 TEST(GuessesRecount, SpyKnownAndMatched) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard();
     Opp(1, 1, 0, rkSpy, ksIgnorer, 1);
     Opp(2, 1, 0, 3, ksMatched, 0);
@@ -131,46 +137,49 @@ TEST(GuessesRecount, SpyKnownAndMatched) {
     TBoardSquare& mine = AI(1, 9, 7, 1);
     mine.BelievedRank = 7;
     mine.Status = ksSpeculative;
-    RecountGuessStatistics();
-    EXPECT_EQ(Ctx().SideStatistics.GuessedPieces[10][sdOpponent], 1);
-    EXPECT_EQ(Ctx().SideStatistics.GuessedPieces[3][sdOpponent], 1);  // the matched Three counts, the known one not
-    EXPECT_EQ(Ctx().SideStatistics.GuessedPieces[7][sdAI], 1);
+    RecountGuessStatistics(ctx);
+    EXPECT_EQ(ctx.SideStatistics.GuessedPieces[10][sdOpponent], 1);
+    EXPECT_EQ(ctx.SideStatistics.GuessedPieces[3][sdOpponent], 1);  // the matched Three counts, the known one not
+    EXPECT_EQ(ctx.SideStatistics.GuessedPieces[7][sdAI], 1);
     // AI rank 1 is beaten by the guessed Spy only; rank 4 by the matched Three; rank 8 by the Three too.
-    EXPECT_EQ(Ctx().SideStatistics.GuessedBeatMe[1][sdAI], 1);
-    EXPECT_EQ(Ctx().SideStatistics.GuessedBeatMe[3][sdAI], 0);
-    EXPECT_EQ(Ctx().SideStatistics.GuessedBeatMe[4][sdAI], 1);
-    EXPECT_EQ(Ctx().SideStatistics.GuessedBeatMe[10][sdAI], 1);
-    EXPECT_EQ(Ctx().SideStatistics.GuessedBeatMe[8][sdOpponent], 1);   // the AI's Seven beats 8..10
-    EXPECT_EQ(Ctx().SideStatistics.GuessedBeatMe[7][sdOpponent], 0);
+    EXPECT_EQ(ctx.SideStatistics.GuessedBeatMe[1][sdAI], 1);
+    EXPECT_EQ(ctx.SideStatistics.GuessedBeatMe[3][sdAI], 0);
+    EXPECT_EQ(ctx.SideStatistics.GuessedBeatMe[4][sdAI], 1);
+    EXPECT_EQ(ctx.SideStatistics.GuessedBeatMe[10][sdAI], 1);
+    EXPECT_EQ(ctx.SideStatistics.GuessedBeatMe[8][sdOpponent], 1);   // the AI's Seven beats 8..10
+    EXPECT_EQ(ctx.SideStatistics.GuessedBeatMe[7][sdOpponent], 0);
 }
 
 TEST(GuessesUnguess, MatchedNeedsForce) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard();
     Opp(4, 2, 0, 5, ksMatched, 0).GuessBound = 5;
     DebugEnabled = 1;
-    std::string shown = Shown([] { Unguess(4, 2, false, " why"); });
-    EXPECT_EQ(Ctx().AIBoard.at(4, 2).Status, ksMatched);
-    EXPECT_EQ(Ctx().AIBoard.at(4, 2).BelievedRank, 5);
+    std::string shown = Shown([&] { Unguess(ctx, 4, 2, false, " why"); });
+    EXPECT_EQ(ctx.AIBoard.at(4, 2).Status, ksMatched);
+    EXPECT_EQ(ctx.AIBoard.at(4, 2).BelievedRank, 5);
     EXPECT_EQ(shown, "");
-    shown = Shown([] { Unguess(4, 2, true, " why"); });
-    const TBoardSquare& s = Ctx().AIBoard.at(4, 2);
+    shown = Shown([&] { Unguess(ctx, 4, 2, true, " why"); });
+    const TBoardSquare& s = ctx.AIBoard.at(4, 2);
     EXPECT_EQ(s.Status, ksNone);
     EXPECT_EQ(s.BelievedRank, rkUnknownUnmoved);
     EXPECT_EQ(s.GuessBound, 0);
     EXPECT_EQ(s.GuessMove, 0);
     EXPECT_NE(shown.find("Unguess 5 at (4, 2)  why"), std::string::npos) << shown;
-    EXPECT_EQ(Ctx().SideStatistics.GuessedPieces[5][sdOpponent], 0);
+    EXPECT_EQ(ctx.SideStatistics.GuessedPieces[5][sdOpponent], 0);
 }
 
 TEST(GuessesUnguess, MovedPieceBecomesUnknownMoved) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard();
     Opp(4, 2, 0, 6, ksIgnorer, 3).GuessMove = 7;
-    Unguess(4, 2, false, "");
-    EXPECT_EQ(Ctx().AIBoard.at(4, 2).BelievedRank, rkUnknownMoved);
-    EXPECT_EQ(Ctx().AIBoard.at(4, 2).Status, ksNone);
+    Unguess(ctx, 4, 2, false, "");
+    EXPECT_EQ(ctx.AIBoard.at(4, 2).BelievedRank, rkUnknownMoved);
+    EXPECT_EQ(ctx.AIBoard.at(4, 2).Status, ksNone);
 }
 
 TEST(GuessesReguess, BoundAndCounts) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         int bound;
@@ -189,13 +198,13 @@ TEST(GuessesReguess, BoundAndCounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewBoard();
-        Ctx().AIMoveNumber = 40;
+        ctx.AIMoveNumber = 40;
         TBoardSquare& s = Opp(5, 3, 0, 7, ksMatched, 2);
         s.GuessBound = static_cast<uint8_t>(c.bound);
         s.GuessMove = 10;
         if (c.impossible) s.PossibleRanks[c.impossible - 1] = 0;
-        for (int r = 1; r <= 10; ++r) Ctx().SideStatistics.UnknownPieces[r][sdOpponent] = static_cast<uint8_t>(c.unknown[r]);
-        Reguess(5, 3, " test");
+        for (int r = 1; r <= 10; ++r) ctx.SideStatistics.UnknownPieces[r][sdOpponent] = static_cast<uint8_t>(c.unknown[r]);
+        Reguess(ctx, 5, 3, " test");
         EXPECT_EQ(s.BelievedRank, c.expected);
         if (c.expected != rkUnknownMoved) {
             EXPECT_EQ(s.Status, ksMatched);
@@ -208,8 +217,9 @@ TEST(GuessesReguess, BoundAndCounts) {
 }
 
 TEST(GuessesMakeInitialGuesses, MovedPiecesOnly) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard();
-    Ctx().AIMoveNumber = 20;
+    ctx.AIMoveNumber = 20;
     AI(5, 10, rkFlag);
     AI(2, 8, 6, 3);                                   // moved AI piece without a belief
     TBoardSquare& knownAI = AI(3, 8, 2, 1);
@@ -219,25 +229,25 @@ TEST(GuessesMakeInitialGuesses, MovedPiecesOnly) {
     Opp(1, 1, 0, rkUnknownMoved, ksNone, 1);          // far away
     Opp(2, 1, 0);                                      // never moved
     Opp(3, 1, 0, 4, ksProtector, 2);                   // already believed
-    Ctx().AIBoard.at(5, 6).PossibleRanks[rkMiner - 1] = 1;
+    ctx.AIBoard.at(5, 6).PossibleRanks[rkMiner - 1] = 1;
     SideTotals[sdAI].UnknownUnmovedPieces = 15;
     DebugEnabled = 1;
-    const std::string shown = Shown([] { MakeInitialGuesses(); });
+    const std::string shown = Shown([&] { MakeInitialGuesses(ctx); });
 
-    const TBoardSquare& mine = Ctx().AIBoard.at(2, 8);
+    const TBoardSquare& mine = ctx.AIBoard.at(2, 8);
     EXPECT_EQ(mine.Status, ksSpeculative);
     EXPECT_EQ(mine.BelievedRank, 6);
     EXPECT_EQ(mine.GuessBound, 6);
     EXPECT_EQ(knownAI.Status, ksKnown);
-    EXPECT_EQ(Ctx().AIBoard.at(5, 6).Status, ksOneMove);
-    EXPECT_EQ(Ctx().AIBoard.at(5, 6).BelievedRank, rkMiner);
-    EXPECT_EQ(Ctx().AIBoard.at(5, 6).GuessBound, rkMiner);
-    EXPECT_EQ(Ctx().AIBoard.at(1, 1).Status, ksSpeculative);
-    EXPECT_EQ(Ctx().AIBoard.at(1, 1).BelievedRank, 7);       // no true ranks sent
-    EXPECT_EQ(Ctx().AIBoard.at(1, 1).GuessBound, 255);
-    EXPECT_EQ(Ctx().AIBoard.at(2, 1).Status, ksNone);
-    EXPECT_EQ(Ctx().AIBoard.at(3, 1).BelievedRank, 4);
-    EXPECT_EQ(Ctx().AIBoard.at(3, 1).Status, ksProtector);
+    EXPECT_EQ(ctx.AIBoard.at(5, 6).Status, ksOneMove);
+    EXPECT_EQ(ctx.AIBoard.at(5, 6).BelievedRank, rkMiner);
+    EXPECT_EQ(ctx.AIBoard.at(5, 6).GuessBound, rkMiner);
+    EXPECT_EQ(ctx.AIBoard.at(1, 1).Status, ksSpeculative);
+    EXPECT_EQ(ctx.AIBoard.at(1, 1).BelievedRank, 7);       // no true ranks sent
+    EXPECT_EQ(ctx.AIBoard.at(1, 1).GuessBound, 255);
+    EXPECT_EQ(ctx.AIBoard.at(2, 1).Status, ksNone);
+    EXPECT_EQ(ctx.AIBoard.at(3, 1).BelievedRank, 4);
+    EXPECT_EQ(ctx.AIBoard.at(3, 1).Status, ksProtector);
     // Boxes for the two opponent guesses only.
     EXPECT_EQ(shown.find("(2, 8)"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Guess: 8 at (5, 6) One move"), std::string::npos) << shown;
@@ -245,6 +255,7 @@ TEST(GuessesMakeInitialGuesses, MovedPiecesOnly) {
 }
 
 TEST(GuessesMakeInitialGuesses, NoMinerGuessWhileTheFlagIsWellGuarded) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         int aiUnknownUnmoved;
@@ -262,29 +273,31 @@ TEST(GuessesMakeInitialGuesses, NoMinerGuessWhileTheFlagIsWellGuarded) {
         AI(5, 10, rkFlag);
         Opp(5, 6, 0, rkUnknownMoved, ksNone, 1).PossibleRanks[rkMiner - 1] = c.minerPossible;
         SideTotals[sdAI].UnknownUnmovedPieces = static_cast<uint8_t>(c.aiUnknownUnmoved);
-        MakeInitialGuesses();
-        EXPECT_EQ(Ctx().AIBoard.at(5, 6).Status, c.expectedStatus);
+        MakeInitialGuesses(ctx);
+        EXPECT_EQ(ctx.AIBoard.at(5, 6).Status, c.expectedStatus);
     }
 }
 
 TEST(GuessesUpkeep, DropSpeculativeOnceConfidentGuessesCoverTheRank) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard();
-    Ctx().AIMoveNumber = 3;
+    ctx.AIMoveNumber = 3;
     Opp(1, 1, 0, 5, ksSpeculative, 1);
     Opp(2, 1, 0, 5, ksRoutePersist, 1);
     Opp(3, 1, 0, 6, ksSpeculative, 1);
     Opp(4, 1, 0, 6, ksRoutePersist, 0);               // unmoved: does not cover rank 6
-    Ctx().SideStatistics.UnknownPieces[5][sdOpponent] = 1;
-    Ctx().SideStatistics.UnknownPieces[6][sdOpponent] = 1;
-    EXPECT_EQ(CountConfidentGuesses(5), 1);
-    EXPECT_EQ(CountConfidentGuesses(6), 0);
-    DropSpeculativeGuesses();
-    EXPECT_EQ(Ctx().AIBoard.at(1, 1).Status, ksNone);
-    EXPECT_EQ(Ctx().AIBoard.at(1, 1).BelievedRank, rkUnknownMoved);
-    EXPECT_EQ(Ctx().AIBoard.at(3, 1).BelievedRank, 6);
+    ctx.SideStatistics.UnknownPieces[5][sdOpponent] = 1;
+    ctx.SideStatistics.UnknownPieces[6][sdOpponent] = 1;
+    EXPECT_EQ(CountConfidentGuesses(ctx, 5), 1);
+    EXPECT_EQ(CountConfidentGuesses(ctx, 6), 0);
+    DropSpeculativeGuesses(ctx);
+    EXPECT_EQ(ctx.AIBoard.at(1, 1).Status, ksNone);
+    EXPECT_EQ(ctx.AIBoard.at(1, 1).BelievedRank, rkUnknownMoved);
+    EXPECT_EQ(ctx.AIBoard.at(3, 1).BelievedRank, 6);
 }
 
 TEST(GuessesUpkeep, DropUnmovedSameRankGuess) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         int rank;
@@ -300,25 +313,26 @@ TEST(GuessesUpkeep, DropUnmovedSameRankGuess) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewBoard();
-        Ctx().AIRemainingPieces.of(2, sdOpponent) = 1;
-        Ctx().AIRemainingPieces.of(5, sdOpponent) = 4;
+        ctx.AIRemainingPieces.of(2, sdOpponent) = 1;
+        ctx.AIRemainingPieces.of(5, sdOpponent) = 4;
         Opp(1, 3, 0, c.rank, c.coverStatus, 2);
         Opp(2, 1, 0, c.rank, ksProtector, 0);
-        DropUnmovedSameRankGuesses();
-        EXPECT_EQ(Ctx().AIBoard.at(2, 1).Status == ksNone, c.dropped);
+        DropUnmovedSameRankGuesses(ctx);
+        EXPECT_EQ(ctx.AIBoard.at(2, 1).Status == ksNone, c.dropped);
     }
 }
 
 TEST(GuessesUpkeep, UpdateGuessesRulesFromMoveSix) {
+    TSearchContext& ctx = MainSearchContext();
     for (int move : {5, 6}) {
         SCOPED_TRACE(move);
         NewBoard();
-        Ctx().AIMoveNumber = move;
+        ctx.AIMoveNumber = move;
         AI(5, 10, rkFlag);
         AI(5, 7, 3).BelievedRank = 3;
-        Ctx().AIBoard.at(5, 7).Status = ksKnown;
+        ctx.AIBoard.at(5, 7).Status = ksKnown;
         Opp(5, 6, 0, rkUnknownMoved, ksNone, 1);           // walked up to the known Three
-        TMoveRecord& last = Ctx().AIMoveHistory[move - 1];
+        TMoveRecord& last = ctx.AIMoveHistory[move - 1];
         last = TMoveRecord{};
         last.MoverSide = sdOpponent;
         last.FromX = 5;
@@ -327,20 +341,20 @@ TEST(GuessesUpkeep, UpdateGuessesRulesFromMoveSix) {
         last.ToY = 6;
         Opp(1, 1, 0, 6, ksSpeculative, 1);                 // rank 6 has no unknown piece left
         SideTotals[sdAI].UnknownUnmovedPieces = 30;
-        Ctx().SideStatistics.UnknownPieces[2][sdOpponent] = 1;
-        Ctx().SideStatistics.UnknownPieces[7][sdOpponent] = 3;
-        UpdateGuesses();
+        ctx.SideStatistics.UnknownPieces[2][sdOpponent] = 1;
+        ctx.SideStatistics.UnknownPieces[7][sdOpponent] = 3;
+        UpdateGuesses(ctx);
         if (move < 6) {
             // No rule reads the last move yet: the walker gets only its initial Speculative guess.
-            EXPECT_EQ(Ctx().AIBoard.at(5, 6).Status, ksSpeculative);
-            EXPECT_EQ(Ctx().AIBoard.at(5, 6).BelievedRank, 7);
+            EXPECT_EQ(ctx.AIBoard.at(5, 6).Status, ksSpeculative);
+            EXPECT_EQ(ctx.AIBoard.at(5, 6).BelievedRank, 7);
         } else {
             // The approach rule takes it for a piece that beats the Three.
-            EXPECT_EQ(Ctx().AIBoard.at(5, 6).Status, ksIgnorer);
-            EXPECT_EQ(Ctx().AIBoard.at(5, 6).BelievedRank, 2);
+            EXPECT_EQ(ctx.AIBoard.at(5, 6).Status, ksIgnorer);
+            EXPECT_EQ(ctx.AIBoard.at(5, 6).BelievedRank, 2);
         }
         // Either way the stale Speculative Six was dropped and guessed afresh.
-        EXPECT_EQ(Ctx().AIBoard.at(1, 1).Status, ksSpeculative);
-        EXPECT_EQ(Ctx().AIBoard.at(1, 1).BelievedRank, 7);
+        EXPECT_EQ(ctx.AIBoard.at(1, 1).Status, ksSpeculative);
+        EXPECT_EQ(ctx.AIBoard.at(1, 1).BelievedRank, 7);
     }
 }

@@ -19,6 +19,7 @@ namespace {
 // made, the opponent's last move a quiet step far from everything ((10, 1) to (10, 2)) and nothing
 // known of the opponent's ranks but the counts set here.
 void NewBoard(int mode = gmClassic) {
+    TSearchContext& ctx = MainSearchContext();
     ResetGameOf(mode);
     Aggression = 0;
     OneTimeBombs = 0;
@@ -27,12 +28,12 @@ void NewBoard(int mode = gmClassic) {
     PowerSquaresSetting = 2;
     DebugEnabled = 0;
     AIFlagBombedIn = 0;
-    std::memset(&Ctx().SideStatistics, 0, sizeof Ctx().SideStatistics);
+    std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);
     std::memset(SideTotals, 0, sizeof SideTotals);
     std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
     std::memset(UUMobileRankOdds, 0, sizeof UUMobileRankOdds);
-    for (int r = 1; r <= 10; ++r) Ctx().SideStatistics.UnknownPieces[r][sdOpponent] = 1;
-    Ctx().AIMoveNumber = 20;
+    for (int r = 1; r <= 10; ++r) ctx.SideStatistics.UnknownPieces[r][sdOpponent] = 1;
+    ctx.AIMoveNumber = 20;
     GainKind = 0;
     GainValue = 0;
     GainPieceId = EscapedThreat = ThreatenerId = 0;
@@ -40,7 +41,8 @@ void NewBoard(int mode = gmClassic) {
 }
 
 TBoardSquare& Put(int x, int y, int side, int rank, int believed, int status, int moveCount) {
-    TBoardSquare& s = Ctx().AIBoard.at(x, y);
+    TSearchContext& ctx = MainSearchContext();
+    TBoardSquare& s = ctx.AIBoard.at(x, y);
     s.Occupant = static_cast<uint8_t>(side);
     s.Rank = static_cast<uint8_t>(rank);
     s.BelievedRank = static_cast<uint8_t>(believed);
@@ -62,7 +64,8 @@ TBoardSquare& Opp(int x, int y, int believed, int status = ksNone, int moveCount
 
 void Record(int n, int side, int fromX, int fromY, int toX, int toY, int outcome = mrNoAttack, int moverRank = 0,
             int targetRank = 0) {
-    TMoveRecord& m = Ctx().AIMoveHistory[n];
+    TSearchContext& ctx = MainSearchContext();
+    TMoveRecord& m = ctx.AIMoveHistory[n];
     m = {};
     m.MoverSide = static_cast<uint8_t>(side);
     m.FromX = static_cast<uint8_t>(fromX);
@@ -77,12 +80,14 @@ void Record(int n, int side, int fromX, int fromY, int toX, int toY, int outcome
 // OpponentMoved records the opponent's last move and puts the mover on its destination.
 TBoardSquare& OpponentMoved(int fromX, int fromY, int toX, int toY, int believed = rkUnknownMoved,
                             int status = ksNone) {
-    Record(Ctx().AIMoveNumber - 1, sdOpponent, fromX, fromY, toX, toY);
+    TSearchContext& ctx = MainSearchContext();
+    Record(ctx.AIMoveNumber - 1, sdOpponent, fromX, fromY, toX, toY);
     return Opp(toX, toY, believed, status, 3);
 }
 
 void DefaultLastMoves() {
-    Record(Ctx().AIMoveNumber - 2, sdAI, 10, 9, 10, 8);
+    TSearchContext& ctx = MainSearchContext();
+    Record(ctx.AIMoveNumber - 2, sdAI, 10, 9, 10, 8);
     AI(10, 8, 7, false).MoveCount = 1;
     OpponentMoved(10, 1, 10, 2);
 }
@@ -92,8 +97,9 @@ struct Belief {
 };
 
 void ExpectBelief(int x, int y, Belief want) {
+    TSearchContext& ctx = MainSearchContext();
     SCOPED_TRACE(testing::Message() << "square (" << x << ", " << y << ")");
-    const TBoardSquare& s = Ctx().AIBoard.at(x, y);
+    const TBoardSquare& s = ctx.AIBoard.at(x, y);
     EXPECT_EQ(s.BelievedRank, want.rank);
     EXPECT_EQ(s.Status, want.status);
     EXPECT_EQ(s.GuessBound, want.bound);
@@ -105,6 +111,7 @@ void ExpectBelief(int x, int y, Belief want) {
 // Check after the AI's move
 
 TEST(AfterMove, QuietMoveRulesOutRanksThatWouldHaveTakenSafely) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         int targetBelief, targetStatus;
@@ -132,7 +139,7 @@ TEST(AfterMove, QuietMoveRulesOutRanksThatWouldHaveTakenSafely) {
         if (c.guard) Opp(6, 4, 2, ksKnown);
         AI(1, 7, 9);
         if (c.attackMove) Opp(1, 6, 7, ksKnown);
-        CheckNoAttackAfterAIMove(1, 7, 1, 6);
+        CheckNoAttackAfterAIMove(ctx, 1, 7, 1, 6);
         std::string got;
         for (int r = 1; r <= 10; ++r) got += mine.PossibleRanks[r - 1] != 0 ? '1' : '0';
         EXPECT_EQ(got, c.possible);
@@ -143,6 +150,7 @@ TEST(AfterMove, QuietMoveRulesOutRanksThatWouldHaveTakenSafely) {
 // GuessBeaterRank and GuessExactRank
 
 TEST(GuessRules, BeaterRankChoosesByAttackerClassAndGain) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         int a;                 // the AI rank to beat
@@ -189,7 +197,7 @@ TEST(GuessRules, BeaterRankChoosesByAttackerClassAndGain) {
         TBoardSquare& o = Opp(5, 4, c.believed, c.status);
         o.GuessBound = c.status == ksSpeculative ? 255 : 0;
         if (c.clearPossible != 0) o.PossibleRanks[c.clearPossible - 1] = 0;
-        if (c.noUnknown != 0) Ctx().SideStatistics.UnknownPieces[c.noUnknown][sdOpponent] = 0;
+        if (c.noUnknown != 0) ctx.SideStatistics.UnknownPieces[c.noUnknown][sdOpponent] = 0;
         AI(5, 5, c.a);
         GainKind = c.gainKind;
         GainValue = c.gainValue;
@@ -197,23 +205,24 @@ TEST(GuessRules, BeaterRankChoosesByAttackerClassAndGain) {
         EscapedThreat = c.gainKind == 2 ? 1 : 0;
         ThreatenerId = 77;
         LastTo = c.atLastTo ? TSquareRef{5, 4} : TSquareRef{9, 9};
-        const bool set = GuessBeaterRank(5, 4, c.a, SquareIndex(5, 5), c.currentRank, c.value, false, c.kind);
+        const bool set = GuessBeaterRank(ctx, 5, 4, c.a, SquareIndex(5, 5), c.currentRank, c.value, false, c.kind);
         EXPECT_EQ(set, c.want.rank != c.believed || c.want.status != c.status);
         ExpectBelief(5, 4, c.want);
     }
 }
 
 TEST(GuessRules, BeaterRankKeepsMinersNearTheFlagAndShyUnknowns) {
+    TSearchContext& ctx = MainSearchContext();
     // A piece guessed as Miner four steps from the AI flag keeps its guess.
     NewBoard();
     AI(5, 10, rkFlag, false);
     AIFlagSquare = {5, 10};
     Opp(5, 6, 8, ksOneMove).GuessBound = 8;
-    EXPECT_FALSE(GuessBeaterRank(5, 6, 9, 1, 8, 0, false, ksIgnorer));
+    EXPECT_FALSE(GuessBeaterRank(ctx, 5, 6, 9, 1, 8, 0, false, ksIgnorer));
     ExpectBelief(5, 6, {8, ksOneMove, 8});
     // Eight steps away it is re-aimed; an Ignorer guess may not restate the firmer One move Eight.
     Opp(1, 5, 8, ksOneMove).GuessBound = 8;
-    EXPECT_TRUE(GuessBeaterRank(1, 5, 9, 1, 8, 0, false, ksIgnorer));
+    EXPECT_TRUE(GuessBeaterRank(ctx, 1, 5, 9, 1, 8, 0, false, ksIgnorer));
     ExpectBelief(1, 5, {7, ksIgnorer, 9});
 
     // An unknown unmoved piece is a Protector only when its odds of beating the rank reach 5.
@@ -221,24 +230,25 @@ TEST(GuessRules, BeaterRankKeepsMinersNearTheFlagAndShyUnknowns) {
     Opp(3, 2, rkUnknownUnmoved, ksNone, 0);
     UUWeightedOdds[2][3] = {0, 0, 100};
     UUMobileRankOdds[2][3][4] = 4;
-    EXPECT_FALSE(GuessBeaterRank(3, 2, 6, 1, 13, 1, false, ksProtector));
+    EXPECT_FALSE(GuessBeaterRank(ctx, 3, 2, 6, 1, 13, 1, false, ksProtector));
     UUMobileRankOdds[2][3][5] = 1;
-    EXPECT_TRUE(GuessBeaterRank(3, 2, 6, 1, 13, 1, false, ksProtector));
+    EXPECT_TRUE(GuessBeaterRank(ctx, 3, 2, 6, 1, 13, 1, false, ksProtector));
     ExpectBelief(3, 2, {5, ksProtector, 6});
 }
 
 TEST(GuessRules, ExactRankYieldsToTheLastMovesGain) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard();
     Opp(4, 4, rkUnknownMoved);
     GainKind = 2;
     GainPieceId = SquareIndex(4, 4);
-    EXPECT_FALSE(GuessExactRank(5, 4, 4, 7));
+    EXPECT_FALSE(GuessExactRank(ctx, 5, 4, 4, 7));
     GainKind = 1;
-    GainValue = PieceValue(0, 0, 7, sdAI) + 1;
-    EXPECT_FALSE(GuessExactRank(5, 4, 4, 7));
+    GainValue = PieceValue(ctx, 0, 0, 7, sdAI) + 1;
+    EXPECT_FALSE(GuessExactRank(ctx, 5, 4, 4, 7));
     ExpectBelief(4, 4, {rkUnknownMoved, ksNone, 0});
-    GainValue = PieceValue(0, 0, 7, sdAI);
-    EXPECT_TRUE(GuessExactRank(5, 4, 4, 7));
+    GainValue = PieceValue(ctx, 0, 0, 7, sdAI);
+    EXPECT_TRUE(GuessExactRank(ctx, 5, 4, 4, 7));
     ExpectBelief(4, 4, {5, ksExact, 5});
 }
 
@@ -246,15 +256,16 @@ TEST(GuessRules, ExactRankYieldsToTheLastMovesGain) {
 // The last-move summary
 
 TEST(GuessRules, LastMoveSummaryRecordsGainsAndEscapes) {
+    TSearchContext& ctx = MainSearchContext();
     // An opponent Four, known, steps away from the AI's known Three that had nothing to fear.
     NewBoard();
     AI(4, 4, 3);
-    Record(Ctx().AIMoveNumber - 2, sdAI, 4, 5, 4, 4);
-    Record(Ctx().AIMoveNumber - 1, sdOpponent, 5, 4, 6, 4);
+    Record(ctx.AIMoveNumber - 2, sdAI, 4, 5, 4, 4);
+    Record(ctx.AIMoveNumber - 1, sdOpponent, 5, 4, 6, 4);
     Opp(6, 4, 4, ksKnown);
-    RecordLastMoveSummary();
+    RecordLastMoveSummary(ctx);
     EXPECT_EQ(GainKind, 2);
-    EXPECT_EQ(GainValue, PieceValue(6, 4, 4, sdOpponent));
+    EXPECT_EQ(GainValue, PieceValue(ctx, 6, 4, 4, sdOpponent));
     EXPECT_EQ(GainPieceId, SquareIndex(6, 4));
     EXPECT_EQ(EscapedThreat, 1);
     EXPECT_EQ(ThreatenerId, SquareIndex(4, 4));
@@ -265,25 +276,25 @@ TEST(GuessRules, LastMoveSummaryRecordsGainsAndEscapes) {
 
     // Both pieces removed: what the AI lost less what the opponent lost.
     NewBoard();
-    Record(Ctx().AIMoveNumber - 1, sdOpponent, 5, 4, 5, 5, mrBothRemoved, 6, 5);
-    RecordLastMoveSummary();
+    Record(ctx.AIMoveNumber - 1, sdOpponent, 5, 4, 5, 5, mrBothRemoved, 6, 5);
+    RecordLastMoveSummary(ctx);
     EXPECT_EQ(GainKind, 1);
-    EXPECT_EQ(GainValue, PieceValue(0, 0, 5, sdAI) - PieceValue(0, 0, 6, sdOpponent));
+    EXPECT_EQ(GainValue, PieceValue(ctx, 0, 0, 5, sdAI) - PieceValue(ctx, 0, 0, 6, sdOpponent));
 
     // A won attack, and the winner threatens an unprotected piece from where it stands.
     NewBoard();
-    Record(Ctx().AIMoveNumber - 1, sdOpponent, 5, 4, 5, 5, mrAttackerWon, 3, 6);
+    Record(ctx.AIMoveNumber - 1, sdOpponent, 5, 4, 5, 5, mrAttackerWon, 3, 6);
     Opp(5, 5, 3, ksKnown);
     AI(6, 5, 7);
-    RecordLastMoveSummary();
+    RecordLastMoveSummary(ctx);
     EXPECT_EQ(GainKind, 1);
-    EXPECT_EQ(GainValue, PieceValue(5, 5, 6, sdAI) + PieceValue(5, 5, 7, sdAI));
+    EXPECT_EQ(GainValue, PieceValue(ctx, 5, 5, 6, sdAI) + PieceValue(ctx, 5, 5, 7, sdAI));
 
     // Before the AI's third move there is no earlier AI move to read.
     NewBoard();
-    Ctx().AIMoveNumber = 2;
+    ctx.AIMoveNumber = 2;
     Record(1, sdOpponent, 5, 4, 5, 5);
-    RecordLastMoveSummary();
+    RecordLastMoveSummary(ctx);
     EXPECT_EQ(AILastTo.X, 0);
     EXPECT_EQ(GainKind, 0);
 }
@@ -292,6 +303,7 @@ TEST(GuessRules, LastMoveSummaryRecordsGainsAndEscapes) {
 // The rules after the opponent's move
 
 TEST(GuessRules, ThreatenedPieceLeftStandingHasAProtector) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         int threatened;       // believed rank of the guessed piece beside the AI's known Three
@@ -317,7 +329,7 @@ TEST(GuessRules, ThreatenedPieceLeftStandingHasAProtector) {
         Opp(6, 3, neighbourBelief, ksNone, c.movedNeighbours ? 2 : 0);
         Opp(4, 3, neighbourBelief, ksNone, c.movedNeighbours ? 2 : 0);
         UUWeightedOdds[3][6] = UUWeightedOdds[3][4] = {0, 0, 100};
-        ApplyGuessRules();
+        ApplyGuessRules(ctx);
         ExpectBelief(6, 3, c.first);
         ExpectBelief(4, 3, c.second);
         ExpectBelief(5, 3, {c.threatened, ksSpeculative, 0});
@@ -328,13 +340,14 @@ TEST(GuessRules, ThreatenedPieceLeftStandingHasAProtector) {
     Opp(5, 3, 5, ksSpeculative, 4);
     AI(5, 4, 3);
     Opp(6, 3, rkUnknownMoved, ksNone, 2);
-    Ctx().AIMoveNumber = 5;
+    ctx.AIMoveNumber = 5;
     Record(4, sdOpponent, 10, 1, 10, 2);
-    ApplyGuessRules();
+    ApplyGuessRules(ctx);
     ExpectBelief(6, 3, {rkUnknownMoved, ksNone, 0});
 }
 
 TEST(GuessRules, ApproachingAKnownPieceMeansBeatingIt) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         int aiRank;
@@ -349,12 +362,12 @@ TEST(GuessRules, ApproachingAKnownPieceMeansBeatingIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewBoard();
-        Record(Ctx().AIMoveNumber - 2, sdAI, 10, 9, 10, 8);
+        Record(ctx.AIMoveNumber - 2, sdAI, 10, 9, 10, 8);
         AI(10, 8, 7, false);
-        if (c.removeUnknown != 0) Ctx().SideStatistics.UnknownPieces[c.removeUnknown][sdOpponent] = 0;
+        if (c.removeUnknown != 0) ctx.SideStatistics.UnknownPieces[c.removeUnknown][sdOpponent] = 0;
         AI(5, 5, c.aiRank);
         OpponentMoved(5, 3, 5, 4);
-        ApplyGuessRules();
+        ApplyGuessRules(ctx);
         ExpectBelief(5, 4, c.want);
     }
 
@@ -364,18 +377,19 @@ TEST(GuessRules, ApproachingAKnownPieceMeansBeatingIt) {
         SCOPED_TRACE(closed ? "hemmed in" : "free side");
         NewBoard(gmEnhanced);
         PowerSquaresSetting = 0;
-        Record(Ctx().AIMoveNumber - 2, sdAI, 11, 10, 11, 9);
+        Record(ctx.AIMoveNumber - 2, sdAI, 11, 10, 11, 9);
         AI(11, 9, 7, false);
         AI(6, 6, 4);
         Opp(5, 5, rkUnknownMoved, ksNone, 2);
         if (closed) Opp(7, 7, rkUnknownMoved, ksNone, 2);
         OpponentMoved(1, 5, 1, 6);
-        ApplyGuessRules();
+        ApplyGuessRules(ctx);
         ExpectBelief(1, 6, closed ? Belief{rkUnknownMoved, ksNone, 0} : Belief{1, ksIgnorer, 4});
     }
 }
 
 TEST(GuessRules, KnownPieceCountsOnlyFreshOrDeadlyThreats) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         int aiRank;
@@ -393,60 +407,64 @@ TEST(GuessRules, KnownPieceCountsOnlyFreshOrDeadlyThreats) {
         NewBoard();
         DefaultLastMoves();
         Opp(5, 3, 5, ksKnown, 4);
-        AI(5, 4, c.aiRank).LastMove = Ctx().AIMoveNumber - c.aiLastMove;
+        AI(5, 4, c.aiRank).LastMove = ctx.AIMoveNumber - c.aiLastMove;
         Opp(6, 3, rkUnknownMoved, ksNone, 2);
-        ApplyGuessRules();
+        ApplyGuessRules(ctx);
         const int want = c.aiRank == 1 ? rkSpy : 1;
         ExpectBelief(6, 3, c.guessed ? Belief{want, ksProtector, c.aiRank} : Belief{rkUnknownMoved, ksNone, 0});
     }
 }
 
 TEST(GuessRules, DiagonalProtectorIsAnExactFive) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard();
     DiagonalMovesOff = 0;
     DefaultLastMoves();
     Opp(5, 3, 8, ksSpeculative, 4);
     AI(5, 4, 7);
     Opp(6, 2, rkUnknownMoved, ksNone, 2);
-    ApplyGuessRules();
+    ApplyGuessRules(ctx);
     ExpectBelief(6, 2, {5, ksExact, 5});
 }
 
 TEST(GuessRules, ApproachGuessIsTheRankLaterRulesSee) {
+    TSearchContext& ctx = MainSearchContext();
     // The mover steps between a known Six and a known Two and cannot be a One. Taken for a Five by the
     // first approach, it is a piece the Two threatens, so its moved neighbour must be protecting it.
     NewBoard();
-    Record(Ctx().AIMoveNumber - 2, sdAI, 10, 9, 10, 8);
+    Record(ctx.AIMoveNumber - 2, sdAI, 10, 9, 10, 8);
     AI(10, 8, 7, false);
     AI(5, 5, 6);
     AI(6, 4, 2);
     Opp(4, 4, rkUnknownMoved, ksNone, 2);
     OpponentMoved(5, 3, 5, 4).PossibleRanks[0] = 0;
-    ApplyGuessRules();
+    ApplyGuessRules(ctx);
     ExpectBelief(5, 4, {5, ksIgnorer, 6});
     ExpectBelief(4, 4, {1, ksProtector, 2});
 }
 
 TEST(GuessRules, DiagonalStrikeGuessesOnlyTheLastMover) {
+    TSearchContext& ctx = MainSearchContext();
     for (bool lastMover : {true, false}) {
         SCOPED_TRACE(lastMover ? "last mover" : "standing piece");
         NewBoard();
         DiagonalMovesOff = 0;
-        Record(Ctx().AIMoveNumber - 2, sdAI, 10, 9, 10, 8);
+        Record(ctx.AIMoveNumber - 2, sdAI, 10, 9, 10, 8);
         AI(10, 8, 7, false);
         AI(6, 5, 5);
         if (lastMover) OpponentMoved(5, 3, 5, 4);
         else {
-            Record(Ctx().AIMoveNumber - 1, sdOpponent, 10, 1, 10, 2);
+            Record(ctx.AIMoveNumber - 1, sdOpponent, 10, 1, 10, 2);
             Opp(10, 2, rkUnknownMoved);
             Opp(5, 4, rkUnknownMoved, ksNone, 2);
         }
-        ApplyGuessRules();
+        ApplyGuessRules(ctx);
         ExpectBelief(5, 4, lastMover ? Belief{4, ksIgnorer, 5} : Belief{rkUnknownMoved, ksNone, 0});
     }
 }
 
 TEST(GuessRules, ScoutAndMinerRules) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         int rule;          // 1 Scout beside the AI Scout, 2 Miner beside a bomb, 3 Miner near the sealed flag
@@ -468,12 +486,12 @@ TEST(GuessRules, ScoutAndMinerRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewBoard();
-        Record(Ctx().AIMoveNumber - 2, sdAI, 10, 9, 10, 8);
+        Record(ctx.AIMoveNumber - 2, sdAI, 10, 9, 10, 8);
         AI(10, 8, 7, false);
         if (c.rule == 1) {
             RangeAttacksOff = c.variant == 2 ? 1 : 0;
             // The AI's known Scout moved to (2, 5) and looks up column 2 at an unknown unmoved piece.
-            Record(Ctx().AIMoveNumber - 2, sdAI, 2, 6, 2, 5);
+            Record(ctx.AIMoveNumber - 2, sdAI, 2, 6, 2, 5);
             AI(2, 5, rkScout).MoveCount = 1;
             Opp(2, 2, rkUnknownUnmoved, ksNone, 0);
             UUWeightedOdds[2][2] = {0, c.variant == 3 ? uint8_t{10} : uint8_t{11}, 89};
@@ -492,7 +510,7 @@ TEST(GuessRules, ScoutAndMinerRules) {
             AI(5, 9, rkBomb, false);
             OpponentMoved(4, 8, 5, 8);
         }
-        ApplyGuessRules();
+        ApplyGuessRules(ctx);
         const TSquareRef to = LastTo;
         ExpectBelief(to.X, to.Y, c.want);
     }

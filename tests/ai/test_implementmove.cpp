@@ -18,6 +18,7 @@ protected:
     void SetUp() override { NewGame(gmClassic); }
 
     static void NewGame(uint8_t mode) {
+        TSearchContext& ctx = MainSearchContext();
         Aggression = 0;
         OneTimeBombs = 0;
         DiagonalMovesOff = 1;
@@ -25,8 +26,8 @@ protected:
         BarrierMovesOff = 1;
         PowerSquaresSetting = 2;
         AIGameMode = mode;
-        InitGameMode(mode);
-        ResetAIGame();
+        InitGameMode(ctx, mode);
+        ResetAIGame(ctx);
     }
 
     // Place puts a piece on (x, y) as a setup would: unknown to the other side, every rank possible.
@@ -54,14 +55,15 @@ protected:
 };
 
 TEST_F(ImplementMoveTest, ResetAIGameEnhancedBoard) {
-    Ctx().AIMoveNumber = 77;
-    Ctx().AIBoard.at(3, 3).Occupant = sdAI;
+    TSearchContext& ctx = MainSearchContext();
+    ctx.AIMoveNumber = 77;
+    ctx.AIBoard.at(3, 3).Occupant = sdAI;
     AIFlagSquare = {4, 9};
     AIFlagBombedIn = 1;
     // The route analysis of the last search of the previous game.
-    Ctx().PieceAnalyses[9][4].HasFlagThreat = 1;
-    Ctx().PieceAnalyses[9][4].FlagThreatValue = 480;
-    Ctx().PieceAnalyses[2][11].ThreatenedBy[35].AttackerId = 7;
+    ctx.PieceAnalyses[9][4].HasFlagThreat = 1;
+    ctx.PieceAnalyses[9][4].FlagThreatValue = 480;
+    ctx.PieceAnalyses[2][11].ThreatenedBy[35].AttackerId = 7;
     // With a fixed seed every reset starts the same sequence of draws, so a setup can be replayed.
     SetRandomSeed(11);
     const int first = Random(1000000);
@@ -72,7 +74,7 @@ TEST_F(ImplementMoveTest, ResetAIGameEnhancedBoard) {
     int lakes = 0, empty = 0;
     for (int y = 1; y <= 11; ++y)
         for (int x = 1; x <= 11; ++x) {
-            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& square = ctx.AIBoard.at(x, y);
             if (square.Occupant == sdNone) ++lakes;
             if (square.Occupant == sdEmpty) ++empty;
             for (uint8_t possible : square.PossibleRanks) EXPECT_EQ(possible, 1);
@@ -80,39 +82,41 @@ TEST_F(ImplementMoveTest, ResetAIGameEnhancedBoard) {
     EXPECT_EQ(lakes, 12);
     EXPECT_EQ(empty, 109);
     for (int i = -1; i <= 13; ++i) {
-        EXPECT_EQ(Ctx().AIBoard.at(i, -1).Occupant, sdNone);
-        EXPECT_EQ(Ctx().AIBoard.at(12, i).Occupant, sdNone);
-        EXPECT_EQ(Ctx().AIBoard.at(12, i).PossibleRanks[0], 0);
+        EXPECT_EQ(ctx.AIBoard.at(i, -1).Occupant, sdNone);
+        EXPECT_EQ(ctx.AIBoard.at(12, i).Occupant, sdNone);
+        EXPECT_EQ(ctx.AIBoard.at(12, i).PossibleRanks[0], 0);
     }
-    EXPECT_EQ(Ctx().AIMoveNumber, 1);
+    EXPECT_EQ(ctx.AIMoveNumber, 1);
     EXPECT_EQ(StrongestLottoRank, 255);
     static const TPieceAnalysis noAnalysis{};
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x)
-            EXPECT_EQ(std::memcmp(&Ctx().PieceAnalyses[y][x], &noAnalysis, sizeof noAnalysis), 0) << x << "," << y;
+            EXPECT_EQ(std::memcmp(&ctx.PieceAnalyses[y][x], &noAnalysis, sizeof noAnalysis), 0) << x << "," << y;
     const uint8_t enhanced[13] = {0, 1, 1, 2, 3, 4, 5, 5, 6, 8, 1, 1, 7};
     for (int rank = 1; rank <= 12; ++rank)
-        for (int side = 1; side <= 2; ++side) EXPECT_EQ(Ctx().AIRemainingPieces.of(rank, side), enhanced[rank]) << rank;
+        for (int side = 1; side <= 2; ++side) EXPECT_EQ(ctx.AIRemainingPieces.of(rank, side), enhanced[rank]) << rank;
 }
 
 TEST_F(ImplementMoveTest, ScoutRunRevealsAndStoresOrigin) {
+    TSearchContext& ctx = MainSearchContext();
     TBoardSquare& start = Place(1, 2, sdOpponent, 9);
     start.GuessBound = 4;
     start.BombStruck = 1;
-    Ctx().AIMoveNumber = 12;
-    ImplementMove(1, 2, 1, 5);
-    EXPECT_TRUE(IsRevealed(Ctx().AIBoard.at(1, 5), 9));
-    EXPECT_EQ(Ctx().AIBoard.at(1, 5).PieceId, SquareIndex(1, 2));
-    EXPECT_EQ(Ctx().AIBoard.at(1, 5).MoveCount, 1);
-    EXPECT_EQ(Ctx().AIBoard.at(1, 5).LastMove, 12);
+    ctx.AIMoveNumber = 12;
+    ImplementMove(ctx, 1, 2, 1, 5);
+    EXPECT_TRUE(IsRevealed(ctx.AIBoard.at(1, 5), 9));
+    EXPECT_EQ(ctx.AIBoard.at(1, 5).PieceId, SquareIndex(1, 2));
+    EXPECT_EQ(ctx.AIBoard.at(1, 5).MoveCount, 1);
+    EXPECT_EQ(ctx.AIBoard.at(1, 5).LastMove, 12);
     // The vacated start square keeps what belongs to the square, and learns the piece's rank.
-    EXPECT_TRUE(IsEmpty(Ctx().AIBoard.at(1, 2)));
-    EXPECT_EQ(Ctx().AIBoard.at(1, 2).OriginRank, 9);
-    EXPECT_EQ(Ctx().AIBoard.at(1, 2).GuessBound, 4);
-    EXPECT_EQ(Ctx().AIBoard.at(1, 2).BombStruck, 1);
+    EXPECT_TRUE(IsEmpty(ctx.AIBoard.at(1, 2)));
+    EXPECT_EQ(ctx.AIBoard.at(1, 2).OriginRank, 9);
+    EXPECT_EQ(ctx.AIBoard.at(1, 2).GuessBound, 4);
+    EXPECT_EQ(ctx.AIBoard.at(1, 2).BombStruck, 1);
 }
 
 TEST_F(ImplementMoveTest, PlainMoveCarriesBeliefs) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         uint8_t believed;
@@ -132,8 +136,8 @@ TEST_F(ImplementMoveTest, PlainMoveCarriesBeliefs) {
         from.GuessMove = 9;
         from.MoveCount = 2;
         from.PossibleRanks[0] = 0;
-        ImplementMove(4, 4, 4, 5);
-        const TBoardSquare& to = Ctx().AIBoard.at(4, 5);
+        ImplementMove(ctx, 4, 4, 4, 5);
+        const TBoardSquare& to = ctx.AIBoard.at(4, 5);
         EXPECT_EQ(to.Occupant, sdOpponent);
         EXPECT_EQ(to.Rank, 3);
         EXPECT_EQ(to.BelievedRank, c.expected);
@@ -143,13 +147,14 @@ TEST_F(ImplementMoveTest, PlainMoveCarriesBeliefs) {
         EXPECT_EQ(to.MoveCount, 3);
         EXPECT_EQ(to.PossibleRanks[0], 0);
         EXPECT_EQ(to.PossibleRanks[1], 1);
-        EXPECT_TRUE(IsEmpty(Ctx().AIBoard.at(4, 4)));
-        EXPECT_EQ(Ctx().AIBoard.at(4, 4).GuessBound, 5);
-        EXPECT_EQ(Ctx().AIBoard.at(4, 4).OriginRank, 0);
+        EXPECT_TRUE(IsEmpty(ctx.AIBoard.at(4, 4)));
+        EXPECT_EQ(ctx.AIBoard.at(4, 4).GuessBound, 5);
+        EXPECT_EQ(ctx.AIBoard.at(4, 4).OriginRank, 0);
     }
 }
 
 TEST_F(ImplementMoveTest, SpecialMovesRevealTheirRank) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         int x1, y1, x2, y2;
@@ -173,20 +178,21 @@ TEST_F(ImplementMoveTest, SpecialMovesRevealTheirRank) {
         BarrierMovesOff = c.barriers ? 0 : 1;
         Place(c.x1, c.y1, sdOpponent, c.revealed ? c.revealed : 4);
         if (c.blockerBetween) Place((c.x1 + c.x2) / 2, (c.y1 + c.y2) / 2, sdAI, 3);
-        ImplementMove(c.x1, c.y1, c.x2, c.y2);
-        const TBoardSquare& to = Ctx().AIBoard.at(c.x2, c.y2);
+        ImplementMove(ctx, c.x1, c.y1, c.x2, c.y2);
+        const TBoardSquare& to = ctx.AIBoard.at(c.x2, c.y2);
         if (c.revealed) {
             EXPECT_TRUE(IsRevealed(to, c.revealed));
-            EXPECT_EQ(Ctx().AIBoard.at(c.x1, c.y1).OriginRank, c.revealed);
+            EXPECT_EQ(ctx.AIBoard.at(c.x1, c.y1).OriginRank, c.revealed);
         } else {
             EXPECT_EQ(to.BelievedRank, rkUnknownMoved);
             EXPECT_EQ(to.Status, ksNone);
-            EXPECT_EQ(Ctx().AIBoard.at(c.x1, c.y1).OriginRank, 0);
+            EXPECT_EQ(ctx.AIBoard.at(c.x1, c.y1).OriginRank, 0);
         }
     }
 }
 
 TEST_F(ImplementMoveTest, AttackOutcomes) {
+    TSearchContext& ctx = MainSearchContext();
     enum Result { AttackerWins, DefenderWins, BothRemoved, Nothing };
     struct Case {
         const char* name;
@@ -218,13 +224,13 @@ TEST_F(ImplementMoveTest, AttackOutcomes) {
         Place(5, 4, c.moverSide, c.moverRank).GuessBound = 2;
         TBoardSquare& target = Place(5, 5, otherSide, c.targetRank <= 12 ? c.targetRank : 3);
         target.GuessBound = 6;
-        const TBoardSquare moverBefore = Ctx().AIBoard.at(5, 4);
-        const TBoardSquare targetBefore = Ctx().AIBoard.at(5, 5);
-        const TPieceCounts countsBefore = Ctx().AIRemainingPieces;
-        ImplementAttack(5, 4, c.moverRank, 5, 5, c.targetRank, c.moverSide, otherSide);
+        const TBoardSquare moverBefore = ctx.AIBoard.at(5, 4);
+        const TBoardSquare targetBefore = ctx.AIBoard.at(5, 5);
+        const TPieceCounts countsBefore = ctx.AIRemainingPieces;
+        ImplementAttack(ctx, 5, 4, c.moverRank, 5, 5, c.targetRank, c.moverSide, otherSide);
 
-        const TBoardSquare& from = Ctx().AIBoard.at(5, 4);
-        const TBoardSquare& to = Ctx().AIBoard.at(5, 5);
+        const TBoardSquare& from = ctx.AIBoard.at(5, 4);
+        const TBoardSquare& to = ctx.AIBoard.at(5, 5);
         int moverLost = 0, targetLost = 0;
         switch (c.result) {
             case AttackerWins:
@@ -258,38 +264,40 @@ TEST_F(ImplementMoveTest, AttackOutcomes) {
         EXPECT_EQ(to.GuessBound, c.result == AttackerWins ? 2 : 6);
         EXPECT_EQ(from.GuessBound, 2);
         if (c.targetRank <= 12) {
-            EXPECT_EQ(Ctx().AIRemainingPieces.of(c.moverRank, c.moverSide), countsBefore.of(c.moverRank, c.moverSide) - moverLost);
-            EXPECT_EQ(Ctx().AIRemainingPieces.of(c.targetRank, otherSide), countsBefore.of(c.targetRank, otherSide) - targetLost);
+            EXPECT_EQ(ctx.AIRemainingPieces.of(c.moverRank, c.moverSide), countsBefore.of(c.moverRank, c.moverSide) - moverLost);
+            EXPECT_EQ(ctx.AIRemainingPieces.of(c.targetRank, otherSide), countsBefore.of(c.targetRank, otherSide) - targetLost);
         }
         // The opponent's piece is learned at its start square whatever the outcome.
         const int opponentStartRow = c.moverSide == sdOpponent ? 4 : 5;
         const uint8_t learned = c.moverSide == sdOpponent ? c.moverRank : c.targetRank;
-        EXPECT_EQ(Ctx().AIBoard.at(5, opponentStartRow).OriginRank, learned);
+        EXPECT_EQ(ctx.AIBoard.at(5, opponentStartRow).OriginRank, learned);
     }
 }
 
 TEST_F(ImplementMoveTest, WinningRunKeepsTheDefendersGuessOnTheSquare) {
+    TSearchContext& ctx = MainSearchContext();
     // Only the kinds that reveal nothing carry the guess fields, so a Scout that wins from a distance
     // leaves the defender's guess move on the square it takes.
     Place(2, 7, sdAI, 9);
     TBoardSquare& target = Place(2, 3, sdOpponent, rkSpy);
     target.GuessMove = 17;
     target.GuessBound = 5;
-    ImplementAttack(2, 7, 9, 2, 3, rkSpy, sdAI, sdOpponent);
-    EXPECT_TRUE(IsRevealed(Ctx().AIBoard.at(2, 3), 9));
-    EXPECT_EQ(Ctx().AIBoard.at(2, 3).GuessMove, 17);
-    EXPECT_EQ(Ctx().AIBoard.at(2, 3).GuessBound, 5);
+    ImplementAttack(ctx, 2, 7, 9, 2, 3, rkSpy, sdAI, sdOpponent);
+    EXPECT_TRUE(IsRevealed(ctx.AIBoard.at(2, 3), 9));
+    EXPECT_EQ(ctx.AIBoard.at(2, 3).GuessMove, 17);
+    EXPECT_EQ(ctx.AIBoard.at(2, 3).GuessBound, 5);
 }
 
 TEST_F(ImplementMoveTest, BombStruckStaysWithTheSquare) {
+    TSearchContext& ctx = MainSearchContext();
     Place(6, 5, sdAI, 8);
     Place(6, 4, sdOpponent, 12);
-    ImplementAttack(6, 5, 8, 6, 4, 12, sdAI, sdOpponent);
-    ImplementMove(6, 4, 6, 3);
-    EXPECT_TRUE(IsEmpty(Ctx().AIBoard.at(6, 4)));
-    EXPECT_EQ(Ctx().AIBoard.at(6, 4).BombStruck, 1);
-    EXPECT_EQ(Ctx().AIBoard.at(6, 4).OriginRank, 12);
-    EXPECT_EQ(Ctx().AIBoard.at(6, 3).BombStruck, 0);
+    ImplementAttack(ctx, 6, 5, 8, 6, 4, 12, sdAI, sdOpponent);
+    ImplementMove(ctx, 6, 4, 6, 3);
+    EXPECT_TRUE(IsEmpty(ctx.AIBoard.at(6, 4)));
+    EXPECT_EQ(ctx.AIBoard.at(6, 4).BombStruck, 1);
+    EXPECT_EQ(ctx.AIBoard.at(6, 4).OriginRank, 12);
+    EXPECT_EQ(ctx.AIBoard.at(6, 3).BombStruck, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "geometry.h"
 #include "global.h"
 #include "mode.h"
+#include "searchcontext.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void SetMoveOptions(uint8_t diagonalOff, uint8_t barrierOff, uint8_t power) {
 }  // namespace
 
 TEST(Mode, EachModeGeometryAndPieceSet) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         uint8_t mode;
         int size, firstAIRow, powerRow, bombs, mobiles, pieces, lakes, lanes, crossings;
@@ -43,7 +45,7 @@ TEST(Mode, EachModeGeometryAndPieceSet) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.mode));
-        InitGameMode(c.mode);
+        InitGameMode(ctx, c.mode);
         EXPECT_EQ(AIBoardColumns, c.size);
         EXPECT_EQ(AIBoardRows, c.size);
         EXPECT_EQ(FirstAISetupRow, c.firstAIRow);
@@ -89,21 +91,22 @@ TEST(Mode, EachModeGeometryAndPieceSet) {
         EXPECT_EQ(AIPieceList[c.pieces - 2][0], rkScout);
     }
     // Enhanced powers (1, 6), (6, 6) and (11, 6); Classic has none.
-    InitGameMode(gmEnhanced);
+    InitGameMode(ctx, gmEnhanced);
     EXPECT_EQ(CountSet(AIPowerColumns), 3);
     EXPECT_TRUE(AIPowerColumns[1] && AIPowerColumns[6] && AIPowerColumns[11]);
     EXPECT_TRUE(AIBarrierCrossings[3][4].Valid && AIBarrierCrossings[3][4].Y == 8);
     EXPECT_TRUE(AIBarrierCrossings[7][5].Valid && AIBarrierCrossings[7][5].X == 10);
-    InitGameMode(gmClassic);
+    InitGameMode(ctx, gmClassic);
     EXPECT_EQ(CountSet(AIPowerColumns), 0);
     EXPECT_TRUE(AIBarrierCrossings[6][5].Valid && AIBarrierCrossings[6][5].X == 9);
 }
 
 TEST(Mode, BlitzDerivesItsSetFromTheCustomCounts) {
+    TSearchContext& ctx = MainSearchContext();
     const uint8_t ranks[11] = {0, 1, 1, 1, 1, 2, 2, 2, 2, 4, 1};
     std::memcpy(CustomPieceCounts.AIRankCounts, ranks, sizeof ranks);
     CustomPieceCounts.AIBombsPerSide = 2;
-    InitGameMode(gmBlitz);
+    InitGameMode(ctx, gmBlitz);
     EXPECT_EQ(AIBoardColumns, 10);
     EXPECT_EQ(FirstAISetupRow, 7);
     EXPECT_EQ(AIMobilesPerSide, 17);
@@ -132,11 +135,12 @@ TEST(Mode, BlitzDerivesItsSetFromTheCustomCounts) {
 }
 
 TEST(Mode, UnknownModeChangesNothing) {
-    InitGameMode(gmEnhanced);
+    TSearchContext& ctx = MainSearchContext();
+    InitGameMode(ctx, gmEnhanced);
     const TModeGeometry before = AIModeGeometry;
     const TModeCounts counts = ModeCounts;
-    InitGameMode(3);
-    InitGameMode(255);
+    InitGameMode(ctx, 3);
+    InitGameMode(ctx, 255);
     EXPECT_EQ(std::memcmp(&before, &AIModeGeometry, sizeof before), 0);
     EXPECT_EQ(std::memcmp(&counts, &ModeCounts, sizeof counts), 0);
     TModeGeometry g{};

@@ -20,7 +20,8 @@ void StartGame(uint8_t mode) {
 }
 
 void Place(int x, int y, uint8_t side, uint8_t rank) {
-    TBoardSquare& s = Ctx().AIBoard.at(x, y);
+    TSearchContext& ctx = MainSearchContext();
+    TBoardSquare& s = ctx.AIBoard.at(x, y);
     s.Occupant = side;
     s.Rank = rank;
 }
@@ -28,6 +29,7 @@ void Place(int x, int y, uint8_t side, uint8_t rank) {
 }  // namespace
 
 TEST(MoveCalc, SpecialMoveKinds) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         uint8_t mode;
@@ -68,27 +70,28 @@ TEST(MoveCalc, SpecialMoveKinds) {
         DiagonalMovesOff = c.diagonalOff;
         JumpMovesOff = c.jumpOff;
         BarrierMovesOff = c.barrierOff;
-        EXPECT_EQ(SpecialMoveKind(c.x1, c.y1, c.x2, c.y2), c.kind);
+        EXPECT_EQ(SpecialMoveKind(ctx, c.x1, c.y1, c.x2, c.y2), c.kind);
         const bool special = c.kind >= smDiagonal && c.kind <= smMultiSquare;
-        EXPECT_EQ(IsPlainMove(c.x1, c.y1, c.x2, c.y2), !special);
+        EXPECT_EQ(IsPlainMove(ctx, c.x1, c.y1, c.x2, c.y2), !special);
     }
 }
 
 TEST(MoveCalc, PathClear) {
+    TSearchContext& ctx = MainSearchContext();
     StartGame(gmClassic);
     Place(1, 5, sdOpponent, 3);
-    EXPECT_TRUE(IsPathClear(1, 1, 1, 5, false));
-    EXPECT_FALSE(IsPathClear(1, 1, 1, 5, true));
-    EXPECT_FALSE(IsPathClear(1, 1, 1, 6, false));
-    EXPECT_TRUE(IsPathClear(1, 5, 1, 5, true));       // the same square
-    EXPECT_FALSE(IsPathClear(1, 1, 2, 2, false));     // no common line
-    EXPECT_FALSE(IsPathClear(3, 4, 3, 7, false));     // lakes are not empty squares
-    EXPECT_TRUE(IsPathClear(10, 1, 1, 1, true));      // right to left
+    EXPECT_TRUE(IsPathClear(ctx, 1, 1, 1, 5, false));
+    EXPECT_FALSE(IsPathClear(ctx, 1, 1, 1, 5, true));
+    EXPECT_FALSE(IsPathClear(ctx, 1, 1, 1, 6, false));
+    EXPECT_TRUE(IsPathClear(ctx, 1, 5, 1, 5, true));       // the same square
+    EXPECT_FALSE(IsPathClear(ctx, 1, 1, 2, 2, false));     // no common line
+    EXPECT_FALSE(IsPathClear(ctx, 3, 4, 3, 7, false));     // lakes are not empty squares
+    EXPECT_TRUE(IsPathClear(ctx, 10, 1, 1, 1, true));      // right to left
     // Coordinates off the board array are no path.
-    EXPECT_FALSE(IsPathClear(1, 1, 1, 200, false));
-    EXPECT_FALSE(IsPathClear(-5, 1, 1, 1, false));
+    EXPECT_FALSE(IsPathClear(ctx, 1, 1, 1, 200, false));
+    EXPECT_FALSE(IsPathClear(ctx, -5, 1, 1, 1, false));
     JumpMovesOff = 0;
-    EXPECT_FALSE(IsJumpMove(1, 13, 1, 15));     // the square between lies outside the array
+    EXPECT_FALSE(IsJumpMove(ctx, 1, 13, 1, 15));     // the square between lies outside the array
 }
 
 TEST(MoveCalc, IdentifiersRoundTrip) {
@@ -114,16 +117,17 @@ TEST(MoveCalc, IdentifiersRoundTrip) {
 }
 
 TEST(MoveCalc, FindRankScansRowsThenColumns) {
+    TSearchContext& ctx = MainSearchContext();
     StartGame(gmClassic);
-    EXPECT_EQ(FindRankColumn(2), 0);
-    EXPECT_EQ(FindRankRow(2), 0);
+    EXPECT_EQ(FindRankColumn(ctx, 2), 0);
+    EXPECT_EQ(FindRankRow(ctx, 2), 0);
     Place(9, 8, sdAI, 2);
     Place(3, 9, sdAI, 2);
     Place(1, 1, sdOpponent, 2);          // not an AI piece
-    EXPECT_EQ(FindRankColumn(2), 9);
-    EXPECT_EQ(FindRankRow(2), 8);
+    EXPECT_EQ(FindRankColumn(ctx, 2), 9);
+    EXPECT_EQ(FindRankRow(ctx, 2), 8);
     Place(4, 8, sdAI, 2);
-    EXPECT_EQ(FindRankColumn(2), 4);
+    EXPECT_EQ(FindRankColumn(ctx, 2), 4);
 }
 
 TEST(MoveCalc, MirrorsSidesAndLines) {
@@ -177,6 +181,7 @@ TEST(MoveCalc, LanesOnlyInClassic) {
 }
 
 TEST(Geometry, SharedRoutinesWorkOnTheBoardTheyAreGiven) {
+    TSearchContext& ctx = MainSearchContext();
     // The game program runs the same routines on its own board and options: the library's state
     // must play no part.
     StartGame(gmClassic);
@@ -195,7 +200,7 @@ TEST(Geometry, SharedRoutinesWorkOnTheBoardTheyAreGiven) {
     EXPECT_EQ(SquareIndex(g, 11, 11), 121);
     EXPECT_TRUE(IsPowerSquare(g, 6, 6));
     EXPECT_FALSE(IsPowerSquare(6, 6));          // the library plays Classic
-    EXPECT_EQ(SpecialMoveKind(1, 2, 1, 4), smNone);
+    EXPECT_EQ(SpecialMoveKind(ctx, 1, 2, 1, 4), smNone);
     // Out-of-range squares are answered, never read outside the tables.
     EXPECT_FALSE(IsBarrierMove(board, g, TMoveOptions{1, 1, 0}, 200, 4, 3, 8));
     EXPECT_FALSE(IsPowerSquare(g, 12, 6));

@@ -29,11 +29,13 @@ TBoardSquare& Place(int x, int y, uint8_t side, uint8_t rank, uint8_t believed, 
     return s;
 }
 
-uint8_t IdOf(int x, int y) { return Ctx().AIBoard.at(x, y).PieceId; }
+uint8_t IdOf(int x, int y) {
+    TSearchContext& ctx = MainSearchContext(); return ctx.AIBoard.at(x, y).PieceId; }
 
 }  // namespace
 
 TEST(Neighbours, SummaryTakesTheStrongestOrthogonalStriker) {
+    TSearchContext& ctx = MainSearchContext();
     for (bool swapped : {false, true}) {
         SCOPED_TRACE(swapped);
         StartGame();
@@ -41,12 +43,12 @@ TEST(Neighbours, SummaryTakesTheStrongestOrthogonalStriker) {
         Place(6, 5, sdOpponent, 4, swapped ? 4 : 2, ksSpeculative);
         Place(4, 5, sdOpponent, 1, rkUnknownUnmoved);  // unknown: no striker
         Place(5, 4, sdAI, 3, rkUnknownUnmoved);        // the AI's own piece counts by its true rank
-        const TNeighbourSummary enemy = NeighbourSummary(5, 5, sdOpponent);
+        const TNeighbourSummary enemy = NeighbourSummary(ctx, 5, 5, sdOpponent);
         EXPECT_EQ(enemy.StrongestRank, 2);
         EXPECT_EQ(enemy.StrongestId, swapped ? IdOf(5, 6) : IdOf(6, 5));
         EXPECT_EQ(enemy.StrongestStatus, swapped ? ksKnown : ksSpeculative);
         EXPECT_EQ(enemy.SpyAdjacent, 0);
-        const TNeighbourSummary own = NeighbourSummary(5, 5, sdAI);
+        const TNeighbourSummary own = NeighbourSummary(ctx, 5, 5, sdAI);
         EXPECT_EQ(own.StrongestRank, 3);
         EXPECT_EQ(own.StrongestX, 5);
         EXPECT_EQ(own.StrongestY, 4);
@@ -55,37 +57,38 @@ TEST(Neighbours, SummaryTakesTheStrongestOrthogonalStriker) {
     StartGame();
     Place(5, 6, sdOpponent, 10, 10, ksKnown);
     Place(6, 5, sdOpponent, 3, 3, ksKnown);
-    const TNeighbourSummary n = NeighbourSummary(5, 5, sdOpponent);
+    const TNeighbourSummary n = NeighbourSummary(ctx, 5, 5, sdOpponent);
     EXPECT_EQ(n.SpyAdjacent, 1);
     EXPECT_EQ(n.SpyRank, 10);
     EXPECT_EQ(n.SpyId, IdOf(5, 6));
     EXPECT_EQ(n.StrongestRank, 3);
     // Nothing around: no striker; an off-board square is no error.
     StartGame();
-    EXPECT_EQ(NeighbourSummary(5, 5, sdOpponent).StrongestRank, 255);
-    EXPECT_EQ(NeighbourSummary(40, 5, sdOpponent).StrongestRank, 255);
+    EXPECT_EQ(NeighbourSummary(ctx, 5, 5, sdOpponent).StrongestRank, 255);
+    EXPECT_EQ(NeighbourSummary(ctx, 40, 5, sdOpponent).StrongestRank, 255);
 }
 
 TEST(Neighbours, SummarySpecialMoveStrikers) {
+    TSearchContext& ctx = MainSearchContext();
     // A diagonal Five counts only with diagonals on and a firm status.
     StartGame();
     Place(6, 6, sdOpponent, 5, 5, ksSpeculative);
     DiagonalMovesOff = 0;
-    EXPECT_EQ(NeighbourSummary(5, 5, sdOpponent).DiagonalId, 0);
-    Ctx().AIBoard.at(6, 6).Status = ksKnown;
-    TNeighbourSummary n = NeighbourSummary(5, 5, sdOpponent);
+    EXPECT_EQ(NeighbourSummary(ctx, 5, 5, sdOpponent).DiagonalId, 0);
+    ctx.AIBoard.at(6, 6).Status = ksKnown;
+    TNeighbourSummary n = NeighbourSummary(ctx, 5, 5, sdOpponent);
     EXPECT_EQ(n.DiagonalId, IdOf(6, 6));
     EXPECT_EQ(n.StrongestRank, 5);
     DiagonalMovesOff = 1;
-    EXPECT_EQ(NeighbourSummary(5, 5, sdOpponent).StrongestRank, 255);
+    EXPECT_EQ(NeighbourSummary(ctx, 5, 5, sdOpponent).StrongestRank, 255);
 
     // A Six jumps only over a piece.
     StartGame();
     JumpMovesOff = 0;
     Place(2, 4, sdOpponent, 6, 6, ksExact);
-    EXPECT_EQ(NeighbourSummary(2, 2, sdOpponent).JumpId, 0);
+    EXPECT_EQ(NeighbourSummary(ctx, 2, 2, sdOpponent).JumpId, 0);
     Place(2, 3, sdAI, 9, 9);
-    n = NeighbourSummary(2, 2, sdOpponent);
+    n = NeighbourSummary(ctx, 2, 2, sdOpponent);
     EXPECT_EQ(n.JumpId, IdOf(2, 4));
     EXPECT_EQ(n.StrongestRank, 6);
 
@@ -93,94 +96,97 @@ TEST(Neighbours, SummarySpecialMoveStrikers) {
     StartGame();
     BarrierMovesOff = 0;
     Place(5, 5, sdOpponent, 7, 7, ksKnown);  // (2, 5) and (5, 5) face each other across a lake
-    n = NeighbourSummary(2, 5, sdOpponent);
+    n = NeighbourSummary(ctx, 2, 5, sdOpponent);
     EXPECT_EQ(n.BarrierId, IdOf(5, 5));
     EXPECT_EQ(n.StrongestRank, 7);
     Place(1, 5, sdOpponent, 3, 3, ksKnown);
-    n = NeighbourSummary(2, 5, sdOpponent);
+    n = NeighbourSummary(ctx, 2, 5, sdOpponent);
     EXPECT_EQ(n.BarrierId, 0);
     EXPECT_EQ(n.StrongestRank, 3);
 
     // Power squares of the row strike like neighbours while they carry attacks.
     StartGame(gmEnhanced);
     Place(6, 6, sdOpponent, 10, 10, ksKnown);
-    EXPECT_EQ(NeighbourSummary(1, 6, sdOpponent).SpyAdjacent, 0);
+    EXPECT_EQ(NeighbourSummary(ctx, 1, 6, sdOpponent).SpyAdjacent, 0);
     PowerSquaresSetting = 0;
-    n = NeighbourSummary(1, 6, sdOpponent);
+    n = NeighbourSummary(ctx, 1, 6, sdOpponent);
     EXPECT_EQ(n.SpyAdjacent, 1);
     EXPECT_EQ(n.StrongestRank, 10);
     PowerSquaresSetting = 1;  // moves only
-    EXPECT_EQ(NeighbourSummary(1, 6, sdOpponent).SpyAdjacent, 0);
+    EXPECT_EQ(NeighbourSummary(ctx, 1, 6, sdOpponent).SpyAdjacent, 0);
 }
 
 TEST(Neighbours, AdjacentBeaters) {
+    TSearchContext& ctx = MainSearchContext();
     StartGame();
     Place(5, 6, sdAI, 3, rkUnknownUnmoved);
-    EXPECT_TRUE(AdjacentAIBeater(5, 5, 4));
-    EXPECT_FALSE(AdjacentAIBeater(5, 5, 3));
+    EXPECT_TRUE(AdjacentAIBeater(ctx, 5, 5, 4));
+    EXPECT_FALSE(AdjacentAIBeater(ctx, 5, 5, 3));
     Aggression = 1;
-    EXPECT_TRUE(AdjacentAIBeater(5, 5, 3));
+    EXPECT_TRUE(AdjacentAIBeater(ctx, 5, 5, 3));
     Aggression = 0;
 
     Place(6, 5, sdOpponent, 9, 3, ksNone);  // believed without any knowledge status: ignored
-    EXPECT_FALSE(AdjacentOpponentBeater(5, 5, 4));
-    Ctx().AIBoard.at(6, 5).Status = ksSpeculative;
-    EXPECT_TRUE(AdjacentOpponentBeater(5, 5, 4));
-    EXPECT_FALSE(AdjacentOpponentBeater(5, 5, 2));
+    EXPECT_FALSE(AdjacentOpponentBeater(ctx, 5, 5, 4));
+    ctx.AIBoard.at(6, 5).Status = ksSpeculative;
+    EXPECT_TRUE(AdjacentOpponentBeater(ctx, 5, 5, 4));
+    EXPECT_FALSE(AdjacentOpponentBeater(ctx, 5, 5, 2));
 
     // Eight directions, the first beaten neighbour of the other side reported.
     StartGame();
     Place(6, 6, sdAI, 7, 7);
     Place(4, 4, sdAI, 4, 4);
     uint8_t beaten = 99;
-    EXPECT_TRUE(AdjacentBeaterOfSide(5, 5, 5, beaten, sdOpponent));
+    EXPECT_TRUE(AdjacentBeaterOfSide(ctx, 5, 5, 5, beaten, sdOpponent));
     EXPECT_EQ(beaten, 7);
-    EXPECT_FALSE(AdjacentBeaterOfSide(5, 5, 8, beaten, sdOpponent));
+    EXPECT_FALSE(AdjacentBeaterOfSide(ctx, 5, 5, 8, beaten, sdOpponent));
     EXPECT_EQ(beaten, 0);
-    EXPECT_FALSE(AdjacentBeaterOfSide(5, 5, 2, beaten, sdAI));  // no opponent pieces around
+    EXPECT_FALSE(AdjacentBeaterOfSide(ctx, 5, 5, 2, beaten, sdAI));  // no opponent pieces around
 }
 
 TEST(Neighbours, AdjacentProtectorNeedsAFearedNeighbour) {
+    TSearchContext& ctx = MainSearchContext();
     StartGame();
     SideTotals[1].StrongestMobile = 1;
     TBoardSquare& n = Place(5, 6, sdAI, 2, 2, ksKnown);
-    EXPECT_TRUE(AdjacentProtector(5, 5, 4));
-    EXPECT_FALSE(AdjacentProtector(5, 5, 2));
+    EXPECT_TRUE(AdjacentProtector(ctx, 5, 5, 4));
+    EXPECT_FALSE(AdjacentProtector(ctx, 5, 5, 2));
     n.Status = ksOneMove;  // the opponent is not sure of it
-    EXPECT_FALSE(AdjacentProtector(5, 5, 4));
+    EXPECT_FALSE(AdjacentProtector(ctx, 5, 5, 4));
     // A speculative or unknown neighbour protects when some possible rank beats and the AI may still
     // hide a stronger piece.
     n.Status = ksSpeculative;
     n.PossibleRanks[1] = 1;
-    EXPECT_FALSE(AdjacentProtector(5, 5, 4));
+    EXPECT_FALSE(AdjacentProtector(ctx, 5, 5, 4));
     SideTotals[1].StrongestUnknownMobile = 2;
-    EXPECT_TRUE(AdjacentProtector(5, 5, 4));
+    EXPECT_TRUE(AdjacentProtector(ctx, 5, 5, 4));
     n.Status = ksNone;
     n.BelievedRank = rkUnknownUnmoved;
-    EXPECT_TRUE(AdjacentProtector(5, 5, 4));
+    EXPECT_TRUE(AdjacentProtector(ctx, 5, 5, 4));
     // Nothing of the AI's could beat the rank at all.
     SideTotals[1].StrongestMobile = 5;
-    Ctx().AIRemainingPieces.of(rkSpy, 1) = 0;
-    EXPECT_FALSE(AdjacentProtector(5, 5, 4));
+    ctx.AIRemainingPieces.of(rkSpy, 1) = 0;
+    EXPECT_FALSE(AdjacentProtector(ctx, 5, 5, 4));
 }
 
 TEST(Neighbours, AdjacentDefenderRanks) {
+    TSearchContext& ctx = MainSearchContext();
     StartGame();
     SideTotals[1].StrongestMobile = 1;
     uint8_t beats[11];
     uint8_t lowest = 0;
-    AdjacentDefenderRanks(5, 5, beats, lowest);
+    AdjacentDefenderRanks(ctx, 5, 5, beats, lowest);
     EXPECT_EQ(lowest, 255);
     Place(5, 6, sdAI, 3, 3, ksKnown);
     Place(6, 5, sdAI, 6, 6, ksKnown);  // class 3: not a defender
-    AdjacentDefenderRanks(5, 5, beats, lowest);
+    AdjacentDefenderRanks(ctx, 5, 5, beats, lowest);
     EXPECT_EQ(lowest, 3);
     const uint8_t expected[11] = {0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(beats[i], expected[i]) << i;
     // A known One behind the Three protects it against a Two, and the One itself falls only to a Spy.
     Place(5, 7, sdAI, 1, 1, ksKnown);
     Place(4, 5, sdAI, 1, 1, ksKnown);
-    AdjacentDefenderRanks(5, 5, beats, lowest);
+    AdjacentDefenderRanks(ctx, 5, 5, beats, lowest);
     EXPECT_EQ(lowest, 1);
     const uint8_t protectedExpected[11] = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1};
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(beats[i], protectedExpected[i]) << i;
@@ -196,10 +202,11 @@ TEST(Neighbours, WeightedLossByRank) {
 }
 
 TEST(Neighbours, UUNeighbourScans) {
+    TSearchContext& ctx = MainSearchContext();
     // A One beside an unknown unmoved piece it would rather not strike: the Spy's odds, no offset.
     StartGame();
     SideTotals[2].UnknownUnmovedMobiles = 5;
-    Ctx().SideStatistics.UnknownPieces[10][2] = 1;
+    ctx.SideStatistics.UnknownPieces[10][2] = 1;
     Place(3, 2, sdOpponent, 12, rkUnknownUnmoved);
     UUWeightedOdds[2][3] = {100, 0, 0};  // surely a Bomb: striking it costs the One
     UUMobileRankOdds[2][3][1] = 9;
@@ -208,35 +215,35 @@ TEST(Neighbours, UUNeighbourScans) {
     UUWeightedOdds[3][4] = {0, 100, 0};  // surely the Flag: worth striking, no risk counted
     uint8_t count = 0, percent = 0;
     int32_t offset = -1;
-    UUNeighbourScan(3, 3, 1, count, percent, offset);
+    UUNeighbourScan(ctx, 3, 3, 1, count, percent, offset);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(percent, 12);
     EXPECT_EQ(offset, 0);
     Aggression = 1;
-    Ctx().SideStatistics.UnknownPieces[1][2] = 1;
-    UUNeighbourScan(3, 3, 1, count, percent, offset);
+    ctx.SideStatistics.UnknownPieces[1][2] = 1;
+    UUNeighbourScan(ctx, 3, 3, 1, count, percent, offset);
     EXPECT_EQ(percent, 21);
     Aggression = 0;
     // No unknown unmoved mobile left: nothing to fear.
     SideTotals[2].UnknownUnmovedMobiles = 0;
-    UUNeighbourScan(3, 3, 1, count, percent, offset);
+    UUNeighbourScan(ctx, 3, 3, 1, count, percent, offset);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(percent, 0);
 
     // A Four: the ranks above it with unknown pieces left, each giving back half its weighted value.
     SideTotals[2].UnknownUnmovedMobiles = 5;
-    Ctx().SideStatistics.UnknownPieces[1][2] = 1;
-    Ctx().SideStatistics.UnknownPieces[2][2] = 1;
-    Ctx().SideStatistics.UnknownPieces[4][2] = 1;
+    ctx.SideStatistics.UnknownPieces[1][2] = 1;
+    ctx.SideStatistics.UnknownPieces[2][2] = 1;
+    ctx.SideStatistics.UnknownPieces[4][2] = 1;
     UUMobileRankOdds[2][3][1] = 10;
     UUMobileRankOdds[2][3][2] = 20;
     UUMobileRankOdds[2][3][3] = 30;  // no unknown Three left
     UUMobileRankOdds[2][3][4] = 5;
-    UUNeighbourScan(3, 3, 4, count, percent, offset);
+    UUNeighbourScan(ctx, 3, 3, 4, count, percent, offset);
     EXPECT_EQ(percent, 30);
     EXPECT_EQ(offset, 18 + 35);  // 350 x 0.5 x 10 % = 17.5, x 20 % = 35
     Aggression = 1;
-    UUNeighbourScan(3, 3, 4, count, percent, offset);
+    UUNeighbourScan(ctx, 3, 3, 4, count, percent, offset);
     EXPECT_EQ(percent, 35);
     EXPECT_EQ(offset, 18 + 35 + 9);
     Aggression = 0;
@@ -244,92 +251,95 @@ TEST(Neighbours, UUNeighbourScans) {
     // Percent is capped at 100.
     UUMobileRankOdds[2][3][1] = 90;
     UUMobileRankOdds[2][3][2] = 90;
-    UUNeighbourScan(3, 3, 4, count, percent, offset);
+    UUNeighbourScan(ctx, 3, 3, 4, count, percent, offset);
     EXPECT_EQ(percent, 100);
 
     // The guessed neighbours: percents from the guess odds, offsets from the unknown-piece odds.
     StartGame();
-    Ctx().SideStatistics.UnknownPieces[1][2] = 1;
-    Ctx().SideStatistics.UnknownPieces[2][2] = 1;
+    ctx.SideStatistics.UnknownPieces[1][2] = 1;
+    ctx.SideStatistics.UnknownPieces[2][2] = 1;
     Place(3, 2, sdOpponent, 3, 3, ksSpeculative);
     Place(2, 3, sdOpponent, 3, 3, ksMatched);  // matched is no guess
     GuessedRankOdds[2][3][1] = 40;
     GuessedRankOdds[2][3][2] = 50;
     UUMobileRankOdds[2][3][1] = 10;
     UUMobileRankOdds[2][3][2] = 20;
-    UUNeighbourScanExtra(3, 3, 4, count, percent, offset);
+    UUNeighbourScanExtra(ctx, 3, 3, 4, count, percent, offset);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(percent, 90);
     EXPECT_EQ(offset, 18 + 35);
 }
 
 TEST(Neighbours, IsSquareAttacked) {
+    TSearchContext& ctx = MainSearchContext();
     StartGame();
     Place(3, 2, sdOpponent, 3, 3, ksSpeculative);
-    EXPECT_TRUE(IsSquareAttacked(3, 3, 4, 0));
-    EXPECT_FALSE(IsSquareAttacked(3, 3, 2, 0));
+    EXPECT_TRUE(IsSquareAttacked(ctx, 3, 3, 4, 0));
+    EXPECT_FALSE(IsSquareAttacked(ctx, 3, 3, 2, 0));
     // A One between a Two and a Spy: the Two is the strongest striker, the Spy still takes it.
     StartGame();
     Place(3, 2, sdOpponent, 2, 2, ksKnown);
-    EXPECT_FALSE(IsSquareAttacked(3, 3, 1, 0));
+    EXPECT_FALSE(IsSquareAttacked(ctx, 3, 3, 1, 0));
     Place(2, 3, sdOpponent, 10, 10, ksKnown);
-    EXPECT_TRUE(IsSquareAttacked(3, 3, 1, 0));
+    EXPECT_TRUE(IsSquareAttacked(ctx, 3, 3, 1, 0));
     // Unknown neighbours count by their weighted loss against the threshold: a Four worth 385 on row 3,
     // percent 30 and offset 53 lose round((385 - 53) x 0.3 x 2) = 199.
     StartGame();
     SideTotals[2].UnknownUnmovedMobiles = 5;
-    Ctx().SideStatistics.UnknownPieces[1][2] = 1;
-    Ctx().SideStatistics.UnknownPieces[2][2] = 1;
+    ctx.SideStatistics.UnknownPieces[1][2] = 1;
+    ctx.SideStatistics.UnknownPieces[2][2] = 1;
     Place(3, 2, sdOpponent, 12, rkUnknownUnmoved);
     UUWeightedOdds[2][3] = {100, 0, 0};
     UUMobileRankOdds[2][3][1] = 10;
     UUMobileRankOdds[2][3][2] = 20;
-    EXPECT_TRUE(IsSquareAttacked(3, 3, 4, 198));
-    EXPECT_FALSE(IsSquareAttacked(3, 3, 4, 199));
-    EXPECT_FALSE(IsSquareAttacked(3, 3, 7, -1000));  // class 3 ignores unknown neighbours
+    EXPECT_TRUE(IsSquareAttacked(ctx, 3, 3, 4, 198));
+    EXPECT_FALSE(IsSquareAttacked(ctx, 3, 3, 4, 199));
+    EXPECT_FALSE(IsSquareAttacked(ctx, 3, 3, 7, -1000));  // class 3 ignores unknown neighbours
     // Guessed neighbours count the same way.
     StartGame();
-    Ctx().SideStatistics.UnknownPieces[1][2] = 1;
+    ctx.SideStatistics.UnknownPieces[1][2] = 1;
     Place(3, 2, sdOpponent, 5, 5, ksSpeculative);
     GuessedRankOdds[2][3][1] = 50;
-    EXPECT_TRUE(IsSquareAttacked(3, 3, 4, 0));
+    EXPECT_TRUE(IsSquareAttacked(ctx, 3, 3, 4, 0));
 }
 
 TEST(Neighbours, BestCaptureTakesTheMostValuableUnprotectedVictim) {
+    TSearchContext& ctx = MainSearchContext();
     StartGame();
     Place(5, 6, sdAI, 4, 4);
     Place(6, 5, sdAI, 12, 12);
     Place(4, 5, sdAI, 5, 5);
     uint8_t rank = 0, id = 0;
-    ASSERT_TRUE(BestCapture(5, 5, 3, rank, id));
+    ASSERT_TRUE(BestCapture(ctx, 5, 5, 3, rank, id));
     EXPECT_EQ(rank, 4);
     EXPECT_EQ(id, IdOf(5, 6));
     // A believed Bomb falls only to an Eight.
-    ASSERT_TRUE(BestCapture(5, 5, 8, rank, id));
+    ASSERT_TRUE(BestCapture(ctx, 5, 5, 8, rank, id));
     EXPECT_EQ(rank, 12);
-    EXPECT_FALSE(BestCapture(5, 5, 9, rank, id));
+    EXPECT_FALSE(BestCapture(ctx, 5, 5, 9, rank, id));
     EXPECT_EQ(id, 0);
     // A protected victim is passed over.
     SideTotals[1].StrongestMobile = 2;
     Place(5, 7, sdAI, 2, 2, ksKnown);
-    ASSERT_TRUE(BestCapture(5, 5, 3, rank, id));
+    ASSERT_TRUE(BestCapture(ctx, 5, 5, 3, rank, id));
     EXPECT_EQ(rank, 5);
     // Equal values: the first in scan order stays.
     StartGame();
     Place(5, 6, sdAI, 6, 6);
     Place(6, 5, sdAI, 6, 6);
-    ASSERT_TRUE(BestCapture(5, 5, 3, rank, id));
+    ASSERT_TRUE(BestCapture(ctx, 5, 5, 3, rank, id));
     EXPECT_EQ(id, IdOf(5, 6));
     // A diagonal victim only for a Five with diagonals on.
     StartGame();
     Place(6, 6, sdAI, 6, 6);
-    EXPECT_FALSE(BestCapture(5, 5, 5, rank, id));
+    EXPECT_FALSE(BestCapture(ctx, 5, 5, 5, rank, id));
     DiagonalMovesOff = 0;
-    EXPECT_TRUE(BestCapture(5, 5, 5, rank, id));
-    EXPECT_FALSE(BestCapture(5, 5, 4, rank, id));
+    EXPECT_TRUE(BestCapture(ctx, 5, 5, 5, rank, id));
+    EXPECT_FALSE(BestCapture(ctx, 5, 5, 4, rank, id));
 }
 
 TEST(Neighbours, EvaluateExchangeCodes) {
+    TSearchContext& ctx = MainSearchContext();
     struct Piece {
         int x, y;
         uint8_t side, rank, believed, status;
@@ -362,16 +372,16 @@ TEST(Neighbours, EvaluateExchangeCodes) {
         SCOPED_TRACE(c.name);
         StartGame();
         SideTotals[2].StrongestUnknownMobile = 4;   // for the ignorable Seven
-        Ctx().SideStatistics.UnknownPieces[1][2] = 1;     // the opponent's One is still hidden
-        Ctx().SideStatistics.UnknownPieces[12][1] = 6;    // so are the AI's Bombs
+        ctx.SideStatistics.UnknownPieces[1][2] = 1;     // the opponent's One is still hidden
+        ctx.SideStatistics.UnknownPieces[12][1] = 6;    // so are the AI's Bombs
         Place(c.x, c.y, sdAI, static_cast<uint8_t>(c.rank), rkUnknownUnmoved, static_cast<uint8_t>(c.status));
         for (const Piece& p : c.pieces) {
             TBoardSquare& s = Place(p.x, p.y, p.side, p.rank, p.believed, p.status);
             if (p.side == sdOpponent && p.believed == 10) s.PossibleRanks[0] = 1;
         }
-        const TNeighbourSummary enemy = NeighbourSummary(c.x, c.y, sdOpponent);
-        const TNeighbourSummary mine = NeighbourSummary(c.x, c.y, sdAI);
-        const TExchange e = EvaluateExchange(c.x, c.y, c.rank, sdAI, c.status, enemy, mine, c.unknownCheck, 0);
+        const TNeighbourSummary enemy = NeighbourSummary(ctx, c.x, c.y, sdOpponent);
+        const TNeighbourSummary mine = NeighbourSummary(ctx, c.x, c.y, sdAI);
+        const TExchange e = EvaluateExchange(ctx, c.x, c.y, c.rank, sdAI, c.status, enemy, mine, c.unknownCheck, 0);
         EXPECT_EQ(e.Code, c.code);
         EXPECT_EQ(e.Attacker.Rank, c.attacker);
         EXPECT_EQ(e.Defender.Rank, c.defender);
@@ -382,69 +392,71 @@ TEST(Neighbours, EvaluateExchangeCodes) {
 }
 
 TEST(Neighbours, RangeAttackCheckFindsScoutsAlongLines) {
+    TSearchContext& ctx = MainSearchContext();
     StartGame();
     Place(5, 2, sdAI, 10, 10);
     Place(5, 8, sdOpponent, 9, 9, ksKnown);
     TRangeAttack found{};
-    EXPECT_EQ(RangeAttackCheck(5, 2, 10, sdAI, found), 2);
+    EXPECT_EQ(RangeAttackCheck(ctx, 5, 2, 10, sdAI, found), 2);
     EXPECT_EQ(found.Direction, 1);
     EXPECT_EQ(found.Row, 8);
     EXPECT_EQ(found.Rank, 9);
     EXPECT_EQ(found.Id, IdOf(5, 8));
     EXPECT_EQ(found.Status, ksKnown);
     // Another rank keeps code 0 but the Scout is reported.
-    EXPECT_EQ(RangeAttackCheck(5, 2, 4, sdAI, found), 0);
+    EXPECT_EQ(RangeAttackCheck(ctx, 5, 2, 4, sdAI, found), 0);
     EXPECT_EQ(found.Id, IdOf(5, 8));
     // Scout against Scout: 3 when the exchange is even, 4 when it favours the opponent's Scout.
-    EXPECT_EQ(RangeAttackCheck(5, 2, 9, sdAI, found), 3);
+    EXPECT_EQ(RangeAttackCheck(ctx, 5, 2, 9, sdAI, found), 3);
     OpponentFlagBombedIn = 1;
     SideTotals[2].StrongestUnknownMobile = 5;
-    EXPECT_EQ(RangeAttackCheck(5, 2, 9, sdAI, found), 4);
+    EXPECT_EQ(RangeAttackCheck(ctx, 5, 2, 9, sdAI, found), 4);
     // Switched off, or blocked by a piece of the side.
     RangeAttacksOff = 1;
-    EXPECT_EQ(RangeAttackCheck(5, 2, 10, sdAI, found), 0);
+    EXPECT_EQ(RangeAttackCheck(ctx, 5, 2, 10, sdAI, found), 0);
     EXPECT_EQ(found.Id, 0);
     RangeAttacksOff = 0;
     Place(5, 4, sdAI, 6, 6);
-    EXPECT_EQ(RangeAttackCheck(5, 2, 10, sdAI, found), 0);
+    EXPECT_EQ(RangeAttackCheck(ctx, 5, 2, 10, sdAI, found), 0);
     // No Scout seen across a lake.
     StartGame();
     Place(3, 3, sdAI, 10, 10);
     Place(3, 8, sdOpponent, 9, 9, ksKnown);
-    EXPECT_EQ(RangeAttackCheck(3, 3, 10, sdAI, found), 0);
+    EXPECT_EQ(RangeAttackCheck(ctx, 3, 3, 10, sdAI, found), 0);
     // The last line that meets a Scout decides.
     StartGame();
     Place(5, 4, sdAI, 10, 10);
     Place(5, 9, sdOpponent, 9, 9, ksKnown);
     Place(5, 1, sdOpponent, 9, 9, ksKnown);
-    EXPECT_EQ(RangeAttackCheck(5, 4, 10, sdAI, found), 2);
+    EXPECT_EQ(RangeAttackCheck(ctx, 5, 4, 10, sdAI, found), 2);
     EXPECT_EQ(found.Direction, 4);
     EXPECT_EQ(found.Row, 1);
 }
 
 TEST(Neighbours, ProtectorWeightAndShare) {
+    TSearchContext& ctx = MainSearchContext();
     StartGame();
     SideTotals[1].StrongestUnknownMobile = 2;
     SideTotals[1].UnknownMobiles = 8;
-    Ctx().SideStatistics.UnknownBeatMe[3][2] = 2;
+    ctx.SideStatistics.UnknownBeatMe[3][2] = 2;
     TBoardSquare& a = Place(5, 6, sdAI, 2, rkUnknownUnmoved);
     a.PossibleRanks[1] = 1;
     UUWeightedOdds[6][5].Other = 80;
     // 2 / 8 x 80 % x 500
-    EXPECT_EQ(ProtectorWeight(5, 5, 3, 500), 100);
+    EXPECT_EQ(ProtectorWeight(ctx, 5, 5, 3, 500), 100);
     TBoardSquare& b = Place(6, 5, sdAI, 4, rkUnknownUnmoved);
     b.PossibleRanks[1] = 1;
     UUWeightedOdds[5][6].Other = 80;
-    EXPECT_EQ(ProtectorWeight(5, 5, 3, 500), 200);
-    EXPECT_EQ(ProtectorWeight(5, 5, 5, 500), 0);  // not class 1
-    EXPECT_EQ(ProtectorShare(5, 5, 3, 500), 0);   // no speculative neighbour
+    EXPECT_EQ(ProtectorWeight(ctx, 5, 5, 3, 500), 200);
+    EXPECT_EQ(ProtectorWeight(ctx, 5, 5, 5, 500), 0);  // not class 1
+    EXPECT_EQ(ProtectorShare(ctx, 5, 5, 3, 500), 0);   // no speculative neighbour
     a.Status = ksSpeculative;
-    EXPECT_EQ(ProtectorShare(5, 5, 3, 500), 250);
+    EXPECT_EQ(ProtectorShare(ctx, 5, 5, 3, 500), 250);
     b.Status = ksSpeculative;
-    EXPECT_EQ(ProtectorShare(5, 5, 3, 500), 333);
+    EXPECT_EQ(ProtectorShare(ctx, 5, 5, 3, 500), 333);
     // Without a hidden AI piece that beats the rank, nothing.
     a.Rank = 5;
     b.Rank = 5;
-    EXPECT_EQ(ProtectorWeight(5, 5, 3, 500), 0);
-    EXPECT_EQ(ProtectorShare(5, 5, 3, 500), 0);
+    EXPECT_EQ(ProtectorWeight(ctx, 5, 5, 3, 500), 0);
+    EXPECT_EQ(ProtectorShare(ctx, 5, 5, 3, 500), 0);
 }

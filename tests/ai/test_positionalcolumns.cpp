@@ -16,12 +16,13 @@ namespace {
 class PositionalColumnsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        TSearchContext& ctx = MainSearchContext();
         NewSearchBoard(gmClassic);
         ClearSearchState();
-        std::memset(&Ctx().SideStatistics, 0, sizeof Ctx().SideStatistics);
+        std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);
         std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
-        std::memset(Ctx().CriticalThreatMarks, 0, sizeof Ctx().CriticalThreatMarks);
-        std::memset(Ctx().MobileCounts, 0, sizeof Ctx().MobileCounts);
+        std::memset(ctx.CriticalThreatMarks, 0, sizeof ctx.CriticalThreatMarks);
+        std::memset(ctx.MobileCounts, 0, sizeof ctx.MobileCounts);
         BluffDefenseOption = 0;
         StrongestLottoRank = 255;
     }
@@ -29,7 +30,8 @@ protected:
 
 // Move appends a move of the piece on (fx, fy) to the current ply.
 TSearchMove& Move(int fx, int fy, int tx, int ty, int predicted = arVacant) {
-    const TBoardSquare& from = Ctx().AIBoard.at(fx, fy);
+    TSearchContext& ctx = MainSearchContext();
+    const TBoardSquare& from = ctx.AIBoard.at(fx, fy);
     TSearchMove& m = AddTestMove(from.PieceId);
     m.FromX = static_cast<uint8_t>(fx);
     m.FromY = static_cast<uint8_t>(fy);
@@ -42,8 +44,8 @@ TSearchMove& Move(int fx, int fy, int tx, int ty, int predicted = arVacant) {
     m.FromStatus = from.Status;
     m.MoverMoveCount = from.MoveCount;
     m.MoverValue = 400;
-    m.TargetId = Ctx().AIBoard.at(tx, ty).PieceId;
-    m.TargetBelievedRank = Ctx().AIBoard.at(tx, ty).BelievedRank;
+    m.TargetId = ctx.AIBoard.at(tx, ty).PieceId;
+    m.TargetBelievedRank = ctx.AIBoard.at(tx, ty).BelievedRank;
     m.PredictedResult = static_cast<uint8_t>(predicted);
     return m;
 }
@@ -51,6 +53,7 @@ TSearchMove& Move(int fx, int fy, int tx, int ty, int predicted = arVacant) {
 }  // namespace
 
 TEST_F(PositionalColumnsTest, FreedomOfTheDestination) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceAI(1, 2, rkMajor, 1).BelievedRank = rkMajor;
     PlaceAI(1, 1, rkBomb);
     PlaceAI(1, 3, rkBomb);
@@ -62,64 +65,67 @@ TEST_F(PositionalColumnsTest, FreedomOfTheDestination) {
     TSearchMove& inward = Move(1, 2, 2, 2);
     TSearchMove& outward = Move(5, 2, 4, 2);   // beside two own pieces, from a square with none
     TSearchMove& scout = Move(8, 2, 8, 3);
-    RateColumnFS();
+    RateColumnFS(ctx);
     EXPECT_EQ(inward.Ratings[rcFS], 6);
     EXPECT_EQ(outward.Ratings[rcFS], -4);
     EXPECT_EQ(scout.Ratings[rcFS], 0);
 }
 
 TEST_F(PositionalColumnsTest, StepAsideFromAKnownEnemyThatJustApproached) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceAI(5, 7, rkColonel, 1);
     PlaceOpponent(5, 5, rkGeneral);
-    Ctx().AIMoveNumber = 20;
-    Ctx().AIMoveHistory[19].MoverId = Ctx().AIBoard.at(5, 5).PieceId;
+    ctx.AIMoveNumber = 20;
+    ctx.AIMoveHistory[19].MoverId = ctx.AIBoard.at(5, 5).PieceId;
     OpenTestPly(1, sdAI, 3);
     TSearchMove& aside = Move(5, 7, 6, 7);
     TSearchMove& back = Move(5, 7, 5, 8);
-    RateColumnZug();
+    RateColumnZug(ctx);
     EXPECT_EQ(aside.Ratings[rcZug], 100);
     EXPECT_EQ(back.Ratings[rcZug], 0);
 
     // Not when the General moved earlier, or when a piece stands between them.
-    Ctx().AIMoveHistory[19].MoverId = 0;
+    ctx.AIMoveHistory[19].MoverId = 0;
     aside.Ratings[rcZug] = 0;
-    RateColumnZug();
+    RateColumnZug(ctx);
     EXPECT_EQ(aside.Ratings[rcZug], 0);
-    Ctx().AIMoveHistory[19].MoverId = Ctx().AIBoard.at(5, 5).PieceId;
+    ctx.AIMoveHistory[19].MoverId = ctx.AIBoard.at(5, 5).PieceId;
     PlaceAI(5, 6, rkBomb);
-    RateColumnZug();
+    RateColumnZug(ctx);
     EXPECT_EQ(aside.Ratings[rcZug], 0);
 }
 
 TEST_F(PositionalColumnsTest, RevealPenaltiesTakeTheLargestAndComeBackOnALaterCapture) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceAI(5, 9, rkFlag);
     PlaceAI(5, 8, rkMarshal).BelievedRank = 13;
     PlaceOpponent(2, 2, rkSpy);
     OpenTestPly(1, sdAI, 5);
     TSearchMove& step = Move(5, 8, 6, 8);
-    RateColumnRev();
+    RateColumnRev(ctx);
     EXPECT_EQ(step.Ratings[rcRev], -RevealPenalties[rkMarshal]);   // not 25 + 0
 
     // The same piece's capture at ply 3 gets the earlier charge back.
-    Ctx().SearchState.CurrentLine[1] = step;
+    ctx.SearchState.CurrentLine[1] = step;
     PlaceOpponent(6, 7, rkScout);
     OpenTestPly(3, sdAI, 5);
     TSearchMove& capture = Move(5, 8, 6, 7, arWin);
     capture.TargetBelievedRank = rkScout;
     SideTotals[sdOpponent].StrongestMobile = rkScout;   // no ratio penalty for the opponent's best
     SideTotals[sdOpponent].StrongestUnknownMobile = 1;
-    RateColumnRev();
+    RateColumnRev(ctx);
     EXPECT_EQ(capture.Ratings[rcRev], -25 + 25);
 
     // A piece the opponent already knows reveals nothing.
     OpenTestPly(1, sdAI, 5);
     TSearchMove& known = Move(5, 8, 6, 8);
     known.FromStatus = ksKnown;
-    RateColumnRev();
+    RateColumnRev(ctx);
     EXPECT_EQ(known.Ratings[rcRev], 0);
 }
 
 TEST_F(PositionalColumnsTest, UnknownNeighboursOfTheDestination) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceAI(5, 5, rkCaptain, 1);
     OpenTestPly(1, sdAI, 3);
     SideTotals[sdOpponent].StrongestUnknownMobile = 1;
@@ -135,7 +141,7 @@ TEST_F(PositionalColumnsTest, UnknownNeighboursOfTheDestination) {
     TSearchMove& trapped = Move(5, 5, 6, 5);
     trapped.ToUUScan[1] = 40;
     trapped.TrappedMark = 1;
-    RateColumnAUU();
+    RateColumnAUU(ctx);
     EXPECT_EQ(none.Ratings[rcAUU], 0);
     EXPECT_EQ(risky.Ratings[rcAUU], -WeightedLoss(rkCaptain, 400, 40, 100));
     EXPECT_LT(risky.Ratings[rcAUU], 0);
@@ -145,27 +151,29 @@ TEST_F(PositionalColumnsTest, UnknownNeighboursOfTheDestination) {
     // A piece that no unknown enemy can beat or tie is not rated.
     SideTotals[sdOpponent].StrongestUnknownMobile = 255;
     risky.Ratings[rcAUU] = 0;
-    RateColumnAUU();
+    RateColumnAUU(ctx);
     EXPECT_EQ(risky.Ratings[rcAUU], 0);
 }
 
 TEST_F(PositionalColumnsTest, OpponentWinsGetBluffColumnsOnlyWithBluffDefence) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceOpponent(5, 5, rkCaptain);
     PlaceAI(5, 6, rkScout, 1).BelievedRank = rkScout;
     PlaceAI(5, 7, rkMarshal);
     OpenTestPly(2, sdOpponent, 3);
     TSearchMove& m = Move(5, 5, 5, 6, arWin);
     BluffDefenseOption = 1;
-    RateOpponentUUColumns();
+    RateOpponentUUColumns(ctx);
     EXPECT_EQ(m.Ratings[rcAUU], 0);
     EXPECT_EQ(m.Ratings[rcAGP], 0);
     BluffDefenseOption = 0;
-    RateOpponentUUColumns();
-    EXPECT_EQ(m.Ratings[rcAUU], -ProtectorWeight(5, 6, rkCaptain, 400));
-    EXPECT_EQ(m.Ratings[rcAGP], -ProtectorShare(5, 6, rkCaptain, 400));
+    RateOpponentUUColumns(ctx);
+    EXPECT_EQ(m.Ratings[rcAUU], -ProtectorWeight(ctx, 5, 6, rkCaptain, 400));
+    EXPECT_EQ(m.Ratings[rcAGP], -ProtectorShare(ctx, 5, 6, rkCaptain, 400));
 }
 
 TEST_F(PositionalColumnsTest, LastPlyCountsOtherCapturesAndThreatenedPieces) {
+    TSearchContext& ctx = MainSearchContext();
     OpenTestPly(3, sdAI, 3);
     TSearchMove& a = AddTestMove(1);
     a.MoverValue = 400;
@@ -177,15 +185,16 @@ TEST_F(PositionalColumnsTest, LastPlyCountsOtherCapturesAndThreatenedPieces) {
     TSearchMove& c = AddTestMove(3);
     c.FromThreat = stUnprotected;
     c.MoverValue = 100;
-    RateColumnTER();
+    RateColumnTER(ctx);
     EXPECT_EQ(a.Ratings[rcTER], 300 / 20 - 100 / 20 - 400 / 20);
     EXPECT_EQ(b.Ratings[rcTER], -100 / 20);
     EXPECT_EQ(c.Ratings[rcTER], 300 / 20);
 }
 
 TEST_F(PositionalColumnsTest, SamePieceCorrectionsAgainstTheLine) {
+    TSearchContext& ctx = MainSearchContext();
     OpenTestPly(3, sdAI, 5);
-    TSearchMove& first = Ctx().SearchState.CurrentLine[1];
+    TSearchMove& first = ctx.SearchState.CurrentLine[1];
     first.MoverId = 7;
     first.FlagThreatInfo[1] = 40;
     first.Ratings[rcTF] = 30;
@@ -193,25 +202,26 @@ TEST_F(PositionalColumnsTest, SamePieceCorrectionsAgainstTheLine) {
     first.ThreatTargetIds[0] = 41;
     first.ThreatTargetValues[0] = 12;
     first.Ratings[rcRev] = -5;
-    Ctx().SearchState.CurrentLine[2].MoverId = 99;
+    ctx.SearchState.CurrentLine[2].MoverId = 99;
 
     TSearchMove& again = AddTestMove(7);
     TSearchMove& other = AddTestMove(7);   // the mobile target is charged only to the first
-    RateColumnCA();
+    RateColumnCA(ctx);
     EXPECT_EQ(again.Ratings[rcCA], -30 - 12 + 5);
     EXPECT_EQ(other.Ratings[rcCA], -30 + 5);
 
     // Not for a target captured meanwhile or struck by this move.
     first.ThreatTargetUsed[0] = 0;
-    Ctx().SearchState.CurrentLine[2].TargetId = 40;
+    ctx.SearchState.CurrentLine[2].TargetId = 40;
     again.TargetId = 41;
-    RateColumnCA();
+    RateColumnCA(ctx);
     EXPECT_EQ(again.Ratings[rcCA], 5);
 }
 
 TEST_F(PositionalColumnsTest, CapturesOfPiecesAndTargetsOfTheLine) {
+    TSearchContext& ctx = MainSearchContext();
     OpenTestPly(3, sdAI, 5);
-    TSearchMove& e = Ctx().SearchState.CurrentLine[1];
+    TSearchMove& e = ctx.SearchState.CurrentLine[1];
     e.MoverId = 20;
     e.Ratings[rcTF] = 10;
     e.Ratings[rcTM] = 7;
@@ -229,28 +239,29 @@ TEST_F(PositionalColumnsTest, CapturesOfPiecesAndTargetsOfTheLine) {
     TSearchMove& trade = AddTestMove(8);
     trade.TargetId = 60;
     trade.PredictedResult = arDraw;
-    RateColumnCD();
-    RateColumnCO();
+    RateColumnCD(ctx);
+    RateColumnCO(ctx);
     EXPECT_EQ(takeMover.Ratings[rcCD], 10 + 7 + 4 - 3);
     EXPECT_EQ(trade.Ratings[rcCD], 0);
     EXPECT_EQ(trade.Ratings[rcCO], -4 - 9 + 6);
 }
 
 TEST_F(PositionalColumnsTest, ElevateGuessMarks) {
+    TSearchContext& ctx = MainSearchContext();
     OpenTestPly(1, sdAI, 3);
     struct Case { int tm; int steps; int cls; int status; int marked; };
     const Case cases[] = {
         {15, 3, 1, 0, 1}, {14, 3, 1, 0, 0}, {3, 1, 1, 1, 1}, {20, 1, 3, 0, 0}, {20, 1, 1, ksExact, 0},
     };
     for (const Case& c : cases) {
-        Ctx().SearchState.MoveCounts[1] = 0;
+        ctx.SearchState.MoveCounts[1] = 0;
         TSearchMove& m = AddTestMove(4);
         m.Ratings[rcTM] = c.tm;
         m.ThreatenedTargetCount = 1;
         m.ThreatTargetSteps[0] = static_cast<uint8_t>(c.steps);
         m.MoverClass = static_cast<uint8_t>(c.cls);
         m.FromStatus = static_cast<uint8_t>(c.status);
-        MarkElevateGuessMoves();
+        MarkElevateGuessMoves(ctx);
         EXPECT_EQ(m.ElevateGuessMark, c.marked) << c.tm << " " << c.steps;
     }
 }

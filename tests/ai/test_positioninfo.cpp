@@ -12,10 +12,11 @@
 namespace {
 
 void StartGame(uint8_t mode) {
+    TSearchContext& ctx = MainSearchContext();
     ClearBoardOf(mode);
-    std::memset(&Ctx().SideStatistics, 0, sizeof Ctx().SideStatistics);
+    std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);
     std::memset(SideTotals, 0, sizeof SideTotals);
-    std::memset(&Ctx().AIRemainingPieces, 0, sizeof Ctx().AIRemainingPieces);
+    std::memset(&ctx.AIRemainingPieces, 0, sizeof ctx.AIRemainingPieces);
     Aggression = 0;
     OneTimeBombs = 0;
 }
@@ -66,25 +67,26 @@ TEST(PositionInfo, AttackBeatsAndRemovesDefender) {
 }
 
 TEST(PositionInfo, CountsAndHalfWeights) {
+    TSearchContext& ctx = MainSearchContext();
     StartGame(gmClassic);
-    Ctx().AIRemainingPieces.of(1, 1) = 1;
-    Ctx().AIRemainingPieces.of(9, 1) = 8;
-    Ctx().AIRemainingPieces.of(10, 1) = 1;
-    Ctx().AIRemainingPieces.of(11, 1) = 1;
-    Ctx().AIRemainingPieces.of(12, 1) = 6;
-    Ctx().AIRemainingPieces.of(3, 2) = 2;
-    EXPECT_EQ(MobileCount(1), 10);
-    EXPECT_EQ(MobileCount(2), 2);
-    EXPECT_EQ(MobileCount(0), 0);
-    DecrementRemaining(9, 1);
-    EXPECT_EQ(Ctx().AIRemainingPieces.of(9, 1), 7);
-    DecrementRemaining(4, 2);       // already 0
-    EXPECT_EQ(Ctx().AIRemainingPieces.of(4, 2), 0);
-    const TPieceCounts before = Ctx().AIRemainingPieces;
-    DecrementRemaining(0, 1);
-    DecrementRemaining(13, 1);
-    DecrementRemaining(3, 3);
-    EXPECT_EQ(std::memcmp(&before, &Ctx().AIRemainingPieces, sizeof before), 0);
+    ctx.AIRemainingPieces.of(1, 1) = 1;
+    ctx.AIRemainingPieces.of(9, 1) = 8;
+    ctx.AIRemainingPieces.of(10, 1) = 1;
+    ctx.AIRemainingPieces.of(11, 1) = 1;
+    ctx.AIRemainingPieces.of(12, 1) = 6;
+    ctx.AIRemainingPieces.of(3, 2) = 2;
+    EXPECT_EQ(MobileCount(ctx, 1), 10);
+    EXPECT_EQ(MobileCount(ctx, 2), 2);
+    EXPECT_EQ(MobileCount(ctx, 0), 0);
+    DecrementRemaining(ctx, 9, 1);
+    EXPECT_EQ(ctx.AIRemainingPieces.of(9, 1), 7);
+    DecrementRemaining(ctx, 4, 2);       // already 0
+    EXPECT_EQ(ctx.AIRemainingPieces.of(4, 2), 0);
+    const TPieceCounts before = ctx.AIRemainingPieces;
+    DecrementRemaining(ctx, 0, 1);
+    DecrementRemaining(ctx, 13, 1);
+    DecrementRemaining(ctx, 3, 3);
+    EXPECT_EQ(std::memcmp(&before, &ctx.AIRemainingPieces, sizeof before), 0);
 
     EXPECT_EQ(HalfWeightedValue(5, 100), 2);      // 2.5 to even
     EXPECT_EQ(HalfWeightedValue(3, 100), 2);      // 1.5 to even
@@ -98,6 +100,7 @@ TEST(PositionInfo, CountsAndHalfWeights) {
 }
 
 TEST(PositionInfo, SideAheadLevel) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         int side;
@@ -123,27 +126,28 @@ TEST(PositionInfo, SideAheadLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartGame(gmBlitz);
-        std::memset(Ctx().CriticalThreatMarks, 0, sizeof Ctx().CriticalThreatMarks);
+        std::memset(ctx.CriticalThreatMarks, 0, sizeof ctx.CriticalThreatMarks);
         if (c.side == 1 || c.side == 2) {
             SideTotals[c.side].MobileRatio = c.mobileRatio;
             SideTotals[c.side].MobileValueRatio = c.valueRatio;
             SideTotals[c.side].SuperiorPieceCount = c.superior;
         }
-        Ctx().CriticalThreat = c.critical;
-        if (c.markId) Ctx().CriticalThreatMarks[c.markId] = 1;
-        EXPECT_EQ(AnyCriticalThreat(), c.markId != 0);
-        EXPECT_EQ(SideAheadLevel(c.side), c.level);
+        ctx.CriticalThreat = c.critical;
+        if (c.markId) ctx.CriticalThreatMarks[c.markId] = 1;
+        EXPECT_EQ(AnyCriticalThreat(ctx), c.markId != 0);
+        EXPECT_EQ(SideAheadLevel(ctx, c.side), c.level);
     }
 }
 
 TEST(PositionInfo, MeetingStrongerPieces) {
+    TSearchContext& ctx = MainSearchContext();
     StartGame(gmClassic);
     // The opponent's strongest piece is a Two, its strongest unknown a Four; one Spy, unknown; its
     // Bombs all known.
     SideTotals[2].StrongestMobile = 2;
     SideTotals[2].StrongestUnknownMobile = 4;
-    Ctx().AIRemainingPieces.of(10, 2) = 1;
-    Ctx().SideStatistics.UnknownPieces[10][2] = 1;
+    ctx.AIRemainingPieces.of(10, 2) = 1;
+    ctx.SideStatistics.UnknownPieces[10][2] = 1;
     SideTotals[1].StrongestMobile = 255;            // the AI has no mobile piece
     SideTotals[1].StrongestUnknownMobile = 255;
     struct Case {
@@ -165,60 +169,62 @@ TEST(PositionInfo, MeetingStrongerPieces) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rank << " side " << c.side << " aggression " << c.aggression);
         Aggression = c.aggression;
-        EXPECT_EQ(MayMeetStrongerUnknown(c.rank, c.side), c.mayMeetUnknown);
+        EXPECT_EQ(MayMeetStrongerUnknown(ctx, c.rank, c.side), c.mayMeetUnknown);
         EXPECT_EQ(StrongestUnknownOutranks(c.rank, c.side), c.outranks);
-        EXPECT_EQ(MayMeetStronger(c.rank, c.side), c.mayMeet);
-        EXPECT_EQ(UnknownThreatExists(c.rank, c.side), c.outranks);
+        EXPECT_EQ(MayMeetStronger(ctx, c.rank, c.side), c.mayMeet);
+        EXPECT_EQ(UnknownThreatExists(ctx, c.rank, c.side), c.outranks);
     }
     Aggression = 0;
     // Two Spies: the Spy rule asks for exactly one.
-    Ctx().SideStatistics.UnknownPieces[10][2] = 2;
-    Ctx().AIRemainingPieces.of(10, 2) = 2;
-    EXPECT_FALSE(MayMeetStrongerUnknown(1, 1));
+    ctx.SideStatistics.UnknownPieces[10][2] = 2;
+    ctx.AIRemainingPieces.of(10, 2) = 2;
+    EXPECT_FALSE(MayMeetStrongerUnknown(ctx, 1, 1));
     SideTotals[2].StrongestMobile = 3;
-    EXPECT_FALSE(MayMeetStronger(1, 1));
+    EXPECT_FALSE(MayMeetStronger(ctx, 1, 1));
     // An unknown Bomb threatens all but the Eight.
     SideTotals[2].StrongestUnknownMobile = 255;
-    EXPECT_FALSE(UnknownThreatExists(3, 1));
-    Ctx().SideStatistics.UnknownPieces[12][2] = 1;
-    EXPECT_TRUE(UnknownThreatExists(3, 1));
-    EXPECT_FALSE(UnknownThreatExists(8, 1));
-    EXPECT_TRUE(UnknownThreatExists(9, 1));
+    EXPECT_FALSE(UnknownThreatExists(ctx, 3, 1));
+    ctx.SideStatistics.UnknownPieces[12][2] = 1;
+    EXPECT_TRUE(UnknownThreatExists(ctx, 3, 1));
+    EXPECT_FALSE(UnknownThreatExists(ctx, 8, 1));
+    EXPECT_TRUE(UnknownThreatExists(ctx, 9, 1));
 
     // IsRankSafe: unsafe only when a stronger piece may meet it, the AI's unknown mobiles are not
     // exactly one and the opponent is not well ahead.
     SideTotals[2].StrongestMobile = 2;
     SideTotals[1].UnknownMobiles = 5;
-    EXPECT_FALSE(IsRankSafe(5, 1));
-    EXPECT_TRUE(IsRankSafe(2, 1));
+    EXPECT_FALSE(IsRankSafe(ctx, 5, 1));
+    EXPECT_TRUE(IsRankSafe(ctx, 2, 1));
     SideTotals[1].UnknownMobiles = 1;
-    EXPECT_TRUE(IsRankSafe(5, 1));
+    EXPECT_TRUE(IsRankSafe(ctx, 5, 1));
     SideTotals[1].UnknownMobiles = 5;
     SideTotals[2].MobileRatio = SideTotals[2].MobileValueRatio = 2.0;
-    EXPECT_TRUE(IsRankSafe(5, 1));
+    EXPECT_TRUE(IsRankSafe(ctx, 5, 1));
 }
 
 TEST(PositionInfo, PercentUnknownStronger) {
+    TSearchContext& ctx = MainSearchContext();
     StartGame(gmClassic);
     const uint8_t unknown[7] = {0, 1, 0, 1, 2, 0, 0};
-    for (int r = 1; r <= 6; ++r) Ctx().SideStatistics.UnknownPieces[r][2] = unknown[r];
-    Ctx().SideStatistics.UnknownPieces[9][2] = 4;          // beyond the bound
-    EXPECT_EQ(PercentUnknownStronger(4, 6, 1), 50);
-    EXPECT_EQ(PercentUnknownStronger(1, 6, 1), 0);
-    EXPECT_EQ(PercentUnknownStronger(4, 6, 2), 0);   // the AI has no unknown pieces
-    EXPECT_EQ(PercentUnknownStronger(4, 6, 3), 0);
+    for (int r = 1; r <= 6; ++r) ctx.SideStatistics.UnknownPieces[r][2] = unknown[r];
+    ctx.SideStatistics.UnknownPieces[9][2] = 4;          // beyond the bound
+    EXPECT_EQ(PercentUnknownStronger(ctx, 4, 6, 1), 50);
+    EXPECT_EQ(PercentUnknownStronger(ctx, 1, 6, 1), 0);
+    EXPECT_EQ(PercentUnknownStronger(ctx, 4, 6, 2), 0);   // the AI has no unknown pieces
+    EXPECT_EQ(PercentUnknownStronger(ctx, 4, 6, 3), 0);
     // 1 of 8 is 12.5 and 3 of 8 is 37.5: halves go to even.
-    for (int r = 1; r <= 12; ++r) Ctx().SideStatistics.UnknownPieces[r][2] = 0;
-    Ctx().SideStatistics.UnknownPieces[2][2] = 1;
-    Ctx().SideStatistics.UnknownPieces[7][2] = 7;
-    EXPECT_EQ(PercentUnknownStronger(3, 10, 1), 12);
-    Ctx().SideStatistics.UnknownPieces[2][2] = 3;
-    Ctx().SideStatistics.UnknownPieces[7][2] = 5;
-    EXPECT_EQ(PercentUnknownStronger(3, 10, 1), 38);
-    EXPECT_EQ(PercentUnknownStronger(3, 200, 1), 38);   // the bound stops at the Bomb
+    for (int r = 1; r <= 12; ++r) ctx.SideStatistics.UnknownPieces[r][2] = 0;
+    ctx.SideStatistics.UnknownPieces[2][2] = 1;
+    ctx.SideStatistics.UnknownPieces[7][2] = 7;
+    EXPECT_EQ(PercentUnknownStronger(ctx, 3, 10, 1), 12);
+    ctx.SideStatistics.UnknownPieces[2][2] = 3;
+    ctx.SideStatistics.UnknownPieces[7][2] = 5;
+    EXPECT_EQ(PercentUnknownStronger(ctx, 3, 10, 1), 38);
+    EXPECT_EQ(PercentUnknownStronger(ctx, 3, 200, 1), 38);   // the bound stops at the Bomb
 }
 
 TEST(PositionInfo, IgnorableAttacker) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         uint8_t mode;
@@ -246,26 +252,27 @@ TEST(PositionInfo, IgnorableAttacker) {
         SCOPED_TRACE(c.name);
         StartGame(c.mode);
         SideTotals[2].StrongestUnknownMobile = c.strongestUnknown;
-        Ctx().AIRemainingPieces.of(1, 2) = c.opponentOnes;
-        Ctx().AIRemainingPieces.of(4, 1) = c.aiMobiles;
-        EXPECT_EQ(IsIgnorableAttacker(c.rank1, c.rank2, ksKnown, c.status2), c.ignorable);
+        ctx.AIRemainingPieces.of(1, 2) = c.opponentOnes;
+        ctx.AIRemainingPieces.of(4, 1) = c.aiMobiles;
+        EXPECT_EQ(IsIgnorableAttacker(ctx, c.rank1, c.rank2, ksKnown, c.status2), c.ignorable);
     }
 }
 
 TEST(PositionInfo, HiddenBeater) {
+    TSearchContext& ctx = MainSearchContext();
     StartGame(gmClassic);
     PutPiece(2, 9, sdAI, 3, 3, ksKnown);
     PutPiece(3, 9, sdAI, 4, 4, ksExact);        // the opponent is confident of it
     PutPiece(4, 9, sdAI, 5, 13, ksSpeculative);
     PutPiece(2, 2, sdOpponent, 2, 13);          // not the AI's
-    EXPECT_TRUE(AIHasHiddenBeater(6));
-    EXPECT_FALSE(AIHasHiddenBeater(5));
+    EXPECT_TRUE(AIHasHiddenBeater(ctx, 6));
+    EXPECT_FALSE(AIHasHiddenBeater(ctx, 5));
     Aggression = 1;
-    EXPECT_TRUE(AIHasHiddenBeater(5));
+    EXPECT_TRUE(AIHasHiddenBeater(ctx, 5));
     Aggression = 0;
-    EXPECT_FALSE(AIHasHiddenBeater(1));
+    EXPECT_FALSE(AIHasHiddenBeater(ctx, 1));
     PutPiece(5, 10, sdAI, 10, 14, ksOneMove);
-    EXPECT_TRUE(AIHasHiddenBeater(1));
+    EXPECT_TRUE(AIHasHiddenBeater(ctx, 1));
 }
 
 TEST(PositionInfo, SetupSquares) {
@@ -301,17 +308,18 @@ TEST(PositionInfo, SetupSquares) {
 }
 
 TEST(PositionInfo, BeliefsAroundASquare) {
+    TSearchContext& ctx = MainSearchContext();
     StartGame(gmClassic);
     PutPiece(5, 4, sdOpponent, 12, 12);
     PutPiece(6, 4, sdOpponent, 12, 12);
     PutPiece(1, 4, sdOpponent, 12, 12);
     PutPiece(2, 4, sdOpponent, 3, 14);
-    EXPECT_TRUE(IsBombPairBesideLake(5, 4));
-    EXPECT_TRUE(IsBombPairBesideLake(6, 4));
-    EXPECT_FALSE(IsBombPairBesideLake(1, 4));
-    EXPECT_FALSE(IsBombPairBesideLake(5, 3));
+    EXPECT_TRUE(IsBombPairBesideLake(ctx, 5, 4));
+    EXPECT_TRUE(IsBombPairBesideLake(ctx, 6, 4));
+    EXPECT_FALSE(IsBombPairBesideLake(ctx, 1, 4));
+    EXPECT_FALSE(IsBombPairBesideLake(ctx, 5, 3));
     AIGameMode = gmBlitz;
-    EXPECT_FALSE(IsBombPairBesideLake(5, 4));
+    EXPECT_FALSE(IsBombPairBesideLake(ctx, 5, 4));
     AIGameMode = gmClassic;
 
     // Neighbours believed unknown and unmoved: AI pieces and moved pieces do not count.
@@ -319,33 +327,33 @@ TEST(PositionInfo, BeliefsAroundASquare) {
     PutPiece(4, 1, sdOpponent, 0, 13);
     PutPiece(3, 2, sdOpponent, 0, 14);
     PutPiece(5, 2, sdAI, 3, 13);
-    EXPECT_EQ(CountUnknownNeighbours(4, 2), 1);
-    EXPECT_EQ(CountUnknownNeighbours(4, 3), 1);
-    EXPECT_EQ(CountUnknownNeighbours(4, 1), 1);
+    EXPECT_EQ(CountUnknownNeighbours(ctx, 4, 2), 1);
+    EXPECT_EQ(CountUnknownNeighbours(ctx, 4, 3), 1);
+    EXPECT_EQ(CountUnknownNeighbours(ctx, 4, 1), 1);
 
     // (4, 3) with an unknown behind it at (4, 2) and an open front row 4.
     StartGame(gmClassic);
     PutPiece(4, 2, sdOpponent, 0, 13);
-    EXPECT_TRUE(UnknownBehindOpenSquare(4, 3));
+    EXPECT_TRUE(UnknownBehindOpenSquare(ctx, 4, 3));
     PutPiece(3, 3, sdOpponent, 0, 13);
-    EXPECT_TRUE(UnknownBehindOpenSquare(4, 3));    // one flank closed is still open
+    EXPECT_TRUE(UnknownBehindOpenSquare(ctx, 4, 3));    // one flank closed is still open
     PutPiece(5, 3, sdOpponent, 0, 12);
-    EXPECT_FALSE(UnknownBehindOpenSquare(4, 3));   // both flanks closed
+    EXPECT_FALSE(UnknownBehindOpenSquare(ctx, 4, 3));   // both flanks closed
     StartGame(gmClassic);
     PutPiece(4, 2, sdOpponent, 0, 13);
     PutPiece(5, 4, sdOpponent, 0, 12);
-    EXPECT_FALSE(UnknownBehindOpenSquare(4, 3));   // a Bomb in front
+    EXPECT_FALSE(UnknownBehindOpenSquare(ctx, 4, 3));   // a Bomb in front
     StartGame(gmClassic);
     PutPiece(4, 2, sdOpponent, 0, 14);
-    EXPECT_FALSE(UnknownBehindOpenSquare(4, 3));   // the piece behind has moved
+    EXPECT_FALSE(UnknownBehindOpenSquare(ctx, 4, 3));   // the piece behind has moved
     PutPiece(1, 2, sdOpponent, 0, 13);
     PutPiece(10, 2, sdOpponent, 0, 13);
     PutPiece(4, 3, sdOpponent, 0, 13);
-    EXPECT_FALSE(UnknownBehindOpenSquare(1, 3));
-    EXPECT_FALSE(UnknownBehindOpenSquare(10, 3));
-    EXPECT_FALSE(UnknownBehindOpenSquare(4, 4));
-    EXPECT_FALSE(UnknownBehindOpenSquare(4, 1));
-    EXPECT_FALSE(UnknownBehindOpenSquare(200, 200));
+    EXPECT_FALSE(UnknownBehindOpenSquare(ctx, 1, 3));
+    EXPECT_FALSE(UnknownBehindOpenSquare(ctx, 10, 3));
+    EXPECT_FALSE(UnknownBehindOpenSquare(ctx, 4, 4));
+    EXPECT_FALSE(UnknownBehindOpenSquare(ctx, 4, 1));
+    EXPECT_FALSE(UnknownBehindOpenSquare(ctx, 200, 200));
 }
 
 TEST(PositionInfo, FlagIsMostLikely) {

@@ -17,15 +17,16 @@
 namespace {
 
 void NewBoard(int moveNumber) {
+    TSearchContext& ctx = MainSearchContext();
     ResetGameOf(gmClassic);
-    std::memset(&Ctx().AIRemainingPieces, 0, sizeof Ctx().AIRemainingPieces);
-    std::memset(&Ctx().SideStatistics, 0, sizeof Ctx().SideStatistics);
+    std::memset(&ctx.AIRemainingPieces, 0, sizeof ctx.AIRemainingPieces);
+    std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);
     std::memset(SideTotals, 0, sizeof SideTotals);
     DebugEnabled = 0;
     Aggression = 0;
     DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 1;
     PowerSquaresSetting = 2;
-    Ctx().AIMoveNumber = moveNumber;
+    ctx.AIMoveNumber = moveNumber;
 }
 
 // Short names for the counted pieces, as the checks below read.
@@ -38,7 +39,8 @@ TBoardSquare& AI(int x, int y, int rank, int moves = 0, int status = ksNone) {
 
 // Record sets move AIMoveNumber - back of the history.
 void Record(int back, int fromX, int fromY, int toX, int toY, int side, int moverRank = 0, int outcome = mrNoAttack) {
-    TMoveRecord& r = Ctx().AIMoveHistory[Ctx().AIMoveNumber - back];
+    TSearchContext& ctx = MainSearchContext();
+    TMoveRecord& r = ctx.AIMoveHistory[ctx.AIMoveNumber - back];
     r = TMoveRecord{};
     r.FromX = static_cast<uint8_t>(fromX);
     r.FromY = static_cast<uint8_t>(fromY);
@@ -50,15 +52,17 @@ void Record(int back, int fromX, int fromY, int toX, int toY, int side, int move
 }
 
 void Census() {
-    ResetKnowledgeCounters();
-    CountPiecesAndDeduceKnown();
+    TSearchContext& ctx = MainSearchContext();
+    ResetKnowledgeCounters(ctx);
+    CountPiecesAndDeduceKnown(ctx);
 }
 
 // Possible: the ranks 1..10 still possible on the square, as digits ("0" for the Spy).
 std::string Possible(int x, int y) {
+    TSearchContext& ctx = MainSearchContext();
     std::string out;
     for (int r = 1; r <= 10; ++r) {
-        if (Ctx().AIBoard.at(x, y).PossibleRanks[r - 1]) out += static_cast<char>('0' + r % 10);
+        if (ctx.AIBoard.at(x, y).PossibleRanks[r - 1]) out += static_cast<char>('0' + r % 10);
     }
     return out;
 }
@@ -66,20 +70,21 @@ std::string Possible(int x, int y) {
 }  // namespace
 
 TEST(PruningSchedule, NothingBeforeMoveSixButMovedProtectors) {
+    TSearchContext& ctx = MainSearchContext();
     for (int move : {5, 6}) {
         SCOPED_TRACE(move);
         NewBoard(move);
-        Ctx().AIRemainingPieces.of(5, sdOpponent) = 3;
+        ctx.AIRemainingPieces.of(5, sdOpponent) = 3;
         Opp(1, 1, 0, 4, ksOneMove, 1);                       // step 27 drops One move guesses
         Opp(2, 1, 0, 3, ksIgnorer, 1);                       // step 28: no unknown Three left
         Census();
-        PruneByRemainingCounts();
-        UnguessOneMoveGuesses();
-        RecheckGuessedRanks();
+        PruneByRemainingCounts(ctx);
+        UnguessOneMoveGuesses(ctx);
+        RecheckGuessedRanks(ctx);
         const bool acted = move >= 6;
         EXPECT_EQ(Possible(1, 1), acted ? "5" : "1234567890");
-        EXPECT_EQ(Ctx().AIBoard.at(1, 1).Status == ksNone, acted);
-        EXPECT_EQ(Ctx().AIBoard.at(2, 1).Status == ksNone, acted);
+        EXPECT_EQ(ctx.AIBoard.at(1, 1).Status == ksNone, acted);
+        EXPECT_EQ(ctx.AIBoard.at(2, 1).Status == ksNone, acted);
     }
     // Step 16 runs from move 1 on: a Protector that moved after a guess 26 moves old.
     NewBoard(30);
@@ -89,26 +94,28 @@ TEST(PruningSchedule, NothingBeforeMoveSixButMovedProtectors) {
     TBoardSquare& fresh = Opp(4, 3, 0, 4, ksProtector, 2);
     fresh.GuessMove = 5;
     fresh.LastMove = 20;
-    UnguessMovedProtector();
+    UnguessMovedProtector(ctx);
     EXPECT_EQ(protector.Status, ksNone);
     EXPECT_EQ(fresh.Status, ksProtector);
 }
 
 TEST(PruningRemainingCounts, KnownPiecesKeepTheirRanks) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard(10);
-    Ctx().AIRemainingPieces.of(2, sdOpponent) = 1;
-    Ctx().AIRemainingPieces.of(7, sdOpponent) = 2;
+    ctx.AIRemainingPieces.of(2, sdOpponent) = 1;
+    ctx.AIRemainingPieces.of(7, sdOpponent) = 2;
     Opp(1, 1, 0, 2, ksKnown, 1).PossibleRanks[4] = 1;     // known Two: left alone
     Opp(2, 1, 0);
     AI(1, 7, 6);
     Census();
-    PruneByRemainingCounts();
+    PruneByRemainingCounts(ctx);
     EXPECT_EQ(Possible(2, 1), "7");
     EXPECT_EQ(Possible(1, 7), "6");
     EXPECT_EQ(Possible(1, 1), "1234567890");
 }
 
 TEST(PruningNoAttack, OnTheAIPieceThatJustMoved) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         bool recapturer;   // an AI Two beside the moved Five
@@ -130,14 +137,15 @@ TEST(PruningNoAttack, OnTheAIPieceThatJustMoved) {
         Record(2, 5, 7, 5, 6, sdAI, 5);
         Record(1, 1, 2, 1, 1, sdOpponent);
         Census();
-        PruneNoAttackOnAIMover();
+        PruneNoAttackOnAIMover(ctx);
         EXPECT_EQ(Possible(5, 5), c.possible);
-        EXPECT_EQ(Ctx().AIBoard.at(5, 5).BelievedRank == 4, c.guessKept);
+        EXPECT_EQ(ctx.AIBoard.at(5, 5).BelievedRank == 4, c.guessKept);
         EXPECT_EQ(Possible(1, 1), "1234567890");   // not a neighbour
     }
 }
 
 TEST(PruningNoAttack, StrongerWouldHaveAttacked) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard(20);
     AI(5, 6, 4, 3, ksKnown);
     AI(9, 9, 9);
@@ -146,14 +154,15 @@ TEST(PruningNoAttack, StrongerWouldHaveAttacked) {
     Opp(6, 6, 2, 2, ksKnown, 1);                       // known: not pruned
     Record(1, 1, 1, 1, 2, sdOpponent, 6);
     Census();
-    EXPECT_EQ(NoAttackValue(), -5000);
-    PruneStrongerWouldAttack();
+    EXPECT_EQ(NoAttackValue(ctx), -5000);
+    PruneStrongerWouldAttack(ctx);
     EXPECT_EQ(Possible(5, 5), "4567890");
-    EXPECT_EQ(Ctx().AIBoard.at(5, 5).Status, ksNone);
-    EXPECT_EQ(Ctx().AIBoard.at(6, 6).BelievedRank, 2);
+    EXPECT_EQ(ctx.AIBoard.at(5, 5).Status, ksNone);
+    EXPECT_EQ(ctx.AIBoard.at(6, 6).BelievedRank, 2);
 }
 
 TEST(PruningFleeing, MoverLeavesAKnownPiece) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         int aiRank;
@@ -180,12 +189,13 @@ TEST(PruningFleeing, MoverLeavesAKnownPiece) {
         Record(2, 5, 7, 5, 6, sdAI, c.aiRank);
         Record(1, 5, 5, 5, 4, sdOpponent);
         Census();
-        PruneFleeing();
+        PruneFleeing(ctx);
         EXPECT_EQ(Possible(5, 4), c.possible);
     }
 }
 
 TEST(PruningFleeing, NeedsProtectionLastSquareInDirectionOrderWins) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         int protectorX, protectorY;
@@ -205,20 +215,21 @@ TEST(PruningFleeing, NeedsProtectionLastSquareInDirectionOrderWins) {
         Record(2, 6, 6, 6, 5, sdAI, 4);
         Record(1, 5, 4, 4, 4, sdOpponent);
         Census();
-        PruneFleeingNeedsProtection();
+        PruneFleeingNeedsProtection(ctx);
         EXPECT_EQ(Possible(4, 4), c.possible);
     }
 }
 
 TEST(PruningLateGame, UnmovedNinesAndStrongUnknowns) {
+    TSearchContext& ctx = MainSearchContext();
     for (int move : {99, 100}) {
         SCOPED_TRACE(move);
         NewBoard(move);
         Opp(1, 4, 9);
         Opp(3, 4, 9);                                        // not a lane column
-        PruneUnmovedNines();
-        EXPECT_EQ(Ctx().AIBoard.at(1, 4).PossibleRanks[8] == 0, move >= 100);
-        EXPECT_EQ(Ctx().AIBoard.at(3, 4).PossibleRanks[8], 1);
+        PruneUnmovedNines(ctx);
+        EXPECT_EQ(ctx.AIBoard.at(1, 4).PossibleRanks[8] == 0, move >= 100);
+        EXPECT_EQ(ctx.AIBoard.at(3, 4).PossibleRanks[8], 1);
     }
     for (int unknownUnmoved : {13, 14}) {
         SCOPED_TRACE(unknownUnmoved);
@@ -226,13 +237,14 @@ TEST(PruningLateGame, UnmovedNinesAndStrongUnknowns) {
         Opp(2, 1, 3);
         Opp(2, 2, 3, rkUnknownMoved, ksNone, 1);
         SideTotals[sdOpponent].UnknownUnmovedPieces = static_cast<uint8_t>(unknownUnmoved);
-        PruneLateStrongUU();
+        PruneLateStrongUU(ctx);
         EXPECT_EQ(Possible(2, 1), unknownUnmoved <= 13 ? "4567890" : "1234567890");
         EXPECT_EQ(Possible(2, 2), "1234567890");
     }
 }
 
 TEST(PruningSpy, AggressiveMoveAndDistantSpy) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard(30);
     AI(5, 6, 1, 2);                                   // the One: skipped
     AI(6, 5, 3, 2);                                   // the first that qualifies
@@ -240,9 +252,9 @@ TEST(PruningSpy, AggressiveMoveAndDistantSpy) {
     Opp(1, 1, 2);                                     // an unknown Two the AI's Three must fear
     Record(1, 5, 4, 5, 5, sdOpponent);
     Census();
-    PruneAggressiveSpy();
-    EXPECT_EQ(Ctx().AIBoard.at(5, 5).PossibleRanks[9], 0);
-    EXPECT_EQ(Ctx().AIBoard.at(5, 5).Status, ksNone);
+    PruneAggressiveSpy(ctx);
+    EXPECT_EQ(ctx.AIBoard.at(5, 5).PossibleRanks[9], 0);
+    EXPECT_EQ(ctx.AIBoard.at(5, 5).Status, ksNone);
 
     // An unmoved piece guessed as Spy, far from the AI's One, guessed more than 10 moves ago.
     NewBoard(30);
@@ -251,12 +263,13 @@ TEST(PruningSpy, AggressiveMoveAndDistantSpy) {
     far.GuessMove = 19;
     TBoardSquare& recent = Opp(2, 1, 0, 10, ksProtector);
     recent.GuessMove = 20;
-    UnguessDistantSpy();
+    UnguessDistantSpy(ctx);
     EXPECT_EQ(far.Status, ksNone);
     EXPECT_EQ(recent.Status, ksProtector);
 }
 
 TEST(PruningRecheck, GuessedRanksWithoutUnknownsLeft) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         int believed;
@@ -281,7 +294,7 @@ TEST(PruningRecheck, GuessedRanksWithoutUnknownsLeft) {
         guessed.GuessBound = 8;
         guessed.GuessMove = 30;
         Census();
-        RecheckGuessedRanks();
+        RecheckGuessedRanks(ctx);
         EXPECT_EQ(guessed.BelievedRank, c.expectedBelieved);
         if (c.expectedBelieved <= 10) {
             EXPECT_EQ(guessed.Status, ksIgnorer);
@@ -291,6 +304,7 @@ TEST(PruningRecheck, GuessedRanksWithoutUnknownsLeft) {
 }
 
 TEST(PruningRecheck, StaleUnmovedDefender) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard(60);
     Opp(1, 1, 6);
     TBoardSquare& old = Opp(2, 1, 6, 6, ksProtector);
@@ -303,13 +317,14 @@ TEST(PruningRecheck, StaleUnmovedDefender) {
     strong.GuessBound = 4;                            // guessed from a class-1 piece
     strong.GuessMove = 10;
     Census();
-    RecheckGuessedRanks();
+    RecheckGuessedRanks(ctx);
     EXPECT_EQ(old.Status, ksNone);
     EXPECT_EQ(young.Status, ksProtector);
     EXPECT_EQ(strong.Status, ksProtector);
 }
 
 TEST(PruningElevate, UnmovedProtectorsOfAThreatenedPiece) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard(20);
     Opp(5, 5, 3, 3, ksIgnorer, 4);                    // walked up to the known Five
     AI(5, 6, 5, 2, ksKnown);
@@ -322,30 +337,32 @@ TEST(PruningElevate, UnmovedProtectorsOfAThreatenedPiece) {
     weak.Status = ksSpeculative;
     Record(2, 5, 7, 5, 6, sdAI, 5);
     Record(1, 5, 4, 5, 5, sdOpponent);
-    ElevateUnmovedProtectors();
+    ElevateUnmovedProtectors(ctx);
     EXPECT_EQ(speculative.Status, ksExact);
     EXPECT_EQ(unknown.Status, ksNone);
     EXPECT_EQ(weak.Status, ksSpeculative);
 }
 
 TEST(PruningHistory, DamagedRecordsPruneNothing) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard(20);
     AI(5, 6, 3, 2, ksKnown);
     Opp(5, 4, 7, rkUnknownMoved, ksNone, 3);
     Record(2, 5, 7, 5, 6, sdAI, 3);
     Record(1, 5, 5, 5, 40, sdOpponent);               // a square off the board
     Census();
-    PruneFleeing();
-    PruneNoAttackOnAIMover();
-    PruneStrongerWouldAttack();
-    ElevateUnmovedProtectors();
+    PruneFleeing(ctx);
+    PruneNoAttackOnAIMover(ctx);
+    PruneStrongerWouldAttack(ctx);
+    ElevateUnmovedProtectors(ctx);
     EXPECT_EQ(Possible(5, 4), "1234567890");
-    Ctx().AIMoveNumber = 2001;                              // past the history
-    PruneNoAttackByMover();
-    EXPECT_EQ(NoAttackValue(), -5000);
+    ctx.AIMoveNumber = 2001;                              // past the history
+    PruneNoAttackByMover(ctx);
+    EXPECT_EQ(NoAttackValue(ctx), -5000);
 }
 
 TEST(PruningNoAttack, ByTheOpponentPieceThatJustMoved) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         bool sameMover;    // the last move went on from where the opponent's move before it ended
@@ -370,13 +387,14 @@ TEST(PruningNoAttack, ByTheOpponentPieceThatJustMoved) {
             Record(1, 1, 1, 1, 2, sdOpponent);
         }
         Census();
-        PruneNoAttackByMover();
+        PruneNoAttackByMover(ctx);
         EXPECT_EQ(Possible(c.px, c.py), "4567890");
-        EXPECT_EQ(Ctx().AIBoard.at(c.px, c.py).Status, ksNone);
+        EXPECT_EQ(ctx.AIBoard.at(c.px, c.py).Status, ksNone);
     }
 }
 
 TEST(PruningFleeing, NoProtectionOfTheFleeingPiece) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard(20);
     AI(5, 6, 6, 2, ksKnown);
     Opp(5, 4, 4, 4, ksIgnorer, 3);                    // the believed Four fled from (5, 5)
@@ -385,7 +403,7 @@ TEST(PruningFleeing, NoProtectionOfTheFleeingPiece) {
     Record(2, 5, 7, 5, 6, sdAI, 6);
     Record(1, 5, 5, 5, 4, sdOpponent);
     Census();
-    PruneNoProtectionOfFleeing();
+    PruneNoProtectionOfFleeing(ctx);
     EXPECT_EQ(Possible(6, 5), "67890");
     EXPECT_EQ(Possible(6, 4), "1234567890");
 }

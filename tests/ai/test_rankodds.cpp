@@ -15,17 +15,19 @@
 namespace {
 
 void NewBoard(int mode) {
+    TSearchContext& ctx = MainSearchContext();
     ResetGameOf(mode);
     SetupIsRandom[1] = SetupIsRandom[2] = 0;
     SetupMatchingOption = 0;
     DebugEnabled = 0;
-    std::memset(&Ctx().SideStatistics, 0, sizeof Ctx().SideStatistics);
+    std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);
     std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
 }
 
 // Piece puts a piece of the side on (x, y) with the belief and status; every rank stays possible.
 TBoardSquare& Piece(int x, int y, int side, int believed, int status = ksNone) {
-    TBoardSquare& s = Ctx().AIBoard.at(x, y);
+    TSearchContext& ctx = MainSearchContext();
+    TBoardSquare& s = ctx.AIBoard.at(x, y);
     s.Occupant = static_cast<uint8_t>(side);
     s.BelievedRank = static_cast<uint8_t>(believed);
     s.Status = static_cast<uint8_t>(status);
@@ -34,12 +36,14 @@ TBoardSquare& Piece(int x, int y, int side, int believed, int status = ksNone) {
 }
 
 void SetUnknown(int side, std::initializer_list<std::pair<int, int>> counts) {
-    for (auto [rank, count] : counts) Ctx().SideStatistics.UnknownPieces[rank][side] = static_cast<uint8_t>(count);
+    TSearchContext& ctx = MainSearchContext();
+    for (auto [rank, count] : counts) ctx.SideStatistics.UnknownPieces[rank][side] = static_cast<uint8_t>(count);
 }
 
 }  // namespace
 
 TEST(RankOdds, UnknownUnmovedOddsFollowCountsWithoutPriors) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         int mode;
@@ -57,7 +61,7 @@ TEST(RankOdds, UnknownUnmovedOddsFollowCountsWithoutPriors) {
         std::memset(none.PossibleRanks, 0, sizeof none.PossibleRanks);
         Piece(4, 1, sdOpponent, 5, ksMatched);                            // not unknown: no odds
         for (int x = 1; x <= 4; ++x) UUWeightedOdds[1][x] = {20, 20, 60};
-        UpdateWeightedRankOdds();
+        UpdateWeightedRankOdds(ctx);
         const uint8_t* a = UUMobileRankOdds[1][1];
         EXPECT_EQ(a[1], 15);
         EXPECT_EQ(a[2], 15);
@@ -73,6 +77,7 @@ TEST(RankOdds, UnknownUnmovedOddsFollowCountsWithoutPriors) {
 }
 
 TEST(RankOdds, DesignedSetupsReadPriorsFromEachSidesOwnView) {
+    TSearchContext& ctx = MainSearchContext();
     // The AI's back-row corner (10, 10) is, seen from its side, the same setup square as the
     // opponent's (1, 1); the AI's (1, 10) is the far corner of its setup.
     NewBoard(gmClassic);
@@ -82,7 +87,7 @@ TEST(RankOdds, DesignedSetupsReadPriorsFromEachSidesOwnView) {
         Piece(x, y, side, rkUnknownUnmoved);
         UUWeightedOdds[y][x] = {0, 0, 100};
     }
-    UpdateWeightedRankOdds();
+    UpdateWeightedRankOdds(ctx);
     EXPECT_EQ(UUMobileRankOdds[1][1][1], 50);
     EXPECT_EQ(UUMobileRankOdds[1][1][2], 50);
     EXPECT_EQ(UUMobileRankOdds[10][10][1], 50);
@@ -92,6 +97,7 @@ TEST(RankOdds, DesignedSetupsReadPriorsFromEachSidesOwnView) {
 }
 
 TEST(RankOdds, GuessedOddsKeepEveryPossibleRankAlive) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard(gmBlitz);
     SetUnknown(sdOpponent, {{1, 1}, {9, 250}, {5, 3}});
     TBoardSquare& guessed = Piece(5, 3, sdOpponent, 9, ksIgnorer);
@@ -100,7 +106,7 @@ TEST(RankOdds, GuessedOddsKeepEveryPossibleRankAlive) {
     guessed.PossibleRanks[4] = 0;                          // a Five is ruled out
     Piece(6, 3, sdOpponent, 4, ksKnown);                   // known pieces get no guessed odds
     Piece(7, 3, sdOpponent, 14, ksNone);
-    UpdateGuessedRankOdds();
+    UpdateGuessedRankOdds(ctx);
     EXPECT_EQ(GuessedRankOdds[3][5][1], 1);                // 0.4 percent, raised to 1
     EXPECT_EQ(GuessedRankOdds[3][5][9], 100);
     EXPECT_EQ(GuessedRankOdds[3][5][5], 0);
@@ -114,7 +120,7 @@ TEST(RankOdds, GuessedOddsKeepEveryPossibleRankAlive) {
     SetUnknown(sdAI, {{2, 1}, {3, 2}});
     TBoardSquare& ai = Piece(4, 6, sdAI, 3, ksSpeculative);
     ai.PieceId = 0;
-    UpdateGuessedRankOdds();
+    UpdateGuessedRankOdds(ctx);
     EXPECT_EQ(GuessedRankOdds[6][4][2], 1);
     EXPECT_EQ(GuessedRankOdds[6][4][3], 1);
     EXPECT_EQ(GuessedRankOdds[6][4][4], 0);
@@ -122,12 +128,13 @@ TEST(RankOdds, GuessedOddsKeepEveryPossibleRankAlive) {
     // Start square on the AI's setup: the shares of the mirrored square, out of 100.
     ai.PieceId = SquareIndex(10, 10);
     SetUnknown(sdAI, {{1, 1}, {2, 1}, {3, 0}});
-    UpdateGuessedRankOdds();
+    UpdateGuessedRankOdds(ctx);
     EXPECT_EQ(GuessedRankOdds[6][4][1], 50);
     EXPECT_EQ(GuessedRankOdds[6][4][2], 50);
 }
 
 TEST(RankOdds, AttackWinTableCountsBombsOnlyForEights) {
+    TSearchContext& ctx = MainSearchContext();
     NewBoard(gmClassic);
     Piece(3, 2, sdOpponent, rkUnknownUnmoved);
     UUWeightedOdds[2][3] = {30, 20, 50};
@@ -135,9 +142,9 @@ TEST(RankOdds, AttackWinTableCountsBombsOnlyForEights) {
     UUWeightedOdds[2][4] = {30, 20, 50};
     Piece(3, 8, sdAI, rkUnknownUnmoved);
     UUWeightedOdds[8][3] = {30, 20, 50};
-    for (int r = 1; r <= 10; ++r) Ctx().SideStatistics.UnknownIBeatPercent[r][sdAI] = 45;
-    Ctx().SideStatistics.UnknownIBeatPercent[1][sdAI] = 90;
-    UpdateAttackWinTable();
+    for (int r = 1; r <= 10; ++r) ctx.SideStatistics.UnknownIBeatPercent[r][sdAI] = 45;
+    ctx.SideStatistics.UnknownIBeatPercent[1][sdAI] = 90;
+    UpdateAttackWinTable(ctx);
     EXPECT_EQ(UUAttackWinPercent[2][3][1], 45);
     EXPECT_EQ(UUAttackWinPercent[2][3][5], 22);            // 22.5, halves to even
     EXPECT_EQ(UUAttackWinPercent[2][3][8], 52);            // 30 + 22.5; the flag's 20 never counts
@@ -147,6 +154,7 @@ TEST(RankOdds, AttackWinTableCountsBombsOnlyForEights) {
 }
 
 TEST(RankOdds, UnlikelyMatchesReturnToUnknown) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         int mode;
@@ -170,7 +178,7 @@ TEST(RankOdds, UnlikelyMatchesReturnToUnknown) {
         TBoardSquare& s = Piece(2, 3, sdOpponent, 4, c.status);
         s.GuessBound = 4;
         UUWeightedOdds[3][2] = c.odds;
-        ConvertUnlikelyMatches();
+        ConvertUnlikelyMatches(ctx);
         EXPECT_EQ(s.BelievedRank, c.converted ? rkUnknownUnmoved : 4);
         EXPECT_EQ(s.Status, c.converted ? ksNone : c.status);
         EXPECT_EQ(s.GuessBound, c.converted ? 0 : 4);

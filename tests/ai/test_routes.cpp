@@ -11,8 +11,10 @@ namespace {
 class RoutesTest : public ::testing::Test {
 protected:
     void SetUp() override { StartRouteGame(); }
-    static uint8_t Code(int px, int py, int x, int y) { return Ctx().ReachMaps[py][px][y][x]; }
-    static const TRouteSquare& Square(int px, int py, int x, int y) { return Ctx().RouteTables[py][px][y][x]; }
+    static uint8_t Code(int px, int py, int x, int y) {
+    TSearchContext& ctx = MainSearchContext(); return ctx.ReachMaps[py][px][y][x]; }
+    static const TRouteSquare& Square(int px, int py, int x, int y) {
+    TSearchContext& ctx = MainSearchContext(); return ctx.RouteTables[py][px][y][x]; }
 };
 
 TEST_F(RoutesTest, RoundsDependOnSideRankStatusAndPly) {
@@ -38,10 +40,11 @@ TEST_F(RoutesTest, RoundsDependOnSideRankStatusAndPly) {
 }
 
 TEST_F(RoutesTest, BreadthFirstKeepsPredecessorsInTheOrderFound) {
+    TSearchContext& ctx = MainSearchContext();
     PlacePiece(5, 2, sdAI, 4, 0);
-    const TBoard placed = Ctx().AIBoard;
+    const TBoard placed = ctx.AIBoard;
     RouteOf(5, 2, 4, sdAI);
-    EXPECT_EQ(std::memcmp(&placed, &Ctx().AIBoard, sizeof Ctx().AIBoard), 0);  // the start square is restored
+    EXPECT_EQ(std::memcmp(&placed, &ctx.AIBoard, sizeof ctx.AIBoard), 0);  // the start square is restored
 
     const TRouteSquare& start = Square(5, 2, 5, 2);
     EXPECT_EQ(Code(5, 2, 5, 2), rcPassable);
@@ -118,6 +121,7 @@ TEST_F(RoutesTest, ScoutLinesStopAtLakesAndOwnPiecesAndStrikeOnlyWithRangeAttack
 }
 
 TEST_F(RoutesTest, LieutenantJumpsOverWhatTheRulesAllow) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         uint8_t side, rank, believed;
         int moveNumber;
@@ -132,7 +136,7 @@ TEST_F(RoutesTest, LieutenantJumpsOverWhatTheRulesAllow) {
     for (const Case& c : cases) {
         StartRouteGame();
         JumpMovesOff = 0;
-        Ctx().AIMoveNumber = c.moveNumber;
+        ctx.AIMoveNumber = c.moveNumber;
         PlacePiece(5, 2, sdAI, 6, 0);
         if (c.side != sdEmpty) PlacePiece(5, 3, c.side, c.rank, c.believed, ksKnown, c.believed == 13 ? 0 : 1);
         RouteOf(5, 2, 6, sdAI);
@@ -191,6 +195,7 @@ TEST_F(RoutesTest, OpponentResultBytesNameTheFlagBombsAndSpy) {
 }
 
 TEST_F(RoutesTest, FreeRangeStopsAtEnemyArrivalAndAtAllStopDistances) {
+    TSearchContext& ctx = MainSearchContext();
     // The AI Four boxed in the corner by its own bombs; an opponent Marshal two squares off.
     PlacePiece(1, 1, sdAI, 4, 0);
     PlacePiece(3, 1, sdAI, 12, 0);
@@ -198,10 +203,10 @@ TEST_F(RoutesTest, FreeRangeStopsAtEnemyArrivalAndAtAllStopDistances) {
     PlacePiece(3, 2, sdOpponent, 0, 1);
     Analyse();
     // Own square, (2, 1) and (1, 2) before the Marshal, the two bombs; not (2, 2), which it reaches first.
-    EXPECT_EQ(Ctx().FreeRangeCounts[1][1], 5);
-    EXPECT_EQ(Ctx().FreeRangeSupportRank[1][1], 255);
-    EXPECT_EQ(Ctx().FreeRangeSpyCover[1][1], 0);
-    EXPECT_EQ(Ctx().FreeRangeCanStrike[1][1], 0);
+    EXPECT_EQ(ctx.FreeRangeCounts[1][1], 5);
+    EXPECT_EQ(ctx.FreeRangeSupportRank[1][1], 255);
+    EXPECT_EQ(ctx.FreeRangeSpyCover[1][1], 0);
+    EXPECT_EQ(ctx.FreeRangeCanStrike[1][1], 0);
 
     // With the Marshal beside it the own square is not free, yet the scan goes on.
     StartRouteGame();
@@ -209,18 +214,19 @@ TEST_F(RoutesTest, FreeRangeStopsAtEnemyArrivalAndAtAllStopDistances) {
     PlacePiece(1, 3, sdAI, 12, 0);
     PlacePiece(2, 1, sdOpponent, 0, 1);
     Analyse();
-    EXPECT_EQ(Ctx().FreeRangeCounts[1][1], 2);
+    EXPECT_EQ(ctx.FreeRangeCounts[1][1], 2);
 }
 
 TEST_F(RoutesTest, FreeRangeDetailsNameSupportSpyAndStrike) {
+    TSearchContext& ctx = MainSearchContext();
     PlacePiece(1, 1, sdAI, 6, 0);
     PlacePiece(2, 2, sdAI, 2, 0);  // strikes (2, 1) and (1, 2)
     PlacePiece(1, 3, sdAI, 10, 0); // a Spy beside (1, 2)
     PlacePiece(3, 1, sdOpponent, 0, 7);
     Analyse();
-    EXPECT_EQ(Ctx().FreeRangeSupportRank[1][1], 2);
-    EXPECT_EQ(Ctx().FreeRangeSpyCover[1][1], 1);
-    EXPECT_EQ(Ctx().FreeRangeCanStrike[1][1], 1);
+    EXPECT_EQ(ctx.FreeRangeSupportRank[1][1], 2);
+    EXPECT_EQ(ctx.FreeRangeSpyCover[1][1], 1);
+    EXPECT_EQ(ctx.FreeRangeCanStrike[1][1], 1);
 }
 
 }  // namespace
@@ -239,44 +245,46 @@ protected:
 };
 
 TEST_F(RouteStateTest, TrialCaptureIsTakenBackByteForByte) {
+    TSearchContext& ctx = MainSearchContext();
     PlacePiece(5, 2, sdAI, 3, 0);
     PlacePiece(5, 3, sdOpponent, 0, 6);
     PlacePiece(2, 2, sdOpponent, 0, 4);
     Analyse();
-    auto tables = std::make_unique<TRouteTableMap>(Ctx().RouteTables);
-    auto reach = std::make_unique<TReachMapMap>(Ctx().ReachMaps);
+    auto tables = std::make_unique<TRouteTableMap>(ctx.RouteTables);
+    auto reach = std::make_unique<TReachMapMap>(ctx.ReachMaps);
     auto analyses = std::make_unique<TPieceAnalysis[]>(12 * 12);
-    std::memcpy(analyses.get(), Ctx().PieceAnalyses, sizeof Ctx().PieceAnalyses);
-    const TBoard board = Ctx().AIBoard;
+    std::memcpy(analyses.get(), ctx.PieceAnalyses, sizeof ctx.PieceAnalyses);
+    const TBoard board = ctx.AIBoard;
 
     auto buffers = std::make_unique<TRouteTable[]>(2);
     auto reaches = std::make_unique<TReachMap[]>(2);
     TBoardSquare savedFrom, savedTo;
     TPieceAnalysis savedFromAnalysis, savedToAnalysis;
-    SaveSquareRouteState(5, 2, 5, 3, savedFrom, savedTo, savedFromAnalysis, savedToAnalysis, buffers[0], reaches[0]);
-    EXPECT_EQ(Ctx().AIBoard.at(5, 2).Occupant, sdEmpty);
-    EXPECT_EQ(Ctx().AIBoard.at(5, 2).Rank, 3);  // only the occupant changes on the from-square
-    EXPECT_EQ(Ctx().AIBoard.at(5, 3).Occupant, sdAI);
-    EXPECT_EQ(Ctx().AIBoard.at(5, 3).Rank, 3);
-    EXPECT_EQ(Ctx().PieceAnalyses[3][5].Side, sdAI);  // the mover's analysis travels with it
-    EXPECT_EQ(Ctx().PieceAnalyses[2][5].Side, 0);
+    SaveSquareRouteState(ctx, 5, 2, 5, 3, savedFrom, savedTo, savedFromAnalysis, savedToAnalysis, buffers[0], reaches[0]);
+    EXPECT_EQ(ctx.AIBoard.at(5, 2).Occupant, sdEmpty);
+    EXPECT_EQ(ctx.AIBoard.at(5, 2).Rank, 3);  // only the occupant changes on the from-square
+    EXPECT_EQ(ctx.AIBoard.at(5, 3).Occupant, sdAI);
+    EXPECT_EQ(ctx.AIBoard.at(5, 3).Rank, 3);
+    EXPECT_EQ(ctx.PieceAnalyses[3][5].Side, sdAI);  // the mover's analysis travels with it
+    EXPECT_EQ(ctx.PieceAnalyses[2][5].Side, 0);
 
     // The caller re-routes the mover from its destination into that square's tables.
-    LoadSquareRouteTables(5, 3, buffers[1], reaches[1]);
+    LoadSquareRouteTables(ctx, 5, 3, buffers[1], reaches[1]);
     TRouteResult result;
     int32_t c[4] = {};
-    CalcRouteDistances(3, 5, 3, sdAI, 1, ksNone, 0, Ctx().RouteTables[3][5], Ctx().ReachMaps[3][5], result, c[0], c[1], c[2], c[3]);
-    StoreSquareRouteTables(5, 3, buffers[1], reaches[1]);
-    RestoreSquareRouteState(5, 2, 5, 3, savedFrom, savedTo, savedFromAnalysis, savedToAnalysis, buffers[0],
+    CalcRouteDistances(ctx, 3, 5, 3, sdAI, 1, ksNone, 0, ctx.RouteTables[3][5], ctx.ReachMaps[3][5], result, c[0], c[1], c[2], c[3]);
+    StoreSquareRouteTables(ctx, 5, 3, buffers[1], reaches[1]);
+    RestoreSquareRouteState(ctx, 5, 2, 5, 3, savedFrom, savedTo, savedFromAnalysis, savedToAnalysis, buffers[0],
                             reaches[0]);
 
-    EXPECT_EQ(std::memcmp(&board, &Ctx().AIBoard, sizeof board), 0);
-    EXPECT_EQ(std::memcmp(analyses.get(), Ctx().PieceAnalyses, sizeof Ctx().PieceAnalyses), 0);
-    EXPECT_EQ(std::memcmp(tables.get(), &Ctx().RouteTables, sizeof Ctx().RouteTables), 0);
-    EXPECT_EQ(std::memcmp(reach.get(), &Ctx().ReachMaps, sizeof Ctx().ReachMaps), 0);
+    EXPECT_EQ(std::memcmp(&board, &ctx.AIBoard, sizeof board), 0);
+    EXPECT_EQ(std::memcmp(analyses.get(), ctx.PieceAnalyses, sizeof ctx.PieceAnalyses), 0);
+    EXPECT_EQ(std::memcmp(tables.get(), &ctx.RouteTables, sizeof ctx.RouteTables), 0);
+    EXPECT_EQ(std::memcmp(reach.get(), &ctx.ReachMaps, sizeof ctx.ReachMaps), 0);
 }
 
 TEST_F(RouteStateTest, RouteTargetIsInDangerOnlyFromTwoThreatsWithoutAnswer) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         int threats, strongest, support, spy, strike;
         bool danger;
@@ -291,18 +299,19 @@ TEST_F(RouteStateTest, RouteTargetIsInDangerOnlyFromTwoThreatsWithoutAnswer) {
         {3, 2, 255, 1, 0, true},   // but not against the General
     };
     for (const Case& c : cases) {
-        Ctx().MobileThreatCount[40] = static_cast<uint8_t>(c.threats);
-        Ctx().StrongestThreatRank[40] = static_cast<uint8_t>(c.strongest);
+        ctx.MobileThreatCount[40] = static_cast<uint8_t>(c.threats);
+        ctx.StrongestThreatRank[40] = static_cast<uint8_t>(c.strongest);
         SCOPED_TRACE(c.threats * 10000 + c.strongest * 1000 + c.support);
-        EXPECT_EQ(CheckRouteTarget(40, c.support, c.spy, c.strike), c.danger);
+        EXPECT_EQ(CheckRouteTarget(ctx, 40, c.support, c.spy, c.strike), c.danger);
     }
 }
 
 TEST_F(RouteStateTest, OtherWinningCaptureNeedsAnotherPieceWinningSafely) {
-    std::memset(static_cast<void*>(&Ctx().SearchState), 0, sizeof Ctx().SearchState);
-    Ctx().SearchState.Ply = 1;
-    auto add = [](int mover, int target, uint8_t result, uint8_t toThreat, uint8_t pass = 0) {
-        TSearchMove& m = Ctx().SearchState.MoveLists[1][++Ctx().SearchState.MoveCounts[1]];
+    TSearchContext& ctx = MainSearchContext();
+    std::memset(static_cast<void*>(&ctx.SearchState), 0, sizeof ctx.SearchState);
+    ctx.SearchState.Ply = 1;
+    auto add = [&](int mover, int target, uint8_t result, uint8_t toThreat, uint8_t pass = 0) {
+        TSearchMove& m = ctx.SearchState.MoveLists[1][++ctx.SearchState.MoveCounts[1]];
         m = {};
         m.MoverId = static_cast<uint8_t>(mover);
         m.TargetId = static_cast<uint8_t>(target);
@@ -314,12 +323,12 @@ TEST_F(RouteStateTest, OtherWinningCaptureNeedsAnotherPieceWinningSafely) {
     add(11, 50, arWin, 2);   // another piece, but it would be lost there
     add(12, 50, arDraw, 0);
     add(13, 50, arWin, 0, 1);  // a pass candidate
-    EXPECT_FALSE(OtherWinningCapture(10, 50));
+    EXPECT_FALSE(OtherWinningCapture(ctx, 10, 50));
     add(14, 51, arWin, 0);
-    EXPECT_FALSE(OtherWinningCapture(10, 50));
+    EXPECT_FALSE(OtherWinningCapture(ctx, 10, 50));
     add(15, 50, arWin, 1);
-    EXPECT_TRUE(OtherWinningCapture(10, 50));
-    EXPECT_FALSE(OtherWinningCapture(15, 52));
+    EXPECT_TRUE(OtherWinningCapture(ctx, 10, 50));
+    EXPECT_FALSE(OtherWinningCapture(ctx, 15, 52));
 }
 
 }  // namespace

@@ -101,9 +101,10 @@ TEST(RulesTwoSquares, HostileRecordsAreHarmless) {
 class RulesGame : public ::testing::Test {
 protected:
     void SetUp() override {
+        TSearchContext& ctx = MainSearchContext();
         AIGameMode = gmClassic;
-        InitGameMode(gmClassic);
-        ResetAIGame();
+        InitGameMode(ctx, gmClassic);
+        ResetAIGame(ctx);
         TwoSquaresSetting = 2;
         MoreSquaresOff = 0;
         ContinuousChaseSetting = 0;
@@ -113,7 +114,8 @@ protected:
     }
 
     void Put(int x, int y, int side, int rank) {
-        TBoardSquare& square = Ctx().AIBoard.at(x, y);
+        TSearchContext& ctx = MainSearchContext();
+        TBoardSquare& square = ctx.AIBoard.at(x, y);
         square.Occupant = static_cast<uint8_t>(side);
         square.Rank = static_cast<uint8_t>(rank);
         square.BelievedRank = static_cast<uint8_t>(rank);
@@ -121,10 +123,11 @@ protected:
     }
 
     void Play(int x1, int y1, int x2, int y2) {
-        const int n = Ctx().AIMoveNumber;
-        TBoardSquare& from = Ctx().AIBoard.at(x1, y1);
+        TSearchContext& ctx = MainSearchContext();
+        const int n = ctx.AIMoveNumber;
+        TBoardSquare& from = ctx.AIBoard.at(x1, y1);
         ASSERT_NE(from.Occupant, sdEmpty) << "no piece on " << x1 << "," << y1;
-        TMoveRecord& record = Ctx().AIMoveHistory[n];
+        TMoveRecord& record = ctx.AIMoveHistory[n];
         record = {};
         record.FromX = static_cast<uint8_t>(x1);
         record.FromY = static_cast<uint8_t>(y1);
@@ -133,15 +136,15 @@ protected:
         record.MoverSide = from.Occupant;
         record.MoverId = from.PieceId;
         record.MoverRank = from.Rank;
-        TBoardSquare& to = Ctx().AIBoard.at(x2, y2);
+        TBoardSquare& to = ctx.AIBoard.at(x2, y2);
         to = from;
         to.LastMove = n;
         ++to.MoveCount;
         from = {};
         from.Occupant = sdEmpty;
         for (int y = 1; y <= AIBoardRows; ++y)
-            for (int x = 1; x <= AIBoardColumns; ++x) AIPositionHistory[n].at(x, y) = Ctx().AIBoard.at(x, y).PieceId;
-        ++Ctx().AIMoveNumber;
+            for (int x = 1; x <= AIBoardColumns; ++x) AIPositionHistory[n].at(x, y) = ctx.AIBoard.at(x, y).PieceId;
+        ++ctx.AIMoveNumber;
     }
 
     // Far pieces whose moves fill the history: an AI piece in column 10 at the top, an opponent piece
@@ -150,8 +153,10 @@ protected:
         Put(10, 10, sdAI, 4);
         Put(10, 1, sdOpponent, 4);
     }
-    void AIFiller() { Ctx().AIBoard.at(10, 10).Occupant != sdEmpty ? Play(10, 10, 10, 9) : Play(10, 9, 10, 10); }
-    void OpponentFiller() { Ctx().AIBoard.at(10, 1).Occupant != sdEmpty ? Play(10, 1, 10, 2) : Play(10, 2, 10, 1); }
+    void AIFiller() {
+    TSearchContext& ctx = MainSearchContext(); ctx.AIBoard.at(10, 10).Occupant != sdEmpty ? Play(10, 10, 10, 9) : Play(10, 9, 10, 10); }
+    void OpponentFiller() {
+    TSearchContext& ctx = MainSearchContext(); ctx.AIBoard.at(10, 1).Occupant != sdEmpty ? Play(10, 1, 10, 2) : Play(10, 2, 10, 1); }
 
     // Chase runs the chase of the AI piece A (first on (1, 3)) after the opponent piece P (first on
     // (1, 1)) around the ring (1, 1), (2, 1), (2, 2), (1, 2): each step is an AI move next to P and P's
@@ -179,6 +184,7 @@ protected:
 };
 
 TEST_F(RulesGame, ChaseStepsAreRecognised) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceFillers();
     PlaceChase();
     OpponentFiller();  // 1
@@ -187,87 +193,91 @@ TEST_F(RulesGame, ChaseStepsAreRecognised) {
     Chase(3);          // 4..9: A to (1, 2), P to (2, 1), A to (1, 1), P to (2, 2), A to (2, 1), P to (1, 2)
     int x = 0, y = 0;
     uint8_t id = 0;
-    ASSERT_TRUE(IsChaseStep(8, x, y, id));
+    ASSERT_TRUE(IsChaseStep(ctx, 8, x, y, id));
     EXPECT_EQ(x, 1);
     EXPECT_EQ(y, 2);
     EXPECT_EQ(id, SquareIndex(1, 1));
-    EXPECT_FALSE(IsChaseStep(2, x, y, id));   // the filler moved far away
-    EXPECT_FALSE(IsChaseStep(9, x, y, id));   // move 10 is not recorded yet
-    EXPECT_FALSE(IsChaseStep(0, x, y, id));
-    EXPECT_FALSE(IsChaseStep(MaxMoves, x, y, id));
+    EXPECT_FALSE(IsChaseStep(ctx, 2, x, y, id));   // the filler moved far away
+    EXPECT_FALSE(IsChaseStep(ctx, 9, x, y, id));   // move 10 is not recorded yet
+    EXPECT_FALSE(IsChaseStep(ctx, 0, x, y, id));
+    EXPECT_FALSE(IsChaseStep(ctx, MaxMoves, x, y, id));
     const uint8_t a = SquareIndex(1, 3), p = SquareIndex(1, 1);
-    EXPECT_EQ(CountChaseSteps(a, p, 10, true), 3);
-    EXPECT_EQ(CountChaseSteps(p, a, 10, true), 0);
-    EXPECT_EQ(CountChaseSteps(a, p, 12, true), 0);   // the pair (10, 11) is empty: the count stops
-    EXPECT_EQ(CountChaseSteps(a, p, 12, false), 3);
+    EXPECT_EQ(CountChaseSteps(ctx, a, p, 10, true), 3);
+    EXPECT_EQ(CountChaseSteps(ctx, p, a, 10, true), 0);
+    EXPECT_EQ(CountChaseSteps(ctx, a, p, 12, true), 0);   // the pair (10, 11) is empty: the count stops
+    EXPECT_EQ(CountChaseSteps(ctx, a, p, 12, false), 3);
     // Pairs beyond the history are never read; they count as gaps.
-    EXPECT_EQ(CountChaseSteps(a, p, MaxMoves + 50, false), 3);
-    EXPECT_EQ(CountChaseSteps(a, p, MaxMoves + 50, true), 0);
+    EXPECT_EQ(CountChaseSteps(ctx, a, p, MaxMoves + 50, false), 3);
+    EXPECT_EQ(CountChaseSteps(ctx, a, p, MaxMoves + 50, true), 0);
 }
 
 TEST_F(RulesGame, MoreSquares) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceFillers();
     PlaceChase();
     OpponentFiller();  // 1
     AIFiller();        // 2
     OpponentFiller();  // 3
     Chase(4);          // 4..11: after the AI's move 4 A stood on (1, 2) and P on (1, 1); now A (2, 2), P (1, 1)
-    ASSERT_EQ(Ctx().AIMoveNumber, 12);
+    ASSERT_EQ(ctx.AIMoveNumber, 12);
     // A to (1, 2) recreates the position after move 4.
-    EXPECT_TRUE(MoreSquaresViolation(2, 2, 1, 2));
-    EXPECT_FALSE(MoreSquaresViolation(2, 2, 3, 2));
+    EXPECT_TRUE(MoreSquaresViolation(ctx, 2, 2, 1, 2));
+    EXPECT_FALSE(MoreSquaresViolation(ctx, 2, 2, 3, 2));
     // Back to where the side's previous move came from is always allowed, even onto a chase position.
     AIPositionHistory[6] = AIPositionHistory[11];
-    AIPositionHistory[6].at(2, 1) = Ctx().AIBoard.at(2, 2).PieceId;
+    AIPositionHistory[6].at(2, 1) = ctx.AIBoard.at(2, 2).PieceId;
     AIPositionHistory[6].at(2, 2) = 0;
-    EXPECT_FALSE(MoreSquaresViolation(2, 2, 2, 1));
+    EXPECT_FALSE(MoreSquaresViolation(ctx, 2, 2, 2, 1));
     MoreSquaresOff = 1;
-    EXPECT_FALSE(MoreSquaresViolation(2, 2, 1, 2));
+    EXPECT_FALSE(MoreSquaresViolation(ctx, 2, 2, 1, 2));
 }
 
 TEST_F(RulesGame, MoreSquaresNeedsMoveTwelve) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceFillers();
     PlaceChase();
     OpponentFiller();  // 1
     AIFiller();        // 2
     Chase(4);          // 3..10; the position after move 3 comes back at move 11
-    ASSERT_EQ(Ctx().AIMoveNumber, 11);
-    EXPECT_FALSE(MoreSquaresViolation(2, 2, 1, 2));
+    ASSERT_EQ(ctx.AIMoveNumber, 11);
+    EXPECT_FALSE(MoreSquaresViolation(ctx, 2, 2, 1, 2));
 }
 
 TEST_F(RulesGame, ContinuousChase) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceFillers();
     PlaceChase();
     OpponentFiller();  // 1
     Chase(5);          // 2..11: A ends on (1, 2), P on (2, 1)
-    ASSERT_EQ(Ctx().AIMoveNumber, 12);
-    EXPECT_TRUE(ContinuousChaseViolation(1, 2, 1, 1, false));   // following the chased piece
-    EXPECT_TRUE(ContinuousChaseViolation(1, 2, 1, 3, false));   // or going anywhere else
+    ASSERT_EQ(ctx.AIMoveNumber, 12);
+    EXPECT_TRUE(ContinuousChaseViolation(ctx, 1, 2, 1, 1, false));   // following the chased piece
+    EXPECT_TRUE(ContinuousChaseViolation(ctx, 1, 2, 1, 3, false));   // or going anywhere else
     Put(2, 2, sdOpponent, 9);
-    EXPECT_FALSE(ContinuousChaseViolation(1, 2, 2, 2, false));  // a capture is allowed
-    Ctx().AIBoard.at(2, 2) = {};
-    Ctx().AIBoard.at(2, 2).Occupant = sdEmpty;
-    EXPECT_FALSE(ContinuousChaseViolation(1, 2, 1, 1, true));   // evading a threat
+    EXPECT_FALSE(ContinuousChaseViolation(ctx, 1, 2, 2, 2, false));  // a capture is allowed
+    ctx.AIBoard.at(2, 2) = {};
+    ctx.AIBoard.at(2, 2).Occupant = sdEmpty;
+    EXPECT_FALSE(ContinuousChaseViolation(ctx, 1, 2, 1, 1, true));   // evading a threat
     ContinuousChaseSetting = 1;
-    EXPECT_FALSE(ContinuousChaseViolation(1, 2, 1, 1, false));  // ten moves allow a sixth
+    EXPECT_FALSE(ContinuousChaseViolation(ctx, 1, 2, 1, 1, false));  // ten moves allow a sixth
     ContinuousChaseSetting = 2;
-    EXPECT_FALSE(ContinuousChaseViolation(1, 2, 1, 1, false));
+    EXPECT_FALSE(ContinuousChaseViolation(ctx, 1, 2, 1, 1, false));
     ContinuousChaseSetting = 0;
     AIGameMode = gmBlitz;
-    EXPECT_FALSE(ContinuousChaseViolation(1, 2, 1, 1, false));
+    EXPECT_FALSE(ContinuousChaseViolation(ctx, 1, 2, 1, 1, false));
 }
 
 TEST_F(RulesGame, ContinuousChaseCountsOnlyAnUnbrokenChase) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceFillers();
     PlaceChase();
     OpponentFiller();  // 1
     AIFiller();        // 2
     OpponentFiller();  // 3
     Chase(4);          // 4..11
-    ASSERT_EQ(Ctx().AIMoveNumber, 12);
-    EXPECT_FALSE(ContinuousChaseViolation(2, 2, 2, 3, false));  // four steps
+    ASSERT_EQ(ctx.AIMoveNumber, 12);
+    EXPECT_FALSE(ContinuousChaseViolation(ctx, 2, 2, 2, 3, false));  // four steps
     ContinuousChaseSetting = 1;
-    EXPECT_FALSE(ContinuousChaseViolation(2, 2, 2, 3, false));
+    EXPECT_FALSE(ContinuousChaseViolation(ctx, 2, 2, 2, 3, false));
 }
 
 // The chase of A after P goes two steps (moves 4..7), then the AI moves another piece: A is on (1, 1)
@@ -275,6 +285,7 @@ TEST_F(RulesGame, ContinuousChaseCountsOnlyAnUnbrokenChase) {
 class RulesResumedChase : public RulesGame {
 protected:
     void SetUp() override {
+        TSearchContext& ctx = MainSearchContext();
         RulesGame::SetUp();
         PlaceFillers();
         PlaceChase(5, 6);
@@ -286,34 +297,37 @@ protected:
         OpponentFiller();  // 9
         AIFiller();        // 10
         OpponentFiller();  // 11
-        ASSERT_EQ(Ctx().AIMoveNumber, 12);
+        ASSERT_EQ(ctx.AIMoveNumber, 12);
     }
 };
 
 TEST_F(RulesResumedChase, PausedChaseMayNotResume) {
-    EXPECT_TRUE(ResumedChaseViolation(1, 1, 2, 1, false));
-    EXPECT_TRUE(ResumedChaseViolation(1, 1, 1, 2, false));
-    EXPECT_FALSE(ResumedChaseViolation(1, 1, 1, 2, true));
+    TSearchContext& ctx = MainSearchContext();
+    EXPECT_TRUE(ResumedChaseViolation(ctx, 1, 1, 2, 1, false));
+    EXPECT_TRUE(ResumedChaseViolation(ctx, 1, 1, 1, 2, false));
+    EXPECT_FALSE(ResumedChaseViolation(ctx, 1, 1, 1, 2, true));
     ResumedChaseOff = 1;
-    EXPECT_FALSE(ResumedChaseViolation(1, 1, 1, 2, false));
+    EXPECT_FALSE(ResumedChaseViolation(ctx, 1, 1, 1, 2, false));
 }
 
 // Within a bracket of candidate checks the rule keeps the pieces' latest moves: the answers stay those
 // read straight from the history, for the chaser and for a piece whose latest move was no chase.
 TEST_F(RulesResumedChase, BracketedChecksAnswerAlike) {
-    BeginCandidateChecks();
-    EXPECT_TRUE(ResumedChaseViolation(1, 1, 2, 1, false));
-    EXPECT_TRUE(ResumedChaseViolation(1, 1, 1, 2, false));
-    EXPECT_FALSE(ResumedChaseViolation(1, 1, 1, 2, true));
-    EndCandidateChecks();
-    const TMoveRecord& filler = Ctx().AIMoveHistory[10];
-    const bool unbracketed = ResumedChaseViolation(filler.ToX, filler.ToY, filler.FromX, filler.FromY, false);
-    BeginCandidateChecks();
-    EXPECT_EQ(ResumedChaseViolation(filler.ToX, filler.ToY, filler.FromX, filler.FromY, false), unbracketed);
-    EndCandidateChecks();
+    TSearchContext& ctx = MainSearchContext();
+    BeginCandidateChecks(ctx);
+    EXPECT_TRUE(ResumedChaseViolation(ctx, 1, 1, 2, 1, false));
+    EXPECT_TRUE(ResumedChaseViolation(ctx, 1, 1, 1, 2, false));
+    EXPECT_FALSE(ResumedChaseViolation(ctx, 1, 1, 1, 2, true));
+    EndCandidateChecks(ctx);
+    const TMoveRecord& filler = ctx.AIMoveHistory[10];
+    const bool unbracketed = ResumedChaseViolation(ctx, filler.ToX, filler.ToY, filler.FromX, filler.FromY, false);
+    BeginCandidateChecks(ctx);
+    EXPECT_EQ(ResumedChaseViolation(ctx, filler.ToX, filler.ToY, filler.FromX, filler.FromY, false), unbracketed);
+    EndCandidateChecks(ctx);
 }
 
 TEST_F(RulesResumedChase, SomethingChangedNearTheChasedPiece) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* Name;
         int X, Y, Side, Rank;
@@ -328,43 +342,46 @@ TEST_F(RulesResumedChase, SomethingChangedNearTheChasedPiece) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Put(c.X, c.Y, c.Side, c.Rank);
-        Ctx().AIBoard.at(c.X, c.Y).LastMove = 10;
-        EXPECT_EQ(ResumedChaseViolation(1, 1, 2, 1, false), c.Violation);
+        ctx.AIBoard.at(c.X, c.Y).LastMove = 10;
+        EXPECT_EQ(ResumedChaseViolation(ctx, 1, 1, 2, 1, false), c.Violation);
         // The same piece standing there since before the pause changes nothing.
-        Ctx().AIBoard.at(c.X, c.Y).LastMove = 6;
-        EXPECT_TRUE(ResumedChaseViolation(1, 1, 2, 1, false));
-        Ctx().AIBoard.at(c.X, c.Y) = {};
-        Ctx().AIBoard.at(c.X, c.Y).Occupant = sdEmpty;
+        ctx.AIBoard.at(c.X, c.Y).LastMove = 6;
+        EXPECT_TRUE(ResumedChaseViolation(ctx, 1, 1, 2, 1, false));
+        ctx.AIBoard.at(c.X, c.Y) = {};
+        ctx.AIBoard.at(c.X, c.Y).Occupant = sdEmpty;
     }
 }
 
 TEST_F(RulesResumedChase, OtherTargetsAndScouts) {
+    TSearchContext& ctx = MainSearchContext();
     // A second opponent piece beside the destination that the chaser beats.
     Put(1, 3, sdOpponent, 8);
-    EXPECT_FALSE(ResumedChaseViolation(1, 1, 1, 2, false));
-    Ctx().AIBoard.at(1, 3).BelievedRank = 4;
-    EXPECT_TRUE(ResumedChaseViolation(1, 1, 1, 2, false));
-    Ctx().AIBoard.at(1, 3) = {};
-    Ctx().AIBoard.at(1, 3).Occupant = sdEmpty;
+    EXPECT_FALSE(ResumedChaseViolation(ctx, 1, 1, 1, 2, false));
+    ctx.AIBoard.at(1, 3).BelievedRank = 4;
+    EXPECT_TRUE(ResumedChaseViolation(ctx, 1, 1, 1, 2, false));
+    ctx.AIBoard.at(1, 3) = {};
+    ctx.AIBoard.at(1, 3).Occupant = sdEmpty;
     // An opponent Nine first in line from two squares away, past empty squares.
     Put(1, 6, sdOpponent, 9);
-    EXPECT_FALSE(ResumedChaseViolation(1, 1, 1, 2, false));
+    EXPECT_FALSE(ResumedChaseViolation(ctx, 1, 1, 1, 2, false));
     // Another piece in front of it blocks the line.
     Put(1, 5, sdAI, 7);
-    EXPECT_TRUE(ResumedChaseViolation(1, 1, 1, 2, false));
+    EXPECT_TRUE(ResumedChaseViolation(ctx, 1, 1, 1, 2, false));
 }
 
 TEST_F(RulesResumedChase, NineNextToTheDestinationIsNotInLine) {
+    TSearchContext& ctx = MainSearchContext();
     // A Scout chaser does not beat a Nine, so only the line scan could excuse it; that scan starts two
     // squares away.
-    Ctx().AIBoard.at(1, 1).Rank = rkScout;
+    ctx.AIBoard.at(1, 1).Rank = rkScout;
     Put(1, 3, sdOpponent, 9);
-    EXPECT_TRUE(ResumedChaseViolation(1, 1, 1, 2, false));
+    EXPECT_TRUE(ResumedChaseViolation(ctx, 1, 1, 1, 2, false));
     Put(1, 4, sdOpponent, 9);
-    EXPECT_FALSE(ResumedChaseViolation(1, 1, 1, 2, false));
+    EXPECT_FALSE(ResumedChaseViolation(ctx, 1, 1, 1, 2, false));
 }
 
 TEST_F(RulesGame, ResumedChaseNeedsAPauseAndTwoSteps) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceFillers();
     PlaceChase();
     OpponentFiller();  // 1
@@ -375,27 +392,29 @@ TEST_F(RulesGame, ResumedChaseNeedsAPauseAndTwoSteps) {
     Chase(1);          // 6, 7: one step only
     AIFiller();        // 8
     OpponentFiller();  // 9
-    ASSERT_EQ(Ctx().AIMoveNumber, 10);
-    EXPECT_FALSE(ResumedChaseViolation(1, 2, 1, 1, false));
+    ASSERT_EQ(ctx.AIMoveNumber, 10);
+    EXPECT_FALSE(ResumedChaseViolation(ctx, 1, 2, 1, 1, false));
 }
 
 TEST_F(RulesGame, AnUnpausedChaseIsNotResumed) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceFillers();
     PlaceChase();
     OpponentFiller();  // 1
     AIFiller();        // 2
     OpponentFiller();  // 3
     Chase(3);          // 4..9: A on (2, 1), P on (1, 2)
-    ASSERT_EQ(Ctx().AIMoveNumber, 10);
+    ASSERT_EQ(ctx.AIMoveNumber, 10);
     // Chasing on at once is the continuous rule's business.
-    EXPECT_FALSE(ResumedChaseViolation(2, 1, 1, 1, false));
+    EXPECT_FALSE(ResumedChaseViolation(ctx, 2, 1, 1, 1, false));
     // The same step after a pause is a resumed chase.
     AIFiller();        // 10
     OpponentFiller();  // 11
-    EXPECT_TRUE(ResumedChaseViolation(2, 1, 1, 1, false));
+    EXPECT_TRUE(ResumedChaseViolation(ctx, 2, 1, 1, 1, false));
 }
 
 TEST_F(RulesGame, PositionRepetition) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceFillers();
     Put(1, 9, sdAI, 5);
     for (int i = 0; i < 2; ++i) {
@@ -409,26 +428,27 @@ TEST_F(RulesGame, PositionRepetition) {
     OpponentFiller();    // 9: R on (10, 2)
     Play(2, 8, 2, 9);    // 10
     OpponentFiller();    // 11: R on (10, 1)
-    ASSERT_EQ(Ctx().AIMoveNumber, 12);
+    ASSERT_EQ(ctx.AIMoveNumber, 12);
     // A on (1, 9), R on (10, 1) and Q on (10, 10) was the position after move 4.
-    EXPECT_TRUE(PositionRepetitionViolation(2, 9, 1, 9, false));
+    EXPECT_TRUE(PositionRepetitionViolation(ctx, 2, 9, 1, 9, false));
     // Undoing the previous move exactly is allowed, vertically and horizontally.
-    EXPECT_FALSE(PositionRepetitionViolation(2, 9, 2, 8, false));
-    EXPECT_FALSE(PositionRepetitionViolation(2, 9, 3, 9, false));   // a new position
-    EXPECT_FALSE(PositionRepetitionViolation(2, 9, 1, 9, true));
+    EXPECT_FALSE(PositionRepetitionViolation(ctx, 2, 9, 2, 8, false));
+    EXPECT_FALSE(PositionRepetitionViolation(ctx, 2, 9, 3, 9, false));   // a new position
+    EXPECT_FALSE(PositionRepetitionViolation(ctx, 2, 9, 1, 9, true));
     PositionRepetitionOff = 1;
-    EXPECT_FALSE(PositionRepetitionViolation(2, 9, 1, 9, false));
+    EXPECT_FALSE(PositionRepetitionViolation(ctx, 2, 9, 1, 9, false));
     PositionRepetitionOff = 0;
-    for (int rank = 1; rank <= 10; ++rank) Ctx().AIRemainingPieces.of(rank, sdAI) = 0;
-    Ctx().AIRemainingPieces.of(rkScout, sdAI) = 4;
-    EXPECT_FALSE(PositionRepetitionViolation(2, 9, 1, 9, false));   // too few AI mobiles
-    Ctx().AIRemainingPieces.of(rkScout, sdAI) = 5;
-    EXPECT_TRUE(PositionRepetitionViolation(2, 9, 1, 9, false));
+    for (int rank = 1; rank <= 10; ++rank) ctx.AIRemainingPieces.of(rank, sdAI) = 0;
+    ctx.AIRemainingPieces.of(rkScout, sdAI) = 4;
+    EXPECT_FALSE(PositionRepetitionViolation(ctx, 2, 9, 1, 9, false));   // too few AI mobiles
+    ctx.AIRemainingPieces.of(rkScout, sdAI) = 5;
+    EXPECT_TRUE(PositionRepetitionViolation(ctx, 2, 9, 1, 9, false));
     AIGameMode = gmBlitz;
-    EXPECT_FALSE(PositionRepetitionViolation(2, 9, 1, 9, false));
+    EXPECT_FALSE(PositionRepetitionViolation(ctx, 2, 9, 1, 9, false));
 }
 
 TEST_F(RulesGame, PositionRepetitionHorizontalReversal) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceFillers();
     Put(1, 9, sdAI, 5);
     for (int i = 0; i < 4; ++i) {
@@ -438,12 +458,12 @@ TEST_F(RulesGame, PositionRepetitionHorizontalReversal) {
     OpponentFiller();    // 9
     Play(1, 9, 2, 9);    // 10
     OpponentFiller();    // 11
-    ASSERT_EQ(Ctx().AIMoveNumber, 12);
+    ASSERT_EQ(ctx.AIMoveNumber, 12);
     // The reversal recreates the position after move 8, yet it is allowed.
-    EXPECT_FALSE(PositionRepetitionViolation(2, 9, 1, 9, false));
+    EXPECT_FALSE(PositionRepetitionViolation(ctx, 2, 9, 1, 9, false));
     // Before move 12 no position counts: as move 11 the same move is not a reversal of move 9.
-    Ctx().AIMoveNumber = 11;
-    EXPECT_FALSE(PositionRepetitionViolation(2, 9, 1, 9, false));
+    ctx.AIMoveNumber = 11;
+    EXPECT_FALSE(PositionRepetitionViolation(ctx, 2, 9, 1, 9, false));
 }
 
 }  // namespace

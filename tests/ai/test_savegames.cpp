@@ -54,6 +54,7 @@ protected:
     std::string FileName;
 
     void SetUp() override {
+        TSearchContext& ctx = MainSearchContext();
         AIUserName = "TavikAI";
         AIDataFolder = GetUserDataFolder();
         AITempFileName = AIDataFolder + "TavikAI.tmp";
@@ -64,30 +65,32 @@ protected:
         SetupIsRandom[1] = SetupIsRandom[2] = 0;
         AISetupBombed = 0;
         AIGameMode = gmClassic;
-        InitGameMode(gmClassic);
-        ResetAIGame();
+        InitGameMode(ctx, gmClassic);
+        ResetAIGame(ctx);
         Place(5, 4, sdOpponent, 7);
         Place(5, 7, sdAI, 2);
         Place(6, 7, sdAI, 11);
-        StartChangeLog();
+        StartChangeLog(ctx);
     }
 
     static void Place(int x, int y, uint8_t side, uint8_t rank) { PutSetupPiece(x, y, side, rank); }
 
     // Report applies and records a plain move the way the exports do.
     static void Report(int x1, int y1, int x2, int y2, uint8_t moverSide) {
-        const uint8_t moverId = Ctx().AIBoard.at(x1, y1).PieceId;
-        const uint8_t moverRank = Ctx().AIBoard.at(x1, y1).Rank;
-        ImplementMove(x1, y1, x2, y2);
-        RecordMoveAndChanges(static_cast<uint8_t>(x1), static_cast<uint8_t>(y1), moverRank, moverId,
+        TSearchContext& ctx = MainSearchContext();
+        const uint8_t moverId = ctx.AIBoard.at(x1, y1).PieceId;
+        const uint8_t moverRank = ctx.AIBoard.at(x1, y1).Rank;
+        ImplementMove(ctx, x1, y1, x2, y2);
+        RecordMoveAndChanges(ctx, static_cast<uint8_t>(x1), static_cast<uint8_t>(y1), moverRank, moverId,
                              static_cast<uint8_t>(x2), static_cast<uint8_t>(y2), 0, 0, moverSide,
                              moverSide == sdAI ? sdOpponent : sdAI);
-        ++Ctx().AIMoveNumber;
+        ++ctx.AIMoveNumber;
     }
 };
 
 TEST_F(SaveGamesTest, NewGameBeforeAnyMove) {
-    ASSERT_TRUE(SaveGameFile(FileName, u"Anna", u"", u"", u"", 1, 0));
+    TSearchContext& ctx = MainSearchContext();
+    ASSERT_TRUE(SaveGameFile(ctx, FileName, u"Anna", u"", u"", u"", 1, 0));
     const std::vector<TGameFileRecord> records = ReadGameFile(FileName);
     ASSERT_EQ(records.size(), 7u + 100u);
 
@@ -118,7 +121,8 @@ TEST_F(SaveGamesTest, NewGameBeforeAnyMove) {
 }
 
 TEST_F(SaveGamesTest, LogOfPlayedMovesWithSetupFlagsAndNames) {
-    Ctx().AIMoveNumber = 1;
+    TSearchContext& ctx = MainSearchContext();
+    ctx.AIMoveNumber = 1;
     Report(5, 7, 5, 6, sdAI);
     Report(5, 4, 5, 5, sdOpponent);
     Report(5, 6, 6, 6, sdAI);
@@ -126,7 +130,7 @@ TEST_F(SaveGamesTest, LogOfPlayedMovesWithSetupFlagsAndNames) {
     SetupIsRandom[2] = 7;  // not a flag value: written as 0
     AISetupBombed = 1;
     const std::u16string name47(47, u'S');
-    ASSERT_TRUE(SaveGameFile(FileName, u"Anna", u"A log", name47, u"Mine", 1, 3));
+    ASSERT_TRUE(SaveGameFile(ctx, FileName, u"Anna", u"A log", name47, u"Mine", 1, 3));
 
     const std::vector<TGameFileRecord> records = ReadGameFile(FileName);
     const std::vector<char> moveFile = FileBytes(AITempFileName);
@@ -146,21 +150,22 @@ TEST_F(SaveGamesTest, LogOfPlayedMovesWithSetupFlagsAndNames) {
     EXPECT_EQ(records[6][63], 0);
     EXPECT_EQ(records[6][106], 4);
 
-    for (int n = 1; n <= 3; ++n) EXPECT_EQ(std::memcmp(records[6 + n].data(), &Ctx().AIMoveHistory[n], 256), 0) << n;
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(std::memcmp(records[6 + n].data(), &ctx.AIMoveHistory[n], 256), 0) << n;
     const std::vector<char> saved = FileBytes(FileName);
     EXPECT_TRUE(std::equal(moveFile.begin(), moveFile.end(), saved.begin() + 10 * 256));
 
     // A game saved in the middle of its history resumes there.
-    ASSERT_TRUE(SaveGameFile(FileName, u"", u"", u"", u"", 3, 3));
+    ASSERT_TRUE(SaveGameFile(ctx, FileName, u"", u"", u"", u"", 3, 3));
     EXPECT_EQ(InfoOf(ReadGameFile(FileName)[6]).ResumeMove, 3);
 }
 
 TEST_F(SaveGamesTest, BlitzModeAndTextsCutToTheirFields) {
+    TSearchContext& ctx = MainSearchContext();
     AIGameMode = gmBlitz;
     const std::u16string author(300, u'a');
     const std::u16string comment = u"J\u00f6rg \u20ac" + std::u16string(300, u'c');
     const std::u16string longName(60, u'n');
-    ASSERT_TRUE(SaveGameFile(FileName, author, comment, longName, longName, 1, 0));
+    ASSERT_TRUE(SaveGameFile(ctx, FileName, author, comment, longName, longName, 1, 0));
     const std::vector<TGameFileRecord> records = ReadGameFile(FileName);
     ASSERT_EQ(records.size(), 7u + 100u);
 
@@ -180,7 +185,8 @@ TEST_F(SaveGamesTest, BlitzModeAndTextsCutToTheirFields) {
 }
 
 TEST_F(SaveGamesTest, RefusedRequestsAndFailedWritesKeepTheEarlierFile) {
-    ASSERT_TRUE(SaveGameFile(FileName, u"Anna", u"first", u"", u"", 1, 0));
+    TSearchContext& ctx = MainSearchContext();
+    ASSERT_TRUE(SaveGameFile(ctx, FileName, u"Anna", u"first", u"", u"", 1, 0));
     const std::vector<char> earlier = FileBytes(FileName);
 
     struct Case {
@@ -194,31 +200,31 @@ TEST_F(SaveGamesTest, RefusedRequestsAndFailedWritesKeepTheEarlierFile) {
     for (const Case& c : refused) {
         SCOPED_TRACE(c.Name);
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(SaveGameFile(FileName, u"Bob", u"second", u"", u"", c.Position, c.MoveCount));
+        EXPECT_FALSE(SaveGameFile(ctx, FileName, u"Bob", u"second", u"", u"", c.Position, c.MoveCount));
         EXPECT_NE(testing::internal::GetCapturedStderr().find("could not be saved"), std::string::npos);
         EXPECT_EQ(FileBytes(FileName), earlier);
     }
-    EXPECT_FALSE(SaveGameFile("", u"", u"", u"", u"", 1, 0));
+    EXPECT_FALSE(SaveGameFile(ctx, "", u"", u"", u"", u"", 1, 0));
 
     // A move file that cannot be read fails the save after the header was written: the earlier file
     // stays whole and no unfinished file is left beside it.
     std::filesystem::remove(AITempFileName);
     std::filesystem::create_directory(AITempFileName);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(SaveGameFile(FileName, u"Bob", u"second", u"", u"", 1, 0));
+    EXPECT_FALSE(SaveGameFile(ctx, FileName, u"Bob", u"second", u"", u"", 1, 0));
     EXPECT_NE(testing::internal::GetCapturedStderr().find(FileName), std::string::npos);
     EXPECT_EQ(FileBytes(FileName), earlier);
     EXPECT_FALSE(std::filesystem::exists(FileName + ".saving"));
 
     // A folder that does not exist.
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(SaveGameFile(AIDataFolder + "missing/game.gam", u"", u"", u"", u"", 1, 0));
+    EXPECT_FALSE(SaveGameFile(ctx, AIDataFolder + "missing/game.gam", u"", u"", u"", u"", 1, 0));
     testing::internal::GetCapturedStderr();
     EXPECT_FALSE(std::filesystem::exists(AIDataFolder + "missing"));
 
     // Without a move file (no game started) the save holds the header and information record only.
     std::filesystem::remove(AITempFileName);
-    ASSERT_TRUE(SaveGameFile(FileName, u"Bob", u"second", u"", u"", 1, 0));
+    ASSERT_TRUE(SaveGameFile(ctx, FileName, u"Bob", u"second", u"", u"", 1, 0));
     EXPECT_EQ(ReadGameFile(FileName).size(), 7u);
 }
 

@@ -79,25 +79,27 @@ protected:
         PlaceOpponent(3, 2, rkBomb, ksKnown, 0);
     }
     uint8_t squares[4] = {77, 77, 77, 77};
-    void Search() { GetAIMove(&squares[0], &squares[1], &squares[2], &squares[3]); }
+    void Search() {
+    TSearchContext& ctx = MainSearchContext(); GetAIMove(ctx, &squares[0], &squares[1], &squares[2], &squares[3]); }
 };
 
 }  // namespace
 
 TEST_F(SearchTest, HistoryGuardAnswersNoMoveWithoutSearching) {
+    TSearchContext& ctx = MainSearchContext();
     SmallGame();
     ProgressBarHidden = 0;
-    Ctx().AIMoveNumber = 1993;
+    ctx.AIMoveNumber = 1993;
     Search();
     EXPECT_EQ(AINoMove, 1);
     EXPECT_EQ(squares[0], 77);
     EXPECT_EQ(ProgressCalls, (std::vector<Progress>{{0, 0, 0, 0}}));
 
-    Ctx().AIMoveNumber = 1992;
+    ctx.AIMoveNumber = 1992;
     Search();
     EXPECT_EQ(AINoMove, 0);
     EXPECT_NE(squares[0], 77);
-    EXPECT_EQ(Ctx().AIMoveNumber, 1992);
+    EXPECT_EQ(ctx.AIMoveNumber, 1992);
 }
 
 TEST_F(SearchTest, NoMovablePieceMeansNoMove) {
@@ -118,22 +120,23 @@ TEST_F(SearchTest, NoMovablePieceMeansNoMove) {
 }
 
 TEST_F(SearchTest, SearchesThePliesOfTheSkillLevel) {
+    TSearchContext& ctx = MainSearchContext();
     SmallGame();
     for (int level = 1; level <= 3; ++level) {
         SCOPED_TRACE(level);
         SkillLevel = static_cast<uint8_t>(level);
         Search();
         EXPECT_EQ(AINoMove, 0);
-        EXPECT_EQ(Ctx().SearchState.MaxPly, 2 * level + 1);
-        EXPECT_EQ(Ctx().SearchState.DeepestPly, 2 * level + 1);
+        EXPECT_EQ(ctx.SearchState.MaxPly, 2 * level + 1);
+        EXPECT_EQ(ctx.SearchState.DeepestPly, 2 * level + 1);
     }
 
     // With debugging on the same search counts what it examined.
     DebugEnabled = 1;
     SkillLevel = 2;
     Search();
-    EXPECT_GT(Ctx().SearchState.Counters.TotalProcessed, Ctx().SearchState.Counters.Processed[1]);
-    EXPECT_GT(Ctx().SearchState.Counters.TotalRecursed, 0);
+    EXPECT_GT(ctx.SearchState.Counters.TotalProcessed, ctx.SearchState.Counters.Processed[1]);
+    EXPECT_GT(ctx.SearchState.Counters.TotalRecursed, 0);
     DebugEnabled = 0;
 }
 
@@ -159,19 +162,20 @@ TEST_F(SearchTest, StrongestLevelTakesAtLeastOneSecond) {
 }
 
 TEST_F(SearchTest, TimeLimitStopsTheRootLoopOnceABestMoveExists) {
+    TSearchContext& ctx = MainSearchContext();
     SmallGame();
     ProgressBarHidden = 0;
     MoveTimeLimit = 0;
     Search();
     EXPECT_EQ(AINoMove, 0);
     EXPECT_EQ(ProgressCalls.size(), 2u);
-    EXPECT_EQ(ProgressCalls.front(), Progress(1, 1, Ctx().SearchState.MoveCounts[1], 1));
+    EXPECT_EQ(ProgressCalls.front(), Progress(1, 1, ctx.SearchState.MoveCounts[1], 1));
     EXPECT_EQ(ProgressCalls.back(), Progress(0, 0, 0, 0));
 
     ProgressCalls.clear();
     MoveTimeLimit = 15;
     Search();
-    const int count = Ctx().SearchState.MoveCounts[1];
+    const int count = ctx.SearchState.MoveCounts[1];
     ASSERT_EQ(static_cast<int>(ProgressCalls.size()), count + 1);
     for (int p = 1; p <= count; ++p) EXPECT_EQ(ProgressCalls[p - 1], Progress(1, 1, count, p));
 
@@ -187,6 +191,7 @@ TEST_F(SearchTest, TimeLimitStopsTheRootLoopOnceABestMoveExists) {
 // The limit is also looked at below the root: the search stops as soon as it passes, and the move is
 // the best of the root moves searched to the end, or the first root move when none was.
 TEST_F(SearchTest, TimeLimitStopsInsideALineAndKeepsTheFinishedRootMoves) {
+    TSearchContext& ctx = MainSearchContext();
     SmallGame();
     SkillLevel = 2;
     MoveTimerHidden = 0;
@@ -204,19 +209,19 @@ TEST_F(SearchTest, TimeLimitStopsInsideALineAndKeepsTheFinishedRootMoves) {
 
     // A second per call: the first root move ends at firstRootMoveCalls seconds, and the limit
     // passes at the second root move's first reply.
-    auto sortedRootMove = [] { return Ctx().SearchState.MoveLists[1][Ctx().SearchState.SortedMoves[1][1]]; };
+    auto sortedRootMove = [&] { return ctx.SearchState.MoveLists[1][ctx.SearchState.SortedMoves[1][1]]; };
     TimerAdvance = 1000;
     MoveTimeLimit = firstRootMoveCalls + 2;
     FakeMilliseconds = 0;
     MoveTimerCalls = 0;
     Search();
     EXPECT_EQ(AINoMove, 0);
-    EXPECT_EQ(Ctx().SearchState.TimeUp, 1);
+    EXPECT_EQ(ctx.SearchState.TimeUp, 1);
     EXPECT_EQ(FakeMilliseconds, (firstRootMoveCalls + 2) * 1000);   // no call after the limit passed
     const TSearchMove first = sortedRootMove();
     EXPECT_EQ(std::vector<int>(squares, squares + 4),
               (std::vector<int>{first.FromX, first.FromY, first.ToX, first.ToY}));
-    EXPECT_EQ(Ctx().SearchState.BestRootPosition, 1);
+    EXPECT_EQ(ctx.SearchState.BestRootPosition, 1);
 
     // The limit passes inside the first root move's line: that move stands, rated as a leaf.
     MoveTimeLimit = 1;
@@ -251,12 +256,13 @@ TEST_F(SearchTest, CallbacksOnlyWhenShownAndSet) {
 }
 
 TEST_F(SearchTest, LeavesTheGameAsItFoundItAndSavesTheChosenRatings) {
+    TSearchContext& ctx = MainSearchContext();
     SmallGame();
-    Ctx().AIMoveNumber = 30;
-    const TBoard board = Ctx().AIBoard;
-    const TPieceCounts counts = Ctx().AIRemainingPieces;
+    ctx.AIMoveNumber = 30;
+    const TBoard board = ctx.AIBoard;
+    const TPieceCounts counts = ctx.AIRemainingPieces;
     static TMoveHistory history;
-    history = Ctx().AIMoveHistory;
+    history = ctx.AIMoveHistory;
     SkillLevel = 2;
     std::fill(std::begin(SavedRatingColumns), std::end(SavedRatingColumns), 99);
     Search();
@@ -265,22 +271,23 @@ TEST_F(SearchTest, LeavesTheGameAsItFoundItAndSavesTheChosenRatings) {
     for (int y = BoardLow; y <= BoardHigh; ++y) {
         for (int x = BoardLow; x <= BoardHigh; ++x) {
             SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-            EXPECT_EQ(board.at(x, y).Occupant, Ctx().AIBoard.at(x, y).Occupant);
+            EXPECT_EQ(board.at(x, y).Occupant, ctx.AIBoard.at(x, y).Occupant);
             if (board.at(x, y).Occupant == sdAI) {
-                EXPECT_EQ(board.at(x, y).Rank, Ctx().AIBoard.at(x, y).Rank);
+                EXPECT_EQ(board.at(x, y).Rank, ctx.AIBoard.at(x, y).Rank);
             }
-            EXPECT_EQ(board.at(x, y).PieceId, Ctx().AIBoard.at(x, y).PieceId);
+            EXPECT_EQ(board.at(x, y).PieceId, ctx.AIBoard.at(x, y).PieceId);
         }
     }
-    EXPECT_EQ(std::memcmp(&counts, &Ctx().AIRemainingPieces, sizeof counts), 0);
-    EXPECT_EQ(std::memcmp(&history, &Ctx().AIMoveHistory, sizeof history), 0);
-    EXPECT_EQ(Ctx().AIMoveNumber, 30);
-    EXPECT_EQ(std::memcmp(SavedRatingColumns, Ctx().SearchState.BestRootMove.Ratings, sizeof SavedRatingColumns), 0);
-    EXPECT_EQ(squares[0], Ctx().SearchState.BestRootMove.FromX);
-    EXPECT_EQ(squares[3], Ctx().SearchState.BestRootMove.ToY);
+    EXPECT_EQ(std::memcmp(&counts, &ctx.AIRemainingPieces, sizeof counts), 0);
+    EXPECT_EQ(std::memcmp(&history, &ctx.AIMoveHistory, sizeof history), 0);
+    EXPECT_EQ(ctx.AIMoveNumber, 30);
+    EXPECT_EQ(std::memcmp(SavedRatingColumns, ctx.SearchState.BestRootMove.Ratings, sizeof SavedRatingColumns), 0);
+    EXPECT_EQ(squares[0], ctx.SearchState.BestRootMove.FromX);
+    EXPECT_EQ(squares[3], ctx.SearchState.BestRootMove.ToY);
 }
 
 TEST_F(SearchTest, AvoidsLosingItsLastMobilePiece) {
+    TSearchContext& ctx = MainSearchContext();
     // The Sergeant's first two moves in generation order step next to a known General.
     PlaceAI(10, 10, rkFlag);
     PlaceAI(9, 10, rkBomb);
@@ -291,26 +298,28 @@ TEST_F(SearchTest, AvoidsLosingItsLastMobilePiece) {
     ASSERT_EQ(AINoMove, 0);
     EXPECT_EQ(std::vector<int>(squares, squares + 4), (std::vector<int>{2, 8, 2, 7}));
     // Taking the last mobile at ply 2 decides the game: the opponent's capture is rated there as a leaf.
-    EXPECT_LT(Ctx().SearchState.MoveLists[1][1].Final(), 0);
-    EXPECT_EQ(Ctx().SearchState.MoveLists[1][2].Final(), Ctx().SearchState.MoveLists[1][1].Final());
-    EXPECT_GT(Ctx().SearchState.BestRatings[1], Ctx().SearchState.MoveLists[1][1].Final());
+    EXPECT_LT(ctx.SearchState.MoveLists[1][1].Final(), 0);
+    EXPECT_EQ(ctx.SearchState.MoveLists[1][2].Final(), ctx.SearchState.MoveLists[1][1].Final());
+    EXPECT_GT(ctx.SearchState.BestRatings[1], ctx.SearchState.MoveLists[1][1].Final());
 }
 
 TEST_F(SearchTest, OpponentPassCandidateWithFiveUnknownMobiles) {
+    TSearchContext& ctx = MainSearchContext();
     SmallGame();
     SetKnowledgeRefresh(false);  // the census is set by hand here
     for (int unknowns = 4; unknowns <= 5; ++unknowns) {
         SCOPED_TRACE(unknowns);
         SideTotals[sdOpponent].UnknownMobiles = static_cast<uint8_t>(unknowns);
         Search();
-        const int count = Ctx().SearchState.MoveCounts[2];
+        const int count = ctx.SearchState.MoveCounts[2];
         ASSERT_GT(count, 0);
-        EXPECT_EQ(Ctx().SearchState.MoveLists[2][count].PassMark, unknowns == 5 ? 1 : 0);
+        EXPECT_EQ(ctx.SearchState.MoveLists[2][count].PassMark, unknowns == 5 ? 1 : 0);
     }
     SetKnowledgeRefresh(true);
 }
 
 TEST_F(SearchTest, AcceptsADrawOnlyLateInClassicOrEnhancedWhenNotAhead) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case { const char* name; int mode; int move; double ahead; int accepts; };
     const Case cases[] = {
         {"classic, move 100", gmClassic, 100, 1.0, 1},
@@ -327,7 +336,7 @@ TEST_F(SearchTest, AcceptsADrawOnlyLateInClassicOrEnhancedWhenNotAhead) {
         NewSearchBoard(c.mode);
         SmallGame();
         SideTotals[sdAI].MobileRatio = SideTotals[sdAI].MobileValueRatio = c.ahead;
-        Ctx().AIMoveNumber = c.move;
+        ctx.AIMoveNumber = c.move;
         SetKnowledgeRefresh(false);  // the census is set by hand here
         Search();
         SetKnowledgeRefresh(true);
@@ -337,6 +346,7 @@ TEST_F(SearchTest, AcceptsADrawOnlyLateInClassicOrEnhancedWhenNotAhead) {
 }
 
 TEST_F(SearchTest, PlayingAMoveFollowsItsPredictedOutcome) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         int result;
@@ -359,8 +369,8 @@ TEST_F(SearchTest, PlayingAMoveFollowsItsPredictedOutcome) {
         PlaceAI(5, 8, rkMajor, 2);
         TBoardSquare& target = PlaceOpponent(5, 7, rkCaptain);
         target.PossibleRanks[0] = target.PossibleRanks[5] = 1;
-        const TBoard before = Ctx().AIBoard;
-        Ctx().AIMoveNumber = 12;
+        const TBoard before = ctx.AIBoard;
+        ctx.AIMoveNumber = 12;
         OpenTestPly(1, sdAI, 3);
         TSearchMove m{};
         m.FromX = 5; m.FromY = 8; m.ToX = 5; m.ToY = 7;
@@ -370,8 +380,8 @@ TEST_F(SearchTest, PlayingAMoveFollowsItsPredictedOutcome) {
         m.TargetBelievedRank = rkCaptain;
         m.MoverMoveCount = 2;
         m.PredictedResult = static_cast<uint8_t>(c.result);
-        MakeSearchMove(m);
-        const TBoardSquare& to = Ctx().AIBoard.at(5, 7);
+        MakeSearchMove(ctx, m);
+        const TBoardSquare& to = ctx.AIBoard.at(5, 7);
         EXPECT_EQ(to.Occupant, c.toOccupant);
         if (c.toOccupant == sdAI) {
             EXPECT_EQ(to.Rank, c.toRank);
@@ -383,23 +393,24 @@ TEST_F(SearchTest, PlayingAMoveFollowsItsPredictedOutcome) {
             EXPECT_EQ(to.PossibleRanks[0], 1);   // a One may still be there
             EXPECT_EQ(to.PossibleRanks[5], 0);   // a Six cannot
         }
-        EXPECT_EQ(Ctx().AIBoard.at(5, 8).Occupant, sdEmpty);
-        EXPECT_EQ(Ctx().AIRemainingPieces.of(rkMajor, sdAI), c.aiMajors);
-        EXPECT_EQ(Ctx().AIRemainingPieces.of(rkCaptain, sdOpponent), c.enemyCaptains);
-        EXPECT_EQ(Ctx().AIMoveHistory[12].Outcome, c.result);
-        EXPECT_EQ(Ctx().AIMoveHistory[12].MoverId, m.MoverId);
-        UnmakeSearchMove();
-        EXPECT_EQ(std::memcmp(&before, &Ctx().AIBoard, sizeof before), 0);
-        EXPECT_EQ(Ctx().AIMoveHistory[12].FromX, 0);
+        EXPECT_EQ(ctx.AIBoard.at(5, 8).Occupant, sdEmpty);
+        EXPECT_EQ(ctx.AIRemainingPieces.of(rkMajor, sdAI), c.aiMajors);
+        EXPECT_EQ(ctx.AIRemainingPieces.of(rkCaptain, sdOpponent), c.enemyCaptains);
+        EXPECT_EQ(ctx.AIMoveHistory[12].Outcome, c.result);
+        EXPECT_EQ(ctx.AIMoveHistory[12].MoverId, m.MoverId);
+        UnmakeSearchMove(ctx);
+        EXPECT_EQ(std::memcmp(&before, &ctx.AIBoard, sizeof before), 0);
+        EXPECT_EQ(ctx.AIMoveHistory[12].FromX, 0);
     }
 }
 
 TEST_F(SearchTest, AtPlyTwoOnlyTheMoversNewGuessSurvives) {
+    TSearchContext& ctx = MainSearchContext();
     TBoardSquare& mover = PlaceOpponent(2, 2, rkCaptain, ksSpeculative);
     TBoardSquare& other = PlaceOpponent(6, 2, rkMajor, ksSpeculative);
-    Ctx().AIMoveNumber = 15;
+    ctx.AIMoveNumber = 15;
     OpenTestPly(2, sdOpponent, 3);
-    Ctx().SearchState.Frames[2].Ply2Board = Ctx().AIBoard;
+    ctx.SearchState.Frames[2].Ply2Board = ctx.AIBoard;
     // The ply-2 analysis guesses both pieces anew.
     for (TBoardSquare* sq : {&mover, &other}) {
         sq->Status = ksOneMove;
@@ -411,10 +422,10 @@ TEST_F(SearchTest, AtPlyTwoOnlyTheMoversNewGuessSurvives) {
     m.MoverId = mover.PieceId;
     m.MoverBelievedRank = m.SearchRank = rkColonel;
     m.FromStatus = ksOneMove;
-    MakeSearchMove(m);
-    EXPECT_EQ(Ctx().AIBoard.at(2, 3).BelievedRank, rkColonel);
-    EXPECT_EQ(Ctx().AIBoard.at(2, 3).Status, ksOneMove);
-    EXPECT_EQ(Ctx().AIBoard.at(6, 2).BelievedRank, rkMajor);
-    EXPECT_EQ(Ctx().AIBoard.at(6, 2).Status, ksSpeculative);
-    UnmakeSearchMove();
+    MakeSearchMove(ctx, m);
+    EXPECT_EQ(ctx.AIBoard.at(2, 3).BelievedRank, rkColonel);
+    EXPECT_EQ(ctx.AIBoard.at(2, 3).Status, ksOneMove);
+    EXPECT_EQ(ctx.AIBoard.at(6, 2).BelievedRank, rkMajor);
+    EXPECT_EQ(ctx.AIBoard.at(6, 2).Status, ksSpeculative);
+    UnmakeSearchMove(ctx);
 }

@@ -21,12 +21,14 @@ protected:
     }
     // StartPly makes ply the current ply with nothing accepted yet.
     static void StartPly(int ply, int maxPly) {
+        TSearchContext& ctx = MainSearchContext();
         OpenTestPly(ply, ply % 2 ? sdAI : sdOpponent, maxPly);
-        Ctx().SearchState.Frames[ply].ParentLine = &Parent;
-        Ctx().SearchState.BestRatings[ply] = NoBestRating;
-        std::memset(&Ctx().SearchState.Frames[ply].ChildLine, 0, sizeof(TSearchLine));
+        ctx.SearchState.Frames[ply].ParentLine = &Parent;
+        ctx.SearchState.BestRatings[ply] = NoBestRating;
+        std::memset(&ctx.SearchState.Frames[ply].ChildLine, 0, sizeof(TSearchLine));
     }
-    static TSearchLine& Child() { return Ctx().SearchState.Frame().ChildLine; }
+    static TSearchLine& Child() {
+    TSearchContext& ctx = MainSearchContext(); return ctx.SearchState.Frame().ChildLine; }
     // Offer: a move with the Net and Final offered to the current ply.
     static TSearchMove Offer(int id, int final, int net = 0) {
         TSearchMove m{};
@@ -41,54 +43,57 @@ protected:
 }  // namespace
 
 TEST_F(BestLineTest, UnflawedLinesWinOverFlawedOnes) {
+    TSearchContext& ctx = MainSearchContext();
     StartPly(1, 3);
     // Flawed (code 3): a losing attack in a line where the opponent takes the flag.
     TSearchMove flawed = Offer(1, 300);
     flawed.PredictedResult = arLose;
     Child()[2].FlagCaptureMark = 1;
-    UpdateBestMove(flawed);
-    EXPECT_EQ(Ctx().SearchState.BestRatings[1], 300);   // the first line is taken even when flawed
-    EXPECT_EQ(Ctx().SearchState.Frame().BestIsFlawed, 1);
-    EXPECT_EQ(Ctx().SearchState.BestRootPosition, 1);
+    UpdateBestMove(ctx, flawed);
+    EXPECT_EQ(ctx.SearchState.BestRatings[1], 300);   // the first line is taken even when flawed
+    EXPECT_EQ(ctx.SearchState.Frame().BestIsFlawed, 1);
+    EXPECT_EQ(ctx.SearchState.BestRootPosition, 1);
 
     std::memset(&Child(), 0, sizeof(TSearchLine));
     TSearchMove sound = Offer(2, 10);
-    UpdateBestMove(sound);
-    EXPECT_EQ(Ctx().SearchState.BestRatings[1], 10);
-    EXPECT_EQ(Ctx().SearchState.Frame().BestIsFlawed, 0);
+    UpdateBestMove(ctx, sound);
+    EXPECT_EQ(ctx.SearchState.BestRatings[1], 10);
+    EXPECT_EQ(ctx.SearchState.Frame().BestIsFlawed, 0);
     EXPECT_EQ(Parent[1].MoverId, 2);
-    EXPECT_EQ(Ctx().SearchState.BestRootMove.MoverId, 2);
+    EXPECT_EQ(ctx.SearchState.BestRootMove.MoverId, 2);
 
     Child()[2].FlagCaptureMark = 1;
     TSearchMove flawedAgain = Offer(3, 300);
     flawedAgain.PredictedResult = arLose;
-    UpdateBestMove(flawedAgain);
-    EXPECT_EQ(Ctx().SearchState.BestRatings[1], 10);
-    EXPECT_EQ(Ctx().SearchState.BestRootPosition, 2);
+    UpdateBestMove(ctx, flawedAgain);
+    EXPECT_EQ(ctx.SearchState.BestRatings[1], 10);
+    EXPECT_EQ(ctx.SearchState.BestRootPosition, 2);
 }
 
 TEST_F(BestLineTest, EqualFinalsGoByTheAlternatingNetSumAtComputerPliesOnly) {
+    TSearchContext& ctx = MainSearchContext();
     StartPly(1, 3);
     Child()[2].Net() = 5;
     TSearchMove first = Offer(1, 20, 10);
-    UpdateBestMove(first);
+    UpdateBestMove(ctx, first);
     Child()[2].Net() = 3;   // 10 - 3 beats 10 - 5
     TSearchMove better = Offer(2, 20, 10);
-    UpdateBestMove(better);
+    UpdateBestMove(ctx, better);
     EXPECT_EQ(Parent[1].MoverId, 2);
     TSearchMove same = Offer(3, 20, 10);
-    UpdateBestMove(same);   // identical in every Net: the older line stays
+    UpdateBestMove(ctx, same);   // identical in every Net: the older line stays
     EXPECT_EQ(Parent[1].MoverId, 2);
 
     StartPly(2, 3);
     TSearchMove firstReply = Offer(4, 20, 0);
-    UpdateBestMove(firstReply);
+    UpdateBestMove(ctx, firstReply);
     TSearchMove reply = Offer(5, 20, 50);
-    UpdateBestMove(reply);
+    UpdateBestMove(ctx, reply);
     EXPECT_EQ(Parent[2].MoverId, 4);
 }
 
 TEST_F(BestLineTest, CutOffOnlyBetweenFirstAndLastPlyAndOnlyForSoundLines) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case { const char* name; int ply, maxPly, parentBest, parentNet, final; bool cut; };
     const Case cases[] = {
         {"parent beaten", 2, 3, 50, 100, 50, true},
@@ -102,31 +107,32 @@ TEST_F(BestLineTest, CutOffOnlyBetweenFirstAndLastPlyAndOnlyForSoundLines) {
         SCOPED_TRACE(c.name);
         StartPly(c.ply, c.maxPly);
         if (c.ply > 1) {
-            Ctx().SearchState.BestRatings[c.ply - 1] = c.parentBest;
-            Ctx().SearchState.CurrentLine[c.ply - 1].Net() = c.parentNet;
+            ctx.SearchState.BestRatings[c.ply - 1] = c.parentBest;
+            ctx.SearchState.CurrentLine[c.ply - 1].Net() = c.parentNet;
         }
         TSearchMove m = Offer(1, c.final);
-        UpdateBestMove(m);
-        EXPECT_EQ(Ctx().SearchState.Frame().CutOff, c.cut ? 1 : 0);
+        UpdateBestMove(ctx, m);
+        EXPECT_EQ(ctx.SearchState.Frame().CutOff, c.cut ? 1 : 0);
     }
 
     // A flawed line (code 5: the piece steps back only to earn flag protection) never cuts off.
     StartPly(3, 5);
-    Ctx().SearchState.BestRatings[2] = 1000;
-    Ctx().SearchState.CurrentLine[2].Net() = -1000;
-    TSearchMove& earlier = Ctx().SearchState.CurrentLine[1];
+    ctx.SearchState.BestRatings[2] = 1000;
+    ctx.SearchState.CurrentLine[2].Net() = -1000;
+    TSearchMove& earlier = ctx.SearchState.CurrentLine[1];
     earlier.MoverId = 7;
     earlier.FromX = 2; earlier.FromY = 8; earlier.ToX = 2; earlier.ToY = 7;
     TSearchMove back = Offer(7, 0);
     back.FromX = 2; back.FromY = 7; back.ToX = 2; back.ToY = 8;
     back.Ratings[rcFP] = 20;
-    UpdateBestMove(back);
-    EXPECT_EQ(Ctx().SearchState.Counters.FlawedSequences[3][5], 1);
-    EXPECT_EQ(Ctx().SearchState.Frame().CutOff, 0);
-    EXPECT_EQ(Ctx().SearchState.Frame().BestIsFlawed, 1);
+    UpdateBestMove(ctx, back);
+    EXPECT_EQ(ctx.SearchState.Counters.FlawedSequences[3][5], 1);
+    EXPECT_EQ(ctx.SearchState.Frame().CutOff, 0);
+    EXPECT_EQ(ctx.SearchState.Frame().BestIsFlawed, 1);
 }
 
 TEST_F(BestLineTest, FlawedSequenceCodes) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         int ply;
@@ -176,12 +182,12 @@ TEST_F(BestLineTest, FlawedSequenceCodes) {
         StartPly(c.ply, 5);
         TSearchLine line{};
         c.prepare(line);
-        EXPECT_EQ(FlawedSequenceCode(line), c.code);
+        EXPECT_EQ(FlawedSequenceCode(ctx, line), c.code);
     }
 
     RangeAttacksOff = 1;
     StartPly(1, 5);
     TSearchLine line{};
     scoutRun(line);
-    EXPECT_EQ(FlawedSequenceCode(line), 0);
+    EXPECT_EQ(FlawedSequenceCode(ctx, line), 0);
 }

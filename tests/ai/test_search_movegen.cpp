@@ -14,17 +14,19 @@ namespace {
 using Move = std::tuple<int, int, int, int, int>;   // from x, y, to x, y, kind
 
 std::vector<Move> ListedMoves() {
+    TSearchContext& ctx = MainSearchContext();
     std::vector<Move> moves;
-    for (int m = 1; m <= Ctx().SearchState.MoveCounts[Ctx().SearchState.Ply]; ++m) {
-        const TSearchMove& s = Ctx().SearchState.ListMove(m);
+    for (int m = 1; m <= ctx.SearchState.MoveCounts[ctx.SearchState.Ply]; ++m) {
+        const TSearchMove& s = ctx.SearchState.ListMove(m);
         moves.emplace_back(s.FromX, s.FromY, s.ToX, s.ToY, s.MoveKind);
     }
     return moves;
 }
 
 std::vector<Move> Generate(int ply, int side, int maxPly = 7) {
+    TSearchContext& ctx = MainSearchContext();
     OpenTestPly(ply, side, maxPly);
-    GenerateMoves();
+    GenerateMoves(ctx);
     return ListedMoves();
 }
 
@@ -111,12 +113,13 @@ TEST_F(MoveGenTest, OpponentPiecesMoveByTheirBeliefAndStatus) {
 }
 
 TEST_F(MoveGenTest, AtPlyTwoAnUnknownPieceInLineWithTheFlagMovesAsAScout) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceAI(5, 10, rkFlag);
     TBoardSquare& unknown = PlaceOpponent(5, 3, rkUnknownUnmoved, ksNone, 0);
     std::vector<Move> moves = Generate(2, sdOpponent);
     EXPECT_TRUE(Listed(moves, 5, 3, 5, 10));
     EXPECT_TRUE(Listed(moves, 5, 3, 5, 7));
-    EXPECT_EQ(Ctx().SearchState.ListMove(1).SearchRank, rkScout);
+    EXPECT_EQ(ctx.SearchState.ListMove(1).SearchRank, rkScout);
 
     EXPECT_TRUE(Generate(4, sdOpponent).empty());   // only at ply 2
     unknown.PossibleRanks[rkScout - 1] = 0;
@@ -153,11 +156,12 @@ TEST_F(MoveGenTest, AListHoldsAHundredMovesInGenerationOrder) {
 }
 
 TEST_F(MoveGenTest, RefusesAMoveThatBreaksTwoSquares) {
+    TSearchContext& ctx = MainSearchContext();
     TwoSquaresSetting = 0;
     PlaceAI(5, 7, rkMajor, 3);
-    Ctx().AIMoveNumber = 20;
-    auto record = [](int n, int x1, int y1, int x2, int y2) {
-        TMoveRecord& r = Ctx().AIMoveHistory[n];
+    ctx.AIMoveNumber = 20;
+    auto record = [&](int n, int x1, int y1, int x2, int y2) {
+        TMoveRecord& r = ctx.AIMoveHistory[n];
         r.MoverSide = sdAI;
         r.FromX = static_cast<uint8_t>(x1);
         r.FromY = static_cast<uint8_t>(y1);
@@ -170,10 +174,11 @@ TEST_F(MoveGenTest, RefusesAMoveThatBreaksTwoSquares) {
     const std::vector<Move> moves = Generate(1, sdAI);
     EXPECT_FALSE(Listed(moves, 5, 7, 5, 8));
     EXPECT_TRUE(Listed(moves, 5, 7, 5, 6));
-    EXPECT_EQ(Ctx().SearchState.Counters.RuleViolations[1][1], 1);
+    EXPECT_EQ(ctx.SearchState.Counters.RuleViolations[1][1], 1);
 }
 
 TEST_F(MoveGenTest, FillsTheRecordFromBothSquares) {
+    TSearchContext& ctx = MainSearchContext();
     TBoardSquare& mover = PlaceAI(5, 8, rkMajor, 2);
     mover.Status = ksOneMove;
     mover.BelievedRank = 4;
@@ -181,10 +186,10 @@ TEST_F(MoveGenTest, FillsTheRecordFromBothSquares) {
     PlaceOpponent(5, 7, rkCaptain, ksKnown, 3);
     const TBoardSquare before = mover;
     OpenTestPly(3, sdAI, 5);
-    Ctx().SearchState.CurrentLine[1].MoverId = mover.PieceId;
-    Ctx().SearchState.CurrentLine[1].WinPercent = 40;
-    GenerateMoves();
-    const TSearchMove& m = Ctx().SearchState.ListMove(4);   // the Major's last move, to (4, 8)
+    ctx.SearchState.CurrentLine[1].MoverId = mover.PieceId;
+    ctx.SearchState.CurrentLine[1].WinPercent = 40;
+    GenerateMoves(ctx);
+    const TSearchMove& m = ctx.SearchState.ListMove(4);   // the Major's last move, to (4, 8)
     EXPECT_EQ(m.MoverId, mover.PieceId);
     EXPECT_EQ(m.MoverTrueRank, rkMajor);
     EXPECT_EQ(m.MoverBelievedRank, 4);
@@ -192,7 +197,7 @@ TEST_F(MoveGenTest, FillsTheRecordFromBothSquares) {
     EXPECT_EQ(m.MoverMoveCount, 2);
     EXPECT_EQ(m.WinPercent, 40);
     EXPECT_EQ(m.SortCategory, scNormal);
-    const TSearchMove& attack = Ctx().SearchState.ListMove(3);
+    const TSearchMove& attack = ctx.SearchState.ListMove(3);
     EXPECT_EQ(attack.ToY, 7);
     EXPECT_EQ(attack.TargetId, SquareIndex(5, 7));
     EXPECT_EQ(attack.TargetBelievedRank, rkCaptain);
@@ -201,32 +206,34 @@ TEST_F(MoveGenTest, FillsTheRecordFromBothSquares) {
 }
 
 TEST_F(MoveGenTest, LastMobileIsWorthMoreNearerTheRoot) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceAI(5, 8, rkMajor);
     PlaceAI(1, 10, rkFlag);
     const int values[8] = {0, 5000, 2500, 1666, 1250, 1000, 833, 714};
     for (int ply = 1; ply <= 7; ++ply) {
         Generate(ply, sdAI);
-        ASSERT_GT(Ctx().SearchState.MoveCounts[ply], 0);
-        EXPECT_EQ(Ctx().SearchState.ListMove(1).MoverValue, values[ply]);
+        ASSERT_GT(ctx.SearchState.MoveCounts[ply], 0);
+        EXPECT_EQ(ctx.SearchState.ListMove(1).MoverValue, values[ply]);
     }
 }
 
 TEST_F(MoveGenTest, SoleMoverChecks) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceAI(5, 8, rkMarshal);
     PlaceAI(1, 10, rkBomb);
     SideTotals[sdOpponent].StrongestMobile = 2;
     Generate(1, sdAI);
-    CheckSoleMover();
-    EXPECT_EQ(Ctx().SearchState.SoleMoverThreatened, 0);
-    Ctx().AIRemainingPieces.of(rkSpy, sdOpponent) = 1;
-    CheckSoleMover();
-    EXPECT_EQ(Ctx().SearchState.SoleMoverThreatened, 1);
+    CheckSoleMover(ctx);
+    EXPECT_EQ(ctx.SearchState.SoleMoverThreatened, 0);
+    ctx.AIRemainingPieces.of(rkSpy, sdOpponent) = 1;
+    CheckSoleMover(ctx);
+    EXPECT_EQ(ctx.SearchState.SoleMoverThreatened, 1);
 
     // Two movable pieces, one of them boxed in: every move of the other is worth 5000.
     PlaceAI(10, 10, rkScout);
     PlaceAI(9, 10, rkBomb);
     PlaceAI(10, 9, rkBomb);
     Generate(1, sdAI);
-    ValueSoleMover();
-    for (int m = 1; m <= Ctx().SearchState.MoveCounts[1]; ++m) EXPECT_EQ(Ctx().SearchState.ListMove(m).MoverValue, 5000);
+    ValueSoleMover(ctx);
+    for (int m = 1; m <= ctx.SearchState.MoveCounts[1]; ++m) EXPECT_EQ(ctx.SearchState.ListMove(m).MoverValue, 5000);
 }

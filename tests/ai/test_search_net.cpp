@@ -11,9 +11,10 @@
 namespace {
 
 std::vector<int> SortedIndexes() {
+    TSearchContext& ctx = MainSearchContext();
     std::vector<int> order;
-    for (int p = 1; p <= Ctx().SearchState.MoveCounts[Ctx().SearchState.Ply]; ++p)
-        order.push_back(Ctx().SearchState.SortedMoves[Ctx().SearchState.Ply][p]);
+    for (int p = 1; p <= ctx.SearchState.MoveCounts[ctx.SearchState.Ply]; ++p)
+        order.push_back(ctx.SearchState.SortedMoves[ctx.SearchState.Ply][p]);
     return order;
 }
 
@@ -40,6 +41,7 @@ TEST_F(NetRatingTest, WeighsTheColumnSumByPlyWithHalvesToEven) {
 }
 
 TEST_F(NetRatingTest, SumsEveryColumnButNetAndFinalAndLeavesThePassAlone) {
+    TSearchContext& ctx = MainSearchContext();
     OpenTestPly(1, sdAI, 3);
     TSearchMove& m = AddTestMove(1);
     for (int c = 0; c < RatingColumnCount; ++c) m.Ratings[c] = 10;
@@ -48,12 +50,13 @@ TEST_F(NetRatingTest, SumsEveryColumnButNetAndFinalAndLeavesThePassAlone) {
     TSearchMove& pass = AddTestMove(0);
     pass.PassMark = 1;
     pass.Ratings[rcAtt] = 500;
-    CalcNetRating();
+    CalcNetRating(ctx);
     EXPECT_EQ(m.Net(), NetRating(190, 1));
     EXPECT_EQ(pass.Net(), 0);
 }
 
 TEST_F(NetRatingTest, QuickSortPutsHighKeysFirstAndEqualKeysInPartitionOrder) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case { std::vector<int> keys; std::vector<int> order; };
     const Case cases[] = {
         {{10, 20, 20}, {3, 2, 1}},
@@ -65,24 +68,26 @@ TEST_F(NetRatingTest, QuickSortPutsHighKeysFirstAndEqualKeysInPartitionOrder) {
     for (const Case& c : cases) {
         OpenTestPly(2, sdOpponent, 3);
         for (int key : c.keys) AddTestMove(1, key);
-        SortSearchMoves();
+        SortSearchMoves(ctx);
         EXPECT_EQ(SortedIndexes(), c.order);
-        for (int p = 1; p <= static_cast<int>(c.order.size()); ++p) EXPECT_EQ(Ctx().SearchState.SortedMove(p).SortPosition, p);
+        for (int p = 1; p <= static_cast<int>(c.order.size()); ++p) EXPECT_EQ(ctx.SearchState.SortedMove(p).SortPosition, p);
     }
 }
 
 TEST_F(NetRatingTest, SortKeyAddsTheCategoryBonus) {
+    TSearchContext& ctx = MainSearchContext();
     OpenTestPly(1, sdAI, 3);
     const int categories[] = {scLosing, scNormal, scSortHigh, scFlagCapture};
     for (int c : categories) AddTestMove(1, 7).SortCategory = static_cast<uint8_t>(c);
-    SortSearchMoves();
+    SortSearchMoves(ctx);
     EXPECT_EQ(SortedIndexes(), (std::vector<int>{4, 3, 2, 1}));
-    EXPECT_EQ(Ctx().SearchState.ListMove(1).SortKey, 7 - 5000);
-    EXPECT_EQ(Ctx().SearchState.ListMove(3).SortKey, 5007);
-    EXPECT_EQ(Ctx().SearchState.ListMove(4).SortKey, 50007);
+    EXPECT_EQ(ctx.SearchState.ListMove(1).SortKey, 7 - 5000);
+    EXPECT_EQ(ctx.SearchState.ListMove(3).SortKey, 5007);
+    EXPECT_EQ(ctx.SearchState.ListMove(4).SortKey, 50007);
 }
 
 TEST_F(NetRatingTest, ClassifiesByTheFirstRuleThatHolds) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         int ply;
@@ -122,27 +127,29 @@ TEST_F(NetRatingTest, ClassifiesByTheFirstRuleThatHolds) {
         OpenTestPly(c.ply, c.ply % 2 ? sdAI : sdOpponent, last ? 3 : 5);
         TSearchMove& m = AddTestMove(1);
         c.prepare(m);
-        ClassifySearchMoves();
+        ClassifySearchMoves(ctx);
         EXPECT_EQ(m.SortCategory, c.category);
     }
 }
 
 TEST_F(NetRatingTest, CountsTheSortHighReason) {
+    TSearchContext& ctx = MainSearchContext();
     OpenTestPly(1, sdAI, 3);
     AddTestMove(1).PredictedResult = arDraw;
     AddTestMove(2).MobileAdjacentMark = 1;
-    ClassifySearchMoves();
-    EXPECT_EQ(Ctx().SearchState.Counters.SortHigh[1][shDraw], 1);
-    EXPECT_EQ(Ctx().SearchState.Counters.SortHigh[1][shMobileAdjacent], 1);
+    ClassifySearchMoves(ctx);
+    EXPECT_EQ(ctx.SearchState.Counters.SortHigh[1][shDraw], 1);
+    EXPECT_EQ(ctx.SearchState.Counters.SortHigh[1][shMobileAdjacent], 1);
 }
 
 TEST_F(NetRatingTest, PrefersTheBestCandidateThenTheBestMoveThenTheFirst) {
+    TSearchContext& ctx = MainSearchContext();
     OpenTestPly(3, sdAI, 5);
     TSearchMove& risky = AddTestMove(1, 90);
     risky.ToThreat = 2;
     TSearchMove& quiet = AddTestMove(2, 40);
     TSearchMove& equal = AddTestMove(3, 40);
-    MarkPreferredMoves();
+    MarkPreferredMoves(ctx);
     EXPECT_EQ(risky.CandidateMark, 0);
     EXPECT_EQ(quiet.PreferredMark, 1);
     EXPECT_EQ(quiet.CandidateMark + equal.CandidateMark, 2);
@@ -152,7 +159,7 @@ TEST_F(NetRatingTest, PrefersTheBestCandidateThenTheBestMoveThenTheFirst) {
     AddTestMove(1, 10).PredictedResult = arLose;
     TSearchMove& best = AddTestMove(2, 20);
     best.Ratings[rcAUU] = -5;
-    MarkPreferredMoves();
+    MarkPreferredMoves(ctx);
     EXPECT_EQ(best.PreferredMark, 1);
     EXPECT_EQ(best.CandidateMark, 0);
 
@@ -160,100 +167,106 @@ TEST_F(NetRatingTest, PrefersTheBestCandidateThenTheBestMoveThenTheFirst) {
     AddTestMove(0).PassMark = 1;
     TSearchMove& hopeless = AddTestMove(2, -6000);
     hopeless.PredictedResult = arLose;
-    MarkPreferredMoves();
-    EXPECT_EQ(Ctx().SearchState.ListMove(1).PreferredMark, 0);
+    MarkPreferredMoves(ctx);
+    EXPECT_EQ(ctx.SearchState.ListMove(1).PreferredMark, 0);
     EXPECT_EQ(hopeless.PreferredMark, 0);   // the first move is the pass candidate: nothing preferred
 }
 
 TEST_F(NetRatingTest, FirstChoiceMoveIsTheOnlyPreferredLeaf) {
+    TSearchContext& ctx = MainSearchContext();
     OpenTestPly(3, sdAI, 3);
     AddTestMove(1, 900);
     TSearchMove& first = AddTestMove(2, 5);
     first.FirstChoiceMark = 1;
     AddTestMove(3, 10).FirstChoiceMark = 1;
-    MarkPreferredMoves();
-    ClassifySearchMoves();
-    SortSearchMoves();
-    SelectMovesToExpand();
+    MarkPreferredMoves(ctx);
+    ClassifySearchMoves(ctx);
+    SortSearchMoves(ctx);
+    SelectMovesToExpand(ctx);
     int leaves = 0;
-    for (int m = 1; m <= 3; ++m) leaves += Ctx().SearchState.ListMove(m).SearchStatus == ssLeaf;
+    for (int m = 1; m <= 3; ++m) leaves += ctx.SearchState.ListMove(m).SearchStatus == ssLeaf;
     EXPECT_EQ(leaves, 1);
     EXPECT_EQ(first.SearchStatus, ssLeaf);
 }
 
 TEST_F(NetRatingTest, FullWidthPliesExpandEveryMoveNotSkipped) {
+    TSearchContext& ctx = MainSearchContext();
     OpenTestPly(1, sdAI, 5);
     for (int i = 1; i <= 40; ++i) AddTestMove(i, i).SearchStatus = i % 10 == 0 ? ssSkipped : ssNotExamined;
-    MarkPreferredMoves();
-    ClassifySearchMoves();
-    SortSearchMoves();
-    SelectMovesToExpand();
-    for (int i = 1; i <= 40; ++i) EXPECT_EQ(Ctx().SearchState.ListMove(i).SearchStatus, i % 10 == 0 ? ssSkipped : ssExpand);
+    MarkPreferredMoves(ctx);
+    ClassifySearchMoves(ctx);
+    SortSearchMoves(ctx);
+    SelectMovesToExpand(ctx);
+    for (int i = 1; i <= 40; ++i) EXPECT_EQ(ctx.SearchState.ListMove(i).SearchStatus, i % 10 == 0 ? ssSkipped : ssExpand);
 }
 
 TEST_F(NetRatingTest, DeeperPliesExpandSortHighCandidatesPiecesAndFiveInAll) {
+    TSearchContext& ctx = MainSearchContext();
     // Ply 3 of 5, computer: ten moves of two pieces, none a candidate except the last two.
     OpenTestPly(3, sdAI, 5);
     for (int i = 1; i <= 10; ++i) {
         TSearchMove& m = AddTestMove(i <= 5 ? 1 : 2, 100 - i);
         m.ToThreat = 5;   // not a candidate square
     }
-    Ctx().SearchState.ListMove(9).ToThreat = 0;
-    Ctx().SearchState.ListMove(10).ToThreat = 0;
-    Ctx().SearchState.ListMove(7).MobileAdjacentMark = 1;   // sort high
-    MarkPreferredMoves();
-    ClassifySearchMoves();
-    SortSearchMoves();
-    SelectMovesToExpand();
+    ctx.SearchState.ListMove(9).ToThreat = 0;
+    ctx.SearchState.ListMove(10).ToThreat = 0;
+    ctx.SearchState.ListMove(7).MobileAdjacentMark = 1;   // sort high
+    MarkPreferredMoves(ctx);
+    ClassifySearchMoves(ctx);
+    SortSearchMoves(ctx);
+    SelectMovesToExpand(ctx);
     // Sorted: 7 (sort high), then 1..6, 8, 9, 10 by Net. Expanded: 7 (high), 1 (new piece, E 2),
     // 2, 3, 4 (E < 5), then 9 and 10 as candidates; 9 is also the preferred move.
     const int expected[11] = {0, 2, 2, 2, 2, 0, 0, 2, 0, 2, 2};
     for (int i = 1; i <= 10; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(Ctx().SearchState.ListMove(i).SearchStatus, expected[i]);
+        EXPECT_EQ(ctx.SearchState.ListMove(i).SearchStatus, expected[i]);
     }
-    EXPECT_EQ(Ctx().SearchState.ListMove(9).PreferredMark, 1);
+    EXPECT_EQ(ctx.SearchState.ListMove(9).PreferredMark, 1);
 }
 
 TEST_F(NetRatingTest, OpponentPlyExpandsThePassAndAllMovesWithoutUnknowns) {
+    TSearchContext& ctx = MainSearchContext();
     OpenTestPly(4, sdOpponent, 5);
     for (int i = 1; i <= 8; ++i) AddTestMove(i, 0).ToThreat = 5;
     AddTestMove(0).PassMark = 1;
     SideTotals[sdOpponent].UnknownMobiles = 3;
-    SortSearchMoves();
-    SelectMovesToExpand();
+    SortSearchMoves(ctx);
+    SelectMovesToExpand(ctx);
     int expanded = 0;
-    for (int i = 1; i <= 9; ++i) expanded += Ctx().SearchState.ListMove(i).SearchStatus == ssExpand;
-    EXPECT_EQ(Ctx().SearchState.ListMove(9).SearchStatus, ssExpand);
+    for (int i = 1; i <= 9; ++i) expanded += ctx.SearchState.ListMove(i).SearchStatus == ssExpand;
+    EXPECT_EQ(ctx.SearchState.ListMove(9).SearchStatus, ssExpand);
     EXPECT_EQ(expanded, 4);   // the pass and three pieces
 
-    for (int i = 1; i <= 9; ++i) Ctx().SearchState.ListMove(i).SearchStatus = ssNotExamined;
+    for (int i = 1; i <= 9; ++i) ctx.SearchState.ListMove(i).SearchStatus = ssNotExamined;
     SideTotals[sdOpponent].UnknownMobiles = 0;
-    SelectMovesToExpand();
-    for (int i = 1; i <= 9; ++i) EXPECT_EQ(Ctx().SearchState.ListMove(i).SearchStatus, ssExpand);
+    SelectMovesToExpand(ctx);
+    for (int i = 1; i <= 9; ++i) EXPECT_EQ(ctx.SearchState.ListMove(i).SearchStatus, ssExpand);
 }
 
 TEST_F(NetRatingTest, DecisiveMoveBecomesALeafAndEndsTheSelection) {
+    TSearchContext& ctx = MainSearchContext();
     OpenTestPly(3, sdAI, 5);
     AddTestMove(1, 50).PredictedResult = arWin;   // sort high, still behind the flag capture
     TSearchMove& flag = AddTestMove(2, 10);
     flag.FlagCaptureMark = 1;
     AddTestMove(3, 40);
-    ClassifySearchMoves();
-    SortSearchMoves();
-    SelectMovesToExpand();
+    ClassifySearchMoves(ctx);
+    SortSearchMoves(ctx);
+    SelectMovesToExpand(ctx);
     EXPECT_EQ(flag.SearchStatus, ssLeaf);
-    EXPECT_EQ(Ctx().SearchState.ListMove(1).SearchStatus, ssNotExamined);
-    EXPECT_EQ(Ctx().SearchState.ListMove(3).SearchStatus, ssNotExamined);
+    EXPECT_EQ(ctx.SearchState.ListMove(1).SearchStatus, ssNotExamined);
+    EXPECT_EQ(ctx.SearchState.ListMove(3).SearchStatus, ssNotExamined);
 }
 
 namespace {
 
 // SnapshotAfter: the position snapshot of the board with the piece on (x1, y1) moved to (x2, y2).
 TPositionSnapshot SnapshotAfter(int x1, int y1, int x2, int y2) {
+    TSearchContext& ctx = MainSearchContext();
     TPositionSnapshot snapshot{};
     for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x) snapshot.at(x, y) = Ctx().AIBoard.at(x, y).PieceId;
+        for (int x = 1; x <= AIBoardColumns; ++x) snapshot.at(x, y) = ctx.AIBoard.at(x, y).PieceId;
     snapshot.at(x2, y2) = snapshot.at(x1, y1);
     snapshot.at(x1, y1) = 0;
     return snapshot;
@@ -262,9 +275,10 @@ TPositionSnapshot SnapshotAfter(int x1, int y1, int x2, int y2) {
 }  // namespace
 
 TEST_F(NetRatingTest, RuleRemovalKeepsOneMoveAndNeverDropsAThreatRoute) {
+    TSearchContext& ctx = MainSearchContext();
     PositionRepetitionOff = 0;
     for (int x = 1; x <= 5; ++x) PlaceAI(x, 8, rkScout);
-    Ctx().AIMoveNumber = 20;
+    ctx.AIMoveNumber = 20;
     struct Move { int x1, y1, x2, y2; };
     const Move moves[3] = {{1, 8, 1, 7}, {2, 8, 2, 7}, {3, 8, 3, 7}};
     for (int k = 0; k < 3; ++k) AIPositionHistory[5 + k] = SnapshotAfter(moves[k].x1, moves[k].y1, moves[k].x2, moves[k].y2);
@@ -273,29 +287,29 @@ TEST_F(NetRatingTest, RuleRemovalKeepsOneMoveAndNeverDropsAThreatRoute) {
         SCOPED_TRACE(withRoute);
         OpenTestPly(1, sdAI, 3);
         for (const Move& mv : moves) {
-            TSearchMove& m = AddTestMove(Ctx().AIBoard.at(mv.x1, mv.y1).PieceId);
+            TSearchMove& m = AddTestMove(ctx.AIBoard.at(mv.x1, mv.y1).PieceId);
             m.FromX = static_cast<uint8_t>(mv.x1);
             m.FromY = static_cast<uint8_t>(mv.y1);
             m.ToX = static_cast<uint8_t>(mv.x2);
             m.ToY = static_cast<uint8_t>(mv.y2);
         }
-        if (withRoute) Ctx().SearchState.ListMove(2).BombThreatMark = 1;
-        RemoveRuleViolations();
-        ASSERT_EQ(Ctx().SearchState.MoveCounts[1], 1);
-        EXPECT_EQ(Ctx().SearchState.ListMove(1).FromX, withRoute ? 2 : 3);
-        EXPECT_EQ(Ctx().SearchState.ListMove(2).MoverId, 0);   // freed entries are zeroed
+        if (withRoute) ctx.SearchState.ListMove(2).BombThreatMark = 1;
+        RemoveRuleViolations(ctx);
+        ASSERT_EQ(ctx.SearchState.MoveCounts[1], 1);
+        EXPECT_EQ(ctx.SearchState.ListMove(1).FromX, withRoute ? 2 : 3);
+        EXPECT_EQ(ctx.SearchState.ListMove(2).MoverId, 0);   // freed entries are zeroed
     }
 
     // A threatened mover is never held back by the rule.
     OpenTestPly(1, sdAI, 3);
     for (int k = 0; k < 2; ++k) {
-        TSearchMove& m = AddTestMove(Ctx().AIBoard.at(moves[k].x1, moves[k].y1).PieceId);
+        TSearchMove& m = AddTestMove(ctx.AIBoard.at(moves[k].x1, moves[k].y1).PieceId);
         m.FromX = static_cast<uint8_t>(moves[k].x1);
         m.FromY = 8;
         m.ToX = m.FromX;
         m.ToY = 7;
         m.FromThreat = 2;
     }
-    RemoveRuleViolations();
-    EXPECT_EQ(Ctx().SearchState.MoveCounts[1], 2);
+    RemoveRuleViolations(ctx);
+    EXPECT_EQ(ctx.SearchState.MoveCounts[1], 2);
 }

@@ -56,8 +56,9 @@ TAnswer Search(int threads) {
     SetSearchThreadCount(threads);
     TAnswer a;
     AINoMove = 0;
-    GetAIMove(&a.Move[0], &a.Move[1], &a.Move[2], &a.Move[3]);
-    const TSearchState& s = Ctx().SearchState;
+    TSearchContext& ctx = MainSearchContext();
+    GetAIMove(ctx, &a.Move[0], &a.Move[1], &a.Move[2], &a.Move[3]);
+    const TSearchState& s = ctx.SearchState;
     a.NoMove = AINoMove != 0;
     a.Final = s.BestRootMove.Final();
     a.Line = s.RootLine;

@@ -75,10 +75,11 @@ protected:
 
     // NewGame does what a host's new game does before the setup.
     void NewGame(uint8_t mode, uint32_t seed) {
+        TSearchContext& ctx = MainSearchContext();
         AIGameMode = mode;
         SetRandomSeed(seed);
-        InitGameMode(mode);
-        ResetAIGame();
+        InitGameMode(ctx, mode);
+        ResetAIGame(ctx);
     }
 
     // SetBlitzCounts sets the Blitz counts of ranks 1..10 and bombs, as the host's setter does.
@@ -103,10 +104,11 @@ protected:
     // CheckSetupRows verifies that the computer's rows hold exactly the mode's pieces, each filled as a
     // fresh setup piece, and that nothing stands anywhere else; returns the counts found.
     static TRankCounts CheckBoard() {
+        TSearchContext& ctx = MainSearchContext();
         TRankCounts counts{};
         for (int y = 1; y <= AIBoardRows; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+                const TBoardSquare& square = ctx.AIBoard.at(x, y);
                 if (square.Occupant != sdAI) {
                     EXPECT_TRUE(square.Occupant == sdEmpty || square.Occupant == sdNone);
                     continue;
@@ -123,32 +125,36 @@ protected:
     }
 
     static bool SpyOrFlagOnFrontLane() {
+        TSearchContext& ctx = MainSearchContext();
         for (int y = FirstAISetupRow; y <= FirstAISetupRow + 1; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                const int rank = Ctx().AIBoard.at(x, y).Rank;
-                if (LaneColumnSet[x] && Ctx().AIBoard.at(x, y).Occupant == sdAI && (rank == rkSpy || rank == rkFlag))
+                const int rank = ctx.AIBoard.at(x, y).Rank;
+                if (LaneColumnSet[x] && ctx.AIBoard.at(x, y).Occupant == sdAI && (rank == rkSpy || rank == rkFlag))
                     return true;
             }
         return false;
     }
 
     static std::string BoardKey() {
+        TSearchContext& ctx = MainSearchContext();
         std::string key;
         for (int y = FirstAISetupRow; y <= AIBoardRows; ++y)
-            for (int x = 1; x <= AIBoardColumns; ++x) key += RankLetters[Ctx().AIBoard.at(x, y).Rank];
+            for (int x = 1; x <= AIBoardColumns; ++x) key += RankLetters[ctx.AIBoard.at(x, y).Rank];
         return key;
     }
 
     static void ExpectDesigned(const TClassicSetup& row) {
+        TSearchContext& ctx = MainSearchContext();
         EXPECT_EQ(GameStats.AISetupNumber, row.Number);
         EXPECT_EQ(AISetupName, "Designed setup " + std::to_string(row.Number));
         EXPECT_EQ(AISetupBombed, row.Bombed ? 1 : 0);
         for (int r = 7; r <= 10; ++r)
-            for (int c = 1; c <= 10; ++c) EXPECT_EQ(Ctx().AIBoard.at(c, r).Rank, row.Ranks[c][r]) << c << "," << r;
+            for (int c = 1; c <= 10; ++c) EXPECT_EQ(ctx.AIBoard.at(c, r).Rank, row.Ranks[c][r]) << c << "," << r;
     }
 };
 
 TEST_F(Setups, RandomSetupsOfEveryMode) {
+    TSearchContext& ctx = MainSearchContext();
     SetupIsRandom[1] = 1;
     struct Case {
         const char* Name;
@@ -164,7 +170,7 @@ TEST_F(Setups, RandomSetupsOfEveryMode) {
         for (uint32_t seed = 1; seed <= Seeds; ++seed) {
             NewGame(c.Mode, seed);
             AISetupName = "before";
-            CreateAISetup();
+            CreateAISetup(ctx);
             CheckBoard();
             EXPECT_EQ(GameStats.AISetupNumber, RandomSetupNumber);
             EXPECT_EQ(AISetupBombed, 0);
@@ -180,19 +186,21 @@ TEST_F(Setups, RandomSetupsOfEveryMode) {
 }
 
 TEST_F(Setups, NoSetupForOtherChoices) {
+    TSearchContext& ctx = MainSearchContext();
     SetupIsRandom[1] = 2;
     NewGame(gmClassic, 5);
-    CreateAISetup();
+    CreateAISetup(ctx);
     for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x) EXPECT_NE(Ctx().AIBoard.at(x, y).Occupant, sdAI);
+        for (int x = 1; x <= AIBoardColumns; ++x) EXPECT_NE(ctx.AIBoard.at(x, y).Occupant, sdAI);
 }
 
 TEST_F(Setups, DesignedClassicFromTheDatabase) {
+    TSearchContext& ctx = MainSearchContext();
     WriteDatabase({OpenA, OpenB, Bombed});
     std::map<int, int> seen;
     for (uint32_t seed = 1; seed <= Seeds; ++seed) {
         NewGame(gmClassic, seed);
-        CreateAISetup();
+        CreateAISetup(ctx);
         const int k = GameStats.AISetupNumber;
         ASSERT_TRUE(k >= 1 && k <= 3) << k;
         ExpectDesigned(k == 1 ? OpenA : k == 2 ? OpenB : Bombed);
@@ -204,12 +212,13 @@ TEST_F(Setups, DesignedClassicFromTheDatabase) {
     BombedFlagsOption = 0;
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         NewGame(gmClassic, seed);
-        CreateAISetup();
+        CreateAISetup(ctx);
         ExpectDesigned(Bombed);
     }
 }
 
 TEST_F(Setups, DesignedSetupsSkipMissingAndBrokenRows) {
+    TSearchContext& ctx = MainSearchContext();
     TClassicSetup badRank = OpenB;
     badRank.Ranks[4][9] = 13;
     TClassicSetup badSet = OpenB;
@@ -221,12 +230,13 @@ TEST_F(Setups, DesignedSetupsSkipMissingAndBrokenRows) {
     WriteDatabase({OpenA, badRank, badSet, third});
     for (uint32_t seed = 1; seed <= 60; ++seed) {
         NewGame(gmClassic, seed);
-        CreateAISetup();
+        CreateAISetup(ctx);
         ExpectDesigned(OpenA);
     }
 }
 
 TEST_F(Setups, NoDesignedSetupFallsBackToRandomOnce) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* Name;
         std::vector<TClassicSetup> Rows;
@@ -253,7 +263,7 @@ TEST_F(Setups, NoDesignedSetupFallsBackToRandomOnce) {
             NewGame(mode, 3);
             AISetupName = "before";
             ::testing::internal::CaptureStderr();
-            CreateAISetup();
+            CreateAISetup(ctx);
             const std::string output = ::testing::internal::GetCapturedStderr();
             EXPECT_NE(output.find(c.Message), std::string::npos) << output;
             EXPECT_EQ(output.find(c.Message), output.rfind(c.Message)) << output;
@@ -269,6 +279,7 @@ TEST_F(Setups, NoDesignedSetupFallsBackToRandomOnce) {
 }
 
 TEST_F(Setups, NotADatabaseIsReported) {
+    TSearchContext& ctx = MainSearchContext();
     std::filesystem::create_directories(GetUserDataFolder() + "Databases");
     FILE* f = std::fopen(DatabasePath().c_str(), "wb");
     ASSERT_TRUE(f);
@@ -276,25 +287,26 @@ TEST_F(Setups, NotADatabaseIsReported) {
     std::fclose(f);
     NewGame(gmClassic, 9);
     ::testing::internal::CaptureStderr();
-    CreateAISetup();
+    CreateAISetup(ctx);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot be read"), std::string::npos);
     EXPECT_EQ(GameStats.AISetupNumber, RandomSetupNumber);
     CheckBoard();
 }
 
 TEST_F(Setups, EnhancedWidening) {
+    TSearchContext& ctx = MainSearchContext();
     // Column 1 of OpenA holds bombs, column 2 none: the new column is column 2.
     for (int r = 7; r <= 10; ++r) ASSERT_NE(OpenA.Ranks[2][r], rkBomb);
     WriteDatabase({OpenA});
     NewGame(gmEnhanced, 11);
-    CreateAISetup();
+    CreateAISetup(ctx);
     EXPECT_EQ(GameStats.AISetupNumber, 1);
     EXPECT_EQ(AISetupName, "Designed setup 1");
     static constexpr int Inserted[4] = {rkLieutenant, rkMiner, rkBomb, rkSergeant};  // rows 8..11
     for (int r = 7; r <= 10; ++r) {
-        EXPECT_EQ(Ctx().AIBoard.at(1, r + 1).Rank, OpenA.Ranks[1][r]);
-        EXPECT_EQ(Ctx().AIBoard.at(2, r + 1).Rank, Inserted[r - 7]);
-        for (int c = 2; c <= 10; ++c) EXPECT_EQ(Ctx().AIBoard.at(c + 1, r + 1).Rank, OpenA.Ranks[c][r]) << c << "," << r;
+        EXPECT_EQ(ctx.AIBoard.at(1, r + 1).Rank, OpenA.Ranks[1][r]);
+        EXPECT_EQ(ctx.AIBoard.at(2, r + 1).Rank, Inserted[r - 7]);
+        for (int c = 2; c <= 10; ++c) EXPECT_EQ(ctx.AIBoard.at(c + 1, r + 1).Rank, OpenA.Ranks[c][r]) << c << "," << r;
     }
     CheckBoard();
     // A bomb in every one of the first columns moves the insertion further right.
@@ -302,11 +314,11 @@ TEST_F(Setups, EnhancedWidening) {
     ASSERT_TRUE(HasClassicPieceSet(wide));
     WriteDatabase({wide});
     NewGame(gmEnhanced, 11);
-    CreateAISetup();
+    CreateAISetup(ctx);
     for (int r = 7; r <= 10; ++r) {
-        for (int c = 1; c <= 4; ++c) EXPECT_EQ(Ctx().AIBoard.at(c, r + 1).Rank, wide.Ranks[c][r]);
-        EXPECT_EQ(Ctx().AIBoard.at(5, r + 1).Rank, Inserted[r - 7]);
-        for (int c = 5; c <= 10; ++c) EXPECT_EQ(Ctx().AIBoard.at(c + 1, r + 1).Rank, wide.Ranks[c][r]);
+        for (int c = 1; c <= 4; ++c) EXPECT_EQ(ctx.AIBoard.at(c, r + 1).Rank, wide.Ranks[c][r]);
+        EXPECT_EQ(ctx.AIBoard.at(5, r + 1).Rank, Inserted[r - 7]);
+        for (int c = 5; c <= 10; ++c) EXPECT_EQ(ctx.AIBoard.at(c + 1, r + 1).Rank, wide.Ranks[c][r]);
     }
     CheckBoard();
     // "Bombed Flags" holds for Enhanced too.
@@ -314,7 +326,7 @@ TEST_F(Setups, EnhancedWidening) {
     BombedFlagsOption = 0;
     for (uint32_t seed = 1; seed <= 20; ++seed) {
         NewGame(gmEnhanced, seed);
-        CreateAISetup();
+        CreateAISetup(ctx);
         EXPECT_EQ(AISetupBombed, 1);
         EXPECT_EQ(GameStats.AISetupNumber, 3);
     }
@@ -323,10 +335,11 @@ TEST_F(Setups, EnhancedWidening) {
 // TemplateMatch: the board follows template t for the bomb count: bombs exactly on its B cells and the
 // Flag on one of its F cells.
 bool TemplateMatch(int bombs, int t) {
+    TSearchContext& ctx = MainSearchContext();
     for (int k = 1; k <= 4; ++k)
         for (int c = 1; c <= 10; ++c) {
             const char cell = BlitzTemplates[bombs][t - 1][k - 1][c - 1];
-            const TBoardSquare& square = Ctx().AIBoard.at(c, 11 - k);
+            const TBoardSquare& square = ctx.AIBoard.at(c, 11 - k);
             if ((cell == 'B') != (square.Rank == rkBomb)) return false;
             if (square.Rank == rkFlag && cell != 'F') return false;
         }
@@ -334,13 +347,14 @@ bool TemplateMatch(int bombs, int t) {
 }
 
 TEST_F(Setups, GeneratedBlitzFollowsTheTemplates) {
+    TSearchContext& ctx = MainSearchContext();
     for (int bombs = 0; bombs <= 6; ++bombs) {
         SCOPED_TRACE(bombs);
         SetBlitzCounts({1, 1, 2, 2, 2, 2, 2, 3, 4, 1}, bombs);
         std::set<std::string> boards;
         for (uint32_t seed = 1; seed <= 60; ++seed) {
             NewGame(gmBlitz, seed);
-            CreateAISetup();
+            CreateAISetup(ctx);
             EXPECT_EQ(AISetupName, "Generated Blitz setup");
             EXPECT_EQ(GameStats.AISetupNumber, GeneratedBlitzSetupNumber);
             EXPECT_EQ(AISetupBombed, 0);
@@ -356,6 +370,7 @@ TEST_F(Setups, GeneratedBlitzFollowsTheTemplates) {
 }
 
 TEST_F(Setups, GeneratedBlitzFillsFlagCandidatesWeakestFirst) {
+    TSearchContext& ctx = MainSearchContext();
     // No bombs: one template, candidates in order (10, 1), (10, 4), (10, 10), (9, 6), (7, 3) as
     // (row, column). After the Flag: the two Scouts, then the General, then the Marshal.
     SetBlitzCounts({1, 1, 0, 0, 0, 0, 0, 0, 2, 1}, 0);
@@ -363,11 +378,11 @@ TEST_F(Setups, GeneratedBlitzFillsFlagCandidatesWeakestFirst) {
     std::set<int> flagPlaces;
     for (uint32_t seed = 1; seed <= 60; ++seed) {
         NewGame(gmBlitz, seed);
-        CreateAISetup();
+        CreateAISetup(ctx);
         CheckBoard();
         std::vector<int> others;
         for (const auto& square : Candidates) {
-            const int rank = Ctx().AIBoard.at(square[0], square[1]).Rank;
+            const int rank = ctx.AIBoard.at(square[0], square[1]).Rank;
             if (rank == rkFlag) {
                 flagPlaces.insert(square[0] * 100 + square[1]);
             } else {
@@ -377,45 +392,47 @@ TEST_F(Setups, GeneratedBlitzFillsFlagCandidatesWeakestFirst) {
         EXPECT_EQ(others, (std::vector<int>{rkScout, rkScout, rkGeneral, rkMarshal}));
         // The Spy goes to the second row from the front.
         bool spyOnRow8 = false;
-        for (int c = 1; c <= 10; ++c) spyOnRow8 = spyOnRow8 || Ctx().AIBoard.at(c, 8).Rank == rkSpy;
+        for (int c = 1; c <= 10; ++c) spyOnRow8 = spyOnRow8 || ctx.AIBoard.at(c, 8).Rank == rkSpy;
         EXPECT_TRUE(spyOnRow8);
     }
     EXPECT_EQ(flagPlaces.size(), 5u);
 }
 
 TEST_F(Setups, GeneratedBlitzRowPlacements) {
+    TSearchContext& ctx = MainSearchContext();
     // With more Marshals than a row holds free squares... one Spy, no Marshal, no General: the Spy still
     // lands on the second row from the front and nothing stronger appears.
     SetBlitzCounts({0, 0, 1, 1, 1, 1, 1, 1, 6, 1}, 4);
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         NewGame(gmBlitz, seed);
-        CreateAISetup();
+        CreateAISetup(ctx);
         const TRankCounts counts = CheckBoard();
         EXPECT_EQ(counts[rkMarshal] + counts[rkGeneral], 0);
         bool spyOnRow8 = false;
-        for (int c = 1; c <= 10; ++c) spyOnRow8 = spyOnRow8 || Ctx().AIBoard.at(c, 8).Rank == rkSpy;
+        for (int c = 1; c <= 10; ++c) spyOnRow8 = spyOnRow8 || ctx.AIBoard.at(c, 8).Rank == rkSpy;
         EXPECT_TRUE(spyOnRow8);
     }
     // Twelve Spies overflow row 8 (ten squares); the rest go to row 9, then row 10.
     SetBlitzCounts({0, 0, 0, 0, 0, 0, 0, 0, 0, 12}, 0);
     NewGame(gmBlitz, 1);
-    CreateAISetup();
+    CreateAISetup(ctx);
     CheckBoard();
     int row8 = 0, row9 = 0;
     for (int c = 1; c <= 10; ++c) {
-        row8 += Ctx().AIBoard.at(c, 8).Rank == rkSpy;
-        row9 += Ctx().AIBoard.at(c, 9).Rank == rkSpy;
+        row8 += ctx.AIBoard.at(c, 8).Rank == rkSpy;
+        row9 += ctx.AIBoard.at(c, 9).Rank == rkSpy;
     }
     EXPECT_EQ(row8, 10);
     EXPECT_GE(row9, 1);
 }
 
 TEST_F(Setups, BlitzCountsOutsideTheTemplatesNeverHang) {
+    TSearchContext& ctx = MainSearchContext();
     // Seven bombs have no template: a random setup instead, reported.
     SetBlitzCounts({1, 1, 2, 2, 2, 2, 2, 3, 4, 1}, 7);
     NewGame(gmBlitz, 2);
     ::testing::internal::CaptureStderr();
-    CreateAISetup();
+    CreateAISetup(ctx);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("random setup"), std::string::npos);
     EXPECT_EQ(GameStats.AISetupNumber, RandomSetupNumber);
     CheckBoard();
@@ -425,10 +442,10 @@ TEST_F(Setups, BlitzCountsOutsideTheTemplatesNeverHang) {
         SetupIsRandom[1] = random;
         NewGame(gmBlitz, 2);
         ::testing::internal::CaptureStderr();
-        CreateAISetup();
+        CreateAISetup(ctx);
         EXPECT_NE(::testing::internal::GetCapturedStderr().find("no setup"), std::string::npos);
         for (int y = 7; y <= 10; ++y)
-            for (int x = 1; x <= 10; ++x) EXPECT_EQ(Ctx().AIBoard.at(x, y).Occupant, sdEmpty);
+            for (int x = 1; x <= 10; ++x) EXPECT_EQ(ctx.AIBoard.at(x, y).Occupant, sdEmpty);
     }
 }
 
@@ -459,6 +476,7 @@ std::string BuiltDatabase() {
 }
 
 TEST_F(Setups, BuiltDatabaseHoldsSoundSetups) {
+    TSearchContext& ctx = MainSearchContext();
     const std::string built = BuiltDatabase();
     ASSERT_TRUE(std::filesystem::exists(built)) << built;
     std::vector<TClassicSetup> rows;
@@ -483,7 +501,7 @@ TEST_F(Setups, BuiltDatabaseHoldsSoundSetups) {
     BombedFlagsOption = 0;
     for (uint32_t seed = 1; seed <= 30; ++seed) {
         NewGame(gmClassic, seed);
-        CreateAISetup();
+        CreateAISetup(ctx);
         const int k = GameStats.AISetupNumber;
         ASSERT_TRUE(k >= 1 && k <= static_cast<int>(rows.size())) << k;
         ExpectDesigned(rows[k - 1]);

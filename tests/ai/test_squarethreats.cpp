@@ -14,10 +14,11 @@ namespace {
 // ListMove appends the move from (fx, fy) to (tx, ty) to the current ply as the generator fills it:
 // both squares, the mover's rank, and the neighbour summaries of both squares.
 TSearchMove& ListMove(int fx, int fy, int tx, int ty, int rank) {
-    const TPlyFrame& f = Ctx().SearchState.Frame();
-    TSearchMove& m = AddTestMove(Ctx().AIBoard.at(fx, fy).PieceId);
-    const TBoardSquare& from = Ctx().AIBoard.at(fx, fy);
-    const TBoardSquare& to = Ctx().AIBoard.at(tx, ty);
+    TSearchContext& ctx = MainSearchContext();
+    const TPlyFrame& f = ctx.SearchState.Frame();
+    TSearchMove& m = AddTestMove(ctx.AIBoard.at(fx, fy).PieceId);
+    const TBoardSquare& from = ctx.AIBoard.at(fx, fy);
+    const TBoardSquare& to = ctx.AIBoard.at(tx, ty);
     m.FromX = static_cast<uint8_t>(fx);
     m.FromY = static_cast<uint8_t>(fy);
     m.ToX = static_cast<uint8_t>(tx);
@@ -32,18 +33,18 @@ TSearchMove& ListMove(int fx, int fy, int tx, int ty, int rank) {
     m.ToStatus = to.Status;
     m.TargetMoveCount = to.MoveCount;
     m.MoverClass = PieceClass(rank);
-    m.MoverValue = PieceValue(fx, fy, rank, f.Side);
+    m.MoverValue = PieceValue(ctx, fx, fy, rank, f.Side);
     m.WinPercent = 100;
-    TNeighbourSummary n = NeighbourSummary(fx, fy, f.OtherSide);
+    TNeighbourSummary n = NeighbourSummary(ctx, fx, fy, f.OtherSide);
     std::memcpy(m.FromNeighbours[0], &n, 28);
-    n = NeighbourSummary(fx, fy, f.Side);
+    n = NeighbourSummary(ctx, fx, fy, f.Side);
     std::memcpy(m.FromNeighbours[1], &n, 28);
-    TBoardSquare& mover = Ctx().AIBoard.at(fx, fy);
+    TBoardSquare& mover = ctx.AIBoard.at(fx, fy);
     const TBoardSquare saved = mover;
     mover.Occupant = sdEmpty;
-    n = NeighbourSummary(tx, ty, f.OtherSide);
+    n = NeighbourSummary(ctx, tx, ty, f.OtherSide);
     std::memcpy(m.ToNeighbours[0], &n, 28);
-    n = NeighbourSummary(tx, ty, f.Side);
+    n = NeighbourSummary(ctx, tx, ty, f.Side);
     std::memcpy(m.ToNeighbours[1], &n, 28);
     mover = saved;
     return m;
@@ -52,11 +53,12 @@ TSearchMove& ListMove(int fx, int fy, int tx, int ty, int rank) {
 class SquareThreatsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        TSearchContext& ctx = MainSearchContext();
         NewSearchBoard(gmClassic);
         ClearSearchState();
-        std::memset(&Ctx().SideStatistics, 0, sizeof Ctx().SideStatistics);
+        std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);
         std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
-        std::memset(Ctx().CriticalThreatMarks, 0, sizeof Ctx().CriticalThreatMarks);
+        std::memset(ctx.CriticalThreatMarks, 0, sizeof ctx.CriticalThreatMarks);
         AISetupBombed = 1;
         // Enough mobiles on both sides that no capture takes a last piece.
         PlaceAI(10, 10, rkFlag);
@@ -70,21 +72,23 @@ protected:
 }  // namespace
 
 TEST_F(SquareThreatsTest, MarshalBesideAnEnemySpyIsLostEvenWithItsOwnSpyBeside) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceAI(5, 5, rkMarshal, 1);
     PlaceAI(4, 5, rkSpy, 1).Status = ksKnown;
     PlaceOpponent(5, 6, rkSpy);
     OpenTestPly(1, sdAI, 3);
     TSearchMove& m = ListMove(5, 5, 6, 5, rkMarshal);
-    const TBoard before = Ctx().AIBoard;
-    RateSquareThreats();
+    const TBoard before = ctx.AIBoard;
+    RateSquareThreats(ctx);
     EXPECT_EQ(m.FromThreat, stUnprotected);
-    EXPECT_EQ(m.FromExchange[4], Ctx().AIBoard.at(5, 6).PieceId);
+    EXPECT_EQ(m.FromExchange[4], ctx.AIBoard.at(5, 6).PieceId);
     EXPECT_EQ(m.FromAttackerStatus, ksKnown);
     // The board is as it was, though the mover's square was emptied for the to-square.
-    EXPECT_EQ(std::memcmp(&before, &Ctx().AIBoard, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&before, &ctx.AIBoard, sizeof before), 0);
 }
 
 TEST_F(SquareThreatsTest, ScoutsAndSpiesAreJudgedByEnemyScoutsOnOpenLines) {
+    TSearchContext& ctx = MainSearchContext();
     // A computer Scout with an enemy Scout at the far end of an open column; an enemy Captain beside
     // it and an own Major protecting it.
     PlaceAI(1, 6, rkScout, 1);
@@ -107,9 +111,9 @@ TEST_F(SquareThreatsTest, ScoutsAndSpiesAreJudgedByEnemyScoutsOnOpenLines) {
     TSearchMove& scout = ListMove(5, 5, 4, 5, rkScout);
     TSearchMove& spy = ListMove(8, 8, 7, 8, rkSpy);
     TSearchMove& lost = ListMove(5, 8, 4, 8, rkScout);
-    RateSquareThreats();
+    RateSquareThreats(ctx);
     EXPECT_TRUE(lined.FromThreat == stEvenExchange || lined.FromThreat == stGoodExchange) << int(lined.FromThreat);
-    EXPECT_EQ(lined.FromExchange[4], Ctx().AIBoard.at(1, 2).PieceId);
+    EXPECT_EQ(lined.FromExchange[4], ctx.AIBoard.at(1, 2).PieceId);
     EXPECT_EQ(scout.FromThreat, stNone);   // protected by its neighbours, but only a Scout line counts
     EXPECT_EQ(spy.FromThreat, stNone);
     EXPECT_EQ(lost.FromThreat, stUnprotected);
@@ -117,7 +121,7 @@ TEST_F(SquareThreatsTest, ScoutsAndSpiesAreJudgedByEnemyScoutsOnOpenLines) {
     // With range attacks off no line counts: the protected pieces are still unthreatened, the lost
     // one stays lost.
     RangeAttacksOff = 1;
-    RateSquareThreats();
+    RateSquareThreats(ctx);
     EXPECT_EQ(lined.FromThreat, stNone);
     EXPECT_EQ(scout.FromThreat, stNone);
     EXPECT_EQ(spy.FromThreat, stNone);
@@ -125,19 +129,21 @@ TEST_F(SquareThreatsTest, ScoutsAndSpiesAreJudgedByEnemyScoutsOnOpenLines) {
 }
 
 TEST_F(SquareThreatsTest, ToSquareRangeCheckLooksThroughTheMoversOldSquare) {
+    TSearchContext& ctx = MainSearchContext();
     // The Scout steps aside along the row of an enemy Scout; its old square no longer shields it.
     PlaceAI(5, 5, rkScout, 1);
     PlaceOpponent(7, 5, rkScout);
     PlaceOpponent(5, 1, rkGeneral);   // far away: nothing beside either square
     OpenTestPly(1, sdAI, 3);
     TSearchMove& m = ListMove(5, 5, 4, 5, rkScout);
-    RateSquareThreats();
+    RateSquareThreats(ctx);
     EXPECT_TRUE(m.ToThreat == stEvenExchange || m.ToThreat == stGoodExchange) << int(m.ToThreat);
-    EXPECT_EQ(m.ToExchange[4], Ctx().AIBoard.at(7, 5).PieceId);
-    EXPECT_EQ(Ctx().AIBoard.at(5, 5).Occupant, sdAI);
+    EXPECT_EQ(m.ToExchange[4], ctx.AIBoard.at(7, 5).PieceId);
+    EXPECT_EQ(ctx.AIBoard.at(5, 5).Occupant, sdAI);
 }
 
 TEST_F(SquareThreatsTest, SafeCapturesNeedAnUnthreatenedSquareAndAKnownWeakerTarget) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case { const char* name; int targetRank; int status; int toThreat; int safe; };
     const Case cases[] = {
         {"empty square", 0, 0, 0, 1},
@@ -150,18 +156,19 @@ TEST_F(SquareThreatsTest, SafeCapturesNeedAnUnthreatenedSquareAndAKnownWeakerTar
     OpenTestPly(1, sdAI, 3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Ctx().SearchState.MoveCounts[1] = 0;
+        ctx.SearchState.MoveCounts[1] = 0;
         TSearchMove& m = AddTestMove(1);
         m.SearchRank = rkCaptain;
         m.TargetBelievedRank = static_cast<uint8_t>(c.targetRank);
         m.ToStatus = static_cast<uint8_t>(c.status);
         m.ToThreat = static_cast<uint8_t>(c.toThreat);
-        MarkSafeCaptures();
+        MarkSafeCaptures(ctx);
         EXPECT_EQ(m.SafeMark, c.safe);
     }
 }
 
 TEST_F(SquareThreatsTest, TargetValues) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceAI(5, 5, rkMarshal, 1);
     PlaceOpponent(5, 6, rkSpy);
     PlaceOpponent(4, 5, rkColonel, ksKnown);
@@ -173,23 +180,24 @@ TEST_F(SquareThreatsTest, TargetValues) {
     TSearchMove& colonel = ListMove(5, 5, 4, 5, rkMarshal);
     TSearchMove& bomb = ListMove(5, 5, 6, 5, rkMarshal);
     TSearchMove& empty = ListMove(5, 5, 5, 4, rkMarshal);
-    RateTargetValues();
+    RateTargetValues(ctx);
     EXPECT_EQ(spy.TargetValue, -5000);   // the Marshal would be lost on the Spy's square
-    EXPECT_EQ(safeSpy.TargetValue, PieceValue(5, 6, rkSpy, sdOpponent));
-    EXPECT_EQ(colonel.TargetValue, PieceValue(4, 5, rkColonel, sdOpponent));
-    EXPECT_EQ(bomb.TargetValue, BombAttackValue(6, 5, sdAI));
+    EXPECT_EQ(safeSpy.TargetValue, PieceValue(ctx, 5, 6, rkSpy, sdOpponent));
+    EXPECT_EQ(colonel.TargetValue, PieceValue(ctx, 4, 5, rkColonel, sdOpponent));
+    EXPECT_EQ(bomb.TargetValue, BombAttackValue(ctx, 6, 5, sdAI));
     EXPECT_EQ(empty.TargetValue, 0);
 
     // The enemy's last mobile is worth 5000 divided by the ply.
-    Ctx().AIRemainingPieces.of(rkMiner, sdOpponent) = 0;
-    Ctx().AIRemainingPieces.of(rkSpy, sdOpponent) = 0;
+    ctx.AIRemainingPieces.of(rkMiner, sdOpponent) = 0;
+    ctx.AIRemainingPieces.of(rkSpy, sdOpponent) = 0;
     OpenTestPly(2, sdAI, 3);
     TSearchMove& last = ListMove(5, 5, 4, 5, rkMarshal);
-    RateTargetValues();
+    RateTargetValues(ctx);
     EXPECT_EQ(last.TargetValue, 2500);
 }
 
 TEST_F(SquareThreatsTest, OpponentStrikeOnTheComputersUnknownFlag) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceAI(5, 5, rkFlag).BelievedRank = 13;
     PlaceAI(6, 6, rkBomb).BelievedRank = 13;
     PlaceOpponent(5, 6, rkCaptain);
@@ -197,21 +205,22 @@ TEST_F(SquareThreatsTest, OpponentStrikeOnTheComputersUnknownFlag) {
     OpenTestPly(2, sdOpponent, 3);
     TSearchMove& flag = ListMove(5, 6, 5, 5, rkCaptain);
     TSearchMove& bomb = ListMove(6, 7, 6, 6, rkMiner);
-    RateTargetValues();
-    EXPECT_EQ(flag.TargetValue, FlagValue(5, 5, sdAI));
-    EXPECT_EQ(bomb.TargetValue, RoundHalfEven(BombAttackValue(6, 6, sdOpponent) * 0.875L));
+    RateTargetValues(ctx);
+    EXPECT_EQ(flag.TargetValue, FlagValue(ctx, 5, 5, sdAI));
+    EXPECT_EQ(bomb.TargetValue, RoundHalfEven(BombAttackValue(ctx, 6, 6, sdOpponent) * 0.875L));
 
     // An attacker marked as a critical threat, or a flag without bombs around it, is worth nothing here.
-    Ctx().CriticalThreatMarks[flag.MoverId] = 1;
-    RateTargetValues();
+    ctx.CriticalThreatMarks[flag.MoverId] = 1;
+    RateTargetValues(ctx);
     EXPECT_EQ(flag.TargetValue, 0);
-    Ctx().CriticalThreatMarks[flag.MoverId] = 0;
+    ctx.CriticalThreatMarks[flag.MoverId] = 0;
     AISetupBombed = 0;
-    RateTargetValues();
+    RateTargetValues(ctx);
     EXPECT_EQ(flag.TargetValue, 0);
 }
 
 TEST_F(SquareThreatsTest, BelievedFlagsAndBombs) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceAI(5, 5, rkCaptain, 1);
     PlaceAI(7, 5, rkMiner, 1);
     PlaceOpponent(5, 6, rkFlag, ksKnown, 0);
@@ -221,7 +230,7 @@ TEST_F(SquareThreatsTest, BelievedFlagsAndBombs) {
     TSearchMove& flag = ListMove(5, 5, 5, 6, rkCaptain);
     TSearchMove& miner = ListMove(7, 5, 7, 6, rkMiner);
     TSearchMove& captain = ListMove(5, 5, 6, 5, rkCaptain);
-    PredictAttackOutcomes();
+    PredictAttackOutcomes(ctx);
     EXPECT_EQ(flag.PredictedResult, arWin);
     EXPECT_EQ(flag.FlagCaptureMark, 1);
     EXPECT_EQ(flag.FirstChoiceMark, 1);
@@ -230,7 +239,7 @@ TEST_F(SquareThreatsTest, BelievedFlagsAndBombs) {
     EXPECT_EQ(captain.WinPercent, 0);
     EXPECT_EQ(captain.ResolvedMark, 1);
     OneTimeBombs = 1;
-    PredictAttackOutcomes();
+    PredictAttackOutcomes(ctx);
     EXPECT_EQ(captain.PredictedResult, arDraw);
     EXPECT_EQ(miner.PredictedResult, arWin);
 
@@ -239,42 +248,44 @@ TEST_F(SquareThreatsTest, BelievedFlagsAndBombs) {
     PlaceAI(2, 3, rkFlag).BelievedRank = rkFlag;
     OpenTestPly(2, sdOpponent, 3);
     TSearchMove& opponent = ListMove(2, 2, 2, 3, rkCaptain);
-    Ctx().CriticalThreatMarks[opponent.MoverId] = 1;
-    PredictAttackOutcomes();
+    ctx.CriticalThreatMarks[opponent.MoverId] = 1;
+    PredictAttackOutcomes(ctx);
     EXPECT_EQ(opponent.PredictedResult, arLose);
     EXPECT_EQ(opponent.FlagCaptureMark, 0);
 }
 
 TEST_F(SquareThreatsTest, ThirdResolvedStrikeOfOnePieceInALineIsLost) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceAI(5, 5, rkCaptain, 1);
     PlaceOpponent(5, 6, rkFlag, ksNone, 0).BelievedRank = 13;
     OpenTestPly(5, sdAI, 7);
     TSearchMove& m = ListMove(5, 5, 5, 6, rkCaptain);
     m.TargetValue = 300;
     for (int k : {1, 3}) {
-        Ctx().SearchState.CurrentLine[k].MoverId = m.MoverId;
-        Ctx().SearchState.CurrentLine[k].ResolvedMark = 1;
+        ctx.SearchState.CurrentLine[k].MoverId = m.MoverId;
+        ctx.SearchState.CurrentLine[k].ResolvedMark = 1;
     }
-    PredictAttackOutcomes();
+    PredictAttackOutcomes(ctx);
     EXPECT_EQ(m.PredictedResult, arLose);
     EXPECT_EQ(m.ResolvedMark, 1);       // through the zero chance of getting through
     EXPECT_EQ(m.WinPercent, 0);
 
     // With one resolved strike before, the predictor decides and the strike is resolved.
-    Ctx().SearchState.CurrentLine[3].ResolvedMark = 0;
+    ctx.SearchState.CurrentLine[3].ResolvedMark = 0;
     m.WinPercent = 100;
     m.ResolvedMark = 0;
-    PredictAttackOutcomes();
+    PredictAttackOutcomes(ctx);
     EXPECT_NE(m.PredictedResult, arVacant);
     EXPECT_EQ(m.ResolvedMark, 1);
 }
 
 TEST_F(SquareThreatsTest, ChanceOfGettingThroughFallsWithTheUnknownNeighbours) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceAI(5, 5, rkCaptain, 1);
     OpenTestPly(3, sdAI, 5);
     TSearchMove& m = ListMove(5, 5, 5, 6, rkCaptain);
     m.ToUUScan[1] = 30;
-    PredictAttackOutcomes();
+    PredictAttackOutcomes(ctx);
     EXPECT_EQ(m.PredictedResult, arVacant);
     EXPECT_EQ(m.WinPercent, 70);
     EXPECT_EQ(m.ResolvedMark, 0);
@@ -282,41 +293,42 @@ TEST_F(SquareThreatsTest, ChanceOfGettingThroughFallsWithTheUnknownNeighbours) {
     // A square the piece already reached in this line costs nothing again; 60 percent of 70 is 42.
     m.WinPercent = 70;
     m.ToUUScan[1] = 40;
-    PredictAttackOutcomes();
+    PredictAttackOutcomes(ctx);
     EXPECT_EQ(m.WinPercent, 42);
     EXPECT_EQ(m.ResolvedMark, 1);
-    Ctx().SearchState.CurrentLine[1].MoverId = m.MoverId;
-    Ctx().SearchState.CurrentLine[1].ToX = 5;
-    Ctx().SearchState.CurrentLine[1].ToY = 6;
+    ctx.SearchState.CurrentLine[1].MoverId = m.MoverId;
+    ctx.SearchState.CurrentLine[1].ToX = 5;
+    ctx.SearchState.CurrentLine[1].ToY = 6;
     m.WinPercent = 70;
-    PredictAttackOutcomes();
+    PredictAttackOutcomes(ctx);
     EXPECT_EQ(m.WinPercent, 70);
 }
 
 TEST_F(SquareThreatsTest, LineQueries) {
+    TSearchContext& ctx = MainSearchContext();
     OpenTestPly(4, sdOpponent, 5);
-    TSearchState& s = Ctx().SearchState;
+    TSearchState& s = ctx.SearchState;
     s.CurrentLine[1].MoverId = 7;
     s.CurrentLine[1].FromThreat = stUnprotected;
     s.CurrentLine[1].FromAttackerStatus = ksExact;
     s.CurrentLine[3].MoverId = 7;
     s.CurrentLine[3].ToX = 4;
     s.CurrentLine[3].ToY = 6;
-    EXPECT_FALSE(TargetFledKnownThreat(7));   // only a guessed attacker
+    EXPECT_FALSE(TargetFledKnownThreat(ctx, 7));   // only a guessed attacker
     s.CurrentLine[1].FromAttackerStatus = ksMatched;
-    EXPECT_TRUE(TargetFledKnownThreat(7));
-    EXPECT_FALSE(TargetFledKnownThreat(8));
-    EXPECT_FALSE(FirstVisitInLine(4, 6, 7));
-    EXPECT_TRUE(FirstVisitInLine(4, 6, 8));
+    EXPECT_TRUE(TargetFledKnownThreat(ctx, 7));
+    EXPECT_FALSE(TargetFledKnownThreat(ctx, 8));
+    EXPECT_FALSE(FirstVisitInLine(ctx, 4, 6, 7));
+    EXPECT_TRUE(FirstVisitInLine(ctx, 4, 6, 8));
     // An attack option anywhere in an earlier ply's list counts, not only on the line.
     s.MoveCounts[2] = 2;
     s.MoveLists[2][2].MoverId = 9;
     s.MoveLists[2][2].PredictedResult = arUseful;
-    EXPECT_TRUE(PieceHadAttackOption(9));
-    EXPECT_FALSE(PieceHadAttackOption(7));
+    EXPECT_TRUE(PieceHadAttackOption(ctx, 9));
+    EXPECT_FALSE(PieceHadAttackOption(ctx, 7));
     // Entries of the current ply and below it are not consulted.
     s.MoveCounts[4] = 1;
     s.MoveLists[4][1].MoverId = 7;
     s.MoveLists[4][1].PredictedResult = arWin;
-    EXPECT_FALSE(PieceHadAttackOption(7));
+    EXPECT_FALSE(PieceHadAttackOption(ctx, 7));
 }

@@ -17,11 +17,12 @@ namespace {
 class ThreatColumnsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        TSearchContext& ctx = MainSearchContext();
         NewSearchBoard(gmClassic);
         ClearSearchState();
-        std::memset(Ctx().PieceAnalyses, 0, sizeof Ctx().PieceAnalyses);
-        std::memset(&Ctx().RouteTables, 0, sizeof Ctx().RouteTables);
-        std::memset(&Ctx().ReachMaps, 0, sizeof Ctx().ReachMaps);
+        std::memset(ctx.PieceAnalyses, 0, sizeof ctx.PieceAnalyses);
+        std::memset(&ctx.RouteTables, 0, sizeof ctx.RouteTables);
+        std::memset(&ctx.ReachMaps, 0, sizeof ctx.ReachMaps);
     }
 
     // A move from (5, 5) to (5, 4); its analysis record and the route table of its from-square.
@@ -35,8 +36,10 @@ protected:
         m.SearchRank = rkCaptain;
         return m;
     }
-    static TPieceAnalysis& Analysis() { return Ctx().PieceAnalyses[5][5]; }
-    static TRouteSquare& RouteAt(int x, int y) { return Ctx().RouteTables[5][5][y][x]; }
+    static TPieceAnalysis& Analysis() {
+    TSearchContext& ctx = MainSearchContext(); return ctx.PieceAnalyses[5][5]; }
+    static TRouteSquare& RouteAt(int x, int y) {
+    TSearchContext& ctx = MainSearchContext(); return ctx.RouteTables[5][5][y][x]; }
 };
 
 void SetThreats(TSearchMove& m, int32_t tf, int32_t tb, int32_t tu, int32_t tm, int32_t fp, int32_t bp) {
@@ -51,6 +54,7 @@ void SetThreats(TSearchMove& m, int32_t tf, int32_t tb, int32_t tu, int32_t tm, 
 }  // namespace
 
 TEST_F(ThreatColumnsTest, FlagThreatFollowsOrLeavesTheRoute) {
+    TSearchContext& ctx = MainSearchContext();
     TPieceAnalysis& a = Analysis();
     a.HasFlagThreat = 1;
     a.FlagThreatDistance = 4;
@@ -63,11 +67,11 @@ TEST_F(ThreatColumnsTest, FlagThreatFollowsOrLeavesTheRoute) {
     // On the route: the value, the mark and the details.
     RouteAt(5, 4).FlagThreatCount = 1;
     TSearchMove& on = RouteMove(1);
-    RateColumnTF();
+    RateColumnTF(ctx);
     EXPECT_EQ(on.Ratings[rcTF], 40);
     EXPECT_EQ(on.FlagThreatMark, 1);
     EXPECT_EQ(std::vector<int>(on.FlagThreatInfo, on.FlagThreatInfo + 4), (std::vector<int>{4, 77, 5, 1}));
-    EXPECT_EQ(Ctx().SearchState.FlagThreatFound, 1);   // 25 or more at ply 1
+    EXPECT_EQ(ctx.SearchState.FlagThreatFound, 1);   // 25 or more at ply 1
 
     // Off the route: the negative value, except for a piece that must flee or ends beside the target.
     struct Case { const char* name; int toX, toY, fromThreat, predicted; int tf; };
@@ -84,7 +88,7 @@ TEST_F(ThreatColumnsTest, FlagThreatFollowsOrLeavesTheRoute) {
         m.ToY = static_cast<uint8_t>(c.toY);
         m.FromThreat = static_cast<uint8_t>(c.fromThreat);
         m.PredictedResult = static_cast<uint8_t>(c.predicted);
-        RateColumnTF();
+        RateColumnTF(ctx);
         EXPECT_EQ(m.Ratings[rcTF], c.tf);
         EXPECT_EQ(m.FlagThreatMark, 0);
     }
@@ -95,12 +99,13 @@ TEST_F(ThreatColumnsTest, FlagThreatFollowsOrLeavesTheRoute) {
     strike.ToY = 1;
     strike.TargetId = 77;
     strike.PredictedResult = arWin;
-    RateColumnTF();
+    RateColumnTF(ctx);
     EXPECT_EQ(strike.Ratings[rcTF], 0);
     EXPECT_EQ(strike.FlagThreatMark, 0);
 }
 
 TEST_F(ThreatColumnsTest, BombAndUUThreatsForgiveTakingAnUnknownPieceOffRoute) {
+    TSearchContext& ctx = MainSearchContext();
     TPieceAnalysis& a = Analysis();
     a.HasUUThreat = 1;
     a.UUTargetId = 50;
@@ -112,14 +117,15 @@ TEST_F(ThreatColumnsTest, BombAndUUThreatsForgiveTakingAnUnknownPieceOffRoute) {
     m.ToY = 5;
     m.PredictedResult = arWin;
     m.TargetBelievedRank = 13;
-    RateColumnTU();
+    RateColumnTU(ctx);
     EXPECT_EQ(m.Ratings[rcTU], 0);
     m.TargetBelievedRank = 7;
-    RateColumnTU();
+    RateColumnTU(ctx);
     EXPECT_EQ(m.Ratings[rcTU], -8);
 }
 
 TEST_F(ThreatColumnsTest, ProtectorStrikingItsAttackerIntercepts) {
+    TSearchContext& ctx = MainSearchContext();
     TPieceAnalysis& a = Analysis();
     a.FlagProtector = 1;
     a.FlagProtectAttackerId = 61;
@@ -135,7 +141,7 @@ TEST_F(ThreatColumnsTest, ProtectorStrikingItsAttackerIntercepts) {
     step = strike;
     step.TargetId = 0;
     step.PredictedResult = arVacant;
-    RateColumnFP();
+    RateColumnFP(ctx);
     EXPECT_EQ(strike.FlagInterceptMark, 1);
     EXPECT_EQ(strike.Ratings[rcFP], 0);
     EXPECT_EQ(step.FlagInterceptMark, 0);
@@ -145,6 +151,7 @@ TEST_F(ThreatColumnsTest, ProtectorStrikingItsAttackerIntercepts) {
 }
 
 TEST_F(ThreatColumnsTest, BalanceHalvesTheWeakerSign) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case { int32_t in[6]; int32_t out[6]; };
     const Case cases[] = {
         {{30, -20, -10, 0, 0, 0}, {30, -20, -10, 0, 0, 0}},
@@ -156,7 +163,7 @@ TEST_F(ThreatColumnsTest, BalanceHalvesTheWeakerSign) {
     for (const Case& c : cases) {
         TSearchMove& m = RouteMove();
         SetThreats(m, c.in[0], c.in[1], c.in[2], c.in[3], c.in[4], c.in[5]);
-        BalanceThreatColumns();
+        BalanceThreatColumns(ctx);
         const int32_t got[6] = {m.Ratings[rcTF], m.Ratings[rcTB], m.Ratings[rcTU], m.Ratings[rcTM], m.Ratings[rcFP],
                                 m.Ratings[rcBP]};
         EXPECT_EQ(std::vector<int32_t>(got, got + 6), std::vector<int32_t>(c.out, c.out + 6));
@@ -164,6 +171,7 @@ TEST_F(ThreatColumnsTest, BalanceHalvesTheWeakerSign) {
 }
 
 TEST_F(ThreatColumnsTest, KeepStrongestThreatAndProtection) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case { int32_t tf, tb, tu, fp, bp; int32_t otf, otb, otu, ofp, obp; };
     const Case cases[] = {
         {40, 40, 0, 0, 0, 40, 0, 0, 0, 0},
@@ -177,8 +185,8 @@ TEST_F(ThreatColumnsTest, KeepStrongestThreatAndProtection) {
         TSearchMove& m = RouteMove();
         m.PredictedResult = arLose;   // these two passes visit every move
         SetThreats(m, c.tf, c.tb, c.tu, 0, c.fp, c.bp);
-        KeepStrongestThreat();
-        KeepStrongestProtection();
+        KeepStrongestThreat(ctx);
+        KeepStrongestProtection(ctx);
         const std::vector<int32_t> got{m.Ratings[rcTF], m.Ratings[rcTB], m.Ratings[rcTU], m.Ratings[rcFP],
                                        m.Ratings[rcBP]};
         EXPECT_EQ(got, (std::vector<int32_t>{c.otf, c.otb, c.otu, c.ofp, c.obp}));
@@ -204,6 +212,7 @@ TEST_F(ThreatColumnsTest, RegionOddsCountOtherTargetsNearTheTarget) {
 }
 
 TEST_F(ThreatColumnsTest, RouteReSearchRatesThreatsAndRestoresEverything) {
+    TSearchContext& ctx = MainSearchContext();
     // The computer's Major three steps below a known enemy Lieutenant; a Scout of its own.
     PlaceAI(10, 10, rkFlag);
     PlaceAI(9, 10, rkBomb);
@@ -213,37 +222,37 @@ TEST_F(ThreatColumnsTest, RouteReSearchRatesThreatsAndRestoresEverything) {
     PlaceOpponent(5, 3, rkLieutenant);
     PlaceOpponent(8, 2, rkMiner);
     PlaceOpponent(1, 1, rkFlag, ksNone, 0).BelievedRank = 13;
-    SearchPasses::UpdateBoardKnowledge();
+    SearchPasses::UpdateBoardKnowledge(ctx);
     OpenTestPly(1, sdAI, 5);
-    SearchPasses::CalcThreatsAndProtection(1, sdAI);
-    GenerateMoves();
-    RateSquareThreats();
-    RateTargetValues();
-    PredictAttackOutcomes();
-    const uint8_t major = Ctx().AIBoard.at(5, 6).PieceId;
-    ASSERT_EQ(Ctx().MobileThreatMakers[major], 1);
+    SearchPasses::CalcThreatsAndProtection(ctx, 1, sdAI);
+    GenerateMoves(ctx);
+    RateSquareThreats(ctx);
+    RateTargetValues(ctx);
+    PredictAttackOutcomes(ctx);
+    const uint8_t major = ctx.AIBoard.at(5, 6).PieceId;
+    ASSERT_EQ(ctx.MobileThreatMakers[major], 1);
 
     static TBoard board;
     static TRouteTableMap routes;
     static TReachMapMap reach;
     static TPieceAnalysis analyses[12][12];
-    board = Ctx().AIBoard;
-    routes = Ctx().RouteTables;
-    reach = Ctx().ReachMaps;
-    std::memcpy(analyses, Ctx().PieceAnalyses, sizeof analyses);
-    RateRouteThreats();
-    EXPECT_EQ(std::memcmp(&board, &Ctx().AIBoard, sizeof board), 0);
-    EXPECT_EQ(std::memcmp(&routes, &Ctx().RouteTables, sizeof routes), 0);
-    EXPECT_EQ(std::memcmp(&reach, &Ctx().ReachMaps, sizeof reach), 0);
-    EXPECT_EQ(std::memcmp(analyses, Ctx().PieceAnalyses, sizeof analyses), 0);
+    board = ctx.AIBoard;
+    routes = ctx.RouteTables;
+    reach = ctx.ReachMaps;
+    std::memcpy(analyses, ctx.PieceAnalyses, sizeof analyses);
+    RateRouteThreats(ctx);
+    EXPECT_EQ(std::memcmp(&board, &ctx.AIBoard, sizeof board), 0);
+    EXPECT_EQ(std::memcmp(&routes, &ctx.RouteTables, sizeof routes), 0);
+    EXPECT_EQ(std::memcmp(&reach, &ctx.ReachMaps, sizeof reach), 0);
+    EXPECT_EQ(std::memcmp(analyses, ctx.PieceAnalyses, sizeof analyses), 0);
 
-    const uint8_t lieutenant = Ctx().AIBoard.at(5, 3).PieceId;
+    const uint8_t lieutenant = ctx.AIBoard.at(5, 3).PieceId;
     int distance = 0;
-    for (int k = 0; k < Ctx().PieceAnalyses[6][5].MobileThreatCount; ++k)
-        if (Ctx().PieceAnalyses[6][5].MobileThreats[k].TargetId == lieutenant) distance = Ctx().PieceAnalyses[6][5].MobileThreats[k].Distance;
+    for (int k = 0; k < ctx.PieceAnalyses[6][5].MobileThreatCount; ++k)
+        if (ctx.PieceAnalyses[6][5].MobileThreats[k].TargetId == lieutenant) distance = ctx.PieceAnalyses[6][5].MobileThreats[k].Distance;
     ASSERT_GT(distance, 1);
-    for (int i = 1; i <= Ctx().SearchState.MoveCounts[1]; ++i) {
-        const TSearchMove& m = Ctx().SearchState.ListMove(i);
+    for (int i = 1; i <= ctx.SearchState.MoveCounts[1]; ++i) {
+        const TSearchMove& m = ctx.SearchState.ListMove(i);
         SCOPED_TRACE(testing::Message() << int(m.FromX) << "," << int(m.FromY) << "->" << int(m.ToX) << "," << int(m.ToY));
         if (m.MoverId != major) {
             EXPECT_EQ(m.Ratings[rcTM], 0);   // Scouts are never re-routed

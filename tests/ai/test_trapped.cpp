@@ -13,15 +13,16 @@ namespace {
 
 // Move appends a move of the piece on (fx, fy) to the current ply with the facts of both squares.
 TSearchMove& Move(int fx, int fy, int tx, int ty, int rank, int predicted = arVacant) {
-    TSearchMove& m = AddTestMove(Ctx().AIBoard.at(fx, fy).PieceId);
-    const TBoardSquare& to = Ctx().AIBoard.at(tx, ty);
+    TSearchContext& ctx = MainSearchContext();
+    TSearchMove& m = AddTestMove(ctx.AIBoard.at(fx, fy).PieceId);
+    const TBoardSquare& to = ctx.AIBoard.at(tx, ty);
     m.FromX = static_cast<uint8_t>(fx);
     m.FromY = static_cast<uint8_t>(fy);
     m.ToX = static_cast<uint8_t>(tx);
     m.ToY = static_cast<uint8_t>(ty);
     m.SearchRank = static_cast<uint8_t>(rank);
-    m.MoverBelievedRank = Ctx().AIBoard.at(fx, fy).BelievedRank;
-    m.FromStatus = Ctx().AIBoard.at(fx, fy).Status;
+    m.MoverBelievedRank = ctx.AIBoard.at(fx, fy).BelievedRank;
+    m.FromStatus = ctx.AIBoard.at(fx, fy).Status;
     m.TargetId = to.PieceId;
     m.TargetBelievedRank = to.BelievedRank;
     m.ToStatus = to.Status;
@@ -34,12 +35,13 @@ TSearchMove& Move(int fx, int fy, int tx, int ty, int rank, int predicted = arVa
 class TrappedTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        TSearchContext& ctx = MainSearchContext();
         NewSearchBoard(gmClassic);
         ClearSearchState();
-        ResetMoveCodeCounters();
-        std::memset(&Ctx().SideStatistics, 0, sizeof Ctx().SideStatistics);
+        ResetMoveCodeCounters(ctx);
+        std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);
         std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
-        std::memset(Ctx().CriticalThreatMarks, 0, sizeof Ctx().CriticalThreatMarks);
+        std::memset(ctx.CriticalThreatMarks, 0, sizeof ctx.CriticalThreatMarks);
         AISetupBombed = 1;
         SideTotals[sdOpponent].WeakestUnknownMobile = rkScout;
         SideTotals[sdOpponent].StrongestUnknownMobile = rkMarshal;
@@ -52,6 +54,7 @@ protected:
     // bombs on the left and above, striking a believed Major on its right (predicted LOSE).
     TSearchMove* attack = nullptr;
     void TrappedCaptain(bool leftOpen = false) {
+        TSearchContext& ctx = MainSearchContext();
         PlaceAI(5, 5, rkCaptain, 1);
         PlaceAI(5, 4, rkBomb);
         if (!leftOpen) PlaceAI(4, 5, rkBomb);
@@ -60,7 +63,7 @@ protected:
         OpenTestPly(1, sdAI, 3);
         attack = &Move(5, 5, 6, 5, rkCaptain, arLose);
         attack->FromThreat = stUnprotected;
-        attack->FromExchange[4] = Ctx().AIBoard.at(5, 6).PieceId;
+        attack->FromExchange[4] = ctx.AIBoard.at(5, 6).PieceId;
         if (leftOpen) Move(5, 5, 4, 5, rkCaptain);
     }
 };
@@ -68,27 +71,30 @@ protected:
 }  // namespace
 
 TEST_F(TrappedTest, TrappedAttackerStrikesAsItsBestChance) {
+    TSearchContext& ctx = MainSearchContext();
     TrappedCaptain();
-    MarkTrappedAttackers();
+    MarkTrappedAttackers(ctx);
     EXPECT_EQ(attack->TrappedMark, 1);
-    ConvertAIAttacks();
+    ConvertAIAttacks(ctx);
     EXPECT_EQ(attack->PredictedResult, arWin);
     EXPECT_EQ(attack->ConvertedMark, 1);
-    EXPECT_EQ(attack->TargetValue, PieceValue(6, 5, rkScout, sdOpponent));
-    EXPECT_EQ(MoveCodeCounters().Converted[1][1], 1);
-    EXPECT_EQ(MoveCodeCounters().TotalConverted[1], 1);
+    EXPECT_EQ(attack->TargetValue, PieceValue(ctx, 6, 5, rkScout, sdOpponent));
+    EXPECT_EQ(MoveCodeCounters(ctx).Converted[1][1], 1);
+    EXPECT_EQ(MoveCodeCounters(ctx).TotalConverted[1], 1);
 }
 
 TEST_F(TrappedTest, AttackerWithAWayOutIsNotTrapped) {
+    TSearchContext& ctx = MainSearchContext();
     TrappedCaptain(true);
-    MarkTrappedAttackers();
-    ConvertAIAttacks();
+    MarkTrappedAttackers(ctx);
+    ConvertAIAttacks(ctx);
     EXPECT_EQ(attack->TrappedMark, 0);
     EXPECT_EQ(attack->PredictedResult, arLose);
     EXPECT_EQ(attack->ConvertedMark, 0);
 }
 
 TEST_F(TrappedTest, TrapConditions) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case { const char* name; void (*change)(TSearchMove&); int trapped; };
     const Case cases[] = {
         {"as set up", [](TSearchMove&) {}, 1},
@@ -98,17 +104,17 @@ TEST_F(TrappedTest, TrapConditions) {
         {"known stronger target", [](TSearchMove& m) { m.ToStatus = ksKnown; }, 0},
         {"not a strike", [](TSearchMove& m) { m.PredictedResult = arVacant; }, 0},
         {"onto the square the opponent just moved to", [](TSearchMove&) {
-             Ctx().AIMoveNumber = 9;
-             Ctx().AIMoveHistory[8].ToX = 6;
-             Ctx().AIMoveHistory[8].ToY = 5;
+             MainSearchContext().AIMoveNumber = 9;
+             MainSearchContext().AIMoveHistory[8].ToX = 6;
+             MainSearchContext().AIMoveHistory[8].ToY = 5;
          }, 0},
         {"every beater over-guessed", [](TSearchMove&) {
-             Ctx().AIBoard.at(5, 6).Status = ksSpeculative;
-             Ctx().SideStatistics.GuessedPieces[rkGeneral][sdOpponent] = 2;   // the mode has one
-             Ctx().SideStatistics.GuessedPieces[rkMajor][sdOpponent] = 4;     // and three
+             MainSearchContext().AIBoard.at(5, 6).Status = ksSpeculative;
+             MainSearchContext().SideStatistics.GuessedPieces[rkGeneral][sdOpponent] = 2;   // the mode has one
+             MainSearchContext().SideStatistics.GuessedPieces[rkMajor][sdOpponent] = 4;     // and three
          }, 0},
         {"one beater over-guessed", [](TSearchMove&) {
-             Ctx().SideStatistics.GuessedPieces[rkMajor][sdOpponent] = 4;
+             MainSearchContext().SideStatistics.GuessedPieces[rkMajor][sdOpponent] = 4;
          }, 1},
     };
     for (const Case& c : cases) {
@@ -116,84 +122,89 @@ TEST_F(TrappedTest, TrapConditions) {
         SetUp();
         TrappedCaptain();
         c.change(*attack);
-        MarkTrappedAttackers();
+        MarkTrappedAttackers(ctx);
         EXPECT_EQ(attack->TrappedMark, c.trapped);
     }
 }
 
 TEST_F(TrappedTest, SafeMovesAtEarlierPliesMeanTheTrapWasAvoidable) {
+    TSearchContext& ctx = MainSearchContext();
     TrappedCaptain();
     OpenTestPly(3, sdAI, 5);
-    Ctx().SearchState.MoveCounts[3] = 0;
+    ctx.SearchState.MoveCounts[3] = 0;
     attack = &Move(5, 5, 6, 5, rkCaptain, arLose);
     attack->FromThreat = stUnprotected;
-    attack->FromExchange[4] = Ctx().AIBoard.at(5, 6).PieceId;
-    Ctx().SearchState.MoveCounts[1] = 2;
-    Ctx().SearchState.MoveLists[1][1].MoverId = attack->MoverId;
-    Ctx().SearchState.MoveLists[1][1].SafeMark = 1;
-    Ctx().SearchState.MoveLists[1][2].MoverId = attack->MoverId;
-    EXPECT_TRUE(FewSafeMovesEarlier(attack->MoverId));
-    MarkTrappedAttackers();
+    attack->FromExchange[4] = ctx.AIBoard.at(5, 6).PieceId;
+    ctx.SearchState.MoveCounts[1] = 2;
+    ctx.SearchState.MoveLists[1][1].MoverId = attack->MoverId;
+    ctx.SearchState.MoveLists[1][1].SafeMark = 1;
+    ctx.SearchState.MoveLists[1][2].MoverId = attack->MoverId;
+    EXPECT_TRUE(FewSafeMovesEarlier(ctx, attack->MoverId));
+    MarkTrappedAttackers(ctx);
     EXPECT_EQ(attack->TrappedMark, 1);
-    Ctx().SearchState.MoveLists[1][2].SafeMark = 1;
-    EXPECT_FALSE(FewSafeMovesEarlier(attack->MoverId));
-    MarkTrappedAttackers();
+    ctx.SearchState.MoveLists[1][2].SafeMark = 1;
+    EXPECT_FALSE(FewSafeMovesEarlier(ctx, attack->MoverId));
+    MarkTrappedAttackers(ctx);
     EXPECT_EQ(attack->TrappedMark, 0);
 }
 
 TEST_F(TrappedTest, OpponentStrikeOnTheComputersFlag) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceAI(5, 5, rkFlag).BelievedRank = 13;
     PlaceOpponent(5, 6, rkCaptain);
     OpenTestPly(2, sdOpponent, 3);
     TSearchMove& m = Move(5, 6, 5, 5, rkCaptain, arWin);
     m.FlagCaptureMark = 1;
-    ConvertOpponentAttacks();
+    ConvertOpponentAttacks(ctx);
     EXPECT_EQ(m.PredictedResult, arWin);   // a bombed flag and no critical threat: the strike stands
     AISetupBombed = 0;
-    ConvertOpponentAttacks();
+    ConvertOpponentAttacks(ctx);
     EXPECT_EQ(m.PredictedResult, arLose);
     EXPECT_EQ(m.FlagCaptureMark, 0);
     EXPECT_EQ(m.ConvertedMark, 1);
-    EXPECT_EQ(MoveCodeCounters().Converted[2][7], 1);
+    EXPECT_EQ(MoveCodeCounters(ctx).Converted[2][7], 1);
 
     AISetupBombed = 1;
     m.PredictedResult = arWin;
-    Ctx().CriticalThreatMarks[m.MoverId] = 1;
-    ConvertOpponentAttacks();
+    ctx.CriticalThreatMarks[m.MoverId] = 1;
+    ConvertOpponentAttacks(ctx);
     EXPECT_EQ(m.PredictedResult, arLose);
 }
 
 TEST_F(TrappedTest, TrappedOpponentStrikeWins) {
+    TSearchContext& ctx = MainSearchContext();
     // The opponent's Captain, threatened by the computer's known Major, strikes the computer's
     // Lieutenant that it takes for a General; its only other way is blocked.
     PlaceOpponent(5, 5, rkCaptain);
     PlaceAI(5, 6, rkMajor, 1);
     PlaceAI(6, 5, rkLieutenant, 1).BelievedRank = rkGeneral;
-    Ctx().AIBoard.at(6, 5).Status = ksSpeculative;
+    ctx.AIBoard.at(6, 5).Status = ksSpeculative;
     PlaceOpponent(4, 5, rkBomb, ksKnown, 0);
     PlaceOpponent(5, 4, rkBomb, ksKnown, 0);
     OpenTestPly(2, sdOpponent, 3);
     TSearchMove& m = Move(5, 5, 6, 5, rkCaptain, arLose);
     m.FromThreat = stUnprotected;
-    m.FromExchange[4] = Ctx().AIBoard.at(5, 6).PieceId;
-    ConvertOpponentAttacks();
+    m.FromExchange[4] = ctx.AIBoard.at(5, 6).PieceId;
+    ConvertOpponentAttacks(ctx);
     EXPECT_EQ(m.PredictedResult, arWin);
-    EXPECT_EQ(m.TargetValue, PieceValue(6, 5, rkLieutenant, sdAI));
-    EXPECT_EQ(MoveCodeCounters().Converted[2][6], 1);
+    EXPECT_EQ(m.TargetValue, PieceValue(ctx, 6, 5, rkLieutenant, sdAI));
+    EXPECT_EQ(MoveCodeCounters(ctx).Converted[2][6], 1);
 }
 
 TEST_F(TrappedTest, UsefulStrikeExposingANeighbourIsLost) {
+    TSearchContext& ctx = MainSearchContext();
     PlaceAI(5, 5, rkMiner, 1);
     PlaceAI(7, 5, rkLieutenant, 1).BelievedRank = rkLieutenant;
     PlaceOpponent(6, 5, rkCaptain, ksSpeculative);
     OpenTestPly(1, sdAI, 3);
     TSearchMove& m = Move(5, 5, 6, 5, rkMiner, arUseful);
-    ConvertAIAttacks();
+    ConvertAIAttacks(ctx);
     EXPECT_EQ(m.PredictedResult, arLose);
-    EXPECT_EQ(MoveCodeCounters().Converted[1][2], 1);
+    EXPECT_EQ(MoveCodeCounters(ctx).Converted[1][2], 1);
 }
 
 TEST_F(TrappedTest, FlawedMoves) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case { const char* name; int rank; int believed; int target; int toStatus; int predicted; int toThreat;
                   int attackerStatus; int value; int flawed; };
     const Case cases[] = {
@@ -222,12 +233,13 @@ TEST_F(TrappedTest, FlawedMoves) {
         m.ToAttackerStatus = static_cast<uint8_t>(c.attackerStatus);
         m.MoverValue = c.value;
         AddTestMove(2).TargetBelievedRank = 0;   // a sound move, so the list keeps its flaws
-        MarkFlawedMoves();
+        MarkFlawedMoves(ctx);
         EXPECT_EQ(m.SearchStatus, c.flawed ? ssSkipped : ssNotExamined);
     }
 }
 
 TEST_F(TrappedTest, PlyNeverLosesAllItsMoves) {
+    TSearchContext& ctx = MainSearchContext();
     OpenTestPly(1, sdAI, 3);
     for (int i = 0; i < 3; ++i) {
         TSearchMove& m = AddTestMove(i + 1);
@@ -237,13 +249,14 @@ TEST_F(TrappedTest, PlyNeverLosesAllItsMoves) {
         m.PredictedResult = arLose;
     }
     AddTestMove(9).TargetBelievedRank = 14;   // an unknown moved target is never sound
-    MarkFlawedMoves();
-    for (int i = 1; i <= 4; ++i) EXPECT_EQ(Ctx().SearchState.ListMove(i).SearchStatus, ssNotExamined) << i;
-    EXPECT_EQ(MoveCodeCounters().Flawed[1][6], 3);
+    MarkFlawedMoves(ctx);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(ctx.SearchState.ListMove(i).SearchStatus, ssNotExamined) << i;
+    EXPECT_EQ(MoveCodeCounters(ctx).Flawed[1][6], 3);
 }
 
 TEST_F(TrappedTest, AttackColumn) {
-    Ctx().SideStatistics.UnknownBeatMePercent[rkCaptain][sdAI] = 25;
+    TSearchContext& ctx = MainSearchContext();
+    ctx.SideStatistics.UnknownBeatMePercent[rkCaptain][sdAI] = 25;
     struct Case { const char* name; int side; int predicted; int target; int toStatus; int targetValue; int att; };
     const Case cases[] = {
         {"opponent useful, negative", sdOpponent, arUseful, rkCaptain, ksKnown, -7, -1},
@@ -270,7 +283,7 @@ TEST_F(TrappedTest, AttackColumn) {
         pass.PassMark = 1;
         pass.PredictedResult = arWin;
         pass.TargetValue = 5;
-        RateAttackColumn();
+        RateAttackColumn(ctx);
         EXPECT_EQ(m.Ratings[rcAtt], c.att);
         EXPECT_EQ(pass.Ratings[rcAtt], 0);
     }

@@ -57,9 +57,10 @@ protected:
     }
 
     static void NewGame() {
+        TSearchContext& ctx = MainSearchContext();
         AIGameMode = gmClassic;
-        InitGameMode(gmClassic);
-        ResetAIGame();
+        InitGameMode(ctx, gmClassic);
+        ResetAIGame(ctx);
         GameStats.AISetupNumber = 17;
         // Opponent pieces on rows 1 and 3 (row 2 left free to move into), the computer's on rows 7 to
         // 10, all unknown and unmoved to the other side.
@@ -72,15 +73,16 @@ protected:
     // Learn reveals the opponent piece that started on (x, y), wherever it stands, as an attack on it
     // would.
     static void Learn(int x, int y, uint8_t rank) {
+        TSearchContext& ctx = MainSearchContext();
         for (int row = 1; row <= 10; ++row)
             for (int column = 1; column <= 10; ++column) {
-                TBoardSquare& square = Ctx().AIBoard.at(column, row);
+                TBoardSquare& square = ctx.AIBoard.at(column, row);
                 if (square.Occupant != sdOpponent || square.PieceId != SquareIndex(x, y)) continue;
                 square.Rank = rank;
                 square.BelievedRank = rank;
                 square.Status = ksKnown;
             }
-        StoreKnownPiece(rank, SquareIndex(x, y));
+        StoreKnownPiece(ctx, rank, SquareIndex(x, y));
     }
 
     static void OpenDatabase(TDatabase& db) {
@@ -175,8 +177,9 @@ std::string Today() {
 }
 
 TEST_F(UserDataTest, FirstRecordedGameCreatesTheTables) {
+    TSearchContext& ctx = MainSearchContext();
     ASSERT_FALSE(DatabaseExists());
-    RecordGameResult(grAIWins);
+    RecordGameResult(ctx, grAIWins);
     ASSERT_TRUE(DatabaseExists());
 
     const std::vector<std::string> opponents = Columns("Opponents");
@@ -207,10 +210,11 @@ TEST_F(UserDataTest, FirstRecordedGameCreatesTheTables) {
 }
 
 TEST_F(UserDataTest, RecordedGamesReadBack) {
+    TSearchContext& ctx = MainSearchContext();
     // Game 1 of a new opponent: the computer wins, two start ranks became known.
     Learn(1, 1, rkFlag);
     Learn(2, 1, rkBomb);
-    RecordGameResult(grAIWins);
+    RecordGameResult(ctx, grAIWins);
     EXPECT_EQ(GameStats.GameNumber, 1);
     EXPECT_EQ(Opponent("Games Played"), 1);
     EXPECT_EQ(Opponent("Games Lost"), 1);
@@ -234,7 +238,7 @@ TEST_F(UserDataTest, RecordedGamesReadBack) {
     EXPECT_EQ(GameStats.GameNumber, 1);
     Learn(1, 1, rkFlag);
     Learn(3, 1, rkCaptain);
-    RecordGameResult(grOpponentWins);
+    RecordGameResult(ctx, grOpponentWins);
     EXPECT_EQ(GameStats.GameNumber, 2);
     EXPECT_EQ(Opponent("Games Played"), 2);
     EXPECT_EQ(Opponent("Games Won"), 1);
@@ -246,7 +250,7 @@ TEST_F(UserDataTest, RecordedGamesReadBack) {
     // Game 3: a contradicting rank makes setup 2.
     NewGame();
     Learn(1, 1, rkBomb);
-    RecordGameResult(grDraw);
+    RecordGameResult(ctx, grDraw);
     EXPECT_EQ(Opponent("Games Drawn"), 1);
     EXPECT_EQ(Opponent("Setups"), 2);
     EXPECT_EQ(StoredSetup(2, "Piece Rank (01, 01)"), rkBomb);
@@ -255,7 +259,7 @@ TEST_F(UserDataTest, RecordedGamesReadBack) {
 
     // Game 4: nothing known agrees with every setup, so the first one is used.
     NewGame();
-    RecordGameResult(grAIWins);
+    RecordGameResult(ctx, grAIWins);
     EXPECT_EQ(StoredSetup(1, "Games Used"), 3);
     EXPECT_EQ(StoredSetup(2, "Games Used"), 1);
     EXPECT_EQ(Opponent("Games Played"), 4);
@@ -266,6 +270,7 @@ TEST_F(UserDataTest, RecordedGamesReadBack) {
 }
 
 TEST_F(UserDataTest, OnlyClassicGamesWithDesignedSetupsAreRecorded) {
+    TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
         uint8_t mode;
@@ -292,7 +297,7 @@ TEST_F(UserDataTest, OnlyClassicGamesWithDesignedSetupsAreRecorded) {
         SetupIsRandom[1] = c.aiRandom;
         SetupIsRandom[2] = c.opponentRandom;
         CurrentGameAuthor = c.author;
-        RecordGameResult(grOpponentWins);
+        RecordGameResult(ctx, grOpponentWins);
         EXPECT_EQ(DatabaseExists(), c.recorded);
         if (c.recorded) {
             EXPECT_EQ(Opponent("Games Won", c.author), 1);
@@ -301,6 +306,7 @@ TEST_F(UserDataTest, OnlyClassicGamesWithDesignedSetupsAreRecorded) {
 }
 
 TEST_F(UserDataTest, LottoAttacksAreCountedAndRecorded) {
+    TSearchContext& ctx = MainSearchContext();
     // Opponent attackers on row 6, computer defenders on row 7.
     struct Case {
         const char* name;
@@ -323,7 +329,7 @@ TEST_F(UserDataTest, LottoAttacksAreCountedAndRecorded) {
         NewGame();
         Place(1, 6, sdOpponent, c.attacker);
         Place(1, 7, sdAI, c.defender).BelievedRank = c.believed;
-        ImplementAttack(1, 6, c.attacker, 1, 7, c.defender, sdOpponent, sdAI);
+        ImplementAttack(ctx, 1, 6, c.attacker, 1, 7, c.defender, sdOpponent, sdAI);
         EXPECT_EQ(GameStats.LottoCount, c.counted);
         EXPECT_EQ(GameStats.LottoWins, c.won);
         if (c.counted) {
@@ -340,7 +346,7 @@ TEST_F(UserDataTest, LottoAttacksAreCountedAndRecorded) {
         NewGame();
         LottoDefenseOption = variant == 0 ? 1 : 0;
         CurrentGameAuthor = variant == 0 ? "Alice" : "TavikBot";
-        RecordLottoAttack(rkMarshal, rkScout, 1, 7);
+        RecordLottoAttack(ctx, rkMarshal, rkScout, 1, 7);
         EXPECT_EQ(GameStats.LottoCount, 0);
     }
     LottoDefenseOption = 0;
@@ -352,15 +358,15 @@ TEST_F(UserDataTest, LottoAttacksAreCountedAndRecorded) {
     };
     for (const Order& o : {Order{rkColonel, rkGeneral, rkGeneral}, Order{rkGeneral, rkColonel, rkColonel}}) {
         NewGame();
-        RecordLottoAttack(o.first, rkScout, 1, 7);
+        RecordLottoAttack(ctx, o.first, rkScout, 1, 7);
         EXPECT_EQ(StrongestLottoRank, 255);
-        RecordLottoAttack(o.second, rkScout, 2, 7);
+        RecordLottoAttack(ctx, o.second, rkScout, 2, 7);
         EXPECT_EQ(StrongestLottoRank, o.strongest);
     }
 
     // The recorded game: two attacks on (2, 7), one on (1, 7); two won.
-    RecordLottoAttack(rkMarshal, rkBomb, 2, 7);
-    RecordGameResult(grAIWins);
+    RecordLottoAttack(ctx, rkMarshal, rkBomb, 2, 7);
+    RecordGameResult(ctx, grAIWins);
     EXPECT_EQ(Opponent("Lotto Attacks"), 3);
     EXPECT_EQ(Opponent("Lotto Attack Wins"), 2);
     EXPECT_EQ(Opponent("Lotto Attacks (01, 07)"), 1);
@@ -406,6 +412,7 @@ TEST_F(UserDataTest, LottoDefenseNeedsFiveGamesAndTwoAttacksAGame) {
 }
 
 TEST_F(UserDataTest, SetupMatchingFollowsTheBestAgreeingSetup) {
+    TSearchContext& ctx = MainSearchContext();
     // All three setups agree on (1, 1) and (2, 1) and hold a Six, an Eight and a Sergeant on (7, 1),
     // (9, 1) and (10, 1); on (3, 1) setup 1 holds a Three, setups 2 and 3 a Four; setup 3 adds (5, 1).
     CreateOpponent("Alice", 3, 0,
@@ -413,28 +420,28 @@ TEST_F(UserDataTest, SetupMatchingFollowsTheBestAgreeingSetup) {
                     TSetupRows{"FB4...6.87", "..........", "..........", ".........."},
                     TSetupRows{"FB4.5.6.87", "..........", "..........", ".........."}});
     // The piece that started on (7, 1) has moved to (7, 2): a guess must follow it there.
-    ImplementMove(7, 1, 7, 2);
+    ImplementMove(ctx, 7, 1, 7, 2);
 
     Learn(1, 1, rkFlag);   // one agreeing square: below the threshold of 2
     EXPECT_EQ(GameStats.MatchedSetupNumber, 0);
-    EXPECT_EQ(Ctx().AIBoard.at(7, 2).Status, ksNone);
+    EXPECT_EQ(ctx.AIBoard.at(7, 2).Status, ksNone);
 
-    Ctx().AIMoveNumber = 9;
+    ctx.AIMoveNumber = 9;
     Learn(2, 1, rkBomb);   // two agreeing squares in all three: the first in table order
     EXPECT_EQ(GameStats.MatchedSetupNumber, 1);
-    EXPECT_EQ(Ctx().AIBoard.at(7, 2).BelievedRank, rkLieutenant);
-    EXPECT_EQ(Ctx().AIBoard.at(7, 2).GuessBound, rkLieutenant);
-    EXPECT_EQ(Ctx().AIBoard.at(7, 2).Status, ksMatched);
-    EXPECT_EQ(Ctx().AIBoard.at(7, 2).GuessMove, 9);
-    EXPECT_EQ(Ctx().AIBoard.at(3, 1).BelievedRank, rkColonel);
-    EXPECT_EQ(Ctx().AIBoard.at(10, 1).BelievedRank, rkSergeant);
-    EXPECT_EQ(Ctx().AIBoard.at(1, 1).Status, ksKnown);  // a known piece keeps its knowledge
+    EXPECT_EQ(ctx.AIBoard.at(7, 2).BelievedRank, rkLieutenant);
+    EXPECT_EQ(ctx.AIBoard.at(7, 2).GuessBound, rkLieutenant);
+    EXPECT_EQ(ctx.AIBoard.at(7, 2).Status, ksMatched);
+    EXPECT_EQ(ctx.AIBoard.at(7, 2).GuessMove, 9);
+    EXPECT_EQ(ctx.AIBoard.at(3, 1).BelievedRank, rkColonel);
+    EXPECT_EQ(ctx.AIBoard.at(10, 1).BelievedRank, rkSergeant);
+    EXPECT_EQ(ctx.AIBoard.at(1, 1).Status, ksKnown);  // a known piece keeps its knowledge
     EXPECT_EQ(MatchedSetup[1][10], rkSergeant);
     EXPECT_EQ(StoredSetup(1, "Games Matched"), 1);
 
     Learn(3, 1, rkMajor);  // setup 1 now disagrees; setups 2 and 3 agree on three squares
     EXPECT_EQ(GameStats.MatchedSetupNumber, 2);
-    EXPECT_EQ(Ctx().AIBoard.at(5, 1).Status, ksNone);
+    EXPECT_EQ(ctx.AIBoard.at(5, 1).Status, ksNone);
 
     Learn(5, 1, rkCaptain);  // setup 2 holds nothing there: 3 agreeing, setup 3 now 4
     EXPECT_EQ(GameStats.MatchedSetupNumber, 3);
@@ -452,14 +459,15 @@ TEST_F(UserDataTest, SetupMatchingFollowsTheBestAgreeingSetup) {
     EXPECT_EQ(StoredSetup(3, "Games Unmatched"), 1);
     EXPECT_EQ(StoredSetup(1, "Games Unmatched") + StoredSetup(2, "Games Unmatched"), 0);
     for (int x = 1; x <= 10; ++x)
-        for (int y = 1; y <= 4; ++y) EXPECT_NE(Ctx().AIBoard.at(x, y).Status, ksMatched) << x << "," << y;
-    EXPECT_EQ(Ctx().AIBoard.at(7, 2).BelievedRank, rkUnknownMoved);
-    EXPECT_EQ(Ctx().AIBoard.at(7, 2).GuessBound, 0);
-    EXPECT_EQ(Ctx().AIBoard.at(9, 1).BelievedRank, rkUnknownUnmoved);
+        for (int y = 1; y <= 4; ++y) EXPECT_NE(ctx.AIBoard.at(x, y).Status, ksMatched) << x << "," << y;
+    EXPECT_EQ(ctx.AIBoard.at(7, 2).BelievedRank, rkUnknownMoved);
+    EXPECT_EQ(ctx.AIBoard.at(7, 2).GuessBound, 0);
+    EXPECT_EQ(ctx.AIBoard.at(9, 1).BelievedRank, rkUnknownUnmoved);
     EXPECT_EQ(MatchedSetup[1][10], 0);
 }
 
 TEST_F(UserDataTest, SetupMatchingThresholdAndSwitches) {
+    TSearchContext& ctx = MainSearchContext();
     CreateOpponent("Alice", 1, 0, {TSetupRows{"F.........", "..........", ".B........", "........32"}});
     struct Case {
         const char* name;
@@ -495,15 +503,16 @@ TEST_F(UserDataTest, SetupMatchingThresholdAndSwitches) {
     MatchThreshold = 1;
     Learn(1, 1, rkFlag);
     ASSERT_EQ(GameStats.MatchedSetupNumber, 1);
-    ASSERT_EQ(Ctx().AIBoard.at(2, 3).BelievedRank, rkBomb);
-    Ctx().AIMoveNumber = 5;
-    ImplementMove(2, 3, 2, 2);
-    EXPECT_EQ(Ctx().AIBoard.at(2, 2).Status, ksMatched);
-    EXPECT_EQ(Ctx().AIBoard.at(2, 2).GuessMove, 5);
+    ASSERT_EQ(ctx.AIBoard.at(2, 3).BelievedRank, rkBomb);
+    ctx.AIMoveNumber = 5;
+    ImplementMove(ctx, 2, 3, 2, 2);
+    EXPECT_EQ(ctx.AIBoard.at(2, 2).Status, ksMatched);
+    EXPECT_EQ(ctx.AIBoard.at(2, 2).GuessMove, 5);
     EXPECT_EQ(GameStats.SetupsMatched, 1);
 }
 
 TEST_F(UserDataTest, HostileNamesAreStoredVerbatim) {
+    TSearchContext& ctx = MainSearchContext();
     const std::string names[] = {
         "O'Brien",
         "x' OR '1'='1",
@@ -514,7 +523,7 @@ TEST_F(UserDataTest, HostileNamesAreStoredVerbatim) {
         CurrentGameAuthor = name;
         NewGame();
         Learn(1, 1, rkFlag);
-        RecordGameResult(grOpponentWins);
+        RecordGameResult(ctx, grOpponentWins);
     }
     EXPECT_EQ(Number("SELECT count(*) FROM \"Opponents\" WHERE ?1 = ?1"), 4);
     for (const std::string& name : names) {
@@ -533,34 +542,37 @@ TEST_F(UserDataTest, HostileNamesAreStoredVerbatim) {
 }
 
 TEST_F(UserDataTest, UnusableDatabaseIsReportedOnceAndPlayGoesOn) {
+    TSearchContext& ctx = MainSearchContext();
     // A folder where the database file should be: nothing can be opened or created.
     std::filesystem::create_directories(UsersDatabaseName());
     testing::internal::CaptureStderr();
-    RecordGameResult(grAIWins);
-    RecordGameResult(grAIWins);
+    RecordGameResult(ctx, grAIWins);
+    RecordGameResult(ctx, grAIWins);
     NewGame();
     Learn(1, 1, rkFlag);
     std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_NE(messages.find("opponent statistics"), std::string::npos) << messages;
     EXPECT_EQ(messages.find("opponent statistics"), messages.rfind("opponent statistics")) << messages;
     EXPECT_EQ(LottoDefenseActive, 0);
-    EXPECT_EQ(Ctx().AIBoard.at(1, 1).OriginRank, rkFlag);
+    EXPECT_EQ(ctx.AIBoard.at(1, 1).OriginRank, rkFlag);
 }
 
 TEST_F(UserDataTest, FileThatIsNoDatabaseIsReportedOnce) {
+    TSearchContext& ctx = MainSearchContext();
     std::filesystem::create_directories(AIDataFolder + "Databases");
     std::ofstream(UsersDatabaseName()) << "this is not a database, only some text long enough to look like one";
     testing::internal::CaptureStderr();
     NewGame();
     Learn(2, 1, rkBomb);
-    RecordGameResult(grDraw);
+    RecordGameResult(ctx, grDraw);
     const std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_NE(messages.find("opponent statistics"), std::string::npos) << messages;
     EXPECT_EQ(messages.find("opponent statistics"), messages.rfind("opponent statistics")) << messages;
-    EXPECT_EQ(Ctx().AIBoard.at(2, 1).OriginRank, rkBomb);
+    EXPECT_EQ(ctx.AIBoard.at(2, 1).OriginRank, rkBomb);
 }
 
 TEST_F(UserDataTest, FailedRecordingWritesNothing) {
+    TSearchContext& ctx = MainSearchContext();
     // A "Games" table that lacks the columns of a game: the last step fails, and the steps before it
     // are rolled back with it.
     std::filesystem::create_directories(AIDataFolder + "Databases");
@@ -570,7 +582,7 @@ TEST_F(UserDataTest, FailedRecordingWritesNothing) {
         ASSERT_TRUE(db.Execute("CREATE TABLE \"Games\" (\"UserName\" TEXT)"));
     }
     testing::internal::CaptureStderr();
-    RecordGameResult(grAIWins);
+    RecordGameResult(ctx, grAIWins);
     const std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_NE(messages.find("opponent statistics"), std::string::npos) << messages;
     EXPECT_EQ(Number("SELECT count(*) FROM sqlite_schema WHERE name IN ('Opponents', 'Setups') AND ?1 = ?1"), 0);
@@ -649,12 +661,13 @@ TEST_F(UserDataTest, TotalsReadRollsBackAJournalLeftByACutOffWrite) {
 }
 
 TEST_F(UserDataTest, LockedDatabaseIsWaitedForABoundedTime) {
+    TSearchContext& ctx = MainSearchContext();
     CreateOpponent("Alice", 1, 0);
     TDatabase other;
     OpenDatabase(other);
     ASSERT_TRUE(other.Execute("BEGIN EXCLUSIVE"));
     testing::internal::CaptureStderr();
-    RecordGameResult(grAIWins);
+    RecordGameResult(ctx, grAIWins);
     std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_NE(messages.find("opponent statistics"), std::string::npos) << messages;
     ASSERT_TRUE(other.Execute("COMMIT"));
@@ -663,7 +676,7 @@ TEST_F(UserDataTest, LockedDatabaseIsWaitedForABoundedTime) {
     // The game's recording at its end tries again once the lock has gone, without a second message.
     Learn(1, 1, rkFlag);
     testing::internal::CaptureStderr();
-    RecordGameResult(grAIWins);
+    RecordGameResult(ctx, grAIWins);
     messages = testing::internal::GetCapturedStderr();
     EXPECT_EQ(messages.find("opponent statistics"), std::string::npos) << messages;
     EXPECT_EQ(Opponent("Games Played"), 2);
@@ -671,12 +684,12 @@ TEST_F(UserDataTest, LockedDatabaseIsWaitedForABoundedTime) {
     // The next game is recorded, and a later failure is reported again.
     ResumeStatistics();
     NewGame();
-    RecordGameResult(grAIWins);
+    RecordGameResult(ctx, grAIWins);
     EXPECT_EQ(Opponent("Games Played"), 3);
     std::filesystem::remove(UsersDatabaseName());
     std::filesystem::create_directories(UsersDatabaseName());
     testing::internal::CaptureStderr();
-    RecordGameResult(grAIWins);
+    RecordGameResult(ctx, grAIWins);
     messages = testing::internal::GetCapturedStderr();
     EXPECT_NE(messages.find("opponent statistics"), std::string::npos);
 }

@@ -6,9 +6,8 @@
 #include "global.h"
 #include "movecalc.h"
 #include "positioninfo.h"
-#include "threats.h"
 #include "userdata.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 namespace {
 // Reveal marks the piece on the square as known to both sides with the rank.
@@ -23,8 +22,8 @@ void Reveal(TBoardSquare& square, uint8_t rank) {
 constexpr uint8_t KindRank[5] = {0, 5, 6, 7, 9};
 }  // namespace
 
-void ClearSquare(int x, int y) {
-    TBoardSquare& square = Ctx().AIBoard.at(x, y);
+void ClearSquare(TPositionContext& ctx, int x, int y) {
+    TBoardSquare& square = ctx.AIBoard.at(x, y);
     square.Occupant = sdEmpty;
     square.Rank = 0;
     square.BelievedRank = 0;
@@ -36,29 +35,29 @@ void ClearSquare(int x, int y) {
     std::memset(square.PossibleRanks, 0, sizeof square.PossibleRanks);
 }
 
-void StoreKnownPiece(uint8_t rank, uint8_t pieceId) {
+void StoreKnownPiece(TPositionContext& ctx, uint8_t rank, uint8_t pieceId) {
     const int x = IndexColumn(pieceId);
     const int y = IndexRow(pieceId);
     // An id that names no start square (an empty square's 0) has nothing to store.
     if (x < 1 || y < 1 || x > AIBoardColumns || y > AIBoardRows) return;
-    Ctx().AIBoard.at(x, y).OriginRank = rank;
-    MatchOpponentSetup();
+    ctx.AIBoard.at(x, y).OriginRank = rank;
+    MatchOpponentSetup(ctx);
 }
 
-void MovePiece(int x1, int y1, int x2, int y2, int kind) {
-    const TBoardSquare& from = Ctx().AIBoard.at(x1, y1);
-    TBoardSquare& to = Ctx().AIBoard.at(x2, y2);
+void MovePiece(TPositionContext& ctx, int x1, int y1, int x2, int y2, int kind) {
+    const TBoardSquare& from = ctx.AIBoard.at(x1, y1);
+    TBoardSquare& to = ctx.AIBoard.at(x2, y2);
     // Step 1. The piece itself.
     to.Occupant = from.Occupant;
     to.PieceId = from.PieceId;
     to.Rank = from.Rank;
     std::memcpy(to.PossibleRanks, from.PossibleRanks, sizeof to.PossibleRanks);
     to.MoveCount = from.MoveCount + 1;
-    to.LastMove = Ctx().AIMoveNumber;
+    to.LastMove = ctx.AIMoveNumber;
     if (kind >= smDiagonal && kind <= smMultiSquare) {
         // Step 2. The move proves the mover's rank.
         Reveal(to, KindRank[kind]);
-        if (to.Occupant == sdOpponent) StoreKnownPiece(to.Rank, to.PieceId);
+        if (to.Occupant == sdOpponent) StoreKnownPiece(ctx, to.Rank, to.PieceId);
     } else {
         // Step 3. Nothing learned: beliefs travel with the piece, and it is no longer unmoved.
         to.BelievedRank = from.BelievedRank == rkUnknownUnmoved ? uint8_t{rkUnknownMoved} : from.BelievedRank;
@@ -66,27 +65,27 @@ void MovePiece(int x1, int y1, int x2, int y2, int kind) {
         to.GuessBound = from.GuessBound;
         to.GuessMove = from.GuessMove;
         // A piece believed Flag or Bomb has moved, so the setup that made it so no longer holds.
-        if (to.BelievedRank == rkFlag || to.BelievedRank == rkBomb) MatchOpponentSetup();
+        if (to.BelievedRank == rkFlag || to.BelievedRank == rkBomb) MatchOpponentSetup(ctx);
     }
     // Step 4.
-    ClearSquare(x1, y1);
+    ClearSquare(ctx, x1, y1);
 }
 
-void ImplementMove(int x1, int y1, int x2, int y2) { MovePiece(x1, y1, x2, y2, SpecialMoveKind(x1, y1, x2, y2)); }
+void ImplementMove(TPositionContext& ctx, int x1, int y1, int x2, int y2) { MovePiece(ctx, x1, y1, x2, y2, SpecialMoveKind(ctx, x1, y1, x2, y2)); }
 
-void ImplementAttack(int x1, int y1, uint8_t moverRank, int x2, int y2, uint8_t targetRank, uint8_t moverSide,
+void ImplementAttack(TPositionContext& ctx, int x1, int y1, uint8_t moverRank, int x2, int y2, uint8_t targetRank, uint8_t moverSide,
                      uint8_t otherSide) {
     // Step 1. Learn the opponent's piece before the board changes.
     if (moverSide == sdAI) {
-        StoreKnownPiece(targetRank, Ctx().AIBoard.at(x2, y2).PieceId);
+        StoreKnownPiece(ctx, targetRank, ctx.AIBoard.at(x2, y2).PieceId);
     } else if (moverSide == sdOpponent) {
-        StoreKnownPiece(moverRank, Ctx().AIBoard.at(x1, y1).PieceId);
+        StoreKnownPiece(ctx, moverRank, ctx.AIBoard.at(x1, y1).PieceId);
     }
 
     // Step 2. The outcome by the defender's rank, after counting the opponent's lotto attacks on mobile
     // pieces and Bombs.
     if (moverSide == sdOpponent && ((targetRank >= rkMarshal && targetRank <= rkSpy) || targetRank == rkBomb))
-        RecordLottoAttack(moverRank, targetRank, static_cast<uint8_t>(x2), static_cast<uint8_t>(y2));
+        RecordLottoAttack(ctx, moverRank, targetRank, static_cast<uint8_t>(x2), static_cast<uint8_t>(y2));
     enum { NoEffect, AttackerWins, DefenderWins, BothRemoved } outcome = NoEffect;
     if (targetRank >= rkMarshal && targetRank <= rkSpy) {
         if (AttackBeats(moverRank, targetRank)) {
@@ -100,10 +99,10 @@ void ImplementAttack(int x1, int y1, uint8_t moverRank, int x2, int y2, uint8_t 
         outcome = AttackerWins;
     } else if (targetRank == rkBomb) {
         if (moverRank == rkMiner) {
-            Ctx().AIBoard.at(x2, y2).BombStruck = 1;
+            ctx.AIBoard.at(x2, y2).BombStruck = 1;
             outcome = AttackerWins;
         } else if (OneTimeBombs == 1) {
-            Ctx().AIBoard.at(x2, y2).BombStruck = 1;
+            ctx.AIBoard.at(x2, y2).BombStruck = 1;
             outcome = BothRemoved;
         } else {
             outcome = DefenderWins;
@@ -112,46 +111,46 @@ void ImplementAttack(int x1, int y1, uint8_t moverRank, int x2, int y2, uint8_t 
 
     switch (outcome) {
         case AttackerWins:  // Step 3.
-            Reveal(Ctx().AIBoard.at(x1, y1), moverRank);
-            MovePiece(x1, y1, x2, y2, SpecialMoveKind(x1, y1, x2, y2));
-            DecrementRemaining(targetRank, otherSide);
+            Reveal(ctx.AIBoard.at(x1, y1), moverRank);
+            MovePiece(ctx, x1, y1, x2, y2, SpecialMoveKind(ctx, x1, y1, x2, y2));
+            DecrementRemaining(ctx, targetRank, otherSide);
             break;
         case DefenderWins:  // Step 4.
-            Reveal(Ctx().AIBoard.at(x2, y2), targetRank);
-            ClearSquare(x1, y1);
-            DecrementRemaining(moverRank, moverSide);
+            Reveal(ctx.AIBoard.at(x2, y2), targetRank);
+            ClearSquare(ctx, x1, y1);
+            DecrementRemaining(ctx, moverRank, moverSide);
             break;
         case BothRemoved:  // Step 5.
-            ClearSquare(x1, y1);
-            ClearSquare(x2, y2);
-            DecrementRemaining(moverRank, moverSide);
-            DecrementRemaining(targetRank, otherSide);
+            ClearSquare(ctx, x1, y1);
+            ClearSquare(ctx, x2, y2);
+            DecrementRemaining(ctx, moverRank, moverSide);
+            DecrementRemaining(ctx, targetRank, otherSide);
             break;
         case NoEffect:
             break;
     }
 }
 
-void ResetAIGame() {
+void ResetAIGame(TKnowledgeContext& ctx) {
     // Step 1. The piece analyses of the route analysis go too: a new game starts from no threats.
     std::memset(MatchedSetup, 0, sizeof MatchedSetup);
-    std::memset(Ctx().AIMoveHistory.data(), 0, sizeof Ctx().AIMoveHistory);
-    std::memset(&Ctx().AIBoard, 0, sizeof Ctx().AIBoard);
+    std::memset(ctx.AIMoveHistory.data(), 0, sizeof ctx.AIMoveHistory);
+    std::memset(&ctx.AIBoard, 0, sizeof ctx.AIBoard);
     std::memset(AIPositionHistory.data(), 0, sizeof AIPositionHistory);
     std::memset(&GameStats, 0, sizeof GameStats);
-    std::memset(Ctx().PieceAnalyses, 0, sizeof Ctx().PieceAnalyses);
+    std::memset(ctx.PieceAnalyses, 0, sizeof ctx.PieceAnalyses);
 
     // Step 2.
     for (int side = 1; side <= 2; ++side) {
-        for (int rank = 1; rank <= 10; ++rank) Ctx().AIRemainingPieces.of(rank, side) = AIRankCounts[rank];
-        Ctx().AIRemainingPieces.of(rkFlag, side) = 1;
-        Ctx().AIRemainingPieces.of(rkBomb, side) = AIBombsPerSide;
+        for (int rank = 1; rank <= 10; ++rank) ctx.AIRemainingPieces.of(rank, side) = AIRankCounts[rank];
+        ctx.AIRemainingPieces.of(rkFlag, side) = 1;
+        ctx.AIRemainingPieces.of(rkBomb, side) = AIBombsPerSide;
     }
 
     // Step 3. Guard squares and lakes keep occupant 0.
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            TBoardSquare& square = Ctx().AIBoard.at(x, y);
+            TBoardSquare& square = ctx.AIBoard.at(x, y);
             if (AILakeMap[(y - 1) * 11 + (x - 1)] == 0) square.Occupant = sdEmpty;
             std::memset(square.PossibleRanks, 1, sizeof square.PossibleRanks);
         }
@@ -170,5 +169,5 @@ void ResetAIGame() {
     // Step 8.
     StrongestLottoRank = 255;
     TotalAIMilliseconds = 0;
-    Ctx().AIMoveNumber = 1;
+    ctx.AIMoveNumber = 1;
 }

@@ -4,26 +4,29 @@
 
 #include <cstdint>
 
+struct TPositionContext;
+struct TKnowledgeContext;
+
 // ResetAIGame clears the board, histories and knowledge for a new game of the current mode geometry
 // (InitGameMode runs first): empty play squares, full piece counts, move number 1.
-void ResetAIGame();
+void ResetAIGame(TKnowledgeContext& ctx);
 
 // ClearSquare empties (x, y), keeping what belongs to the square: BombStruck, FlagSealBomb, OriginRank
 // and GuessBound.
-void ClearSquare(int x, int y);
+void ClearSquare(TPositionContext& ctx, int x, int y);
 
 // MovePiece carries the piece of (x1, y1) to (x2, y2) and empties (x1, y1). A special move kind 1..4
 // reveals the rank it proves; kinds 0 and 5 carry the beliefs over.
-void MovePiece(int x1, int y1, int x2, int y2, int kind);
+void MovePiece(TPositionContext& ctx, int x1, int y1, int x2, int y2, int kind);
 
 // ImplementMove applies a reported move onto an empty square.
-void ImplementMove(int x1, int y1, int x2, int y2);
+void ImplementMove(TPositionContext& ctx, int x1, int y1, int x2, int y2);
 
 // ImplementAttack applies a reported attack of the piece on (x1, y1) against the piece on (x2, y2) with
 // the ranks the host reports for both; the opponent's piece is learned before the board changes.
-void ImplementAttack(int x1, int y1, uint8_t moverRank, int x2, int y2, uint8_t targetRank, uint8_t moverSide,
+void ImplementAttack(TPositionContext& ctx, int x1, int y1, uint8_t moverRank, int x2, int y2, uint8_t targetRank, uint8_t moverSide,
                      uint8_t otherSide);
 
 // StoreKnownPiece records that the opponent piece with this PieceId has the rank: its start square's
 // OriginRank. Setup matching then runs against the opponent's stored setups.
-void StoreKnownPiece(uint8_t rank, uint8_t pieceId);
+void StoreKnownPiece(TPositionContext& ctx, uint8_t rank, uint8_t pieceId);

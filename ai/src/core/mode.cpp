@@ -5,7 +5,7 @@
 #include "searchstate.h"
 #include "workers.h"
 
-void InitGameMode(uint8_t mode) {
+void InitGameMode(TSearchContext& ctx, uint8_t mode) {
     TModeGeometry geometry;
     TModeCounts counts;
     if (!BuildModeGeometry(mode, geometry) || !BuildModeCounts(mode, CustomPieceCounts, counts)) return;
@@ -15,7 +15,7 @@ void InitGameMode(uint8_t mode) {
     // The one-time work of the first search is done here, while the player sets the game up.
     StartSearchWorkers();
     PrepareDistanceTables();
-    PrepareSearchState();
+    PrepareSearchState(ctx);
 }
 
 TMoveOptions AIMoveOptions() {

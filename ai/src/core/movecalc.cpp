@@ -3,7 +3,7 @@
 
 #include "global.h"
 #include "mode.h"
-#include "searchcontext.h"
+#include "positioncontext.h"
 
 uint8_t SquareIndex(int x, int y) { return ::SquareIndex(AIModeGeometry, x, y); }
 
@@ -19,10 +19,10 @@ uint8_t IndexRow(int id) {
 }
 
 namespace {
-bool FindRankSquare(int rank, int& x, int& y) {
+bool FindRankSquare(TPositionContext& ctx, int rank, int& x, int& y) {
     for (y = 1; y <= AIBoardRows; ++y)
         for (x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& s = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& s = ctx.AIBoard.at(x, y);
             if (s.Occupant == sdAI && s.Rank == rank) return true;
         }
     x = y = 0;
@@ -30,15 +30,15 @@ bool FindRankSquare(int rank, int& x, int& y) {
 }
 }  // namespace
 
-uint8_t FindRankColumn(int rank) {
+uint8_t FindRankColumn(TPositionContext& ctx, int rank) {
     int x, y;
-    FindRankSquare(rank, x, y);
+    FindRankSquare(ctx, rank, x, y);
     return static_cast<uint8_t>(x);
 }
 
-uint8_t FindRankRow(int rank) {
+uint8_t FindRankRow(TPositionContext& ctx, int rank) {
     int x, y;
-    FindRankSquare(rank, x, y);
+    FindRankSquare(ctx, rank, x, y);
     return static_cast<uint8_t>(y);
 }
 
@@ -81,31 +81,31 @@ bool IsInOwnHalf(int y, int side) {
 }
 
 
-bool IsPathClear(int x1, int y1, int x2, int y2, bool includeTarget) {
-    return ::IsPathClear(Ctx().AIBoard, x1, y1, x2, y2, includeTarget);
+bool IsPathClear(TPositionContext& ctx, int x1, int y1, int x2, int y2, bool includeTarget) {
+    return ::IsPathClear(ctx.AIBoard, x1, y1, x2, y2, includeTarget);
 }
 
-bool IsDiagonalMove(int x1, int y1, int x2, int y2) {
-    return ::IsDiagonalMove(Ctx().AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
+bool IsDiagonalMove(TPositionContext& ctx, int x1, int y1, int x2, int y2) {
+    return ::IsDiagonalMove(ctx.AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
 }
 
-bool IsJumpMove(int x1, int y1, int x2, int y2) {
-    return ::IsJumpMove(Ctx().AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
+bool IsJumpMove(TPositionContext& ctx, int x1, int y1, int x2, int y2) {
+    return ::IsJumpMove(ctx.AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
 }
 
-bool IsBarrierMove(int x1, int y1, int x2, int y2) {
-    return ::IsBarrierMove(Ctx().AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
+bool IsBarrierMove(TPositionContext& ctx, int x1, int y1, int x2, int y2) {
+    return ::IsBarrierMove(ctx.AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
 }
 
-bool IsMultiSquareMove(int x1, int y1, int x2, int y2) {
-    return ::IsMultiSquareMove(Ctx().AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
+bool IsMultiSquareMove(TPositionContext& ctx, int x1, int y1, int x2, int y2) {
+    return ::IsMultiSquareMove(ctx.AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
 }
 
-bool IsPlainMove(int x1, int y1, int x2, int y2) {
-    return !IsDiagonalMove(x1, y1, x2, y2) && !IsJumpMove(x1, y1, x2, y2) && !IsBarrierMove(x1, y1, x2, y2) &&
-           !IsMultiSquareMove(x1, y1, x2, y2);
+bool IsPlainMove(TPositionContext& ctx, int x1, int y1, int x2, int y2) {
+    return !IsDiagonalMove(ctx, x1, y1, x2, y2) && !IsJumpMove(ctx, x1, y1, x2, y2) && !IsBarrierMove(ctx, x1, y1, x2, y2) &&
+           !IsMultiSquareMove(ctx, x1, y1, x2, y2);
 }
 
-uint8_t SpecialMoveKind(int x1, int y1, int x2, int y2) {
-    return ::SpecialMoveKind(Ctx().AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
+uint8_t SpecialMoveKind(TPositionContext& ctx, int x1, int y1, int x2, int y2) {
+    return ::SpecialMoveKind(ctx.AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
 }

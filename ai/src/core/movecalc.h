@@ -8,6 +8,8 @@
 #include "geometry.h"
 #include "global.h"
 
+struct TPositionContext;
+
 // SquareIndex is the PieceId of a piece that starts on (x, y): x + (y - 1) * AIBoardRows, one byte.
 uint8_t SquareIndex(int x, int y);
 // IndexColumn and IndexRow turn a PieceId back into its start square; 0 when no mode is set.
@@ -15,8 +17,8 @@ uint8_t IndexColumn(int id);
 uint8_t IndexRow(int id);
 // FindRankColumn and FindRankRow give the square of the first AI piece of the rank, scanning rows
 // from 1 and columns from 1 within a row; 0 when there is none.
-uint8_t FindRankColumn(int rank);
-uint8_t FindRankRow(int rank);
+uint8_t FindRankColumn(TPositionContext& ctx, int rank);
+uint8_t FindRankRow(TPositionContext& ctx, int rank);
 
 // MirrorRow and MirrorColumn turn a square into the side's own view: side 1 counts from the far edge,
 // side 2 keeps it; any other side gives 0.
@@ -40,13 +42,13 @@ bool IsInOwnHalf(int y, int side);
 inline bool IsPowerSquare(int x, int y) { return ::IsPowerSquare(AIModeGeometry, x, y); }
 
 // The move tests of geometry.h on AIBoard with the library's options.
-bool IsPathClear(int x1, int y1, int x2, int y2, bool includeTarget);
-bool IsDiagonalMove(int x1, int y1, int x2, int y2);
-bool IsJumpMove(int x1, int y1, int x2, int y2);
-bool IsBarrierMove(int x1, int y1, int x2, int y2);
-bool IsMultiSquareMove(int x1, int y1, int x2, int y2);
+bool IsPathClear(TPositionContext& ctx, int x1, int y1, int x2, int y2, bool includeTarget);
+bool IsDiagonalMove(TPositionContext& ctx, int x1, int y1, int x2, int y2);
+bool IsJumpMove(TPositionContext& ctx, int x1, int y1, int x2, int y2);
+bool IsBarrierMove(TPositionContext& ctx, int x1, int y1, int x2, int y2);
+bool IsMultiSquareMove(TPositionContext& ctx, int x1, int y1, int x2, int y2);
 // IsPlainMove: none of the four special moves above.
-bool IsPlainMove(int x1, int y1, int x2, int y2);
+bool IsPlainMove(TPositionContext& ctx, int x1, int y1, int x2, int y2);
 // SpecialMoveKind: smDiagonal, smJump, smBarrier, smMultiSquare, smPowerTransfer or smNone, the first
 // that applies in that order.
-uint8_t SpecialMoveKind(int x1, int y1, int x2, int y2);
+uint8_t SpecialMoveKind(TPositionContext& ctx, int x1, int y1, int x2, int y2);

@@ -6,14 +6,14 @@
 #include "global.h"
 #include "movecalc.h"
 #include "piecevalues.h"
-#include "searchcontext.h"
+#include "positioncontext.h"
 
 namespace {
 
 bool IsMobileRank(int rank) { return rank >= 1 && rank <= 10; }
 bool IsSide(int side) { return side == sdAI || side == sdOpponent; }
 
-uint8_t UnknownCount(int rank, int side) { return Ctx().SideStatistics.UnknownPieces[rank][side]; }
+uint8_t UnknownCount(TPositionContext& ctx, int rank, int side) { return ctx.SideStatistics.UnknownPieces[rank][side]; }
 
 // The outranking test shared by the MayMeetStronger pair: strongest is the other side's strongest
 // rank of the kind asked, spies its count of Spies of that kind.
@@ -33,55 +33,55 @@ bool AttackRemovesDefender(int attacker, int defender) {
     return false;
 }
 
-bool IsIgnorableAttacker(int rank1, int rank2, int /*status1*/, int status2) {
+bool IsIgnorableAttacker(TPositionContext& ctx, int rank1, int rank2, int /*status1*/, int status2) {
     if (AIGameMode == gmBlitz) return false;
     if (!IsMobileRank(rank1) || !IsMobileRank(rank2)) return false;
     if (status2 == ksMatched || status2 == ksKnown) return false;
-    if (MobileCount(sdAI) == 1) return false;
+    if (MobileCount(ctx, sdAI) == 1) return false;
     if (PieceClass(rank1) == 3 && rank1 >= rank2 && rank1 >= SideTotals[sdOpponent].StrongestUnknownMobile + 3)
         return true;
-    return rank1 == rkSpy && Ctx().AIRemainingPieces.of(rkMarshal, sdOpponent) == 0 && PieceClass(rank2) != 3;
+    return rank1 == rkSpy && ctx.AIRemainingPieces.of(rkMarshal, sdOpponent) == 0 && PieceClass(rank2) != 3;
 }
 
 int HalfWeightedValue(int value, int percent) {
     return RoundHalfEven(static_cast<long double>(value) * 0.5L * percent / 100.0L);
 }
 
-void DecrementRemaining(int rank, int side) {
+void DecrementRemaining(TPositionContext& ctx, int rank, int side) {
     if (rank < 1 || rank > 12 || !IsSide(side)) return;
-    uint8_t& count = Ctx().AIRemainingPieces.of(rank, side);
+    uint8_t& count = ctx.AIRemainingPieces.of(rank, side);
     if (count > 0) --count;
 }
 
-int SideAheadLevel(int side) {
+int SideAheadLevel(TPositionContext& ctx, int side) {
     if (!IsSide(side)) return 0;
     const TSideTotals& t = SideTotals[side];
     const bool level1 = t.MobileValueRatio >= 1.25 && t.MobileRatio >= 1.25;
     const bool level2 = t.MobileValueRatio >= 2.0 && t.MobileRatio >= 2.0;
     const bool several = t.SuperiorPieceCount >= 2;
-    if (side == sdOpponent && (Ctx().CriticalThreat != 0 || ((level1 || level2 || several) && AnyCriticalThreat())))
+    if (side == sdOpponent && (ctx.CriticalThreat != 0 || ((level1 || level2 || several) && AnyCriticalThreat(ctx))))
         return 3;
     if (level2 || (several && level1)) return 2;
     return level1 ? 1 : 0;
 }
 
-bool AnyCriticalThreat() {
+bool AnyCriticalThreat(TPositionContext& ctx) {
     // Every attacker id is scanned: in Blitz a side's pieces may start on ids above its piece count.
     // Eight marks at a time: the search asks this for nearly every candidate move.
-    uint64_t any = Ctx().CriticalThreatMarks[1] | Ctx().CriticalThreatMarks[2] | Ctx().CriticalThreatMarks[3] | Ctx().CriticalThreatMarks[4] |
-                   Ctx().CriticalThreatMarks[5] | Ctx().CriticalThreatMarks[6] | Ctx().CriticalThreatMarks[7];
+    uint64_t any = ctx.CriticalThreatMarks[1] | ctx.CriticalThreatMarks[2] | ctx.CriticalThreatMarks[3] | ctx.CriticalThreatMarks[4] |
+                   ctx.CriticalThreatMarks[5] | ctx.CriticalThreatMarks[6] | ctx.CriticalThreatMarks[7];
     for (int id = 8; id < 256; id += 8) {
         uint64_t word;
-        std::memcpy(&word, &Ctx().CriticalThreatMarks[id], sizeof word);
+        std::memcpy(&word, &ctx.CriticalThreatMarks[id], sizeof word);
         any |= word;
     }
     return any != 0;
 }
 
-bool MayMeetStrongerUnknown(int rank, int side) {
+bool MayMeetStrongerUnknown(TPositionContext& ctx, int rank, int side) {
     if (!IsSide(side)) return false;
     const int other = OppositeSide(side);
-    return MayMeet(rank, SideTotals[other].StrongestUnknownMobile, UnknownCount(rkSpy, other));
+    return MayMeet(rank, SideTotals[other].StrongestUnknownMobile, UnknownCount(ctx, rkSpy, other));
 }
 
 bool StrongestUnknownOutranks(int rank, int side) {
@@ -89,38 +89,38 @@ bool StrongestUnknownOutranks(int rank, int side) {
     return SideTotals[OppositeSide(side)].StrongestUnknownMobile < rank;
 }
 
-bool UnknownThreatExists(int rank, int side) {
+bool UnknownThreatExists(TPositionContext& ctx, int rank, int side) {
     if (!IsSide(side)) return false;
-    return StrongestUnknownOutranks(rank, side) || (rank != rkMiner && UnknownCount(rkBomb, OppositeSide(side)) > 0);
+    return StrongestUnknownOutranks(rank, side) || (rank != rkMiner && UnknownCount(ctx, rkBomb, OppositeSide(side)) > 0);
 }
 
-bool MayMeetStronger(int rank, int side) {
+bool MayMeetStronger(TPositionContext& ctx, int rank, int side) {
     if (!IsSide(side)) return false;
     const int other = OppositeSide(side);
-    return MayMeet(rank, SideTotals[other].StrongestMobile, Ctx().AIRemainingPieces.of(rkSpy, other));
+    return MayMeet(rank, SideTotals[other].StrongestMobile, ctx.AIRemainingPieces.of(rkSpy, other));
 }
 
-bool IsRankSafe(int rank, int side) {
-    return !(MayMeetStronger(rank, side) && SideTotals[sdAI].UnknownMobiles != 1 && SideAheadLevel(sdOpponent) < 2);
+bool IsRankSafe(TPositionContext& ctx, int rank, int side) {
+    return !(MayMeetStronger(ctx, rank, side) && SideTotals[sdAI].UnknownMobiles != 1 && SideAheadLevel(ctx, sdOpponent) < 2);
 }
 
-int PercentUnknownStronger(int rank, int bound, int side) {
+int PercentUnknownStronger(TPositionContext& ctx, int rank, int bound, int side) {
     if (!IsSide(side)) return 0;
     const int other = OppositeSide(side);
     if (bound > 12) bound = 12;
     int all = 0, stronger = 0;
     for (int r = 1; r <= bound; ++r) {
-        all += UnknownCount(r, other);
-        if (r < rank) stronger += UnknownCount(r, other);
+        all += UnknownCount(ctx, r, other);
+        if (r < rank) stronger += UnknownCount(ctx, r, other);
     }
     if (all == 0) return 0;
     return RoundHalfEven(static_cast<long double>(stronger) * 100.0L / all);
 }
 
-bool AIHasHiddenBeater(int rank) {
+bool AIHasHiddenBeater(TPositionContext& ctx, int rank) {
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& s = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& s = ctx.AIBoard.at(x, y);
             if (s.Occupant != sdAI) continue;
             if (s.Status != ksNone && s.Status != ksSpeculative && s.Status != ksOneMove) continue;
             if (s.Rank < rank || (s.Rank == rank && Aggression == 1) || (s.Rank == rkSpy && rank == rkMarshal))
@@ -144,27 +144,27 @@ int PairedLaneColumn(int x) {
     return x + 1;
 }
 
-bool IsBombPairBesideLake(int x, int y) {
+bool IsBombPairBesideLake(TPositionContext& ctx, int x, int y) {
     if (AIGameMode != gmClassic || y != 4 || x < 1 || x > 11 || LaneColumnSet[x] == 0) return false;
     const int paired = PairedLaneColumn(x);
-    return Ctx().AIBoard.at(x, 4).BelievedRank == rkBomb && TBoard::InArray(paired, 4) &&
-           Ctx().AIBoard.at(paired, 4).BelievedRank == rkBomb;
+    return ctx.AIBoard.at(x, 4).BelievedRank == rkBomb && TBoard::InArray(paired, 4) &&
+           ctx.AIBoard.at(paired, 4).BelievedRank == rkBomb;
 }
 
-int CountUnknownNeighbours(int x, int y) {
+int CountUnknownNeighbours(TPositionContext& ctx, int x, int y) {
     int n = 0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
         if (!TBoard::InArray(nx, ny)) continue;
-        const TBoardSquare& s = Ctx().AIBoard.at(nx, ny);
+        const TBoardSquare& s = ctx.AIBoard.at(nx, ny);
         if (s.Occupant == sdOpponent && s.BelievedRank == rkUnknownUnmoved) ++n;
     }
     return n;
 }
 
-bool UnknownBehindOpenSquare(int x, int y) {
+bool UnknownBehindOpenSquare(TPositionContext& ctx, int x, int y) {
     if (x <= 1 || x >= AIBoardColumns || y <= 1 || y == 4 || y >= BoardHigh) return false;
-    auto believed = [](int bx, int by) { return Ctx().AIBoard.at(bx, by).BelievedRank; };
+    auto believed = [&ctx](int bx, int by) { return ctx.AIBoard.at(bx, by).BelievedRank; };
     auto bombOrUnknown = [&](int bx, int by) {
         const uint8_t b = believed(bx, by);
         return b == rkBomb || b == rkUnknownUnmoved;

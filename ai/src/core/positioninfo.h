@@ -8,6 +8,8 @@
 
 #include "global.h"
 
+struct TPositionContext;
+
 // AttackBeats: the attacking rank wins against the defending rank. A Spy beats a One only when it
 // attacks, only an Eight beats a Bomb, the Flag always loses, and equal ranks win only with Aggression.
 // Inline: the neighbour scans ask it for every piece they meet.
@@ -23,33 +25,33 @@ inline bool AttackBeats(int attacker, int defender) {
 bool AttackRemovesDefender(int attacker, int defender);
 // IsIgnorableAttacker: outside Blitz, a pairing the route search and the predictions may disregard.
 // status1 plays no part.
-bool IsIgnorableAttacker(int rank1, int rank2, int status1, int status2);
+bool IsIgnorableAttacker(TPositionContext& ctx, int rank1, int rank2, int status1, int status2);
 // HalfWeightedValue: value * 0.5 * percent / 100, rounded halves to even.
 int HalfWeightedValue(int value, int percent);
 
 // MobileCount(side), the count of the running search's position, is in searchcontext.h.
 // DecrementRemaining lowers the side's live count of the rank by one, never below 0.
-void DecrementRemaining(int rank, int side);
+void DecrementRemaining(TPositionContext& ctx, int rank, int side);
 // SideAheadLevel: 0..3, how far the side is ahead in material (3: the opponent threatens the AI flag).
-int SideAheadLevel(int side);
+int SideAheadLevel(TPositionContext& ctx, int side);
 // AnyCriticalThreat: some attacker is marked as a critical threat to the AI flag.
-bool AnyCriticalThreat();
+bool AnyCriticalThreat(TPositionContext& ctx);
 // MayMeetStrongerUnknown: an unknown piece of the other side could beat or tie the rank.
-bool MayMeetStrongerUnknown(int rank, int side);
+bool MayMeetStrongerUnknown(TPositionContext& ctx, int rank, int side);
 // StrongestUnknownOutranks: the other side's strongest unknown mobile is stronger than the rank.
 bool StrongestUnknownOutranks(int rank, int side);
 // UnknownThreatExists: StrongestUnknownOutranks, or the rank is no Eight and unknown Bombs remain.
-bool UnknownThreatExists(int rank, int side);
+bool UnknownThreatExists(TPositionContext& ctx, int rank, int side);
 // MayMeetStronger: as MayMeetStrongerUnknown over all the other side's live pieces.
-bool MayMeetStronger(int rank, int side);
+bool MayMeetStronger(TPositionContext& ctx, int rank, int side);
 // IsRankSafe: false only when MayMeetStronger holds, the AI's unknown mobiles are not exactly one and
 // the opponent is not well ahead.
-bool IsRankSafe(int rank, int side);
+bool IsRankSafe(TPositionContext& ctx, int rank, int side);
 // PercentUnknownStronger: of the other side's unknown pieces of ranks 1..bound, the percentage that
 // beat the rank by number; 0 when there are none.
-int PercentUnknownStronger(int rank, int bound, int side);
+int PercentUnknownStronger(TPositionContext& ctx, int rank, int bound, int side);
 // AIHasHiddenBeater: some AI piece the opponent has no confident idea of beats the rank.
-bool AIHasHiddenBeater(int rank);
+bool AIHasHiddenBeater(TPositionContext& ctx, int rank);
 // IsAttackerLost: the predicted result is LOSE or USEFUL.
 bool IsAttackerLost(int result);
 
@@ -61,11 +63,11 @@ bool SpyFlagRowAllowed(int x, int y, int rank);
 // PairedLaneColumn: the other column of x's lane pair.
 int PairedLaneColumn(int x);
 // IsBombPairBesideLake: Classic, row 4, both columns of a lane believed Bombs.
-bool IsBombPairBesideLake(int x, int y);
+bool IsBombPairBesideLake(TPositionContext& ctx, int x, int y);
 // CountUnknownNeighbours: orthogonal neighbours holding an opponent piece believed unknown and unmoved.
-int CountUnknownNeighbours(int x, int y);
+int CountUnknownNeighbours(TPositionContext& ctx, int x, int y);
 // UnknownBehindOpenSquare: an unknown unmoved piece stands behind (x, y), which looks open.
-bool UnknownBehindOpenSquare(int x, int y);
+bool UnknownBehindOpenSquare(TPositionContext& ctx, int x, int y);
 // FlagIsMostLikely: no AI setup square looks more than 5 points likelier to hold the flag than the
 // AI's real flag square.
 bool FlagIsMostLikely();

@@ -7,12 +7,12 @@
 #include "mode.h"
 #include "positioninfo.h"
 #include "twosquares.h"
-#include "searchcontext.h"
+#include "positioncontext.h"
 
 namespace {
 
 // IsRecorded: k indexes the histories and its record holds a move.
-bool IsRecorded(int k) { return k >= 1 && k <= MaxMoves && Ctx().AIMoveHistory[k].FromX != 0; }
+bool IsRecorded(TPositionContext& ctx, int k) { return k >= 1 && k <= MaxMoves && ctx.AIMoveHistory[k].FromX != 0; }
 
 bool OnBoard(int x, int y) { return x >= 1 && x <= AIBoardColumns && y >= 1 && y <= AIBoardRows; }
 
@@ -20,21 +20,21 @@ bool OnBoard(int x, int y) { return x >= 1 && x <= AIBoardColumns && y >= 1 && y
 int PlainDistance(int x1, int y1, int x2, int y2) { return MoveDistance(x1, y1, x2, y2, rkMarshal); }
 
 // IsChasePair: move k + 1 started one plain step from where move k ended and fled further away.
-bool IsChasePair(int k) {
-    if (!IsRecorded(k) || !IsRecorded(k + 1)) return false;
-    const TMoveRecord& chase = Ctx().AIMoveHistory[k];
-    const TMoveRecord& flight = Ctx().AIMoveHistory[k + 1];
+bool IsChasePair(TPositionContext& ctx, int k) {
+    if (!IsRecorded(ctx, k) || !IsRecorded(ctx, k + 1)) return false;
+    const TMoveRecord& chase = ctx.AIMoveHistory[k];
+    const TMoveRecord& flight = ctx.AIMoveHistory[k + 1];
     return PlainDistance(flight.FromX, flight.FromY, chase.ToX, chase.ToY) == 1 &&
            PlainDistance(flight.ToX, flight.ToY, chase.ToX, chase.ToY) > 1;
 }
 
 // PositionAfter is the snapshot of AIBoard with the piece of (x1, y1) moved to (x2, y2).
-TPositionSnapshot PositionAfter(int x1, int y1, int x2, int y2) {
+TPositionSnapshot PositionAfter(TPositionContext& ctx, int x1, int y1, int x2, int y2) {
     TPositionSnapshot position;
     std::memset(&position, 0, sizeof position);
     for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x) position.at(x, y) = Ctx().AIBoard.at(x, y).PieceId;
-    position.at(x2, y2) = Ctx().AIBoard.at(x1, y1).PieceId;
+        for (int x = 1; x <= AIBoardColumns; ++x) position.at(x, y) = ctx.AIBoard.at(x, y).PieceId;
+    position.at(x2, y2) = ctx.AIBoard.at(x1, y1).PieceId;
     position.at(x1, y1) = 0;
     return position;
 }
@@ -51,12 +51,12 @@ bool CandidateOnBoard(int x1, int y1, int x2, int y2) { return OnBoard(x1, y1) &
 
 // OpponentNineFirstInLine: looking along the row and the column from (x2, y2), skipping the next square,
 // the first piece met is an opponent piece believed a Nine.
-bool OpponentNineFirstInLine(int x2, int y2) {
+bool OpponentNineFirstInLine(TPositionContext& ctx, int x2, int y2) {
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int dx = AIDirectionTables[d].DX, dy = AIDirectionTables[d].DY;
         if (!OnBoard(x2 + dx, y2 + dy)) continue;
         for (int x = x2 + 2 * dx, y = y2 + 2 * dy; OnBoard(x, y); x += dx, y += dy) {
-            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& square = ctx.AIBoard.at(x, y);
             if (square.Occupant == sdEmpty) continue;
             if (square.Occupant == sdOpponent && square.BelievedRank == rkScout) return true;
             break;
@@ -65,41 +65,32 @@ bool OpponentNineFirstInLine(int x2, int y2) {
     return false;
 }
 
-// What the rules read of the history for every candidate, kept through a bracket of candidate checks.
-struct THistoryMemo {
-    bool Bracketed;      // inside BeginCandidateChecks .. EndCandidateChecks
-    bool LatestKnown;    // Latest below belongs to this bracket
-    bool ChaseKnown;     // and ChaseStart
-    int Latest[256];     // [PieceId]: the highest of n - 2, n - 4, ... (down to 1) that moved it, 0 for none
-    int ChaseStart;      // where the side's running chase started, 0 for none
-};
-thread_local THistoryMemo HistoryMemo;
 
 // LatestMoveOf: the latest of the side's moves n - 2, n - 4, ... that moved the piece; 0 for none.
-int LatestMoveOf(uint8_t pieceId, int n) {
-    THistoryMemo& t = HistoryMemo;
+int LatestMoveOf(TPositionContext& ctx, uint8_t pieceId, int n) {
+    THistoryMemo& t = ctx.HistoryMemo;
     if (!t.Bracketed) {
         int k = n - 2;
-        while (k >= 1 && Ctx().AIMoveHistory[k].MoverId != pieceId) k -= 2;
+        while (k >= 1 && ctx.AIMoveHistory[k].MoverId != pieceId) k -= 2;
         return k >= 1 ? k : 0;
     }
     if (!t.LatestKnown) {
         std::memset(t.Latest, 0, sizeof t.Latest);
         // From the oldest up, so the latest move of each piece is the one left standing.
-        for (int k = (n - 2) % 2 != 0 ? 1 : 2; k <= n - 2; k += 2) t.Latest[Ctx().AIMoveHistory[k].MoverId] = k;
+        for (int k = (n - 2) % 2 != 0 ? 1 : 2; k <= n - 2; k += 2) t.Latest[ctx.AIMoveHistory[k].MoverId] = k;
         t.LatestKnown = true;
     }
     return t.Latest[pieceId];
 }
 
 // ChaseStartOf: the first of the unbroken chase steps n - 2, n - 4, ... ; 0 when move n - 2 chased nothing.
-int ChaseStartOf(int n) {
-    THistoryMemo& t = HistoryMemo;
+int ChaseStartOf(TPositionContext& ctx, int n) {
+    THistoryMemo& t = ctx.HistoryMemo;
     if (t.Bracketed && t.ChaseKnown) return t.ChaseStart;
     int x, y;
     uint8_t chasedId;
     int start = 0;
-    for (int k = n - 2; k >= 1 && IsChaseStep(k, x, y, chasedId); k -= 2) start = k;
+    for (int k = n - 2; k >= 1 && IsChaseStep(ctx, k, x, y, chasedId); k -= 2) start = k;
     if (t.Bracketed) {
         t.ChaseStart = start;
         t.ChaseKnown = true;
@@ -109,16 +100,16 @@ int ChaseStartOf(int n) {
 
 }  // namespace
 
-void BeginCandidateChecks() {
-    HistoryMemo.Bracketed = true;
-    HistoryMemo.LatestKnown = HistoryMemo.ChaseKnown = false;
+void BeginCandidateChecks(TPositionContext& ctx) {
+    ctx.HistoryMemo.Bracketed = true;
+    ctx.HistoryMemo.LatestKnown = ctx.HistoryMemo.ChaseKnown = false;
 }
 
-void EndCandidateChecks() { HistoryMemo.Bracketed = false; }
+void EndCandidateChecks(TPositionContext& ctx) { ctx.HistoryMemo.Bracketed = false; }
 
-bool IsChaseStep(int k, int& x, int& y, uint8_t& chasedId) {
-    if (!IsChasePair(k)) return false;
-    const TMoveRecord& flight = Ctx().AIMoveHistory[k + 1];
+bool IsChaseStep(TPositionContext& ctx, int k, int& x, int& y, uint8_t& chasedId) {
+    if (!IsChasePair(ctx, k)) return false;
+    const TMoveRecord& flight = ctx.AIMoveHistory[k + 1];
     if (!OnBoard(flight.ToX, flight.ToY)) return false;
     x = flight.ToX;
     y = flight.ToY;
@@ -126,11 +117,11 @@ bool IsChaseStep(int k, int& x, int& y, uint8_t& chasedId) {
     return true;
 }
 
-int CountChaseSteps(uint8_t chaserId, uint8_t chasedId, int m, bool stopAtGap) {
+int CountChaseSteps(TPositionContext& ctx, uint8_t chaserId, uint8_t chasedId, int m, bool stopAtGap) {
     int count = 0;
     for (int first = m - 2; first >= 1; first -= 2) {
-        const bool counts = first + 1 <= MaxMoves && IsChasePair(first) &&
-                            Ctx().AIMoveHistory[first].MoverId == chaserId && Ctx().AIMoveHistory[first + 1].MoverId == chasedId;
+        const bool counts = first + 1 <= MaxMoves && IsChasePair(ctx, first) &&
+                            ctx.AIMoveHistory[first].MoverId == chaserId && ctx.AIMoveHistory[first + 1].MoverId == chasedId;
         if (counts) {
             ++count;
         } else if (stopAtGap) {
@@ -140,70 +131,70 @@ int CountChaseSteps(uint8_t chaserId, uint8_t chasedId, int m, bool stopAtGap) {
     return count;
 }
 
-bool TwoSquaresViolation(int x1, int y1, int x2, int y2) {
-    return TwoSquaresViolation(Ctx().AIMoveHistory, Ctx().AIMoveNumber, TwoSquaresSetting, x1, y1, x2, y2);
+bool TwoSquaresViolation(TPositionContext& ctx, int x1, int y1, int x2, int y2) {
+    return TwoSquaresViolation(ctx.AIMoveHistory, ctx.AIMoveNumber, TwoSquaresSetting, x1, y1, x2, y2);
 }
 
-bool MoreSquaresViolation(int x1, int y1, int x2, int y2) {
-    const int n = Ctx().AIMoveNumber;
+bool MoreSquaresViolation(TPositionContext& ctx, int x1, int y1, int x2, int y2) {
+    const int n = ctx.AIMoveNumber;
     // Step 1.
     if (MoreSquaresOff == 1 || n <= 11 || n > MaxMoves || !CandidateOnBoard(x1, y1, x2, y2)) return false;
-    const TMoveRecord& previous = Ctx().AIMoveHistory[n - 2];
+    const TMoveRecord& previous = ctx.AIMoveHistory[n - 2];
     if (x2 == previous.FromX && y2 == previous.FromY) return false;
     // Step 2. Where did the chase start?
-    const int start = ChaseStartOf(n);
+    const int start = ChaseStartOf(ctx, n);
     if (start == 0) return false;
     // Step 3 and 4. The position after each of the chaser's moves of this chase.
-    const TPositionSnapshot after = PositionAfter(x1, y1, x2, y2);
+    const TPositionSnapshot after = PositionAfter(ctx, x1, y1, x2, y2);
     for (int j = start; j < n; j += 2)
         if (SamePosition(after, AIPositionHistory[j])) return true;
     return false;
 }
 
-bool ContinuousChaseViolation(int x1, int y1, int x2, int y2, bool evading) {
-    const int n = Ctx().AIMoveNumber;
+bool ContinuousChaseViolation(TPositionContext& ctx, int x1, int y1, int x2, int y2, bool evading) {
+    const int n = ctx.AIMoveNumber;
     // Step 1.
     if (AIGameMode != gmClassic || ContinuousChaseSetting > 1 || evading || n > MaxMoves ||
         !CandidateOnBoard(x1, y1, x2, y2))
         return false;
-    const TBoardSquare& mover = Ctx().AIBoard.at(x1, y1);
-    if (Ctx().AIBoard.at(x2, y2).Occupant != sdEmpty || mover.MoveCount <= 0) return false;
+    const TBoardSquare& mover = ctx.AIBoard.at(x1, y1);
+    if (ctx.AIBoard.at(x2, y2).Occupant != sdEmpty || mover.MoveCount <= 0) return false;
     // Step 2.
     const int limit = ContinuousChaseSetting == 0 ? 5 : 10;
     if (n <= limit) return false;
     // Step 3. The side's previous move chased the piece now standing on (x, y).
     int x, y;
     uint8_t chasedId;
-    if (!IsChaseStep(n - 2, x, y, chasedId)) return false;
+    if (!IsChaseStep(ctx, n - 2, x, y, chasedId)) return false;
     // Step 4.
-    return CountChaseSteps(mover.PieceId, Ctx().AIBoard.at(x, y).PieceId, n, true) >= limit;
+    return CountChaseSteps(ctx, mover.PieceId, ctx.AIBoard.at(x, y).PieceId, n, true) >= limit;
 }
 
-bool ResumedChaseViolation(int x1, int y1, int x2, int y2, bool evading) {
-    const int n = Ctx().AIMoveNumber;
+bool ResumedChaseViolation(TPositionContext& ctx, int x1, int y1, int x2, int y2, bool evading) {
+    const int n = ctx.AIMoveNumber;
     // Step 1.
     if (AIGameMode != gmClassic || ResumedChaseOff != 0 || evading || n > MaxMoves ||
         !CandidateOnBoard(x1, y1, x2, y2))
         return false;
-    const TBoardSquare& mover = Ctx().AIBoard.at(x1, y1);
-    if (Ctx().AIBoard.at(x2, y2).Occupant != sdEmpty || mover.MoveCount <= 0) return false;
+    const TBoardSquare& mover = ctx.AIBoard.at(x1, y1);
+    if (ctx.AIBoard.at(x2, y2).Occupant != sdEmpty || mover.MoveCount <= 0) return false;
     // Step 2. The piece's latest move.
-    const int k = LatestMoveOf(mover.PieceId, n);
+    const int k = LatestMoveOf(ctx, mover.PieceId, n);
     if (k < 1) return false;
     // Step 3. That move chased a piece, the chase was paused, the candidate comes back next to the
     // chased piece, which is still there, and the chase had gone on for two steps at least.
     int x, y;
     uint8_t chasedId;
-    if (!IsChaseStep(k, x, y, chasedId) || k + 2 == n) return false;
+    if (!IsChaseStep(ctx, k, x, y, chasedId) || k + 2 == n) return false;
     if (PlainDistance(x2, y2, x, y) > 1) return false;
-    if (CountChaseSteps(mover.PieceId, chasedId, k + 2, true) < 2) return false;
-    const TBoardSquare& chased = Ctx().AIBoard.at(x, y);
+    if (CountChaseSteps(ctx, mover.PieceId, chasedId, k + 2, true) < 2) return false;
+    const TBoardSquare& chased = ctx.AIBoard.at(x, y);
     if (chased.PieceId != chasedId) return false;
     // Step 4. Something moved next to the chased piece since the chase paused.
     for (int d = DirEight; d < DirEight + 8; ++d) {
         const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
         if (!OnBoard(nx, ny)) continue;
-        const TBoardSquare& neighbour = Ctx().AIBoard.at(nx, ny);
+        const TBoardSquare& neighbour = ctx.AIBoard.at(nx, ny);
         if (neighbour.LastMove <= k) continue;
         if (neighbour.Occupant == sdAI && AttackBeats(neighbour.Rank, chased.BelievedRank)) return false;
         if (neighbour.Occupant == sdOpponent && AttackBeats(mover.Rank, neighbour.BelievedRank)) return false;
@@ -212,26 +203,26 @@ bool ResumedChaseViolation(int x1, int y1, int x2, int y2, bool evading) {
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x2 + AIDirectionTables[d].DX, ny = y2 + AIDirectionTables[d].DY;
         if (!OnBoard(nx, ny) || (nx == x && ny == y)) continue;
-        const TBoardSquare& neighbour = Ctx().AIBoard.at(nx, ny);
+        const TBoardSquare& neighbour = ctx.AIBoard.at(nx, ny);
         if (neighbour.Occupant == sdOpponent && AttackBeats(mover.Rank, neighbour.BelievedRank)) return false;
     }
     // Step 6. An opponent Nine could strike the destination.
-    if (OpponentNineFirstInLine(x2, y2)) return false;
+    if (OpponentNineFirstInLine(ctx, x2, y2)) return false;
     // Step 7.
     return true;
 }
 
-bool PositionRepetitionViolation(int x1, int y1, int x2, int y2, bool evading) {
-    const int n = Ctx().AIMoveNumber;
+bool PositionRepetitionViolation(TPositionContext& ctx, int x1, int y1, int x2, int y2, bool evading) {
+    const int n = ctx.AIMoveNumber;
     // Step 1.
     if (AIGameMode != gmClassic || PositionRepetitionOff != 0 || n < 12 || evading || n - 2 > MaxMoves ||
-        !CandidateOnBoard(x1, y1, x2, y2) || MobileCount(sdAI) < 5)
+        !CandidateOnBoard(x1, y1, x2, y2) || MobileCount(ctx, sdAI) < 5)
         return false;
     // Step 2. Undoing the side's previous move exactly is allowed.
-    const TMoveRecord& previous = Ctx().AIMoveHistory[n - 2];
+    const TMoveRecord& previous = ctx.AIMoveHistory[n - 2];
     if (x1 == previous.ToX && y1 == previous.ToY && x2 == previous.FromX && y2 == previous.FromY) return false;
     // Step 3. Any earlier position, after either side's move.
-    const TPositionSnapshot after = PositionAfter(x1, y1, x2, y2);
+    const TPositionSnapshot after = PositionAfter(ctx, x1, y1, x2, y2);
     for (int k = (n - 1 < MaxMoves ? n - 1 : MaxMoves); k >= 1; --k)
         if (SamePosition(after, AIPositionHistory[k])) return true;
     return false;

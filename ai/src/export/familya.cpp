@@ -102,9 +102,9 @@ int LastPieceId() { return AIBoardColumns * AIBoardRows; }
 
 // MoveReportFits checks a reported move against the board size and the code sets before anything of it
 // is applied, so that no record claims a move the board did not make.
-bool MoveReportFits(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY,
+bool MoveReportFits(TPositionContext& ctx, uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY,
                     uint8_t targetRank, uint8_t targetId) {
-    if (Ctx().AIMoveNumber < 1 || Ctx().AIMoveNumber > MaxMoves) return false;
+    if (ctx.AIMoveNumber < 1 || ctx.AIMoveNumber > MaxMoves) return false;
     if (!OnBoard(fromX, fromY) || !OnBoard(toX, toY) || IsLake(fromX, fromY) || IsLake(toX, toY)) return false;
     if (fromX == toX && fromY == toY) return false;
     if (moverRank > rkBomb || targetRank > rkBomb) return false;
@@ -113,31 +113,31 @@ bool MoveReportFits(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t mov
 
 // MoveFitsBoard: the mover is the reporting side's piece on the from-square, and the to-square is empty
 // for a plain move (target rank 0) and holds the other side's piece for an attack.
-bool MoveFitsBoard(uint8_t fromX, uint8_t fromY, uint8_t toX, uint8_t toY, uint8_t targetRank, uint8_t moverSide,
+bool MoveFitsBoard(TPositionContext& ctx, uint8_t fromX, uint8_t fromY, uint8_t toX, uint8_t toY, uint8_t targetRank, uint8_t moverSide,
                    uint8_t otherSide) {
-    if (Ctx().AIBoard.at(fromX, fromY).Occupant != moverSide) return false;
-    const uint8_t target = Ctx().AIBoard.at(toX, toY).Occupant;
+    if (ctx.AIBoard.at(fromX, fromY).Occupant != moverSide) return false;
+    const uint8_t target = ctx.AIBoard.at(toX, toY).Occupant;
     return targetRank == 0 ? target == sdEmpty : target == otherSide;
 }
 
 // ReportMove applies and records one reported move, then advances the move counter.
-void ReportMove(const char* function, uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX,
+void ReportMove(TPositionContext& ctx, const char* function, uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX,
                 uint8_t toY, uint8_t targetRank, uint8_t targetId, uint8_t moverSide, uint8_t otherSide) {
-    if (!MoveReportFits(fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId)) {
+    if (!MoveReportFits(ctx, fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId)) {
         Report(function, "a move outside the board or the piece codes was ignored");
         return;
     }
-    if (!MoveFitsBoard(fromX, fromY, toX, toY, targetRank, moverSide, otherSide)) {
+    if (!MoveFitsBoard(ctx, fromX, fromY, toX, toY, targetRank, moverSide, otherSide)) {
         Report(function, "a move that does not fit the pieces on the board was ignored");
         return;
     }
     if (targetRank == 0) {
-        ImplementMove(fromX, fromY, toX, toY);
+        ImplementMove(ctx, fromX, fromY, toX, toY);
     } else {
-        ImplementAttack(fromX, fromY, moverRank, toX, toY, targetRank, moverSide, otherSide);
+        ImplementAttack(ctx, fromX, fromY, moverRank, toX, toY, targetRank, moverSide, otherSide);
     }
-    RecordMoveAndChanges(fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId, moverSide, otherSide);
-    ++Ctx().AIMoveNumber;
+    RecordMoveAndChanges(ctx, fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId, moverSide, otherSide);
+    ++ctx.AIMoveNumber;
 }
 
 // A position handed in by the host, copied before use because the host may pass the library's own
@@ -316,20 +316,22 @@ void AIWriteDebugToBoardCallBack(TWriteDebugToBoardCallBack callBack) {
 // New game and setups
 
 void AIInitializeNewGame(void) {
-    Guarded(__func__, [] {
+    TSearchContext& ctx = MainSearchContext();
+    Guarded(__func__, [&] {
         // The statistics database gets another chance with every new game.
         ResumeStatistics();
         CloseChangeLog();
-        InitGameMode(AIGameMode);
-        ResetAIGame();
+        InitGameMode(ctx, AIGameMode);
+        ResetAIGame(ctx);
     });
 }
 
 void AICreateAISetup(void) {
-    Guarded(__func__, [] {
-        InitGameMode(AIGameMode);
-        ResetAIGame();
-        CreateAISetup();
+    TSearchContext& ctx = MainSearchContext();
+    Guarded(__func__, [&] {
+        InitGameMode(ctx, AIGameMode);
+        ResetAIGame(ctx);
+        CreateAISetup(ctx);
     });
 }
 
@@ -340,39 +342,45 @@ const char16_t* AIGetAISetupName(void) {
 }
 
 uint8_t AIGetAISetupPiece(uint8_t x, uint8_t y) {
+    TSearchContext& ctx = MainSearchContext();
     if (!OnBoard(x, y)) return 0;
-    return Ctx().AIBoard.at(x, y).Rank;
+    return ctx.AIBoard.at(x, y).Rank;
 }
 
 void AISetOpponentSetupPiece(uint8_t x, uint8_t y) {
+    TSearchContext& ctx = MainSearchContext();
     if (!OnBoard(x, y) || IsLake(x, y)) return;
-    TBoardSquare& square = Ctx().AIBoard.at(x, y);
+    TBoardSquare& square = ctx.AIBoard.at(x, y);
     square.Occupant = sdOpponent;
     square.BelievedRank = rkUnknownUnmoved;
     square.PieceId = SquareIndex(x, y);
 }
 
 void AISetOpponentSetupPieceRank(uint8_t x, uint8_t y, uint8_t rank) {
+    TSearchContext& ctx = MainSearchContext();
     if (!OnBoard(x, y) || IsLake(x, y) || rank > rkBomb) return;
-    Ctx().AIBoard.at(x, y).Rank = rank;
+    ctx.AIBoard.at(x, y).Rank = rank;
 }
 
 void AIStartGame(uint8_t start) {
+    TSearchContext& ctx = MainSearchContext();
     if (start == 0) return;
-    Guarded(__func__, [] { StartChangeLog(); });
+    Guarded(__func__, [&] { StartChangeLog(ctx); });
 }
 
 // Moves
 
 void AIMakeOpponentMove(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY,
                         uint8_t targetRank, uint8_t targetId) {
+    TSearchContext& ctx = MainSearchContext();
     Guarded(__func__, [&] {
-        ReportMove(__func__, fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId, sdOpponent, sdAI);
+        ReportMove(ctx, __func__, fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId, sdOpponent, sdAI);
     });
 }
 
 void AIGetAIMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY, uint8_t* noMove,
                  uint8_t* acceptsDraw) {
+    TSearchContext& ctx = MainSearchContext();
     if (!fromX || !fromY || !toX || !toY || !noMove || !acceptsDraw) {
         Report(__func__, "a missing result buffer; no search was run");
         return;
@@ -380,7 +388,7 @@ void AIGetAIMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY, uin
     Guarded(__func__, [&] {
         // The search itself answers "no move" before a game and once its deepest line would not fit the
         // history, closing the host's progress display either way.
-        GetAIMove(fromX, fromY, toX, toY);
+        GetAIMove(ctx, fromX, fromY, toX, toY);
         *noMove = AINoMove;
         *acceptsDraw = AIAcceptsDraw;
     });
@@ -388,8 +396,9 @@ void AIGetAIMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY, uin
 
 void AIReturnAIMove(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY,
                     uint8_t targetRank, uint8_t targetId) {
+    TSearchContext& ctx = MainSearchContext();
     Guarded(__func__, [&] {
-        ReportMove(__func__, fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId, sdAI, sdOpponent);
+        ReportMove(ctx, __func__, fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId, sdAI, sdOpponent);
     });
 }
 
@@ -397,6 +406,7 @@ void AIReturnAIMove(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t mov
 
 void AISetGamePosition(const TBoard* board, const TMoveRecord* history, const TPositionSnapshot* snapshots,
                        const TPieceCounts* counts, int32_t moveNumber, uint8_t strongestLottoRank) {
+    TSearchContext& ctx = MainSearchContext();
     Guarded(__func__, [&] {
         if (!board || !history || !snapshots || !counts) {
             Report(__func__, "a missing buffer; the position was not taken");
@@ -412,42 +422,45 @@ void AISetGamePosition(const TBoard* board, const TMoveRecord* history, const TP
             return;
         }
         // Step 2-4.
-        InitGameMode(AIGameMode);
-        ResetAIGame();
-        Ctx().AIBoard = PositionCopy.Board;
-        PreviousBoard = Ctx().AIBoard;
-        Ctx().AIMoveHistory = PositionCopy.History;
+        InitGameMode(ctx, AIGameMode);
+        ResetAIGame(ctx);
+        ctx.AIBoard = PositionCopy.Board;
+        PreviousBoard = ctx.AIBoard;
+        ctx.AIMoveHistory = PositionCopy.History;
         AIPositionHistory = PositionCopy.Snapshots;
-        Ctx().AIRemainingPieces = PositionCopy.Counts;
-        Ctx().AIMoveNumber = moveNumber;
+        ctx.AIRemainingPieces = PositionCopy.Counts;
+        ctx.AIMoveNumber = moveNumber;
         StrongestLottoRank = strongestLottoRank;
     });
 }
 
 void AIGetGamePosition(TBoard* board, TMoveRecord* history, TPositionSnapshot* snapshots,
                        TPieceCounts* counts) {
-    if (board) std::memmove(board, &Ctx().AIBoard, sizeof Ctx().AIBoard);
-    if (history) std::memmove(history, Ctx().AIMoveHistory.data(), sizeof Ctx().AIMoveHistory);
+    TSearchContext& ctx = MainSearchContext();
+    if (board) std::memmove(board, &ctx.AIBoard, sizeof ctx.AIBoard);
+    if (history) std::memmove(history, ctx.AIMoveHistory.data(), sizeof ctx.AIMoveHistory);
     if (snapshots) std::memmove(snapshots, AIPositionHistory.data(), sizeof AIPositionHistory);
-    if (counts) std::memmove(counts, &Ctx().AIRemainingPieces, sizeof Ctx().AIRemainingPieces);
+    if (counts) std::memmove(counts, &ctx.AIRemainingPieces, sizeof ctx.AIRemainingPieces);
 }
 
 // End, save, exit
 
 void AIEndGame(uint8_t result, uint8_t reason) {
+    TSearchContext& ctx = MainSearchContext();
     // Reason 0 is the online host's "reason not told"; the result still counts.
     if (result < grAIWins || result > grDraw || reason > erDrawAgreed) return;
     GameResult[0] = result;
     GameResult[1] = reason;
     Guarded(__func__, [&] {
         CloseChangeLog();
-        RecordGameResult(result);
+        RecordGameResult(ctx, result);
     });
 }
 
 void AISaveInProgressGame(const char16_t* fileName, const char16_t* author, const char16_t* comment,
                           const char16_t* aiSetupName, const char16_t* opponentSetupName, int32_t position,
                           int32_t moveCount) {
+    TSearchContext& ctx = MainSearchContext();
     Guarded(__func__, [&] {
         if (!fileName || !*fileName) {
             Report(__func__, "no file name was given; the game was not saved");
@@ -455,13 +468,13 @@ void AISaveInProgressGame(const char16_t* fileName, const char16_t* author, cons
         }
         auto text = [](const char16_t* value) { return std::u16string_view(value ? value : u""); };
         // SaveGameFile refuses counts that name no position of a game, with a message.
-        SaveGameFile(Utf8(fileName), text(author), text(comment), text(aiSetupName), text(opponentSetupName),
+        SaveGameFile(ctx, Utf8(fileName), text(author), text(comment), text(aiSetupName), text(opponentSetupName),
                      position, moveCount);
     });
 }
 
 void AITerminate(void) {
-    Guarded(__func__, [] {
+    Guarded(__func__, [&] {
         CloseChangeLog();
         DeleteExistingFile(AITempFileName);
         if (HeartbeatOption == 0 && !AIUserName.empty()) DeleteExistingFile(HeartbeatFileName());

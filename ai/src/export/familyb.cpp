@@ -254,8 +254,9 @@ int32_t getAISetupPiece(int32_t column, int32_t row) {
 }
 
 int32_t setOpponentSetupPiece(int32_t column, int32_t row) {
+    TSearchContext& ctx = MainSearchContext();
     uint8_t x = 0, y = 0;
-    if (!HostSquareIn(column, row, x, y) || !OpponentSetupRowSet[y] || Ctx().AIBoard.at(x, y).Occupant == sdAI) {
+    if (!HostSquareIn(column, row, x, y) || !OpponentSetupRowSet[y] || ctx.AIBoard.at(x, y).Occupant == sdAI) {
         Report(__func__, "a setup square outside the opponent's rows was ignored");
         return 0;
     }
@@ -273,6 +274,7 @@ int32_t startGame(void) {
 }
 
 int32_t getAIMove(THostMove* move) {
+    TSearchContext& ctx = MainSearchContext();
     if (!move) {
         Report(__func__, "no move buffer; no search was run");
         return 0;
@@ -291,8 +293,8 @@ int32_t getAIMove(THostMove* move) {
             return 0;
         }
         // Step 4. The board stays as it is until the server reports the result.
-        const TBoardSquare& mover = Ctx().AIBoard.at(fromX, fromY);
-        HostMoveMemory = {fromX, fromY, toX, toY, mover.PieceId, mover.Rank, Ctx().AIBoard.at(toX, toY).PieceId};
+        const TBoardSquare& mover = ctx.AIBoard.at(fromX, fromY);
+        HostMoveMemory = {fromX, fromY, toX, toY, mover.PieceId, mover.Rank, ctx.AIBoard.at(toX, toY).PieceId};
         move->FromColumn = static_cast<uint8_t>(HostColumnOut(fromX));
         move->FromRow = static_cast<uint8_t>(HostRowOut(fromY));
         move->ToColumn = static_cast<uint8_t>(HostColumnOut(toX));
@@ -326,6 +328,7 @@ int32_t submitAIMoveResult(int32_t defenderCode, int32_t status) {
 
 int32_t submitOpponentMove(int32_t fromColumn, int32_t fromRow, int32_t toColumn, int32_t toRow, int32_t moverCode,
                            int32_t flag) {
+    TSearchContext& ctx = MainSearchContext();
     // Step 1. A draw offer, answered from the computer's latest search.
     if (flag == HostDrawOffer) return AIAcceptsDraw != 0 ? HostDrawAccepted : HostDrawDeclined;
     return Guarded(__func__, 0, [&] {
@@ -336,8 +339,8 @@ int32_t submitOpponentMove(int32_t fromColumn, int32_t fromRow, int32_t toColumn
             Report(__func__, "a move outside the board was ignored");
             return 0;
         }
-        const TBoardSquare& from = Ctx().AIBoard.at(fromX, fromY);
-        const TBoardSquare& to = Ctx().AIBoard.at(toX, toY);
+        const TBoardSquare& from = ctx.AIBoard.at(fromX, fromY);
+        const TBoardSquare& to = ctx.AIBoard.at(toX, toY);
         const int moverRank = HostCodeToRank(moverCode);
         const bool attack = to.Occupant == sdAI;
         // Only an opponent piece that can move may move, onto an empty square or a computer piece, and
@@ -393,8 +396,9 @@ int32_t postGameLogOriginalOpponentSetup(int32_t column, int32_t row, int32_t co
 }
 
 int32_t postGameLogClose(void) {
-    return Guarded(__func__, 0, [] {
-        WritePostGameLog();
+    TSearchContext& ctx = MainSearchContext();
+    return Guarded(__func__, 0, [&] {
+        WritePostGameLog(ctx);
         CloseChangeLog();
         return 0;
     });

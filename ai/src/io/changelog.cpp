@@ -15,7 +15,7 @@
 #include "movefile.h"
 #include "paths.h"
 #include "positioninfo.h"
-#include "searchcontext.h"
+#include "positioncontext.h"
 
 namespace {
 // One message per failing file until it works again, so a broken disk does not raise a box per move.
@@ -94,7 +94,7 @@ void CloseChangeLog() {
     OpenName.clear();
 }
 
-void StartChangeLog() {
+void StartChangeLog(TPositionContext& ctx) {
     bool written = false;
     CloseChangeLog();
     if (!AITempFileName.empty()) {
@@ -104,7 +104,7 @@ void StartChangeLog() {
             written = true;
             for (int y = 1; y <= AIBoardRows && written; ++y)
                 for (int x = 1; x <= AIBoardColumns && written; ++x)
-                    written = WriteRecord(MoveFile, x, y, 0, Ctx().AIBoard.at(x, y), Ctx().AIBoard.at(x, y));
+                    written = WriteRecord(MoveFile, x, y, 0, ctx.AIBoard.at(x, y), ctx.AIBoard.at(x, y));
             written = (std::fflush(MoveFile) == 0) && written;
             // A start block cut short (a full disk) is no start position: leave none at all. The file
             // is closed first, so nothing still buffered lands after the cut.
@@ -119,18 +119,18 @@ void StartChangeLog() {
     } else {
         MoveFileFailed("created");
     }
-    PreviousBoard = Ctx().AIBoard;
-    StartBoard = Ctx().AIBoard;
+    PreviousBoard = ctx.AIBoard;
+    StartBoard = ctx.AIBoard;
 }
 
-void RecordMoveAndChanges(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX,
+void RecordMoveAndChanges(TPositionContext& ctx, uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX,
                           uint8_t toY, uint8_t targetRank, uint8_t targetId, uint8_t moverSide,
                           uint8_t otherSide) {
-    const int32_t n = Ctx().AIMoveNumber;
+    const int32_t n = ctx.AIMoveNumber;
     if (n < 1 || n > MaxMoves) return;
 
     // Step 1. The history record.
-    TMoveRecord& move = Ctx().AIMoveHistory[n];
+    TMoveRecord& move = ctx.AIMoveHistory[n];
     std::memset(&move, 0, sizeof move);
     move.OtherSide = otherSide;
     move.TargetId = targetId;
@@ -153,8 +153,8 @@ void RecordMoveAndChanges(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8
                   std::fseek(file, end, SEEK_SET) == 0;
         for (int y = 1; y <= AIBoardRows && written; ++y)
             for (int x = 1; x <= AIBoardColumns && written; ++x)
-                if (SquaresDiffer(PreviousBoard.at(x, y), Ctx().AIBoard.at(x, y)))
-                    written = WriteRecord(file, x, y, n, Ctx().AIBoard.at(x, y), PreviousBoard.at(x, y));
+                if (SquaresDiffer(PreviousBoard.at(x, y), ctx.AIBoard.at(x, y)))
+                    written = WriteRecord(file, x, y, n, ctx.AIBoard.at(x, y), PreviousBoard.at(x, y));
         written = (std::fflush(file) == 0) && written;
         // A write that failed part-way (a full disk) leaves part of the move, perhaps part of a record:
         // close the file (it is opened afresh for the next move) and drop the move whole, so the file
@@ -169,13 +169,13 @@ void RecordMoveAndChanges(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8
     } else {
         MoveFileFailed("written");
     }
-    PreviousBoard = Ctx().AIBoard;
+    PreviousBoard = ctx.AIBoard;
 
     // Step 5. The position snapshot.
     TPositionSnapshot& snapshot = AIPositionHistory[n];
     std::memset(&snapshot, 0, sizeof snapshot);
     for (int y = 1; y <= AIBoardRows; ++y)
-        for (int x = 1; x <= AIBoardColumns; ++x) snapshot.at(x, y) = Ctx().AIBoard.at(x, y).PieceId;
+        for (int x = 1; x <= AIBoardColumns; ++x) snapshot.at(x, y) = ctx.AIBoard.at(x, y).PieceId;
 
     // Step 6.
     WriteHeartbeat();

@@ -6,10 +6,12 @@
 
 #include "tavik/records.h"
 
+struct TPositionContext;
+
 // StartChangeLog creates or empties the temporary move file and writes the start block, one record for
 // every play square; then PreviousBoard and StartBoard take AIBoard. The file stays open for the game,
 // each write flushed.
-void StartChangeLog();
+void StartChangeLog(TPositionContext& ctx);
 
 // CloseChangeLog closes the temporary move file; the next write opens it again.
 void CloseChangeLog();
@@ -18,7 +20,7 @@ void CloseChangeLog();
 // record, the squares it changed (dropping any records of this move and later left from an earlier
 // line of play), PreviousBoard, the position snapshot and the heartbeat. A move number outside the
 // histories records nothing.
-void RecordMoveAndChanges(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX,
+void RecordMoveAndChanges(TPositionContext& ctx, uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX,
                           uint8_t toY, uint8_t targetRank, uint8_t targetId, uint8_t moverSide,
                           uint8_t otherSide);
 

@@ -16,7 +16,7 @@
 #include "platform.h"
 #include "tavik/records.h"
 #include "textcodec.h"
-#include "searchcontext.h"
+#include "positioncontext.h"
 
 namespace {
 
@@ -87,13 +87,13 @@ bool WriteGameFileHeader(std::FILE* file, std::u16string_view author, std::u16st
     return true;
 }
 
-bool WriteGameInfoRecord(std::FILE* file, std::u16string_view aiSetupName, std::u16string_view opponentSetupName,
+bool WriteGameInfoRecord(TPositionContext& ctx, std::FILE* file, std::u16string_view aiSetupName, std::u16string_view opponentSetupName,
                          int32_t position, int32_t moveCount) {
     TGameInfoRecord info;
     std::memset(&info, 0, sizeof info);
     info.RecordedMoves = moveCount;
     info.ResumeMove = position;
-    info.AIMovedFirst = Ctx().AIMoveHistory[1].MoverSide == sdAI ? 1 : 0;
+    info.AIMovedFirst = ctx.AIMoveHistory[1].MoverSide == sdAI ? 1 : 0;
     info.AISetupRandom = SetupIsRandom[1] <= 1 ? SetupIsRandom[1] : 0;
     info.OpponentSetupRandom = SetupIsRandom[2] <= 1 ? SetupIsRandom[2] : 0;
     info.AISetupNameLength = SetupNameField(aiSetupName, info.AISetupName);
@@ -102,10 +102,10 @@ bool WriteGameInfoRecord(std::FILE* file, std::u16string_view aiSetupName, std::
     return WriteRecordBytes(file, &info);
 }
 
-bool WriteGameMoveRecords(std::FILE* file, int32_t moveCount) {
+bool WriteGameMoveRecords(TPositionContext& ctx, std::FILE* file, int32_t moveCount) {
     if (moveCount < 0 || moveCount > MaxMoves) return false;
     for (int n = 1; n <= moveCount; ++n)
-        if (!WriteRecordBytes(file, &Ctx().AIMoveHistory[n])) return false;
+        if (!WriteRecordBytes(file, &ctx.AIMoveHistory[n])) return false;
     return true;
 }
 
@@ -125,7 +125,7 @@ bool CopyChangeRecords(std::FILE* file, TChangeLogCheck& check) {
     return copied;
 }
 
-bool SaveGameFile(const std::string& fileName, std::u16string_view author, std::u16string_view comment,
+bool SaveGameFile(TPositionContext& ctx, const std::string& fileName, std::u16string_view author, std::u16string_view comment,
                   std::u16string_view aiSetupName, std::u16string_view opponentSetupName, int32_t position,
                   int32_t moveCount) {
     if (fileName.empty()) return FailSave("a file without a name", "", "no file name was given");
@@ -145,10 +145,10 @@ bool SaveGameFile(const std::string& fileName, std::u16string_view author, std::
     }
 
     // Steps 2-5.
-    TChangeLogCheck check(AIModeGeometry, Ctx().AIMoveHistory, moveCount);
+    TChangeLogCheck check(AIModeGeometry, ctx.AIMoveHistory, moveCount);
     bool written = WriteGameFileHeader(file, author, comment) &&
-                   WriteGameInfoRecord(file, aiSetupName, opponentSetupName, position, moveCount) &&
-                   WriteGameMoveRecords(file, moveCount) && CopyChangeRecords(file, check);
+                   WriteGameInfoRecord(ctx, file, aiSetupName, opponentSetupName, position, moveCount) &&
+                   WriteGameMoveRecords(ctx, file, moveCount) && CopyChangeRecords(file, check);
     int error = written ? 0 : errno;
     if (written && (std::fflush(file) != 0 || ::fsync(descriptor) != 0)) {
         written = false;
@@ -237,15 +237,15 @@ std::string PostGameLogFileName() {
     return name;
 }
 
-bool WritePostGameLog() {
+bool WritePostGameLog(TPositionContext& ctx) {
     // Step 1.
     FillInRealRanks();
     // Step 2.
     int moves = 0;
-    while (moves < MaxMoves && Ctx().AIMoveHistory[moves + 1].FromX != 0) ++moves;
+    while (moves < MaxMoves && ctx.AIMoveHistory[moves + 1].FromX != 0) ++moves;
     const std::u16string summary = Utf16(PostGameLogSummary(moves));
     // Steps 3-4.
     std::error_code ec;
     std::filesystem::create_directories(AIDataFolder + "Logs", ec);
-    return SaveGameFile(PostGameLogFileName(), Utf16(CurrentGameAuthor), summary, u"", u"", 1, moves);
+    return SaveGameFile(ctx, PostGameLogFileName(), Utf16(CurrentGameAuthor), summary, u"", u"", 1, moves);
 }

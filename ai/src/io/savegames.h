@@ -12,6 +12,8 @@
 
 #include "movefile.h"
 
+struct TPositionContext;
+
 constexpr int GameFileRecordSize = 256;
 // Characters a text record holds before its CR LF.
 constexpr int GameFileTextLength = 254;
@@ -33,10 +35,10 @@ bool GameFileCountsFit(int32_t position, int32_t moveCount);
 bool WriteGameFileHeader(std::FILE* file, std::u16string_view author, std::u16string_view comment);
 // WriteGameInfoRecord writes the TGameInfoRecord from the counts, the setup names and the library's
 // setup flags.
-bool WriteGameInfoRecord(std::FILE* file, std::u16string_view aiSetupName, std::u16string_view opponentSetupName,
+bool WriteGameInfoRecord(TPositionContext& ctx, std::FILE* file, std::u16string_view aiSetupName, std::u16string_view opponentSetupName,
                          int32_t position, int32_t moveCount);
 // WriteGameMoveRecords writes AIMoveHistory [1 .. moveCount].
-bool WriteGameMoveRecords(std::FILE* file, int32_t moveCount);
+bool WriteGameMoveRecords(TPositionContext& ctx, std::FILE* file, int32_t moveCount);
 // CopyChangeRecords appends every whole record of the temporary move file, in file order, and hands
 // each to check. A move file that does not exist (no game was started) adds nothing.
 bool CopyChangeRecords(std::FILE* file, TChangeLogCheck& check);
@@ -46,7 +48,7 @@ bool CopyChangeRecords(std::FILE* file, TChangeLogCheck& check);
 // refused request, a failed write, or a move file that lacks the changes of a recorded move (a write
 // to it failed during the game) or whose records do not rebuild a legal board (TChangeLogCheck), which
 // would load as a wrong position or not at all, is reported through ShowMessage and gives false.
-bool SaveGameFile(const std::string& fileName, std::u16string_view author, std::u16string_view comment,
+bool SaveGameFile(TPositionContext& ctx, const std::string& fileName, std::u16string_view author, std::u16string_view comment,
                   std::u16string_view aiSetupName, std::u16string_view opponentSetupName, int32_t position,
                   int32_t moveCount);
 
@@ -60,4 +62,4 @@ std::string PostGameLogSummary(int moves);
 std::string PostGameLogFileName();
 // WritePostGameLog fills the opponent's true ranks into the move file, counts the recorded moves and
 // saves the game (position 1) under PostGameLogFileName with CurrentGameAuthor and the summary.
-bool WritePostGameLog();
+bool WritePostGameLog(TPositionContext& ctx);

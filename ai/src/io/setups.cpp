@@ -8,7 +8,7 @@
 #include "global.h"
 #include "movecalc.h"
 #include "positioninfo.h"
-#include "searchcontext.h"
+#include "positioncontext.h"
 
 // One template per bomb count and template number, as the computer has always used them.
 const char* const BlitzTemplates[7][5][4] = {
@@ -87,8 +87,8 @@ bool SetupRowsReady() {
 }
 
 // FillSetupSquare puts one of the computer's pieces, unknown and unmoved to the opponent, on (x, y).
-void FillSetupSquare(int x, int y, int rank) {
-    TBoardSquare& square = Ctx().AIBoard.at(x, y);
+void FillSetupSquare(TPositionContext& ctx, int x, int y, int rank) {
+    TBoardSquare& square = ctx.AIBoard.at(x, y);
     square.Occupant = sdAI;
     square.Rank = static_cast<uint8_t>(rank);
     square.BelievedRank = rkUnknownUnmoved;
@@ -98,19 +98,19 @@ void FillSetupSquare(int x, int y, int rank) {
 // UseRandomSetupInstead: the game goes on with a random setup, and is a random-setup game from now on
 // (its statistics are not recorded, its saved files say so); the host's next new game chooses again.
 // The host asked for a designed setup and reads its name, so the last game's name is cleared.
-void UseRandomSetupInstead(const std::string& reason) {
+void UseRandomSetupInstead(TPositionContext& ctx, const std::string& reason) {
     ShowFailure(reason + " The computer uses a random setup.");
     SetupIsRandom[1] = 1;
     AISetupName.clear();
-    CreateRandomAISetup();
+    CreateRandomAISetup(ctx);
 }
 
-void CreateRandomClassicSetup() {
+void CreateRandomClassicSetup(TPositionContext& ctx) {
     const int columns = AIBoardColumns;
     // Step 1. Deal the piece list in order, front row first.
     int k = 1;
     for (int r = FirstAISetupRow; r <= AIBoardRows; ++r)
-        for (int c = 1; c <= columns && k <= PiecesPerSide(); ++c) FillSetupSquare(c, r, PieceListRank(k++));
+        for (int c = 1; c <= columns && k <= PiecesPerSide(); ++c) FillSetupSquare(ctx, c, r, PieceListRank(k++));
     // Step 2. Swap every square with a random one where neither the Spy nor the Flag lands on a front
     // lane square.
     for (int r = FirstAISetupRow; r <= AIBoardRows; ++r)
@@ -118,8 +118,8 @@ void CreateRandomClassicSetup() {
             for (int draw = 0; draw < MaxRedraws; ++draw) {
                 const int x = Random(columns) + 1;
                 const int y = Random(SetupRows) + FirstAISetupRow;
-                TBoardSquare& here = Ctx().AIBoard.at(c, r);
-                TBoardSquare& there = Ctx().AIBoard.at(x, y);
+                TBoardSquare& here = ctx.AIBoard.at(c, r);
+                TBoardSquare& there = ctx.AIBoard.at(x, y);
                 if (SpyFlagPlacementAllowed(c, r, there.Rank) && SpyFlagPlacementAllowed(x, y, here.Rank)) {
                     std::swap(here.Rank, there.Rank);
                     break;
@@ -127,7 +127,7 @@ void CreateRandomClassicSetup() {
             }
 }
 
-void CreateRandomBlitzSetup() {
+void CreateRandomBlitzSetup(TPositionContext& ctx) {
     const int pieces = PiecesPerSide();
     // Step 1. Choose as many distinct squares as there are pieces.
     bool chosen[BlitzColumns + 1][BlitzFirstRow + SetupRows] = {};
@@ -156,7 +156,7 @@ void CreateRandomBlitzSetup() {
         for (int c = 1; c <= AIBoardColumns; ++c)
             if (c <= BlitzColumns && r >= BlitzFirstRow && r < BlitzFirstRow + SetupRows && chosen[c][r] &&
                 next <= pieces)
-                FillSetupSquare(c, r, slots[next++]);
+                FillSetupSquare(ctx, c, r, slots[next++]);
 }
 
 // FindSetup gives the row whose "Setup Number" is number, or null.
@@ -222,25 +222,25 @@ void NameDesignedSetup(const TClassicSetup& setup) {
 
 std::string SetupsDatabaseName() { return AIDataFolder + "Databases/Setups.mdb"; }
 
-void CreateAISetup() {
+void CreateAISetup(TPositionContext& ctx) {
     if (SetupIsRandom[1] == 0) {
-        CreateDesignedAISetup();
+        CreateDesignedAISetup(ctx);
     } else if (SetupIsRandom[1] == 1) {
-        CreateRandomAISetup();
+        CreateRandomAISetup(ctx);
     }
 }
 
-void CreateRandomAISetup() {
+void CreateRandomAISetup(TPositionContext& ctx) {
     if (!SetupRowsReady()) return;
     if (AIGameMode == gmClassic || AIGameMode == gmEnhanced) {
-        CreateRandomClassicSetup();
+        CreateRandomClassicSetup(ctx);
     } else if (AIGameMode == gmBlitz) {
         // More pieces than squares could never be dealt; the counts are checked where they enter.
         if (AIPiecesPerSide > BlitzSquares) {
             ShowFailure("The Blitz piece counts do not fit the setup rows; the computer has no setup.");
             return;
         }
-        CreateRandomBlitzSetup();
+        CreateRandomBlitzSetup(ctx);
     } else {
         return;
     }
@@ -248,41 +248,41 @@ void CreateRandomAISetup() {
     GameStats.AISetupNumber = RandomSetupNumber;
 }
 
-void CreateDesignedAISetup() {
+void CreateDesignedAISetup(TPositionContext& ctx) {
     if (AIGameMode == gmClassic) {
-        LoadDesignedClassicSetup();
+        LoadDesignedClassicSetup(ctx);
     } else if (AIGameMode == gmEnhanced) {
-        LoadDesignedEnhancedSetup();
+        LoadDesignedEnhancedSetup(ctx);
     } else if (AIGameMode == gmBlitz) {
-        GenerateBlitzSetup();
+        GenerateBlitzSetup(ctx);
     }
 }
 
-void LoadDesignedClassicSetup() {
+void LoadDesignedClassicSetup(TPositionContext& ctx) {
     if (!SetupRowsReady() || AIBoardColumns != ClassicSetupColumns) return;
     TClassicSetup setup;
     std::string reason;
     if (!SelectDesignedSetup(setup, reason)) {
-        UseRandomSetupInstead(reason);
+        UseRandomSetupInstead(ctx, reason);
         return;
     }
     for (int r = AIBoardRows; r >= FirstAISetupRow; --r)
-        for (int c = 1; c <= AIBoardColumns; ++c) FillSetupSquare(c, r, setup.Ranks[c][r]);
+        for (int c = 1; c <= AIBoardColumns; ++c) FillSetupSquare(ctx, c, r, setup.Ranks[c][r]);
     NameDesignedSetup(setup);
 }
 
-void LoadDesignedEnhancedSetup() {
+void LoadDesignedEnhancedSetup(TPositionContext& ctx) {
     if (!SetupRowsReady() || AIBoardColumns != 11) return;
     TClassicSetup setup;
     std::string reason;
     if (!SelectDesignedSetup(setup, reason)) {
-        UseRandomSetupInstead(reason);
+        UseRandomSetupInstead(ctx, reason);
         return;
     }
     // Step 1. The database rows 7..10 land one row further back, on board rows 8..11.
     for (int r = ClassicSetupLastRow; r >= ClassicSetupFirstRow; --r)
         for (int c = 1; c <= ClassicSetupColumns; ++c) {
-            TBoardSquare& square = Ctx().AIBoard.at(c, r + 1);
+            TBoardSquare& square = ctx.AIBoard.at(c, r + 1);
             square.Occupant = sdAI;
             square.Rank = setup.Ranks[c][r];
             square.BelievedRank = rkUnknownUnmoved;
@@ -292,24 +292,24 @@ void LoadDesignedEnhancedSetup() {
     int a = 1;
     for (; a <= AIBoardColumns; ++a) {
         bool bomb = false;
-        for (int r = FirstAISetupRow; r <= AIBoardRows; ++r) bomb = bomb || Ctx().AIBoard.at(a, r).Rank == rkBomb;
+        for (int r = FirstAISetupRow; r <= AIBoardRows; ++r) bomb = bomb || ctx.AIBoard.at(a, r).Rank == rkBomb;
         if (!bomb) break;
     }
     if (a > AIBoardColumns) a = AIBoardColumns;
     // Step 3. Shift the columns right of it one place outward.
     for (int c = AIBoardColumns; c >= a + 1; --c)
-        for (int r = FirstAISetupRow; r <= AIBoardRows; ++r) Ctx().AIBoard.at(c, r) = Ctx().AIBoard.at(c - 1, r);
+        for (int r = FirstAISetupRow; r <= AIBoardRows; ++r) ctx.AIBoard.at(c, r) = ctx.AIBoard.at(c - 1, r);
     // Step 4. The four pieces by which an Enhanced set exceeds a Classic one, front to back.
     static constexpr uint8_t ExtraRanks[SetupRows] = {rkLieutenant, rkMiner, rkBomb, rkSergeant};
     for (int i = 0; i < SetupRows; ++i) {
-        TBoardSquare& square = Ctx().AIBoard.at(a, FirstAISetupRow + i);
+        TBoardSquare& square = ctx.AIBoard.at(a, FirstAISetupRow + i);
         square.Occupant = sdAI;
         square.BelievedRank = rkUnknownUnmoved;
         square.Rank = ExtraRanks[i];
     }
     // Step 5. Every piece is named after its start square.
     for (int r = FirstAISetupRow; r <= AIBoardRows; ++r)
-        for (int c = 1; c <= AIBoardColumns; ++c) Ctx().AIBoard.at(c, r).PieceId = SquareIndex(c, r);
+        for (int c = 1; c <= AIBoardColumns; ++c) ctx.AIBoard.at(c, r).PieceId = SquareIndex(c, r);
 }
 
 int BlitzBoardRow(int k) { return AIBoardRows - k + 1; }
@@ -320,16 +320,16 @@ bool IsPieceUnplaced(int rank) {
     return false;
 }
 
-void PlaceBlitzPiece(int column, int row, int rank) {
+void PlaceBlitzPiece(TPositionContext& ctx, int column, int row, int rank) {
     for (int k = 1; k <= PiecesPerSide(); ++k)
         if (PieceListRank(k) == rank && !PiecePlaced[k]) {
             PiecePlaced[k] = 1;
-            FillSetupSquare(column, row, rank);
+            FillSetupSquare(ctx, column, row, rank);
             return;
         }
 }
 
-void PlaceRankInRow(int rank, int row) {
+void PlaceRankInRow(TPositionContext& ctx, int rank, int row) {
     const int columns = IntMin(AIBoardColumns, 11);
     int order[12] = {};
     bool taken[12] = {};
@@ -342,16 +342,16 @@ void PlaceRankInRow(int rank, int row) {
         order[i] = c;
     }
     for (int i = 0; i < columns && IsPieceUnplaced(rank); ++i)
-        if (Ctx().AIBoard.at(order[i], row).Occupant == sdEmpty) PlaceBlitzPiece(order[i], row, rank);
+        if (ctx.AIBoard.at(order[i], row).Occupant == sdEmpty) PlaceBlitzPiece(ctx, order[i], row, rank);
 }
 
-void GenerateBlitzSetup() {
+void GenerateBlitzSetup(TPositionContext& ctx) {
     if (!SetupRowsReady() || AIBoardColumns != BlitzColumns) return;
     // The templates cover bomb counts 0..6 only, and more pieces than squares can never be placed;
     // both are refused where the counts enter, so this guards against a host that skipped that.
     const int bombs = CustomPieceCounts.AIBombsPerSide;
     if (bombs > 6 || AIPiecesPerSide > BlitzSquares) {
-        UseRandomSetupInstead("The Blitz piece counts fit no setup template.");
+        UseRandomSetupInstead(ctx, "The Blitz piece counts fit no setup template.");
         return;
     }
     // Step 1. Choose the template.
@@ -368,22 +368,22 @@ void GenerateBlitzSetup() {
     for (int k = 1; k <= SetupRows; ++k)
         for (int c = 1; c <= BlitzColumns; ++c) {
             const char cell = rows[k - 1][c - 1];
-            if (cell == 'F' && ++candidate == f) PlaceBlitzPiece(c, BlitzBoardRow(k), rkFlag);
-            if (cell == 'B') PlaceBlitzPiece(c, BlitzBoardRow(k), rkBomb);
+            if (cell == 'F' && ++candidate == f) PlaceBlitzPiece(ctx, c, BlitzBoardRow(k), rkFlag);
+            if (cell == 'B') PlaceBlitzPiece(ctx, c, BlitzBoardRow(k), rkBomb);
         }
     // Step 4. The other flag candidates, weakest pieces first.
     for (int rank = rkScout; rank >= rkMarshal; --rank)
         for (int k = 1; k <= SetupRows; ++k)
             for (int c = 1; c <= BlitzColumns; ++c)
-                if (rows[k - 1][c - 1] == 'F' && Ctx().AIBoard.at(c, BlitzBoardRow(k)).Occupant == sdEmpty &&
+                if (rows[k - 1][c - 1] == 'F' && ctx.AIBoard.at(c, BlitzBoardRow(k)).Occupant == sdEmpty &&
                     IsPieceUnplaced(rank))
-                    PlaceBlitzPiece(c, BlitzBoardRow(k), rank);
+                    PlaceBlitzPiece(ctx, c, BlitzBoardRow(k), rank);
     // Step 5. The Spy, the Marshal and the General: second row from the front, then the second row
     // from the back, the back row and the front row.
     for (int rank : {rkSpy, rkMarshal, rkGeneral}) {
-        PlaceRankInRow(rank, AIBoardRows - 2);
+        PlaceRankInRow(ctx, rank, AIBoardRows - 2);
         for (int row : {AIBoardRows - 1, static_cast<int>(AIBoardRows), AIBoardRows - 3})
-            if (IsPieceUnplaced(rank)) PlaceRankInRow(rank, row);
+            if (IsPieceUnplaced(rank)) PlaceRankInRow(ctx, rank, row);
     }
     // Step 6. The rest at random. Only mobile ranks are drawn: the Flag and the Bombs are all placed.
     auto mobilesLeft = [] {
@@ -396,7 +396,7 @@ void GenerateBlitzSetup() {
         if (!IsPieceUnplaced(q)) continue;
         const int c = Random(AIBoardColumns) + 1;
         const int r = BlitzBoardRow(Random(SetupRows) + 1);
-        if (Ctx().AIBoard.at(c, r).Occupant == sdEmpty) PlaceBlitzPiece(c, r, q);
+        if (ctx.AIBoard.at(c, r).Occupant == sdEmpty) PlaceBlitzPiece(ctx, c, r, q);
     }
     // Step 7.
     AISetupBombed = 0;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+struct TPositionContext;
+
 // The setup numbers of the setups that do not come from the database.
 constexpr int32_t RandomSetupNumber = 99999;
 constexpr int32_t GeneratedBlitzSetupNumber = 77777;
@@ -20,19 +22,19 @@ std::string SetupsDatabaseName();
 
 // CreateAISetup lays out the computer's pieces once the new game has been reset: designed (or for
 // Blitz generated) when SetupIsRandom[1] is 0, random when it is 1, nothing otherwise.
-void CreateAISetup();
+void CreateAISetup(TPositionContext& ctx);
 // CreateRandomAISetup deals the mode's piece list at random over the setup rows.
-void CreateRandomAISetup();
+void CreateRandomAISetup(TPositionContext& ctx);
 // CreateDesignedAISetup: a designed Classic or Enhanced setup, a generated Blitz one.
-void CreateDesignedAISetup();
+void CreateDesignedAISetup(TPositionContext& ctx);
 // LoadDesignedClassicSetup and LoadDesignedEnhancedSetup copy a randomly chosen row of "Classic Setups"
 // (only rows with a bombed flag when the option asks for them), widened to eleven columns for
 // Enhanced. When the database cannot be read or holds no row that may be taken, the computer gets a
 // random setup, SetupIsRandom[1] becomes 1 for the game, and the reason is shown once.
-void LoadDesignedClassicSetup();
-void LoadDesignedEnhancedSetup();
+void LoadDesignedClassicSetup(TPositionContext& ctx);
+void LoadDesignedEnhancedSetup(TPositionContext& ctx);
 // GenerateBlitzSetup builds a setup from a random template for the Blitz bomb count.
-void GenerateBlitzSetup();
+void GenerateBlitzSetup(TPositionContext& ctx);
 
 // The steps of GenerateBlitzSetup, which share its marks of placed piece-list entries.
 // BlitzBoardRow turns template row k (1 = back) into a board row.
@@ -41,7 +43,7 @@ int BlitzBoardRow(int k);
 bool IsPieceUnplaced(int rank);
 // PlaceBlitzPiece puts the rank on (column, row) and marks its first unplaced entry placed; nothing
 // happens when no entry of the rank is left.
-void PlaceBlitzPiece(int column, int row, int rank);
+void PlaceBlitzPiece(TPositionContext& ctx, int column, int row, int rank);
 // PlaceRankInRow visits the row's columns in a random order and places the rank on every empty square
 // while an entry of it is unplaced.
-void PlaceRankInRow(int rank, int row);
+void PlaceRankInRow(TPositionContext& ctx, int rank, int row);

@@ -18,7 +18,7 @@
 #include "positioninfo.h"
 #include "sqlitedb.h"
 #include "usersdb.h"
-#include "searchcontext.h"
+#include "positioncontext.h"
 
 namespace {
 
@@ -60,8 +60,8 @@ int StoredColumns() { return IntMin(AIBoardColumns, StoredSetupColumns); }
 
 // KnownStartRank is the rank learned for the opponent piece that started on (column, row), 0 while
 // unknown; a value outside the piece codes counts as unknown.
-int KnownStartRank(int column, int row) {
-    const int rank = Ctx().AIBoard.at(column, row).OriginRank;
+int KnownStartRank(TPositionContext& ctx, int column, int row) {
+    const int rank = ctx.AIBoard.at(column, row).OriginRank;
     return rank >= rkMarshal && rank <= rkBomb ? rank : 0;
 }
 
@@ -106,11 +106,11 @@ struct TAgreement {
     int Agreeing = 0;
 };
 
-TAgreement Compare(const TStoredSetup& setup) {
+TAgreement Compare(TPositionContext& ctx, const TStoredSetup& setup) {
     TAgreement result;
     for (int r = 1; r <= OpponentSetupRows; ++r)
         for (int c = 1; c <= StoredColumns(); ++c) {
-            const int known = KnownStartRank(c, r);
+            const int known = KnownStartRank(ctx, c, r);
             if (known == 0 || setup.Ranks[r][c] == 0) continue;
             ++result.Compared;
             if (setup.Ranks[r][c] == known) ++result.Agreeing;
@@ -188,7 +188,7 @@ bool UpdateOpponentTotals(TDatabase& db, uint8_t result, const std::string& toda
 
 // Step 4. StoreOpponentSetup: the first stored setup that nothing known contradicts takes the known
 // ranks; without one the known ranks become a new setup.
-bool StoreOpponentSetup(TDatabase& db, const std::string& today) {
+bool StoreOpponentSetup(TPositionContext& ctx, TDatabase& db, const std::string& today) {
     TOpponentTotals totals;
     if (ReadOpponentTotals(db, CurrentGameAuthor, totals) != TTotalsRead::Found) return false;
     const int32_t n = IntMax(totals.Setups, 0);
@@ -196,16 +196,16 @@ bool StoreOpponentSetup(TDatabase& db, const std::string& today) {
     if (!ReadStoredSetups(db, setups)) return false;
     if (n > 0) {
         for (const TStoredSetup& setup : setups) {
-            const TAgreement agreement = Compare(setup);
+            const TAgreement agreement = Compare(ctx, setup);
             if (agreement.Agreeing != agreement.Compared) continue;
             std::string sql = "UPDATE " + Q(OpponentSetupsTable) + " SET " + Q(DateMostRecentGameField) + " = ?, " +
                               Increment(GamesUsedField);
             std::vector<int> ranks;
             for (int r = 1; r <= OpponentSetupRows; ++r)
                 for (int c = 1; c <= StoredColumns(); ++c)
-                    if (KnownStartRank(c, r) != 0) {
+                    if (KnownStartRank(ctx, c, r) != 0) {
                         sql += ", " + Q(PieceRankFieldName(c, r)) + " = ?";
-                        ranks.push_back(KnownStartRank(c, r));
+                        ranks.push_back(KnownStartRank(ctx, c, r));
                     }
             sql += " WHERE " + Q(UserNameField) + " = ? AND " + Q(SetupNumberField) + " = ?";
             TStatement update(db, sql);
@@ -232,7 +232,7 @@ bool StoreOpponentSetup(TDatabase& db, const std::string& today) {
               insert.BindText(parameter++, today) && insert.BindText(parameter++, today);
     for (int r = 1; r <= OpponentSetupRows; ++r)
         for (int c = 1; c <= StoredSetupColumns; ++c)
-            ok = ok && insert.BindInt(parameter++, c <= StoredColumns() ? KnownStartRank(c, r) : 0);
+            ok = ok && insert.BindInt(parameter++, c <= StoredColumns() ? KnownStartRank(ctx, c, r) : 0);
     if (!ok || insert.Step() != TStepResult::Done) return false;
     TStatement count(db, "UPDATE " + Q(OpponentsTable) + " SET " + Q(SetupsField) + " = ? WHERE " + Q(UserNameField) +
                              " = ?");
@@ -293,11 +293,11 @@ bool LottoDefenseCheck() {
            static_cast<double>(totals.LottoAttacks) / static_cast<double>(totals.GamesPlayed) >= 2.0;
 }
 
-void RecordLottoAttack(uint8_t attackerRank, uint8_t defenderRank, uint8_t column, uint8_t row) {
+void RecordLottoAttack(TPositionContext& ctx, uint8_t attackerRank, uint8_t defenderRank, uint8_t column, uint8_t row) {
     if (LottoDefenseOption != 0 || !RecordingConditionHolds()) return;
     if (PieceClass(attackerRank) != 1) return;
     if (column < 1 || column > AIBoardColumns || row < 1 || row > AIBoardRows) return;
-    if (Ctx().AIBoard.at(column, row).BelievedRank != rkUnknownUnmoved) return;
+    if (ctx.AIBoard.at(column, row).BelievedRank != rkUnknownUnmoved) return;
     // Every lotto attack reveals or removes its target, so a game holds at most one a piece; the bound
     // only guards the list against a position handed in with more.
     if (GameStats.LottoCount >= MaxLottoAttacks) return;
@@ -310,10 +310,10 @@ void RecordLottoAttack(uint8_t attackerRank, uint8_t defenderRank, uint8_t colum
     GameStats.LottoAttackList[GameStats.LottoCount] = {defenderRank, attackerRank, column, row};
 }
 
-void UndoSetupGuesses() {
+void UndoSetupGuesses(TPositionContext& ctx) {
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            TBoardSquare& square = Ctx().AIBoard.at(x, y);
+            TBoardSquare& square = ctx.AIBoard.at(x, y);
             if (square.Occupant != sdOpponent || square.Status != ksMatched) continue;
             square.BelievedRank = square.MoveCount == 0 ? rkUnknownUnmoved : rkUnknownMoved;
             square.Status = ksNone;
@@ -322,7 +322,7 @@ void UndoSetupGuesses() {
         }
 }
 
-void ApplySetupGuesses() {
+void ApplySetupGuesses(TPositionContext& ctx) {
     for (int setupRow = 1; setupRow <= OpponentSetupRows; ++setupRow)
         for (int column = 1; column <= AIBoardColumns; ++column) {
             const uint8_t rank = MatchedSetup[setupRow][column];
@@ -330,21 +330,21 @@ void ApplySetupGuesses() {
             const uint8_t id = SquareIndex(column, setupRow);
             for (int y = 1; y <= AIBoardRows; ++y)
                 for (int x = 1; x <= AIBoardColumns; ++x) {
-                    TBoardSquare& square = Ctx().AIBoard.at(x, y);
+                    TBoardSquare& square = ctx.AIBoard.at(x, y);
                     if (square.PieceId != id || square.Status == ksKnown) continue;
                     square.BelievedRank = rank;
                     square.GuessBound = rank;
                     square.Status = ksMatched;
-                    square.GuessMove = Ctx().AIMoveNumber;
+                    square.GuessMove = ctx.AIMoveNumber;
                 }
         }
 }
 
-void MatchOpponentSetup() {
+void MatchOpponentSetup(TPositionContext& ctx) {
     // Step 1.
     if (!RecordingConditionHolds() || SetupMatchingOption != 0) return;
     // Step 2.
-    UndoSetupGuesses();
+    UndoSetupGuesses(ctx);
     // Step 3. A database that cannot be read, now or earlier in the game, leaves no guesses standing.
     if (StatisticsSuspended) {
         std::memset(MatchedSetup, 0, sizeof MatchedSetup);
@@ -372,7 +372,7 @@ void MatchOpponentSetup() {
     const TStoredSetup* best = nullptr;
     int bestCount = 0;
     for (const TStoredSetup& setup : setups) {
-        const TAgreement agreement = Compare(setup);
+        const TAgreement agreement = Compare(ctx, setup);
         if (agreement.Agreeing == agreement.Compared && agreement.Agreeing >= MatchThreshold &&
             agreement.Agreeing > bestCount) {
             best = &setup;
@@ -391,7 +391,7 @@ void MatchOpponentSetup() {
             ++GameStats.SetupsMatched;
         }
         GameStats.MatchedSetupNumber = best->Number;
-        ApplySetupGuesses();
+        ApplySetupGuesses(ctx);
     } else {
         // Step 6.
         if (GameStats.MatchedSetupNumber != 0) {
@@ -403,7 +403,7 @@ void MatchOpponentSetup() {
     if (!ok) DatabaseFailed(db.LastError());
 }
 
-void RecordGameResult(uint8_t result) {
+void RecordGameResult(TPositionContext& ctx, uint8_t result) {
     // Step 1.
     if (result < grAIWins || result > grDraw) return;
     if (AIGameMode != gmClassic || SetupIsRandom[1] != 0 || SetupIsRandom[2] != 0 ||
@@ -424,7 +424,7 @@ void RecordGameResult(uint8_t result) {
     TTransaction transaction(db);
     // Steps 2-5 in one transaction: a game is recorded whole or not at all.
     if (!transaction.Ok() || !CreateUsersTables(db) || !EnsureOpponentRecord(db, today) ||
-        !UpdateOpponentTotals(db, result, today, gameNumber) || !StoreOpponentSetup(db, today) ||
+        !UpdateOpponentTotals(db, result, today, gameNumber) || !StoreOpponentSetup(ctx, db, today) ||
         !AppendGameRecord(db, result, gameNumber, today) || !transaction.Commit()) {
         DatabaseFailed(db.LastError());
         return;

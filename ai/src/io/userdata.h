@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+struct TPositionContext;
+
 // UsersDatabaseName is the users database of the library's data folder.
 std::string UsersDatabaseName();
 
@@ -28,19 +30,19 @@ bool LottoDefenseCheck();
 // RecordLottoAttack counts an opponent attack with a rank 1..4 on the computer piece at (column, row)
 // while that piece is unknown and unmoved to the opponent; a won one may lower StrongestLottoRank.
 // Called before the attack is applied to the board.
-void RecordLottoAttack(uint8_t attackerRank, uint8_t defenderRank, uint8_t column, uint8_t row);
+void RecordLottoAttack(TPositionContext& ctx, uint8_t attackerRank, uint8_t defenderRank, uint8_t column, uint8_t row);
 
 // UndoSetupGuesses drops every guess that came from a matched setup (status matched).
-void UndoSetupGuesses();
+void UndoSetupGuesses(TPositionContext& ctx);
 // ApplySetupGuesses turns MatchedSetup's ranks into matched guesses on the opponent's pieces that
 // started on those squares, wherever they stand now, unless a piece is known.
-void ApplySetupGuesses();
+void ApplySetupGuesses(TPositionContext& ctx);
 // MatchOpponentSetup compares the opponent's known start ranks with the opponent's stored setups and
 // guesses from the best one that agrees everywhere on at least MatchThreshold squares (and one).
-void MatchOpponentSetup();
+void MatchOpponentSetup(TPositionContext& ctx);
 
 // RecordGameResult writes a finished game (result a TGameResult: 1 the computer won, 2 the opponent,
 // 3 a draw) into the users database: the opponent's totals and lotto counters, the opponent's setup as
 // far as it became known, and a "Games" row. Only Classic games with designed setups on both sides.
 // The database and its tables are created when missing. Nothing is written when any step fails.
-void RecordGameResult(uint8_t result);
+void RecordGameResult(TPositionContext& ctx, uint8_t result);

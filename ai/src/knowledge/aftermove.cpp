@@ -10,24 +10,24 @@
 #include "guesses.h"
 #include "positioninfo.h"
 #include "scanboard.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
-void CheckNoAttackAfterAIMove(uint8_t fromX, uint8_t fromY, uint8_t toX, uint8_t toY) {
+void CheckNoAttackAfterAIMove(TPositionContext& ctx, uint8_t fromX, uint8_t fromY, uint8_t toX, uint8_t toY) {
     (void)fromX;
     (void)fromY;
-    if (!TBoard::InArray(toX, toY) || Ctx().AIBoard.at(toX, toY).Occupant == sdOpponent) return;
+    if (!TBoard::InArray(toX, toY) || ctx.AIBoard.at(toX, toY).Occupant == sdOpponent) return;
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& target = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& target = ctx.AIBoard.at(x, y);
             if (target.Occupant != sdOpponent || !FirmStatuses.Has(target.Status)) continue;
             const int believed = target.BelievedRank;
             for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
                 const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
-                TBoardSquare& neighbour = Ctx().AIBoard.at(nx, ny);
+                TBoardSquare& neighbour = ctx.AIBoard.at(nx, ny);
                 if (neighbour.Occupant != sdAI || neighbour.Status == ksKnown) continue;
                 for (int r = 1; r <= 10; ++r) {
                     if (neighbour.PossibleRanks[r - 1] == 0 || !AttackBeats(r, believed) ||
-                        IsSquareAttacked(x, y, r, 0))
+                        IsSquareAttacked(ctx, x, y, r, 0))
                         continue;
                     neighbour.PossibleRanks[r - 1] = 0;
                     DebugMessage("Not likely ", r, " (", nx, ", ", ny, ") no attack");

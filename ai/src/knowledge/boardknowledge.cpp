@@ -13,7 +13,7 @@
 #include "positioninfo.h"
 #include "pruning.h"
 #include "rankodds.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ bool IsPiece(const TBoardSquare& square) { return square.Occupant == sdAI || squ
 uint8_t ByteCount(int count) { return static_cast<uint8_t>(IntMin(IntMax(count, 0), 255)); }
 
 // OnPlayArea: (x, y) is a square of the mode's board that is not a lake or guard square.
-bool OnPlayArea(int x, int y) {
-    return x >= 1 && x <= AIBoardColumns && y >= 1 && y <= AIBoardRows && Ctx().AIBoard.at(x, y).Occupant != sdNone;
+bool OnPlayArea(TPositionContext& ctx, int x, int y) {
+    return x >= 1 && x <= AIBoardColumns && y >= 1 && y <= AIBoardRows && ctx.AIBoard.at(x, y).Occupant != sdNone;
 }
 
 // The flood fill of the AI flag's enclosure. Reached and BombMark are [row 1..11][column 1..11].
@@ -34,21 +34,21 @@ struct TFlagFill {
     uint8_t BombMark[12][12] = {};
     bool Escaped = false;
 
-    void Visit(int x, int y, int depth) {
-        if (y <= AIBoardRows - 4 && OnPlayArea(x, y)) {
+    void Visit(TPositionContext& ctx, int x, int y, int depth) {
+        if (y <= AIBoardRows - 4 && OnPlayArea(ctx, x, y)) {
             Escaped = true;
             return;
         }
         for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
             const int nx = x + AIDirectionTables[d].DX;
             const int ny = y + AIDirectionTables[d].DY;
-            if (!OnPlayArea(nx, ny) || Reached[ny][nx] != 0) continue;
-            if (Ctx().AIBoard.at(nx, ny).Rank == rkBomb) {
+            if (!OnPlayArea(ctx, nx, ny) || Reached[ny][nx] != 0) continue;
+            if (ctx.AIBoard.at(nx, ny).Rank == rkBomb) {
                 BombMark[ny][nx] = 1;
                 continue;
             }
             Reached[ny][nx] = static_cast<uint8_t>(IntMin(depth, 255));
-            Visit(nx, ny, depth + 1);
+            Visit(ctx, nx, ny, depth + 1);
         }
     }
 };
@@ -59,19 +59,19 @@ struct TCandidateFill {
     uint8_t Visited[12][12] = {};
     bool Escaped = false;
 
-    void Visit(int x, int y) {
-        if (y > 4 && OnPlayArea(x, y)) {
+    void Visit(TPositionContext& ctx, int x, int y) {
+        if (y > 4 && OnPlayArea(ctx, x, y)) {
             Escaped = true;
             return;
         }
         for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
             const int nx = x + AIDirectionTables[d].DX;
             const int ny = y + AIDirectionTables[d].DY;
-            if (!OnPlayArea(nx, ny) || Visited[ny][nx] != 0) continue;
-            const uint8_t believed = Ctx().AIBoard.at(nx, ny).BelievedRank;
+            if (!OnPlayArea(ctx, nx, ny) || Visited[ny][nx] != 0) continue;
+            const uint8_t believed = ctx.AIBoard.at(nx, ny).BelievedRank;
             if (believed == rkBomb || believed == rkUnknownUnmoved) continue;
             Visited[ny][nx] = 1;
-            Visit(nx, ny);
+            Visit(ctx, nx, ny);
         }
     }
 };
@@ -82,41 +82,41 @@ TSquareRef LastMovedUnknown;
 
 }  // namespace
 
-void MarkKnownPiece(int x, int y, int rank) {
-    TBoardSquare& square = Ctx().AIBoard.at(x, y);
+void MarkKnownPiece(TPositionContext& ctx, int x, int y, int rank) {
+    TBoardSquare& square = ctx.AIBoard.at(x, y);
     square.Rank = static_cast<uint8_t>(rank);
     square.BelievedRank = static_cast<uint8_t>(rank);
     square.Status = ksKnown;
-    uint8_t& unknown = Ctx().SideStatistics.UnknownPieces[rank][sdOpponent];
+    uint8_t& unknown = ctx.SideStatistics.UnknownPieces[rank][sdOpponent];
     if (unknown > 0) --unknown;
-    StoreKnownPiece(static_cast<uint8_t>(rank), square.PieceId);
+    StoreKnownPiece(ctx, static_cast<uint8_t>(rank), square.PieceId);
     DebugMessage("Known (", x, ", ", y, ")");
 }
 
-void KnownAndMatchedTakePrecedence() {
+void KnownAndMatchedTakePrecedence(TPositionContext& ctx) {
     if (AIGameMode != gmClassic || SetupMatchingOption != 0) return;
     for (int rank = 1; rank <= 10; ++rank) {
         int covered = 0;
         for (int y = 1; y <= AIBoardRows; ++y) {
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+                const TBoardSquare& square = ctx.AIBoard.at(x, y);
                 if (square.Occupant == sdOpponent && square.BelievedRank == rank &&
                     MatchedOrKnownStatuses.Has(square.Status))
                     ++covered;
             }
         }
-        if (covered < Ctx().AIRemainingPieces.of(rank, sdOpponent)) continue;
+        if (covered < ctx.AIRemainingPieces.of(rank, sdOpponent)) continue;
         for (int y = 1; y <= AIBoardRows; ++y) {
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+                const TBoardSquare& square = ctx.AIBoard.at(x, y);
                 if (square.Occupant == sdOpponent && square.BelievedRank == rank && GuessedStatuses.Has(square.Status))
-                    Reguess(x, y, "Known and matched take precedence");
+                    Reguess(ctx, x, y, "Known and matched take precedence");
             }
         }
     }
 }
 
-void ResetKnowledgeCounters() {
+void ResetKnowledgeCounters(TPositionContext& ctx) {
     for (int side = sdAI; side <= sdOpponent; ++side) {
         TSideTotals& t = SideTotals[side];
         t.UnknownUnmovedPieces = t.UnknownMoved = t.UnknownUnmovedMobiles = t.UnknownMobiles = 0;
@@ -124,17 +124,17 @@ void ResetKnowledgeCounters() {
         t.StrongestMobile = 255;
         t.WeakestUnknownMobile = 0;
     }
-    TSideStatistics& s = Ctx().SideStatistics;
+    TSideStatistics& s = ctx.SideStatistics;
     for (auto* table : {s.MobilesIBeat, s.MobilesBeatMe, s.UnknownPieces, s.UnknownIBeat, s.UnknownBeatMe,
                         s.UnknownIBeatPercent, s.UnknownBeatMePercent, s.UUIBeatPercent, s.UUBeatMePercent})
         std::memset(table, 0, sizeof s.UnknownPieces);
     OpponentFlagKnown = 0;
 }
 
-void LocateAIFlag() {
+void LocateAIFlag(TPositionContext& ctx) {
     for (int y = AIBoardRows; y >= FirstAISetupRow && y >= 1; --y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& square = ctx.AIBoard.at(x, y);
             if (square.Occupant == sdAI && square.Rank == rkFlag) {
                 AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
                 return;
@@ -143,24 +143,24 @@ void LocateAIFlag() {
     }
 }
 
-void CalcFlagEnclosure() {
+void CalcFlagEnclosure(TPositionContext& ctx) {
     AIFlagBombedIn = 0;
     if (AIGameMode != gmClassic) return;
     const int fx = AIFlagSquare.X;
     const int fy = AIFlagSquare.Y;
-    if (!OnPlayArea(fx, fy)) return;
+    if (!OnPlayArea(ctx, fx, fy)) return;
     TFlagFill fill;
     fill.Reached[fy][fx] = 1;
-    fill.Visit(fx, fy, 1);
+    fill.Visit(ctx, fx, fy, 1);
     if (fill.Escaped) return;
     for (int y = IntMax(FirstAISetupRow, 1); y <= AIBoardRows; ++y) {
-        for (int x = 1; x <= AIBoardColumns; ++x) Ctx().AIBoard.at(x, y).FlagSealBomb = fill.BombMark[y][x];
+        for (int x = 1; x <= AIBoardColumns; ++x) ctx.AIBoard.at(x, y).FlagSealBomb = fill.BombMark[y][x];
     }
     AIFlagBombedIn = 1;
 }
 
-void CountPiecesAndDeduceKnown() {
-    TSideStatistics& s = Ctx().SideStatistics;
+void CountPiecesAndDeduceKnown(TPositionContext& ctx) {
+    TSideStatistics& s = ctx.SideStatistics;
     std::memset(s.KnownPieces, 0, sizeof s.KnownPieces);
     std::memset(s.MatchedPieces, 0, sizeof s.MatchedPieces);
     SideTotals[sdAI].KnownMobiles = SideTotals[sdOpponent].KnownMobiles = 0;
@@ -169,7 +169,7 @@ void CountPiecesAndDeduceKnown() {
     // Step 1. Known, matched and unknown pieces on the board.
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& square = ctx.AIBoard.at(x, y);
             if (!IsPiece(square)) continue;
             const int side = square.Occupant;
             const int believed = square.BelievedRank;
@@ -198,14 +198,14 @@ void CountPiecesAndDeduceKnown() {
             int iBeat = 0;
             int beatMe = 0;
             for (int q = 1; q <= 10; ++q) {
-                if (AttackBeats(rank, q)) iBeat += Ctx().AIRemainingPieces.of(q, other);
-                if (AttackBeats(q, rank)) beatMe += Ctx().AIRemainingPieces.of(q, other);
+                if (AttackBeats(rank, q)) iBeat += ctx.AIRemainingPieces.of(q, other);
+                if (AttackBeats(q, rank)) beatMe += ctx.AIRemainingPieces.of(q, other);
             }
             s.MobilesIBeat[rank][side] = ByteCount(iBeat);
             s.MobilesBeatMe[rank][side] = ByteCount(beatMe);
         }
         for (int rank = 1; rank <= 10; ++rank) {
-            if (Ctx().AIRemainingPieces.of(rank, side) > 0) {
+            if (ctx.AIRemainingPieces.of(rank, side) > 0) {
                 SideTotals[side].StrongestMobile = static_cast<uint8_t>(rank);
                 break;
             }
@@ -216,12 +216,12 @@ void CountPiecesAndDeduceKnown() {
     for (int side = sdAI; side <= sdOpponent; ++side) {
         TSideTotals& t = SideTotals[side];
         for (int rank = 1; rank <= 12; ++rank) {
-            s.UnknownPieces[rank][side] = ByteCount(Ctx().AIRemainingPieces.of(rank, side) - s.KnownPieces[rank][side]);
+            s.UnknownPieces[rank][side] = ByteCount(ctx.AIRemainingPieces.of(rank, side) - s.KnownPieces[rank][side]);
             if (!IsMobileRank(rank) || s.UnknownPieces[rank][side] == 0) continue;
             t.StrongestUnknownMobile = static_cast<uint8_t>(IntMin(t.StrongestUnknownMobile, rank));
             if (rank != rkSpy) t.WeakestUnknownMobile = static_cast<uint8_t>(IntMax(t.WeakestUnknownMobile, rank));
         }
-        t.UnknownMobiles = ByteCount(MobileCount(side) - t.KnownMobiles);
+        t.UnknownMobiles = ByteCount(MobileCount(ctx, side) - t.KnownMobiles);
         t.UnknownUnmovedMobiles =
             ByteCount(t.UnknownUnmovedPieces - s.UnknownPieces[rkFlag][side] - s.UnknownPieces[rkBomb][side]);
     }
@@ -231,13 +231,13 @@ void CountPiecesAndDeduceKnown() {
     if (opponent.UnknownMobiles == 1 && opponent.UnknownMoved == 1 && LastMovedUnknown.X != 0) {
         for (int rank = 1; rank <= 10; ++rank) {
             if (s.UnknownPieces[rank][sdOpponent] == 0) continue;
-            TBoardSquare& square = Ctx().AIBoard.at(LastMovedUnknown.X, LastMovedUnknown.Y);
+            TBoardSquare& square = ctx.AIBoard.at(LastMovedUnknown.X, LastMovedUnknown.Y);
             square.Rank = square.BelievedRank = static_cast<uint8_t>(rank);
             square.Status = ksKnown;
             s.UnknownPieces[rank][sdOpponent] = 0;
             opponent.UnknownMoved = 0;
             opponent.UnknownMobiles = 0;
-            StoreKnownPiece(static_cast<uint8_t>(rank), square.PieceId);
+            StoreKnownPiece(ctx, static_cast<uint8_t>(rank), square.PieceId);
             DebugMessage("Known ", rank, " at (", LastMovedUnknown.X, ", ", LastMovedUnknown.Y, ")");
             break;
         }
@@ -245,27 +245,27 @@ void CountPiecesAndDeduceKnown() {
     // Step 5. The last unmoved unknown piece with the Flag still unknown is the Flag.
     if (opponent.UnknownUnmovedPieces == 1 && s.UnknownPieces[rkFlag][sdOpponent] == 1 && FirstUnmovedUnknown.X != 0) {
         OpponentFlagKnown = 1;
-        TBoardSquare& square = Ctx().AIBoard.at(FirstUnmovedUnknown.X, FirstUnmovedUnknown.Y);
+        TBoardSquare& square = ctx.AIBoard.at(FirstUnmovedUnknown.X, FirstUnmovedUnknown.Y);
         square.Rank = square.BelievedRank = rkFlag;
         square.Status = ksKnown;
         s.UnknownPieces[rkFlag][sdOpponent] = 0;
         opponent.UnknownUnmovedPieces = 0;
-        StoreKnownPiece(rkFlag, square.PieceId);
+        StoreKnownPiece(ctx, rkFlag, square.PieceId);
         DebugMessage("Known ", rkFlag, " at (", FirstUnmovedUnknown.X, ", ", FirstUnmovedUnknown.Y, ")");
     }
 }
 
-void DeduceOpponentFlag() {
+void DeduceOpponentFlag(TPositionContext& ctx) {
     if (AIGameMode == gmBlitz || SetupIsRandom[sdOpponent] == 0) return;
     // With the Flag already known there is nothing left to deduce.
-    if (Ctx().SideStatistics.UnknownPieces[rkFlag][sdOpponent] == 0) return;
+    if (ctx.SideStatistics.UnknownPieces[rkFlag][sdOpponent] == 0) return;
     const int lastRow = IntMin(4, AIBoardRows);
     int unknown = 0;
     int eligible = 0;
     TSquareRef candidate{0, 0};
     for (int y = 1; y <= lastRow; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& square = ctx.AIBoard.at(x, y);
             if (square.Occupant != sdOpponent || square.BelievedRank != rkUnknownUnmoved) continue;
             ++unknown;
             // A random setup never puts the Flag in the front two rows of a lane.
@@ -275,49 +275,49 @@ void DeduceOpponentFlag() {
         }
     }
     if (eligible != 1) return;
-    MarkKnownPiece(candidate.X, candidate.Y, rkFlag);
+    MarkKnownPiece(ctx, candidate.X, candidate.Y, rkFlag);
     OpponentFlagKnown = 1;
     --unknown;
-    if (Ctx().SideStatistics.UnknownPieces[rkBomb][sdOpponent] != unknown) return;
+    if (ctx.SideStatistics.UnknownPieces[rkBomb][sdOpponent] != unknown) return;
     for (int y = 1; y <= lastRow; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
-            if (square.Occupant == sdOpponent && square.BelievedRank == rkUnknownUnmoved) MarkKnownPiece(x, y, rkBomb);
+            const TBoardSquare& square = ctx.AIBoard.at(x, y);
+            if (square.Occupant == sdOpponent && square.BelievedRank == rkUnknownUnmoved) MarkKnownPiece(ctx, x, y, rkBomb);
         }
     }
 }
 
-void CheckOpponentFlagKnown() {
+void CheckOpponentFlagKnown(TPositionContext& ctx) {
     if (SetupIsRandom[sdOpponent] != 0) return;
     for (int y = 1; y <= IntMin(4, AIBoardRows); ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& square = ctx.AIBoard.at(x, y);
             if (square.Occupant == sdOpponent && square.BelievedRank == rkFlag) OpponentFlagKnown = 1;
         }
     }
 }
 
-void DeduceKnownMobile() {
+void DeduceKnownMobile(TPositionContext& ctx) {
     int only = 0;
     for (int rank = 1; rank <= 10; ++rank) {
-        if (Ctx().SideStatistics.UnknownPieces[rank][sdOpponent] == 0) continue;
+        if (ctx.SideStatistics.UnknownPieces[rank][sdOpponent] == 0) continue;
         if (only != 0) return;  // two ranks still unknown
         only = rank;
     }
     if (only == 0) return;
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            TBoardSquare& square = Ctx().AIBoard.at(x, y);
+            TBoardSquare& square = ctx.AIBoard.at(x, y);
             if (square.Occupant != sdOpponent || square.MoveCount == 0 || square.Status == ksKnown) continue;
             square.Rank = square.BelievedRank = static_cast<uint8_t>(only);
             square.Status = ksKnown;
-            StoreKnownPiece(static_cast<uint8_t>(only), square.PieceId);
+            StoreKnownPiece(ctx, static_cast<uint8_t>(only), square.PieceId);
             DebugMessage("Known mobile (", x, ", ", y, ")");
         }
     }
 }
 
-void CalcMaterialRatios() {
+void CalcMaterialRatios(TPositionContext& ctx) {
     int lowest[3] = {0, 10, 10};  // [side]: the side's strongest live mobile rank, 10 when none
     for (int side = sdAI; side <= sdOpponent; ++side) {
         TSideTotals& t = SideTotals[side];
@@ -325,25 +325,25 @@ void CalcMaterialRatios() {
         t.MobileRatio = 0;
         t.SuperiorPieceCount = 0;
         for (int rank = 1; rank <= 10; ++rank) {
-            const int count = Ctx().AIRemainingPieces.of(rank, side);
-            t.MobileValue += count * PieceValue(0, 0, rank, side);
+            const int count = ctx.AIRemainingPieces.of(rank, side);
+            t.MobileValue += count * PieceValue(ctx, 0, 0, rank, side);
             if (count > 0 && lowest[side] == 10) lowest[side] = rank;
         }
     }
     for (int side = sdAI; side <= sdOpponent; ++side) {
         const int other = OppositeSide(side);
         TSideTotals& t = SideTotals[side];
-        if (MobileCount(other) > 0) t.MobileRatio = static_cast<double>(MobileCount(side)) / MobileCount(other);
+        if (MobileCount(ctx, other) > 0) t.MobileRatio = static_cast<double>(MobileCount(ctx, side)) / MobileCount(ctx, other);
         if (SideTotals[other].MobileValue > 0)
             t.MobileValueRatio = static_cast<double>(t.MobileValue) / SideTotals[other].MobileValue;
         int superior = 0;
-        for (int rank = 1; rank < lowest[other]; ++rank) superior += Ctx().AIRemainingPieces.of(rank, side);
+        for (int rank = 1; rank < lowest[other]; ++rank) superior += ctx.AIRemainingPieces.of(rank, side);
         t.SuperiorPieceCount = ByteCount(superior);
     }
 }
 
-void CalcWinPercentages() {
-    TSideStatistics& s = Ctx().SideStatistics;
+void CalcWinPercentages(TPositionContext& ctx) {
+    TSideStatistics& s = ctx.SideStatistics;
     const bool equalWins = Aggression != 0;
     for (int side = sdAI; side <= sdOpponent; ++side) {
         const int other = OppositeSide(side);
@@ -374,16 +374,16 @@ void CalcWinPercentages() {
     }
 }
 
-void CheckFlagCandidateSealed() {
+void CheckFlagCandidateSealed(TPositionContext& ctx) {
     OpponentFlagBombedIn = 0;
     if (AIGameMode != gmClassic) return;
     for (int y = 1; y <= IntMin(4, AIBoardRows); ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& square = ctx.AIBoard.at(x, y);
             if (square.BelievedRank != rkUnknownUnmoved || UUWeightedOdds[y][x].Flag < 5) continue;
             TCandidateFill fill;
             fill.Visited[y][x] = 1;
-            fill.Visit(x, y);
+            fill.Visit(ctx, x, y);
             if (!fill.Escaped) {
                 OpponentFlagBombedIn = 1;
                 return;
@@ -392,36 +392,36 @@ void CheckFlagCandidateSealed() {
     }
 }
 
-void UpdateBoardKnowledge() {
-    KnownAndMatchedTakePrecedence();   // 1
-    ResetKnowledgeCounters();          // 2
-    LocateAIFlag();                    // 3
-    CalcFlagEnclosure();               // 4
-    CountPiecesAndDeduceKnown();       // 5
-    PruneByRemainingCounts();          // 6
-    PruneNoAttackOnAIMover();          // 7
-    PruneNoAttackByMover();            // 8
-    PruneFleeing();                    // 9
-    PruneNoProtectionOfFleeing();      // 10
-    PruneFleeingNeedsProtection();     // 11
-    PruneUnmovedNines();               // 12
-    PruneLateStrongUU();               // 13
-    PruneAggressiveSpy();              // 14
-    UnguessDistantSpy();               // 15
-    UnguessMovedProtector();           // 16
-    DeduceOpponentFlag();              // 17
-    CheckOpponentFlagKnown();          // 18
-    DeduceKnownMobile();               // 19
-    CalcMaterialRatios();              // 20
-    CalcWinPercentages();              // 21
-    CalcAllBombFlagOdds();             // 22
-    ConvertUnlikelyMatches();          // 23
-    UpdateWeightedRankOdds();          // 24
-    UpdateGuessedRankOdds();           // 25
-    UpdateAttackWinTable();            // 26
-    UnguessOneMoveGuesses();           // 27
-    RecheckGuessedRanks();             // 28
-    PruneStrongerWouldAttack();        // 29
-    ElevateUnmovedProtectors();        // 30
-    CheckFlagCandidateSealed();        // 31
+void UpdateBoardKnowledge(TPositionContext& ctx) {
+    KnownAndMatchedTakePrecedence(ctx);   // 1
+    ResetKnowledgeCounters(ctx);          // 2
+    LocateAIFlag(ctx);                    // 3
+    CalcFlagEnclosure(ctx);               // 4
+    CountPiecesAndDeduceKnown(ctx);       // 5
+    PruneByRemainingCounts(ctx);          // 6
+    PruneNoAttackOnAIMover(ctx);          // 7
+    PruneNoAttackByMover(ctx);            // 8
+    PruneFleeing(ctx);                    // 9
+    PruneNoProtectionOfFleeing(ctx);      // 10
+    PruneFleeingNeedsProtection(ctx);     // 11
+    PruneUnmovedNines(ctx);               // 12
+    PruneLateStrongUU(ctx);               // 13
+    PruneAggressiveSpy(ctx);              // 14
+    UnguessDistantSpy(ctx);               // 15
+    UnguessMovedProtector(ctx);           // 16
+    DeduceOpponentFlag(ctx);              // 17
+    CheckOpponentFlagKnown(ctx);          // 18
+    DeduceKnownMobile(ctx);               // 19
+    CalcMaterialRatios(ctx);              // 20
+    CalcWinPercentages(ctx);              // 21
+    CalcAllBombFlagOdds(ctx);             // 22
+    ConvertUnlikelyMatches(ctx);          // 23
+    UpdateWeightedRankOdds(ctx);          // 24
+    UpdateGuessedRankOdds(ctx);           // 25
+    UpdateAttackWinTable(ctx);            // 26
+    UnguessOneMoveGuesses(ctx);           // 27
+    RecheckGuessedRanks(ctx);             // 28
+    PruneStrongerWouldAttack(ctx);        // 29
+    ElevateUnmovedProtectors(ctx);        // 30
+    CheckFlagCandidateSealed(ctx);        // 31
 }

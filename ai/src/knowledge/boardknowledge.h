@@ -9,8 +9,10 @@
 
 #include "global.h"
 
+struct TPositionContext;
+
 // UpdateBoardKnowledge runs the 31 knowledge steps in their fixed order on AIBoard.
-void UpdateBoardKnowledge();
+void UpdateBoardKnowledge(TPositionContext& ctx);
 
 namespace DebugText {
 inline void Append(std::string& text, std::string_view part) { text += part; }
@@ -30,17 +32,17 @@ void DebugMessage(const Parts&... parts) {
 
 // MarkKnownPiece makes the opponent piece on (x, y) known as the rank and takes it off the unknown
 // count; its possible ranks stay as they are.
-void MarkKnownPiece(int x, int y, int rank);
+void MarkKnownPiece(TPositionContext& ctx, int x, int y, int rank);
 
 // The census steps, in the order UpdateBoardKnowledge runs them (the numbers are the step numbers).
-void KnownAndMatchedTakePrecedence();  // 1: guesses yield to ranks that matches and knowns cover
-void ResetKnowledgeCounters();         // 2
-void LocateAIFlag();                   // 3: keeps AIFlagSquare when no Flag is found
-void CalcFlagEnclosure();              // 4: Classic: AIFlagBombedIn and the FlagSealBomb marks
-void CountPiecesAndDeduceKnown();      // 5: the census, and the last mobile and last unmoved deductions
-void DeduceOpponentFlag();             // 17: random opponent setups: the one square the Flag can be on
-void CheckOpponentFlagKnown();         // 18
-void DeduceKnownMobile();              // 19: one unknown mobile rank left: every moved unknown is it
-void CalcMaterialRatios();             // 20
-void CalcWinPercentages();             // 21
-void CheckFlagCandidateSealed();       // 31: Classic: OpponentFlagBombedIn
+void KnownAndMatchedTakePrecedence(TPositionContext& ctx);  // 1: guesses yield to ranks that matches and knowns cover
+void ResetKnowledgeCounters(TPositionContext& ctx);         // 2
+void LocateAIFlag(TPositionContext& ctx);                   // 3: keeps AIFlagSquare when no Flag is found
+void CalcFlagEnclosure(TPositionContext& ctx);              // 4: Classic: AIFlagBombedIn and the FlagSealBomb marks
+void CountPiecesAndDeduceKnown(TPositionContext& ctx);      // 5: the census, and the last mobile and last unmoved deductions
+void DeduceOpponentFlag(TPositionContext& ctx);             // 17: random opponent setups: the one square the Flag can be on
+void CheckOpponentFlagKnown(TPositionContext& ctx);         // 18
+void DeduceKnownMobile(TPositionContext& ctx);              // 19: one unknown mobile rank left: every moved unknown is it
+void CalcMaterialRatios(TPositionContext& ctx);             // 20
+void CalcWinPercentages(TPositionContext& ctx);             // 21
+void CheckFlagCandidateSealed(TPositionContext& ctx);       // 31: Classic: OpponentFlagBombedIn

@@ -8,7 +8,7 @@
 #include "global.h"
 #include "movecalc.h"
 #include "positioninfo.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 // Prior weight tables [rank 1..12][setup row 1..4][column 1..10], relative weights (no unit). The Flag
 // and Bomb rows are the observed ones; the mobile ranks are spread over the columns with the observed
@@ -280,13 +280,13 @@ double ModePriorWeight(const double (&table)[13][5][11], int column, int setupRo
 
 int FoldSetupRow(int row) { return row <= 4 ? row : AIBoardRows + 1 - row; }
 
-int FlagEnclosureCategory(int x, int y, int side, int& kind) {
+int FlagEnclosureCategory(TPositionContext& ctx, int x, int y, int side, int& kind) {
     kind = 0;
     if (!OnPlayArea(x, y) || (side != sdAI && side != sdOpponent)) return 0;
     // Step 1. Any open orthogonal neighbour lets the Flag be reached: no category.
     int bombLike = 0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
-        const TBoardSquare& n = Ctx().AIBoard.at(x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
+        const TBoardSquare& n = ctx.AIBoard.at(x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
         if ((n.Occupant == side && n.BelievedRank == rkBomb) || n.BombStruck != 0) {
             ++bombLike;
             continue;
@@ -297,7 +297,7 @@ int FlagEnclosureCategory(int x, int y, int side, int& kind) {
     // Step 2. Open diagonals weaken the enclosure as much as Bombs strengthen the guess.
     int t = bombLike;
     for (int d = DirDiagonal2; d < DirDiagonal2 + 4; ++d) {
-        const TBoardSquare& n = Ctx().AIBoard.at(x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
+        const TBoardSquare& n = ctx.AIBoard.at(x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
         if (n.Occupant == sdEmpty || n.Occupant == OppositeSide(side) ||
             (n.Occupant == side && n.BelievedRank >= 1 && n.BelievedRank <= 10))
             ++t;
@@ -311,15 +311,15 @@ int FlagEnclosureCategory(int x, int y, int side, int& kind) {
     return FlagCategories[kind][t];
 }
 
-void CalcBombFlagOdds(int side) {
+void CalcBombFlagOdds(TPositionContext& ctx, int side) {
     if (side != sdAI && side != sdOpponent) return;
     static TOddsWork work;
     std::memset(&work, 0, sizeof work);
     const TSideRows rows = SideRows(side);
     const bool designed = SetupIsRandom[side] == 0;
     const bool blitz = AIGameMode == gmBlitz;
-    const int unknownBombs = Ctx().SideStatistics.UnknownPieces[rkBomb][side];
-    const int b = unknownBombs - Ctx().SideStatistics.MatchedPieces[rkBomb][side];
+    const int unknownBombs = ctx.SideStatistics.UnknownPieces[rkBomb][side];
+    const int b = unknownBombs - ctx.SideStatistics.MatchedPieces[rkBomb][side];
     auto forEachSquare = [&](auto&& visit) {
         for (int y = rows.First; y <= rows.Last; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) visit(x, y);
@@ -327,14 +327,14 @@ void CalcBombFlagOdds(int side) {
 
     // Step 1. The unknown unmoved pieces of the side.
     int n = 0;
-    forEachSquare([&](int x, int y) { n += IsUU(Ctx().AIBoard.at(x, y), side) ? 1 : 0; });
+    forEachSquare([&](int x, int y) { n += IsUU(ctx.AIBoard.at(x, y), side) ? 1 : 0; });
 
     if (designed) {
         // Step 2. Enclosure categories of the flag candidates.
         forEachSquare([&](int x, int y) {
-            if (!IsUU(Ctx().AIBoard.at(x, y), side)) return;
+            if (!IsUU(ctx.AIBoard.at(x, y), side)) return;
             int kind = 0;
-            FlagEnclosureMap[y][x] = static_cast<uint8_t>(FlagEnclosureCategory(x, y, side, kind));
+            FlagEnclosureMap[y][x] = static_cast<uint8_t>(FlagEnclosureCategory(ctx, x, y, side, kind));
             work.Kind[y][x] = static_cast<uint8_t>(kind);
         });
 
@@ -367,7 +367,7 @@ void CalcBombFlagOdds(int side) {
             for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
                 const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
                 if (!OnPlayArea(nx, ny)) continue;
-                const TBoardSquare& neighbour = Ctx().AIBoard.at(nx, ny);
+                const TBoardSquare& neighbour = ctx.AIBoard.at(nx, ny);
                 if (neighbour.Occupant != side ||
                     (neighbour.BelievedRank != rkBomb && neighbour.BelievedRank != rkUnknownUnmoved))
                     continue;
@@ -382,7 +382,7 @@ void CalcBombFlagOdds(int side) {
     // Step 5. Flag and bomb weights.
     double flagTotal = 0, bombTotal = 0;
     forEachSquare([&](int x, int y) {
-        if (!IsUU(Ctx().AIBoard.at(x, y), side)) return;
+        if (!IsUU(ctx.AIBoard.at(x, y), side)) return;
         const int f = FoldSetupRow(y), c = FlagEnclosureMap[y][x], k = BombNeighbourMarks[y][x].Category;
         double wf = 1.0;
         if (!blitz && designed) {
@@ -423,16 +423,16 @@ void CalcBombFlagOdds(int side) {
         b > 0) {
         forEachSquare([&](int x, int y) {
             double& wb = work.BombWeight[y][x];
-            if (!IsUU(Ctx().AIBoard.at(x, y), side) || wb == 0) return;
+            if (!IsUU(ctx.AIBoard.at(x, y), side) || wb == 0) return;
             if (y >= 2 && y <= 4 && BombNeighbourMarks[y][x].Category == 0) {
-                const int u = CountUnknownNeighbours(x, y);
+                const int u = CountUnknownNeighbours(ctx, x, y);
                 if (u <= 1) {
                     const double weight = u == 0 ? bombTotal / b : bombTotal / b / 2;
                     bombTotal = bombTotal + weight - wb;
                     wb = weight;
                 }
             }
-            if (y >= 2 && y <= 3 && UnknownBehindOpenSquare(x, y)) {
+            if (y >= 2 && y <= 3 && UnknownBehindOpenSquare(ctx, x, y)) {
                 const double weight = bombTotal / b / 3;
                 bombTotal = bombTotal + weight - wb;
                 wb = weight;
@@ -475,7 +475,7 @@ void CalcBombFlagOdds(int side) {
 
     // Steps 12 and 13. Percentages; other takes what bomb and flag leave.
     forEachSquare([&](int x, int y) {
-        if (!IsUU(Ctx().AIBoard.at(x, y), side)) return;
+        if (!IsUU(ctx.AIBoard.at(x, y), side)) return;
         const double pf = work.FlagShare[y][x], pb = work.BombShare[y][x];
         const double po = 1 - (pf + pb);
         const int bomb = RoundHalfEven(pb * 100), flag = RoundHalfEven(pf * 100);
@@ -493,10 +493,10 @@ void CalcBombFlagOdds(int side) {
     });
 }
 
-void CalcAllBombFlagOdds() {
+void CalcAllBombFlagOdds(TPositionContext& ctx) {
     std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
     std::memset(FlagEnclosureMap, 0, sizeof FlagEnclosureMap);
     std::memset(BombNeighbourMarks, 0, sizeof BombNeighbourMarks);
-    CalcBombFlagOdds(sdAI);
-    CalcBombFlagOdds(sdOpponent);
+    CalcBombFlagOdds(ctx, sdAI);
+    CalcBombFlagOdds(ctx, sdOpponent);
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct TPositionContext;
+
 // Prior weights [rank 1..12][setup row 1..4][column 1..10]; setup row 1 is the side's back row.
 // Relative weights (each rank's 40 Total entries sum to about 40); index 0 is unused throughout.
 extern const double PriorWeightsEnclosed[13][5][11];  // squares with a flag enclosure category
@@ -26,10 +28,10 @@ int FoldSetupRow(int row);
 // FlagEnclosureCategory: how well the square of side's unknown unmoved piece is shut in, 0..9
 // (0 when an orthogonal neighbour is open); kind receives where the square lies (1 back-row edge,
 // 2 back-row inner, 3 middle-row edge, 4 middle-row inner, 5 front row; 0 with category 0).
-int FlagEnclosureCategory(int x, int y, int side, int& kind);
+int FlagEnclosureCategory(TPositionContext& ctx, int x, int y, int side, int& kind);
 
 // CalcBombFlagOdds fills UUWeightedOdds, FlagEnclosureMap and BombNeighbourMarks on the setup rows of
 // the side (1 the AI as the opponent sees it, 2 the opponent); the tables must be cleared first.
-void CalcBombFlagOdds(int side);
+void CalcBombFlagOdds(TPositionContext& ctx, int side);
 // CalcAllBombFlagOdds clears the three tables and computes both sides.
-void CalcAllBombFlagOdds();
+void CalcAllBombFlagOdds(TPositionContext& ctx);

@@ -8,7 +8,7 @@
 #include "guessrules.h"
 #include "mode.h"
 #include "movecalc.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 namespace {
 
@@ -31,11 +31,11 @@ const char* KnowledgeStatusText(int status) {
     return status >= 0 && status <= 8 ? Texts[status] : "";
 }
 
-uint8_t MostCommonUnknownRank() {
+uint8_t MostCommonUnknownRank(TPositionContext& ctx) {
     int counts[11] = {};  // [rank 1..10]
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& square = ctx.AIBoard.at(x, y);
             if (square.Occupant == sdOpponent && IsMobileRank(square.Rank) && square.Status != ksKnown)
                 ++counts[square.Rank];
         }
@@ -51,31 +51,31 @@ uint8_t MostCommonUnknownRank() {
     return rkSergeant;
 }
 
-void RecountGuessStatistics() {
-    std::memset(Ctx().SideStatistics.GuessedPieces, 0, sizeof Ctx().SideStatistics.GuessedPieces);
-    std::memset(Ctx().SideStatistics.GuessedBeatMe, 0, sizeof Ctx().SideStatistics.GuessedBeatMe);
+void RecountGuessStatistics(TPositionContext& ctx) {
+    std::memset(ctx.SideStatistics.GuessedPieces, 0, sizeof ctx.SideStatistics.GuessedPieces);
+    std::memset(ctx.SideStatistics.GuessedBeatMe, 0, sizeof ctx.SideStatistics.GuessedBeatMe);
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& square = ctx.AIBoard.at(x, y);
             if (!IsPiece(square) || !IsMobileRank(square.BelievedRank) || square.Status == ksKnown) continue;
             const int rank = square.BelievedRank;
             const int other = OppositeSide(square.Occupant);
-            ++Ctx().SideStatistics.GuessedPieces[rank][square.Occupant];
+            ++ctx.SideStatistics.GuessedPieces[rank][square.Occupant];
             // A guessed Spy threatens only the One; any other guessed rank every weaker mobile rank.
             if (rank == rkSpy) {
-                ++Ctx().SideStatistics.GuessedBeatMe[rkMarshal][other];
+                ++ctx.SideStatistics.GuessedBeatMe[rkMarshal][other];
             } else {
-                for (int beaten = rank + 1; beaten <= 10; ++beaten) ++Ctx().SideStatistics.GuessedBeatMe[beaten][other];
+                for (int beaten = rank + 1; beaten <= 10; ++beaten) ++ctx.SideStatistics.GuessedBeatMe[beaten][other];
             }
         }
     }
 }
 
-int CountConfidentGuesses(int rank) {
+int CountConfidentGuesses(TPositionContext& ctx, int rank) {
     int count = 0;
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& square = ctx.AIBoard.at(x, y);
             if (square.Occupant == sdOpponent && square.BelievedRank == rank && square.MoveCount > 0 &&
                 ConfidentStatuses.Has(square.Status))
                 ++count;
@@ -84,88 +84,88 @@ int CountConfidentGuesses(int rank) {
     return count;
 }
 
-void SetGuess(int rank, int bound, int x, int y, int kind) {
-    TBoardSquare& square = Ctx().AIBoard.at(x, y);
+void SetGuess(TPositionContext& ctx, int rank, int bound, int x, int y, int kind) {
+    TBoardSquare& square = ctx.AIBoard.at(x, y);
     square.Status = static_cast<uint8_t>(kind);
     square.BelievedRank = static_cast<uint8_t>(rank);
     square.GuessBound = static_cast<uint8_t>(bound);
-    square.GuessMove = Ctx().AIMoveNumber;
+    square.GuessMove = ctx.AIMoveNumber;
     if (DebugEnabled && square.Occupant == sdOpponent)
         ShowMessage("Guess: " + std::to_string(rank) + At(x, y) + KnowledgeStatusText(kind));
-    RecountGuessStatistics();
+    RecountGuessStatistics(ctx);
 }
 
-void Unguess(int x, int y, bool force, const char* reason) {
-    TBoardSquare& square = Ctx().AIBoard.at(x, y);
+void Unguess(TPositionContext& ctx, int x, int y, bool force, const char* reason) {
+    TBoardSquare& square = ctx.AIBoard.at(x, y);
     if (!force && square.Status == ksMatched) return;
     if (DebugEnabled) ShowMessage("Unguess " + std::to_string(square.BelievedRank) + At(x, y) + reason);
     square.BelievedRank = square.MoveCount != 0 ? rkUnknownMoved : rkUnknownUnmoved;
     square.Status = ksNone;
     square.GuessMove = 0;
     square.GuessBound = 0;
-    RecountGuessStatistics();
+    RecountGuessStatistics(ctx);
 }
 
-void Reguess(int x, int y, const char* reason) {
-    TBoardSquare& square = Ctx().AIBoard.at(x, y);
+void Reguess(TPositionContext& ctx, int x, int y, const char* reason) {
+    TBoardSquare& square = ctx.AIBoard.at(x, y);
     const int top = IntMin(square.GuessBound, 9);
     int best = 0;
     int bestCount = 0;
     for (int rank = 1; rank <= top; ++rank) {
-        const int count = Ctx().SideStatistics.UnknownPieces[rank][sdOpponent];
+        const int count = ctx.SideStatistics.UnknownPieces[rank][sdOpponent];
         if (square.PossibleRanks[rank - 1] != 0 && count > 0 && count >= bestCount) {
             best = rank;
             bestCount = count;
         }
     }
     if (best == 0) {
-        Unguess(x, y, true, " No strong enough piece");
+        Unguess(ctx, x, y, true, " No strong enough piece");
         return;
     }
     square.BelievedRank = static_cast<uint8_t>(best);
-    square.GuessMove = Ctx().AIMoveNumber;
+    square.GuessMove = ctx.AIMoveNumber;
     if (DebugEnabled) ShowMessage("Reguess: " + std::to_string(best) + At(x, y) + reason);
 }
 
-void MakeInitialGuesses() {
+void MakeInitialGuesses(TPositionContext& ctx) {
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& square = ctx.AIBoard.at(x, y);
             if (!IsPiece(square) || square.MoveCount == 0) continue;
             if (square.Status != ksNone && square.BelievedRank != 0) continue;
             if (square.Occupant == sdAI) {
-                SetGuess(square.Rank, square.Rank, x, y, ksSpeculative);
+                SetGuess(ctx, square.Rank, square.Rank, x, y, ksSpeculative);
                 continue;
             }
             // An unknown piece that could reach a flag whose guard is thinning may be a Miner on its way.
             if (RankPossible(square, rkMiner) && SideTotals[sdAI].UnknownUnmovedPieces <= 15 &&
                 MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, rkMiner) <= 5) {
-                SetGuess(rkMiner, rkMiner, x, y, ksOneMove);
+                SetGuess(ctx, rkMiner, rkMiner, x, y, ksOneMove);
             } else {
-                SetGuess(MostCommonUnknownRank(), 255, x, y, ksSpeculative);
+                SetGuess(ctx, MostCommonUnknownRank(ctx), 255, x, y, ksSpeculative);
             }
         }
     }
 }
 
-void DropSpeculativeGuesses() {
+void DropSpeculativeGuesses(TPositionContext& ctx) {
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& square = ctx.AIBoard.at(x, y);
             if (square.Occupant != sdOpponent || square.Status != ksSpeculative) continue;
             const int rank = square.BelievedRank;
             if (rank < 1 || rank > 12) continue;
-            if (CountConfidentGuesses(rank) >= Ctx().SideStatistics.UnknownPieces[rank][sdOpponent])
-                Unguess(x, y, false, " enough confident guesses found");
+            if (CountConfidentGuesses(ctx, rank) >= ctx.SideStatistics.UnknownPieces[rank][sdOpponent])
+                Unguess(ctx, x, y, false, " enough confident guesses found");
         }
     }
 }
 
-void DropUnmovedSameRankGuesses() {
+void DropUnmovedSameRankGuesses(TPositionContext& ctx) {
     bool held[11] = {};  // [rank 1..10]: some moved opponent piece confidently holds the rank
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& square = ctx.AIBoard.at(x, y);
             if (square.Occupant == sdOpponent && square.MoveCount != 0 && IsMobileRank(square.BelievedRank) &&
                 ConfidentStatuses.Has(square.Status))
                 held[square.BelievedRank] = true;
@@ -173,19 +173,19 @@ void DropUnmovedSameRankGuesses() {
     }
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& square = ctx.AIBoard.at(x, y);
             if (square.Occupant != sdOpponent || square.MoveCount != 0 || !GuessedStatuses.Has(square.Status)) continue;
             const int rank = square.BelievedRank;
-            if (rank >= 1 && rank <= 9 && held[rank] && Ctx().AIRemainingPieces.of(rank, sdOpponent) == 1)
-                Unguess(x, y, false, " moved, same rank guess found");
+            if (rank >= 1 && rank <= 9 && held[rank] && ctx.AIRemainingPieces.of(rank, sdOpponent) == 1)
+                Unguess(ctx, x, y, false, " moved, same rank guess found");
         }
     }
 }
 
-void UpdateGuesses() {
-    RecountGuessStatistics();
-    if (Ctx().AIMoveNumber >= 6) ApplyGuessRules();
-    DropSpeculativeGuesses();
-    DropUnmovedSameRankGuesses();
-    MakeInitialGuesses();
+void UpdateGuesses(TKnowledgeContext& ctx) {
+    RecountGuessStatistics(ctx);
+    if (ctx.AIMoveNumber >= 6) ApplyGuessRules(ctx);
+    DropSpeculativeGuesses(ctx);
+    DropUnmovedSameRankGuesses(ctx);
+    MakeInitialGuesses(ctx);
 }

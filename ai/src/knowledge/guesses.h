@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+struct TPositionContext;
+struct TKnowledgeContext;
+
 // TStatusSet: a constant set of TKnowledgeStatus codes 0..15; larger codes are in no set.
 struct TStatusSet {
     uint16_t Members;  // bit k set = code k is a member
@@ -30,37 +33,37 @@ const char* KnowledgeStatusText(int status);
 
 // MostCommonUnknownRank: among the opponent's pieces of true rank 1..10 that are not known, the rank
 // 1..7 held most often (ties to the weaker rank); without any of those 9, 8 or 10 when counted, else 7.
-uint8_t MostCommonUnknownRank();
+uint8_t MostCommonUnknownRank(TPositionContext& ctx);
 
 // MakeInitialGuesses gives every moved piece without a belief its first guess: an AI piece is taken to
 // be suspected of its real rank; an opponent piece becomes a One move Eight when it could reach the AI
 // flag soon, else a Speculative guess of the most common unknown rank.
-void MakeInitialGuesses();
+void MakeInitialGuesses(TPositionContext& ctx);
 
 // RecountGuessStatistics rebuilds GuessedPieces and GuessedBeatMe from the board.
-void RecountGuessStatistics();
+void RecountGuessStatistics(TPositionContext& ctx);
 
 // CountConfidentGuesses: moved opponent pieces believed to be the rank with a confident status.
-int CountConfidentGuesses(int rank);
+int CountConfidentGuesses(TPositionContext& ctx, int rank);
 
 // SetGuess makes the square's piece a guess of the rank with the bound and status kind, formed now.
-void SetGuess(int rank, int bound, int x, int y, int kind);
+void SetGuess(TPositionContext& ctx, int rank, int bound, int x, int y, int kind);
 
 // Unguess drops the square's guess (a matched one only when force is set): the piece becomes unknown
 // moved or unmoved again. The reason goes into the debug box.
-void Unguess(int x, int y, bool force, const char* reason);
+void Unguess(TPositionContext& ctx, int x, int y, bool force, const char* reason);
 
 // Reguess re-aims the square's guess at the possible rank up to min(bound, 9) with the most unknown
 // opponent pieces left (ties to the weaker rank); with none it drops the guess by force.
-void Reguess(int x, int y, const char* reason);
+void Reguess(TPositionContext& ctx, int x, int y, const char* reason);
 
 // DropSpeculativeGuesses drops Speculative guesses of ranks already covered by enough confident guesses.
-void DropSpeculativeGuesses();
+void DropSpeculativeGuesses(TPositionContext& ctx);
 
 // DropUnmovedSameRankGuesses drops guesses on unmoved pieces whose rank, held only once by the
 // opponent, a moved piece already confidently holds.
-void DropUnmovedSameRankGuesses();
+void DropUnmovedSameRankGuesses(TPositionContext& ctx);
 
 // UpdateGuesses runs after the knowledge update: recount, the after-move guess rules (from move 6),
 // the two drops and the initial guesses of newly moved pieces.
-void UpdateGuesses();
+void UpdateGuesses(TKnowledgeContext& ctx);

@@ -12,7 +12,7 @@
 #include "piecevalues.h"
 #include "positioninfo.h"
 #include "scanboard.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 namespace {
 
@@ -41,19 +41,19 @@ struct TCandidate {
     int Kind;
 };
 
-bool OnBoard(int x, int y) { return TBoard::InArray(x, y) && Ctx().AIBoard.at(x, y).Occupant != sdNone; }
+bool OnBoard(TPositionContext& ctx, int x, int y) { return TBoard::InArray(x, y) && ctx.AIBoard.at(x, y).Occupant != sdNone; }
 
 bool IsSquare(const TSquareRef& square, int x, int y) { return square.X == x && square.Y == y; }
 
-bool ValidSquare(const TSquareRef& square) { return OnBoard(square.X, square.Y) && square.X > 0 && square.Y > 0; }
+bool ValidSquare(TPositionContext& ctx, const TSquareRef& square) { return OnBoard(ctx, square.X, square.Y) && square.X > 0 && square.Y > 0; }
 
-bool IsOpponentPiece(int x, int y) { return OnBoard(x, y) && Ctx().AIBoard.at(x, y).Occupant == sdOpponent; }
+bool IsOpponentPiece(TPositionContext& ctx, int x, int y) { return OnBoard(ctx, x, y) && ctx.AIBoard.at(x, y).Occupant == sdOpponent; }
 
 // JumpMiddleOccupied: the square between (x, y) and its jump square in the direction holds a piece.
-bool JumpMiddleOccupied(int x, int y, int direction) {
+bool JumpMiddleOccupied(TPositionContext& ctx, int x, int y, int direction) {
     const int mx = x + AIDirectionTables[direction].DX / 2, my = y + AIDirectionTables[direction].DY / 2;
     if (!TBoard::InArray(mx, my)) return false;
-    const uint8_t occupant = Ctx().AIBoard.at(mx, my).Occupant;
+    const uint8_t occupant = ctx.AIBoard.at(mx, my).Occupant;
     return occupant == sdAI || occupant == sdOpponent;
 }
 
@@ -61,56 +61,56 @@ bool PowerSquaresActive(int x, int y) { return PowerSquaresSetting == 0 && IsPow
 
 // IsTrapped: a piece with no way out of its square (no weaker AI piece, no free moved speculative friend,
 // no empty square that no AI piece beats it on) could not have fled a threat.
-bool IsTrapped(int x, int y, int b) {
+bool IsTrapped(TPositionContext& ctx, int x, int y, int b) {
     if (Piece.LastMover) return false;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
-        if (!OnBoard(nx, ny)) continue;
-        const TBoardSquare& square = Ctx().AIBoard.at(nx, ny);
+        if (!OnBoard(ctx, nx, ny)) continue;
+        const TBoardSquare& square = ctx.AIBoard.at(nx, ny);
         if (square.Occupant == sdAI && AttackBeats(b, square.BelievedRank)) return false;
         if (square.Occupant == sdOpponent && square.MoveCount != 0 && square.Status == ksSpeculative) return false;
-        if (square.Occupant == sdEmpty && !AdjacentAIBeater(nx, ny, b)) return false;
+        if (square.Occupant == sdEmpty && !AdjacentAIBeater(ctx, nx, ny, b)) return false;
     }
     return true;
 }
 
 // HasEmptyNeighbourBesides: some orthogonal neighbour other than the given square is empty.
-bool HasEmptyNeighbourBesides(int x, int y, const TSquareRef& except) {
+bool HasEmptyNeighbourBesides(TPositionContext& ctx, int x, int y, const TSquareRef& except) {
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
         if (IsSquare(except, nx, ny) || !TBoard::InArray(nx, ny)) continue;
-        if (Ctx().AIBoard.at(nx, ny).Occupant == sdEmpty) return true;
+        if (ctx.AIBoard.at(nx, ny).Occupant == sdEmpty) return true;
     }
     return false;
 }
 
 // A neighbour the protection rule may guess: an opponent piece the AI does not know, moved or not.
-bool IsProtectorCandidate(int x, int y, bool moved) {
-    if (!IsOpponentPiece(x, y)) return false;
-    const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+bool IsProtectorCandidate(TPositionContext& ctx, int x, int y, bool moved) {
+    if (!IsOpponentPiece(ctx, x, y)) return false;
+    const TBoardSquare& square = ctx.AIBoard.at(x, y);
     return square.Status != ksKnown && (square.MoveCount != 0) == moved;
 }
 
 // ProtectionRule: the rule for the visited piece threatened by the AI piece on (ax, ay).
-void ProtectionRule(int ax, int ay) {
+void ProtectionRule(TPositionContext& ctx, int ax, int ay) {
     const int x = Piece.X, y = Piece.Y, b = Piece.Rank;
-    const TBoardSquare& attacker = Ctx().AIBoard.at(ax, ay);
+    const TBoardSquare& attacker = ctx.AIBoard.at(ax, ay);
     const int a = attacker.BelievedRank;
     if (!AttackBeats(a, b)) return;
-    if (AdjacentOpponentBeater(x, y, a)) return;
-    if (b == rkSpy && PieceValue(0, 0, rkSpy, sdOpponent) == 15) return;
+    if (AdjacentOpponentBeater(ctx, x, y, a)) return;
+    if (b == rkSpy && PieceValue(ctx, 0, 0, rkSpy, sdOpponent) == 15) return;
     if (Piece.Trapped) return;
-    if (a == rkMarshal && attacker.Status != ksKnown && Ctx().AIMoveNumber - attacker.GuessMove <= 6 &&
+    if (a == rkMarshal && attacker.Status != ksKnown && ctx.AIMoveNumber - attacker.GuessMove <= 6 &&
         AISetupRowSet[y] != 0)
         return;
-    const bool noEscape = !Piece.LastMover && (PieceClass(b) == 3 || !HasEmptyNeighbourBesides(x, y, LastFrom));
+    const bool noEscape = !Piece.LastMover && (PieceClass(b) == 3 || !HasEmptyNeighbourBesides(ctx, x, y, LastFrom));
     auto guessProtector = [&](int nx, int ny, bool moved) {
-        return IsProtectorCandidate(nx, ny, moved) &&
-               GuessBeaterRank(nx, ny, a, attacker.PieceId, Ctx().AIBoard.at(nx, ny).BelievedRank, Piece.Protected,
+        return IsProtectorCandidate(ctx, nx, ny, moved) &&
+               GuessBeaterRank(ctx, nx, ny, a, attacker.PieceId, ctx.AIBoard.at(nx, ny).BelievedRank, Piece.Protected,
                                false, ksProtector);
     };
     auto guessExact = [&](int k, int nx, int ny) {
-        return IsProtectorCandidate(nx, ny, true) && GuessExactRank(k, nx, ny, a);
+        return IsProtectorCandidate(ctx, nx, ny, true) && GuessExactRank(ctx, k, nx, ny, a);
     };
     for (int pass = 1; pass <= 2; ++pass) {
         if (pass == 2 && noEscape) return;
@@ -123,7 +123,7 @@ void ProtectionRule(int ax, int ay) {
                     if (guessExact(rkCaptain, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY)) return;
             if (JumpMovesOff == 0 && AttackBeats(rkLieutenant, a))
                 for (int d = DirJump; d < DirJump + 4; ++d)
-                    if (JumpMiddleOccupied(x, y, d) &&
+                    if (JumpMiddleOccupied(ctx, x, y, d) &&
                         guessExact(rkLieutenant, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY))
                         return;
             if (BarrierMovesOff == 0 && AttackBeats(rkSergeant, a)) {
@@ -139,13 +139,13 @@ void ProtectionRule(int ax, int ay) {
 
 // ApproachRule: the visited piece, just moved, stands beside (or power-square across from) the
 // AI piece on (ax, ay) that the opponent knows.
-void ApproachRule(int ax, int ay) {
-    const TBoardSquare& attacker = Ctx().AIBoard.at(ax, ay);
+void ApproachRule(TPositionContext& ctx, int ax, int ay) {
+    const TBoardSquare& attacker = ctx.AIBoard.at(ax, ay);
     const int a = attacker.BelievedRank;
     if (a == rkMarshal) {
-        if ((Ctx().SideStatistics.UnknownPieces[rkMarshal][sdOpponent] == 1 && Aggression != 0) ||
-            Ctx().SideStatistics.UnknownPieces[rkSpy][sdOpponent] == 1)
-            GuessBeaterRank(Piece.X, Piece.Y, rkMarshal, attacker.PieceId, Piece.Rank, 0, true, ksIgnorer);
+        if ((ctx.SideStatistics.UnknownPieces[rkMarshal][sdOpponent] == 1 && Aggression != 0) ||
+            ctx.SideStatistics.UnknownPieces[rkSpy][sdOpponent] == 1)
+            GuessBeaterRank(ctx, Piece.X, Piece.Y, rkMarshal, attacker.PieceId, Piece.Rank, 0, true, ksIgnorer);
         return;
     }
     if (a == rkScout || a == rkSpy) return;
@@ -154,34 +154,34 @@ void ApproachRule(int ax, int ay) {
     int covered = 0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = ax + AIDirectionTables[d].DX, ny = ay + AIDirectionTables[d].DY;
-        if (!TBoard::InArray(nx, ny) || Ctx().AIBoard.at(nx, ny).Occupant != sdEmpty) continue;
+        if (!TBoard::InArray(nx, ny) || ctx.AIBoard.at(nx, ny).Occupant != sdEmpty) continue;
         for (int e = DirOrthogonal; e < DirOrthogonal + 4; ++e) {
             const int px = nx + AIDirectionTables[e].DX, py = ny + AIDirectionTables[e].DY;
-            if ((px == Piece.X && py == Piece.Y) || !IsOpponentPiece(px, py)) continue;
-            if (Ctx().AIBoard.at(px, py).Status != ksKnown) {
+            if ((px == Piece.X && py == Piece.Y) || !IsOpponentPiece(ctx, px, py)) continue;
+            if (ctx.AIBoard.at(px, py).Status != ksKnown) {
                 ++covered;
                 break;
             }
         }
     }
-    if (covered < 4) GuessBeaterRank(Piece.X, Piece.Y, a, attacker.PieceId, Piece.Rank, 0, true, ksIgnorer);
+    if (covered < 4) GuessBeaterRank(ctx, Piece.X, Piece.Y, a, attacker.PieceId, Piece.Rank, 0, true, ksIgnorer);
 }
 
 // SpecialMoveRule: the AI piece on (ax, ay) could strike the visited piece with its special move
 // of rank k.
-void SpecialMoveRule(int k, int ax, int ay) {
-    const TBoardSquare& attacker = Ctx().AIBoard.at(ax, ay);
+void SpecialMoveRule(TPositionContext& ctx, int k, int ax, int ay) {
+    const TBoardSquare& attacker = ctx.AIBoard.at(ax, ay);
     const int a = attacker.BelievedRank;
     if (k == rkCaptain && !Piece.LastMover) return;
-    const TNeighbourSummary friends = NeighbourSummary(Piece.X, Piece.Y, sdOpponent);
+    const TNeighbourSummary friends = NeighbourSummary(ctx, Piece.X, Piece.Y, sdOpponent);
     if (friends.StrongestRank >= 1 && friends.StrongestRank <= 10 && friends.StrongestStatus == ksKnown &&
         AttackBeats(friends.StrongestRank, a))
         return;
-    GuessBeaterRank(Piece.X, Piece.Y, a, attacker.PieceId, Piece.Rank, 0, true, ksIgnorer);
+    GuessBeaterRank(ctx, Piece.X, Piece.Y, a, attacker.PieceId, Piece.Rank, 0, true, ksIgnorer);
 }
 
 // ThreatScan: the AI pieces the opponent knows that could strike the visited piece next move.
-void ThreatScan() {
+void ThreatScan(TPositionContext& ctx) {
     const int x = Piece.X, y = Piece.Y;
     TCandidate candidates[4 + 4 + 4 + 1 + 11];
     int count = 0;
@@ -192,7 +192,7 @@ void ThreatScan() {
             candidates[count++] = {x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY, 1};
     if (JumpMovesOff == 0)
         for (int d = DirJump; d < DirJump + 4; ++d)
-            if (JumpMiddleOccupied(x, y, d))
+            if (JumpMiddleOccupied(ctx, x, y, d))
                 candidates[count++] = {x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY, 2};
     if (BarrierMovesOff == 0 && AIBarrierCrossings[x][y].Valid != 0)
         candidates[count++] = {AIBarrierCrossings[x][y].X, AIBarrierCrossings[x][y].Y, 3};
@@ -202,8 +202,8 @@ void ThreatScan() {
 
     for (int i = 0; i < count; ++i) {
         const TCandidate& cand = candidates[i];
-        if (!OnBoard(cand.X, cand.Y)) continue;
-        const TBoardSquare& attacker = Ctx().AIBoard.at(cand.X, cand.Y);
+        if (!OnBoard(ctx, cand.X, cand.Y)) continue;
+        const TBoardSquare& attacker = ctx.AIBoard.at(cand.X, cand.Y);
         const int a = attacker.BelievedRank;
         if (attacker.Occupant != sdAI || a < 1 || a > 10 || !FirmStatuses.Has(attacker.Status)) continue;
         const bool adjacent = cand.Kind == 0 || cand.Kind == 5;
@@ -212,55 +212,55 @@ void ThreatScan() {
         if (cand.Kind == 2 && a == rkLieutenant) special = rkLieutenant;
         if (cand.Kind == 3 && a == rkSergeant) special = rkSergeant;
         if (Piece.Known) {
-            if (!Piece.LastMover && a != rkMarshal && Ctx().AIMoveNumber - attacker.LastMove > 10) continue;
-            if (adjacent || special != 0) ProtectionRule(cand.X, cand.Y);
+            if (!Piece.LastMover && a != rkMarshal && ctx.AIMoveNumber - attacker.LastMove > 10) continue;
+            if (adjacent || special != 0) ProtectionRule(ctx, cand.X, cand.Y);
         } else if (adjacent) {
-            if (Piece.LastMover) ApproachRule(cand.X, cand.Y);
-            if (MatchedOrKnownStatuses.Has(Piece.Status) || Piece.Moved) ProtectionRule(cand.X, cand.Y);
+            if (Piece.LastMover) ApproachRule(ctx, cand.X, cand.Y);
+            if (MatchedOrKnownStatuses.Has(Piece.Status) || Piece.Moved) ProtectionRule(ctx, cand.X, cand.Y);
         } else if (special != 0) {
-            SpecialMoveRule(special, cand.X, cand.Y);
-            ProtectionRule(cand.X, cand.Y);
+            SpecialMoveRule(ctx, special, cand.X, cand.Y);
+            ProtectionRule(ctx, cand.X, cand.Y);
         }
     }
 }
 
 // ScoutRule: a piece stepping up to the AI's known Scout while the Scout eyes a likely flag is probably a
 // Scout sent to block or trade it.
-void ScoutRule() {
-    if (RangeAttacksOff != 0 || !Piece.LastMover || Piece.Fleeing || !ValidSquare(AILastTo)) return;
+void ScoutRule(TPositionContext& ctx) {
+    if (RangeAttacksOff != 0 || !Piece.LastMover || Piece.Fleeing || !ValidSquare(ctx, AILastTo)) return;
     const int sx = AILastTo.X, sy = AILastTo.Y;
-    const TBoardSquare& scout = Ctx().AIBoard.at(sx, sy);
+    const TBoardSquare& scout = ctx.AIBoard.at(sx, sy);
     if (scout.Occupant != sdAI || scout.BelievedRank != rkScout) return;
     bool eyesFlag = false;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4 && !eyesFlag; ++d) {
         int lx = sx + AIDirectionTables[d].DX, ly = sy + AIDirectionTables[d].DY;
-        while (TBoard::InArray(lx, ly) && Ctx().AIBoard.at(lx, ly).Occupant == sdEmpty) {
+        while (TBoard::InArray(lx, ly) && ctx.AIBoard.at(lx, ly).Occupant == sdEmpty) {
             lx += AIDirectionTables[d].DX;
             ly += AIDirectionTables[d].DY;
         }
-        if (!IsOpponentPiece(lx, ly)) continue;
-        const int believed = Ctx().AIBoard.at(lx, ly).BelievedRank;
+        if (!IsOpponentPiece(ctx, lx, ly)) continue;
+        const int believed = ctx.AIBoard.at(lx, ly).BelievedRank;
         eyesFlag = believed == rkFlag || (believed == rkUnknownUnmoved && UUWeightedOdds[ly][lx].Flag > 10);
     }
     if (!eyesFlag) return;
-    const TNeighbourSummary guards = NeighbourSummary(LastTo.X, LastTo.Y, sdAI);
+    const TNeighbourSummary guards = NeighbourSummary(ctx, LastTo.X, LastTo.Y, sdAI);
     if (guards.StrongestRank >= 1 && guards.StrongestRank <= 10 && AttackBeats(guards.StrongestRank, rkScout))
         return;
     if (RouteOrFirmerStatuses.Has(Piece.Status)) return;
-    if (Ctx().AIBoard.at(Piece.X, Piece.Y).PossibleRanks[rkScout - 1] == 0) return;
-    if (MoveDistance(Piece.X, Piece.Y, sx, sy, 1) == 1 || IsMultiSquareMove(Piece.X, Piece.Y, sx, sy))
-        SetGuess(rkScout, rkScout, Piece.X, Piece.Y, ksOneMove);
+    if (ctx.AIBoard.at(Piece.X, Piece.Y).PossibleRanks[rkScout - 1] == 0) return;
+    if (MoveDistance(Piece.X, Piece.Y, sx, sy, 1) == 1 || IsMultiSquareMove(ctx, Piece.X, Piece.Y, sx, sy))
+        SetGuess(ctx, rkScout, rkScout, Piece.X, Piece.Y, ksOneMove);
 }
 
 // The common conditions of the two Miner rules: the piece just moved, is not fleeing or known, may be
 // an Eight, and no neighbour believed stronger than an Eight makes it bold for another reason.
-bool MayBeMinerMover() {
+bool MayBeMinerMover(TPositionContext& ctx) {
     if (!Piece.LastMover || Piece.Fleeing || Piece.Known) return false;
-    if (Ctx().AIBoard.at(Piece.X, Piece.Y).PossibleRanks[rkMiner - 1] == 0) return false;
+    if (ctx.AIBoard.at(Piece.X, Piece.Y).PossibleRanks[rkMiner - 1] == 0) return false;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = Piece.X + AIDirectionTables[d].DX, ny = Piece.Y + AIDirectionTables[d].DY;
-        if (!OnBoard(nx, ny)) continue;
-        const TBoardSquare& square = Ctx().AIBoard.at(nx, ny);
+        if (!OnBoard(ctx, nx, ny)) continue;
+        const TBoardSquare& square = ctx.AIBoard.at(nx, ny);
         if ((square.Occupant == sdAI || square.Occupant == sdOpponent) && square.BelievedRank >= 1 &&
             square.BelievedRank < rkMiner && square.Status != ksNone)
             return false;
@@ -268,39 +268,39 @@ bool MayBeMinerMover() {
     return true;
 }
 
-bool IsAIBomb(int x, int y) {
-    return OnBoard(x, y) && Ctx().AIBoard.at(x, y).Occupant == sdAI && Ctx().AIBoard.at(x, y).Rank == rkBomb;
+bool IsAIBomb(TPositionContext& ctx, int x, int y) {
+    return OnBoard(ctx, x, y) && ctx.AIBoard.at(x, y).Occupant == sdAI && ctx.AIBoard.at(x, y).Rank == rkBomb;
 }
 
 // MinerNearFlagRule: two Miner steps from a sealed AI flag, beside the Bomb that seals it.
-void MinerNearFlagRule() {
-    if (!MayBeMinerMover() || AIFlagBombedIn == 0 || !ValidSquare(AIFlagSquare)) return;
+void MinerNearFlagRule(TPositionContext& ctx) {
+    if (!MayBeMinerMover(ctx) || AIFlagBombedIn == 0 || !ValidSquare(ctx, AIFlagSquare)) return;
     const int fx = AIFlagSquare.X, fy = AIFlagSquare.Y;
     if (MoveDistance(fx, fy, Piece.X, Piece.Y, rkMiner) != 2) return;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = Piece.X + AIDirectionTables[d].DX, ny = Piece.Y + AIDirectionTables[d].DY;
-        if (IsAIBomb(nx, ny) && IsBetweenOnLine(Piece.X, Piece.Y, fx, fy, nx, ny)) {
-            SetGuess(rkMiner, rkMiner, Piece.X, Piece.Y, ksOneMove);
+        if (IsAIBomb(ctx, nx, ny) && IsBetweenOnLine(Piece.X, Piece.Y, fx, fy, nx, ny)) {
+            SetGuess(ctx, rkMiner, rkMiner, Piece.X, Piece.Y, ksOneMove);
             return;
         }
     }
 }
 
 // MinerBesideBombRule: beside an unrevealed AI Bomb that the opponent takes for one.
-void MinerBesideBombRule() {
-    if (!MayBeMinerMover()) return;
+void MinerBesideBombRule(TPositionContext& ctx) {
+    if (!MayBeMinerMover(ctx)) return;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = Piece.X + AIDirectionTables[d].DX, ny = Piece.Y + AIDirectionTables[d].DY;
-        if (IsAIBomb(nx, ny) && Ctx().AIBoard.at(nx, ny).Status != ksKnown && UUWeightedOdds[ny][nx].Bomb >= 50) {
-            SetGuess(rkMiner, rkMiner, Piece.X, Piece.Y, ksOneMove);
+        if (IsAIBomb(ctx, nx, ny) && ctx.AIBoard.at(nx, ny).Status != ksKnown && UUWeightedOdds[ny][nx].Bomb >= 50) {
+            SetGuess(ctx, rkMiner, rkMiner, Piece.X, Piece.Y, ksOneMove);
             return;
         }
     }
 }
 
 // VisitPiece records the facts of the opponent piece on (x, y) and runs its rules.
-void VisitPiece(int x, int y) {
-    const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+void VisitPiece(TPositionContext& ctx, int x, int y) {
+    const TBoardSquare& square = ctx.AIBoard.at(x, y);
     Piece = {};
     Piece.X = x;
     Piece.Y = y;
@@ -310,76 +310,76 @@ void VisitPiece(int x, int y) {
     Piece.Moved = square.MoveCount != 0;
     Piece.Known = Piece.Rank >= 1 && Piece.Rank <= 10 && Piece.Status == ksKnown;
     Piece.LastMover = IsSquare(LastTo, x, y);
-    if (Piece.LastMover && ValidSquare(AILastTo) && ValidSquare(LastFrom) &&
-        Ctx().AIBoard.at(AILastTo.X, AILastTo.Y).Occupant == sdAI) {
-        const TNeighbourSummary chasers = NeighbourSummary(LastFrom.X, LastFrom.Y, sdAI);
+    if (Piece.LastMover && ValidSquare(ctx, AILastTo) && ValidSquare(ctx, LastFrom) &&
+        ctx.AIBoard.at(AILastTo.X, AILastTo.Y).Occupant == sdAI) {
+        const TNeighbourSummary chasers = NeighbourSummary(ctx, LastFrom.X, LastFrom.Y, sdAI);
         Piece.Fleeing = chasers.StrongestRank >= 1 && chasers.StrongestRank <= 10 &&
                         IsSquare(AILastTo, chasers.StrongestX, chasers.StrongestY) &&
                         AttackBeats(chasers.StrongestRank, Piece.Rank);
     }
-    Piece.Trapped = IsTrapped(x, y, Piece.Rank);
-    Piece.Protected = Piece.Known ? PieceValue(x, y, Piece.Rank, sdOpponent) : 1;
-    ThreatScan();
-    ScoutRule();
-    MinerNearFlagRule();
-    MinerBesideBombRule();
+    Piece.Trapped = IsTrapped(ctx, x, y, Piece.Rank);
+    Piece.Protected = Piece.Known ? PieceValue(ctx, x, y, Piece.Rank, sdOpponent) : 1;
+    ThreatScan(ctx);
+    ScoutRule(ctx);
+    MinerNearFlagRule(ctx);
+    MinerBesideBombRule(ctx);
 }
 
 }  // namespace
 
-void RecordLastMoveSummary() {
+void RecordLastMoveSummary(TKnowledgeContext& ctx) {
     GainKind = 0;
     GainValue = 0;
     GainPieceId = EscapedThreat = ThreatenerId = 0;
     LastFrom = LastTo = AILastFrom = AILastTo = {0, 0};
-    const int n = Ctx().AIMoveNumber;
+    const int n = ctx.AIMoveNumber;
     if (n - 1 >= 1 && n - 1 <= MaxMoves) {
-        const TMoveRecord& move = Ctx().AIMoveHistory[n - 1];
+        const TMoveRecord& move = ctx.AIMoveHistory[n - 1];
         LastFrom = {move.FromX, move.FromY};
         LastTo = {move.ToX, move.ToY};
-        if (ValidSquare(LastFrom) && ValidSquare(LastTo)) {
+        if (ValidSquare(ctx, LastFrom) && ValidSquare(ctx, LastTo)) {
             const int fx = LastFrom.X, fy = LastFrom.Y, tx = LastTo.X, ty = LastTo.Y;
-            const TNeighbourSummary aiSide = NeighbourSummary(fx, fy, sdAI);
-            const TNeighbourSummary ownSide = NeighbourSummary(fx, fy, sdOpponent);
-            const TBoardSquare& mover = Ctx().AIBoard.at(tx, ty);
+            const TNeighbourSummary aiSide = NeighbourSummary(ctx, fx, fy, sdAI);
+            const TNeighbourSummary ownSide = NeighbourSummary(ctx, fx, fy, sdOpponent);
+            const TBoardSquare& mover = ctx.AIBoard.at(tx, ty);
             const bool moverRanked =
                 mover.Occupant == sdOpponent && mover.BelievedRank >= 1 && mover.BelievedRank <= 10;
             uint8_t victimRank = 0, victimId = 0;
             switch (move.Outcome) {
             case mrNoAttack:
                 if (moverRanked && mover.Status == ksKnown) {
-                    const TExchange exchange = EvaluateExchange(fx, fy, mover.BelievedRank, sdOpponent,
+                    const TExchange exchange = EvaluateExchange(ctx, fx, fy, mover.BelievedRank, sdOpponent,
                                                                 mover.Status, aiSide, ownSide, false, 0);
                     if (exchange.Code == 2) {
                         GainKind = 2;
-                        GainValue = PieceValue(tx, ty, mover.BelievedRank, sdOpponent);
+                        GainValue = PieceValue(ctx, tx, ty, mover.BelievedRank, sdOpponent);
                         GainPieceId = mover.PieceId;
                         EscapedThreat = 1;
                         ThreatenerId = exchange.Attacker.Id;
-                    } else if (BestCapture(tx, ty, mover.BelievedRank, victimRank, victimId)) {
+                    } else if (BestCapture(ctx, tx, ty, mover.BelievedRank, victimRank, victimId)) {
                         GainKind = 1;
-                        GainValue = PieceValue(tx, ty, victimRank, sdAI);
+                        GainValue = PieceValue(ctx, tx, ty, victimRank, sdAI);
                         GainPieceId = victimId;
                     }
                 }
                 break;
             case mrAttackerWon:
                 GainKind = 1;
-                GainValue = PieceValue(tx, ty, move.TargetRank, sdAI);
-                if (moverRanked && BestCapture(tx, ty, mover.BelievedRank, victimRank, victimId))
-                    GainValue += PieceValue(tx, ty, victimRank, sdAI);
+                GainValue = PieceValue(ctx, tx, ty, move.TargetRank, sdAI);
+                if (moverRanked && BestCapture(ctx, tx, ty, mover.BelievedRank, victimRank, victimId))
+                    GainValue += PieceValue(ctx, tx, ty, victimRank, sdAI);
                 break;
             case mrDefenderWon:
                 if (move.MoverRank >= 1 && move.MoverRank <= 10 &&
-                    EvaluateExchange(fx, fy, move.MoverRank, sdOpponent, ksKnown, aiSide, ownSide, false, 0)
+                    EvaluateExchange(ctx, fx, fy, move.MoverRank, sdOpponent, ksKnown, aiSide, ownSide, false, 0)
                             .Code == 2) {
                     GainKind = 2;
-                    GainValue = PieceValue(tx, ty, move.MoverRank, sdOpponent);
+                    GainValue = PieceValue(ctx, tx, ty, move.MoverRank, sdOpponent);
                 }
                 break;
             case mrBothRemoved:
                 GainKind = 1;
-                GainValue = PieceValue(0, 0, move.TargetRank, sdAI) - PieceValue(0, 0, move.MoverRank, sdOpponent);
+                GainValue = PieceValue(ctx, 0, 0, move.TargetRank, sdAI) - PieceValue(ctx, 0, 0, move.MoverRank, sdOpponent);
                 break;
             default:
                 break;
@@ -387,28 +387,28 @@ void RecordLastMoveSummary() {
         }
     }
     if (n > 2 && n - 2 <= MaxMoves) {
-        const TMoveRecord& move = Ctx().AIMoveHistory[n - 2];
+        const TMoveRecord& move = ctx.AIMoveHistory[n - 2];
         AILastFrom = {move.FromX, move.FromY};
         AILastTo = {move.ToX, move.ToY};
     }
 }
 
-void ApplyGuessRules() {
-    if (Ctx().AIMoveNumber < 6) return;
-    RecordLastMoveSummary();
+void ApplyGuessRules(TKnowledgeContext& ctx) {
+    if (ctx.AIMoveNumber < 6) return;
+    RecordLastMoveSummary(ctx);
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& square = ctx.AIBoard.at(x, y);
             const int believed = square.BelievedRank;
             if (square.Occupant != sdOpponent || !((believed >= 1 && believed <= 10) || believed == rkUnknownMoved))
                 continue;
-            VisitPiece(x, y);
+            VisitPiece(ctx, x, y);
         }
 }
 
-bool GuessBeaterRank(int x, int y, int a, int aiPieceId, int currentRank, int value, bool update, int kind) {
-    if (!IsOpponentPiece(x, y) || a < 1 || a > 10) return false;
-    const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+bool GuessBeaterRank(TPositionContext& ctx, int x, int y, int a, int aiPieceId, int currentRank, int value, bool update, int kind) {
+    if (!IsOpponentPiece(ctx, x, y) || a < 1 || a > 10) return false;
+    const TBoardSquare& square = ctx.AIBoard.at(x, y);
     const int c = square.BelievedRank, s = square.Status;
     // A move that won or saved material explains itself; it says nothing about the piece's rank.
     if (s == ksMatched && kind != ksIgnorer) return false;
@@ -417,13 +417,13 @@ bool GuessBeaterRank(int x, int y, int a, int aiPieceId, int currentRank, int va
     if (GainKind == 2 && square.PieceId != GainPieceId && GainPieceId != aiPieceId && value <= GainValue)
         return false;
     if (kind == ksProtector && c == rkUnknownUnmoved && PieceClass(a) != 1 && BeaterOdds(x, y, a) < 5) return false;
-    if (currentRank == rkSpy && Ctx().AIRemainingPieces.of(rkMarshal, sdAI) > 0 && kind != ksIgnorer) return false;
-    if (currentRank == rkMiner && ValidSquare(AIFlagSquare) &&
+    if (currentRank == rkSpy && ctx.AIRemainingPieces.of(rkMarshal, sdAI) > 0 && kind != ksIgnorer) return false;
+    if (currentRank == rkMiner && ValidSquare(ctx, AIFlagSquare) &&
         MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, rkMiner) <= 4)
         return false;
 
     auto candidate = [&](int r) {
-        return r >= 1 && r <= 10 && Ctx().SideStatistics.UnknownPieces[r][sdOpponent] > 0 &&
+        return r >= 1 && r <= 10 && ctx.SideStatistics.UnknownPieces[r][sdOpponent] > 0 &&
                square.PossibleRanks[r - 1] != 0 && (c != rkUnknownUnmoved || UUWeightedOdds[y][x].Other >= 10) &&
                r <= currentRank && !(r == currentRank && s > kind);
     };
@@ -432,15 +432,15 @@ bool GuessBeaterRank(int x, int y, int a, int aiPieceId, int currentRank, int va
         bool spyWouldDie = false;
         for (int d = DirOrthogonal; d < DirOrthogonal + 4 && !spyWouldDie; ++d) {
             const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
-            if (!OnBoard(nx, ny)) continue;
-            const TBoardSquare& n = Ctx().AIBoard.at(nx, ny);
+            if (!OnBoard(ctx, nx, ny)) continue;
+            const TBoardSquare& n = ctx.AIBoard.at(nx, ny);
             spyWouldDie = n.Occupant == sdAI && n.PieceId != aiPieceId && n.BelievedRank >= 1 &&
                           n.BelievedRank <= 10 && AttackBeats(n.BelievedRank, rkSpy);
         }
-        if (!spyWouldDie && Ctx().SideStatistics.UnknownPieces[rkSpy][sdOpponent] > 0 &&
-            (kind == ksProtector || square.MoveCount != 0 || MobileCount(sdAI) != 1))
+        if (!spyWouldDie && ctx.SideStatistics.UnknownPieces[rkSpy][sdOpponent] > 0 &&
+            (kind == ksProtector || square.MoveCount != 0 || MobileCount(ctx, sdAI) != 1))
             g = rkSpy;
-        else if (Aggression != 0 && Ctx().SideStatistics.UnknownPieces[rkMarshal][sdOpponent] > 0 &&
+        else if (Aggression != 0 && ctx.SideStatistics.UnknownPieces[rkMarshal][sdOpponent] > 0 &&
                  square.PossibleRanks[0] != 0)
             g = rkMarshal;
     } else if (PieceClass(a) == 1) {
@@ -452,15 +452,15 @@ bool GuessBeaterRank(int x, int y, int a, int aiPieceId, int currentRank, int va
     }
     if (g == 0 && Aggression != 0 && candidate(a)) g = a;
     if (g == 0) return false;
-    SetGuess(g, a, x, y, kind);
+    SetGuess(ctx, g, a, x, y, kind);
     if (update) Piece.Rank = g;
     return true;
 }
 
-bool GuessExactRank(int k, int x, int y, int a) {
-    if (!IsOpponentPiece(x, y)) return false;
-    if (GainKind == 1 && PieceValue(0, 0, a, sdAI) < GainValue) return false;
-    if (GainKind == 2 && Ctx().AIBoard.at(x, y).PieceId == GainPieceId) return false;
-    SetGuess(k, k, x, y, ksExact);
+bool GuessExactRank(TPositionContext& ctx, int k, int x, int y, int a) {
+    if (!IsOpponentPiece(ctx, x, y)) return false;
+    if (GainKind == 1 && PieceValue(ctx, 0, 0, a, sdAI) < GainValue) return false;
+    if (GainKind == 2 && ctx.AIBoard.at(x, y).PieceId == GainPieceId) return false;
+    SetGuess(ctx, k, k, x, y, ksExact);
     return true;
 }

@@ -5,17 +5,20 @@
 
 #include <cstdint>
 
+struct TPositionContext;
+struct TKnowledgeContext;
+
 // RecordLastMoveSummary fills LastFrom, LastTo, GainKind, GainValue, GainPieceId, EscapedThreat,
 // ThreatenerId, AILastFrom and AILastTo from the last two moves of AIMoveHistory.
-void RecordLastMoveSummary();
+void RecordLastMoveSummary(TKnowledgeContext& ctx);
 // ApplyGuessRules runs the after-move rules from move 6 on (nothing earlier): the summary, then the
 // threat scan, the Scout rule and the two Miner rules for every opponent piece believed 1..10 or 14.
-void ApplyGuessRules();
+void ApplyGuessRules(TKnowledgeContext& ctx);
 
 // GuessBeaterRank gives the opponent piece on (x, y) a rank that beats an AI piece of rank a (id
 // aiPieceId) under guess kind; value weighs the guess against the last move's gain. With update set,
 // the guessed rank also becomes the loop rank of the piece being visited. Returns whether it guessed.
-bool GuessBeaterRank(int x, int y, int a, int aiPieceId, int currentRank, int value, bool update, int kind);
+bool GuessBeaterRank(TPositionContext& ctx, int x, int y, int a, int aiPieceId, int currentRank, int value, bool update, int kind);
 // GuessExactRank guesses rank k (Exact) for the opponent piece on (x, y), a piece that could strike an
 // AI piece of rank a by its special move, unless the last move's gain speaks against it.
-bool GuessExactRank(int k, int x, int y, int a);
+bool GuessExactRank(TPositionContext& ctx, int k, int x, int y, int a);

@@ -8,7 +8,7 @@
 #include "guesses.h"
 #include "positioninfo.h"
 #include "uuattackvalue.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 namespace {
 
@@ -46,9 +46,9 @@ std::string LetterCell(const TBoardSquare& sq, int rank) {
 std::string RankLine(int rank) { return "RANK: " + std::to_string(rank); }
 
 // Step 2. The statistics of one side.
-void WriteSideBlock(int s) {
+void WriteSideBlock(TPositionContext& ctx, int s) {
     const TSideTotals& t = SideTotals[s];
-    const TSideStatistics& st = Ctx().SideStatistics;
+    const TSideStatistics& st = ctx.SideStatistics;
     WriteDebugLine(s == sdAI ? "AI" : "OPPONENT");
     if (SetupIsRandom[s] == 0) WriteDebugLine("  SETUP:                    DESIGNED");
     else if (SetupIsRandom[s] == 1) WriteDebugLine("  SETUP:                      RANDOM");
@@ -59,7 +59,7 @@ void WriteSideBlock(int s) {
                     {"  TOTAL KNOWN BOMBS             ", st.KnownPieces[rkBomb][s]},
                     {"  TOTAL MATCHED BOMBS           ", st.MatchedPieces[rkBomb][s]},
                     {"  TOTAL UNKNOWN BOMBS           ", st.UnknownPieces[rkBomb][s]},
-                    {"  TOTAL MOBILES:                ", MobileCount(s)},
+                    {"  TOTAL MOBILES:                ", MobileCount(ctx, s)},
                     {"  TOTAL KNOWN MOBILES:          ", t.KnownMobiles},
                     {"  TOTAL UNKNOWN MOBILES:        ", t.UnknownMobiles},
                     {"  TOTAL UNKNOWN UNMOVED MOBILES:", t.UnknownUnmovedMobiles},
@@ -72,7 +72,7 @@ void WriteSideBlock(int s) {
     static const char* const AheadLines[4] = {
         "  SIDE AHEAD:                    NOT", "  SIDE AHEAD:              LEVEL ONE",
         "  SIDE AHEAD:              LEVEL TWO", "  SIDE AHEAD:             LEVEL THREE"};
-    const int ahead = SideAheadLevel(s);
+    const int ahead = SideAheadLevel(ctx, s);
     const std::string aheadLine = ahead >= 0 && ahead <= 3 ? AheadLines[ahead] : AheadLines[0];
     if (s == sdAI) {
         WriteDebugLine("  AI MOBILES TO OPPONENT:      " + FormatReal(t.MobileRatio, 5, 2));
@@ -93,7 +93,7 @@ void WriteSideBlock(int s) {
     // The fourteen per-rank tables, by [rank][side].
     using TRankTable = const uint8_t (*)[3];
     static uint8_t Remaining[13][3];
-    for (int r = 1; r <= 12; ++r) Remaining[r][s] = Ctx().AIRemainingPieces.of(r, s);
+    for (int r = 1; r <= 12; ++r) Remaining[r][s] = ctx.AIRemainingPieces.of(r, s);
     const struct {
         const char* Label;
         TRankTable Values;
@@ -119,12 +119,12 @@ void WriteSideBlock(int s) {
 
 // Steps 3 and 4. Ranks a piece of the side may still be, as the other side sees it; a piece the other
 // side knows shows nothing.
-void WriteLikelyRanks(int side) {
+void WriteLikelyRanks(TPositionContext& ctx, int side) {
     WriteDebugLine(side == sdAI ? "AI LIKELY RANKS" : "OPPONENT LIKELY RANKS");
     for (int r = 1; r <= 10; ++r) {
         WriteDebugLine(RankLine(r));
         WriteMap(BoardRows(), [&](int x, int y) {
-            const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& sq = ctx.AIBoard.at(x, y);
             if (sq.Occupant == sdNone) return OffBoard;
             if (sq.Occupant != side) return Dash;
             if (sq.BelievedRank >= 1 && sq.BelievedRank <= 12 && sq.Status == ksKnown) return Dash;
@@ -168,10 +168,10 @@ void WriteUURankOdds(TRows rows, const char* who) {
 }
 
 // Steps 12 and 16. The rank odds of the side's guessed pieces, over the whole board.
-void WriteGuessedRankOdds(int side, const char* who) {
+void WriteGuessedRankOdds(TPositionContext& ctx, int side, const char* who) {
     WriteDebugLine(std::string(who) + " GUESSED PIECE MOBILE RANK ODDS");
-    auto shown = [side](int x, int y) {
-        const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+    auto shown = [&ctx, side](int x, int y) {
+        const TBoardSquare& sq = ctx.AIBoard.at(x, y);
         return sq.Occupant == side && GuessedStatuses.Has(sq.Status);
     };
     for (int r = 1; r <= 10; ++r) {
@@ -183,7 +183,7 @@ void WriteGuessedRankOdds(int side, const char* who) {
         WriteMap(
             BoardRows(),
             [&](int x, int y) {
-                if (Ctx().AIBoard.at(x, y).Occupant == sdNone) return OffBoard;
+                if (ctx.AIBoard.at(x, y).Occupant == sdNone) return OffBoard;
                 return shown(x, y) ? Number(GuessedRankOdds[y][x][r]) : Dash;
             },
             false);
@@ -192,14 +192,14 @@ void WriteGuessedRankOdds(int side, const char* who) {
 }
 
 // Steps 20 and 21: the predicted result of a strike on each unknown unmoved piece of the rows.
-void WritePredictedResults(TRows rows, int attackingSide, int lineStart) {
+void WritePredictedResults(TPositionContext& ctx, TRows rows, int attackingSide, int lineStart) {
     for (int r = 1; r <= 10; ++r) {
         WriteDebugLine(RankLine(r));
         WriteMap(rows, [&](int x, int y) -> std::string {
-            const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& sq = ctx.AIBoard.at(x, y);
             if (sq.Occupant != (attackingSide == sdAI ? sdOpponent : sdAI) || sq.BelievedRank != rkUnknownUnmoved)
                 return "  -  ";
-            switch (PredictAttackResult(x, y, r, attackingSide, 100, NominalUUAttackValue(x, y, r), 0, lineStart)) {
+            switch (PredictAttackResult(ctx, x, y, r, attackingSide, 100, NominalUUAttackValue(ctx, x, y, r), 0, lineStart)) {
             case arWin: return "  W  ";
             case arUseful: return "  U  ";
             case arDraw: return "  D  ";
@@ -213,7 +213,7 @@ void WritePredictedResults(TRows rows, int attackingSide, int lineStart) {
 
 }  // namespace
 
-void WriteDebugData() {
+void WriteDebugData(TPositionContext& ctx) {
     if (DebugEnabled == 0 || !DebugFileIsOpen()) return;
 
     // Step 1.
@@ -222,17 +222,17 @@ void WriteDebugData() {
     WriteDebugLine("");
 
     // Step 2.
-    WriteSideBlock(sdAI);
-    WriteSideBlock(sdOpponent);
+    WriteSideBlock(ctx, sdAI);
+    WriteSideBlock(ctx, sdOpponent);
 
     // Steps 3 and 4.
-    WriteLikelyRanks(sdAI);
-    WriteLikelyRanks(sdOpponent);
+    WriteLikelyRanks(ctx, sdAI);
+    WriteLikelyRanks(ctx, sdOpponent);
 
     // Step 5.
     WriteDebugLine("PERCEIVED RANK");
-    WriteMap(BoardRows(), [](int x, int y) {
-        const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+    WriteMap(BoardRows(), [&ctx](int x, int y) {
+        const TBoardSquare& sq = ctx.AIBoard.at(x, y);
         if (sq.Occupant == sdNone) return OffBoard;
         if (sq.Occupant == sdAI || sq.Occupant == sdOpponent) return LetterCell(sq, sq.BelievedRank);
         return Dash;
@@ -240,8 +240,8 @@ void WriteDebugData() {
 
     // Step 6.
     WriteDebugLine("PERCEIVED STATE");
-    WriteMap(BoardRows(), [](int x, int y) {
-        const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+    WriteMap(BoardRows(), [&ctx](int x, int y) {
+        const TBoardSquare& sq = ctx.AIBoard.at(x, y);
         if (sq.Occupant == sdNone) return OffBoard;
         if (sq.Occupant != sdAI && sq.Occupant != sdOpponent) return Dash;
         constexpr char Letters[] = "+SIPOREMK";
@@ -250,8 +250,8 @@ void WriteDebugData() {
 
     // Step 7.
     WriteDebugLine("WEAKER RANK FOR GUESS");
-    WriteMap(BoardRows(), [](int x, int y) {
-        const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+    WriteMap(BoardRows(), [&ctx](int x, int y) {
+        const TBoardSquare& sq = ctx.AIBoard.at(x, y);
         if (sq.Occupant == sdNone) return OffBoard;
         if ((sq.Occupant == sdAI || sq.Occupant == sdOpponent) && sq.Status != ksKnown && sq.GuessBound != 0 &&
             sq.GuessBound != 255)
@@ -262,19 +262,19 @@ void WriteDebugData() {
     // Step 8.
     WriteDebugLine("KNOWN OPPONENT SETUP PIECE RANKS");
     WriteMap(OpponentRows(),
-             [](int x, int y) { return std::string("    ") + RankLetter(Ctx().AIBoard.at(x, y).OriginRank); });
+             [&ctx](int x, int y) { return std::string("    ") + RankLetter(ctx.AIBoard.at(x, y).OriginRank); });
 
     // Steps 9 to 12: the computer's side.
     WriteShieldMaps(ComputerRows(), "AI");
     WriteWeightedOdds(ComputerRows(), "AI");
     WriteUURankOdds(ComputerRows(), "AI");
-    WriteGuessedRankOdds(sdAI, "AI");
+    WriteGuessedRankOdds(ctx, sdAI, "AI");
 
     // Steps 13 to 16: the opponent's side.
     WriteShieldMaps(OpponentRows(), "OPPONENT");
     WriteWeightedOdds(OpponentRows(), "OPPONENT");
     WriteUURankOdds(OpponentRows(), "OPPONENT");
-    WriteGuessedRankOdds(sdOpponent, "OPPONENT");
+    WriteGuessedRankOdds(ctx, sdOpponent, "OPPONENT");
 
     // Step 17.
     WriteDebugLine("AI UU ATTACK WINNING PERCENTAGES (FLAG EXCLUDED)");
@@ -288,7 +288,7 @@ void WriteDebugData() {
     WriteDebugLine("NOMINAL UU ATTACK VALUES AGAINST AI");
     for (int r = 1; r <= 10; ++r) {
         WriteDebugLine(RankLine(r));
-        WriteMap(ComputerRows(), [r](int x, int y) { return Number(NominalUUAttackValue(x, y, r)); });
+        WriteMap(ComputerRows(), [&ctx, r](int x, int y) { return Number(NominalUUAttackValue(ctx, x, y, r)); });
     }
     WriteDebugLine("");
 
@@ -299,9 +299,9 @@ void WriteDebugData() {
         WriteDebugLine(RankLine(r));
         for (int y = 4; y >= 1; --y) {
             std::string line;
-            for (int x = 1; x <= AIBoardColumns; ++x) line += Number(NominalUUAttackValue(x, y, r));
+            for (int x = 1; x <= AIBoardColumns; ++x) line += Number(NominalUUAttackValue(ctx, x, y, r));
             line += "  |";
-            for (int x = 1; x <= AIBoardColumns; ++x) line += Number(AdjustedUUAttackValue(x, y, r));
+            for (int x = 1; x <= AIBoardColumns; ++x) line += Number(AdjustedUUAttackValue(ctx, x, y, r));
             WriteDebugLine(line);
         }
     }
@@ -309,7 +309,7 @@ void WriteDebugData() {
 
     // Steps 20 and 21.
     WriteDebugLine("NOMINAL UU ATTACK RESULTS AGAINST AI");
-    WritePredictedResults(ComputerRows(), sdOpponent, 1);
+    WritePredictedResults(ctx, ComputerRows(), sdOpponent, 1);
     WriteDebugLine("STANDARD UU ATTACK RESULTS AGAINST OPPONENT");
-    WritePredictedResults(OpponentRows(), sdAI, 0);
+    WritePredictedResults(ctx, OpponentRows(), sdAI, 0);
 }

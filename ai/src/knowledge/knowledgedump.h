@@ -3,5 +3,7 @@
 // attack values and predicted attack results. It only reads.
 #pragma once
 
+struct TPositionContext;
+
 // WriteDebugData writes the dump; returns at once when debugging is off (or the file is not open).
-void WriteDebugData();
+void WriteDebugData(TPositionContext& ctx);

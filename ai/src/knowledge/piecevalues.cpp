@@ -5,19 +5,19 @@
 #include "mode.h"
 #include "movecalc.h"
 #include "positioninfo.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 namespace {
 
 bool IsSide(int side) { return side == sdAI || side == sdOpponent; }
 bool OnPlayArea(int x, int y) { return x >= 1 && x <= 11 && y >= 1 && y <= 11; }
 
-uint8_t Remaining(int rank, int side) { return Ctx().AIRemainingPieces.of(rank, side); }
-uint8_t UnknownCount(int rank, int side) { return Ctx().SideStatistics.UnknownPieces[rank][side]; }
+uint8_t Remaining(TPositionContext& ctx, int rank, int side) { return ctx.AIRemainingPieces.of(rank, side); }
+uint8_t UnknownCount(TPositionContext& ctx, int rank, int side) { return ctx.SideStatistics.UnknownPieces[rank][side]; }
 
 // The rank is still possible for the piece on (x, y); nothing is possible off the board array.
-bool RankPossible(int x, int y, int rank) {
-    return TBoard::InArray(x, y) && Ctx().AIBoard.at(x, y).PossibleRanks[rank - 1] != 0;
+bool RankPossible(TPositionContext& ctx, int x, int y, int rank) {
+    return TBoard::InArray(x, y) && ctx.AIBoard.at(x, y).PossibleRanks[rank - 1] != 0;
 }
 
 // The chance, as a fraction, that the unknown unmoved piece on (x, y) is of the rank.
@@ -32,9 +32,9 @@ int32_t MinerTableValue(int count) {
 }
 
 // The worth of the rank before the position factors, by the state of the game.
-int32_t BaseValue(int x, int y, int r, int s, int o) {
+int32_t BaseValue(TPositionContext& ctx, int x, int y, int r, int s, int o) {
     switch (r) {
-    case 1: return Remaining(rkSpy, o) > 0 ? 700 : 800;
+    case 1: return Remaining(ctx, rkSpy, o) > 0 ? 700 : 800;
     case 2: return 600;
     case 3: return 500;
     case 4: return 350;
@@ -42,18 +42,18 @@ int32_t BaseValue(int x, int y, int r, int s, int o) {
     case 6: return JumpMovesOff == 1 ? 100 : 150;
     case 7: return BarrierMovesOff == 1 ? 65 : 75;
     case 8:
-        if (Remaining(rkBomb, o) == 0) return 50;
+        if (Remaining(ctx, rkBomb, o) == 0) return 50;
         if (SetupIsRandom[o] == 1 || OneTimeBombs == 1 || (s == sdOpponent && AIFlagBombedIn == 0)) return 70;
         if (s == sdOpponent && AIFlagBombedIn == 1 && MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, rkMiner) <= 3)
             return 400;
-        return MinerTableValue(Remaining(rkMiner, s));
+        return MinerTableValue(Remaining(ctx, rkMiner, s));
     case 9:
         if (AIGameMode == gmBlitz) return 300;
         if ((s == sdAI && OpponentFlagBombedIn == 0) || (s == sdOpponent && AIFlagBombedIn == 0)) return 125;
         if (PieceClass(SideTotals[o].StrongestUnknownMobile) == 1) return 110;
         return 60;
     case 10:
-        if (Remaining(rkMarshal, o) > 0) return 200;
+        if (Remaining(ctx, rkMarshal, o) > 0) return 200;
         return AIGameMode == gmBlitz ? 35 : 15;
     default: return 0;
     }
@@ -67,21 +67,21 @@ struct TValueFacts {
     bool OtherAhead;    // SideAheadLevel of the other side above 0
 };
 
-TValueFacts ValueFacts(int side) {
-    TValueFacts facts{side, MobileCount(side) == 1, false};
-    if (!facts.LastMobile && IsSide(side)) facts.OtherAhead = SideAheadLevel(OppositeSide(side)) > 0;
+TValueFacts ValueFacts(TPositionContext& ctx, int side) {
+    TValueFacts facts{side, MobileCount(ctx, side) == 1, false};
+    if (!facts.LastMobile && IsSide(side)) facts.OtherAhead = SideAheadLevel(ctx, OppositeSide(side)) > 0;
     return facts;
 }
 
-int32_t PieceValueWith(const TValueFacts& facts, int x, int y, int rank) {
+int32_t PieceValueWith(TPositionContext& ctx, const TValueFacts& facts, int x, int y, int rank) {
     const int side = facts.Side;
     if (facts.LastMobile) return 5000;
     if (rank <= 0 || rank > 10 || !IsSide(side)) return 0;
     const int o = OppositeSide(side);
-    double v = BaseValue(x, y, rank, side, o);
+    double v = BaseValue(ctx, x, y, rank, side, o);
     // Step: the position factors, each 1.1, applied in this order.
     const long double factor = 1.1L;
-    if (SideTotals[side].StrongestMobile == rank && Remaining(rank, side) > Remaining(rank, o))
+    if (SideTotals[side].StrongestMobile == rank && Remaining(ctx, rank, side) > Remaining(ctx, rank, o))
         v = static_cast<double>(v * factor);
     if (facts.OtherAhead) v = static_cast<double>(v * factor);
     if (y >= 1 && y <= AIBoardRows && IsInOwnHalf(y, o)) v = static_cast<double>(v * factor);
@@ -90,23 +90,23 @@ int32_t PieceValueWith(const TValueFacts& facts, int x, int y, int rank) {
 
 // The expected worth of the mobile the unknown unmoved piece on (x, y) of side o may be, to a striker
 // of rank r worth v.
-int32_t ExpectedMobileOutcome(int r, int o, int x, int y, int32_t v) {
-    const TValueFacts facts = ValueFacts(o);
+int32_t ExpectedMobileOutcome(TPositionContext& ctx, int r, int o, int x, int y, int32_t v) {
+    const TValueFacts facts = ValueFacts(ctx, o);
     double sum = 0.0;
     for (int i = 1; i <= 10; ++i) {
-        if (!RankPossible(x, y, i)) continue;
+        if (!RankPossible(ctx, x, y, i)) continue;
         const double p = RankOdds(x, y, i);
         if (i > r) {
             if (r == rkMarshal && i == rkSpy) continue;  // taking a Spy with the One gains nothing
-            sum = static_cast<double>(sum + static_cast<long double>(PieceValueWith(facts, 0, 0, i)) * p * 0.667L);
+            sum = static_cast<double>(sum + static_cast<long double>(PieceValueWith(ctx, facts, 0, 0, i)) * p * 0.667L);
         } else if (i == r) {
             if (Aggression == 1)
-                sum += PieceValueWith(facts, x, y, i) * p;
+                sum += PieceValueWith(ctx, facts, x, y, i) * p;
             else
-                sum += (PieceValueWith(facts, x, y, i) - v) * p;  // both pieces leave
+                sum += (PieceValueWith(ctx, facts, x, y, i) - v) * p;  // both pieces leave
         } else {
             sum -= v * p;
-            sum += RoundHalfEven(PieceValueWith(facts, x, y, i) * 0.5 * p);
+            sum += RoundHalfEven(PieceValueWith(ctx, facts, x, y, i) * 0.5 * p);
         }
     }
     return RoundHalfEven(sum);
@@ -114,39 +114,39 @@ int32_t ExpectedMobileOutcome(int r, int o, int x, int y, int32_t v) {
 
 }  // namespace
 
-int32_t PieceValue(int x, int y, int rank, int side) { return PieceValueWith(ValueFacts(side), x, y, rank); }
+int32_t PieceValue(TPositionContext& ctx, int x, int y, int rank, int side) { return PieceValueWith(ctx, ValueFacts(ctx, side), x, y, rank); }
 
-int32_t BombAttackValue(int x, int y, int side) {
+int32_t BombAttackValue(TPositionContext& ctx, int x, int y, int side) {
     if (!IsSide(side)) return 0;
     const int o = OppositeSide(side);
     if (SetupIsRandom[o] == 1 || OneTimeBombs == 1) return 50;
     if (o == sdAI) return MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, rkMiner) <= 2 ? 500 : 10;
     const bool marked = OnPlayArea(x, y) && BombNeighbourMarks[y][x].Mark != 0;
-    if (Remaining(rkMiner, side) == 1 && !marked) return 0;  // the last Eight is not spent on a plain Bomb
+    if (Remaining(ctx, rkMiner, side) == 1 && !marked) return 0;  // the last Eight is not spent on a plain Bomb
     if (marked) return 250;
-    if (CountUnknownNeighbours(x, y) > 0) return 125;
+    if (CountUnknownNeighbours(ctx, x, y) > 0) return 125;
     return 10;
 }
 
-int32_t FlagValue(int /*x*/, int /*y*/, int side) {
+int32_t FlagValue(TPositionContext& ctx, int /*x*/, int /*y*/, int side) {
     if (side == sdAI) return 900;
     if (side != sdOpponent) return 0;
     if (AIMobilesPerSide == 0) return 450;  // no mode set: nothing is lost yet
-    const long double lost = 1.0L - static_cast<long double>(MobileCount(sdOpponent)) / AIMobilesPerSide;
+    const long double lost = 1.0L - static_cast<long double>(MobileCount(ctx, sdOpponent)) / AIMobilesPerSide;
     return RoundHalfEven(lost * 450.0L + 450.0L);
 }
 
-int32_t AverageUnknownGain(int rank, int x, int y, int side, int32_t moverValue, int32_t defaultValue) {
+int32_t AverageUnknownGain(TPositionContext& ctx, int rank, int x, int y, int side, int32_t moverValue, int32_t defaultValue) {
     if (!IsSide(side)) return defaultValue;
-    const TValueFacts facts = ValueFacts(side);
+    const TValueFacts facts = ValueFacts(ctx, side);
     uint8_t total = 0;
     int32_t sum = 0;
     for (int i = 1; i <= 10; ++i) {
-        if (!RankPossible(x, y, i)) continue;
-        const int n = UnknownCount(i, side);
+        if (!RankPossible(ctx, x, y, i)) continue;
+        const int n = UnknownCount(ctx, i, side);
         total = static_cast<uint8_t>(total + n);
         if (i > rank || (i == rank && Aggression == 1) || (rank == rkSpy && i == rkMarshal))
-            sum += PieceValueWith(facts, 0, 0, i) * n;
+            sum += PieceValueWith(ctx, facts, 0, 0, i) * n;
         else if (i < rank)
             sum -= n * moverValue;
     }
@@ -177,13 +177,13 @@ uint8_t PieceClass(int rank) {
     }
 }
 
-int32_t UUAttackEvaluation(int rank, int side, int x, int y, const TOddsTriple& odds) {
+int32_t UUAttackEvaluation(TPositionContext& ctx, int rank, int side, int x, int y, const TOddsTriple& odds) {
     if (!IsSide(side)) return 0;
     const int o = OppositeSide(side);
     // Step 1. The striker's own value and the two fixed prizes.
-    const int32_t v = PieceValue(x, y, rank, side);
-    const int32_t flagPrize = FlagValue(x, y, side);
-    const int32_t bombPrize = BombAttackValue(x, y, side);
+    const int32_t v = PieceValue(ctx, x, y, rank, side);
+    const int32_t flagPrize = FlagValue(ctx, x, y, side);
+    const int32_t bombPrize = BombAttackValue(ctx, x, y, side);
     // Step 2. Striking a Bomb: only an Eight survives it; a lasting Bomb also spends the striker.
     int32_t bomb;
     if (rank == rkMiner)
@@ -193,7 +193,7 @@ int32_t UUAttackEvaluation(int rank, int side, int x, int y, const TOddsTriple& 
     else
         bomb = RoundHalfEven(bombPrize * (static_cast<long double>(100 - odds.Bomb) / 500.0L)) - v;
     // Step 3. Striking a mobile.
-    const int32_t mobile = SideTotals[o].UnknownUnmovedMobiles > 0 ? ExpectedMobileOutcome(rank, o, x, y, v) : 0;
+    const int32_t mobile = SideTotals[o].UnknownUnmovedMobiles > 0 ? ExpectedMobileOutcome(ctx, rank, o, x, y, v) : 0;
     // Step 4. Weigh the three by their odds.
     const double t1 = odds.Flag / 100.0 * flagPrize;
     const double t2 = odds.Bomb / 100.0 * bomb;

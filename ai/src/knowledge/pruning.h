@@ -7,22 +7,24 @@
 
 #include <cstdint>
 
+struct TPositionContext;
+
 // NoAttackValue: the value V of the opponent's last move when it was a plain move away from a square
 // where an AI piece protected against it: the mover's value; otherwise -5000.
-int32_t NoAttackValue();
+int32_t NoAttackValue(TPositionContext& ctx);
 
-void PruneByRemainingCounts();       // 6: ranks the side has no unknown piece of
-void PruneNoAttackOnAIMover();       // 7
-void PruneNoAttackByMover();         // 8
-void PruneFleeing();                 // 9
-void PruneNoProtectionOfFleeing();   // 10
-void PruneFleeingNeedsProtection();  // 11
-void PruneUnmovedNines();            // 12: from move 100
-void PruneLateStrongUU();            // 13
-void PruneAggressiveSpy();           // 14
-void UnguessDistantSpy();            // 15
-void UnguessMovedProtector();        // 16: from move 1
-void UnguessOneMoveGuesses();        // 27
-void RecheckGuessedRanks();          // 28
-void PruneStrongerWouldAttack();     // 29
-void ElevateUnmovedProtectors();     // 30: on the AI's own pieces
+void PruneByRemainingCounts(TPositionContext& ctx);       // 6: ranks the side has no unknown piece of
+void PruneNoAttackOnAIMover(TPositionContext& ctx);       // 7
+void PruneNoAttackByMover(TPositionContext& ctx);         // 8
+void PruneFleeing(TPositionContext& ctx);                 // 9
+void PruneNoProtectionOfFleeing(TPositionContext& ctx);   // 10
+void PruneFleeingNeedsProtection(TPositionContext& ctx);  // 11
+void PruneUnmovedNines(TPositionContext& ctx);            // 12: from move 100
+void PruneLateStrongUU(TPositionContext& ctx);            // 13
+void PruneAggressiveSpy(TPositionContext& ctx);           // 14
+void UnguessDistantSpy(TPositionContext& ctx);            // 15
+void UnguessMovedProtector(TPositionContext& ctx);        // 16: from move 1
+void UnguessOneMoveGuesses(TPositionContext& ctx);        // 27
+void RecheckGuessedRanks(TPositionContext& ctx);          // 28
+void PruneStrongerWouldAttack(TPositionContext& ctx);     // 29
+void ElevateUnmovedProtectors(TPositionContext& ctx);     // 30: on the AI's own pieces

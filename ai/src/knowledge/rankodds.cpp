@@ -12,7 +12,7 @@
 #include "global.h"
 #include "guesses.h"
 #include "movecalc.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ TRankWeights Weights;
 
 // RankWeight: the weight of rank r for a piece of side whose start square (in board coordinates) is
 // (column, row); 0 for a rank the piece cannot be or that has no unknown piece left.
-double RankWeight(const TBoardSquare& square, int side, int column, int row, int r) {
-    const int unknown = Ctx().SideStatistics.UnknownPieces[r][side];
+double RankWeight(TPositionContext& ctx, const TBoardSquare& square, int side, int column, int row, int r) {
+    const int unknown = ctx.SideStatistics.UnknownPieces[r][side];
     if (unknown <= 0 || square.PossibleRanks[r - 1] == 0) return 0;
     double w = unknown;
     if (SetupIsRandom[side] == 0)
@@ -39,11 +39,11 @@ bool OnPlayArea(int x, int y) { return x >= 1 && x <= AIBoardColumns && y >= 1 &
 
 }  // namespace
 
-void ConvertUnlikelyMatches() {
+void ConvertUnlikelyMatches(TPositionContext& ctx) {
     if (AIGameMode != gmClassic || SetupMatchingOption != 0) return;
     for (int y = 1; y <= 4; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            TBoardSquare& square = Ctx().AIBoard.at(x, y);
+            TBoardSquare& square = ctx.AIBoard.at(x, y);
             if (square.Occupant != sdOpponent || square.Status != ksMatched || square.BelievedRank < 1 ||
                 square.BelievedRank > 10)
                 continue;
@@ -56,7 +56,7 @@ void ConvertUnlikelyMatches() {
         }
 }
 
-void UpdateWeightedRankOdds() {
+void UpdateWeightedRankOdds(TPositionContext& ctx) {
     std::memset(UUMobileRankOdds, 0, sizeof UUMobileRankOdds);
     for (int side = sdAI; side <= sdOpponent; ++side) {
         const int first = side == sdAI ? FirstAISetupRow : 1, last = side == sdAI ? AIBoardRows : 4;
@@ -64,10 +64,10 @@ void UpdateWeightedRankOdds() {
         // Step 1. Weights of the unknown unmoved pieces of the side.
         for (int y = first; y <= last; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+                const TBoardSquare& square = ctx.AIBoard.at(x, y);
                 if (square.Occupant != side || square.BelievedRank != rkUnknownUnmoved) continue;
                 for (int r = 1; r <= 10; ++r) {
-                    const double w = RankWeight(square, side, x, y, r);
+                    const double w = RankWeight(ctx, square, side, x, y, r);
                     Weights.Weight[y][x][r] = w;
                     Weights.Total[y][x] += w;
                 }
@@ -85,7 +85,7 @@ void UpdateWeightedRankOdds() {
     }
 }
 
-void UpdateGuessedRankOdds() {
+void UpdateGuessedRankOdds(TPositionContext& ctx) {
     std::memset(GuessedRankOdds, 0, sizeof GuessedRankOdds);
     for (int side = sdAI; side <= sdOpponent; ++side) {
         std::memset(&Weights, 0, sizeof Weights);
@@ -95,11 +95,11 @@ void UpdateGuessedRankOdds() {
         // Step 1. Weights by the piece's start square.
         for (int y = 1; y <= AIBoardRows; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+                const TBoardSquare& square = ctx.AIBoard.at(x, y);
                 if (!isGuessed(square)) continue;
                 const int column = IndexColumn(square.PieceId), row = IndexRow(square.PieceId);
                 for (int r = 1; r <= 10; ++r) {
-                    const double w = OnPlayArea(column, row) ? RankWeight(square, side, column, row, r) : 0;
+                    const double w = OnPlayArea(column, row) ? RankWeight(ctx, square, side, column, row, r) : 0;
                     Weights.Weight[y][x][r] = w;
                     Weights.Total[y][x] += w;
                 }
@@ -107,11 +107,11 @@ void UpdateGuessedRankOdds() {
         // Step 2. Percent of the whole; a rank still possible never reads 0.
         for (int y = 1; y <= AIBoardRows; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+                const TBoardSquare& square = ctx.AIBoard.at(x, y);
                 if (!isGuessed(square)) continue;
                 const double total = Weights.Total[y][x];
                 for (int r = 1; r <= 10; ++r) {
-                    if (Ctx().SideStatistics.UnknownPieces[r][side] == 0 || square.PossibleRanks[r - 1] == 0) continue;
+                    if (ctx.SideStatistics.UnknownPieces[r][side] == 0 || square.PossibleRanks[r - 1] == 0) continue;
                     int percent = total != 0 ? RoundHalfEven(Weights.Weight[y][x][r] / total * 100) : 0;
                     GuessedRankOdds[y][x][r] = static_cast<uint8_t>(IntMax(percent, 1));
                 }
@@ -119,17 +119,17 @@ void UpdateGuessedRankOdds() {
     }
 }
 
-void UpdateAttackWinTable() {
+void UpdateAttackWinTable(TPositionContext& ctx) {
     std::memset(UUAttackWinPercent, 0, sizeof UUAttackWinPercent);
     for (int y = 1; y <= 4; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& square = ctx.AIBoard.at(x, y);
             if (square.Occupant != sdOpponent || square.BelievedRank != rkUnknownUnmoved) continue;
             const double bomb = UUWeightedOdds[y][x].Bomb, other = UUWeightedOdds[y][x].Other;
             for (int r = 1; r <= 10; ++r) {
                 const double beatsBomb = r == rkMiner ? 100 : 0;
                 UUAttackWinPercent[y][x][r] = RoundHalfEven(
-                    bomb * beatsBomb / 100 + other * Ctx().SideStatistics.UnknownIBeatPercent[r][sdAI] / 100);
+                    bomb * beatsBomb / 100 + other * ctx.SideStatistics.UnknownIBeatPercent[r][sdAI] / 100);
             }
         }
 }

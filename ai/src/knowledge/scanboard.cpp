@@ -5,7 +5,7 @@
 #include "piecevalues.h"
 #include "positioninfo.h"
 #include "uuattackvalue.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 namespace {
 
@@ -14,12 +14,12 @@ bool IsGuessedStatus(int status) { return status >= ksSpeculative && status <= k
 // The statuses under which a special-move striker counts: the other side is fairly sure of its rank.
 bool IsStrikerStatus(int status) { return status >= ksIgnorer && status != ksOneMove && status <= ksKnown; }
 
-uint8_t UnknownCount(int rank, int side) { return Ctx().SideStatistics.UnknownPieces[rank][side]; }
+uint8_t UnknownCount(TPositionContext& ctx, int rank, int side) { return ctx.SideStatistics.UnknownPieces[rank][side]; }
 
 // The square (x, y) on the board, or nullptr for an off-board or lake square.
-const TBoardSquare* PlaySquare(int x, int y) {
+const TBoardSquare* PlaySquare(TPositionContext& ctx, int x, int y) {
     if (!TBoard::InArray(x, y)) return nullptr;
-    const TBoardSquare& s = Ctx().AIBoard.at(x, y);
+    const TBoardSquare& s = ctx.AIBoard.at(x, y);
     return s.Occupant == sdNone ? nullptr : &s;
 }
 
@@ -41,41 +41,41 @@ void ForEachPowerPartner(int x, int y, Visit visit) {
 
 // The AI piece on a candidate square that an opponent piece of the rank could take without being
 // retaken; nullptr when it does not qualify.
-const TBoardSquare* UnprotectedVictim(int x, int y, int rank) {
-    const TBoardSquare* s = PlaySquare(x, y);
+const TBoardSquare* UnprotectedVictim(TPositionContext& ctx, int x, int y, int rank) {
+    const TBoardSquare* s = PlaySquare(ctx, x, y);
     if (s == nullptr || s->Occupant != sdAI) return nullptr;
     if (s->BelievedRank < 1 || s->BelievedRank > 12 || !AttackBeats(rank, s->BelievedRank)) return nullptr;
-    return AdjacentProtector(x, y, rank) ? nullptr : s;
+    return AdjacentProtector(ctx, x, y, rank) ? nullptr : s;
 }
 
 // The percent and offset of one neighbour for the ranks that beat R; percentOdds gives the chance per
 // rank, offsetOdds the odds that weigh the value given back.
 template <typename PercentOdds, typename OffsetOdds>
-void AddBeaterOdds(int x, int y, int r, int& percent, int32_t& offset, PercentOdds percentOdds, OffsetOdds offsetOdds) {
-    int32_t value = 0;   // PieceValue(x, y, r, sdOpponent), taken when first wanted
+void AddBeaterOdds(TPositionContext& ctx, int x, int y, int r, int& percent, int32_t& offset, PercentOdds percentOdds, OffsetOdds offsetOdds) {
+    int32_t value = 0;   // PieceValue(ctx, x, y, r, sdOpponent), taken when first wanted
     bool valued = false;
     auto add = [&](int k) {
         percent = IntMin(100, percent + percentOdds(k));
         if (!valued) {
-            value = PieceValue(x, y, r, sdOpponent);
+            value = PieceValue(ctx, x, y, r, sdOpponent);
             valued = true;
         }
         offset += HalfWeightedValue(value, offsetOdds(k));
     };
     if (r == rkMarshal) {
-        if (UnknownCount(rkMarshal, sdOpponent) > 0 && Aggression == 1) {
+        if (UnknownCount(ctx, rkMarshal, sdOpponent) > 0 && Aggression == 1) {
             percent = IntMin(100, percent + percentOdds(rkMarshal));
             offset = 0;
         }
-        if (UnknownCount(rkSpy, sdOpponent) > 0) {
+        if (UnknownCount(ctx, rkSpy, sdOpponent) > 0) {
             percent = IntMin(100, percent + percentOdds(rkSpy));
             offset = 0;
         }
         return;
     }
     for (int k = 1; k < r; ++k)
-        if (UnknownCount(k, sdOpponent) > 0) add(k);
-    if (UnknownCount(r, sdOpponent) > 0 && Aggression == 1) add(r);
+        if (UnknownCount(ctx, k, sdOpponent) > 0) add(k);
+    if (UnknownCount(ctx, r, sdOpponent) > 0 && Aggression == 1) add(r);
 }
 
 int32_t WeightedLossBy(double weight, int32_t value, int percent, int32_t offset) {
@@ -89,8 +89,8 @@ int32_t WeightedLossBy(double weight, int32_t value, int percent, int32_t offset
 
 // The three conditions under which the AI's hidden neighbours may protect against an opponent piece
 // of the rank.
-bool HiddenProtectionPossible(int rank) {
-    return PieceClass(rank) == 1 && MayMeetStrongerUnknown(rank, sdOpponent) && AIHasHiddenBeater(rank);
+bool HiddenProtectionPossible(TPositionContext& ctx, int rank) {
+    return PieceClass(rank) == 1 && MayMeetStrongerUnknown(ctx, rank, sdOpponent) && AIHasHiddenBeater(ctx, rank);
 }
 
 namespace {
@@ -186,18 +186,18 @@ TNeighbourSummary ScanNeighbours(const TBoard& board, int x, int y, int givenSid
 
 }  // namespace
 
-TNeighbourSummary NeighbourSummary(int x, int y, int side) {
-    if (OnPlayArea(x, y) && side == sdAI) return ScanNeighbours<true, sdAI>(Ctx().AIBoard, x, y, side);
-    if (OnPlayArea(x, y) && side == sdOpponent) return ScanNeighbours<true, sdOpponent>(Ctx().AIBoard, x, y, side);
-    if (TBoard::InArray(x, y)) return ScanNeighbours<false, 0>(Ctx().AIBoard, x, y, side);
+TNeighbourSummary NeighbourSummary(TPositionContext& ctx, int x, int y, int side) {
+    if (OnPlayArea(x, y) && side == sdAI) return ScanNeighbours<true, sdAI>(ctx.AIBoard, x, y, side);
+    if (OnPlayArea(x, y) && side == sdOpponent) return ScanNeighbours<true, sdOpponent>(ctx.AIBoard, x, y, side);
+    if (TBoard::InArray(x, y)) return ScanNeighbours<false, 0>(ctx.AIBoard, x, y, side);
     TNeighbourSummary n{};
     n.StrongestRank = 255;
     return n;
 }
 
-bool AdjacentAIBeater(int x, int y, int rank) {
+bool AdjacentAIBeater(TPositionContext& ctx, int x, int y, int rank) {
     if (!TBoard::InArray(x, y)) return false;
-    const TBoard& board = Ctx().AIBoard;
+    const TBoard& board = ctx.AIBoard;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x + DirectionOrder[d].DX, ny = y + DirectionOrder[d].DY;
         if (!TBoard::InArray(nx, ny)) continue;
@@ -207,9 +207,9 @@ bool AdjacentAIBeater(int x, int y, int rank) {
     return false;
 }
 
-bool AdjacentOpponentBeater(int x, int y, int rank) {
+bool AdjacentOpponentBeater(TPositionContext& ctx, int x, int y, int rank) {
     if (!TBoard::InArray(x, y)) return false;
-    const TBoard& board = Ctx().AIBoard;
+    const TBoard& board = ctx.AIBoard;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x + DirectionOrder[d].DX, ny = y + DirectionOrder[d].DY;
         if (!TBoard::InArray(nx, ny)) continue;
@@ -219,11 +219,11 @@ bool AdjacentOpponentBeater(int x, int y, int rank) {
     return false;
 }
 
-bool AdjacentProtector(int x, int y, int rank) {
-    if (!TBoard::InArray(x, y) || !MayMeetStronger(rank, sdOpponent)) return false;
-    const bool unknownMayBeat = MayMeetStrongerUnknown(rank, sdOpponent);
+bool AdjacentProtector(TPositionContext& ctx, int x, int y, int rank) {
+    if (!TBoard::InArray(x, y) || !MayMeetStronger(ctx, rank, sdOpponent)) return false;
+    const bool unknownMayBeat = MayMeetStrongerUnknown(ctx, rank, sdOpponent);
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
-        const TBoardSquare* s = PlaySquare(x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
+        const TBoardSquare* s = PlaySquare(ctx, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
         if (s == nullptr || s->Occupant != sdAI) continue;
         if ((s->Status == ksExact || s->Status == ksKnown) && AttackBeats(s->BelievedRank, rank)) return true;
         if ((s->Status == ksSpeculative || s->BelievedRank == rkUnknownUnmoved) && unknownMayBeat &&
@@ -233,12 +233,12 @@ bool AdjacentProtector(int x, int y, int rank) {
     return false;
 }
 
-bool AdjacentBeaterOfSide(int x, int y, int rank, uint8_t& neighbourRank, int side) {
+bool AdjacentBeaterOfSide(TPositionContext& ctx, int x, int y, int rank, uint8_t& neighbourRank, int side) {
     neighbourRank = 0;
     if (!TBoard::InArray(x, y)) return false;
     const int other = OppositeSide(side);
     for (int d = DirEight; d < DirEight + 8; ++d) {
-        const TBoardSquare* s = PlaySquare(x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
+        const TBoardSquare* s = PlaySquare(ctx, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
         if (s != nullptr && s->Occupant == other && AttackBeats(rank, s->BelievedRank)) {
             neighbourRank = s->BelievedRank;
             return true;
@@ -247,44 +247,44 @@ bool AdjacentBeaterOfSide(int x, int y, int rank, uint8_t& neighbourRank, int si
     return false;
 }
 
-void AdjacentDefenderRanks(int x, int y, uint8_t (&beats)[11], uint8_t& lowest) {
+void AdjacentDefenderRanks(TPositionContext& ctx, int x, int y, uint8_t (&beats)[11], uint8_t& lowest) {
     for (uint8_t& b : beats) b = 0;
     lowest = 255;
     if (!TBoard::InArray(x, y)) return;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
-        const TBoardSquare* s = PlaySquare(nx, ny);
+        const TBoardSquare* s = PlaySquare(ctx, nx, ny);
         if (s == nullptr || s->Occupant != sdAI || s->Status != ksKnown || PieceClass(s->BelievedRank) != 1) continue;
         if (s->BelievedRank < lowest) lowest = s->BelievedRank;
         for (int i = 1; i <= 10; ++i)
-            if (AttackBeats(i, s->BelievedRank) && (i == rkSpy || !AdjacentProtector(nx, ny, i))) beats[i] = 1;
+            if (AttackBeats(i, s->BelievedRank) && (i == rkSpy || !AdjacentProtector(ctx, nx, ny, i))) beats[i] = 1;
     }
 }
 
-bool IsSquareAttacked(int x, int y, int rank, int32_t threshold) {
-    const TNeighbourSummary enemy = NeighbourSummary(x, y, sdOpponent);
+bool IsSquareAttacked(TPositionContext& ctx, int x, int y, int rank, int32_t threshold) {
+    const TNeighbourSummary enemy = NeighbourSummary(ctx, x, y, sdOpponent);
     if (enemy.StrongestRank >= 1 && enemy.StrongestRank <= 10 && AttackBeats(enemy.StrongestRank, rank)) return true;
     if (rank == rkMarshal && enemy.SpyAdjacent != 0) return true;
     if (PieceClass(rank) == 3) return false;
-    const int32_t value = PieceValue(x, y, rank, sdAI);
+    const int32_t value = PieceValue(ctx, x, y, rank, sdAI);
     uint8_t count = 0, percent = 0;
     int32_t offset = 0;
-    UUNeighbourScan(x, y, rank, count, percent, offset);
+    UUNeighbourScan(ctx, x, y, rank, count, percent, offset);
     if (WeightedLoss(rank, value, percent, offset) > threshold) return true;
-    UUNeighbourScanExtra(x, y, rank, count, percent, offset);
+    UUNeighbourScanExtra(ctx, x, y, rank, count, percent, offset);
     return WeightedLossExtra(rank, value, percent, offset) > threshold;
 }
 
-bool BestCapture(int x, int y, int rank, uint8_t& victimRank, uint8_t& victimId) {
+bool BestCapture(TPositionContext& ctx, int x, int y, int rank, uint8_t& victimRank, uint8_t& victimId) {
     victimRank = 0;
     victimId = 0;
     if (!TBoard::InArray(x, y)) return false;
     bool found = false;
     int32_t best = -5000;
     auto consider = [&](int cx, int cy) {
-        const TBoardSquare* s = UnprotectedVictim(cx, cy, rank);
+        const TBoardSquare* s = UnprotectedVictim(ctx, cx, cy, rank);
         if (s == nullptr) return;
-        const int32_t value = PieceValue(x, y, s->BelievedRank, sdAI);
+        const int32_t value = PieceValue(ctx, x, y, s->BelievedRank, sdAI);
         if (value > best) {
             best = value;
             found = true;
@@ -298,7 +298,7 @@ bool BestCapture(int x, int y, int rank, uint8_t& victimRank, uint8_t& victimId)
     if (rank == rkLieutenant && JumpMovesOff == 0)
         for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
             const int dx = AIDirectionTables[d].DX, dy = AIDirectionTables[d].DY;
-            const TBoardSquare* middle = PlaySquare(x + dx, y + dy);
+            const TBoardSquare* middle = PlaySquare(ctx, x + dx, y + dy);
             if (middle != nullptr && (middle->Occupant == sdAI || middle->Occupant == sdOpponent))
                 consider(x + 2 * dx, y + 2 * dy);
         }
@@ -308,7 +308,7 @@ bool BestCapture(int x, int y, int rank, uint8_t& victimRank, uint8_t& victimId)
     return found;
 }
 
-TExchange EvaluateExchange(int x, int y, int rank, int side, int status, const TNeighbourSummary& enemy,
+TExchange EvaluateExchange(TKnowledgeContext& ctx, int x, int y, int rank, int side, int status, const TNeighbourSummary& enemy,
                            const TNeighbourSummary& own, bool unknownCheck, int lineStart) {
     TExchange e{};
     const int other = OppositeSide(side);
@@ -319,8 +319,8 @@ TExchange EvaluateExchange(int x, int y, int rank, int side, int status, const T
         return e;
     }
     // Step 2. The attacker: a supposed Spy that may be the opponent's hidden One, else the strongest.
-    if (side == sdAI && enemy.SpyAdjacent != 0 && enemy.SpyStatus != ksKnown && UnknownCount(rkMarshal, sdOpponent) > 0 &&
-        TBoard::InArray(enemy.SpyX, enemy.SpyY) && Ctx().AIBoard.at(enemy.SpyX, enemy.SpyY).PossibleRanks[rkMarshal - 1] != 0)
+    if (side == sdAI && enemy.SpyAdjacent != 0 && enemy.SpyStatus != ksKnown && UnknownCount(ctx, rkMarshal, sdOpponent) > 0 &&
+        TBoard::InArray(enemy.SpyX, enemy.SpyY) && ctx.AIBoard.at(enemy.SpyX, enemy.SpyY).PossibleRanks[rkMarshal - 1] != 0)
         e.Attacker = {rkMarshal, enemy.SpyId, enemy.SpyX, enemy.SpyY, enemy.SpyStatus};
     else if (enemy.StrongestRank >= 1 && enemy.StrongestRank <= 10)
         e.Attacker = {enemy.StrongestRank, enemy.StrongestId, enemy.StrongestX, enemy.StrongestY, enemy.StrongestStatus};
@@ -328,15 +328,15 @@ TExchange EvaluateExchange(int x, int y, int rank, int side, int status, const T
         return e;
     const int attacker = e.Attacker.Rank;
     // Step 3. An unknown piece the attacker is predicted to lose against is no threat.
-    if (unknownCheck && PredictAttackResult(x, y, attacker, other, 100, AdjustedUUAttackValue(x, y, attacker), 0,
+    if (unknownCheck && PredictAttackResult(ctx, x, y, attacker, other, 100, AdjustedUUAttackValue(ctx, x, y, attacker), 0,
                                             lineStart) == arLose)
         return e;
     // Step 4.
-    const bool ignorable = side == sdAI && IsIgnorableAttacker(rank, attacker, status, e.Attacker.Status);
+    const bool ignorable = side == sdAI && IsIgnorableAttacker(ctx, rank, attacker, status, e.Attacker.Status);
     // Step 5. Equal ranks: both leave.
     if (attacker == rank && Aggression == 0) {
-        const int32_t gain = AttackOutcomeValue(x, y, rank, other, PieceValue(x, y, rank, side),
-                                                PieceValue(x, y, rank, other), ksKnown, ksKnown, 0, 0);
+        const int32_t gain = AttackOutcomeValue(ctx, x, y, rank, other, PieceValue(ctx, x, y, rank, side),
+                                                PieceValue(ctx, x, y, rank, other), ksKnown, ksKnown, 0, 0);
         e.Code = gain > 0 ? 4 : 3;
         return e;
     }
@@ -346,7 +346,7 @@ TExchange EvaluateExchange(int x, int y, int rank, int side, int status, const T
             e.Code = 1;
             e.Defender = {rkSpy, own.SpyId, own.SpyX, own.SpyY, own.SpyStatus};
         } else if (own.StrongestRank == 255 ||
-                   PieceValue(e.Attacker.X, e.Attacker.Y, attacker, other) < PieceValue(x, y, rank, side) ||
+                   PieceValue(ctx, e.Attacker.X, e.Attacker.Y, attacker, other) < PieceValue(ctx, x, y, rank, side) ||
                    !AttackBeats(own.StrongestRank, attacker)) {
             e.Code = ignorable ? 5 : 2;
         } else {
@@ -358,12 +358,12 @@ TExchange EvaluateExchange(int x, int y, int rank, int side, int status, const T
     return e;
 }
 
-uint8_t RangeAttackCheck(int x, int y, int rank, int side, TRangeAttack& found) {
+uint8_t RangeAttackCheck(TKnowledgeContext& ctx, int x, int y, int rank, int side, TRangeAttack& found) {
     found = TRangeAttack{};
     uint8_t code = 0;
     if (RangeAttacksOff == 1 || !TBoard::InArray(x, y)) return code;
     const int other = OppositeSide(side);
-    const TBoard& board = Ctx().AIBoard;
+    const TBoard& board = ctx.AIBoard;
     for (int k = 1; k <= 4; ++k) {
         const int dx = DirectionOrder[DirOrthogonal + k - 1].DX, dy = DirectionOrder[DirOrthogonal + k - 1].DY;
         for (int cx = x + dx, cy = y + dy;; cx += dx, cy += dy) {
@@ -375,8 +375,8 @@ uint8_t RangeAttackCheck(int x, int y, int rank, int side, TRangeAttack& found) 
                 if (rank == rkSpy) {
                     code = 2;
                 } else if (rank == rkScout) {
-                    const int32_t gain = AttackOutcomeValue(x, y, rkScout, other, PieceValue(x, y, rkScout, side),
-                                                            PieceValue(cx, cy, rkScout, other), ksKnown, ksKnown, 0, 0);
+                    const int32_t gain = AttackOutcomeValue(ctx, x, y, rkScout, other, PieceValue(ctx, x, y, rkScout, side),
+                                                            PieceValue(ctx, cx, cy, rkScout, other), ksKnown, ksKnown, 0, 0);
                     code = gain > 0 ? 4 : 3;
                 }
                 found = {static_cast<uint8_t>(k), static_cast<uint8_t>(cy), rkScout, s->PieceId, s->Status};
@@ -397,36 +397,38 @@ int32_t WeightedLossExtra(int rank, int32_t value, int percent, int32_t offset) 
     return WeightedLossBy(LossWeights[10 + rank], value, percent, offset);
 }
 
-void UUNeighbourScan(int x, int y, int rank, uint8_t& count, uint8_t& percent, int32_t& offset) {
-    UUNeighbourScan(x, y, rank, count, percent, offset, AdjustedUUAttackValue);
+void UUNeighbourScan(TPositionContext& ctx, int x, int y, int rank, uint8_t& count, uint8_t& percent, int32_t& offset) {
+    UUNeighbourScan(ctx, x, y, rank, count, percent, offset,
+                    {[](const void*, TPositionContext& c, int vx, int vy, int vrank) { return AdjustedUUAttackValue(c, vx, vy, vrank); },
+                     nullptr});
 }
 
-void UUNeighbourScan(int x, int y, int rank, uint8_t& count, uint8_t& percent, int32_t& offset,
+void UUNeighbourScan(TPositionContext& ctx, int x, int y, int rank, uint8_t& count, uint8_t& percent, int32_t& offset,
                      TUUAttackValueSource attackValue) {
     count = 0;
     percent = 0;
     offset = 0;
     if (!OnPlayArea(x, y) || rank < 1 || rank > 10 || SideTotals[sdOpponent].UnknownUnmovedMobiles == 0) return;
-    const TBoard& board = Ctx().AIBoard;   // the neighbours lie in the array: (x, y) is on the play area
+    const TBoard& board = ctx.AIBoard;   // the neighbours lie in the array: (x, y) is on the play area
     int total = 0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x + DirectionOrder[d].DX, ny = y + DirectionOrder[d].DY;
         const TBoardSquare* s = &board.at(nx, ny);
         if (s->Occupant != sdOpponent || s->BelievedRank != rkUnknownUnmoved) continue;
         ++count;
-        if (attackValue(nx, ny, rank) >= 0) continue;  // worth striking first: no risk to weigh
+        if (attackValue.Value(attackValue.Data, ctx, nx, ny, rank) >= 0) continue;  // worth striking first: no risk to weigh
         const uint8_t* odds = UUMobileRankOdds[ny][nx];
-        AddBeaterOdds(x, y, rank, total, offset, [&](int k) { return odds[k]; }, [&](int k) { return odds[k]; });
+        AddBeaterOdds(ctx, x, y, rank, total, offset, [&](int k) { return odds[k]; }, [&](int k) { return odds[k]; });
     }
     percent = static_cast<uint8_t>(total);
 }
 
-void UUNeighbourScanExtra(int x, int y, int rank, uint8_t& count, uint8_t& percent, int32_t& offset) {
+void UUNeighbourScanExtra(TPositionContext& ctx, int x, int y, int rank, uint8_t& count, uint8_t& percent, int32_t& offset) {
     count = 0;
     percent = 0;
     offset = 0;
     if (!OnPlayArea(x, y) || rank < 1 || rank > 10) return;
-    const TBoard& board = Ctx().AIBoard;   // the neighbours lie in the array: (x, y) is on the play area
+    const TBoard& board = ctx.AIBoard;   // the neighbours lie in the array: (x, y) is on the play area
     int total = 0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x + DirectionOrder[d].DX, ny = y + DirectionOrder[d].DY;
@@ -436,23 +438,23 @@ void UUNeighbourScanExtra(int x, int y, int rank, uint8_t& count, uint8_t& perce
         ++count;
         const uint8_t* guessed = GuessedRankOdds[ny][nx];
         const uint8_t* odds = UUMobileRankOdds[ny][nx];
-        AddBeaterOdds(x, y, rank, total, offset, [&](int k) { return guessed[k]; }, [&](int k) { return odds[k]; });
+        AddBeaterOdds(ctx, x, y, rank, total, offset, [&](int k) { return guessed[k]; }, [&](int k) { return odds[k]; });
     }
     percent = static_cast<uint8_t>(total);
 }
 
-int32_t ProtectorWeight(int x, int y, int rank, int32_t value) {
-    return ProtectorWeight(x, y, rank, value, TBoard::InArray(x, y) && HiddenProtectionPossible(rank));
+int32_t ProtectorWeight(TPositionContext& ctx, int x, int y, int rank, int32_t value) {
+    return ProtectorWeight(ctx, x, y, rank, value, TBoard::InArray(x, y) && HiddenProtectionPossible(ctx, rank));
 }
 
-int32_t ProtectorWeight(int x, int y, int rank, int32_t value, bool hiddenProtection) {
+int32_t ProtectorWeight(TPositionContext& ctx, int x, int y, int rank, int32_t value, bool hiddenProtection) {
     if (!TBoard::InArray(x, y) || !hiddenProtection) return 0;
     const int unknown = SideTotals[sdAI].UnknownMobiles;
-    const int beaters = Ctx().SideStatistics.UnknownBeatMe[rank][sdOpponent];
+    const int beaters = ctx.SideStatistics.UnknownBeatMe[rank][sdOpponent];
     double sum = 0.0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
-        const TBoardSquare* s = PlaySquare(nx, ny);
+        const TBoardSquare* s = PlaySquare(ctx, nx, ny);
         if (s == nullptr || s->Occupant != sdAI || s->BelievedRank != rkUnknownUnmoved ||
             !AnyPossibleRankBeats(s->PossibleRanks, rank) || unknown == 0)
             continue;
@@ -461,11 +463,11 @@ int32_t ProtectorWeight(int x, int y, int rank, int32_t value, bool hiddenProtec
     return RoundHalfEven(sum);
 }
 
-int32_t ProtectorShare(int x, int y, int rank, int32_t value) {
-    if (!TBoard::InArray(x, y) || !HiddenProtectionPossible(rank)) return 0;
+int32_t ProtectorShare(TPositionContext& ctx, int x, int y, int rank, int32_t value) {
+    if (!TBoard::InArray(x, y) || !HiddenProtectionPossible(ctx, rank)) return 0;
     int e = 0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
-        const TBoardSquare* s = PlaySquare(x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
+        const TBoardSquare* s = PlaySquare(ctx, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
         if (s != nullptr && s->Occupant == sdAI && s->Status == ksSpeculative && AnyPossibleRankBeats(s->PossibleRanks, rank))
             ++e;
     }

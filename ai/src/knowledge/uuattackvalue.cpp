@@ -6,8 +6,7 @@
 #include "movecalc.h"
 #include "piecevalues.h"
 #include "positioninfo.h"
-#include "threats.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ bool IsFirmStatus(int status) { return status >= ksIgnorer && status != ksOneMov
 bool IsConfidentStatus(int status) { return status >= ksRoutePersist && status <= ksMatched; }
 bool IsMatchedOrKnown(int status) { return status == ksMatched || status == ksKnown; }
 
-uint8_t UnknownCount(int rank, int side) { return Ctx().SideStatistics.UnknownPieces[rank][side]; }
+uint8_t UnknownCount(TPositionContext& ctx, int rank, int side) { return ctx.SideStatistics.UnknownPieces[rank][side]; }
 
 // The result of a strike on an equal rank: both leave, unless Aggression lets the striker win.
 uint8_t TieResult() { return Aggression == 1 ? arWin : arDraw; }
@@ -33,23 +32,23 @@ TOddsTriple RescaledOdds(uint8_t flag, int k, int floor) {
 }
 
 // The paired lane column of x holds an opponent piece on row 3 or 4.
-bool LanePartnerOccupied(int x) {
+bool LanePartnerOccupied(TPositionContext& ctx, int x) {
     const int partner = LaneStartColumnSet[x] != 0 ? x + 1 : x - 1;
     if (partner < 1 || partner > 11) return false;
-    return Ctx().AIBoard.at(partner, 4).Occupant == sdOpponent || Ctx().AIBoard.at(partner, 3).Occupant == sdOpponent;
+    return ctx.AIBoard.at(partner, 4).Occupant == sdOpponent || ctx.AIBoard.at(partner, 3).Occupant == sdOpponent;
 }
 
 // The rules for the computer striking a piece believed t (1..10).
-uint8_t PredictAIBluffedAttack(int x, int y, int r, int t, int32_t targetMoveCount, int32_t moverValue,
+uint8_t PredictAIBluffedAttack(TPositionContext& ctx, int x, int y, int r, int t, int32_t targetMoveCount, int32_t moverValue,
                                int32_t targetValue, int fromStatus, int toStatus, int moverClass,
                                bool threatenedElsewhere, bool attackerLost, bool flagDefence, bool hadAttackOption) {
     const int s = sdAI, o = sdOpponent;
-    const TBoardSquare& target = Ctx().AIBoard.at(x, y);
+    const TBoardSquare& target = ctx.AIBoard.at(x, y);
     const bool guessed = IsGuessedStatus(toStatus);
     if (t == rkMarshal) {
         if (r == rkSpy)
             return toStatus == ksKnown ||
-                           UnknownCount(rkMarshal, o) + UnknownCount(rkSpy, o) == SideTotals[o].UnknownMobiles
+                           UnknownCount(ctx, rkMarshal, o) + UnknownCount(ctx, rkSpy, o) == SideTotals[o].UnknownMobiles
                        ? arWin
                        : arLose;
         if (r == rkMarshal) {
@@ -57,13 +56,13 @@ uint8_t PredictAIBluffedAttack(int x, int y, int r, int t, int32_t targetMoveCou
             if (guessed && attackerLost) return arLose;
             return TieResult();
         }
-        return !hadAttackOption && IsIgnorableAttacker(r, t, fromStatus, toStatus) ? arUseful : arLose;
+        return !hadAttackOption && IsIgnorableAttacker(ctx, r, t, fromStatus, toStatus) ? arUseful : arLose;
     }
     if (t <= 9) {
         if (flagDefence) return arWin;
-        const int opponentAhead = SideAheadLevel(o);
+        const int opponentAhead = SideAheadLevel(ctx, o);
         const bool mustRisk = opponentAhead == 3 ||
-                              (opponentAhead > 0 && (AIFlagBombedIn == 0 || Ctx().AIRemainingPieces.of(rkMiner, o) > 0));
+                              (opponentAhead > 0 && (AIFlagBombedIn == 0 || ctx.AIRemainingPieces.of(rkMiner, o) > 0));
         if (moverClass == 1 && targetMoveCount == 0 && toStatus != ksKnown && !mustRisk) return arLose;
         if (r == rkMiner && !threatenedElsewhere && guessed && IsInOwnHalf(y, o) && StrongestUnknownOutranks(rkMiner, s))
             return arLose;
@@ -75,16 +74,16 @@ uint8_t PredictAIBluffedAttack(int x, int y, int r, int t, int32_t targetMoveCou
             StrongestUnknownOutranks(r, s)) {
             // The guessed ranks weighed by their odds: what the strike gains or loses on average.
             int32_t balance = 0;
-            const int32_t own = PieceValue(x, y, r, s);
+            const int32_t own = PieceValue(ctx, x, y, r, s);
             for (int i = 1; i <= 10; ++i)
-                balance += GuessedRankOdds[y][x][i] * (AttackBeats(r, i) ? PieceValue(x, y, i, o) : -own);
+                balance += GuessedRankOdds[y][x][i] * (AttackBeats(r, i) ? PieceValue(ctx, x, y, i, o) : -own);
             if (balance < 0) return arLose;
         }
-        if (moverClass == 1 && guessed && PercentUnknownStronger(r, t, s) > 50) return arLose;
+        if (moverClass == 1 && guessed && PercentUnknownStronger(ctx, r, t, s) > 50) return arLose;
         if (moverClass == 1 && r == t && guessed && StrongestUnknownOutranks(r, s)) return arLose;
         if (r < t && targetValue > 0) return arWin;
         if (r == t && targetValue > 0) return TieResult();
-        if (!hadAttackOption && IsIgnorableAttacker(r, t, fromStatus, toStatus)) return arUseful;
+        if (!hadAttackOption && IsIgnorableAttacker(ctx, r, t, fromStatus, toStatus)) return arUseful;
         return arLose;
     }
     // A believed Spy.
@@ -96,19 +95,19 @@ uint8_t PredictAIBluffedAttack(int x, int y, int r, int t, int32_t targetMoveCou
     }
     if (r == rkMarshal) return toStatus != ksKnown && (attackerLost || targetMoveCount == 0) ? arLose : arWin;
     if (moverClass == 3) return arWin;
-    if (guessed && UnknownCount(rkMarshal, o) > 0 && target.PossibleRanks[rkMarshal - 1] != 0) return arLose;
+    if (guessed && UnknownCount(ctx, rkMarshal, o) > 0 && target.PossibleRanks[rkMarshal - 1] != 0) return arLose;
     if (guessed && moverClass == 1 && targetMoveCount == 0) return arLose;
     return arWin;
 }
 
 // The rules for the opponent striking a piece believed t (1..10).
-uint8_t PredictOpponentBluffedAttack(int r, int t, int32_t targetMoveCount, int32_t moverValue, int32_t targetValue,
+uint8_t PredictOpponentBluffedAttack(TPositionContext& ctx, int r, int t, int32_t targetMoveCount, int32_t moverValue, int32_t targetValue,
                                      int fromStatus, int toStatus, int moverClass, bool attackerLost) {
     const int s = sdOpponent;
     if (t == rkMarshal) {
         if (r == rkSpy) return arWin;
         if (r == rkMarshal) {
-            if (IsGuessedStatus(fromStatus) && UnknownCount(rkSpy, s) > 0) return arWin;
+            if (IsGuessedStatus(fromStatus) && UnknownCount(ctx, rkSpy, s) > 0) return arWin;
             return TieResult();
         }
         return arLose;
@@ -132,35 +131,35 @@ uint8_t PredictOpponentBluffedAttack(int r, int t, int32_t targetMoveCount, int3
 
 }  // namespace
 
-int32_t NominalUUAttackValue(int x, int y, int rank) {
+int32_t NominalUUAttackValue(TPositionContext& ctx, int x, int y, int rank) {
     if (!OnPlayArea(x, y)) return 0;
     const int side = y >= 1 && y <= 4 ? sdAI : sdOpponent;
-    return UUAttackEvaluation(rank, side, x, y, UUWeightedOdds[y][x]);
+    return UUAttackEvaluation(ctx, rank, side, x, y, UUWeightedOdds[y][x]);
 }
 
-int32_t AdjustedUUAttackValue(int x, int y, int rank) {
-    if (y < 1 || y > 4 || !OnPlayArea(x, y)) return NominalUUAttackValue(x, y, rank);
-    const TBoardSquare& square = Ctx().AIBoard.at(x, y);
+int32_t AdjustedUUAttackValue(TPositionContext& ctx, int x, int y, int rank) {
+    if (y < 1 || y > 4 || !OnPlayArea(x, y)) return NominalUUAttackValue(ctx, x, y, rank);
+    const TBoardSquare& square = ctx.AIBoard.at(x, y);
     if (square.Occupant == sdEmpty || square.MoveCount != 0 || IsMatchedOrKnown(square.Status)) return 0;
     const int cls = PieceClass(rank);
-    const int opponentAhead = SideAheadLevel(sdOpponent);
+    const int opponentAhead = SideAheadLevel(ctx, sdOpponent);
     const uint8_t flag = UUWeightedOdds[y][x].Flag;
-    const bool opponentOneGone = Ctx().AIRemainingPieces.of(rkMarshal, sdOpponent) == 0;
+    const bool opponentOneGone = ctx.AIRemainingPieces.of(rkMarshal, sdOpponent) == 0;
     // Rule 1. Well ahead against nothing stronger: no need to gamble on unknown pieces.
-    const int aiAhead = SideAheadLevel(sdAI);
+    const int aiAhead = SideAheadLevel(ctx, sdAI);
     if ((aiAhead == 2 || aiAhead == 3) && SideTotals[sdOpponent].StrongestMobile >= rank) return -99;
     // The nominal value, which every rule below bends; the answers above do without it.
-    const int32_t v = NominalUUAttackValue(x, y, rank);
+    const int32_t v = NominalUUAttackValue(ctx, x, y, rank);
     // Rule 2. The AI flag is in danger: any chance at the opponent's flag is worth taking.
-    if (opponentAhead == 3) return IntMax(v, UUAttackEvaluation(rank, sdAI, x, y, RescaledOdds(flag, 4, 5)));
+    if (opponentAhead == 3) return IntMax(v, UUAttackEvaluation(ctx, rank, sdAI, x, y, RescaledOdds(flag, 4, 5)));
     // Rule 3. Behind, unless the AI flag is sealed for good.
-    const bool flagSealed = AIFlagBombedIn == 1 && Ctx().AIRemainingPieces.of(rkMiner, sdOpponent) == 0 && OneTimeBombs == 0;
+    const bool flagSealed = AIFlagBombedIn == 1 && ctx.AIRemainingPieces.of(rkMiner, sdOpponent) == 0 && OneTimeBombs == 0;
     const bool behind = ((cls == 1 || cls == 2) && opponentAhead == 2) ||
                         ((cls == 3 || cls == 4) && (opponentAhead == 1 || opponentAhead == 2)) ||
                         (cls == 5 && (opponentAhead == 1 || opponentAhead == 2) && opponentOneGone);
-    if (!flagSealed && behind) return IntMax(v, UUAttackEvaluation(rank, sdAI, x, y, RescaledOdds(flag, 2, 2)));
+    if (!flagSealed && behind) return IntMax(v, UUAttackEvaluation(ctx, rank, sdAI, x, y, RescaledOdds(flag, 2, 2)));
     // Rule 4. A lesser piece probing the front row of a lane whose partner column is occupied.
-    if (cls == 3 && y == 4 && LaneColumnSet[x] != 0 && LanePartnerOccupied(x)) return IntMax(v, 25);
+    if (cls == 3 && y == 4 && LaneColumnSet[x] != 0 && LanePartnerOccupied(ctx, x)) return IntMax(v, 25);
     // Rule 5. An Eight on a square with some flag odds.
     if (rank == rkMiner && flag >= 3) return IntMax(v, 50);
     // Rule 6. Pieces too weak to risk on an unknown piece.
@@ -168,34 +167,34 @@ int32_t AdjustedUUAttackValue(int x, int y, int rank) {
     return v;
 }
 
-int32_t GuessedAttackOutcome(int x, int y, int rank, int32_t value) {
+int32_t GuessedAttackOutcome(TPositionContext& ctx, int x, int y, int rank, int32_t value) {
     if (!TBoard::InArray(x, y)) return 0;
-    const TBoardSquare& square = Ctx().AIBoard.at(x, y);
-    if (IsConfidentStatus(square.Status)) return (PieceValue(x, y, square.BelievedRank, sdOpponent) - value) / 5;
+    const TBoardSquare& square = ctx.AIBoard.at(x, y);
+    if (IsConfidentStatus(square.Status)) return (PieceValue(ctx, x, y, square.BelievedRank, sdOpponent) - value) / 5;
     uint8_t total = 0;
     int32_t sum = 0;
     for (int i = 1; i <= 10; ++i) {
-        const int n = UnknownCount(i, sdOpponent);
+        const int n = UnknownCount(ctx, i, sdOpponent);
         if (i != square.BelievedRank && !(square.PossibleRanks[i - 1] != 0 && n > 0)) continue;
         total = static_cast<uint8_t>(total + n);
         if (AttackBeats(rank, i))
-            sum += PieceValue(x, y, i, sdOpponent) * n;
+            sum += PieceValue(ctx, x, y, i, sdOpponent) * n;
         else if (i < rank)
-            sum += ((PieceValue(x, y, i, sdOpponent) - value) / 10) * n;
+            sum += ((PieceValue(ctx, x, y, i, sdOpponent) - value) / 10) * n;
     }
     return total == 0 ? 0 : sum / total;
 }
 
-int32_t AttackOutcomeValue(int x, int y, int rank, int side, int32_t attackerValue, int32_t targetValue,
+int32_t AttackOutcomeValue(TKnowledgeContext& ctx, int x, int y, int rank, int side, int32_t attackerValue, int32_t targetValue,
                            int attackerStatus, int targetStatus, int fromThreat, int toThreat) {
     const int o = OppositeSide(side);
     const bool guessedTarget = IsGuessedStatus(targetStatus);
-    if (PieceClass(rank) == 3 && IsIgnorableAttacker(rank, rank - 1, attackerStatus, targetStatus))
+    if (PieceClass(rank) == 3 && IsIgnorableAttacker(ctx, rank, rank - 1, attackerStatus, targetStatus))
         return RoundHalfEven(targetValue * 0.5L);
     if (rank == rkMiner && guessedTarget && side == sdAI) {
         const int distance = MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, rkMiner);
-        const int id = TBoard::InArray(x, y) ? Ctx().AIBoard.at(x, y).PieceId : 0;
-        if (distance <= 4 && !FlagThreatCovered(id, o)) return targetValue / 10;
+        const int id = TBoard::InArray(x, y) ? ctx.AIBoard.at(x, y).PieceId : 0;
+        if (distance <= 4 && !FlagThreatCovered(ctx, id, o)) return targetValue / 10;
         if (distance > 4) return -(targetValue / 10);
     }
     if (fromThreat == 2) return targetValue / 10;
@@ -204,46 +203,46 @@ int32_t AttackOutcomeValue(int x, int y, int rank, int side, int32_t attackerVal
     return targetValue - attackerValue;
 }
 
-bool FlagThreatCovered(int id, int side) {
+bool FlagThreatCovered(TKnowledgeContext& ctx, int id, int side) {
     if (side != sdAI && side != sdOpponent) return false;
-    const int listed = IntMin(Ctx().MobileCounts[side], MaxListedMobiles);
+    const int listed = IntMin(ctx.MobileCounts[side], MaxListedMobiles);
     for (int k = 1; k <= listed; ++k) {
-        const TMobileEntry& e = Ctx().MobileList[k][side];
+        const TMobileEntry& e = ctx.MobileList[k][side];
         if (e.PieceId != id) continue;
         if (!OnPlayArea(e.X, e.Y)) return false;
-        const TPieceAnalysis& a = Ctx().PieceAnalyses[e.Y][e.X];
+        const TPieceAnalysis& a = ctx.PieceAnalyses[e.Y][e.X];
         return a.HasFlagThreat != 0 && a.FlagInterceptorCount > 1;
     }
     return false;
 }
 
-uint8_t PredictAttackResult(int x, int y, int rank, int side, int winPercent, int32_t value, int fromThreat,
+uint8_t PredictAttackResult(TPositionContext& ctx, int x, int y, int rank, int side, int winPercent, int32_t value, int fromThreat,
                             int lineStart) {
     if (!OnPlayArea(x, y) || rank < 1 || rank > 10) return arLose;
     if (side == sdAI) {
         if (value <= 0) return arLose;
-        if (SideAheadLevel(sdOpponent) == 3) return arWin;
+        if (SideAheadLevel(ctx, sdOpponent) == 3) return arWin;
         return UUAttackWinPercent[y][x][rank] * winPercent / 100 >= 50 ? arWin : arUseful;
     }
     if (side != sdOpponent) return arLose;
-    const int target = Ctx().AIBoard.at(x, y).Rank;
+    const int target = ctx.AIBoard.at(x, y).Rank;
     if (target == rank && Aggression == 0) return arDraw;
     if (!AttackBeats(rank, target)) return arLose;
     const int flag = UUWeightedOdds[y][x].Flag, bomb = UUWeightedOdds[y][x].Bomb;
     // The nominal value is worked out only where a rule reads it.
-    auto nominal = [&] { return NominalUUAttackValue(x, y, rank); };
+    auto nominal = [&] { return NominalUUAttackValue(ctx, x, y, rank); };
     switch (PieceClass(rank)) {
     case 1:
         if (StrongestLottoRank <= rank && lineStart != 0 && PieceClass(target) != 3 && (flag > 5 || bomb < 25))
             return arWin;
         if (target == rkFlag && flag >= 25) return arWin;
-        if (!UnknownThreatExists(rank, sdOpponent)) return arWin;
+        if (!UnknownThreatExists(ctx, rank, sdOpponent)) return arWin;
         if (nominal() <= 0) return arLose;
         if (flag >= 20) return arWin;
-        return UnknownCount(rkBomb, sdAI) == 0 ? arWin : arLose;
+        return UnknownCount(ctx, rkBomb, sdAI) == 0 ? arWin : arLose;
     case 2:
         if (target == rkFlag && flag >= 25) return arWin;
-        if (!UnknownThreatExists(rank, sdOpponent)) return arWin;
+        if (!UnknownThreatExists(ctx, rank, sdOpponent)) return arWin;
         if (fromThreat == 2) return arWin;
         return nominal() > 0 ? arWin : arLose;
     case 3:
@@ -253,17 +252,17 @@ uint8_t PredictAttackResult(int x, int y, int rank, int side, int winPercent, in
     }
 }
 
-uint8_t PredictBluffedAttack(int x, int y, int rank, int target, int side, int32_t /*moverMoveCount*/,
+uint8_t PredictBluffedAttack(TPositionContext& ctx, int x, int y, int rank, int target, int side, int32_t /*moverMoveCount*/,
                              int32_t targetMoveCount, int32_t moverValue, int32_t targetValue, int fromStatus,
                              int toStatus, int moverClass, bool threatenedElsewhere, bool attackerLost,
                              bool flagDefence, bool hadAttackOption) {
     if (target < 1 || target > 10 || !OnPlayArea(x, y)) return arLose;
     if (side == sdAI)
-        return PredictAIBluffedAttack(x, y, rank, target, targetMoveCount, moverValue, targetValue, fromStatus,
+        return PredictAIBluffedAttack(ctx, x, y, rank, target, targetMoveCount, moverValue, targetValue, fromStatus,
                                       toStatus, moverClass, threatenedElsewhere, attackerLost, flagDefence,
                                       hadAttackOption);
     if (side == sdOpponent)
-        return PredictOpponentBluffedAttack(rank, target, targetMoveCount, moverValue, targetValue, fromStatus,
+        return PredictOpponentBluffedAttack(ctx, rank, target, targetMoveCount, moverValue, targetValue, fromStatus,
                                             toStatus, moverClass, attackerLost);
     return arLose;
 }

@@ -31,11 +31,11 @@ int64_t MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(SearchNow() - start).count();
 }
 
-void ExpandSearchMove(TSearchMove& m);
+void ExpandSearchMove(TSearchContext& ctx, TSearchMove& m);
 
 // Step 7 of SearchPly: a ply without a move. The computer stuck at a deeper ply loses the line.
-void NoMoveAtPly() {
-    TSearchState& s = Ctx().SearchState;
+void NoMoveAtPly(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     const int ply = s.Ply;
     if (ply == 1) {
         AINoMove = 1;
@@ -47,70 +47,70 @@ void NoMoveAtPly() {
 }
 
 // The evaluation and rating passes of one ply (steps 8 to 16), in their fixed order.
-void RatePlyMoves() {
-    const TPlyFrame& f = Ctx().SearchState.Frame();
+void RatePlyMoves(TSearchContext& ctx) {
+    const TPlyFrame& f = ctx.SearchState.Frame();
     const bool computer = f.Side == sdAI;
     const bool lastPly = !f.NotLastPly;
 
     // Step 8.
-    if (computer) ValueSoleMover();
+    if (computer) ValueSoleMover(ctx);
     // Step 9. Square threats, safe captures, targets and predicted outcomes.
-    SearchPasses::RateSquareThreats();
-    SearchPasses::MarkSafeCaptures();
-    SearchPasses::RateTargetValues();
-    SearchPasses::PredictAttackOutcomes();
+    SearchPasses::RateSquareThreats(ctx);
+    SearchPasses::MarkSafeCaptures(ctx);
+    SearchPasses::RateTargetValues(ctx);
+    SearchPasses::PredictAttackOutcomes(ctx);
     // Step 10. Trapped attackers, converted outcomes and flawed moves.
     if (computer) {
-        SearchPasses::MarkTrappedAttackers();
-        SearchPasses::ConvertAIAttacks();
+        SearchPasses::MarkTrappedAttackers(ctx);
+        SearchPasses::ConvertAIAttacks(ctx);
     } else {
-        SearchPasses::ConvertOpponentAttacks();
+        SearchPasses::ConvertOpponentAttacks(ctx);
     }
-    SearchPasses::MarkFlawedMoves();
+    SearchPasses::MarkFlawedMoves(ctx);
     // Step 11. Att.
-    SearchPasses::RateAttackColumn();
+    SearchPasses::RateAttackColumn(ctx);
     // Step 12. T-M and E-T while the route re-rating runs.
-    if (f.RouteRatingPly) SearchPasses::RateRouteThreats();
+    if (f.RouteRatingPly) SearchPasses::RateRouteThreats(ctx);
     // Step 13. Threat and protection columns.
     if (!lastPly) {
-        SearchPasses::RateColumnTF();
-        SearchPasses::RateColumnTB();
-        if (computer) SearchPasses::RateColumnTU();
-        SearchPasses::RateColumnFP();
-        SearchPasses::RateColumnBP();
-        SearchPasses::BalanceThreatColumns();
-        SearchPasses::KeepStrongestThreat();
-        SearchPasses::KeepStrongestProtection();
-        SearchPasses::MarkElevateGuessMoves();
+        SearchPasses::RateColumnTF(ctx);
+        SearchPasses::RateColumnTB(ctx);
+        if (computer) SearchPasses::RateColumnTU(ctx);
+        SearchPasses::RateColumnFP(ctx);
+        SearchPasses::RateColumnBP(ctx);
+        SearchPasses::BalanceThreatColumns(ctx);
+        SearchPasses::KeepStrongestThreat(ctx);
+        SearchPasses::KeepStrongestProtection(ctx);
+        SearchPasses::MarkElevateGuessMoves(ctx);
     }
     // Step 14. Positional, reveal and unknown-piece columns.
     if (computer) {
-        SearchPasses::RateColumnFS();
-        SearchPasses::RateColumnZug();
-        SearchPasses::RateColumnRev();
-        SearchPasses::RateColumnLPE();
-        SearchPasses::RateColumnAUU();
-        SearchPasses::RateColumnAGP();
+        SearchPasses::RateColumnFS(ctx);
+        SearchPasses::RateColumnZug(ctx);
+        SearchPasses::RateColumnRev(ctx);
+        SearchPasses::RateColumnLPE(ctx);
+        SearchPasses::RateColumnAUU(ctx);
+        SearchPasses::RateColumnAGP(ctx);
     } else {
-        SearchPasses::RateOpponentUUColumns();
+        SearchPasses::RateOpponentUUColumns(ctx);
     }
     // Step 15. Corrections against the line.
-    SearchPasses::RateColumnCA();
-    SearchPasses::RateColumnCD();
-    SearchPasses::RateColumnCO();
-    if (!computer) SearchPasses::RateColumnCF();
+    SearchPasses::RateColumnCA(ctx);
+    SearchPasses::RateColumnCD(ctx);
+    SearchPasses::RateColumnCO(ctx);
+    if (!computer) SearchPasses::RateColumnCF(ctx);
     // Step 16.
-    if (lastPly) SearchPasses::RateColumnTER();
+    if (lastPly) SearchPasses::RateColumnTER(ctx);
 }
 
-bool TimeLimitPassed() {
-    return static_cast<double>(MoveTimeLimit) <= static_cast<double>(SearchElapsedMilliseconds()) / 1000.0;
+bool TimeLimitPassed(TSearchContext& ctx) {
+    return static_cast<double>(MoveTimeLimit) <= static_cast<double>(SearchElapsedMilliseconds(ctx)) / 1000.0;
 }
 
 // RateFirstRootMove: the time ran out before any move of the root was searched to the end: the first
 // move in the sorted order that was to be searched stands, rated as a leaf.
-void RateFirstRootMove() {
-    TSearchState& s = Ctx().SearchState;
+void RateFirstRootMove(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     TPlyFrame& f = s.Frame();
     for (int p = 1; p <= s.MoveCounts[1]; ++p) {
         TSearchMove& m = s.SortedMove(p);
@@ -119,7 +119,7 @@ void RateFirstRootMove() {
         std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
         s.CurrentLine[1] = m;
         m.Final() = m.Net();
-        UpdateBestMove(m);
+        UpdateBestMove(ctx, m);
         return;
     }
 }
@@ -204,16 +204,16 @@ thread_local TRootResult* RunningTask = nullptr;
 
 // StopRequested: the search must end. The calling thread reads the clock; in a task, a worker reads
 // only the flag the caller (or another task) raised.
-bool StopRequested() {
-    if (Ctx().SearchState.RootTask && Split.Stop.load(std::memory_order_relaxed)) return true;
+bool StopRequested(TSearchContext& ctx) {
+    if (ctx.SearchState.RootTask && Split.Stop.load(std::memory_order_relaxed)) return true;
     if (WorkerIndex() != 0) return false;
-    if (!TimeLimitPassed()) return false;
-    if (Ctx().SearchState.RootTask || RunningTask) Split.Stop.store(true, std::memory_order_relaxed);
+    if (!TimeLimitPassed(ctx)) return false;
+    if (ctx.SearchState.RootTask || RunningTask) Split.Stop.store(true, std::memory_order_relaxed);
     return true;
 }
 
-bool SplitsRoot() {
-    TSearchState& s = Ctx().SearchState;
+bool SplitsRoot(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     if (DebugEnabled || !ClockSharedBySplit || s.MaxPly < 5 || WorkerIndex() != 0) return false;
     if (std::min(SearchThreadCount(), StartedSearchThreads()) < 2) return false;
     int tasks = 0;
@@ -237,12 +237,12 @@ int64_t TaskBound(int p) {
     return bound;
 }
 
-void RunRootTask(int p) {
-    TSearchState& s = Ctx().SearchState;
+void RunRootTask(TSearchContext& ctx, int p) {
+    TSearchState& s = ctx.SearchState;
     TPlyFrame& f = s.Frame();
     TRootResult& r = Split.Results[p];
     TSearchMove& m = s.SortedMove(p);
-    r.Sound = !RootMoveMayBeFlawed(m);
+    r.Sound = !RootMoveMayBeFlawed(ctx, m);
     r.Overflow = false;
     r.Head = r.Tail = -1;
     r.StartPositions = s.PositionsSearched;
@@ -256,9 +256,9 @@ void RunRootTask(int p) {
     s.RootBound = TaskBound(p);
     s.RootTask = 1;
     RunningTask = &r;
-    MakeSearchMove(m);
-    SearchPly(f.OtherSide, f.ChildLine);
-    UnmakeSearchMove();
+    MakeSearchMove(ctx, m);
+    SearchPly(ctx, f.OtherSide, f.ChildLine);
+    UnmakeSearchMove(ctx);
     RunningTask = nullptr;
     s.RootTask = 0;
     r.RouteMilliseconds = s.RouteMilliseconds - route;
@@ -277,20 +277,20 @@ void RunRootTask(int p) {
     r.State.store(rtFinished, std::memory_order_release);
 }
 
-// RunNextTask takes the next task in sorted order, if any is left, and runs it on the running thread's
-// context; false when none is left.
-bool RunNextTask() {
+// RunNextTask takes the next task in sorted order, if any is left, and runs it on ctx, the running
+// thread's context; false when none is left.
+bool RunNextTask(TSearchContext& ctx) {
     if (Split.Stop.load(std::memory_order_relaxed)) return false;
     const int i = Split.NextTask.fetch_add(1, std::memory_order_relaxed);
     if (i >= Split.TaskCount) return false;
     const int p = Split.TaskPositions[i];
     Split.Results[p].State.store(rtRunning, std::memory_order_relaxed);
-    RunRootTask(p);
+    RunRootTask(ctx, p);
     return true;
 }
 
-void RootWorkerJob(void*) {
-    Ctx() = *Split.Source;
+void RootWorkerJob(TSearchContext& ctx, void*) {
+    ctx = *Split.Source;
     Split.Copied.fetch_add(1, std::memory_order_release);
     Split.Copied.notify_all();
     // The first top-level move, the most promising, is searched by the caller alone: the others wait
@@ -300,7 +300,7 @@ void RootWorkerJob(void*) {
          merged < first && !Split.Stop.load(std::memory_order_relaxed);
          merged = Split.MergedUpTo.load(std::memory_order_acquire))
         Split.MergedUpTo.wait(merged, std::memory_order_acquire);
-    while (RunNextTask()) {
+    while (RunNextTask(ctx)) {
     }
 }
 
@@ -317,8 +317,8 @@ void AddCounters(TSearchCounters& to, const TSearchCounters& after, const TSearc
 }
 
 // MergeRootTask: the serial search's outcome for the task's move m at the caller's exact bound.
-void MergeRootTask(TSearchMove& m, const TRootResult& r) {
-    TSearchState& s = Ctx().SearchState;
+void MergeRootTask(TSearchContext& ctx, TSearchMove& m, const TRootResult& r) {
+    TSearchState& s = ctx.SearchState;
     TPlyFrame& f = s.Frame();
     const int64_t bound = s.BestRatings[1];
     const TRootRecord* stop = nullptr;
@@ -348,31 +348,28 @@ void MergeRootTask(TSearchMove& m, const TRootResult& r) {
     s.CurrentLine[1] = m;
     m.Final() = static_cast<int32_t>(static_cast<int64_t>(m.Net()) - f.ChildLine[2].Final());
     s.CurrentLine[1].Final() = m.Final();
-    UpdateBestMove(m);
+    UpdateBestMove(ctx, m);
 }
 
 // AwaitRootTask returns the state of the task at p once it has ended, taking tasks itself meanwhile; a
 // task never taken (the search was stopped) counts as stopped.
-int AwaitRootTask(int p) {
+int AwaitRootTask(TSearchContext& ctx, int p) {
     TRootResult& r = Split.Results[p];
-    TSearchContext& own = Ctx();
     for (;;) {
         const int state = r.State.load(std::memory_order_acquire);
         if (state == rtFinished || state == rtStopped) return state;
         // Stopped: a task not taken yet never will be (one being taken ends at once).
         if (state == rtWaiting && Split.Stop.load(std::memory_order_relaxed)) return rtStopped;
-        ThreadContext = &CallerTaskContext();
-        const bool took = RunNextTask();
-        ThreadContext = &own;
+        const bool took = RunNextTask(CallerTaskContext());
         if (took) continue;
         // Every task is taken: wait for this one, keeping an eye on the clock.
-        if (TimeLimitPassed()) Split.Stop.store(true, std::memory_order_relaxed);
+        if (TimeLimitPassed(ctx)) Split.Stop.store(true, std::memory_order_relaxed);
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
 }
 
-void SearchRootMovesSideBySide() {
-    TSearchContext& game = Ctx();
+void SearchRootMovesSideBySide(TSearchContext& ctx) {
+    TSearchContext& game = ctx;
     TSearchState& s = game.SearchState;
     TPlyFrame& f = s.Frame();
     const int count = s.MoveCounts[1];
@@ -403,14 +400,14 @@ void SearchRootMovesSideBySide() {
         // Step 1-4 of the serial loop, on the calling thread.
         if (MoveTimerHidden == 0 && MoveTimerCallBack) MoveTimerCallBack(1);
         if (s.TimeUp) break;
-        if (s.BestRootPosition != 0 && (Split.Stop.load(std::memory_order_relaxed) || TimeLimitPassed())) break;
+        if (s.BestRootPosition != 0 && (Split.Stop.load(std::memory_order_relaxed) || TimeLimitPassed(ctx))) break;
         if (BestMoveHidden == 0 && s.BestRootPosition != 0 && m.SearchStatus != ssSkipped && BestMoveCallBack)
             BestMoveCallBack(1, s.BestRootPosition, static_cast<uint8_t>(p));
         if (ProgressBarHidden == 0 && ProgressBarCallBack)
             ProgressBarCallBack(1, 1, s.MoveCounts[1], static_cast<uint8_t>(p));
         s.Counters.RecursedAtRootMove = s.Counters.TotalRecursed;
         if (m.SearchStatus == ssExpand) {
-            const int state = AwaitRootTask(p);
+            const int state = AwaitRootTask(ctx, p);
             if (state == rtStopped) {
                 s.TimeUp = 1;
                 break;
@@ -419,17 +416,17 @@ void SearchRootMovesSideBySide() {
                 // Searched again here, exactly as the serial search does.
                 std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
                 s.CurrentLine[1] = m;
-                ExpandSearchMove(m);
+                ExpandSearchMove(ctx, m);
                 if (s.TimeUp) break;
             } else {
-                MergeRootTask(m, Split.Results[p]);
+                MergeRootTask(ctx, m, Split.Results[p]);
             }
         } else if (m.SearchStatus == ssLeaf) {
             std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
             s.CurrentLine[1] = m;
             m.Final() = m.Net();
             ++s.PositionsSearched;
-            UpdateBestMove(m);
+            UpdateBestMove(ctx, m);
         }
         Split.BoundAfter[p] = s.BestRatings[1];
         Split.BoundSound[p] = s.BestRootPosition != 0 && f.BestIsFlawed == 0;
@@ -441,15 +438,15 @@ void SearchRootMovesSideBySide() {
     Split.MergedUpTo.store(count, std::memory_order_release);
     Split.MergedUpTo.notify_all();
     WaitWorkerJob();
-    if (s.TimeUp && s.BestRootPosition == 0) RateFirstRootMove();
+    if (s.TimeUp && s.BestRootPosition == 0) RateFirstRootMove(ctx);
 }
 
-void SearchMovesOfPly() {
-    TSearchState& s = Ctx().SearchState;
+void SearchMovesOfPly(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     const int ply = s.Ply;
     TPlyFrame& f = s.Frame();
-    if (ply == 1 && SplitsRoot()) {
-        SearchRootMovesSideBySide();
+    if (ply == 1 && SplitsRoot(ctx)) {
+        SearchRootMovesSideBySide(ctx);
         return;
     }
     for (int p = 1; p <= s.MoveCounts[ply]; ++p) {
@@ -458,9 +455,9 @@ void SearchMovesOfPly() {
         // Step 1-4. Time limit and the host's displays. Below the root the limit stops the whole
         // search at once, so the answer comes soon after it.
         if (MoveTimerHidden == 0 && ply <= 2 && MoveTimerCallBack && WorkerIndex() == 0) MoveTimerCallBack(1);
-        if (ply >= 2 && !s.TimeUp && StopRequested()) s.TimeUp = 1;
+        if (ply >= 2 && !s.TimeUp && StopRequested(ctx)) s.TimeUp = 1;
         if (s.TimeUp) break;
-        if (ply == 1 && s.BestRootPosition != 0 && TimeLimitPassed()) break;
+        if (ply == 1 && s.BestRootPosition != 0 && TimeLimitPassed(ctx)) break;
         if (BestMoveHidden == 0 && ply == 1 && s.BestRootPosition != 0 && m.SearchStatus != ssSkipped &&
             BestMoveCallBack)
             BestMoveCallBack(1, s.BestRootPosition, static_cast<uint8_t>(p));
@@ -477,7 +474,7 @@ void SearchMovesOfPly() {
         if (m.SearchStatus == ssExpand) {
             std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
             s.CurrentLine[ply] = m;
-            ExpandSearchMove(m);
+            ExpandSearchMove(ctx, m);
             if (s.TimeUp) break;
             if (f.CutOff) break;
         } else if (m.SearchStatus == ssLeaf) {
@@ -485,15 +482,15 @@ void SearchMovesOfPly() {
             s.CurrentLine[ply] = m;
             m.Final() = m.Net();
             ++s.PositionsSearched;
-            UpdateBestMove(m);
-            if (DebugEnabled && ply <= DebugLastPly) SearchPasses::DumpBestSequence(f.ChildLine);
+            UpdateBestMove(ctx, m);
+            if (DebugEnabled && ply <= DebugLastPly) SearchPasses::DumpBestSequence(ctx, f.ChildLine);
         }
     }
-    if (ply == 1 && s.TimeUp && s.BestRootPosition == 0) RateFirstRootMove();
+    if (ply == 1 && s.TimeUp && s.BestRootPosition == 0) RateFirstRootMove(ctx);
 }
 
-void ExpandSearchMove(TSearchMove& m) {
-    TSearchState& s = Ctx().SearchState;
+void ExpandSearchMove(TSearchContext& ctx, TSearchMove& m) {
+    TSearchState& s = ctx.SearchState;
     const int ply = s.Ply;
     TPlyFrame& f = s.Frame();
     if (DebugEnabled) {
@@ -501,15 +498,15 @@ void ExpandSearchMove(TSearchMove& m) {
         ++s.Counters.TotalRecursed;
     }
     ++s.PositionsSearched;
-    MakeSearchMove(m);
-    SearchPly(f.OtherSide, f.ChildLine);
-    UnmakeSearchMove();
+    MakeSearchMove(ctx, m);
+    SearchPly(ctx, f.OtherSide, f.ChildLine);
+    UnmakeSearchMove(ctx);
     if (s.TimeUp) return;   // an unfinished line rates nothing
     const int64_t final = static_cast<int64_t>(m.Net()) - f.ChildLine[ply + 1].Final();
     m.Final() = static_cast<int32_t>(final);
     s.CurrentLine[ply].Final() = m.Final();
-    UpdateBestMove(m);
-    if (DebugEnabled && ply <= DebugLastPly) SearchPasses::DumpBestSequence(f.ChildLine);
+    UpdateBestMove(ctx, m);
+    if (DebugEnabled && ply <= DebugLastPly) SearchPasses::DumpBestSequence(ctx, f.ChildLine);
 }
 
 // ClearForSearch empties a square as a DRAW or a departure leaves it.
@@ -528,13 +525,13 @@ bool IsMobileRank(int rank) { return rank >= 1 && rank <= 10; }
 
 }  // namespace
 
-void RefreshRootBound() {
-    TSearchState& s = Ctx().SearchState;
+void RefreshRootBound(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     const int64_t bound = TaskBound(s.Frames[1].Position);
     if (bound > s.RootBound) s.RootBound = bound;
 }
 
-void NoteRootImprovement(int32_t final) {
+void NoteRootImprovement(TSearchContext& ctx, int32_t final) {
     TRootResult& r = *RunningTask;
     if (r.Overflow) return;
     const int i = Split.RecordsUsed.fetch_add(1, std::memory_order_relaxed);
@@ -542,7 +539,7 @@ void NoteRootImprovement(int32_t final) {
         r.Overflow = true;
         return;
     }
-    const TSearchState& s = Ctx().SearchState;
+    const TSearchState& s = ctx.SearchState;
     TRootRecord& record = Split.Records[i];
     record.Final = final;
     record.Next = -1;
@@ -565,23 +562,23 @@ void SetSearchTiming(TSearchClock clock, TSearchPause pause, bool sideBySide) {
 
 std::chrono::steady_clock::time_point SearchNow() { return Clock(); }
 
-int64_t SearchElapsedMilliseconds() { return MillisecondsSince(Ctx().SearchState.SearchStartTime); }
+int64_t SearchElapsedMilliseconds(TSearchContext& ctx) { return MillisecondsSince(ctx.SearchState.SearchStartTime); }
 
-void MakeSearchMove(const TSearchMove& m) {
-    TSearchState& s = Ctx().SearchState;
+void MakeSearchMove(TSearchContext& ctx, const TSearchMove& m) {
+    TSearchState& s = ctx.SearchState;
     TPlyFrame& f = s.Frame();
     const int side = f.Side, other = f.OtherSide;
 
     // Step 1. Keep what taking the move back restores.
-    f.SavedBoard = Ctx().AIBoard;
-    f.SavedCounts = Ctx().AIRemainingPieces;
+    f.SavedBoard = ctx.AIBoard;
+    f.SavedCounts = ctx.AIRemainingPieces;
 
     // Step 2. Guesses the ply-2 analysis made survive only for the piece that moves.
     if (s.Ply == 2) {
         for (int y = 1; y <= AIBoardRows; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                TBoardSquare& sq = Ctx().AIBoard.at(x, y);
-                if (sq.Occupant != sdOpponent || sq.Status != ksOneMove || sq.GuessMove != Ctx().AIMoveNumber ||
+                TBoardSquare& sq = ctx.AIBoard.at(x, y);
+                if (sq.Occupant != sdOpponent || sq.Status != ksOneMove || sq.GuessMove != ctx.AIMoveNumber ||
                     sq.PieceId == m.MoverId)
                     continue;
                 const TBoardSquare& before = s.Frames[2].Ply2Board.at(x, y);
@@ -598,23 +595,23 @@ void MakeSearchMove(const TSearchMove& m) {
     // Step 4. Piece counts by the predicted outcome.
     switch (m.PredictedResult) {
     case arWin:
-        if (IsMobileRank(m.TargetBelievedRank)) DecrementRemaining(m.TargetBelievedRank, other);
+        if (IsMobileRank(m.TargetBelievedRank)) DecrementRemaining(ctx, m.TargetBelievedRank, other);
         break;
     case arDraw:
-        if (IsMobileRank(m.SearchRank)) DecrementRemaining(m.SearchRank, side);
-        if (IsMobileRank(m.TargetBelievedRank)) DecrementRemaining(m.TargetBelievedRank, other);
+        if (IsMobileRank(m.SearchRank)) DecrementRemaining(ctx, m.SearchRank, side);
+        if (IsMobileRank(m.TargetBelievedRank)) DecrementRemaining(ctx, m.TargetBelievedRank, other);
         break;
     case arLose:
     case arUseful:
-        if (IsMobileRank(m.SearchRank)) DecrementRemaining(m.SearchRank, side);
+        if (IsMobileRank(m.SearchRank)) DecrementRemaining(ctx, m.SearchRank, side);
         break;
     default:
         break;
     }
 
     // Step 5. The to-square.
-    TBoardSquare& from = Ctx().AIBoard.at(m.FromX, m.FromY);
-    TBoardSquare& to = Ctx().AIBoard.at(m.ToX, m.ToY);
+    TBoardSquare& from = ctx.AIBoard.at(m.FromX, m.FromY);
+    TBoardSquare& to = ctx.AIBoard.at(m.ToX, m.ToY);
     switch (m.PredictedResult) {
     case arVacant:
     case arWin: {
@@ -623,7 +620,7 @@ void MakeSearchMove(const TSearchMove& m) {
         to.PieceId = m.MoverId;
         to.Rank = m.MoverTrueRank;
         to.MoveCount = m.MoverMoveCount + 1;
-        to.LastMove = Ctx().AIMoveNumber;
+        to.LastMove = ctx.AIMoveNumber;
         if (side == sdAI) {
             to.BelievedRank = to.Rank;
             if (win || m.MoveKind != 0) to.Status = ksKnown;
@@ -652,7 +649,7 @@ void MakeSearchMove(const TSearchMove& m) {
     ClearForSearch(from);
 
     // Step 7. The move's record in the history, read by the rules and passes below this ply.
-    TMoveRecord& record = Ctx().AIMoveHistory[Ctx().AIMoveNumber];
+    TMoveRecord& record = ctx.AIMoveHistory[ctx.AIMoveNumber];
     record.MoverSide = static_cast<uint8_t>(side);
     record.OtherSide = static_cast<uint8_t>(other);
     record.Outcome = m.PredictedResult;
@@ -664,65 +661,65 @@ void MakeSearchMove(const TSearchMove& m) {
     record.TargetId = m.TargetId;
 }
 
-void UnmakeSearchMove() {
-    TPlyFrame& f = Ctx().SearchState.Frame();
-    Ctx().AIBoard = f.SavedBoard;
-    Ctx().AIRemainingPieces = f.SavedCounts;
-    std::memset(&Ctx().AIMoveHistory[Ctx().AIMoveNumber], 0, sizeof(TMoveRecord));
+void UnmakeSearchMove(TSearchContext& ctx) {
+    TPlyFrame& f = ctx.SearchState.Frame();
+    ctx.AIBoard = f.SavedBoard;
+    ctx.AIRemainingPieces = f.SavedCounts;
+    std::memset(&ctx.AIMoveHistory[ctx.AIMoveNumber], 0, sizeof(TMoveRecord));
 }
 
-void SearchPly(int side, TSearchLine& parentLine) {
-    TSearchState& s = Ctx().SearchState;
+void SearchPly(TSearchContext& ctx, int side, TSearchLine& parentLine) {
+    TSearchState& s = ctx.SearchState;
 
     // Step 1-2. Open the ply.
-    BeginPly(side, parentLine);
-    CountMovedByLane();
+    BeginPly(ctx, side, parentLine);
+    CountMovedByLane(ctx);
     TPlyFrame& f = s.Frame();
 
     // Step 3. The route and threat analysis of the position while two more plies follow.
     if (f.NotLastPly) {
         const auto started = SearchNow();
-        if (s.Ply == 2) f.Ply2Board = Ctx().AIBoard;
-        if (f.AnalysisPly) SearchPasses::CalcThreatsAndProtection(s.Ply, side);
+        if (s.Ply == 2) f.Ply2Board = ctx.AIBoard;
+        if (f.AnalysisPly) SearchPasses::CalcThreatsAndProtection(ctx, s.Ply, side);
         s.RouteMilliseconds += static_cast<int32_t>(MillisecondsSince(started));
     }
 
     // Step 4-6. The candidate moves, and the opponent's pass.
-    GenerateMoves();
-    if (s.Ply == 1) CheckSoleMover();
-    if (side == sdOpponent && SideTotals[sdOpponent].UnknownMobiles >= 5) AppendPassCandidate();
+    GenerateMoves(ctx);
+    if (s.Ply == 1) CheckSoleMover(ctx);
+    if (side == sdOpponent && SideTotals[sdOpponent].UnknownMobiles >= 5) AppendPassCandidate(ctx);
 
     // Step 7. No move at all.
     if (s.MoveCounts[s.Ply] == 0) {
-        NoMoveAtPly();
-        EndPly();
+        NoMoveAtPly(ctx);
+        EndPly(ctx);
         return;
     }
 
     // Step 8-16. Evaluation and rating passes.
-    RatePlyMoves();
+    RatePlyMoves(ctx);
 
     // Step 17-19. Net, rule filtering, classification, sorting and selection.
-    CalcNetRating();
-    if (side == sdAI) RemoveRuleViolations();
-    MarkPreferredMoves();
-    ClassifySearchMoves();
-    SortSearchMoves();
-    SelectMovesToExpand();
+    CalcNetRating(ctx);
+    if (side == sdAI) RemoveRuleViolations(ctx);
+    MarkPreferredMoves(ctx);
+    ClassifySearchMoves(ctx);
+    SortSearchMoves(ctx);
+    SelectMovesToExpand(ctx);
 
     // Step 20-21.
-    if (DebugEnabled) SearchPasses::DumpSortedMoves();
-    SearchMovesOfPly();
+    if (DebugEnabled) SearchPasses::DumpSortedMoves(ctx);
+    SearchMovesOfPly(ctx);
 
     // Step 22.
-    EndPly();
+    EndPly(ctx);
 }
 
-void GetAIMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY) {
-    TSearchState& s = Ctx().SearchState;
+void GetAIMove(TSearchContext& ctx, uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY) {
+    TSearchState& s = ctx.SearchState;
 
     // Step 1. The history must hold the deepest line (and a move number below 1 holds nothing).
-    if (Ctx().AIMoveNumber + 7 >= MaxMoves || Ctx().AIMoveNumber < 1) {
+    if (ctx.AIMoveNumber + 7 >= MaxMoves || ctx.AIMoveNumber < 1) {
         AINoMove = 1;
         AIAcceptsDraw = 0;
         SearchPasses::FinishSearch();
@@ -730,22 +727,22 @@ void GetAIMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY) {
     }
 
     // Step 2-4. Set up, open the listing, refresh the picture of the opponent.
-    InitSearch();
-    if (DebugEnabled) SearchPasses::OpenDebugFile();
+    InitSearch(ctx);
+    if (DebugEnabled) SearchPasses::OpenDebugFile(ctx);
     if (KnowledgeRefresh) {
-        SearchPasses::MakeInitialGuesses();
-        SearchPasses::UpdateBoardKnowledge();
-        SearchPasses::UpdateGuesses();
+        SearchPasses::MakeInitialGuesses(ctx);
+        SearchPasses::UpdateBoardKnowledge(ctx);
+        SearchPasses::UpdateGuesses(ctx);
     }
-    if (DebugEnabled) SearchPasses::WriteDebugData();
+    if (DebugEnabled) SearchPasses::WriteDebugData(ctx);
 
     // Step 5. Ply p works with move number n + p - 1.
-    --Ctx().AIMoveNumber;
-    SearchPly(sdAI, s.RootLine);
-    ++Ctx().AIMoveNumber;
+    --ctx.AIMoveNumber;
+    SearchPly(ctx, sdAI, s.RootLine);
+    ++ctx.AIMoveNumber;
 
     // Step 6-7.
-    if (DebugEnabled) SearchPasses::DumpSearchTotals();
+    if (DebugEnabled) SearchPasses::DumpSearchTotals(ctx);
     if (AINoMove == 1) {
         SearchPasses::FinishSearch();
         return;
@@ -764,20 +761,20 @@ void GetAIMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY) {
 
     // Step 9. A move that reveals the mover makes the opponent's picture of it exact.
     if (best.ElevateGuessMark == 1) {
-        TBoardSquare& sq = Ctx().AIBoard.at(best.FromX, best.FromY);
+        TBoardSquare& sq = ctx.AIBoard.at(best.FromX, best.FromY);
         sq.BelievedRank = sq.Rank;
         sq.Status = ksExact;
-        sq.GuessMove = Ctx().AIMoveNumber;
+        sq.GuessMove = ctx.AIMoveNumber;
         if (DebugEnabled) ShowMessage("Elevate guess on mover");
     }
 
     // Step 10-11.
     std::memcpy(SavedRatingColumns, best.Ratings, sizeof SavedRatingColumns);
-    SearchPasses::CheckNoAttackAfterAIMove(best.FromX, best.FromY, best.ToX, best.ToY);
+    SearchPasses::CheckNoAttackAfterAIMove(ctx, best.FromX, best.FromY, best.ToX, best.ToY);
 
     // Step 12. Draw acceptance.
-    AIAcceptsDraw = (AIGameMode == gmClassic || AIGameMode == gmEnhanced) && Ctx().AIMoveNumber >= 100 &&
-                            s.FlagThreatFound == 0 && SideAheadLevel(sdAI) == 0 && s.BestRatings[1] < 50
+    AIAcceptsDraw = (AIGameMode == gmClassic || AIGameMode == gmEnhanced) && ctx.AIMoveNumber >= 100 &&
+                            s.FlagThreatFound == 0 && SideAheadLevel(ctx, sdAI) == 0 && s.BestRatings[1] < 50
                         ? 1
                         : 0;
 
@@ -786,7 +783,7 @@ void GetAIMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY) {
     if (SkillLevel == 3) {
         do {
             Pause(100);
-        } while (SearchElapsedMilliseconds() < 1000);
+        } while (SearchElapsedMilliseconds(ctx) < 1000);
     }
-    TotalAIMilliseconds += static_cast<int32_t>(SearchElapsedMilliseconds());
+    TotalAIMilliseconds += static_cast<int32_t>(SearchElapsedMilliseconds(ctx));
 }

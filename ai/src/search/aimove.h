@@ -6,18 +6,20 @@
 
 #include "searchstate.h"
 
+struct TSearchContext;
+
 // GetAIMove runs the search for the caller: ply 1 on the caller's thread, the top-level moves shared
 // with the worker threads (levels 2 and 3, more than one thread, no debug listing), the answer the same
 // at any thread count. It sets AINoMove and AIAcceptsDraw and writes the four squares only when there
 // is a move; the host's callbacks are called from the caller's thread only.
-void GetAIMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY);
+void GetAIMove(TSearchContext& ctx, uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY);
 
 // SearchPly searches one ply for side (1 computer, 2 opponent) and leaves its best line in parentLine.
-void SearchPly(int side, TSearchLine& parentLine);
+void SearchPly(TSearchContext& ctx, int side, TSearchLine& parentLine);
 // MakeSearchMove plays m on AIBoard for the search, by its predicted outcome; UnmakeSearchMove takes
 // the current ply's move back.
-void MakeSearchMove(const TSearchMove& m);
-void UnmakeSearchMove();
+void MakeSearchMove(TSearchContext& ctx, const TSearchMove& m);
+void UnmakeSearchMove(TSearchContext& ctx);
 
 // The search's clock and pause. Tests may replace them (nullptr restores the real ones) so that the
 // time limit and the minimum time of the strongest level can be checked without waiting. With a clock
@@ -32,4 +34,4 @@ void SetKnowledgeRefresh(bool on);
 // SearchNow is the search clock's time.
 std::chrono::steady_clock::time_point SearchNow();
 // SearchElapsedMilliseconds: time since the search started.
-int64_t SearchElapsedMilliseconds();
+int64_t SearchElapsedMilliseconds(TSearchContext& ctx);

@@ -11,23 +11,20 @@
 
 namespace {
 
-// The line under judgement; kept out of the stack like the rest of the search's tables.
-thread_local TSearchLine CandidateLine;
-
 bool PredictsCapture(const TSearchMove& m) {
     return m.PredictedResult == arWin || m.PredictedResult == arDraw || m.PredictedResult == arUseful;
 }
 
 }  // namespace
 
-bool LineHasFlagCaptureReply(const TSearchLine& line) {
-    for (int k = 2; k <= Ctx().SearchState.MaxPly; k += 2)
+bool LineHasFlagCaptureReply(TSearchContext& ctx, const TSearchLine& line) {
+    for (int k = 2; k <= ctx.SearchState.MaxPly; k += 2)
         if (line[k].FlagCaptureMark) return true;
     return false;
 }
 
-bool FindEarlierMoveOfPiece(int pieceId, TSearchMove& found) {
-    const TSearchState& s = Ctx().SearchState;
+bool FindEarlierMoveOfPiece(TSearchContext& ctx, int pieceId, TSearchMove& found) {
+    const TSearchState& s = ctx.SearchState;
     for (int k = s.Ply - 1; k >= 1; --k)
         if (s.CurrentLine[k].MoverId == pieceId) {
             found = s.CurrentLine[k];
@@ -37,8 +34,8 @@ bool FindEarlierMoveOfPiece(int pieceId, TSearchMove& found) {
     return false;
 }
 
-bool CompareLineRatings(const TSearchLine& newLine, const TSearchLine& oldLine) {
-    const TSearchState& s = Ctx().SearchState;
+bool CompareLineRatings(TSearchContext& ctx, const TSearchLine& newLine, const TSearchLine& oldLine) {
+    const TSearchState& s = ctx.SearchState;
     if (s.Ply % 2 == 0) return false;
     int64_t newSum = 0, oldSum = 0;
     for (int k = s.Ply; k <= s.MaxPly; ++k) {
@@ -50,8 +47,8 @@ bool CompareLineRatings(const TSearchLine& newLine, const TSearchLine& oldLine) 
     return false;
 }
 
-int FlawedSequenceCode(const TSearchLine& line) {
-    const TSearchState& s = Ctx().SearchState;
+int FlawedSequenceCode(TSearchContext& ctx, const TSearchLine& line) {
+    const TSearchState& s = ctx.SearchState;
     const int p = s.Ply;
     if (p % 2 == 0) return 0;
     const TSearchMove& first = line[p];
@@ -75,7 +72,7 @@ int FlawedSequenceCode(const TSearchLine& line) {
     }
 
     // Codes 3 and 4: the line ends with the opponent taking the flag.
-    if (p == 1 && LineHasFlagCaptureReply(line)) {
+    if (p == 1 && LineHasFlagCaptureReply(ctx, line)) {
         if (first.PredictedResult == arLose) return 3;
         if (first.FromThreat != 2 && first.PredictedResult == arVacant && first.ToThreat == 2) return 4;
         return 0;
@@ -84,7 +81,7 @@ int FlawedSequenceCode(const TSearchLine& line) {
     // Code 5: undoing the piece's earlier move only to earn protection the earlier move lacked.
     if (p > 1 && !IsAttackerLost(first.FromThreat) && (first.Ratings[rcFP] != 0 || first.Ratings[rcBP] != 0)) {
         TSearchMove earlier;
-        if (FindEarlierMoveOfPiece(first.MoverId, earlier) && first.FromX == earlier.ToX &&
+        if (FindEarlierMoveOfPiece(ctx, first.MoverId, earlier) && first.FromX == earlier.ToX &&
             first.FromY == earlier.ToY && first.ToX == earlier.FromX && first.ToY == earlier.FromY &&
             !IsAttackerLost(earlier.FromThreat) && earlier.Ratings[rcFP] == 0 && earlier.Ratings[rcBP] == 0)
             return 5;
@@ -93,42 +90,43 @@ int FlawedSequenceCode(const TSearchLine& line) {
 
     // Code 6: a Scout run that only sets up its own attack along the line it left.
     if (p == 1 && RangeAttacksOff == 0 && first.SearchRank == rkScout &&
-        IsMultiSquareMove(first.FromX, first.FromY, first.ToX, first.ToY) && line[3].MoverId == first.MoverId &&
+        IsMultiSquareMove(ctx, first.FromX, first.FromY, first.ToX, first.ToY) && line[3].MoverId == first.MoverId &&
         PredictsCapture(line[3]) && (first.FromX == line[3].ToX || first.FromY == line[3].ToY))
         return 6;
     return 0;
 }
 
-bool RootMoveMayBeFlawed(const TSearchMove& first) {
+bool RootMoveMayBeFlawed(TSearchContext& ctx, const TSearchMove& first) {
     // The conditions of FlawedSequenceCode at ply 1 that read the move alone (code 5 needs a ply above).
     const bool notLoser = SearchPasses::PieceClass(first.SearchRank) != 3;
     const bool knownAttacker = first.ToAttackerStatus == ksMatched || first.ToAttackerStatus == ksKnown;
     if (notLoser && (first.PredictedResult == arVacant || first.PredictedResult == arLose) && first.ToThreat == 2 &&
         knownAttacker)
         return true;   // 1
-    if (3 <= Ctx().SearchState.MaxPly && notLoser && first.FromThreat != 2 && first.PredictedResult == arWin)
+    if (3 <= ctx.SearchState.MaxPly && notLoser && first.FromThreat != 2 && first.PredictedResult == arWin)
         return true;   // 2
     if (first.PredictedResult == arLose) return true;   // 3
     if (first.FromThreat != 2 && first.PredictedResult == arVacant && first.ToThreat == 2) return true;   // 4
     if (RangeAttacksOff == 0 && first.SearchRank == rkScout &&
-        IsMultiSquareMove(first.FromX, first.FromY, first.ToX, first.ToY))
+        IsMultiSquareMove(ctx, first.FromX, first.FromY, first.ToX, first.ToY))
         return true;   // 6
     return false;
 }
 
-void UpdateBestMove(TSearchMove& m) {
-    TSearchState& s = Ctx().SearchState;
+void UpdateBestMove(TSearchContext& ctx, TSearchMove& m) {
+    TSearchState& s = ctx.SearchState;
     TPlyFrame& frame = s.Frame();
     const int ply = s.Ply;
 
     // Step 1. The candidate line: the reply's best line under this move.
-    CandidateLine = frame.ChildLine;
-    CandidateLine[ply] = m;
+    TSearchLine& candidate = ctx.CandidateLine;
+    candidate = frame.ChildLine;
+    candidate[ply] = m;
 
     // Step 2. Judge it.
-    const int code = FlawedSequenceCode(CandidateLine);
+    const int code = FlawedSequenceCode(ctx, candidate);
     const bool flawed = code != 0;
-    if (flawed) SearchPasses::LogFlawedSequence(code);
+    if (flawed) SearchPasses::LogFlawedSequence(ctx, code);
 
     // Step 3. Accept it by Final, unflawed lines first.
     bool accept;
@@ -140,14 +138,14 @@ void UpdateBestMove(TSearchMove& m) {
         accept = false;
     else
         accept = s.BestRatings[ply] < m.Final() ||
-                 (s.BestRatings[ply] == m.Final() && CompareLineRatings(CandidateLine, *frame.ParentLine));
+                 (s.BestRatings[ply] == m.Final() && CompareLineRatings(ctx, candidate, *frame.ParentLine));
     if (!accept) return;
 
     // Step 4. Hand the line up, cut off a parent that can no longer win, note the root move.
     s.BestRatings[ply] = m.Final();
     frame.BestIsFlawed = flawed ? 1 : 0;
-    *frame.ParentLine = CandidateLine;
-    if (ply == 2 && s.RootTask) RefreshRootBound();
+    *frame.ParentLine = candidate;
+    if (ply == 2 && s.RootTask) RefreshRootBound(ctx);
     if (!flawed && ply >= 2 && ply <= s.MaxPly - 1 &&
         s.ParentBound(ply) >= static_cast<int64_t>(s.CurrentLine[ply - 1].Net()) - m.Final()) {
         frame.CutOff = 1;
@@ -156,7 +154,7 @@ void UpdateBestMove(TSearchMove& m) {
             ++s.Counters.TotalPrunes;
         }
     }
-    if (ply == 2 && s.RootTask) NoteRootImprovement(m.Final());
+    if (ply == 2 && s.RootTask) NoteRootImprovement(ctx, m.Final());
     if (ply == 1) {
         s.BestRootMove = m;
         s.BestRootPosition = m.SortPosition;

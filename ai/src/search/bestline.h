@@ -6,21 +6,23 @@
 
 #include "searchstate.h"
 
+struct TSearchContext;
+
 // UpdateBestMove offers the line of move M (already given its Final) to the current ply.
-void UpdateBestMove(TSearchMove& m);
+void UpdateBestMove(TSearchContext& ctx, TSearchMove& m);
 // FlawedSequenceCode gives 0 for a sound line, else the code 1..6 of the losing pattern it shows.
-int FlawedSequenceCode(const TSearchLine& line);
+int FlawedSequenceCode(TSearchContext& ctx, const TSearchLine& line);
 // RootMoveMayBeFlawed: some line under the top-level move m could give it a flawed-sequence code; false
 // when every line is sound, whatever the replies.
-bool RootMoveMayBeFlawed(const TSearchMove& m);
+bool RootMoveMayBeFlawed(TSearchContext& ctx, const TSearchMove& m);
 // RefreshRootBound raises a top-level task's RootBound to what the merged and finished top-level moves
 // now allow, and NoteRootImprovement is told of each ply-2 move the task accepts (aimove.cpp).
-void RefreshRootBound();
-void NoteRootImprovement(int32_t final);
+void RefreshRootBound(TSearchContext& ctx);
+void NoteRootImprovement(TSearchContext& ctx, int32_t final);
 // CompareLineRatings: at a computer ply, whether newLine wins the tie-break against oldLine.
-bool CompareLineRatings(const TSearchLine& newLine, const TSearchLine& oldLine);
+bool CompareLineRatings(TSearchContext& ctx, const TSearchLine& newLine, const TSearchLine& oldLine);
 // LineHasFlagCaptureReply: some opponent ply of the line takes the computer's flag.
-bool LineHasFlagCaptureReply(const TSearchLine& line);
+bool LineHasFlagCaptureReply(TSearchContext& ctx, const TSearchLine& line);
 // FindEarlierMoveOfPiece: the latest earlier move of the piece in CurrentLine; false (and an
 // all-zero record) when it has none.
-bool FindEarlierMoveOfPiece(int pieceId, TSearchMove& found);
+bool FindEarlierMoveOfPiece(TSearchContext& ctx, int pieceId, TSearchMove& found);

@@ -48,9 +48,9 @@ constexpr TCodeFamily CodeFamilies[4] = {{"CONVERTED MOVE CODE ", "CONVERTED MOV
                                          {"FLAWED SEQUENCE CODE ", "FLAWED SEQUENCE", 6}};
 
 // CodeCount: the count of one code at ply 1..7, or its total for ply 0.
-int32_t CodeCount(int family, int code, int ply) {
-    const TMoveCodeCounters& moves = MoveCodeCounters();
-    const TSearchCounters& c = Ctx().SearchState.Counters;
+int32_t CodeCount(TSearchContext& ctx, int family, int code, int ply) {
+    const TMoveCodeCounters& moves = MoveCodeCounters(ctx);
+    const TSearchCounters& c = ctx.SearchState.Counters;
     switch (family) {
     case dcConverted: return ply == 0 ? moves.TotalConverted[code] : moves.Converted[ply][code];
     case dcFlawedMove: return ply == 0 ? moves.TotalFlawed[code] : moves.Flawed[ply][code];
@@ -59,9 +59,9 @@ int32_t CodeCount(int family, int code, int ply) {
     }
 }
 
-int32_t FamilyTotal(int family) {
+int32_t FamilyTotal(TSearchContext& ctx, int family) {
     int32_t sum = 0;
-    for (int code = 1; code <= CodeFamilies[family].MaxCode; ++code) sum += CodeCount(family, code, 0);
+    for (int code = 1; code <= CodeFamilies[family].MaxCode; ++code) sum += CodeCount(ctx, family, code, 0);
     return sum;
 }
 
@@ -146,16 +146,16 @@ char StatusLetter(int status) {
     }
 }
 
-void OpenDebugFile() {
-    TSearchState& s = Ctx().SearchState;
+void OpenDebugFile(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     std::memset(&s.Counters, 0, sizeof s.Counters);
     std::memset(&s.RootLine, 0, sizeof s.RootLine);
     std::memset(MobileRoutesOfPly, 0, sizeof MobileRoutesOfPly);
     TotalMobileRoutes = 0;
-    std::memset(Ctx().RouteSquaresOfPly, 0, sizeof Ctx().RouteSquaresOfPly);
-    Ctx().TotalRouteSquares = 0;
-    ResetMoveCodeCounters();
-    ResetRouteColumnCounters();
+    std::memset(ctx.RouteSquaresOfPly, 0, sizeof ctx.RouteSquaresOfPly);
+    ctx.TotalRouteSquares = 0;
+    ResetMoveCodeCounters(ctx);
+    ResetRouteColumnCounters(ctx);
     CloseDebugFile();
     // Binary mode: the lines carry their own CR LF.
     DebugFile = std::fopen(DebugFileName().c_str(), "wb");
@@ -167,8 +167,8 @@ void CloseDebugFile() {
     DebugFile = nullptr;
 }
 
-void CountMobileRoute() {
-    const int ply = Ctx().SearchState.Ply;
+void CountMobileRoute(TSearchContext& ctx) {
+    const int ply = ctx.SearchState.Ply;
     if (ply < 1 || ply > MaxSearchPlies) return;
     ++MobileRoutesOfPly[ply];
     ++TotalMobileRoutes;
@@ -179,8 +179,8 @@ int32_t MobileRoutes(int ply) {
     return ply >= 1 && ply <= MaxSearchPlies ? MobileRoutesOfPly[ply] : 0;
 }
 
-void WriteCodeLine(TDebugCodeFamily family, int code, int fromX, int fromY, int toX, int toY) {
-    const int ply = Ctx().SearchState.Ply;
+void WriteCodeLine(TSearchContext& ctx, TDebugCodeFamily family, int code, int fromX, int fromY, int toX, int toY) {
+    const int ply = ctx.SearchState.Ply;
     if (!DebugFile || ply > DebugLastPly) return;
     std::string line = CodeFamilies[family].LineLabel + CodeText(family, code) + " AT PLY " + FormatInt(ply, 2);
     if (family != dcFlawedSequence)
@@ -189,8 +189,8 @@ void WriteCodeLine(TDebugCodeFamily family, int code, int fromX, int fromY, int 
     WriteDebugLine(line);
 }
 
-void DumpSortedMoves() {
-    const TSearchState& s = Ctx().SearchState;
+void DumpSortedMoves(TSearchContext& ctx) {
+    const TSearchState& s = ctx.SearchState;
     const int ply = s.Ply;
     if (!DebugFile || ply < 1 || ply > DebugLastPly) return;
     WriteDebugLine("");
@@ -210,8 +210,8 @@ void DumpSortedMoves() {
     WriteDebugLine("");
 }
 
-void DumpMoveSequence(const TSearchLine& line) {
-    const int maxPly = IntMin(Ctx().SearchState.MaxPly, MaxSearchPlies);
+void DumpMoveSequence(TSearchContext& ctx, const TSearchLine& line) {
+    const int maxPly = IntMin(ctx.SearchState.MaxPly, MaxSearchPlies);
     int n = 0;
     for (int k = 1; k <= maxPly; ++k)
         if (line[k].SearchRank != 0) n = k;
@@ -230,8 +230,8 @@ void DumpMoveSequence(const TSearchLine& line) {
     WriteDebugLine(Blanks(107) + "Final rating:" + FormatInt(final, 5));
 }
 
-void DumpBestSequence(const TSearchLine& childLine) {
-    const TSearchState& s = Ctx().SearchState;
+void DumpBestSequence(TSearchContext& ctx, const TSearchLine& childLine) {
+    const TSearchState& s = ctx.SearchState;
     const int ply = s.Ply;
     if (!DebugFile || ply < 1 || ply > MaxSearchPlies) return;
     std::string heading = "PLY " + FormatInt(ply, 2) + " BEST SEQUENCE FOR MOVE ";
@@ -243,43 +243,43 @@ void DumpBestSequence(const TSearchLine& childLine) {
     // The line as it stands: this ply's moves so far, then the reply's best line.
     static TSearchLine line;
     for (int k = 1; k <= MaxSearchPlies; ++k) line[k] = k <= ply ? s.CurrentLine[k] : childLine[k];
-    DumpMoveSequence(line);
+    DumpMoveSequence(ctx, line);
     WriteDebugLine("");
     if (ply == 1) WriteDebugLine(std::string(38, '-'));
 }
 
-int32_t SumSortCounter(int reason) {
+int32_t SumSortCounter(TSearchContext& ctx, int reason) {
     if (reason < 0 || reason >= SortHighReasonCount) return 0;
     int32_t sum = 0;
-    for (int p = 1; p <= IntMin(Ctx().SearchState.MaxPly, MaxSearchPlies); ++p)
-        sum += Ctx().SearchState.Counters.SortHigh[p][reason];
+    for (int p = 1; p <= IntMin(ctx.SearchState.MaxPly, MaxSearchPlies); ++p)
+        sum += ctx.SearchState.Counters.SortHigh[p][reason];
     return sum;
 }
 
-void DumpSearchTotals() {
-    const TSearchState& s = Ctx().SearchState;
+void DumpSearchTotals(TSearchContext& ctx) {
+    const TSearchState& s = ctx.SearchState;
     const TSearchCounters& c = s.Counters;
     if (!DebugFile) return;
     const int maxPly = IntMin(s.MaxPly, MaxSearchPlies);
-    const TRouteColumnCounters& to = RouteColumnCounters();
+    const TRouteColumnCounters& to = RouteColumnCounters(ctx);
 
     // Step 1. The line the search settled on.
     WriteDebugLine("BEST FINAL SEQUENCE");
-    DumpMoveSequence(s.RootLine);
+    DumpMoveSequence(ctx, s.RootLine);
     WriteDebugLine("");
 
     // Step 2. Counts with their average per move of the ply before.
     struct TAveraged {
         const char* Label;
-        int32_t (*Count)(int ply);
+        int32_t (*Count)(TSearchContext& ctx, int ply);
     };
     const TAveraged averaged[3] = {
-        {"PROCESSED MOVES FOR PLY:  ", [](int p) { return Ctx().SearchState.Counters.Processed[p]; }},
-        {"MOBILE ROUTES FOR PLY:    ", [](int p) { return MobileRoutes(p); }},
-        {"RECURSED MOVES FOR PLY:   ", [](int p) { return Ctx().SearchState.Counters.Recursed[p]; }}};
+        {"PROCESSED MOVES FOR PLY:  ", [](TSearchContext& search, int p) { return search.SearchState.Counters.Processed[p]; }},
+        {"MOBILE ROUTES FOR PLY:    ", [](TSearchContext&, int p) { return MobileRoutes(p); }},
+        {"RECURSED MOVES FOR PLY:   ", [](TSearchContext& search, int p) { return search.SearchState.Counters.Recursed[p]; }}};
     for (const TAveraged& a : averaged) {
         for (int p = 1; p <= maxPly; ++p) {
-            const int32_t count = a.Count(p);
+            const int32_t count = a.Count(ctx, p);
             double average = count;
             if (p > 1) average = c.Processed[p - 1] == 0 ? 0.0 : static_cast<double>(count) / c.Processed[p - 1];
             WriteDebugLine(a.Label + FormatInt(p, 3) + FormatInt(count, 12) + " AVERAGE: " + FormatReal(average, 9, 1));
@@ -292,7 +292,7 @@ void DumpSearchTotals() {
         const char* Label;
         const int32_t* Counts;
     } plain[5] = {{"ROUTE SEAR FROM FOR PLY   ", c.RouteSearches},
-                  {"ROUTE EVAL FROM FOR PLY   ", Ctx().RouteSquaresOfPly},
+                  {"ROUTE EVAL FROM FOR PLY   ", ctx.RouteSquaresOfPly},
                   {"ROUTE SEAR TO FOR PLY     ", to.RoutesOfPly},
                   {"ROUTE EVAL TO FOR PLY     ", to.SquaresOfPly},
                   {"PRUNES FOR PLY:           ", c.Prunes}};
@@ -313,7 +313,7 @@ void DumpSearchTotals() {
         for (int code = 1; code <= CodeFamilies[family].MaxCode; ++code) {
             for (int p = 1; p <= maxPly; ++p)
                 WriteDebugLine(CodeFamilies[family].TotalLabel + FormatInt(code, 3) + ", PLY:  " + FormatInt(p, 3) +
-                               FormatInt(CodeCount(family, code, p), 12));
+                               FormatInt(CodeCount(ctx, family, code, p), 12));
             WriteDebugLine("");
         }
 
@@ -323,25 +323,25 @@ void DumpSearchTotals() {
     total("GRAND TOTAL MOBILE ROUTES      ", MobileRoutes(0));
     total("GRAND TOTAL RECURSED MOVES     ", c.TotalRecursed);
     total("GRAND TOTAL ROUTE SEAR FROM    ", c.TotalRouteSearches);
-    total("GRAND TOTAL ROUTE EVAL FROM    ", Ctx().TotalRouteSquares);
+    total("GRAND TOTAL ROUTE EVAL FROM    ", ctx.TotalRouteSquares);
     if (c.TotalRouteSearches > 0)
         WriteDebugLine("ROUTE EVAL FROM PER SEARCH   " +
-                       FormatReal(static_cast<double>(Ctx().TotalRouteSquares) / c.TotalRouteSearches, 12, 2));
+                       FormatReal(static_cast<double>(ctx.TotalRouteSquares) / c.TotalRouteSearches, 12, 2));
     total("GRAND TOTAL ROUTE SEAR TO      ", to.RoutesTotal);
     total("GRAND TOTAL ROUTE EVAL TO      ", to.SquaresTotal);
     if (to.RoutesTotal > 0)
         WriteDebugLine("ROUTE EVAL TO PER SEARCH     " +
                        FormatReal(static_cast<double>(to.SquaresTotal) / to.RoutesTotal, 12, 2));
-    for (int reason = 0; reason < SortHighReasonCount; ++reason) total(SortTotalLabels[reason], SumSortCounter(reason));
+    for (int reason = 0; reason < SortHighReasonCount; ++reason) total(SortTotalLabels[reason], SumSortCounter(ctx, reason));
     total("GRAND TOTAL PRUNES             ", c.TotalPrunes);
-    total("GRAND TOTAL CONVERTED MOVES    ", FamilyTotal(dcConverted));
-    total("GRAND TOTAL FLAWED MOVES       ", FamilyTotal(dcFlawedMove));
-    total("GRAND TOTAL RULE VIOLATION     ", FamilyTotal(dcRuleViolation));
-    total("GRAND TOTAL FLAWED SEQUENCES   ", FamilyTotal(dcFlawedSequence));
+    total("GRAND TOTAL CONVERTED MOVES    ", FamilyTotal(ctx, dcConverted));
+    total("GRAND TOTAL FLAWED MOVES       ", FamilyTotal(ctx, dcFlawedMove));
+    total("GRAND TOTAL RULE VIOLATION     ", FamilyTotal(ctx, dcRuleViolation));
+    total("GRAND TOTAL FLAWED SEQUENCES   ", FamilyTotal(ctx, dcFlawedSequence));
     WriteDebugLine("");
 
     // Step 7. Times, in seconds. A search too quick to measure has no rate.
-    const int64_t elapsed = SearchElapsedMilliseconds();
+    const int64_t elapsed = SearchElapsedMilliseconds(ctx);
     const int64_t recursion = elapsed - s.RouteMilliseconds - s.ChaseMilliseconds - s.EvadeMilliseconds;
     WriteDebugLine("");
     auto seconds = [](const char* label, double value) { WriteDebugLine(label + FormatReal(value, 13, 2)); };

@@ -9,6 +9,8 @@
 
 #include "searchstate.h"
 
+struct TSearchContext;
+
 // DebugFileName: AIDataFolder + AIUserName + "DEBUG.TXT".
 std::string DebugFileName();
 // DebugFileIsOpen: the current search has its debug text file open.
@@ -33,12 +35,12 @@ char CategoryLetter(int category);
 char StatusLetter(int status);
 
 // OpenDebugFile zeroes the search's debug counters and RootLine, then creates the file afresh.
-void OpenDebugFile();
+void OpenDebugFile(TSearchContext& ctx);
 // CloseDebugFile closes the file when it is open.
 void CloseDebugFile();
 
 // CountMobileRoute counts one route re-search of a mover by the route columns at the current ply.
-void CountMobileRoute();
+void CountMobileRoute(TSearchContext& ctx);
 // MobileRoutes: the count of ply 1..7, or the total for ply 0.
 int32_t MobileRoutes(int ply);
 
@@ -46,15 +48,15 @@ int32_t MobileRoutes(int ply);
 enum TDebugCodeFamily : int { dcConverted, dcFlawedMove, dcRuleViolation, dcFlawedSequence };
 // WriteCodeLine writes the line of one logged code at the current ply when the ply is listed
 // (Ply <= DebugLastPly); squares are ignored for flawed sequences.
-void WriteCodeLine(TDebugCodeFamily family, int code, int fromX, int fromY, int toX, int toY);
+void WriteCodeLine(TSearchContext& ctx, TDebugCodeFamily family, int code, int fromX, int fromY, int toX, int toY);
 
 // DumpSortedMoves lists the current ply's candidates in sorted order when the ply is listed.
-void DumpSortedMoves();
+void DumpSortedMoves(TSearchContext& ctx);
 // DumpMoveSequence lists a line up to its last entry with a rank, and its final rating.
-void DumpMoveSequence(const TSearchLine& line);
+void DumpMoveSequence(TSearchContext& ctx, const TSearchLine& line);
 // DumpBestSequence lists the current line to this ply followed by the reply search's best line.
-void DumpBestSequence(const TSearchLine& childLine);
+void DumpBestSequence(TSearchContext& ctx, const TSearchLine& childLine);
 // SumSortCounter: one sort-high reason's count summed over plies 1..MaxPly.
-int32_t SumSortCounter(int reason);
+int32_t SumSortCounter(TSearchContext& ctx, int reason);
 // DumpSearchTotals writes the best final line, the counters of every ply and the times.
-void DumpSearchTotals();
+void DumpSearchTotals(TSearchContext& ctx);

@@ -25,52 +25,52 @@ constexpr int DiagonalY[4] = {1, -1, 1, -1};
 bool OnPlayArea(int x, int y) { return x >= 1 && y >= 1 && x <= AIBoardColumns && y <= AIBoardRows; }
 
 // Usable: a special move may end on an empty square or on the other side's piece.
-bool Usable(int x, int y, int otherSide) {
+bool Usable(TPositionContext& ctx, int x, int y, int otherSide) {
     if (!OnPlayArea(x, y)) return false;
-    const uint8_t occupant = Ctx().AIBoard.at(x, y).Occupant;
+    const uint8_t occupant = ctx.AIBoard.at(x, y).Occupant;
     return occupant == sdEmpty || occupant == otherSide;
 }
 
 // ScoutGuess: at ply 2 an unknown opponent piece that could be a Nine on a clear line to the
 // computer's flag, or to its Spy while only one enemy Marshal is left, is searched as a Nine.
-bool ScoutGuess(int x, int y, const TBoardSquare& sq) {
-    const TSearchState& s = Ctx().SearchState;
+bool ScoutGuess(TSearchContext& ctx, int x, int y, const TBoardSquare& sq) {
+    const TSearchState& s = ctx.SearchState;
     if (s.Ply != 2 || RangeAttacksOff != 0) return false;
     if (sq.Status == ksMatched || sq.Status == ksKnown || sq.PossibleRanks[rkScout - 1] == 0) return false;
     if (!OpponentSetupRowSet[y]) return false;
-    if (AIFlagSquare.X != 0 && IsMultiSquareMove(x, y, AIFlagSquare.X, AIFlagSquare.Y)) return true;
-    if (Ctx().AIRemainingPieces.of(rkSpy, sdAI) == 0 || Ctx().AIRemainingPieces.of(rkMarshal, sdOpponent) != 1) return false;
-    const int spyX = FindRankColumn(rkSpy);
-    const int spyY = FindRankRow(rkSpy);
-    if (spyX == 0 || !IsMultiSquareMove(x, y, spyX, spyY)) return false;
+    if (AIFlagSquare.X != 0 && IsMultiSquareMove(ctx, x, y, AIFlagSquare.X, AIFlagSquare.Y)) return true;
+    if (ctx.AIRemainingPieces.of(rkSpy, sdAI) == 0 || ctx.AIRemainingPieces.of(rkMarshal, sdOpponent) != 1) return false;
+    const int spyX = FindRankColumn(ctx, rkSpy);
+    const int spyY = FindRankRow(ctx, rkSpy);
+    if (spyX == 0 || !IsMultiSquareMove(ctx, x, y, spyX, spyY)) return false;
     const TSearchMove& first = s.CurrentLine[1];
     return !(first.SearchRank == rkSpy && first.FromThreat == 2);
 }
 
-void GenerateSquareMoves(int x, int y, int rank, int believed) {
-    const TPlyFrame& f = Ctx().SearchState.Frame();
+void GenerateSquareMoves(TSearchContext& ctx, int x, int y, int rank, int believed) {
+    const TPlyFrame& f = ctx.SearchState.Frame();
     const int other = f.OtherSide;
-    const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+    const TBoardSquare& sq = ctx.AIBoard.at(x, y);
     const bool mayMoveSpecially = f.Side == sdAI || sq.Status >= ksOneMove;
 
     // Step 1. Special moves, which reveal the mover.
     if (mayMoveSpecially) {
         if (rank == rkCaptain && DiagonalMovesOff == 0) {
             for (int d = 0; d < 4; ++d)
-                if (Usable(x + DiagonalX[d], y + DiagonalY[d], other))
-                    AddMove(x, y, x + DiagonalX[d], y + DiagonalY[d], 1, rank, believed);
+                if (Usable(ctx, x + DiagonalX[d], y + DiagonalY[d], other))
+                    AddMove(ctx, x, y, x + DiagonalX[d], y + DiagonalY[d], 1, rank, believed);
         } else if (rank == rkLieutenant && JumpMovesOff == 0) {
             for (int d = 0; d < 4; ++d) {
                 const int mx = x + StepX[d], my = y + StepY[d];
                 if (!OnPlayArea(mx, my)) continue;
-                const uint8_t middle = Ctx().AIBoard.at(mx, my).Occupant;
-                if ((middle == sdAI || middle == sdOpponent) && Usable(x + 2 * StepX[d], y + 2 * StepY[d], other))
-                    AddMove(x, y, x + 2 * StepX[d], y + 2 * StepY[d], 1, rank, believed);
+                const uint8_t middle = ctx.AIBoard.at(mx, my).Occupant;
+                if ((middle == sdAI || middle == sdOpponent) && Usable(ctx, x + 2 * StepX[d], y + 2 * StepY[d], other))
+                    AddMove(ctx, x, y, x + 2 * StepX[d], y + 2 * StepY[d], 1, rank, believed);
             }
         } else if (rank == rkSergeant && BarrierMovesOff == 0) {
             const TBarrierCrossing& crossing = AIBarrierCrossings[x][y];
-            if (crossing.Valid && Usable(crossing.X, crossing.Y, other))
-                AddMove(x, y, crossing.X, crossing.Y, 1, rank, believed);
+            if (crossing.Valid && Usable(ctx, crossing.X, crossing.Y, other))
+                AddMove(ctx, x, y, crossing.X, crossing.Y, 1, rank, believed);
         }
     }
 
@@ -78,9 +78,9 @@ void GenerateSquareMoves(int x, int y, int rank, int believed) {
     if (PowerSquaresSetting != 2 && IsPowerSquare(x, y)) {
         for (int c = 1; c <= AIBoardColumns; ++c) {
             if (c == x || !AIPowerColumns[c]) continue;
-            const uint8_t occupant = Ctx().AIBoard.at(c, y).Occupant;
+            const uint8_t occupant = ctx.AIBoard.at(c, y).Occupant;
             if (occupant == sdEmpty || (occupant == other && PowerSquaresSetting == 0))
-                AddMove(x, y, c, y, 0, rank, believed);
+                AddMove(ctx, x, y, c, y, 0, rank, believed);
         }
     }
 
@@ -88,64 +88,36 @@ void GenerateSquareMoves(int x, int y, int rank, int believed) {
     for (int d = 0; d < 4; ++d) {
         int tx = x + StepX[d], ty = y + StepY[d];
         if (!OnPlayArea(tx, ty)) continue;
-        const uint8_t occupant = Ctx().AIBoard.at(tx, ty).Occupant;
+        const uint8_t occupant = ctx.AIBoard.at(tx, ty).Occupant;
         if (occupant != sdEmpty && occupant != other) continue;
-        AddMove(x, y, tx, ty, 0, rank, believed);
+        AddMove(ctx, x, y, tx, ty, 0, rank, believed);
         if (occupant != sdEmpty || rank != rkScout) continue;
         for (;;) {
             tx += StepX[d];
             ty += StepY[d];
             if (!OnPlayArea(tx, ty)) break;
-            const uint8_t next = Ctx().AIBoard.at(tx, ty).Occupant;
+            const uint8_t next = ctx.AIBoard.at(tx, ty).Occupant;
             if (next == sdEmpty) {
-                AddMove(x, y, tx, ty, 1, rank, believed);
+                AddMove(ctx, x, y, tx, ty, 1, rank, believed);
                 continue;
             }
-            if (next == other && RangeAttacksOff == 0) AddMove(x, y, tx, ty, 1, rank, believed);
+            if (next == other && RangeAttacksOff == 0) AddMove(ctx, x, y, tx, ty, 1, rank, believed);
             break;
         }
     }
 }
 
-// The from-square's part of a move record is the same for every move of one piece: while
-// GenerateMoves lists a piece's moves, the first move's part serves the rest.
-struct TFromPart {
-    bool Active;   // GenerateMoves is listing one piece's moves
-    bool Known;    // the part below belongs to that piece
-    int32_t MoverValue;
-    uint8_t FromNeighbours[2][28];
-    uint8_t FromUUScan[2], FromUUScanExtra[2];
-    int32_t FromUUScanValue, FromUUScanExtraValue;
-};
-thread_local TFromPart FromPart;
 
-// The other side's summary around each square as the ply's position stands, made when first asked
-// while GenerateMoves runs. A move's to-square summary of the other side is the same once the mover
-// has left, unless the from-square is the piece a Six of the other side would jump.
-struct TOtherSummaries {
-    bool Active;
-    bool Known[12][12];
-    uint8_t Summary[12][12][28];
-};
-thread_local TOtherSummaries OtherSummaries;
-
-// The Two Squares window of the ply's position, counted once while GenerateMoves runs.
-struct TListingWindow {
-    bool Active;
-    TTwoSquaresWindow Window;
-};
-thread_local TListingWindow ListingWindow;
-
-bool MoverLeavesAJump(int fromX, int fromY, int toX, int toY, int otherSide) {
+bool MoverLeavesAJump(TPositionContext& ctx, int fromX, int fromY, int toX, int toY, int otherSide) {
     if (JumpMovesOff != 0 || std::abs(fromX - toX) + std::abs(fromY - toY) != 1) return false;
     const int bx = 2 * fromX - toX, by = 2 * fromY - toY;
-    return TBoard::InArray(bx, by) && Ctx().AIBoard.at(bx, by).Occupant == otherSide;
+    return TBoard::InArray(bx, by) && ctx.AIBoard.at(bx, by).Occupant == otherSide;
 }
 
 }  // namespace
 
-void InitSearch() {
-    TSearchState& s = Ctx().SearchState;
+void InitSearch(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     s.SearchStartTime = SearchNow();
     AINoMove = 0;
     AIAcceptsDraw = 0;
@@ -164,21 +136,21 @@ void InitSearch() {
     // Levels outside 1..3 are refused where they enter; should one get here, search as the strongest.
     s.MaxPly = SkillLevel == 1 ? 3 : SkillLevel == 2 ? 5 : 7;
     s.FullWidthPlies = 2;
-    Ctx().CriticalThreat = 0;
+    ctx.CriticalThreat = 0;
     s.FlagThreatFound = 0;
     s.TimeUp = 0;
     s.RootTask = 0;
-    std::memset(Ctx().CriticalThreatMarks, 0, sizeof Ctx().CriticalThreatMarks);
+    std::memset(ctx.CriticalThreatMarks, 0, sizeof ctx.CriticalThreatMarks);
     s.PositionsSearched = 0;
     s.DeepestPly = 0;
     std::memset(&s.Counters, 0, sizeof s.Counters);
 }
 
-void BeginPly(int side, TSearchLine& parentLine) {
-    TSearchState& s = Ctx().SearchState;
+void BeginPly(TSearchContext& ctx, int side, TSearchLine& parentLine) {
+    TSearchState& s = ctx.SearchState;
     assert(s.Ply < MaxSearchPlies);
     ++s.Ply;
-    ++Ctx().AIMoveNumber;
+    ++ctx.AIMoveNumber;
     if (s.Ply > s.DeepestPly) s.DeepestPly = s.Ply;
     TPlyFrame& f = s.Frame();
     f.Side = static_cast<uint8_t>(side);
@@ -194,31 +166,31 @@ void BeginPly(int side, TSearchLine& parentLine) {
     f.RouteRatingPly = s.Ply + 1 < s.MaxPly;
 }
 
-void EndPly() {
-    --Ctx().SearchState.Ply;
-    --Ctx().AIMoveNumber;
+void EndPly(TSearchContext& ctx) {
+    --ctx.SearchState.Ply;
+    --ctx.AIMoveNumber;
 }
 
-void CountMovedByLane() {
-    std::memset(Ctx().LaneMovedCounts, 0, sizeof Ctx().LaneMovedCounts);
+void CountMovedByLane(TSearchContext& ctx) {
+    std::memset(ctx.LaneMovedCounts, 0, sizeof ctx.LaneMovedCounts);
     if (AIGameMode != gmClassic) return;
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
-            if (sq.Occupant == sdAI && sq.MoveCount != 0 && IsLaneSquare(x, y)) ++Ctx().LaneMovedCounts[LaneNumber(x, y)];
+            const TBoardSquare& sq = ctx.AIBoard.at(x, y);
+            if (sq.Occupant == sdAI && sq.MoveCount != 0 && IsLaneSquare(x, y)) ++ctx.LaneMovedCounts[LaneNumber(x, y)];
         }
 }
 
-void GenerateMoves() {
-    const int side = Ctx().SearchState.Frame().Side;
-    OtherSummaries.Active = true;
-    std::memset(OtherSummaries.Known, 0, sizeof OtherSummaries.Known);
-    ListingWindow.Active = true;
-    ListingWindow.Window = TwoSquaresWindow(Ctx().AIMoveHistory, Ctx().AIMoveNumber, TwoSquaresSetting);
-    BeginCandidateChecks();
+void GenerateMoves(TSearchContext& ctx) {
+    const int side = ctx.SearchState.Frame().Side;
+    ctx.MoveGenScratch.OtherSummaries.Active = true;
+    std::memset(ctx.MoveGenScratch.OtherSummaries.Known, 0, sizeof ctx.MoveGenScratch.OtherSummaries.Known);
+    ctx.MoveGenScratch.ListingWindow.Active = true;
+    ctx.MoveGenScratch.ListingWindow.Window = TwoSquaresWindow(ctx.AIMoveHistory, ctx.AIMoveNumber, TwoSquaresSetting);
+    BeginCandidateChecks(ctx);
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& sq = ctx.AIBoard.at(x, y);
             if (sq.Occupant != side) continue;
             int rank, believed;
             if (side == sdAI) {
@@ -226,37 +198,37 @@ void GenerateMoves() {
                 believed = sq.BelievedRank;
             } else {
                 rank = believed = sq.BelievedRank;
-                if (ScoutGuess(x, y, sq)) rank = believed = rkScout;
+                if (ScoutGuess(ctx, x, y, sq)) rank = believed = rkScout;
             }
             if (rank < 1 || rank > 10) continue;
-            FromPart.Active = true;
-            FromPart.Known = false;
-            GenerateSquareMoves(x, y, rank, believed);
-            FromPart.Active = false;
+            ctx.MoveGenScratch.FromPart.Active = true;
+            ctx.MoveGenScratch.FromPart.Known = false;
+            GenerateSquareMoves(ctx, x, y, rank, believed);
+            ctx.MoveGenScratch.FromPart.Active = false;
         }
-    OtherSummaries.Active = false;
-    ListingWindow.Active = false;
-    EndCandidateChecks();
+    ctx.MoveGenScratch.OtherSummaries.Active = false;
+    ctx.MoveGenScratch.ListingWindow.Active = false;
+    EndCandidateChecks(ctx);
 }
 
-void AddMove(int fromX, int fromY, int toX, int toY, int kind, int rank, int believed) {
-    TSearchState& s = Ctx().SearchState;
+void AddMove(TSearchContext& ctx, int fromX, int fromY, int toX, int toY, int kind, int rank, int believed) {
+    TSearchState& s = ctx.SearchState;
     const TPlyFrame& f = s.Frame();
     const int ply = s.Ply;
     // Step 1. A full list drops the move.
     if (s.MoveCounts[ply] >= MaxPlyMoves) return;
     // Step 2. Repetition rules, for both sides.
-    if (ListingWindow.Active ? TwoSquaresViolation(ListingWindow.Window, fromX, fromY, toX, toY)
-                             : TwoSquaresViolation(fromX, fromY, toX, toY)) {
-        SearchPasses::LogRuleViolation(1, fromX, fromY, toX, toY);
+    if (ctx.MoveGenScratch.ListingWindow.Active ? TwoSquaresViolation(ctx.MoveGenScratch.ListingWindow.Window, fromX, fromY, toX, toY)
+                             : TwoSquaresViolation(ctx, fromX, fromY, toX, toY)) {
+        SearchPasses::LogRuleViolation(ctx, 1, fromX, fromY, toX, toY);
         return;
     }
-    if (MoreSquaresViolation(fromX, fromY, toX, toY)) {
-        SearchPasses::LogRuleViolation(2, fromX, fromY, toX, toY);
+    if (MoreSquaresViolation(ctx, fromX, fromY, toX, toY)) {
+        SearchPasses::LogRuleViolation(ctx, 2, fromX, fromY, toX, toY);
         return;
     }
-    TBoardSquare& from = Ctx().AIBoard.at(fromX, fromY);
-    const TBoardSquare& to = Ctx().AIBoard.at(toX, toY);
+    TBoardSquare& from = ctx.AIBoard.at(fromX, fromY);
+    const TBoardSquare& to = ctx.AIBoard.at(toX, toY);
     // Step 3. An opponent piece known only by a guess has not shown it can move at all.
     if (f.Side == sdOpponent && from.MoveCount == 0 && from.Status >= ksSpeculative && from.Status <= ksExact &&
         to.Occupant == sdEmpty)
@@ -287,7 +259,7 @@ void AddMove(int fromX, int fromY, int toX, int toY, int kind, int rank, int bel
     m.MoverClass = SearchPasses::PieceClass(rank);
 
     const bool computer = f.Side == sdAI;
-    TFromPart& part = FromPart;
+    TFromPart& part = ctx.MoveGenScratch.FromPart;
     if (part.Active && part.Known) {
         m.MoverValue = part.MoverValue;
         std::memcpy(m.FromNeighbours, part.FromNeighbours, sizeof m.FromNeighbours);
@@ -299,14 +271,14 @@ void AddMove(int fromX, int fromY, int toX, int toY, int kind, int rank, int bel
         }
     } else {
         // Step 6. A side's last mobile is worth more the nearer the root.
-        m.MoverValue = MobileCount(f.Side) == 1 ? 5000 / ply : SearchPasses::PieceValue(fromX, fromY, rank, f.Side);
+        m.MoverValue = MobileCount(ctx, f.Side) == 1 ? 5000 / ply : SearchPasses::PieceValue(ctx, fromX, fromY, rank, f.Side);
 
         // Step 7. The from-square's neighbourhood.
-        SearchPasses::NeighbourSummary(fromX, fromY, f.OtherSide, m.FromNeighbours[0]);
-        SearchPasses::NeighbourSummary(fromX, fromY, f.Side, m.FromNeighbours[1]);
+        SearchPasses::NeighbourSummary(ctx, fromX, fromY, f.OtherSide, m.FromNeighbours[0]);
+        SearchPasses::NeighbourSummary(ctx, fromX, fromY, f.Side, m.FromNeighbours[1]);
         if (computer) {
-            m.FromUUScanValue = SearchPasses::UUNeighbourScan(fromX, fromY, rank, m.FromUUScan);
-            m.FromUUScanExtraValue = SearchPasses::UUNeighbourScanExtra(fromX, fromY, rank, m.FromUUScanExtra);
+            m.FromUUScanValue = SearchPasses::UUNeighbourScan(ctx, fromX, fromY, rank, m.FromUUScan);
+            m.FromUUScanExtraValue = SearchPasses::UUNeighbourScanExtra(ctx, fromX, fromY, rank, m.FromUUScanExtra);
         }
         if (part.Active) {
             part.Known = true;
@@ -320,22 +292,22 @@ void AddMove(int fromX, int fromY, int toX, int toY, int kind, int rank, int bel
     }
 
     // Step 8. The to-square's neighbourhood once the mover has left.
-    TOtherSummaries& other = OtherSummaries;
-    const bool shared = other.Active && !MoverLeavesAJump(fromX, fromY, toX, toY, f.OtherSide);
+    TOtherSummaries& other = ctx.MoveGenScratch.OtherSummaries;
+    const bool shared = other.Active && !MoverLeavesAJump(ctx, fromX, fromY, toX, toY, f.OtherSide);
     if (shared) {
         if (!other.Known[toY][toX]) {
-            SearchPasses::NeighbourSummary(toX, toY, f.OtherSide, other.Summary[toY][toX]);
+            SearchPasses::NeighbourSummary(ctx, toX, toY, f.OtherSide, other.Summary[toY][toX]);
             other.Known[toY][toX] = true;
         }
         std::memcpy(m.ToNeighbours[0], other.Summary[toY][toX], sizeof m.ToNeighbours[0]);
     }
     const TBoardSquare saved = from;
     from.Occupant = sdEmpty;
-    if (!shared) SearchPasses::NeighbourSummary(toX, toY, f.OtherSide, m.ToNeighbours[0]);
-    SearchPasses::NeighbourSummary(toX, toY, f.Side, m.ToNeighbours[1]);
+    if (!shared) SearchPasses::NeighbourSummary(ctx, toX, toY, f.OtherSide, m.ToNeighbours[0]);
+    SearchPasses::NeighbourSummary(ctx, toX, toY, f.Side, m.ToNeighbours[1]);
     if (computer) {
-        m.ToUUScanValue = SearchPasses::UUNeighbourScan(toX, toY, rank, m.ToUUScan);
-        m.ToUUScanExtraValue = SearchPasses::UUNeighbourScanExtra(toX, toY, rank, m.ToUUScanExtra);
+        m.ToUUScanValue = SearchPasses::UUNeighbourScan(ctx, toX, toY, rank, m.ToUUScan);
+        m.ToUUScanExtraValue = SearchPasses::UUNeighbourScanExtra(ctx, toX, toY, rank, m.ToUUScanExtra);
     }
     from = saved;
 
@@ -355,26 +327,26 @@ void AddMove(int fromX, int fromY, int toX, int toY, int kind, int rank, int bel
             }
 }
 
-void AppendPassCandidate() {
-    TSearchState& s = Ctx().SearchState;
+void AppendPassCandidate(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     if (s.MoveCounts[s.Ply] >= MaxPlyMoves) return;
     const int n = ++s.MoveCounts[s.Ply];
     s.SortedMoves[s.Ply][n] = static_cast<uint8_t>(n);
     s.MoveLists[s.Ply][n] = s.PassTemplate;
 }
 
-void CheckSoleMover() {
-    TSearchState& s = Ctx().SearchState;
+void CheckSoleMover(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     const int count = s.MoveCounts[s.Ply];
     for (int m = 2; m <= count; ++m)
         if (s.ListMove(m).MoverId != s.ListMove(1).MoverId) return;
     const int r = count > 0 ? s.ListMove(1).SearchRank : 0;
-    if (SideTotals[sdOpponent].StrongestMobile <= r || (r == rkMarshal && Ctx().AIRemainingPieces.of(rkSpy, sdOpponent) != 0))
+    if (SideTotals[sdOpponent].StrongestMobile <= r || (r == rkMarshal && ctx.AIRemainingPieces.of(rkSpy, sdOpponent) != 0))
         s.SoleMoverThreatened = 1;
 }
 
-void ValueSoleMover() {
-    TSearchState& s = Ctx().SearchState;
+void ValueSoleMover(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     const int count = s.MoveCounts[s.Ply];
     int mover = -1;
     for (int m = 1; m <= count; ++m) {
@@ -389,8 +361,8 @@ void ValueSoleMover() {
         if (!s.ListMove(m).PassMark) s.ListMove(m).MoverValue = 5000;
 }
 
-bool PieceAtLineStart(int fromX, int fromY, int moverId) {
-    const TSearchState& s = Ctx().SearchState;
+bool PieceAtLineStart(TSearchContext& ctx, int fromX, int fromY, int moverId) {
+    const TSearchState& s = ctx.SearchState;
     if (s.Ply <= 2) return true;
     for (int k = 1; k < s.Ply; ++k)
         if (s.CurrentLine[k].MoverId == moverId)

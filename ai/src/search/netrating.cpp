@@ -17,17 +17,8 @@ constexpr int UUThreshold[7] = {0, 1, 99, 10, 99, 30, 99};
 bool IsGuessedStatus(int status) { return status >= ksSpeculative && status <= ksExact; }
 bool IsMatchedOrKnown(int status) { return status == ksMatched || status == ksKnown; }
 
-// The ply's sort works on its own copy of the order: Order[position 1..100] the list index, Keys[position]
-// that move's SortKey, side by side so the partitions do not walk the whole move records. Only the
-// search's own thread sorts.
-struct TSortWork {
-    uint8_t Order[MaxPlyMoves + 1];
-    int32_t Keys[MaxPlyMoves + 1];
-};
-thread_local TSortWork SortWork;
 
-void SwapPositions(int a, int b) {
-    TSortWork& w = SortWork;
+void SwapPositions(TSortWork& w, int a, int b) {
     const uint8_t index = w.Order[a];
     w.Order[a] = w.Order[b];
     w.Order[b] = index;
@@ -36,8 +27,8 @@ void SwapPositions(int a, int b) {
     w.Keys[b] = key;
 }
 
-int PartitionMoveIndex(int lo, int hi) {
-    const int32_t* keys = SortWork.Keys;
+int PartitionMoveIndex(TSortWork& w, int lo, int hi) {
+    const int32_t* keys = w.Keys;
     const int32_t pivot = keys[lo];
     int i = lo + 1;
     int j = hi;
@@ -45,28 +36,28 @@ int PartitionMoveIndex(int lo, int hi) {
         do {
             while (i <= hi && keys[i] > pivot) ++i;
             while (j > lo && keys[j] <= pivot) --j;
-            if (j > i) SwapPositions(i, j);
+            if (j > i) SwapPositions(w, i, j);
         } while (j >= i);
     }
-    SwapPositions(j, lo);
+    SwapPositions(w, j, lo);
     return j;
 }
 
 // InOrder: the keys of positions lo..hi never rise. Partitioning such a range takes its first position
 // as the pivot, finds nothing above it, leaves every position where it is and goes on with the rest,
 // which is in order too: the sort would end with the range unchanged.
-bool InOrder(int lo, int hi) {
-    const int32_t* keys = SortWork.Keys;
+bool InOrder(TSortWork& w, int lo, int hi) {
+    const int32_t* keys = w.Keys;
     for (int p = lo; p < hi; ++p)
         if (keys[p + 1] > keys[p]) return false;
     return true;
 }
 
-void QuickSortMoveIndex(int lo, int hi) {
-    if (lo < hi && !InOrder(lo, hi)) {
-        const int p = PartitionMoveIndex(lo, hi);
-        QuickSortMoveIndex(lo, p - 1);
-        QuickSortMoveIndex(p + 1, hi);
+void QuickSortMoveIndex(TSortWork& w, int lo, int hi) {
+    if (lo < hi && !InOrder(w, lo, hi)) {
+        const int p = PartitionMoveIndex(w, lo, hi);
+        QuickSortMoveIndex(w, lo, p - 1);
+        QuickSortMoveIndex(w, p + 1, hi);
     }
 }
 
@@ -77,8 +68,8 @@ int32_t NetRating(int32_t columnSum, int ply) {
     return RoundHalfEven(factor * static_cast<long double>(columnSum));
 }
 
-void CalcNetRating() {
-    TSearchState& s = Ctx().SearchState;
+void CalcNetRating(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     for (int m = 1; m <= s.MoveCounts[s.Ply]; ++m) {
         TSearchMove& move = s.ListMove(m);
         if (move.PassMark) continue;
@@ -90,17 +81,17 @@ void CalcNetRating() {
     }
 }
 
-void RemoveSearchMove(int index) {
-    TSearchState& s = Ctx().SearchState;
+void RemoveSearchMove(TSearchContext& ctx, int index) {
+    TSearchState& s = ctx.SearchState;
     const int count = s.MoveCounts[s.Ply];
     for (int m = index; m < count; ++m) s.MoveLists[s.Ply][m] = s.MoveLists[s.Ply][m + 1];
     std::memset(&s.MoveLists[s.Ply][count], 0, sizeof(TSearchMove));
     s.MoveCounts[s.Ply] = static_cast<uint8_t>(count - 1);
 }
 
-void RemoveRuleViolations() {
-    TSearchState& s = Ctx().SearchState;
-    BeginCandidateChecks();
+void RemoveRuleViolations(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
+    BeginCandidateChecks(ctx);
     int i = 1;
     while (i <= s.MoveCounts[s.Ply] && s.MoveCounts[s.Ply] > 1) {
         const TSearchMove& m = s.ListMove(i);
@@ -110,24 +101,24 @@ void RemoveRuleViolations() {
         }
         const bool threatened = m.FromThreat == 2;
         int code = 0;
-        if (s.Ply == 1 && PositionRepetitionViolation(m.FromX, m.FromY, m.ToX, m.ToY, threatened))
+        if (s.Ply == 1 && PositionRepetitionViolation(ctx, m.FromX, m.FromY, m.ToX, m.ToY, threatened))
             code = 3;
-        else if (ContinuousChaseViolation(m.FromX, m.FromY, m.ToX, m.ToY, threatened))
+        else if (ContinuousChaseViolation(ctx, m.FromX, m.FromY, m.ToX, m.ToY, threatened))
             code = 4;
-        else if (ResumedChaseViolation(m.FromX, m.FromY, m.ToX, m.ToY, threatened))
+        else if (ResumedChaseViolation(ctx, m.FromX, m.FromY, m.ToX, m.ToY, threatened))
             code = 5;
         if (code == 0) {
             ++i;
             continue;
         }
-        SearchPasses::LogRuleViolation(code, m.FromX, m.FromY, m.ToX, m.ToY);
-        RemoveSearchMove(i);
+        SearchPasses::LogRuleViolation(ctx, code, m.FromX, m.FromY, m.ToX, m.ToY);
+        RemoveSearchMove(ctx, i);
     }
-    EndCandidateChecks();
+    EndCandidateChecks(ctx);
 }
 
-void MarkPreferredMoves() {
-    TSearchState& s = Ctx().SearchState;
+void MarkPreferredMoves(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     int bestAll = 0, bestCandidate = 0;
     int32_t bestAllNet = NoBestRating, bestCandidateNet = NoBestRating;
     for (int m = 1; m <= s.MoveCounts[s.Ply]; ++m) {
@@ -158,8 +149,8 @@ void MarkPreferredMoves() {
     if (preferred != 0) s.ListMove(preferred).PreferredMark = 1;
 }
 
-void ClassifySearchMoves() {
-    TSearchState& s = Ctx().SearchState;
+void ClassifySearchMoves(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     const int ply = s.Ply;
     const bool lastPly = ply >= s.MaxPly;
     for (int m = 1; m <= s.MoveCounts[ply]; ++m) {
@@ -212,9 +203,10 @@ void ClassifySearchMoves() {
     }
 }
 
-void SortSearchMoves() {
+void SortSearchMoves(TSearchContext& ctx) {
     static constexpr int32_t CategoryBonus[4] = {50000, 5000, 0, -5000};
-    TSearchState& s = Ctx().SearchState;
+    TSearchState& s = ctx.SearchState;
+    TSortWork& w = ctx.SortWork;
     const int count = s.MoveCounts[s.Ply];
     for (int m = 1; m <= count; ++m) {
         TSearchMove& move = s.ListMove(m);
@@ -222,21 +214,21 @@ void SortSearchMoves() {
         move.SortPosition = static_cast<uint8_t>(m);
         const int category = move.SortCategory <= scLosing ? int{move.SortCategory} : int{scNormal};
         move.SortKey = move.Net() + CategoryBonus[category];
-        SortWork.Order[m] = static_cast<uint8_t>(m);
-        SortWork.Keys[m] = move.SortKey;
+        w.Order[m] = static_cast<uint8_t>(m);
+        w.Keys[m] = move.SortKey;
     }
     if (count > 1) {
-        QuickSortMoveIndex(1, count);
-        std::memcpy(&s.SortedMoves[s.Ply][1], &SortWork.Order[1], static_cast<size_t>(count));
+        QuickSortMoveIndex(w, 1, count);
+        std::memcpy(&s.SortedMoves[s.Ply][1], &w.Order[1], static_cast<size_t>(count));
         for (int p = 1; p <= count; ++p) s.SortedMove(p).SortPosition = static_cast<uint8_t>(p);
     }
 }
 
-void SelectMovesToExpand() {
-    TSearchState& s = Ctx().SearchState;
+void SelectMovesToExpand(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     const int ply = s.Ply;
     const bool lastPly = ply >= s.MaxPly;
-    const bool computerPly = IsComputerPly();
+    const bool computerPly = IsComputerPly(ctx);
     const bool opponentHasUnknowns = !computerPly && SideTotals[sdOpponent].UnknownMobiles > 0;
     int expanded = 0, candidates = 0, pieces = 0;
     bool pieceSeen[256] = {};

@@ -36,7 +36,7 @@ uint8_t SummaryStrongestRank(const uint8_t (&bytes)[28]) {
 
 // HemmedSides: orthogonal neighbours of (x, y) that are board edge, barrier or the side's own piece
 // (lakes do not count), leaving out (skipX, skipY).
-int HemmedSides(int x, int y, int side, int skipX, int skipY) {
+int HemmedSides(TPositionContext& ctx, int x, int y, int side, int skipX, int skipY) {
     int count = 0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
@@ -46,7 +46,7 @@ int HemmedSides(int x, int y, int side, int skipX, int skipY) {
             continue;
         }
         if (IsLake(nx, ny)) continue;
-        const uint8_t occupant = Ctx().AIBoard.at(nx, ny).Occupant;
+        const uint8_t occupant = ctx.AIBoard.at(nx, ny).Occupant;
         if (occupant == sdNone || occupant == side) ++count;
     }
     return count;
@@ -58,8 +58,8 @@ bool IsNextToAIFlag(int x, int y) {
 }
 
 // EarlierLineTarget: some earlier move of the line struck the piece.
-bool EarlierLineTarget(int pieceId) {
-    const TSearchState& s = Ctx().SearchState;
+bool EarlierLineTarget(TSearchContext& ctx, int pieceId) {
+    const TSearchState& s = ctx.SearchState;
     for (int k = s.Ply - 1; k >= 1; --k)
         if (s.CurrentLine[k].TargetId == pieceId) return true;
     return false;
@@ -67,19 +67,19 @@ bool EarlierLineTarget(int pieceId) {
 
 // RankSafe: IsRankSafe(rank, computer), kept in known[rank] once asked in a pass (-1 not yet); it is the
 // same for every move of the list and costly to ask per move.
-bool RankSafe(int rank, int8_t (&known)[11]) {
-    if (!IsMobileRank(rank)) return IsRankSafe(rank, sdAI);
-    if (known[rank] < 0) known[rank] = IsRankSafe(rank, sdAI) ? 1 : 0;
+bool RankSafe(TPositionContext& ctx, int rank, int8_t (&known)[11]) {
+    if (!IsMobileRank(rank)) return IsRankSafe(ctx, rank, sdAI);
+    if (known[rank] < 0) known[rank] = IsRankSafe(ctx, rank, sdAI) ? 1 : 0;
     return known[rank] == 1;
 }
 
-bool RevealSkipped(const TSearchMove& m, int8_t (&rankSafe)[11]) {
+bool RevealSkipped(TPositionContext& ctx, const TSearchMove& m, int8_t (&rankSafe)[11]) {
     // Step 1-2. Not a move to rate, or the opponent already knows the piece.
     if (m.PassMark || !IsRatedResult(m.PredictedResult)) return true;
     if (m.FromStatus == ksExact || m.FromStatus == ksKnown) return true;
     // Step 3. Nothing of the opponent's need fear it being known.
-    if (!MayMeetStronger(m.SearchRank, sdAI) || (AIGameMode == gmBlitz && m.SearchRank == rkScout) ||
-        RankSafe(m.SearchRank, rankSafe))
+    if (!MayMeetStronger(ctx, m.SearchRank, sdAI) || (AIGameMode == gmBlitz && m.SearchRank == rkScout) ||
+        RankSafe(ctx, m.SearchRank, rankSafe))
         return true;
     // Step 4. A piece that is lost where it stands.
     if (IsAttackerLost(m.FromThreat) &&
@@ -88,7 +88,7 @@ bool RevealSkipped(const TSearchMove& m, int8_t (&rankSafe)[11]) {
         return true;
     // Step 5. A first step out of the front row of a lane, or by a Six, Seven or Nine.
     if (m.PredictedResult == arVacant && m.MoverMoveCount == 0 && m.FromY == FirstAISetupRow &&
-        IsPlainMove(m.FromX, m.FromY, m.ToX, m.ToY) && (LaneColumnSet[m.FromX] != 0 || m.MoverClass == 3))
+        IsPlainMove(ctx, m.FromX, m.FromY, m.ToX, m.ToY) && (LaneColumnSet[m.FromX] != 0 || m.MoverClass == 3))
         return true;
     // Step 6. A capture covered by a stronger own piece beside the destination.
     if (m.PredictedResult == arWin && m.MoverBelievedRank != 13 &&
@@ -100,30 +100,30 @@ bool RevealSkipped(const TSearchMove& m, int8_t (&rankSafe)[11]) {
     return m.SearchRank == rkMarshal && m.TargetBelievedRank == rkSpy;
 }
 
-bool IsRevealingSpecialMove(const TSearchMove& m) {
+bool IsRevealingSpecialMove(TPositionContext& ctx, const TSearchMove& m) {
     switch (m.SearchRank) {
-    case rkCaptain: return DiagonalMovesOff == 0 && IsDiagonalMove(m.FromX, m.FromY, m.ToX, m.ToY);
-    case rkLieutenant: return JumpMovesOff == 0 && IsJumpMove(m.FromX, m.FromY, m.ToX, m.ToY);
-    case rkSergeant: return BarrierMovesOff == 0 && IsBarrierMove(m.FromX, m.FromY, m.ToX, m.ToY);
-    case rkScout: return IsMultiSquareMove(m.FromX, m.FromY, m.ToX, m.ToY);
+    case rkCaptain: return DiagonalMovesOff == 0 && IsDiagonalMove(ctx, m.FromX, m.FromY, m.ToX, m.ToY);
+    case rkLieutenant: return JumpMovesOff == 0 && IsJumpMove(ctx, m.FromX, m.FromY, m.ToX, m.ToY);
+    case rkSergeant: return BarrierMovesOff == 0 && IsBarrierMove(ctx, m.FromX, m.FromY, m.ToX, m.ToY);
+    case rkScout: return IsMultiSquareMove(ctx, m.FromX, m.FromY, m.ToX, m.ToY);
     default: return false;
     }
 }
 
-int32_t RevealPenalty(const TSearchMove& m) {
+int32_t RevealPenalty(TSearchContext& ctx, const TSearchMove& m) {
     const bool unknown = m.MoverBelievedRank == 13;
     const int rank = IsMobileRank(m.SearchRank) ? m.SearchRank : 0;
     int32_t v = 0;
     auto lower = [&v](int32_t penalty) {
         if (penalty < v) v = penalty;
     };
-    if (unknown && OtherSideCanReach(m.ToX, m.ToY, m.SearchRank)) lower(-(m.MoverValue / 3));
+    if (unknown && OtherSideCanReach(ctx, m.ToX, m.ToY, m.SearchRank)) lower(-(m.MoverValue / 3));
     if (m.PredictedResult == arWin && SideTotals[sdOpponent].StrongestMobile != m.TargetBelievedRank &&
         m.TargetBelievedRank <= 13)
         lower(-RoundHalfEven(static_cast<long double>(m.MoverValue) * MobileTargetRatios[rank][m.TargetBelievedRank]));
-    if (IsRevealingSpecialMove(m)) lower(-(m.MoverValue / 3));
+    if (IsRevealingSpecialMove(ctx, m)) lower(-(m.MoverValue / 3));
     if (m.ElevateGuessMark) lower(-(m.MoverValue / 20));
-    if (unknown && m.SearchRank == rkSpy && Ctx().AIRemainingPieces.of(rkMarshal, sdOpponent) != 0) lower(-RevealPenalties[10]);
+    if (unknown && m.SearchRank == rkSpy && ctx.AIRemainingPieces.of(rkMarshal, sdOpponent) != 0) lower(-RevealPenalties[10]);
     if (unknown && (m.MoverClass == 2 || m.MoverClass == 3 || m.MoverClass == 4)) {
         const TOddsTriple& odds = UUWeightedOdds[m.FromY][m.FromX];
         if (odds.Flag >= 10 || odds.Bomb >= 25) lower(-RevealPenalties[rank]);
@@ -134,8 +134,8 @@ int32_t RevealPenalty(const TSearchMove& m) {
 }
 
 // RevisitsLineSquare: the destination is a square an earlier line move of the piece left or reached.
-bool RevisitsLineSquare(const TSearchMove& m) {
-    const TSearchState& s = Ctx().SearchState;
+bool RevisitsLineSquare(TSearchContext& ctx, const TSearchMove& m) {
+    const TSearchState& s = ctx.SearchState;
     for (int k = s.Ply - 1; k >= 1; --k) {
         const TSearchMove& e = s.CurrentLine[k];
         if (e.MoverId != m.MoverId) continue;
@@ -146,15 +146,15 @@ bool RevisitsLineSquare(const TSearchMove& m) {
 
 // UUColumnSkipped: the conditions both AUU and AGP share; ahead is SideAheadLevel(opponent), the same
 // for the whole list.
-bool UUColumnSkipped(const TSearchMove& m, int ahead) {
+bool UUColumnSkipped(TSearchContext& ctx, const TSearchMove& m, int ahead) {
     if (m.PassMark || !IsRatedResult(m.PredictedResult) || m.TrappedMark) return true;
-    if (!MayMeetStrongerUnknown(m.SearchRank, sdAI) || m.MoverClass == 3) return true;
+    if (!MayMeetStrongerUnknown(ctx, m.SearchRank, sdAI) || m.MoverClass == 3) return true;
     if (m.SearchRank == rkSpy && m.TargetBelievedRank == rkMarshal) return true;
     if (ahead == 2 || ahead == 3) return true;
     if (Aggression == 1 && SummaryStrongestRank(m.FromNeighbours[1]) == rkMarshal) return true;
     // A strike into a lane already crowded with the computer's moved pieces.
     if (AIGameMode == gmClassic && m.MoverClass != 1 && m.PredictedResult == arWin && m.TargetBelievedRank == 13 &&
-        IsLaneSquare(m.FromX, m.FromY) && Ctx().LaneMovedCounts[LaneNumber(m.FromX, m.FromY)] > 2)
+        IsLaneSquare(m.FromX, m.FromY) && ctx.LaneMovedCounts[LaneNumber(m.FromX, m.FromY)] > 2)
         return true;
     return false;
 }
@@ -170,32 +170,32 @@ int32_t UULoss(const TSearchMove& m, bool extra) {
 
 }  // namespace
 
-bool OtherSideCanReach(int x, int y, int rank) {
-    const int other = Ctx().SearchState.Frame().OtherSide;
+bool OtherSideCanReach(TSearchContext& ctx, int x, int y, int rank) {
+    const int other = ctx.SearchState.Frame().OtherSide;
     if (other != sdAI && other != sdOpponent) return false;
-    const int listed = Ctx().MobileCounts[other] < MaxListedMobiles ? Ctx().MobileCounts[other] : MaxListedMobiles;
+    const int listed = ctx.MobileCounts[other] < MaxListedMobiles ? ctx.MobileCounts[other] : MaxListedMobiles;
     for (int q = 1; q <= listed; ++q) {
-        const TMobileEntry& e = Ctx().MobileList[q][other];
+        const TMobileEntry& e = ctx.MobileList[q][other];
         if (e.X < 1 || e.X > 11 || e.Y < 1 || e.Y > 11) continue;
-        if (Ctx().ReachMaps[e.Y][e.X][y][x] == rcUnreached || Ctx().RouteTables[e.Y][e.X][y][x].Distance > 3) continue;
+        if (ctx.ReachMaps[e.Y][e.X][y][x] == rcUnreached || ctx.RouteTables[e.Y][e.X][y][x].Distance > 3) continue;
         if (!AttackBeats(e.Rank, rank)) continue;
-        if (PieceClass(rank) == 3 && MayMeetStrongerUnknown(e.Rank, other)) continue;
+        if (PieceClass(rank) == 3 && MayMeetStrongerUnknown(ctx, e.Rank, other)) continue;
         return true;
     }
     return false;
 }
 
-int32_t EarlierRevealSum(int moverId) {
-    const TSearchState& s = Ctx().SearchState;
+int32_t EarlierRevealSum(TSearchContext& ctx, int moverId) {
+    const TSearchState& s = ctx.SearchState;
     int32_t sum = 0;
     for (int k = s.Ply - 1; k >= 1; --k)
         if (s.CurrentLine[k].MoverId == moverId) sum += s.CurrentLine[k].Ratings[rcRev];
     return sum;
 }
 
-void MarkElevateGuessMoves() {
-    TSearchState& s = Ctx().SearchState;
-    const TMoveRecord& twoBack = HistoryRecord(Ctx().AIMoveNumber - 2);
+void MarkElevateGuessMoves(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
+    const TMoveRecord& twoBack = HistoryRecord(ctx, ctx.AIMoveNumber - 2);
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.PassMark || m.PredictedResult != arVacant || m.FromStatus > ksSpeculative ||
@@ -205,61 +205,61 @@ void MarkElevateGuessMoves() {
         bool mark = tm >= 15;
         for (int k = 0; !mark && k < m.ThreatenedTargetCount && k < 36; ++k) mark = m.ThreatTargetSteps[k] == 1;
         // A piece that keeps chasing the same way two moves running shows what it is.
-        if (!mark && Ctx().AIMoveNumber >= 3 && tm >= 5 && twoBack.MoverId == m.MoverId && twoBack.Ratings[rcTM] >= 5)
+        if (!mark && ctx.AIMoveNumber >= 3 && tm >= 5 && twoBack.MoverId == m.MoverId && twoBack.Ratings[rcTM] >= 5)
             mark = true;
         if (mark) m.ElevateGuessMark = 1;
     }
 }
 
-void RateColumnFS() {
-    TSearchState& s = Ctx().SearchState;
+void RateColumnFS(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     const int side = s.Frame().Side;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.PassMark || !IsRatedResult(m.PredictedResult)) continue;
         const int b = m.MoverBelievedRank;
         if (!((b >= 1 && b <= 8) || b == rkSpy)) continue;
-        const int before = HemmedSides(m.FromX, m.FromY, side, 0, 0);
-        const int after = HemmedSides(m.ToX, m.ToY, side, m.FromX, m.FromY);
+        const int before = HemmedSides(ctx, m.FromX, m.FromY, side, 0, 0);
+        const int after = HemmedSides(ctx, m.ToX, m.ToY, side, m.FromX, m.FromY);
         m.Ratings[rcFS] = 2 * (before - after);
     }
 }
 
-void RateColumnZug() {
-    TSearchState& s = Ctx().SearchState;
-    const TMoveRecord& previous = HistoryRecord(Ctx().AIMoveNumber - 1);
+void RateColumnZug(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
+    const TMoveRecord& previous = HistoryRecord(ctx, ctx.AIMoveNumber - 1);
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.PassMark || m.FromY <= 2 || m.ToX == m.FromX) continue;
-        const TBoardSquare& enemy = Ctx().AIBoard.at(m.FromX, m.FromY - 2);
+        const TBoardSquare& enemy = ctx.AIBoard.at(m.FromX, m.FromY - 2);
         if (enemy.Occupant != sdOpponent || !MatchedOrKnownStatuses.Has(enemy.Status)) continue;
         if (previous.MoverId != enemy.PieceId || !AttackBeats(enemy.BelievedRank, m.SearchRank)) continue;
-        if (Ctx().AIBoard.at(m.FromX, m.FromY - 1).Occupant != sdEmpty) continue;
+        if (ctx.AIBoard.at(m.FromX, m.FromY - 1).Occupant != sdEmpty) continue;
         m.Ratings[rcZug] = m.MoverValue / 4;
     }
 }
 
-void RateColumnRev() {
-    TSearchState& s = Ctx().SearchState;
+void RateColumnRev(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     int8_t rankSafe[11] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
-        if (RevealSkipped(m, rankSafe)) continue;
-        const int32_t v = RevealPenalty(m);
-        m.Ratings[rcRev] = m.PredictedResult == arWin ? v - EarlierRevealSum(m.MoverId) : v;
+        if (RevealSkipped(ctx, m, rankSafe)) continue;
+        const int32_t v = RevealPenalty(ctx, m);
+        m.Ratings[rcRev] = m.PredictedResult == arWin ? v - EarlierRevealSum(ctx, m.MoverId) : v;
     }
 }
 
-void RateColumnLPE() {
-    TSearchState& s = Ctx().SearchState;
+void RateColumnLPE(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     if (s.SoleMoverThreatened == 0) return;
-    if (AIFlagBombedIn == 0 || Ctx().AIRemainingPieces.of(rkMiner, sdOpponent) != 0) return;
+    if (AIFlagBombedIn == 0 || ctx.AIRemainingPieces.of(rkMiner, sdOpponent) != 0) return;
     const int cx = AIBoardColumns / 2, cy = AIBoardRows / 2;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.PassMark || IsAttackerLost(m.ToThreat)) continue;
         const bool matched = SideTotals[sdOpponent].StrongestMobile <= m.SearchRank ||
-                             (m.SearchRank == rkMarshal && Ctx().AIRemainingPieces.of(rkSpy, sdOpponent) != 0);
+                             (m.SearchRank == rkMarshal && ctx.AIRemainingPieces.of(rkSpy, sdOpponent) != 0);
         if (!matched) continue;
         int32_t lpe = 0;
         if (AIBarrierCrossings[m.ToX][m.ToY].Valid != 0) {
@@ -276,45 +276,45 @@ void RateColumnLPE() {
     }
 }
 
-void RateColumnAUU() {
-    TSearchState& s = Ctx().SearchState;
-    const int ahead = SideAheadLevel(sdOpponent);
+void RateColumnAUU(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
+    const int ahead = SideAheadLevel(ctx, sdOpponent);
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
-        if (UUColumnSkipped(m, ahead) || RevisitsLineSquare(m) || s.SoleMoverThreatened != 0 || m.ToUUScan[1] == 0) continue;
+        if (UUColumnSkipped(ctx, m, ahead) || RevisitsLineSquare(ctx, m) || s.SoleMoverThreatened != 0 || m.ToUUScan[1] == 0) continue;
         m.Ratings[rcAUU] = UULoss(m, false);
     }
 }
 
-void RateColumnAGP() {
-    TSearchState& s = Ctx().SearchState;
-    const int ahead = SideAheadLevel(sdOpponent);
+void RateColumnAGP(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
+    const int ahead = SideAheadLevel(ctx, sdOpponent);
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
-        if (UUColumnSkipped(m, ahead) || m.ToUUScanExtra[1] == 0) continue;
+        if (UUColumnSkipped(ctx, m, ahead) || m.ToUUScanExtra[1] == 0) continue;
         if (m.PredictedResult == arWin && m.SearchRank == rkMiner && m.TargetBelievedRank == 13) continue;
         // The Marshal stepping into the computer's own setup area, unless it may have to meet the
         // opponent's Marshal there.
         if (m.SearchRank == rkMarshal && m.FromStatus != ksKnown && AISetupRowSet[m.ToY] != 0 &&
-            !(Aggression == 1 && Ctx().SideStatistics.UnknownPieces[rkMarshal][sdOpponent] != 0))
+            !(Aggression == 1 && ctx.SideStatistics.UnknownPieces[rkMarshal][sdOpponent] != 0))
             continue;
         m.Ratings[rcAGP] = UULoss(m, true);
     }
 }
 
-void RateOpponentUUColumns() {
+void RateOpponentUUColumns(TSearchContext& ctx) {
     if (BluffDefenseOption != 0) return;
-    TSearchState& s = Ctx().SearchState;
+    TSearchState& s = ctx.SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.PassMark || m.PredictedResult != arWin) continue;
-        m.Ratings[rcAUU] = -ProtectorWeight(m.ToX, m.ToY, m.SearchRank, m.MoverValue);
-        m.Ratings[rcAGP] = -ProtectorShare(m.ToX, m.ToY, m.SearchRank, m.MoverValue);
+        m.Ratings[rcAUU] = -ProtectorWeight(ctx, m.ToX, m.ToY, m.SearchRank, m.MoverValue);
+        m.Ratings[rcAGP] = -ProtectorShare(ctx, m.ToX, m.ToY, m.SearchRank, m.MoverValue);
     }
 }
 
-void RateColumnCA() {
-    TSearchState& s = Ctx().SearchState;
+void RateColumnCA(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.PassMark || !IsRatedResult(m.PredictedResult)) continue;
@@ -326,11 +326,11 @@ void RateColumnCA() {
             const struct { uint8_t Target; int Column; } routed[3] = {
                 {e.FlagThreatInfo[1], rcTF}, {e.BombThreatInfo[1], rcTB}, {e.UUThreatInfo[1], rcTU}};
             for (const auto& r : routed)
-                if (r.Target != 0 && r.Target != m.TargetId && !EarlierLineTarget(r.Target)) ca -= e.Ratings[r.Column];
+                if (r.Target != 0 && r.Target != m.TargetId && !EarlierLineTarget(ctx, r.Target)) ca -= e.Ratings[r.Column];
             // Step 2. Mobile targets it threatened, charged once.
             for (int t = 0; t < e.ThreatenedTargetCount && t < 36; ++t) {
                 if (e.ThreatTargetValues[t] <= 0 || e.ThreatTargetUsed[t] != 0) continue;
-                if (e.ThreatTargetIds[t] == m.TargetId || EarlierLineTarget(e.ThreatTargetIds[t])) continue;
+                if (e.ThreatTargetIds[t] == m.TargetId || EarlierLineTarget(ctx, e.ThreatTargetIds[t])) continue;
                 ca -= e.ThreatTargetValues[t];
                 e.ThreatTargetUsed[t] = 1;
             }
@@ -341,9 +341,9 @@ void RateColumnCA() {
     }
 }
 
-void RateColumnCD() {
+void RateColumnCD(TSearchContext& ctx) {
     static constexpr int Columns[11] = {rcTF, rcTB, rcTU, rcTM, rcFP, rcBP, rcAUU, rcAGP, rcCO, rcET, rcRev};
-    TSearchState& s = Ctx().SearchState;
+    TSearchState& s = ctx.SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.PassMark || (m.PredictedResult != arWin && m.PredictedResult != arDraw)) continue;
@@ -357,8 +357,8 @@ void RateColumnCD() {
     }
 }
 
-void RateColumnCO() {
-    TSearchState& s = Ctx().SearchState;
+void RateColumnCO(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         const uint8_t p = m.PredictedResult;
@@ -383,9 +383,9 @@ void RateColumnCO() {
     }
 }
 
-void RateColumnCF() {
-    if (AnyCriticalThreat() || AIFlagSquare.X == 0) return;
-    TSearchState& s = Ctx().SearchState;
+void RateColumnCF(TSearchContext& ctx) {
+    if (AnyCriticalThreat(ctx) || AIFlagSquare.X == 0) return;
+    TSearchState& s = ctx.SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.PassMark || m.ToX != AIFlagSquare.X || m.ToY != AIFlagSquare.Y) continue;
@@ -401,20 +401,14 @@ void RateColumnCF() {
     }
 }
 
-void RateColumnTER() {
-    TSearchState& s = Ctx().SearchState;
+void RateColumnTER(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     const int count = s.MoveCounts[s.Ply];
-    // What each move gives to the others' sums, read once from the large move records: Gain when it
-    // wins a capture of another target, else Base (the loss of a piece it leaves unprotected, or 0).
-    struct TShare {
-        uint8_t MoverId, TargetId;
-        bool Wins;
-        int32_t Gain, Base;
-    };
-    thread_local TShare shares[MaxPlyMoves + 1];
-    thread_local int winners[MaxPlyMoves + 1];
-    // The Base sums of all the moves and of each piece's moves ([PieceId]; cleared again below).
-    thread_local int64_t baseOfPiece[256];
+    // What each move gives to the others' sums (see TShareScratch), and the Base sum of all the moves.
+    using TShare = TShareScratch::TShare;
+    TShare* shares = ctx.ShareScratch.Shares;
+    int* winners = ctx.ShareScratch.Winners;
+    int64_t* baseOfPiece = ctx.ShareScratch.BaseOfPiece;   // cleared again below
     int64_t baseOfAll = 0;
     int winnerCount = 0;
     for (int j = 1; j <= count; ++j) {

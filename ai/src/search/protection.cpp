@@ -40,35 +40,16 @@ struct TProtectionKind {
     uint8_t* InterceptorMax;
 };
 
-// The kinds of the running thread's context.
-TProtectionKind FlagKind(TSearchContext& c) {
-    return {true, c.FlagThreats, c.FlagThreatCounts, c.FlagProtections, c.FlagProtectionCounts, c.FlagInterceptorMax};
+// The kinds over a context's tables.
+TProtectionKind FlagKind(TSearchContext& ctx) {
+    return {true, ctx.FlagThreats, ctx.FlagThreatCounts, ctx.FlagProtections, ctx.FlagProtectionCounts, ctx.FlagInterceptorMax};
 }
-TProtectionKind BombKind(TSearchContext& c) {
-    return {false, c.BombThreats, c.BombThreatCounts, c.BombProtections, c.BombProtectionCounts, c.BombInterceptorMax};
+TProtectionKind BombKind(TSearchContext& ctx) {
+    return {false, ctx.BombThreats, ctx.BombThreatCounts, ctx.BombProtections, ctx.BombProtectionCounts, ctx.BombInterceptorMax};
 }
 
-// TInterceptSearch: the work data of one defender against one threat, by remaining distance 1..15.
-struct TInterceptSearch {
-    uint8_t InTime[16];
-    uint8_t Late[16];
-    uint8_t Slack[16];
-    uint8_t X[16];
-    uint8_t Y[16];
-    int TurnOffset;
-    bool Flag;
-    bool Done;                  // the walk ended at the attacker's square
-    const TThreat* Threat;
-    const TRouteTable* Attacker;
-    const TRouteTable* Defender;
-    const TReachMap* DefenderReach;
-    uint32_t Stamp;
-    uint32_t Walked[12][12];    // [row][column] == Stamp once the square's own step is done
-};
 
-thread_local TInterceptSearch S;
-
-void SetInTime(int r, int x, int y) {
+void SetInTime(TInterceptSearch& S, int r, int x, int y) {
     if (r < 1 || r > 15) return;
     S.InTime[r] = 1;
     S.Late[r] = 0;
@@ -77,21 +58,21 @@ void SetInTime(int r, int x, int y) {
     S.Y[r] = static_cast<uint8_t>(y);
 }
 
-int DefenderDistance(int x, int y) {
+int DefenderDistance(TInterceptSearch& S, int x, int y) {
     return (*S.DefenderReach)[y][x] != rcUnreached ? (*S.Defender)[y][x].Distance : 255;
 }
 
 // WalkIntercept visits Q = (x, y), reached from (px, py) along the attacker's marked route.
-void WalkIntercept(int x, int y, int px, int py) {
+void WalkIntercept(TPositionContext& ctx, TInterceptSearch& S, int x, int y, int px, int py) {
     if (S.Done || x < 1 || x > 11 || y < 1 || y > 11) return;
     const TThreat& t = *S.Threat;
     if (S.Flag && x == t.AttackerX && y == t.AttackerY && (*S.DefenderReach)[y][x] != rcUnreached &&
         (*S.Defender)[y][x].Distance == 1) {
-        SetInTime(t.Distance, x, y);
+        SetInTime(S, t.Distance, x, y);
         S.Done = true;
         return;
     }
-    if (S.Flag && px != 0 && IsMultiSquareMove(px, py, x, y)) {
+    if (S.Flag && px != 0 && IsMultiSquareMove(ctx, px, py, x, y)) {
         // Try the squares the run passes over, by row, then column.
         const int x0 = IntMin(px, x), x1 = IntMax(px, x), y0 = IntMin(py, y), y1 = IntMax(py, y);
         for (int by = y0; by <= y1; ++by)
@@ -100,7 +81,7 @@ void WalkIntercept(int x, int y, int px, int py) {
                 if ((*S.DefenderReach)[by][bx] == rcUnreached) continue;
                 const int k = (*S.Attacker)[by][bx].Distance;
                 if ((*S.Defender)[by][bx].Distance <= k + S.TurnOffset) {
-                    SetInTime(k, bx, by);
+                    SetInTime(S, k, bx, by);
                     return;
                 }
             }
@@ -110,7 +91,7 @@ void WalkIntercept(int x, int y, int px, int py) {
     if (S.Walked[y][x] == S.Stamp) return;
     S.Walked[y][x] = S.Stamp;
     const int d = t.Distance;
-    const int a = DefenderDistance(x, y);
+    const int a = DefenderDistance(S, x, y);
     const TRouteSquare& q = (*S.Attacker)[y][x];
     const int b = q.Distance;
     const int r = d - b;
@@ -131,20 +112,21 @@ void WalkIntercept(int x, int y, int px, int py) {
     for (int m = 0; m < count && m < 3; ++m) {
         const uint8_t* next = S.Flag ? q.FlagThreatMarks[m] : q.BombThreatMarks[m];
         if (next[0] == x && next[1] == y) continue;  // the target's own mark
-        WalkIntercept(next[0], next[1], x, y);
+        WalkIntercept(ctx, S, next[0], next[1], x, y);
         if (S.Done) return;
     }
 }
 
-void FindInterceptors(const TProtectionKind& k, int def, int att) {
-    const int sideToMove = (Ctx().AnalysisPly % 2 == 1) ? sdAI : sdOpponent;
+void FindInterceptors(TSearchContext& ctx, const TProtectionKind& k, int def, int att) {
+    TInterceptSearch& S = ctx.InterceptSearch;
+    const int sideToMove = (ctx.AnalysisPly % 2 == 1) ? sdAI : sdOpponent;
     const int turnOffset = def == sideToMove ? 0 : 1;
     for (int i = 1; i <= k.ThreatCounts[att]; ++i) {
         TThreat& t = k.Threats[att][i];
         if (att == sdOpponent && t.AttackerStatus == ksSpeculative && t.Distance >= 7 && (!k.Flag || t.FlagOdds <= 14))
             continue;
-        for (int m = 1; m <= Ctx().MobileCounts[def]; ++m) {
-            const TMobileEntry& e = Ctx().MobileList[m][def];
+        for (int m = 1; m <= ctx.MobileCounts[def]; ++m) {
+            const TMobileEntry& e = ctx.MobileList[m][def];
             if (!AttackRemovesDefender(e.Rank, t.AttackerRank)) continue;
             std::memset(S.InTime, 0, sizeof S.InTime);
             std::memset(S.Late, 0, sizeof S.Late);
@@ -155,14 +137,14 @@ void FindInterceptors(const TProtectionKind& k, int def, int att) {
             S.Flag = k.Flag;
             S.Done = false;
             S.Threat = &t;
-            S.Attacker = &Ctx().RouteTables[t.AttackerY][t.AttackerX];
-            S.Defender = &Ctx().RouteTables[e.Y][e.X];
-            S.DefenderReach = &Ctx().ReachMaps[e.Y][e.X];
+            S.Attacker = &ctx.RouteTables[t.AttackerY][t.AttackerX];
+            S.Defender = &ctx.RouteTables[e.Y][e.X];
+            S.DefenderReach = &ctx.ReachMaps[e.Y][e.X];
             if (++S.Stamp == 0) {
                 std::memset(S.Walked, 0, sizeof S.Walked);
                 S.Stamp = 1;
             }
-            WalkIntercept(t.AttackerX, t.AttackerY, 0, 0);
+            WalkIntercept(ctx, S, t.AttackerX, t.AttackerY, 0, 0);
             int r = 15;
             while (r >= 1 && !(S.InTime[r] && !S.Late[r])) --r;
             if (r < 1) continue;
@@ -181,12 +163,12 @@ void FindInterceptors(const TProtectionKind& k, int def, int att) {
     }
 }
 
-void DropCoveredThreats(const TProtectionKind& k, int att) {
+void DropCoveredThreats(TKnowledgeContext& ctx, const TProtectionKind& k, int att) {
     for (int i = 1; i <= k.ThreatCounts[att]; ++i) {
         TThreat& t = k.Threats[att][i];
         if (t.AttackerStatus == ksKnown || t.StrongerSlackInterceptors < 2) continue;
         t.Handled = 1;
-        TPieceAnalysis& a = Ctx().PieceAnalyses[t.AttackerY][t.AttackerX];
+        TPieceAnalysis& a = ctx.PieceAnalyses[t.AttackerY][t.AttackerX];
         if (k.Flag) {
             a.HasFlagThreat = 0;
             a.FlagThreatValue = a.FlagThreatNegative = 0;
@@ -197,15 +179,15 @@ void DropCoveredThreats(const TProtectionKind& k, int att) {
     }
 }
 
-void StoreInterceptorCounts(const TProtectionKind& k, int att) {
+void StoreInterceptorCounts(TKnowledgeContext& ctx, const TProtectionKind& k, int att) {
     for (int i = 1; i <= k.ThreatCounts[att]; ++i) {
         const TThreat& t = k.Threats[att][i];
-        TPieceAnalysis& a = Ctx().PieceAnalyses[t.AttackerY][t.AttackerX];
+        TPieceAnalysis& a = ctx.PieceAnalyses[t.AttackerY][t.AttackerX];
         (k.Flag ? a.FlagInterceptorCount : a.BombInterceptorCount) = t.Interceptors;
     }
 }
 
-void AssignInterceptors(const TProtectionKind& k, int def, int att) {
+void AssignInterceptors(TSearchContext& ctx, const TProtectionKind& k, int def, int att) {
     TProtection* list = k.Protections[def];
     const int count = k.ProtectionCounts[def];
     int i = 1;
@@ -241,8 +223,8 @@ void AssignInterceptors(const TProtectionKind& k, int def, int att) {
             continue;
         }
         const TProtection& p = list[held];
-        TPieceAnalysis& d = Ctx().PieceAnalyses[p.DefenderY][p.DefenderX];
-        TPieceAnalysis& a = Ctx().PieceAnalyses[t.AttackerY][t.AttackerX];
+        TPieceAnalysis& d = ctx.PieceAnalyses[p.DefenderY][p.DefenderX];
+        TPieceAnalysis& a = ctx.PieceAnalyses[t.AttackerY][t.AttackerX];
         if (k.Flag) {
             d.FlagProtector = 1;
             d.FlagProtectAttackerId = t.AttackerId;
@@ -267,7 +249,7 @@ void AssignInterceptors(const TProtectionKind& k, int def, int att) {
             a.BombThreatIntercepted = 1;
             ++a.BombInterceptorCount;
         }
-        MarkRoute(Ctx().RouteTables[p.DefenderY][p.DefenderX], k.Flag ? rmFlagProtect : rmBombProtect, 0, p.InterceptX,
+        MarkRoute(ctx.RouteTables[p.DefenderY][p.DefenderX], k.Flag ? rmFlagProtect : rmBombProtect, 0, p.InterceptX,
                   p.InterceptY);
         // The defender is spoken for: it no longer counts for any other threat.
         const uint8_t defenderId = p.DefenderId;
@@ -284,15 +266,15 @@ void AssignInterceptors(const TProtectionKind& k, int def, int att) {
     }
 }
 
-void CalcProtection(const TProtectionKind& k, int def) {
+void CalcProtection(TSearchContext& ctx, const TProtectionKind& k, int def) {
     if (def != sdAI && def != sdOpponent) return;
     const int att = OppositeSide(def);
     if (k.ThreatCounts[att] == 0) return;
     SortThreats(k.Threats[att], k.ThreatCounts[att]);
-    FindInterceptors(k, def, att);
-    DropCoveredThreats(k, att);
-    StoreInterceptorCounts(k, att);
-    AssignInterceptors(k, def, att);
+    FindInterceptors(ctx, k, def, att);
+    DropCoveredThreats(ctx, k, att);
+    StoreInterceptorCounts(ctx, k, att);
+    AssignInterceptors(ctx, k, def, att);
 }
 
 }  // namespace
@@ -301,35 +283,35 @@ void SortThreats(TThreat* list, int count) {
     if (count >= 2) QuickSort(list, 1, count);
 }
 
-void CalcFlagProtection(int defendingSide) { CalcProtection(FlagKind(Ctx()), defendingSide); }
+void CalcFlagProtection(TSearchContext& ctx, int defendingSide) { CalcProtection(ctx, FlagKind(ctx), defendingSide); }
 
-void CalcBombProtection(int defendingSide) { CalcProtection(BombKind(Ctx()), defendingSide); }
+void CalcBombProtection(TSearchContext& ctx, int defendingSide) { CalcProtection(ctx, BombKind(ctx), defendingSide); }
 
-void MarkCriticalThreats(int ply) {
-    for (int i = 1; i <= Ctx().FlagThreatCounts[sdOpponent]; ++i) {
-        const TThreat& t = Ctx().FlagThreats[sdOpponent][i];
+void MarkCriticalThreats(TSearchContext& ctx, int ply) {
+    for (int i = 1; i <= ctx.FlagThreatCounts[sdOpponent]; ++i) {
+        const TThreat& t = ctx.FlagThreats[sdOpponent][i];
         if (t.Handled) continue;
         if (ply == 1) {
-            Ctx().CriticalThreatMarks[t.AttackerId] = 1;
+            ctx.CriticalThreatMarks[t.AttackerId] = 1;
             const int fx = AIFlagSquare.X, fy = AIFlagSquare.Y;
             if (t.Distance <= 4 && fx >= 1 && fx <= 11 && fy >= 1 && fy <= 11 &&
-                AdjustedUUAttackValue(fx, fy, t.AttackerRank) > 0 && UUWeightedOdds[fy][fx].Flag >= 15 &&
+                AdjustedUUAttackValue(ctx, fx, fy, t.AttackerRank) > 0 && UUWeightedOdds[fy][fx].Flag >= 15 &&
                 FlagIsMostLikely()) {
-                Ctx().CriticalThreat = 1;
+                ctx.CriticalThreat = 1;
                 if (DebugEnabled && DebugRoutes)
                     ShowMessage("Critical threat (" + std::to_string(t.AttackerX) + ", " + std::to_string(t.AttackerY) +
                                 ")");
             }
             continue;
         }
-        TPieceAnalysis& a = Ctx().PieceAnalyses[t.AttackerY][t.AttackerX];
-        if (Ctx().CriticalThreatMarks[t.AttackerId]) {
+        TPieceAnalysis& a = ctx.PieceAnalyses[t.AttackerY][t.AttackerX];
+        if (ctx.CriticalThreatMarks[t.AttackerId]) {
             a.FlagThreatValue = a.FlagThreatNegative = 0;
             continue;
         }
         bool named = false;
-        for (int n = 1; n <= Ctx().FlagProtectionCounts[sdAI] && !named; ++n)
-            named = Ctx().FlagProtections[sdAI][n].AttackerId == t.AttackerId;
+        for (int n = 1; n <= ctx.FlagProtectionCounts[sdAI] && !named; ++n)
+            named = ctx.FlagProtections[sdAI][n].AttackerId == t.AttackerId;
         if (!named) {
             a.FlagThreatValue = RoundHalfEven(a.FlagThreatValue * 3.0L);
             a.FlagThreatNegative = RoundHalfEven(a.FlagThreatNegative * 3.0L);

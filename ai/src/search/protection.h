@@ -8,6 +8,26 @@
 
 #include "threats.h"
 
+// TInterceptSearch: the work data of one defender against one threat, by remaining distance 1..15.
+struct TInterceptSearch {
+    uint8_t InTime[16];
+    uint8_t Late[16];
+    uint8_t Slack[16];
+    uint8_t X[16];
+    uint8_t Y[16];
+    int TurnOffset;
+    bool Flag;
+    bool Done;                  // the walk ended at the attacker's square
+    const TThreat* Threat;
+    const TRouteTable* Attacker;
+    const TRouteTable* Defender;
+    const TReachMap* DefenderReach;
+    uint32_t Stamp;
+    uint32_t Walked[12][12];    // [row][column] == Stamp once the square's own step is done
+};
+
+struct TSearchContext;
+
 // TProtection: one possible interception of a threat by a defender.
 struct TProtection {
     uint8_t Active;             // 1 until the defender is assigned somewhere
@@ -31,11 +51,11 @@ constexpr int MaxProtections = MaxListedMobiles * MaxListedMobiles;
 
 // CalcFlagProtection and CalcBombProtection: for the defending side, sort the other side's threats,
 // find interceptors, drop covered threats and assign defenders. Nothing without threats.
-void CalcFlagProtection(int defendingSide);
-void CalcBombProtection(int defendingSide);
+void CalcFlagProtection(TSearchContext& ctx, int defendingSide);
+void CalcBombProtection(TSearchContext& ctx, int defendingSide);
 
 // MarkCriticalThreats: after the AI's protection passes, for the opponent's unhandled flag threats.
-void MarkCriticalThreats(int ply);
+void MarkCriticalThreats(TSearchContext& ctx, int ply);
 
 // SortThreats: by V, highest first (the quicksort whose order of equal values the passes rely on).
 void SortThreats(TThreat* list, int count);

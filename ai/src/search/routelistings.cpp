@@ -21,12 +21,12 @@ std::string At(int x, int y) { return " AT (" + N2(x) + "," + N2(y) + ")"; }
 
 // The listed pieces of side a, in list order, with their analysis records.
 template <typename Visit>
-void ForListedPieces(int a, Visit visit) {
-    const int count = Ctx().MobileCounts[a] < MaxListedMobiles ? Ctx().MobileCounts[a] : MaxListedMobiles;
+void ForListedPieces(TKnowledgeContext& ctx, int a, Visit visit) {
+    const int count = ctx.MobileCounts[a] < MaxListedMobiles ? ctx.MobileCounts[a] : MaxListedMobiles;
     for (int k = 1; k <= count; ++k) {
-        const TMobileEntry& e = Ctx().MobileList[k][a];
+        const TMobileEntry& e = ctx.MobileList[k][a];
         if (e.X < 1 || e.X > 11 || e.Y < 1 || e.Y > 11) continue;
-        visit(e, Ctx().PieceAnalyses[e.Y][e.X]);
+        visit(e, ctx.PieceAnalyses[e.Y][e.X]);
     }
 }
 
@@ -50,11 +50,11 @@ void WriteProtectionList(const TProtection* list, int count, const char* distanc
 
 }  // namespace
 
-void WriteFlagThreats(int a) {
+void WriteFlagThreats(TSearchContext& ctx, int a) {
     if (!DebugFileIsOpen() || !ValidSide(a)) return;
     WriteDebugLine(a == sdAI ? "THREATS AGAINST OPPONENT FLAG:" : "THREATS AGAINST AI FLAG:");
-    for (int i = 1; i <= ThreatCount(Ctx().FlagThreatCounts, a); ++i) {
-        const TThreat& t = Ctx().FlagThreats[a][i];
+    for (int i = 1; i <= ThreatCount(ctx.FlagThreatCounts, a); ++i) {
+        const TThreat& t = ctx.FlagThreats[a][i];
         WriteDebugLine(N2(t.AttackerRank) + At(t.AttackerX, t.AttackerY) + " TARGET: (" + N2(t.TargetX) + "," +
                        N2(t.TargetY) + ") DISTANCE: " + N2(t.Distance) + " VALUE: " + N4(t.Value) +
                        " WEIGHTED ODDS: " + N2(t.FlagOdds) + " INTERCEPTORS: " + N2(t.Interceptors) +
@@ -64,18 +64,18 @@ void WriteFlagThreats(int a) {
     WriteDebugLine("");
 }
 
-void WriteFlagProtection(int a) {
+void WriteFlagProtection(TSearchContext& ctx, int a) {
     if (!DebugFileIsOpen() || !ValidSide(a)) return;
     WriteDebugLine(a == sdAI ? "PROTECTION FOR AI FLAG:" : "PROTECTION FOR OPPONENT FLAG:");
-    WriteProtectionList(Ctx().FlagProtections[a], ProtectionCount(Ctx().FlagProtectionCounts, a),
+    WriteProtectionList(ctx.FlagProtections[a], ProtectionCount(ctx.FlagProtectionCounts, a),
                         " DISTANCE FROM FLAG WHERE INTERCEPTED:");
     WriteDebugLine("");
 }
 
-void WriteFlagProtectionRoutes(int a) {
+void WriteFlagProtectionRoutes(TKnowledgeContext& ctx, int a) {
     if (!DebugFileIsOpen() || !ValidSide(a)) return;
     WriteDebugLine(a == sdAI ? "PROTECTION ROUTES FOR AI FLAG:" : "PROTECTION ROUTES FOR OPPONENT FLAG:");
-    ForListedPieces(a, [](const TMobileEntry& e, const TPieceAnalysis& p) {
+    ForListedPieces(ctx, a, [](const TMobileEntry& e, const TPieceAnalysis& p) {
         if (!p.FlagProtector) return;
         WriteDebugLine(N2(e.Rank) + At(e.X, e.Y) + " INTERCEPTING: (" + N2(p.FlagProtectAttackerX) + "," +
                        N2(p.FlagProtectAttackerY) + ")" + At(p.FlagProtectX, p.FlagProtectY) +
@@ -85,10 +85,10 @@ void WriteFlagProtectionRoutes(int a) {
     WriteDebugLine("");
 }
 
-void WriteFlagThreatRoutes(int a) {
+void WriteFlagThreatRoutes(TKnowledgeContext& ctx, int a) {
     if (!DebugFileIsOpen() || !ValidSide(a)) return;
     WriteDebugLine(a == sdAI ? "THREAT ROUTES AGAINST OPPONENT FLAG:" : "THREAT ROUTES AGAINST AI FLAG:");
-    ForListedPieces(a, [](const TMobileEntry& e, const TPieceAnalysis& p) {
+    ForListedPieces(ctx, a, [](const TMobileEntry& e, const TPieceAnalysis& p) {
         if (!p.HasFlagThreat) return;
         WriteDebugLine(N2(e.Rank) + At(e.X, e.Y) + " TARGET: (" + N2(p.FlagTargetX) + "," + N2(p.FlagTargetY) +
                        ") DISTANCE: " + N2(p.FlagThreatDistance) + " VALUE: " + N4(p.FlagThreatValue) + " NEG: " +
@@ -98,11 +98,11 @@ void WriteFlagThreatRoutes(int a) {
     WriteDebugLine("");
 }
 
-void WriteBombThreats(int a) {
+void WriteBombThreats(TSearchContext& ctx, int a) {
     if (!DebugFileIsOpen() || !ValidSide(a)) return;
     WriteDebugLine(a == sdAI ? "THREATS AGAINST OPPONENT BOMBS:" : "THREATS AGAINST AI BOMBS:");
-    for (int i = 1; i <= ThreatCount(Ctx().BombThreatCounts, a); ++i) {
-        const TThreat& t = Ctx().BombThreats[a][i];
+    for (int i = 1; i <= ThreatCount(ctx.BombThreatCounts, a); ++i) {
+        const TThreat& t = ctx.BombThreats[a][i];
         WriteDebugLine(N2(t.AttackerRank) + At(t.AttackerX, t.AttackerY) + " TARGET: (" + N2(t.TargetX) + "," +
                        N2(t.TargetY) + ") DISTANCE: " + N2(t.Distance) + " VALUE: " + N4(t.Value) +
                        " INTERCEPTORS: " + N2(t.Interceptors) + " SLACK INTERCEPTORS: " + N0(t.SlackInterceptors) +
@@ -111,18 +111,18 @@ void WriteBombThreats(int a) {
     WriteDebugLine("");
 }
 
-void WriteBombProtection(int a) {
+void WriteBombProtection(TSearchContext& ctx, int a) {
     if (!DebugFileIsOpen() || !ValidSide(a)) return;
     WriteDebugLine(a == sdAI ? "PROTECTION FOR AI BOMBS:" : "PROTECTION FOR OPPONENT BOMBS:");
-    WriteProtectionList(Ctx().BombProtections[a], ProtectionCount(Ctx().BombProtectionCounts, a),
+    WriteProtectionList(ctx.BombProtections[a], ProtectionCount(ctx.BombProtectionCounts, a),
                         " DISTANCE FROM BOMB WHERE INTERCEPTED: ");
     WriteDebugLine("");
 }
 
-void WriteBombProtectionRoutes(int a) {
+void WriteBombProtectionRoutes(TKnowledgeContext& ctx, int a) {
     if (!DebugFileIsOpen() || !ValidSide(a)) return;
     WriteDebugLine(a == sdAI ? "PROTECTION ROUTES FOR AI BOMBS:" : "PROTECTION ROUTES FOR OPPONENT BOMBS:");
-    ForListedPieces(a, [](const TMobileEntry& e, const TPieceAnalysis& p) {
+    ForListedPieces(ctx, a, [](const TMobileEntry& e, const TPieceAnalysis& p) {
         if (!p.BombProtector) return;
         WriteDebugLine(N2(e.Rank) + At(e.X, e.Y) + " INTERCEPTING: (" + N2(p.BombProtectAttackerX) + "," +
                        N2(p.BombProtectAttackerY) + ")" + At(p.BombProtectX, p.BombProtectY) +
@@ -132,10 +132,10 @@ void WriteBombProtectionRoutes(int a) {
     WriteDebugLine("");
 }
 
-void WriteBombThreatRoutes(int a) {
+void WriteBombThreatRoutes(TKnowledgeContext& ctx, int a) {
     if (!DebugFileIsOpen() || !ValidSide(a)) return;
     WriteDebugLine(a == sdAI ? "THREAT ROUTES AGAINST OPPONENT BOMBS:" : "THREAT ROUTES AGAINST AI BOMBS:");
-    ForListedPieces(a, [](const TMobileEntry& e, const TPieceAnalysis& p) {
+    ForListedPieces(ctx, a, [](const TMobileEntry& e, const TPieceAnalysis& p) {
         if (!p.HasBombThreat) return;
         WriteDebugLine(N2(e.Rank) + At(e.X, e.Y) + " TARGET: (" + N2(p.BombTargetX) + "," + N2(p.BombTargetY) +
                        ") DISTANCE: " + N2(p.BombThreatDistance) + " VALUE: " + N4(p.BombThreatValue) + " NEG: " +
@@ -145,10 +145,10 @@ void WriteBombThreatRoutes(int a) {
     WriteDebugLine("");
 }
 
-void WriteMobileThreatRoutes(int a) {
+void WriteMobileThreatRoutes(TKnowledgeContext& ctx, int a) {
     if (!DebugFileIsOpen() || !ValidSide(a)) return;
     WriteDebugLine(a == sdAI ? "THREAT ROUTES AGAINST OPPONENT MOBILES:" : "THREAT ROUTES AGAINST AI MOBILES:");
-    ForListedPieces(a, [](const TMobileEntry& e, const TPieceAnalysis& p) {
+    ForListedPieces(ctx, a, [](const TMobileEntry& e, const TPieceAnalysis& p) {
         const int count = p.MobileThreatCount < MaxListedMobiles ? p.MobileThreatCount : MaxListedMobiles;
         for (int t = 0; t < count; ++t) {
             const TMobileThreat& m = p.MobileThreats[t];
@@ -159,10 +159,10 @@ void WriteMobileThreatRoutes(int a) {
     WriteDebugLine("");
 }
 
-void WriteUUThreatRoutes(int a) {
+void WriteUUThreatRoutes(TKnowledgeContext& ctx, int a) {
     if (!DebugFileIsOpen() || !ValidSide(a)) return;
     WriteDebugLine(a == sdAI ? "THREAT ROUTES AGAINST OPPONENT UUS:" : "THREAT ROUTES AGAINST AI UUS: (unused)");
-    ForListedPieces(a, [](const TMobileEntry& e, const TPieceAnalysis& p) {
+    ForListedPieces(ctx, a, [](const TMobileEntry& e, const TPieceAnalysis& p) {
         if (!p.HasUUThreat) return;
         WriteDebugLine(N2(e.Rank) + At(e.X, e.Y) + " TARGET: (" + N2(p.UUTargetX) + "," + N2(p.UUTargetY) +
                        ") DISTANCE: " + N2(p.UUThreatDistance) + " VALUE: " + N4(p.UUThreatValue) + " NEG: " +
@@ -171,17 +171,17 @@ void WriteUUThreatRoutes(int a) {
     WriteDebugLine("");
 }
 
-void WriteSideRouteListings(int s) {
+void WriteSideRouteListings(TSearchContext& ctx, int s) {
     if (!DebugFileIsOpen() || !ValidSide(s)) return;
     const int other = s == sdAI ? sdOpponent : sdAI;
-    WriteFlagThreats(s);
-    WriteFlagProtection(other);
-    WriteFlagProtectionRoutes(other);
-    WriteFlagThreatRoutes(s);
-    WriteBombThreats(s);
-    WriteBombProtection(other);
-    WriteBombProtectionRoutes(other);
-    WriteBombThreatRoutes(s);
-    WriteMobileThreatRoutes(s);
-    WriteUUThreatRoutes(s);
+    WriteFlagThreats(ctx, s);
+    WriteFlagProtection(ctx, other);
+    WriteFlagProtectionRoutes(ctx, other);
+    WriteFlagThreatRoutes(ctx, s);
+    WriteBombThreats(ctx, s);
+    WriteBombProtection(ctx, other);
+    WriteBombProtectionRoutes(ctx, other);
+    WriteBombThreatRoutes(ctx, s);
+    WriteMobileThreatRoutes(ctx, s);
+    WriteUUThreatRoutes(ctx, s);
 }

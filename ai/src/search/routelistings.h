@@ -4,17 +4,20 @@
 // an empty line; nothing is written while the debug text file is closed.
 #pragma once
 
-void WriteFlagThreats(int a);
-void WriteFlagProtection(int a);
-void WriteFlagProtectionRoutes(int a);
-void WriteFlagThreatRoutes(int a);
-void WriteBombThreats(int a);
-void WriteBombProtection(int a);
-void WriteBombProtectionRoutes(int a);
-void WriteBombThreatRoutes(int a);
-void WriteMobileThreatRoutes(int a);
-void WriteUUThreatRoutes(int a);
+struct TKnowledgeContext;
+struct TSearchContext;
+
+void WriteFlagThreats(TSearchContext& ctx, int a);
+void WriteFlagProtection(TSearchContext& ctx, int a);
+void WriteFlagProtectionRoutes(TKnowledgeContext& ctx, int a);
+void WriteFlagThreatRoutes(TKnowledgeContext& ctx, int a);
+void WriteBombThreats(TSearchContext& ctx, int a);
+void WriteBombProtection(TSearchContext& ctx, int a);
+void WriteBombProtectionRoutes(TKnowledgeContext& ctx, int a);
+void WriteBombThreatRoutes(TKnowledgeContext& ctx, int a);
+void WriteMobileThreatRoutes(TKnowledgeContext& ctx, int a);
+void WriteUUThreatRoutes(TKnowledgeContext& ctx, int a);
 
 // WriteSideRouteListings writes the ten listings of side s's threats and the other side's answers,
 // in their fixed order. The analysis calls it for side 1, then side 2.
-void WriteSideRouteListings(int s);
+void WriteSideRouteListings(TSearchContext& ctx, int s);

@@ -19,32 +19,6 @@
 
 namespace {
 
-constexpr int MaxRounds = 15;
-
-struct TFrontierEntry {
-    uint8_t Contested;
-    uint8_t X;
-    uint8_t Y;
-};
-
-struct TSquareMemo;
-
-// TSquareSet: a set of the squares of rows and columns 1..11, bit (y - 1) * 11 + (x - 1).
-struct TSquareSet {
-    uint64_t Bits[2];
-    constexpr bool Has(int x, int y) const {
-        const int i = (y - 1) * 11 + (x - 1);
-        return (Bits[i >> 6] >> (i & 63)) & 1;
-    }
-    constexpr void Add(int x, int y) {
-        const int i = (y - 1) * 11 + (x - 1);
-        Bits[i >> 6] |= uint64_t{1} << (i & 63);
-    }
-    constexpr void AddAll(const TSquareSet& other) {
-        Bits[0] |= other.Bits[0];
-        Bits[1] |= other.Bits[1];
-    }
-};
 
 // NearSet: the squares of rows and columns 1..11 at most distance steps from (cx, cy) in both
 // directions.
@@ -74,102 +48,11 @@ TSquareSet NearSetOf(int cx, int cy, int distance) {
     return cx >= 1 && cx <= 11 && cy >= 1 && cy <= 11 ? NearSets.Of[distance - 1][cy][cx] : NearSet(cx, cy, distance);
 }
 
-// TRouteSearch: the work data of one route search; each search thread runs one at a time. Each thread's
-// lies on cache lines of its own.
-struct alignas(64) TRouteSearch {
-    int Rank;
-    int Side;
-    int EnemySide;
-    int Ply;
-    int Status;
-    int StartX, StartY;
-    bool Precomputed;
-    const TTrialSquares* Trial;   // the trial move the search runs in, or nullptr
-    int32_t Value;               // PieceValue of the routed piece
-    double LossLimit;            // Value / 3: the largest expected loss of a passable square, exclusive
-    bool HiddenProtection;       // HiddenProtectionPossible(Rank), for an opponent piece
-    bool TrialReadersKnown;      // TrialReaders and Changed hold, in a trial batch
-    TSquareSet TrialReaders;     // the squares whose summaries read a square the trial or search changed
-    struct TChangedSquare {
-        int X, Y;
-        const TSquareSet* Readers;
-    } Changed[3];                // those squares: the from-square, the to-square, the start square
-    TSquareMemo* Memo;           // the running thread's
-    TSquareSet NearChanged[2];   // [distance - 1]: the squares at most 1 or 2 steps from a square the
-                                 // search or its trial has changed
-    TRouteTable* Table;
-    TReachMap* Reach;
-    TRouteResult* Result;
-    int32_t* SquaresOfPly;
-    int32_t* SquaresTotal;
-    int Round;                   // the round being expanded, 1..15
-    int FromX, FromY;            // the square being expanded
-    bool FromContested;          // its frontier entry is contested
-    uint8_t Examined[12][12];    // [row][column], 1 once classified
-    uint8_t Rounds[12][12];      // [row][column]: the Distance of a square the reach map marks reached,
-                                 // kept beside the table so that a visit need not read the table's entry
-    TFrontierEntry Frontiers[2][121];
-    int FrontierCounts[2];
-    int Next;                    // index of the frontier being filled
-};
 
-// The running thread's route search; RunRouteSearch hands it to every step as r.
-thread_local TRouteSearch ThreadRouteSearch;
 
-// TSquareMemo: what one thread's route searches have worked out about squares of the position they
-// share, by rank, so that a square met again (by another route, another trial move) is not worked out
-// again. An entry holds while its Stamp is the memo's Generation. The searches of one batch (see
-// BeginRouteBatch: the listed pieces' routes, the trial moves of a ply) keep the generation of the
-// batch; a search outside a batch starts a new one. Squares near enough to a square the running search
-// has changed (its start square, the trial move's two squares) to read it are never taken from the memo
-// nor put in it.
-struct alignas(64) TSquareMemo {
-    uint32_t Generation;
-    uint32_t Batch;   // the batch of the generation, 0 for none
-    // AdjustedUUAttackValue; it reads the square and its eight neighbours.
-    struct TUUValue {
-        uint32_t Stamp;
-        int32_t Value;
-    } UUValues[11][12][12];   // [rank][row][column]: a search's squares lie close together
-    // The risk to an AI piece: UUNeighbourScan and AdjacentOpponentBeater; they read the squares up to
-    // two steps away.
-    struct TAIRisk {
-        uint32_t Stamp;
-        int32_t Offset;
-        uint8_t Percent;
-        uint8_t Beaten;
-    } AIRisks[11][12][12];   // [rank][row][column]
-    // The risk to an opponent piece: ProtectorWeight for a value and AdjacentAIBeater; they read the
-    // eight neighbours, and whether hidden protection is possible at all.
-    struct TOpponentRisk {
-        uint32_t Stamp;
-        int32_t Value;
-        int32_t Weight;
-        uint8_t Beaten;
-        uint8_t HiddenProtection;
-    } OpponentRisks[11][12][12];   // [rank][row][column]
-    // The strongest enemy strikers (rank, status) of a trial's squares near a square the trial or search
-    // has emptied, for the squares whose summaries read no other changed square: alike in every search
-    // of the batch that empties it. [row][column] of the emptied square, then [side - 1][offset] with
-    // offset (dy + 2) * 5 + dx + 2 from it.
-    struct TEmptiedStrikers {
-        uint32_t Stamp;
-        uint32_t Known[2];   // bit per offset: the entry holds
-        uint8_t Of[2][25][2];
-    } Emptied[12][12];
-};
 
-// SummaryReaders[cy][cx]: the squares whose NeighbourSummary reads (cx, cy), for the mode geometry
-// it was made for; a batch makes it again when the geometry differs.
-struct TSummaryReaders {
-    bool Valid;
-    TModeGeometry Geometry;
-    TSquareSet Of[12][12];
-};
-thread_local TSummaryReaders SummaryReaders;   // per thread: each thread's batches make it
-
-void UpdateSummaryReaders() {
-    TSummaryReaders& r = SummaryReaders;
+void UpdateSummaryReaders(TSearchContext& ctx) {
+    TSummaryReaders& r = ctx.RouteScratch.SummaryReaders;
     if (r.Valid && std::memcmp(&r.Geometry, &AIModeGeometry, sizeof r.Geometry) == 0) return;
     for (int cy = 1; cy <= 11; ++cy)
         for (int cx = 1; cx <= 11; ++cx) {
@@ -185,11 +68,6 @@ void UpdateSummaryReaders() {
 
 bool OnPlayArea(int x, int y) { return x >= 1 && x <= 11 && y >= 1 && y <= 11; }
 
-// The memo, the batch and the count of batches belong to the running thread: a thread's memo holds only
-// what its own searches worked out within its own batches.
-thread_local TSquareMemo ThreadSquareMemo;
-thread_local uint32_t RouteBatchNumber = 0;   // the open batch, 0 outside one
-thread_local uint32_t RouteBatchCount = 0;
 
 // NewMemoGeneration: the memo of the running thread forgets everything.
 void NewMemoGeneration(TSquareMemo& memo, uint32_t batch) {
@@ -214,10 +92,10 @@ bool IsPieceOf(const TBoardSquare& sq, int side) { return sq.Occupant == side; }
 
 // IsCounteredStriker: an enemy striker of this rank and status that the routed piece need not fear
 // more than it threatens it in turn.
-bool IsCounteredStriker(TRouteSearch& r, int enemyRank, int enemyStatus) {
+bool IsCounteredStriker(TPositionContext& ctx, TRouteSearch& r, int enemyRank, int enemyStatus) {
     if (r.Rank == rkSpy && enemyRank == 1) return true;
     if (enemyRank == r.Rank) return true;
-    return r.Side == sdAI && IsIgnorableAttacker(r.Rank, enemyRank, r.Status, enemyStatus);
+    return r.Side == sdAI && IsIgnorableAttacker(ctx, r.Rank, enemyRank, r.Status, enemyStatus);
 }
 
 // Memorable: (x, y) and the rank may use the memo, the square reading nothing within distance steps
@@ -228,15 +106,15 @@ bool IsCounteredStriker(TRouteSearch& r, int enemyRank, int enemyStatus) {
     return !r.NearChanged[distance - 1].Has(x, y);
 }
 
-// RememberedUUAttackValue: AdjustedUUAttackValue through the running thread's memo; the scans call it
-// back, on the thread of the route search that asked them.
-int32_t RememberedUUAttackValue(int x, int y, int rank) {
-    TRouteSearch& r = ThreadRouteSearch;
-    if (!Memorable(r, x, y, rank, 1)) return AdjustedUUAttackValue(x, y, rank);
+// RememberedUUAttackValue: AdjustedUUAttackValue through the memo of the route search that asked the
+// scan (search, a TRouteSearch); the scans call it back.
+int32_t RememberedUUAttackValue(const void* search, TPositionContext& ctx, int x, int y, int rank) {
+    TRouteSearch& r = *static_cast<TRouteSearch*>(const_cast<void*>(search));
+    if (!Memorable(r, x, y, rank, 1)) return AdjustedUUAttackValue(ctx, x, y, rank);
     TSquareMemo& memo = *r.Memo;
     TSquareMemo::TUUValue& e = memo.UUValues[rank][y][x];
     if (e.Stamp != memo.Generation) {
-        e.Value = AdjustedUUAttackValue(x, y, rank);
+        e.Value = AdjustedUUAttackValue(ctx, x, y, rank);
         e.Stamp = memo.Generation;
     }
     return e.Value;
@@ -244,12 +122,12 @@ int32_t RememberedUUAttackValue(int x, int y, int rank) {
 
 // AIRisk: UUNeighbourScan's percent and offset and AdjacentOpponentBeater of (x, y) for the routed AI
 // piece's rank.
-void AIRisk(TRouteSearch& r, int x, int y, uint8_t& percent, int32_t& offset, bool& beaten) {
+void AIRisk(TPositionContext& ctx, TRouteSearch& r, int x, int y, uint8_t& percent, int32_t& offset, bool& beaten) {
     const int rank = r.Rank;
     auto work = [&] {
         uint8_t count = 0;
-        UUNeighbourScan(x, y, rank, count, percent, offset, RememberedUUAttackValue);
-        beaten = AdjacentOpponentBeater(x, y, rank);
+        UUNeighbourScan(ctx, x, y, rank, count, percent, offset, {RememberedUUAttackValue, &r});
+        beaten = AdjacentOpponentBeater(ctx, x, y, rank);
     };
     if (!Memorable(r, x, y, rank, 2)) return work();
     TSquareMemo& memo = *r.Memo;
@@ -266,11 +144,11 @@ void AIRisk(TRouteSearch& r, int x, int y, uint8_t& percent, int32_t& offset, bo
 
 // OpponentRisk: ProtectorWeight of (x, y) for the routed opponent piece's rank and value, and
 // AdjacentAIBeater for its rank.
-void OpponentRisk(TRouteSearch& r, int x, int y, int32_t& weight, bool& beaten) {
+void OpponentRisk(TPositionContext& ctx, TRouteSearch& r, int x, int y, int32_t& weight, bool& beaten) {
     const int rank = r.Rank;
     auto work = [&] {
-        weight = ProtectorWeight(x, y, rank, r.Value, r.HiddenProtection);
-        beaten = AdjacentAIBeater(x, y, rank);
+        weight = ProtectorWeight(ctx, x, y, rank, r.Value, r.HiddenProtection);
+        beaten = AdjacentAIBeater(ctx, x, y, rank);
     };
     if (!Memorable(r, x, y, rank, 1)) return work();
     TSquareMemo& memo = *r.Memo;
@@ -287,7 +165,7 @@ void OpponentRisk(TRouteSearch& r, int x, int y, int32_t& weight, bool& beaten) 
 
 // AssessSquareRisk: chance in percent that the routed piece would stand safely on (x, y), and the
 // loss it should expect there.
-void AssessSquareRisk(TRouteSearch& r, int x, int y, int strikerRank, int strikerStatus, int& safePercent, int32_t& weightedLoss) {
+void AssessSquareRisk(TPositionContext& ctx, TRouteSearch& r, int x, int y, int strikerRank, int strikerStatus, int& safePercent, int32_t& weightedLoss) {
     safePercent = 100;
     weightedLoss = 0;
     const int rank = r.Rank;
@@ -295,23 +173,23 @@ void AssessSquareRisk(TRouteSearch& r, int x, int y, int strikerRank, int strike
         uint8_t percent = 0;
         int32_t offset = 0;
         bool beaten = false;
-        AIRisk(r, x, y, percent, offset, beaten);
+        AIRisk(ctx, r, x, y, percent, offset, beaten);
         safePercent = 100 - percent;
         weightedLoss = WeightedLoss(rank, r.Value, percent, offset);
         if (beaten) {
             if (rank == 1 || rank == strikerRank)
                 safePercent = 0;
-            else if (!IsIgnorableAttacker(rank, strikerRank, r.Status, strikerStatus) &&
-                     !AdjacentAIBeater(x, y, strikerRank))
+            else if (!IsIgnorableAttacker(ctx, rank, strikerRank, r.Status, strikerStatus) &&
+                     !AdjacentAIBeater(ctx, x, y, strikerRank))
                 safePercent = 0;
         }
     } else {
         bool beaten = false;
-        OpponentRisk(r, x, y, weightedLoss, beaten);
+        OpponentRisk(ctx, r, x, y, weightedLoss, beaten);
         if (beaten) {
             if (rank == 1 || rank == strikerRank)
                 safePercent = 0;
-            else if (!AdjacentOpponentBeater(x, y, strikerRank))
+            else if (!AdjacentOpponentBeater(ctx, x, y, strikerRank))
                 safePercent = 0;
         }
     }
@@ -326,18 +204,18 @@ struct TSquareRisk {
     int SafePercent = 100;
     int32_t WeightedLoss = 0;
 
-    void Assess() {
+    void Assess(TPositionContext& ctx) {
         if (Known) return;
-        AssessSquareRisk(r, X, Y, StrikerRank, StrikerStatus, SafePercent, WeightedLoss);
+        AssessSquareRisk(ctx, r, X, Y, StrikerRank, StrikerStatus, SafePercent, WeightedLoss);
         Known = true;
     }
-    int Safe() {
-        Assess();
+    int Safe(TPositionContext& ctx) {
+        Assess(ctx);
         return SafePercent;
     }
     // RiskReachCode: passable when the piece is likely safe and its expected loss is small.
-    int ReachCode() {
-        Assess();
+    int ReachCode(TPositionContext& ctx) {
+        Assess(ctx);
         return (SafePercent >= 50 && r.LossLimit > WeightedLoss) ? rcPassable : rcAtRisk;
     }
 };
@@ -361,20 +239,20 @@ void RecordRouteSquare(TRouteSearch& r, int x, int y, int code, bool contested) 
 
 // FromHoldsUnmovedMatched: the square being expanded holds a never-moved piece of status Matched
 // (the start square counts as holding the routed piece).
-bool FromHoldsUnmovedMatched(TRouteSearch& r) {
-    const TBoardSquare& sq = Ctx().AIBoard.at(r.FromX, r.FromY);
+bool FromHoldsUnmovedMatched(TPositionContext& ctx, TRouteSearch& r) {
+    const TBoardSquare& sq = ctx.AIBoard.at(r.FromX, r.FromY);
     const bool holds = sq.Occupant == sdAI || sq.Occupant == sdOpponent || (r.FromX == r.StartX && r.FromY == r.StartY);
     return holds && sq.MoveCount == 0 && sq.Status == ksMatched;
 }
 
 // ClassifyTarget: the reach code of (x, y) for the routed piece, 0 when it is not recorded.
-int ClassifyTarget(TRouteSearch& r, int x, int y, bool contested, TSquareRisk& risk) {
-    const TBoardSquare& t = Ctx().AIBoard.at(x, y);
-    auto safeCode = [&] { return contested ? rcPassable : risk.ReachCode(); };
+int ClassifyTarget(TPositionContext& ctx, TRouteSearch& r, int x, int y, bool contested, TSquareRisk& risk) {
+    const TBoardSquare& t = ctx.AIBoard.at(x, y);
+    auto safeCode = [&] { return contested ? rcPassable : risk.ReachCode(ctx); };
     if (t.Occupant == sdEmpty) return safeCode();
     if (t.Occupant == r.Side) return rcStop;
     const int b = t.BelievedRank;
-    const int fromBelieved = Ctx().AIBoard.at(r.FromX, r.FromY).BelievedRank;
+    const int fromBelieved = ctx.AIBoard.at(r.FromX, r.FromY).BelievedRank;
     if (r.Side == sdOpponent) {
         // The opponent's piece against an AI piece.
         if (b >= 1 && b <= 12) {
@@ -383,11 +261,11 @@ int ClassifyTarget(TRouteSearch& r, int x, int y, bool contested, TSquareRisk& r
             return rcUnreached;
         }
         if (b == rkUnknownUnmoved) {
-            const int result = PredictAttackResult(x, y, r.Rank, r.Side, risk.Safe(), RememberedUUAttackValue(x, y, r.Rank),
+            const int result = PredictAttackResult(ctx, x, y, r.Rank, r.Side, risk.Safe(ctx), RememberedUUAttackValue(&r, ctx, x, y, r.Rank),
                                                    0, (r.Ply == 1 || r.Ply == 2) ? 1 : 0);
             if (result == arWin) {
                 if (contested || fromBelieved == rkUnknownUnmoved) return rcStop;
-                return risk.ReachCode();
+                return risk.ReachCode(ctx);
             }
             if (result == arLose || result == arUseful) return rcLoses;
             if (result == arDraw) return rcTrade;
@@ -397,13 +275,13 @@ int ClassifyTarget(TRouteSearch& r, int x, int y, bool contested, TSquareRisk& r
     }
     // The AI's piece against an opponent piece.
     if (b >= 1 && b <= 10) {
-        const int result = PredictBluffedAttack(x, y, r.Rank, b, r.Side, 0, t.MoveCount, r.Value,
-                                                PieceValue(x, y, b, r.EnemySide), r.Status, t.Status,
+        const int result = PredictBluffedAttack(ctx, x, y, r.Rank, b, r.Side, 0, t.MoveCount, r.Value,
+                                                PieceValue(ctx, x, y, b, r.EnemySide), r.Status, t.Status,
                                                 PieceClass(r.Rank), false, false, false, false);
         if (result == arWin) {
             if (contested) return rcPassable;
-            if (t.MoveCount == 0 && t.Status == ksMatched && FromHoldsUnmovedMatched(r)) return rcStop;
-            return risk.ReachCode();
+            if (t.MoveCount == 0 && t.Status == ksMatched && FromHoldsUnmovedMatched(ctx, r)) return rcStop;
+            return risk.ReachCode(ctx);
         }
         if (result == arLose || result == arUseful) return rcLoses;
         if (result == arDraw) return rcTrade;
@@ -412,11 +290,11 @@ int ClassifyTarget(TRouteSearch& r, int x, int y, bool contested, TSquareRisk& r
     if (b == rkFlag || b == rkBomb) return AttackBeats(r.Rank, b) ? safeCode() : rcUnreached;
     if (b == rkUnknownUnmoved) {
         const int result =
-            PredictAttackResult(x, y, r.Rank, r.Side, risk.Safe(), RememberedUUAttackValue(x, y, r.Rank), 0, 0);
+            PredictAttackResult(ctx, x, y, r.Rank, r.Side, risk.Safe(ctx), RememberedUUAttackValue(&r, ctx, x, y, r.Rank), 0, 0);
         if (result == arWin) {
-            if (contested || SideAheadLevel(sdOpponent) == 3) return rcPassable;
+            if (contested || SideAheadLevel(ctx, sdOpponent) == 3) return rcPassable;
             if (fromBelieved == rkUnknownUnmoved) return rcStop;
-            return risk.ReachCode();
+            return risk.ReachCode(ctx);
         }
         if (result == arLose || result == arUseful) return rcLoses;
         if (result == arDraw) return rcTrade;
@@ -426,10 +304,10 @@ int ClassifyTarget(TRouteSearch& r, int x, int y, bool contested, TSquareRisk& r
 }
 
 // NoteResult: what an opponent route that beats an AI piece on (x, y) has reached.
-void NoteResult(TRouteSearch& r, int x, int y, int code) {
-    const TBoardSquare& t = Ctx().AIBoard.at(x, y);
+void NoteResult(TPositionContext& ctx, TRouteSearch& r, int x, int y, int code) {
+    const TBoardSquare& t = ctx.AIBoard.at(x, y);
     TRouteResult& res = *r.Result;
-    if (r.Rank == rkScout && t.Rank == rkSpy && IsMultiSquareMove(r.StartX, r.StartY, x, y)) {
+    if (r.Rank == rkScout && t.Rank == rkSpy && IsMultiSquareMove(ctx, r.StartX, r.StartY, x, y)) {
         res.SpyStrike = 1;
     } else if (t.Rank == rkFlag) {
         res.AIFlagReached = 1;
@@ -459,8 +337,8 @@ TStriker StrikerOf(const TNeighbourSummary& summary) { return {summary.Strongest
 
 // TrialStriker: the strongest enemy striker of (x, y) during the running trial, where the trial may
 // have changed the square's summary.
-TStriker TrialStriker(TRouteSearch& r, int x, int y) {
-    if (!r.TrialReadersKnown || !OnPlayArea(x, y)) return StrikerOf(NeighbourSummary(x, y, r.EnemySide));
+TStriker TrialStriker(TPositionContext& ctx, TRouteSearch& r, int x, int y) {
+    if (!r.TrialReadersKnown || !OnPlayArea(x, y)) return StrikerOf(NeighbourSummary(ctx, x, y, r.EnemySide));
     // The one changed square the summary reads, if it reads just one.
     int cx = 0, cy = 0, reads = 0;
     for (int i = 0; i < 3; ++i) {
@@ -471,8 +349,8 @@ TStriker TrialStriker(TRouteSearch& r, int x, int y) {
         cy = c.Y;
     }
     const int dx = x - cx, dy = y - cy;
-    if (reads != 1 || dx < -2 || dx > 2 || dy < -2 || dy > 2 || Ctx().AIBoard.at(cx, cy).Occupant != sdEmpty)
-        return StrikerOf(NeighbourSummary(x, y, r.EnemySide));
+    if (reads != 1 || dx < -2 || dx > 2 || dy < -2 || dy > 2 || ctx.AIBoard.at(cx, cy).Occupant != sdEmpty)
+        return StrikerOf(NeighbourSummary(ctx, x, y, r.EnemySide));
     TSquareMemo& memo = *r.Memo;
     TSquareMemo::TEmptiedStrikers& e = memo.Emptied[cy][cx];
     if (e.Stamp != memo.Generation) {
@@ -482,7 +360,7 @@ TStriker TrialStriker(TRouteSearch& r, int x, int y) {
     const int side = r.EnemySide - 1, k = (dy + 2) * 5 + dx + 2;
     uint8_t (&entry)[2] = e.Of[side][k];
     if (!((e.Known[side] >> k) & 1)) {
-        const TStriker striker = StrikerOf(NeighbourSummary(x, y, r.EnemySide));
+        const TStriker striker = StrikerOf(NeighbourSummary(ctx, x, y, r.EnemySide));
         entry[0] = striker.Rank;
         entry[1] = striker.Status;
         e.Known[side] |= uint32_t{1} << k;
@@ -491,10 +369,10 @@ TStriker TrialStriker(TRouteSearch& r, int x, int y) {
 }
 
 // ExamineRouteSquare: the first visit of (x, y), a play square neither reached nor examined yet.
-[[gnu::noinline]] void ExamineRouteSquare(TRouteSearch& r, int x, int y, const TBoardSquare& t) {
+[[gnu::noinline]] void ExamineRouteSquare(TSearchContext& ctx, TRouteSearch& r, int x, int y, const TBoardSquare& t) {
     if (r.FromContested) {
         // From a contested square the piece only goes on by striking a striker that is itself countered.
-        if (IsPieceOf(t, r.EnemySide) && IsCounteredStriker(r, t.BelievedRank, t.Status))
+        if (IsPieceOf(t, r.EnemySide) && IsCounteredStriker(ctx, r, t.BelievedRank, t.Status))
             RecordRouteSquare(r, x, y, rcStop, false);
         return;
     }
@@ -503,28 +381,28 @@ TStriker TrialStriker(TRouteSearch& r, int x, int y) {
         ++*r.SquaresOfPly;
         ++*r.SquaresTotal;
     }
-    const TStriker striker = r.Precomputed        ? StrikerOf(Ctx().NeighbourSummaryTable[y][x][r.EnemySide])
-                             : !r.Trial           ? StrikerOf(NeighbourSummary(x, y, r.EnemySide))
-                             : TrialChanges(r, x, y) ? TrialStriker(r, x, y)
+    const TStriker striker = r.Precomputed        ? StrikerOf(ctx.NeighbourSummaryTable[y][x][r.EnemySide])
+                             : !r.Trial           ? StrikerOf(NeighbourSummary(ctx, x, y, r.EnemySide))
+                             : TrialChanges(r, x, y) ? TrialStriker(ctx, r, x, y)
                                                   : StrikerOf(r.Trial->Summaries[y][x][r.EnemySide]);
     const int strikerRank = striker.Rank;
     const int strikerStatus = striker.Status;
-    const bool contested = strikerRank >= 1 && strikerRank <= 10 && IsCounteredStriker(r, strikerRank, strikerStatus);
+    const bool contested = strikerRank >= 1 && strikerRank <= 10 && IsCounteredStriker(ctx, r, strikerRank, strikerStatus);
     TSquareRisk risk{r, x, y, strikerRank, strikerStatus};
-    const int code = ClassifyTarget(r, x, y, contested, risk);
+    const int code = ClassifyTarget(ctx, r, x, y, contested, risk);
     if (code == rcUnreached) return;
     if (r.Side == sdOpponent && t.Occupant == sdAI && t.BelievedRank >= 1 && t.BelievedRank <= 12 &&
         AttackBeats(r.Rank, t.Rank))
-        NoteResult(r, x, y, code);
+        NoteResult(ctx, r, x, y, code);
     RecordRouteSquare(r, x, y, code, contested);
 }
 
 // VisitRouteSquare: the route reaches (x, y) from the square being expanded. Most visits find the
 // square off the board, already reached (another predecessor at most) or already examined: those stay
 // inline in the expanders.
-[[gnu::always_inline]] inline void VisitRouteSquare(TRouteSearch& r, int x, int y) {
+[[gnu::always_inline]] inline void VisitRouteSquare(TSearchContext& ctx, TRouteSearch& r, int x, int y) {
     if (!TBoard::InArray(x, y)) return;
-    const TBoardSquare& t = Ctx().AIBoard.at(x, y);
+    const TBoardSquare& t = ctx.AIBoard.at(x, y);
     if (t.Occupant == sdNone) return;
     if ((*r.Reach)[y][x] != rcUnreached) {
         if (r.Rounds[y][x] != r.Round) return;
@@ -537,11 +415,11 @@ TStriker TrialStriker(TRouteSearch& r, int x, int y) {
         return;
     }
     if (r.Examined[y][x]) return;
-    ExamineRouteSquare(r, x, y, t);
+    ExamineRouteSquare(ctx, r, x, y, t);
 }
 
 // ExpandPowerSquaresOn: the power-square moves from the square being expanded, on row 6.
-[[gnu::noinline]] void ExpandPowerSquaresOn(TRouteSearch& r) {
+[[gnu::noinline]] void ExpandPowerSquaresOn(TSearchContext& ctx, TRouteSearch& r) {
     if (EnhancedBoard == 0 || PowerSquaresSetting == 2) return;
     int targets[2];
     switch (r.FromX) {
@@ -551,80 +429,93 @@ TStriker TrialStriker(TRouteSearch& r, int x, int y) {
     default: return;
     }
     for (int tx : targets) {
-        const TBoardSquare& t = Ctx().AIBoard.at(tx, 6);
-        if (t.Occupant == sdEmpty || (PowerSquaresSetting == 0 && t.Occupant == r.EnemySide)) VisitRouteSquare(r, tx, 6);
+        const TBoardSquare& t = ctx.AIBoard.at(tx, 6);
+        if (t.Occupant == sdEmpty || (PowerSquaresSetting == 0 && t.Occupant == r.EnemySide)) VisitRouteSquare(ctx, r, tx, 6);
     }
 }
 
 // ExpandPowerSquares: only the squares of row 6 have power-square moves.
-inline void ExpandPowerSquares(TRouteSearch& r) {
-    if (r.FromY == 6) ExpandPowerSquaresOn(r);
+inline void ExpandPowerSquares(TSearchContext& ctx, TRouteSearch& r) {
+    if (r.FromY == 6) ExpandPowerSquaresOn(ctx, r);
 }
 
 // CanJumpOver: a rank-6 piece may jump the square (x, y).
-bool CanJumpOver(TRouteSearch& r, int x, int y) {
-    const TBoardSquare& m = Ctx().AIBoard.at(x, y);
+bool CanJumpOver(TPositionContext& ctx, TRouteSearch& r, int x, int y) {
+    const TBoardSquare& m = ctx.AIBoard.at(x, y);
     if (m.Occupant == r.Side) return true;
     if (m.Occupant != r.EnemySide) return false;
     if (m.BelievedRank == rkBomb || m.BelievedRank == rkUnknownUnmoved) return true;
-    return (Ctx().AIMoveNumber == 1 || Ctx().AIMoveNumber == 2) && !AttackRemovesDefender(m.BelievedRank, r.Rank);
+    return (ctx.AIMoveNumber == 1 || ctx.AIMoveNumber == 2) && !AttackRemovesDefender(m.BelievedRank, r.Rank);
 }
 
-void ExpandRouteSquare(TRouteSearch& r) {
+void ExpandRouteSquare(TSearchContext& ctx, TRouteSearch& r) {
     const int x = r.FromX, y = r.FromY;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d)
-        VisitRouteSquare(r, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
+        VisitRouteSquare(ctx, r, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
     if (r.Rank == rkCaptain && DiagonalMovesOff == 0)
         for (int d = DirDiagonal2; d < DirDiagonal2 + 4; ++d)
-            VisitRouteSquare(r, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
+            VisitRouteSquare(ctx, r, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
     if (r.Rank == rkLieutenant && JumpMovesOff == 0) {
         for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
             const int dx = AIDirectionTables[d].DX, dy = AIDirectionTables[d].DY;
             const int tx = x + 2 * dx, ty = y + 2 * dy;
-            if (!TBoard::InArray(tx, ty) || Ctx().AIBoard.at(tx, ty).Occupant == sdNone) continue;
-            if (CanJumpOver(r, x + dx, y + dy)) VisitRouteSquare(r, tx, ty);
+            if (!TBoard::InArray(tx, ty) || ctx.AIBoard.at(tx, ty).Occupant == sdNone) continue;
+            if (CanJumpOver(ctx, r, x + dx, y + dy)) VisitRouteSquare(ctx, r, tx, ty);
         }
     }
     if (r.Rank == rkSergeant && BarrierMovesOff == 0 && x >= 1 && x <= 11 && y >= 1 && y <= 11) {
         const TBarrierCrossing& c = AIBarrierCrossings[x][y];
-        if (c.Valid != 0) VisitRouteSquare(r, c.X, c.Y);
+        if (c.Valid != 0) VisitRouteSquare(ctx, r, c.X, c.Y);
     }
-    ExpandPowerSquares(r);
+    ExpandPowerSquares(ctx, r);
 }
 
-void ExpandScoutLines(TRouteSearch& r) {
+void ExpandScoutLines(TSearchContext& ctx, TRouteSearch& r) {
     static constexpr int Lines[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};  // row + 1, row - 1, column + 1, column - 1
     for (const auto& line : Lines) {
         int x = r.FromX + line[0], y = r.FromY + line[1];
         if (!TBoard::InArray(x, y)) continue;
-        VisitRouteSquare(r, x, y);
-        while (Ctx().AIBoard.at(x, y).Occupant == sdEmpty) {
+        VisitRouteSquare(ctx, r, x, y);
+        while (ctx.AIBoard.at(x, y).Occupant == sdEmpty) {
             x += line[0];
             y += line[1];
             if (!TBoard::InArray(x, y)) break;
-            const TBoardSquare& t = Ctx().AIBoard.at(x, y);
+            const TBoardSquare& t = ctx.AIBoard.at(x, y);
             if (t.Occupant == sdEmpty) {
-                VisitRouteSquare(r, x, y);
+                VisitRouteSquare(ctx, r, x, y);
             } else {
-                if (t.Occupant == r.EnemySide && RangeAttacksOff == 0) VisitRouteSquare(r, x, y);
+                if (t.Occupant == r.EnemySide && RangeAttacksOff == 0) VisitRouteSquare(ctx, r, x, y);
                 break;
             }
         }
     }
-    ExpandPowerSquares(r);
+    ExpandPowerSquares(ctx, r);
 }
 
-void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
-                    const TTrialSquares* trial, TRouteTable& table, TReachMap& reach, TRouteResult& result,
-                    int32_t& routesOfPly, int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal);
+// TRouteRequest: one route search asked of RunRouteSearch: the piece routed, the trial move it runs in
+// (nullptr: none), where its table, reach map and result go, and the debugging counts it adds to.
+struct TRouteRequest {
+    int Rank, X, Y, Side, Ply, Status;
+    bool Precomputed;             // the enemy's neighbour summaries from NeighbourSummaryTable
+    const TTrialSquares* Trial;
+    TRouteTable& Table;
+    TReachMap& Reach;
+    TRouteResult& Result;
+    int32_t& RoutesOfPly;
+    int32_t& RoutesTotal;
+    int32_t& SquaresOfPly;
+    int32_t& SquaresTotal;
+};
+
+void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request);
 
 }  // namespace
 
-void BeginRouteBatch() {
+void BeginRouteBatch(TSearchContext& ctx) {
     if (!SearchCachesOn()) return;   // no batch: every route search works everything out afresh
-    UpdateSummaryReaders();
-    if (++RouteBatchCount == 0) RouteBatchCount = 1;
-    RouteBatchNumber = RouteBatchCount;
+    UpdateSummaryReaders(ctx);
+    if (++ctx.RouteScratch.BatchCount == 0) ctx.RouteScratch.BatchCount = 1;
+    ctx.RouteScratch.BatchNumber = ctx.RouteScratch.BatchCount;
 }
 
 namespace {
@@ -640,9 +531,9 @@ bool SearchCachesOn() { return CachesOn.load(std::memory_order_relaxed); }
 
 void SetSearchCaches(bool on) { CachesOn.store(on, std::memory_order_relaxed); }
 
-void EndRouteBatch() { RouteBatchNumber = 0; }
+void EndRouteBatch(TSearchContext& ctx) { ctx.RouteScratch.BatchNumber = 0; }
 
-bool RouteBatchActive() { return RouteBatchNumber != 0; }
+bool RouteBatchActive(TSearchContext& ctx) { return ctx.RouteScratch.BatchNumber != 0; }
 
 int RouteSearchMaxRounds(int rank, int side, int ply, int status) {
     int limit = MaxRounds;
@@ -659,18 +550,18 @@ int RouteSearchMaxRounds(int rank, int side, int ply, int status) {
     return rounds < 0 ? 0 : rounds;
 }
 
-void CalcRouteDistances(int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
+void CalcRouteDistances(TSearchContext& ctx, int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
                         TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
                         int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal) {
-    RunRouteSearch(rank, x, y, side, ply, status, usePrecomputedNeighbours, nullptr, table, reach, result, routesOfPly,
-                   routesTotal, squaresOfPly, squaresTotal);
+    RunRouteSearch(ctx, {rank, x, y, side, ply, status, usePrecomputedNeighbours != 0, nullptr, table, reach, result,
+                         routesOfPly, routesTotal, squaresOfPly, squaresTotal});
 }
 
-void CalcTrialRouteDistances(int rank, int x, int y, int side, int ply, int status, const TTrialSquares& trial,
+void CalcTrialRouteDistances(TSearchContext& ctx, int rank, int x, int y, int side, int ply, int status, const TTrialSquares& trial,
                              TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
                              int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal) {
-    RunRouteSearch(rank, x, y, side, ply, status, 0, &trial, table, reach, result, routesOfPly, routesTotal,
-                   squaresOfPly, squaresTotal);
+    RunRouteSearch(ctx, {rank, x, y, side, ply, status, false, &trial, table, reach, result, routesOfPly, routesTotal,
+                         squaresOfPly, squaresTotal});
 }
 
 namespace {
@@ -681,54 +572,57 @@ namespace {
 // map. Such a table needs only those squares cleared (its map is read before the search clears or
 // replaces it), and of them only what precedes the mobile-threat marks: those marks are never read
 // beyond their counts, which are cleared. Any other table is cleared whole.
-void ClearRouteTable(TRouteTable& table) {
-    const auto first = reinterpret_cast<uintptr_t>(&Ctx().RouteTables[1][1]);
+void ClearRouteTable(TSearchContext& ctx, TRouteTable& table) {
+    const auto first = reinterpret_cast<uintptr_t>(&ctx.RouteTables[1][1]);
     const auto at = reinterpret_cast<uintptr_t>(&table);
-    if (at < first || at - first >= sizeof Ctx().RouteTables) {
+    if (at < first || at - first >= sizeof ctx.RouteTables) {
         std::memset(&table, 0, sizeof table);
         return;
     }
     const int i = static_cast<int>((at - first) / sizeof(TRouteTable));
-    const TReachMap& stored = Ctx().ReachMaps[i / 11 + 1][i % 11 + 1];
+    const TReachMap& stored = ctx.ReachMaps[i / 11 + 1][i % 11 + 1];
     for (int y = 1; y <= 11; ++y)
         for (int x = 1; x <= 11; ++x)
             if (stored[y][x] != rcUnreached) std::memset(&table[y][x], 0, offsetof(TRouteSquare, MobileThreatMarks));
 }
 
-void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
-                    const TTrialSquares* trial, TRouteTable& table, TReachMap& reach, TRouteResult& result,
-                    int32_t& routesOfPly, int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal) {
+void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request) {
+    const int rank = request.Rank, x = request.X, y = request.Y, side = request.Side, ply = request.Ply;
+    const TTrialSquares* trial = request.Trial;
+    TRouteTable& table = request.Table;
+    TReachMap& reach = request.Reach;
+    TRouteResult& result = request.Result;
     // Step 1. Set-up.
     // A trial's own tables are read only where the reach map says a square was reached, and each
     // reached square is cleared as it is recorded: only the reach map needs clearing there.
-    if (!trial) ClearRouteTable(table);
+    if (!trial) ClearRouteTable(ctx, table);
     std::memset(&reach, 0, sizeof reach);
     result = {0, 0, 0, 0, 255, 255};
     if (x < 1 || x > 11 || y < 1 || y > 11 || (side != sdAI && side != sdOpponent)) return;
     if (DebugEnabled) {
-        ++routesOfPly;
-        ++routesTotal;
+        ++request.RoutesOfPly;
+        ++request.RoutesTotal;
     }
-    TRouteSearch& r = ThreadRouteSearch;
-    TSquareMemo& memo = ThreadSquareMemo;
-    if (RouteBatchNumber == 0 || memo.Batch != RouteBatchNumber) NewMemoGeneration(memo, RouteBatchNumber);
+    TRouteSearch& r = ctx.RouteScratch.Search;
+    TSquareMemo& memo = ctx.RouteScratch.Memo;
+    if (ctx.RouteScratch.BatchNumber == 0 || memo.Batch != ctx.RouteScratch.BatchNumber) NewMemoGeneration(memo, ctx.RouteScratch.BatchNumber);
     r.Memo = &memo;
     r.Rank = rank;
     r.Side = side;
     r.EnemySide = OppositeSide(side);
     r.Ply = ply;
-    r.Status = status;
+    r.Status = request.Status;
     r.StartX = x;
     r.StartY = y;
-    r.Precomputed = usePrecomputedNeighbours != 0;
+    r.Precomputed = request.Precomputed;
     r.Trial = trial;
     // In a batch, the squares whose summaries the trial (or the emptied start square) may change.
-    r.TrialReadersKnown = trial && RouteBatchNumber != 0 && OnPlayArea(trial->FromX, trial->FromY) &&
+    r.TrialReadersKnown = trial && ctx.RouteScratch.BatchNumber != 0 && OnPlayArea(trial->FromX, trial->FromY) &&
                           OnPlayArea(trial->ToX, trial->ToY);
     if (r.TrialReadersKnown) {
-        const TSquareSet& from = SummaryReaders.Of[trial->FromY][trial->FromX];
-        const TSquareSet& to = SummaryReaders.Of[trial->ToY][trial->ToX];
-        const TSquareSet& start = SummaryReaders.Of[y][x];
+        const TSquareSet& from = ctx.RouteScratch.SummaryReaders.Of[trial->FromY][trial->FromX];
+        const TSquareSet& to = ctx.RouteScratch.SummaryReaders.Of[trial->ToY][trial->ToX];
+        const TSquareSet& start = ctx.RouteScratch.SummaryReaders.Of[y][x];
         for (int i = 0; i < 2; ++i) r.TrialReaders.Bits[i] = from.Bits[i] | to.Bits[i] | start.Bits[i];
         r.Changed[0] = {trial->FromX, trial->FromY, &from};
         r.Changed[1] = {trial->ToX, trial->ToY, &to};
@@ -742,26 +636,26 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
             changed.AddAll(NearSetOf(trial->ToX, trial->ToY, d));
         }
     }
-    r.Value = PieceValue(x, y, rank, side);
+    r.Value = PieceValue(ctx, x, y, rank, side);
     r.LossLimit = static_cast<double>(r.Value) / 3.0;
     r.Table = &table;
     r.Reach = &reach;
     r.Result = &result;
-    r.SquaresOfPly = &squaresOfPly;
-    r.SquaresTotal = &squaresTotal;
+    r.SquaresOfPly = &request.SquaresOfPly;
+    r.SquaresTotal = &request.SquaresTotal;
     std::memset(r.Examined, 0, sizeof r.Examined);
     std::memset(&table[y][x], 0, sizeof table[y][x]);
     reach[y][x] = rcPassable;  // table entry: distance 0, no predecessor, no marks
     r.Rounds[y][x] = 0;
 
     // Routes may pass back over the start square, so it reads as empty while the search runs.
-    TBoardSquare& start = Ctx().AIBoard.at(x, y);
+    TBoardSquare& start = ctx.AIBoard.at(x, y);
     const uint8_t savedOccupant = start.Occupant;
     start.Occupant = sdEmpty;
-    r.HiddenProtection = side == sdOpponent && HiddenProtectionPossible(rank);
+    r.HiddenProtection = side == sdOpponent && HiddenProtectionPossible(ctx, rank);
 
     // Step 2 and 3. One round per ply of moving, each over the squares the last one reached passably.
-    const int rounds = RouteSearchMaxRounds(rank, side, ply, status);
+    const int rounds = RouteSearchMaxRounds(rank, side, ply, request.Status);
     int current = 0;
     r.FrontierCounts[0] = 1;
     r.Frontiers[0][0] = {0, static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
@@ -775,9 +669,9 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
             r.FromY = e.Y;
             r.FromContested = e.Contested != 0;
             if (rank == rkScout)
-                ExpandScoutLines(r);
+                ExpandScoutLines(ctx, r);
             else
-                ExpandRouteSquare(r);
+                ExpandRouteSquare(ctx, r);
         }
         current = r.Next;
     }
@@ -786,7 +680,7 @@ void RunRouteSearch(int rank, int x, int y, int side, int ply, int status, int u
 
 }  // namespace
 
-void CalcFreeRange(int rank, int x, int y, int side, int withDetails, uint8_t& count, uint8_t& supportRank,
+void CalcFreeRange(TSearchContext& ctx, int rank, int x, int y, int side, int withDetails, uint8_t& count, uint8_t& supportRank,
                    uint8_t& spyCover, uint8_t& canStrike) {
     if (x < 1 || x > 11 || y < 1 || y > 11) {
         count = 0;
@@ -794,9 +688,9 @@ void CalcFreeRange(int rank, int x, int y, int side, int withDetails, uint8_t& c
         spyCover = canStrike = 0;
         return;
     }
-    thread_local TArrivalMaps arrivals;   // not on the stack: the search allocates nothing, and the maps are large
-    FillArrivalMaps(arrivals);
-    CalcFreeRangeOf(rank, x, y, side, withDetails, Ctx().RouteTables[y][x], Ctx().ReachMaps[y][x], nullptr, arrivals, count,
+    TArrivalMaps& arrivals = ctx.RouteScratch.Arrivals;
+    FillArrivalMaps(ctx, arrivals);
+    CalcFreeRangeOf(ctx, rank, x, y, side, withDetails, ctx.RouteTables[y][x], ctx.ReachMaps[y][x], nullptr, arrivals, count,
                     supportRank, spyCover, canStrike);
 }
 
@@ -807,9 +701,6 @@ bool ListedForArrival(const TPieceAnalysis& a) {
     return (a.Side == sdAI || a.Side == sdOpponent) && a.Rank >= 1 && a.Rank <= 9;
 }
 
-// ArrivalFills counts the fillings of arrival maps, so that what a thread works out from one filling
-// is not taken for another's.
-thread_local uint32_t ArrivalFills = 0;
 
 }  // namespace
 
@@ -820,12 +711,12 @@ void FillArrivalMap(const TReachMap& reach, const TRouteTable& table, uint8_t (&
             if (reach[sy][sx] == rcPassable) map[sy * 12 + sx] = table[sy][sx].Distance;
 }
 
-void FillArrivalMaps(TArrivalMaps& maps) {
-    ++ArrivalFills;
+void FillArrivalMaps(TSearchContext& ctx, TArrivalMaps& maps) {
+    ++ctx.RouteScratch.ArrivalFills;
     for (int py = 1; py <= AIBoardRows; ++py)
         for (int px = 1; px <= AIBoardColumns; ++px)
-            if (ListedForArrival(Ctx().PieceAnalyses[py][px]))
-                FillArrivalMap(Ctx().ReachMaps[py][px], Ctx().RouteTables[py][px], maps[py][px]);
+            if (ListedForArrival(ctx.PieceAnalyses[py][px]))
+                FillArrivalMap(ctx.ReachMaps[py][px], ctx.RouteTables[py][px], maps[py][px]);
 }
 
 namespace {
@@ -836,7 +727,7 @@ bool IsBeaterOf(const TPieceAnalysis& a, int enemySide, int rank) {
 }
 
 // FillBeatersWithout: FillBeaterArrivals leaving out the piece on (skipX, skipY).
-void FillBeatersWithout(TBeaterArrivals& beaters, const TArrivalMaps& arrivals, int side, int rank, int skipX,
+void FillBeatersWithout(TKnowledgeContext& ctx, TBeaterArrivals& beaters, const TArrivalMaps& arrivals, int side, int rank, int skipX,
                         int skipY) {
     if ((side != sdAI && side != sdOpponent) || rank < 1 || rank > 12 || beaters.Known[side][rank]) return;
     uint8_t (&at)[144] = beaters.At[side][rank];
@@ -844,39 +735,28 @@ void FillBeatersWithout(TBeaterArrivals& beaters, const TArrivalMaps& arrivals, 
     const int enemySide = OppositeSide(side);
     for (int py = 1; py <= AIBoardRows; ++py)
         for (int px = 1; px <= AIBoardColumns; ++px) {
-            if ((px == skipX && py == skipY) || !IsBeaterOf(Ctx().PieceAnalyses[py][px], enemySide, rank)) continue;
+            if ((px == skipX && py == skipY) || !IsBeaterOf(ctx.PieceAnalyses[py][px], enemySide, rank)) continue;
             const uint8_t (&map)[144] = arrivals[py][px];
             for (int i = 0; i < 144; ++i) at[i] = map[i] < at[i] ? map[i] : at[i];
         }
     beaters.Known[side][rank] = true;
 }
 
-// TLeftBeaters: one thread's beater entries without the piece on one square, made from one filling of
-// one set of arrival maps within one route batch. The trials of a mover's moves all leave its square
-// and see the same other pieces, so they share the entries.
-struct alignas(64) TLeftBeaters {
-    uint32_t Batch;   // 0: holds nothing
-    uint32_t Fill;    // the ArrivalFills of the maps
-    const TArrivalMaps* Arrivals;
-    int X, Y;         // the square left out
-    TBeaterArrivals Beaters;
-};
-thread_local TLeftBeaters ThreadLeftBeaters;
 
 // BeatersWithout: the running thread's entry for the side and rank (1..12) without the piece on (x, y);
 // only within a route batch.
-const uint8_t (&BeatersWithout(const TArrivalMaps& arrivals, int x, int y, int side, int rank))[144] {
-    TLeftBeaters& left = ThreadLeftBeaters;
-    if (left.Batch != RouteBatchNumber || left.Fill != ArrivalFills || left.Arrivals != &arrivals || left.X != x ||
+const uint8_t (&BeatersWithout(TSearchContext& ctx, const TArrivalMaps& arrivals, int x, int y, int side, int rank))[144] {
+    TLeftBeaters& left = ctx.RouteScratch.LeftBeaters;
+    if (left.Batch != ctx.RouteScratch.BatchNumber || left.Fill != ctx.RouteScratch.ArrivalFills || left.Arrivals != &arrivals || left.X != x ||
         left.Y != y) {
-        left.Batch = RouteBatchNumber;
-        left.Fill = ArrivalFills;
+        left.Batch = ctx.RouteScratch.BatchNumber;
+        left.Fill = ctx.RouteScratch.ArrivalFills;
         left.Arrivals = &arrivals;
         left.X = x;
         left.Y = y;
         ClearBeaterArrivals(left.Beaters);
     }
-    FillBeatersWithout(left.Beaters, arrivals, side, rank, x, y);
+    FillBeatersWithout(ctx, left.Beaters, arrivals, side, rank, x, y);
     return left.Beaters.At[side][rank];
 }
 
@@ -884,11 +764,11 @@ const uint8_t (&BeatersWithout(const TArrivalMaps& arrivals, int x, int y, int s
 
 void ClearBeaterArrivals(TBeaterArrivals& beaters) { std::memset(beaters.Known, 0, sizeof beaters.Known); }
 
-void FillBeaterArrivals(TBeaterArrivals& beaters, const TArrivalMaps& arrivals, int side, int rank) {
-    FillBeatersWithout(beaters, arrivals, side, rank, 0, 0);
+void FillBeaterArrivals(TKnowledgeContext& ctx, TBeaterArrivals& beaters, const TArrivalMaps& arrivals, int side, int rank) {
+    FillBeatersWithout(ctx, beaters, arrivals, side, rank, 0, 0);
 }
 
-void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TRouteTable& table,
+void CalcFreeRangeOf(TSearchContext& ctx, int rank, int x, int y, int side, int withDetails, const TRouteTable& table,
                      const TReachMap& reach, const TMovedPiece* moved, const TArrivalMaps& arrivals, uint8_t& count,
                      uint8_t& supportRank, uint8_t& spyCover, uint8_t& canStrike, const TBeaterArrivals* beaters) {
     count = 0;
@@ -906,16 +786,16 @@ void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TR
     };
     // The entry made without the trial move holds unless the move takes away or brings in such an enemy.
     const bool known = beaters && rank >= 1 && rank <= 12 && beaters->Known[side][rank] &&
-                       !(moved && (IsBeaterOf(Ctx().PieceAnalyses[moved->FromY][moved->FromX], enemySide, rank) ||
-                                   IsBeaterOf(Ctx().PieceAnalyses[moved->ToY][moved->ToX], enemySide, rank) ||
+                       !(moved && (IsBeaterOf(ctx.PieceAnalyses[moved->FromY][moved->FromX], enemySide, rank) ||
+                                   IsBeaterOf(ctx.PieceAnalyses[moved->ToY][moved->ToX], enemySide, rank) ||
                                    IsBeaterOf(*moved->Analysis, enemySide, rank)));
     // Within a batch, the pieces other than the mover give the same entry in every trial of the mover,
     // unless the to-square held such an enemy.
-    const bool moverOnly = !known && moved && RouteBatchNumber != 0 && rank >= 1 && rank <= 12 &&
-                           !IsBeaterOf(Ctx().PieceAnalyses[moved->ToY][moved->ToX], enemySide, rank);
+    const bool moverOnly = !known && moved && ctx.RouteScratch.BatchNumber != 0 && rank >= 1 && rank <= 12 &&
+                           !IsBeaterOf(ctx.PieceAnalyses[moved->ToY][moved->ToX], enemySide, rank);
     if (known) std::memcpy(arrivalAt, beaters->At[side][rank], sizeof arrivalAt);
     if (moverOnly) {
-        std::memcpy(arrivalAt, BeatersWithout(arrivals, moved->FromX, moved->FromY, side, rank), sizeof arrivalAt);
+        std::memcpy(arrivalAt, BeatersWithout(ctx, arrivals, moved->FromX, moved->FromY, side, rank), sizeof arrivalAt);
         if (IsBeaterOf(*moved->Analysis, enemySide, rank)) {
             if (moved->Arrivals) {
                 nearer(*moved->Arrivals);
@@ -930,7 +810,7 @@ void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TR
         for (int px = 1; px <= AIBoardColumns; ++px) {
             const bool isMover = moved && px == moved->ToX && py == moved->ToY;
             if (moved && px == moved->FromX && py == moved->FromY) continue;
-            const TPieceAnalysis& a = isMover ? *moved->Analysis : Ctx().PieceAnalyses[py][px];
+            const TPieceAnalysis& a = isMover ? *moved->Analysis : ctx.PieceAnalyses[py][px];
             if (!IsBeaterOf(a, enemySide, rank)) continue;
             if (isMover) {
                 uint8_t map[144];
@@ -945,12 +825,12 @@ void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TR
     auto countFree = [&](int sx, int sy) {
         if (count < 255) ++count;
         if (!withDetails) return;
-        const TNeighbourSummary& own = Ctx().NeighbourSummaryTable[sy][sx][side];
+        const TNeighbourSummary& own = ctx.NeighbourSummaryTable[sy][sx][side];
         if (own.StrongestRank >= 1 && own.StrongestRank <= 10 && !(own.StrongestX == x && own.StrongestY == y) &&
             own.StrongestRank < supportRank)
             supportRank = own.StrongestRank;
         if (own.SpyAdjacent != 0 && !(own.SpyX == x && own.SpyY == y)) spyCover = 1;
-        const TBoardSquare& t = Ctx().AIBoard.at(sx, sy);
+        const TBoardSquare& t = ctx.AIBoard.at(sx, sy);
         if (t.Occupant == enemySide && t.BelievedRank >= 1 && t.BelievedRank <= 10 &&
             AttackRemovesDefender(rank, t.BelievedRank))
             canStrike = 1;
@@ -958,7 +838,7 @@ void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TR
 
     // Step 2. The piece's own square, then the squares at each further distance that it reaches before
     // any such enemy; the scan ends after a distance whose free squares are all stops.
-    const bool ownSquareFree = side == sdAI ? !AdjacentOpponentBeater(x, y, rank) : !AdjacentProtector(x, y, rank);
+    const bool ownSquareFree = side == sdAI ? !AdjacentOpponentBeater(ctx, x, y, rank) : !AdjacentProtector(ctx, x, y, rank);
     if (ownSquareFree) countFree(x, y);
     // One scan sorts the squares by distance, each distance in scan order.
     uint8_t squaresAt[MaxRounds + 1][121][2];
@@ -985,24 +865,24 @@ void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TR
 
 namespace {
 
-void ListedFreeRange(int item) {
-    const int aiCount = IntMin(Ctx().MobileCounts[sdAI], MaxListedMobiles);
+void ListedFreeRange(TSearchContext& ctx, int item) {
+    const int aiCount = IntMin(ctx.MobileCounts[sdAI], MaxListedMobiles);
     const int side = item < aiCount ? sdAI : sdOpponent;
-    const TMobileEntry& e = Ctx().MobileList[side == sdAI ? item + 1 : item + 1 - aiCount][side];
-    CalcFreeRangeOf(e.Rank, e.X, e.Y, side, 1, Ctx().RouteTables[e.Y][e.X], Ctx().ReachMaps[e.Y][e.X], nullptr, Ctx().ListedArrivals,
-                    Ctx().FreeRangeCounts[e.Y][e.X], Ctx().FreeRangeSupportRank[e.Y][e.X], Ctx().FreeRangeSpyCover[e.Y][e.X],
-                    Ctx().FreeRangeCanStrike[e.Y][e.X], &Ctx().ListedBeaters);
+    const TMobileEntry& e = ctx.MobileList[side == sdAI ? item + 1 : item + 1 - aiCount][side];
+    CalcFreeRangeOf(ctx, e.Rank, e.X, e.Y, side, 1, ctx.RouteTables[e.Y][e.X], ctx.ReachMaps[e.Y][e.X], nullptr, ctx.ListedArrivals,
+                    ctx.FreeRangeCounts[e.Y][e.X], ctx.FreeRangeSupportRank[e.Y][e.X], ctx.FreeRangeSpyCover[e.Y][e.X],
+                    ctx.FreeRangeCanStrike[e.Y][e.X], &ctx.ListedBeaters);
 }
 
 }  // namespace
 
-void CalcListedFreeRanges() {
-    FillArrivalMaps(Ctx().ListedArrivals);
-    ClearBeaterArrivals(Ctx().ListedBeaters);
+void CalcListedFreeRanges(TSearchContext& ctx) {
+    FillArrivalMaps(ctx, ctx.ListedArrivals);
+    ClearBeaterArrivals(ctx.ListedBeaters);
     for (int side = sdAI; side <= sdOpponent; ++side)
-        for (int k = 1; k <= IntMin(Ctx().MobileCounts[side], MaxListedMobiles); ++k)
-            FillBeaterArrivals(Ctx().ListedBeaters, Ctx().ListedArrivals, side, Ctx().MobileList[k][side].Rank);
+        for (int k = 1; k <= IntMin(ctx.MobileCounts[side], MaxListedMobiles); ++k)
+            FillBeaterArrivals(ctx, ctx.ListedBeaters, ctx.ListedArrivals, side, ctx.MobileList[k][side].Rank);
     // Each piece's free range reads the tables of all and writes its own square.
-    const int count = IntMin(Ctx().MobileCounts[sdAI], MaxListedMobiles) + IntMin(Ctx().MobileCounts[sdOpponent], MaxListedMobiles);
-    for (int item = 0; item < count; ++item) ListedFreeRange(item);
+    const int count = IntMin(ctx.MobileCounts[sdAI], MaxListedMobiles) + IntMin(ctx.MobileCounts[sdOpponent], MaxListedMobiles);
+    for (int item = 0; item < count; ++item) ListedFreeRange(ctx, item);
 }

@@ -8,6 +8,9 @@
 
 #include "global.h"
 
+struct TKnowledgeContext;
+struct TSearchContext;
+
 // TRouteSquare: one square of one piece's routes. Mark slots are [slot 0..2][column, row]; a mark is
 // the next square toward the target of a route running through this square. Mobile-threat marks are
 // kept per target index t = 1..36 at [t - 1].
@@ -63,6 +66,33 @@ using TReachMapMap = OneBased<OneBased<TReachMap, 11>, 11>;
 
 // Free-range maps, [row 1..11][column 1..11] by the square of a listed piece.
 
+// The route searches' scratch: each search thread's lies in its context (see TRouteScratch).
+
+constexpr int MaxRounds = 15;
+
+struct TFrontierEntry {
+    uint8_t Contested;
+    uint8_t X;
+    uint8_t Y;
+};
+
+// TSquareSet: a set of the squares of rows and columns 1..11, bit (y - 1) * 11 + (x - 1).
+struct TSquareSet {
+    uint64_t Bits[2];
+    constexpr bool Has(int x, int y) const {
+        const int i = (y - 1) * 11 + (x - 1);
+        return (Bits[i >> 6] >> (i & 63)) & 1;
+    }
+    constexpr void Add(int x, int y) {
+        const int i = (y - 1) * 11 + (x - 1);
+        Bits[i >> 6] |= uint64_t{1} << (i & 63);
+    }
+    constexpr void AddAll(const TSquareSet& other) {
+        Bits[0] |= other.Bits[0];
+        Bits[1] |= other.Bits[1];
+    }
+};
+
 // RouteSearchMaxRounds: the rounds a piece of the rank, side and status is routed for at the ply
 // (0 when it is not routed at all).
 int RouteSearchMaxRounds(int rank, int side, int ply, int status);
@@ -71,7 +101,7 @@ int RouteSearchMaxRounds(int rank, int side, int ply, int status);
 // ply. status is the square's knowledge status. With usePrecomputedNeighbours set the enemy's
 // neighbour summaries come from NeighbourSummaryTable, else they are computed on the spot. While
 // debugging, each call counts one route and each classified square one square.
-void CalcRouteDistances(int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
+void CalcRouteDistances(TSearchContext& ctx, int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
                         TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
                         int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal);
 
@@ -85,7 +115,7 @@ struct TTrialSquares {
 };
 
 // CalcTrialRouteDistances: CalcRouteDistances (computed summaries) during a trial move.
-void CalcTrialRouteDistances(int rank, int x, int y, int side, int ply, int status, const TTrialSquares& trial,
+void CalcTrialRouteDistances(TSearchContext& ctx, int rank, int x, int y, int side, int ply, int status, const TTrialSquares& trial,
                              TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
                              int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal);
 
@@ -94,9 +124,9 @@ void CalcTrialRouteDistances(int rank, int x, int y, int side, int ply, int stat
 // between, so the route searches of each thread may remember what they work out about a square for
 // the rest of the batch. Outside a batch, each route search works everything out afresh. Called with
 // no worker busy; RouteBatchActive tells whether a batch is open.
-void BeginRouteBatch();
-void EndRouteBatch();
-bool RouteBatchActive();
+void BeginRouteBatch(TSearchContext& ctx);
+void EndRouteBatch(TSearchContext& ctx);
+bool RouteBatchActive(TSearchContext& ctx);
 
 // The search's caches: the route searches' square memo (with the batches that keep it, and the beater
 // entries and summary readers of a batch) and the neighbour summary tables, which recompute only the
@@ -108,7 +138,7 @@ void SetSearchCaches(bool on);
 
 // CalcFreeRange measures the room the piece of the rank on (x, y) has before an enemy that beats it
 // can arrive. Needs the route tables of all listed pieces (and, with details, NeighbourSummaryTable).
-void CalcFreeRange(int rank, int x, int y, int side, int withDetails, uint8_t& count, uint8_t& supportRank,
+void CalcFreeRange(TSearchContext& ctx, int rank, int x, int y, int side, int withDetails, uint8_t& count, uint8_t& supportRank,
                    uint8_t& spyCover, uint8_t& canStrike);
 
 struct TPieceAnalysis;
@@ -132,7 +162,7 @@ void FillArrivalMap(const TReachMap& reach, const TRouteTable& table, uint8_t (&
 // A compact copy of the route tables for the free ranges, made by FillArrivalMaps from the tables as
 // they stand; called with no worker busy.
 using TArrivalMaps = uint8_t[12][12][144];
-void FillArrivalMaps(TArrivalMaps& maps);
+void FillArrivalMaps(TSearchContext& ctx, TArrivalMaps& maps);
 
 // TBeaterArrivals: for one set of arrival maps, per side and rank of a piece the earliest arrival on
 // each square of a listed enemy that beats the rank, [side][rank][row * 12 + column], where Known.
@@ -143,15 +173,134 @@ struct TBeaterArrivals {
 // ClearBeaterArrivals forgets every entry; FillBeaterArrivals fills the side's and rank's entry from the
 // arrival maps and the listed pieces as they stand (ranks 1..12).
 void ClearBeaterArrivals(TBeaterArrivals& beaters);
-void FillBeaterArrivals(TBeaterArrivals& beaters, const TArrivalMaps& arrivals, int side, int rank);
+void FillBeaterArrivals(TKnowledgeContext& ctx, TBeaterArrivals& beaters, const TArrivalMaps& arrivals, int side, int rank);
 
 // CalcFreeRangeOf: CalcFreeRange of a piece whose own routes are the given tables, with the listed
 // pieces as a trial move leaves them when moved is set, and their routes read from the arrival maps.
 // beaters, when given, holds entries made from the same arrival maps and listed pieces.
-void CalcFreeRangeOf(int rank, int x, int y, int side, int withDetails, const TRouteTable& table,
+void CalcFreeRangeOf(TSearchContext& ctx, int rank, int x, int y, int side, int withDetails, const TRouteTable& table,
                      const TReachMap& reach, const TMovedPiece* moved, const TArrivalMaps& arrivals, uint8_t& count,
                      uint8_t& supportRank, uint8_t& spyCover, uint8_t& canStrike,
                      const TBeaterArrivals* beaters = nullptr);
 
 // CalcListedFreeRanges fills the free-range maps for every listed piece, side 1 first.
-void CalcListedFreeRanges();
+void CalcListedFreeRanges(TSearchContext& ctx);
+
+struct TSquareMemo;
+
+// TRouteSearch: the work data of one route search; each search thread runs one at a time. Each thread's
+// lies on cache lines of its own.
+struct alignas(64) TRouteSearch {
+    int Rank;
+    int Side;
+    int EnemySide;
+    int Ply;
+    int Status;
+    int StartX, StartY;
+    bool Precomputed;
+    const TTrialSquares* Trial;   // the trial move the search runs in, or nullptr
+    int32_t Value;               // PieceValue of the routed piece
+    double LossLimit;            // Value / 3: the largest expected loss of a passable square, exclusive
+    bool HiddenProtection;       // HiddenProtectionPossible(Rank), for an opponent piece
+    bool TrialReadersKnown;      // TrialReaders and Changed hold, in a trial batch
+    TSquareSet TrialReaders;     // the squares whose summaries read a square the trial or search changed
+    struct TChangedSquare {
+        int X, Y;
+        const TSquareSet* Readers;
+    } Changed[3];                // those squares: the from-square, the to-square, the start square
+    TSquareMemo* Memo;           // the running thread's
+    TSquareSet NearChanged[2];   // [distance - 1]: the squares at most 1 or 2 steps from a square the
+                                 // search or its trial has changed
+    TRouteTable* Table;
+    TReachMap* Reach;
+    TRouteResult* Result;
+    int32_t* SquaresOfPly;
+    int32_t* SquaresTotal;
+    int Round;                   // the round being expanded, 1..15
+    int FromX, FromY;            // the square being expanded
+    bool FromContested;          // its frontier entry is contested
+    uint8_t Examined[12][12];    // [row][column], 1 once classified
+    uint8_t Rounds[12][12];      // [row][column]: the Distance of a square the reach map marks reached,
+                                 // kept beside the table so that a visit need not read the table's entry
+    TFrontierEntry Frontiers[2][121];
+    int FrontierCounts[2];
+    int Next;                    // index of the frontier being filled
+};
+
+// TSquareMemo: what one thread's route searches have worked out about squares of the position they
+// share, by rank, so that a square met again (by another route, another trial move) is not worked out
+// again. An entry holds while its Stamp is the memo's Generation. The searches of one batch (see
+// BeginRouteBatch: the listed pieces' routes, the trial moves of a ply) keep the generation of the
+// batch; a search outside a batch starts a new one. Squares near enough to a square the running search
+// has changed (its start square, the trial move's two squares) to read it are never taken from the memo
+// nor put in it.
+struct alignas(64) TSquareMemo {
+    uint32_t Generation;
+    uint32_t Batch;   // the batch of the generation, 0 for none
+    // AdjustedUUAttackValue; it reads the square and its eight neighbours.
+    struct TUUValue {
+        uint32_t Stamp;
+        int32_t Value;
+    } UUValues[11][12][12];   // [rank][row][column]: a search's squares lie close together
+    // The risk to an AI piece: UUNeighbourScan and AdjacentOpponentBeater; they read the squares up to
+    // two steps away.
+    struct TAIRisk {
+        uint32_t Stamp;
+        int32_t Offset;
+        uint8_t Percent;
+        uint8_t Beaten;
+    } AIRisks[11][12][12];   // [rank][row][column]
+    // The risk to an opponent piece: ProtectorWeight for a value and AdjacentAIBeater; they read the
+    // eight neighbours, and whether hidden protection is possible at all.
+    struct TOpponentRisk {
+        uint32_t Stamp;
+        int32_t Value;
+        int32_t Weight;
+        uint8_t Beaten;
+        uint8_t HiddenProtection;
+    } OpponentRisks[11][12][12];   // [rank][row][column]
+    // The strongest enemy strikers (rank, status) of a trial's squares near a square the trial or search
+    // has emptied, for the squares whose summaries read no other changed square: alike in every search
+    // of the batch that empties it. [row][column] of the emptied square, then [side - 1][offset] with
+    // offset (dy + 2) * 5 + dx + 2 from it.
+    struct TEmptiedStrikers {
+        uint32_t Stamp;
+        uint32_t Known[2];   // bit per offset: the entry holds
+        uint8_t Of[2][25][2];
+    } Emptied[12][12];
+};
+
+// TSummaryReaders: Of[cy][cx] the squares whose NeighbourSummary reads (cx, cy), for the mode geometry
+// it was made for; a batch makes it again when the geometry differs.
+struct TSummaryReaders {
+    bool Valid;
+    TModeGeometry Geometry;
+    TSquareSet Of[12][12];
+};
+
+// TLeftBeaters: a thread's beater entries without the piece on one square, made from one filling of
+// one set of arrival maps within one route batch. The trials of a mover's moves all leave its square
+// and see the same other pieces, so they share the entries.
+struct alignas(64) TLeftBeaters {
+    uint32_t Batch;   // 0: holds nothing
+    uint32_t Fill;    // the ArrivalFills of the maps
+    const TArrivalMaps* Arrivals;
+    int X, Y;         // the square left out
+    TBeaterArrivals Beaters;
+};
+
+// TRouteScratch: the route searches' scratch of one search thread. The memo, the batch and the count
+// of batches belong to the thread: its memo holds only what its own searches worked out within its
+// own batches.
+struct TRouteScratch {
+    TRouteSearch Search;              // the running route search; RunRouteSearch hands it to every step as r
+    TSquareMemo Memo;
+    TSummaryReaders SummaryReaders;   // each thread's batches make it
+    uint32_t BatchNumber;             // the open batch, 0 outside one
+    uint32_t BatchCount;
+    // ArrivalFills counts the fillings of arrival maps, so that what is worked out from one filling is
+    // not taken for another's.
+    uint32_t ArrivalFills;
+    TArrivalMaps Arrivals;            // CalcFreeRange's: not on the stack, the maps are large
+    TLeftBeaters LeftBeaters;
+};

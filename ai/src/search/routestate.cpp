@@ -7,57 +7,57 @@
 #include "searchstate.h"
 #include "searchcontext.h"
 
-void SaveSquareRouteState(int fromX, int fromY, int toX, int toY, TBoardSquare& savedFrom, TBoardSquare& savedTo,
+void SaveSquareRouteState(TSearchContext& ctx, int fromX, int fromY, int toX, int toY, TBoardSquare& savedFrom, TBoardSquare& savedTo,
                           TPieceAnalysis& savedFromAnalysis, TPieceAnalysis& savedToAnalysis,
                           TRouteTable& savedRoutes, TReachMap& savedReach) {
-    savedFrom = Ctx().AIBoard.at(fromX, fromY);
-    savedTo = Ctx().AIBoard.at(toX, toY);
-    savedFromAnalysis = Ctx().PieceAnalyses[fromY][fromX];
-    savedToAnalysis = Ctx().PieceAnalyses[toY][toX];
-    savedRoutes = Ctx().RouteTables[fromY][fromX];
-    savedReach = Ctx().ReachMaps[fromY][fromX];
+    savedFrom = ctx.AIBoard.at(fromX, fromY);
+    savedTo = ctx.AIBoard.at(toX, toY);
+    savedFromAnalysis = ctx.PieceAnalyses[fromY][fromX];
+    savedToAnalysis = ctx.PieceAnalyses[toY][toX];
+    savedRoutes = ctx.RouteTables[fromY][fromX];
+    savedReach = ctx.ReachMaps[fromY][fromX];
 
     // The mover keeps every field of its square; the from-square keeps its fields but is empty.
-    Ctx().AIBoard.at(fromX, fromY).Occupant = sdEmpty;
-    Ctx().AIBoard.at(toX, toY) = savedFrom;
-    std::memset(&Ctx().PieceAnalyses[fromY][fromX], 0, sizeof(TPieceAnalysis));
-    Ctx().PieceAnalyses[toY][toX] = savedFromAnalysis;
+    ctx.AIBoard.at(fromX, fromY).Occupant = sdEmpty;
+    ctx.AIBoard.at(toX, toY) = savedFrom;
+    std::memset(&ctx.PieceAnalyses[fromY][fromX], 0, sizeof(TPieceAnalysis));
+    ctx.PieceAnalyses[toY][toX] = savedFromAnalysis;
 }
 
-void RestoreSquareRouteState(int fromX, int fromY, int toX, int toY, const TBoardSquare& savedFrom,
+void RestoreSquareRouteState(TSearchContext& ctx, int fromX, int fromY, int toX, int toY, const TBoardSquare& savedFrom,
                              const TBoardSquare& savedTo, const TPieceAnalysis& savedFromAnalysis,
                              const TPieceAnalysis& savedToAnalysis, const TRouteTable& savedRoutes,
                              const TReachMap& savedReach) {
-    Ctx().AIBoard.at(fromX, fromY) = savedFrom;
-    Ctx().AIBoard.at(toX, toY) = savedTo;
-    Ctx().PieceAnalyses[fromY][fromX] = savedFromAnalysis;
-    Ctx().PieceAnalyses[toY][toX] = savedToAnalysis;
-    Ctx().RouteTables[fromY][fromX] = savedRoutes;
-    Ctx().ReachMaps[fromY][fromX] = savedReach;
+    ctx.AIBoard.at(fromX, fromY) = savedFrom;
+    ctx.AIBoard.at(toX, toY) = savedTo;
+    ctx.PieceAnalyses[fromY][fromX] = savedFromAnalysis;
+    ctx.PieceAnalyses[toY][toX] = savedToAnalysis;
+    ctx.RouteTables[fromY][fromX] = savedRoutes;
+    ctx.ReachMaps[fromY][fromX] = savedReach;
 }
 
-void LoadSquareRouteTables(int x, int y, TRouteTable& routes, TReachMap& reach) {
-    routes = Ctx().RouteTables[y][x];
-    reach = Ctx().ReachMaps[y][x];
+void LoadSquareRouteTables(TSearchContext& ctx, int x, int y, TRouteTable& routes, TReachMap& reach) {
+    routes = ctx.RouteTables[y][x];
+    reach = ctx.ReachMaps[y][x];
 }
 
-void StoreSquareRouteTables(int x, int y, const TRouteTable& routes, const TReachMap& reach) {
-    Ctx().RouteTables[y][x] = routes;
-    Ctx().ReachMaps[y][x] = reach;
+void StoreSquareRouteTables(TSearchContext& ctx, int x, int y, const TRouteTable& routes, const TReachMap& reach) {
+    ctx.RouteTables[y][x] = routes;
+    ctx.ReachMaps[y][x] = reach;
 }
 
-bool CheckRouteTarget(int pieceId, int supportRank, int spyCover, int canStrike) {
+bool CheckRouteTarget(TSearchContext& ctx, int pieceId, int supportRank, int spyCover, int canStrike) {
     if (pieceId < 0 || pieceId > 255) return false;
-    if (Ctx().MobileThreatCount[pieceId] < 2) return false;
+    if (ctx.MobileThreatCount[pieceId] < 2) return false;
     if (canStrike != 0) return false;
-    const int strongest = Ctx().StrongestThreatRank[pieceId];
+    const int strongest = ctx.StrongestThreatRank[pieceId];
     if (AttackBeats(supportRank, strongest)) return false;
     if (strongest == 1 && spyCover != 0) return false;
     return true;
 }
 
-bool OtherWinningCapture(int moverId, int targetId) {
-    const TSearchState& s = Ctx().SearchState;
+bool OtherWinningCapture(TSearchContext& ctx, int moverId, int targetId) {
+    const TSearchState& s = ctx.SearchState;
     const int count = s.MoveCounts[s.Ply];
     for (int i = 1; i <= count; ++i) {
         const TSearchMove& m = s.MoveLists[s.Ply][i];

@@ -1,4 +1,4 @@
-// searchcontext.cpp -- the game's search context and the running thread's pointer to its own.
+// searchcontext.cpp -- the game's search context.
 #include "searchcontext.h"
 
 namespace {
@@ -6,7 +6,5 @@ namespace {
 TSearchContext GameContext;
 
 }  // namespace
-
-constinit thread_local TSearchContext* ThreadContext = &GameContext;
 
 TSearchContext& MainSearchContext() { return GameContext; }

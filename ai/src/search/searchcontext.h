@@ -1,48 +1,54 @@
-// searchcontext.h -- everything one search thread writes while it searches, in one object: the position
-// it searches (board, live piece counts, move number and the history it appends to), the search state
-// (move lists, frames, lines, ratings, counters) and the analysis of each ply (listed pieces, route
-// tables and reach maps, piece analyses, threats and protections, free ranges, neighbour summaries).
+// searchcontext.h -- where a search's state lives: one TSearchContext per search thread holds
+// everything the search writes while it searches, in three layers. TPositionContext (core) is the
+// position: board, live piece counts, move number, the history the search appends to, the census of
+// the opponent's pieces and the critical-threat marks. TKnowledgeContext (knowledge) adds the listed
+// mobile pieces and their piece analyses, which the attack valuations read. TSearchContext adds the
+// search state (move lists, frames, lines, ratings, counters), the rest of each ply's analysis (route
+// tables and reach maps, threats and protections, free ranges, neighbour summaries) and each module's
+// scratch. Every function that reads or writes the state is handed the context (ctx) by its caller,
+// and takes the lowest layer it needs; a TSearchContext& converts to either.
 //
-// The game's own context belongs to the host: the exports and the knowledge refresh work on it, and a
-// search starts on it. Each worker thread of the search has a context of its own, made once when a
-// game's mode is set up (StartSearchWorkers); a worker given a top-level move copies the calling
-// thread's context as it stands after ply 1 and searches on its copy (see SearchRootMovesSideBySide in aimove.cpp). What stays
-// shared is read-only while a search runs: the options, the mode geometry, the picture of the
-// opponent made before the search (statistics, odds tables) and the distance tables.
-//
-// Code reaches the running thread's context through Ctx(); a pass that uses a table many times may
-// hold the reference in a local.
+// Who writes it: the game's own context (MainSearchContext) belongs to the host. The exports pass it
+// down: the move bookkeeping and the knowledge refresh write the position and the census on it, and a
+// search starts on it. Each worker thread has a context of its own, made once when a game's mode is
+// set up (StartSearchWorkers); a worker given top-level moves copies the calling thread's context as it
+// stands after ply 1 and searches on its copy (SearchRootMovesSideBySide in aimove.cpp hands the
+// worker job its context). The copy takes the position, the search state and the analysis, never the
+// scratch (TThreadOwned): a thread's caches stay its own. What stays shared is read-only while a search runs: the options, the mode
+// geometry, the picture of the opponent made before the search (odds tables) and the distance tables.
 #pragma once
 
 #include <cstdint>
 
 #include "global.h"
+#include "knowledgecontext.h"
 #include "protection.h"
 #include "routes.h"
+#include "movegen.h"
+#include "netrating.h"
+#include "positionalcolumns.h"
 #include "searchstate.h"
 #include "summarytable.h"
+#include "threatcolumns.h"
 #include "threats.h"
+#include "trapped.h"
 
-struct TSearchContext {
-    // The position. AIBoard is the AI's model: own squares true ranks, opponent squares beliefs.
-    TBoard AIBoard;
-    TPieceCounts AIRemainingPieces;
-    int32_t AIMoveNumber;          // the move about to be made; 1 after a new-game reset
-    TMoveHistory AIMoveHistory;    // [1..2000]; the search writes the entries of its line and zeroes them
+// TThreadOwned: a module's scratch, which belongs to the thread whose context holds it. Copying a
+// context (a worker taking the caller's position) leaves the copy's scratch as it was, as the scratch
+// of another thread would be: caches stay with the thread that filled them.
+template <typename T>
+struct TThreadOwned : T {
+    TThreadOwned() = default;
+    TThreadOwned(const TThreadOwned&) : T() {}
+    TThreadOwned& operator=(const TThreadOwned&) { return *this; }
+};
 
+struct TSearchContext : TKnowledgeContext {
     // The search (movegen, aimove, bestline, netrating).
     TSearchState SearchState;
     uint8_t LaneMovedCounts[4];    // [1..3]: the computer's moved pieces on each Classic lane, per ply
-    uint8_t CriticalThreat;
-    uint8_t CriticalThreatMarks[256];   // [PieceId of the attacker]
-    // The census of the picture of the opponent, made before the search; a guess the search makes
-    // recounts its guessed pieces (RecountGuessStatistics).
-    TSideStatistics SideStatistics;
 
     // The analysis of the ply (threats, routes, protection), remade by each analysis.
-    TMobileEntry MobileList[MaxListedMobiles + 1][3];   // [k 1..36][side 1..2]
-    uint8_t MobileCounts[3];
-    TPieceAnalysis PieceAnalyses[12][12];                // [row][column]
     TThreat FlagThreats[3][MaxListedMobiles + 1];        // [attacking side 1..2][entry 1..36]
     TThreat BombThreats[3][MaxListedMobiles + 1];
     uint8_t FlagThreatCounts[3];
@@ -81,17 +87,21 @@ struct TSearchContext {
     // squares two steps away in a line, the lake crossing and the power squares of its row.
     TNeighbourSummary NeighbourSummaryTable[12][12][3];
     TSummaryTable MainSummaryTable;
+
+    // Each module's scratch, kept here so that a thread's search state lives in one place.
+    TThreadOwned<TSortWork> SortWork;                   // netrating: the ply's sort
+    TThreadOwned<TSearchLine> CandidateLine;            // bestline: the line under judgement
+    TThreadOwned<TMoveGenScratch> MoveGenScratch;       // movegen
+    TThreadOwned<TShareScratch> ShareScratch;           // positionalcolumns
+    TThreadOwned<TThreatsScratch> ThreatsScratch;       // threats
+    TThreadOwned<TMoveCodeCounters> MoveCodeCounters;   // trapped: the codes counted for the debug listing
+    TThreadOwned<TInterceptSearch> InterceptSearch;     // protection
+    TThreadOwned<TTrialScratch> TrialScratch;           // threatcolumns
+    TThreadOwned<TRouteScratch> RouteScratch;           // routes
 };
 
-// The context of the running thread: the game's on the host's threads, a worker's own on a worker.
-extern constinit thread_local TSearchContext* ThreadContext;
-inline TSearchContext& Ctx() { return *ThreadContext; }
-// MainSearchContext: the game's context.
+// MainSearchContext: the game's context, the one the exports work on.
 TSearchContext& MainSearchContext();
 
-// MobileCount: live pieces of ranks 1..10 of the side. Inline: the valuations ask it for nearly every
-// piece they weigh.
-inline int MobileCount(int side) { return ::MobileCount(Ctx().AIRemainingPieces, side); }
-
 // IsComputerPly: the current ply searches the computer's moves.
-inline bool IsComputerPly() { return Ctx().SearchState.Frame().Side == sdAI; }
+inline bool IsComputerPly(TSearchContext& ctx) { return ctx.SearchState.Frame().Side == sdAI; }

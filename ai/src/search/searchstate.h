@@ -7,6 +7,9 @@
 
 #include "global.h"
 
+struct TPositionContext;
+struct TSearchContext;
+
 // RatingColumns: index of each rating column in TSearchMove::Ratings, in the order the move history
 // and the game files store them.
 enum RatingColumns : int {
@@ -210,8 +213,8 @@ struct TSearchState {
 
 // PrepareSearchState maps the pages of SearchState in, contents unchanged, so that a game's set-up
 // takes their first-touch faults rather than its first search.
-void PrepareSearchState();
+void PrepareSearchState(TSearchContext& ctx);
 
 // HistoryRecord gives move n of AIMoveHistory, or an all-zero record for n outside 1..2000 (the
 // computer's first move has no previous move).
-const TMoveRecord& HistoryRecord(int n);
+const TMoveRecord& HistoryRecord(TPositionContext& ctx, int n);

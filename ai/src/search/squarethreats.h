@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct TSearchContext;
+
 // Square threat codes, FromThreat and ToThreat of TSearchMove; the letters of the debug listings.
 enum : uint8_t {
     stNone = 0,           // N: nothing beats it, or the threat does not count
@@ -17,18 +19,18 @@ enum : uint8_t {
 };
 
 // The four passes, in the order the ply runs them; all but MarkSafeCaptures skip the pass candidate.
-void RateSquareThreats();
-void MarkSafeCaptures();
-void RateTargetValues();
-void PredictAttackOutcomes();
+void RateSquareThreats(TSearchContext& ctx);
+void MarkSafeCaptures(TSearchContext& ctx);
+void RateTargetValues(TSearchContext& ctx);
+void PredictAttackOutcomes(TSearchContext& ctx);
 
 // Questions about the line searched so far (CurrentLine[1..Ply - 1]) and the earlier ply lists.
 // TargetFledKnownThreat: an earlier line move of the piece left a square where a matched or known
 // enemy threatened it unprotected.
-bool TargetFledKnownThreat(int pieceId);
+bool TargetFledKnownThreat(TSearchContext& ctx, int pieceId);
 // CountResolvedLineMoves: earlier line moves of the piece whose strike was resolved.
-int CountResolvedLineMoves(int pieceId);
+int CountResolvedLineMoves(TSearchContext& ctx, int pieceId);
 // PieceHadAttackOption: some candidate of the piece at an earlier ply was a strike.
-bool PieceHadAttackOption(int pieceId);
+bool PieceHadAttackOption(TSearchContext& ctx, int pieceId);
 // FirstVisitInLine: no earlier line move of the piece ended on (x, y).
-bool FirstVisitInLine(int x, int y, int moverId);
+bool FirstVisitInLine(TSearchContext& ctx, int x, int y, int moverId);

@@ -16,9 +16,9 @@ constexpr int MaxChangedSquares = 12;
 
 static_assert(std::has_unique_object_representations_v<TModeGeometry>);
 
-void ComputeSquare(TSummaryGrid& grid, int x, int y) {
-    grid[y][x][sdAI] = NeighbourSummary(x, y, sdAI);
-    grid[y][x][sdOpponent] = NeighbourSummary(x, y, sdOpponent);
+void ComputeSquare(TPositionContext& ctx, TSummaryGrid& grid, int x, int y) {
+    grid[y][x][sdAI] = NeighbourSummary(ctx, x, y, sdAI);
+    grid[y][x][sdOpponent] = NeighbourSummary(ctx, x, y, sdOpponent);
 }
 
 }  // namespace
@@ -29,12 +29,12 @@ uint64_t TSummaryTable::SquareKey(const TBoardSquare& sq) {
     return static_cast<uint64_t>(pieces) | static_cast<uint64_t>(sq.Status) << 32;
 }
 
-void TSummaryTable::Refresh(TSummaryGrid& grid) {
-    Update();
+void TSummaryTable::Refresh(TPositionContext& ctx, TSummaryGrid& grid) {
+    Update(ctx);
     std::memcpy(grid, Grid, sizeof grid);
 }
 
-void TSummaryTable::Update() {
+void TSummaryTable::Update(TPositionContext& ctx) {
     TSummaryGrid& grid = Grid;
     const uint8_t options[4] = {DiagonalMovesOff, JumpMovesOff, BarrierMovesOff, PowerSquaresSetting};
     const int rows = AIBoardRows, columns = AIBoardColumns;
@@ -45,7 +45,7 @@ void TSummaryTable::Update() {
     int changedX[MaxChangedSquares], changedY[MaxChangedSquares];
     for (int row = 0; row < BoardSpan; ++row)
         for (int column = 0; column < BoardSpan; ++column) {
-            const uint64_t key = SquareKey(Ctx().AIBoard.Squares[row][column]);
+            const uint64_t key = SquareKey(ctx.AIBoard.Squares[row][column]);
             if (key == Seen[row][column]) continue;
             Seen[row][column] = key;
             if (changed < MaxChangedSquares) {
@@ -56,7 +56,7 @@ void TSummaryTable::Update() {
         }
     if (!sameRules || changed > MaxChangedSquares) {
         for (int y = 1; y <= rows; ++y)
-            for (int x = 1; x <= columns; ++x) ComputeSquare(grid, x, y);
+            for (int x = 1; x <= columns; ++x) ComputeSquare(ctx, grid, x, y);
         Valid = true;
         std::memcpy(Options, options, sizeof Options);
         Geometry = AIModeGeometry;
@@ -66,7 +66,7 @@ void TSummaryTable::Update() {
         for (int x = 1; x <= columns; ++x)
             for (int i = 0; i < changed; ++i)
                 if (NeighbourSummaryReads(x, y, changedX[i], changedY[i])) {
-                    ComputeSquare(grid, x, y);
+                    ComputeSquare(ctx, grid, x, y);
                     break;
                 }
 }

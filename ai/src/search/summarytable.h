@@ -7,6 +7,8 @@
 
 #include "global.h"
 
+struct TPositionContext;
+
 using TSummaryGrid = TNeighbourSummary[12][12][3];   // [row][column][side]
 
 // The table's read radius: the summary of a square reads what NeighbourSummaryReads names (the eight
@@ -16,10 +18,10 @@ class TSummaryTable {
 public:
     // Refresh brings the table up to the board as it stands and copies it to grid: the summaries equal
     // NeighbourSummary's on every square of rows 1..AIBoardRows, columns 1..AIBoardColumns, both sides.
-    void Refresh(TSummaryGrid& grid);
+    void Refresh(TPositionContext& ctx, TSummaryGrid& grid);
 
 private:
-    void Update();
+    void Update(TPositionContext& ctx);
     // What a summary reads of one square: Rank, BelievedRank, PieceId and Occupant, then Status.
     static uint64_t SquareKey(const TBoardSquare& sq);
 

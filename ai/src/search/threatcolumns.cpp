@@ -44,29 +44,6 @@ const double ProximityFactors[11][16] = {
 
 namespace {
 
-thread_local TRouteColumnCounters Counters;
-
-// The trial of one move: the mover stands on its destination on the running thread's board, while the
-// route tables and analyses of the listed pieces stay as they are; the mover's new routes and those of
-// a threatened piece re-routed around it live here. One per search thread, static: the search
-// allocates nothing and a trial's tables are too large for the stack.
-struct alignas(64) TTrial {
-    TMovedPiece Moved;
-    TTrialSquares Squares;
-    const TPieceAnalysis* MoverAnalysis;   // the mover's analysis from its from-square
-    const TRouteTable* MoverOldRoutes;     // and its routes from there
-    TRouteTable MoverRoutes;               // its routes from the destination
-    TReachMap MoverReach;
-    uint8_t MoverArrivals[144];            // their arrival map, for the threatened pieces' free ranges
-    TRouteTable TargetRoutes;              // a threatened piece's routes with the mover moved
-    TReachMap TargetReach;
-    uint8_t OldCount, OldSupport, OldSpyCover, OldCanStrike;   // the mover's free range before the move
-    uint8_t NewCount, NewSupport, NewSpyCover, NewCanStrike;   // and after it
-};
-thread_local TTrial ThreadTrial;
-// The arrival maps of the listed pieces, as the trials of one ply read them.
-thread_local TArrivalMaps TrialArrivals;
-thread_local TBeaterArrivals TrialBeaters;
 
 double Proximity(int rank, int distance) {
     if (rank < 1 || rank > 10) return 1.0;
@@ -121,9 +98,9 @@ int64_t MillisecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 // RateColumnTM: the mover's threats against enemy mobiles from its destination.
-void RateColumnTM(TSearchMove& m, TTrial& trial) {
-    const TPlyFrame& f = Ctx().SearchState.Frame();
-    const int ply = Ctx().SearchState.Ply;
+void RateColumnTM(TSearchContext& ctx, TSearchMove& m, TTrial& trial) {
+    const TPlyFrame& f = ctx.SearchState.Frame();
+    const int ply = ctx.SearchState.Ply;
     const TPieceAnalysis& mover = *trial.MoverAnalysis;
     const int n = std::min<int>(mover.MobileThreatCount, MaxListedMobiles);
     struct TListed { uint8_t Id, Steps; int32_t Value; };
@@ -135,8 +112,8 @@ void RateColumnTM(TSearchMove& m, TTrial& trial) {
         // Step 1-3. Targets the move strikes, that another piece takes anyway, or that a better move
         // of the same piece wins.
         if (m.ToX == e.TargetX && m.ToY == e.TargetY) continue;
-        if (OtherWinningCapture(m.MoverId, e.TargetId)) continue;
-        if (PieceHasBetterMove(m.MoverId, e.Value)) continue;
+        if (OtherWinningCapture(ctx, m.MoverId, e.TargetId)) continue;
+        if (PieceHasBetterMove(ctx, m.MoverId, e.Value)) continue;
         // Step 4-6. One step nearer when the move follows the route.
         const bool onRoute = (*trial.MoverOldRoutes)[m.ToY][m.ToX].MobileThreatCounts[k - 1] != 0;
         const int s = onRoute ? e.Distance - 1 : e.Distance;
@@ -146,13 +123,13 @@ void RateColumnTM(TSearchMove& m, TTrial& trial) {
         const int ex = e.TargetX, ey = e.TargetY;
         if (ex < 1 || ex > 11 || ey < 1 || ey > 11) continue;
         TRouteResult result{};
-        CalcTrialRouteDistances(e.TargetRank, ex, ey, f.OtherSide, ply, e.TargetStatus, trial.Squares, trial.TargetRoutes,
-                           trial.TargetReach, result, Counters.RoutesOfPly[ply], Counters.RoutesTotal,
-                           Counters.SquaresOfPly[ply], Counters.SquaresTotal);
-        const int l = Ctx().FreeRangeCounts[ey][ex];
+        CalcTrialRouteDistances(ctx, e.TargetRank, ex, ey, f.OtherSide, ply, e.TargetStatus, trial.Squares, trial.TargetRoutes,
+                           trial.TargetReach, result, ctx.TrialScratch.Counters.RoutesOfPly[ply], ctx.TrialScratch.Counters.RoutesTotal,
+                           ctx.TrialScratch.Counters.SquaresOfPly[ply], ctx.TrialScratch.Counters.SquaresTotal);
+        const int l = ctx.FreeRangeCounts[ey][ex];
         uint8_t k2 = 0, support = 255, spyCover = 0, canStrike = 0;
-        CalcFreeRangeOf(e.TargetRank, ex, ey, f.OtherSide, 1, trial.TargetRoutes, trial.TargetReach, &trial.Moved,
-                        TrialArrivals, k2, support, spyCover, canStrike);
+        CalcFreeRangeOf(ctx, e.TargetRank, ex, ey, f.OtherSide, 1, trial.TargetRoutes, trial.TargetReach, &trial.Moved,
+                        ctx.TrialScratch.Arrivals, k2, support, spyCover, canStrike);
         // Step 8.
         int state, count;
         if (k2 < l) {
@@ -168,7 +145,7 @@ void RateColumnTM(TSearchMove& m, TTrial& trial) {
         const long double freeFactor = FreeCountFactor(count);
         // Step 9. Other attackers with clean wins pincer the target or flank it.
         double support2 = 1.0;  // a Double, as the factors it sums
-        const TPieceAnalysis& target = Ctx().PieceAnalyses[ey][ex];
+        const TPieceAnalysis& target = ctx.PieceAnalyses[ey][ex];
         int j = 0;
         for (int t = 0; t < std::min<int>(target.ThreatenedByCount, MaxListedMobiles) && j < 3; ++t) {
             const TThreatenedBy& by = target.ThreatenedBy[t];
@@ -178,9 +155,9 @@ void RateColumnTM(TSearchMove& m, TTrial& trial) {
                                                                                                      : FlankFactors[j];
         }
         // Step 10-13.
-        const long double y = CheckRouteTarget(e.TargetId, support, spyCover, canStrike) ? 3.0L : 1.0L;
+        const long double y = CheckRouteTarget(ctx, e.TargetId, support, spyCover, canStrike) ? 3.0L : 1.0L;
         const long double r = RegionOddsProduct(m.ToX, m.ToY, ex, mover.MobileThreats, n, e.TargetId, e.TargetRank, ey);
-        const long double u = MobileCount(f.OtherSide) == 1 ? 5000.0L : static_cast<long double>(e.Value);
+        const long double u = MobileCount(ctx, f.OtherSide) == 1 ? 5000.0L : static_cast<long double>(e.Value);
         int32_t v = RoundHalfEven(u * 0.5L * freeFactor * support2 * w * y * r);
         if (m.SearchRank == rkSpy && e.TargetRank == rkMarshal) v /= 15;
         // Step 14-15.
@@ -207,23 +184,23 @@ void RateColumnTM(TSearchMove& m, TTrial& trial) {
 }
 
 // RateColumnET: the value of getting away from the enemy mobiles that threaten the mover.
-void RateColumnET(TSearchMove& m, const TTrial& trial) {
-    const TPlyFrame& f = Ctx().SearchState.Frame();
-    if (MobileCount(f.Side) == 1) return;
+void RateColumnET(TSearchContext& ctx, TSearchMove& m, const TTrial& trial) {
+    const TPlyFrame& f = ctx.SearchState.Frame();
+    if (MobileCount(ctx, f.Side) == 1) return;
     // A piece that cannot be saved gets no evasion value.
-    if (CheckRouteTarget(m.MoverId, trial.OldSupport, trial.OldSpyCover, trial.OldCanStrike)) return;
+    if (CheckRouteTarget(ctx, m.MoverId, trial.OldSupport, trial.OldSpyCover, trial.OldCanStrike)) return;
     int64_t sp = 0, sn = 0;
     int i = 0, j = 0;
-    const int listed = std::min<int>(Ctx().MobileCounts[f.OtherSide], MaxListedMobiles);
+    const int listed = std::min<int>(ctx.MobileCounts[f.OtherSide], MaxListedMobiles);
     for (int q = 1; q <= listed; ++q) {
-        const TMobileEntry& entry = Ctx().MobileList[q][f.OtherSide];
+        const TMobileEntry& entry = ctx.MobileList[q][f.OtherSide];
         if (entry.X < 1 || entry.X > 11 || entry.Y < 1 || entry.Y > 11) continue;
         if (m.SearchRank == rkMarshal && entry.Rank == rkSpy) continue;
         // A piece the move takes has made way for the mover, whose threats never aim at itself.
         if (entry.X == m.ToX && entry.Y == m.ToY) continue;
-        const TPieceAnalysis& a = Ctx().PieceAnalyses[entry.Y][entry.X];
+        const TPieceAnalysis& a = ctx.PieceAnalyses[entry.Y][entry.X];
         const int count = std::min<int>(a.MobileThreatCount, MaxListedMobiles);
-        const TRouteTable& routes = Ctx().RouteTables[entry.Y][entry.X];
+        const TRouteTable& routes = ctx.RouteTables[entry.Y][entry.X];
         for (int k = 0; k < count; ++k) {
             const TMobileThreat& x = a.MobileThreats[k];
             if (x.TargetId != m.MoverId) continue;
@@ -343,14 +320,14 @@ void FollowAssignment(TSearchMove& m, TMarkColumn column, const TAssignment& a) 
     }
 }
 
-void RateMarkColumn(TMarkColumn column) {
-    TSearchState& s = Ctx().SearchState;
+void RateMarkColumn(TSearchContext& ctx, TMarkColumn column) {
+    TSearchState& s = ctx.SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (!IsRatedMove(m)) continue;
-        const TAssignment a = AssignmentOf(Ctx().PieceAnalyses[m.FromY][m.FromX], column);
+        const TAssignment a = AssignmentOf(ctx.PieceAnalyses[m.FromY][m.FromX], column);
         if (!a.Present) continue;
-        if (MarkCount(Ctx().RouteTables[m.FromY][m.FromX][m.ToY][m.ToX], column) != 0) {
+        if (MarkCount(ctx.RouteTables[m.FromY][m.FromX][m.ToY][m.ToX], column) != 0) {
             FollowAssignment(m, column, a);
             if (column == mcTF && s.Ply == 1 && m.Ratings[rcTF] >= 25) s.FlagThreatFound = 1;
             continue;
@@ -388,9 +365,9 @@ void KeepStrongest(TSearchMove& m, const int* columns, int count) {
 
 }  // namespace
 
-const TRouteColumnCounters& RouteColumnCounters() { return Counters; }
+const TRouteColumnCounters& RouteColumnCounters(TSearchContext& ctx) { return ctx.TrialScratch.Counters; }
 
-void ResetRouteColumnCounters() { Counters = TRouteColumnCounters{}; }
+void ResetRouteColumnCounters(TSearchContext& ctx) { ctx.TrialScratch.Counters = TRouteColumnCounters{}; }
 
 double RegionOddsProduct(int toX, int toY, int targetColumn, const TMobileThreat* entries, int count, int targetId,
                          int targetRank, int targetRow) {
@@ -402,8 +379,8 @@ double RegionOddsInverse(int toX, int toY, int targetColumn, const TMobileThreat
     return 1.0 / RegionProduct(toX, toY, targetColumn, entries, count, targetId, targetRank, targetRow, 2);
 }
 
-bool PieceHasBetterMove(int pieceId, int32_t value) {
-    TSearchState& s = Ctx().SearchState;
+bool PieceHasBetterMove(TSearchContext& ctx, int pieceId, int32_t value) {
+    TSearchState& s = ctx.SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         const TSearchMove& m = s.ListMove(i);
         if (m.PassMark || m.MoverId != pieceId) continue;
@@ -414,105 +391,95 @@ bool PieceHasBetterMove(int pieceId, int32_t value) {
 
 namespace {
 
-// The summaries of every square as the ply's position stands, shared by the trials.
-thread_local TSummaryGrid TrialSummaries;
-thread_local TSummaryTable TrialSummaryTable;
-
-bool NeedsRouteTrial(const TSearchMove& m) {
+bool NeedsRouteTrial(TSearchContext& ctx, const TSearchMove& m) {
     if (!IsRatedMove(m) || m.SearchRank == rkScout) return false;
-    return Ctx().MobileThreatMakers[m.MoverId] != 0 || Ctx().MobileThreatTargets[m.MoverId] != 0;
+    return ctx.MobileThreatMakers[m.MoverId] != 0 || ctx.MobileThreatTargets[m.MoverId] != 0;
 }
 
 // RateTrialMove: the route columns of one move, by a trial of it on the running thread's board.
-void RateTrialMove(TSearchMove& m) {
-    const TPlyFrame& f = Ctx().SearchState.Frame();
-    const int ply = Ctx().SearchState.Ply;
+void RateTrialMove(TSearchContext& ctx, TSearchMove& m) {
+    const TPlyFrame& f = ctx.SearchState.Frame();
+    const int ply = ctx.SearchState.Ply;
     const bool timed = DebugEnabled != 0;
     auto started = timed ? SearchNow() : std::chrono::steady_clock::time_point{};
-    TTrial& trial = ThreadTrial;
+    TTrial& trial = ctx.TrialScratch.Trial;
     // Step 1-2. The trial move: the from-square empties and the mover stands on the to-square.
-    TBoardSquare& from = Ctx().AIBoard.at(m.FromX, m.FromY);
-    TBoardSquare& to = Ctx().AIBoard.at(m.ToX, m.ToY);
+    TBoardSquare& from = ctx.AIBoard.at(m.FromX, m.FromY);
+    TBoardSquare& to = ctx.AIBoard.at(m.ToX, m.ToY);
     const TBoardSquare savedFrom = from, savedTo = to;
     from.Occupant = sdEmpty;
     to = savedFrom;
-    trial.MoverAnalysis = &Ctx().PieceAnalyses[m.FromY][m.FromX];
-    trial.MoverOldRoutes = &Ctx().RouteTables[m.FromY][m.FromX];
+    trial.MoverAnalysis = &ctx.PieceAnalyses[m.FromY][m.FromX];
+    trial.MoverOldRoutes = &ctx.RouteTables[m.FromY][m.FromX];
     trial.Moved = {m.FromX, m.FromY, m.ToX, m.ToY, trial.MoverAnalysis, &trial.MoverRoutes, &trial.MoverReach, nullptr};
     // Step 3. The mover's routes from its destination.
     TRouteResult result{};
-    trial.Squares = {m.FromX, m.FromY, m.ToX, m.ToY, TrialSummaries};
-    CalcTrialRouteDistances(m.SearchRank, m.ToX, m.ToY, f.Side, ply, m.FromStatus, trial.Squares, trial.MoverRoutes,
-                            trial.MoverReach, result, Counters.RoutesOfPly[ply], Counters.RoutesTotal, Counters.SquaresOfPly[ply],
-                       Counters.SquaresTotal);
-    if (Ctx().MobileThreatMakers[m.MoverId]) {
+    trial.Squares = {m.FromX, m.FromY, m.ToX, m.ToY, ctx.TrialScratch.Summaries};
+    CalcTrialRouteDistances(ctx, m.SearchRank, m.ToX, m.ToY, f.Side, ply, m.FromStatus, trial.Squares, trial.MoverRoutes,
+                            trial.MoverReach, result, ctx.TrialScratch.Counters.RoutesOfPly[ply], ctx.TrialScratch.Counters.RoutesTotal, ctx.TrialScratch.Counters.SquaresOfPly[ply],
+                       ctx.TrialScratch.Counters.SquaresTotal);
+    if (ctx.MobileThreatMakers[m.MoverId]) {
         FillArrivalMap(trial.MoverReach, trial.MoverRoutes, trial.MoverArrivals);
         trial.Moved.Arrivals = &trial.MoverArrivals;
     }
     // Step 4. Its room to move before and after.
-    trial.OldCount = Ctx().FreeRangeCounts[m.FromY][m.FromX];
-    trial.OldSupport = Ctx().FreeRangeSupportRank[m.FromY][m.FromX];
-    trial.OldSpyCover = Ctx().FreeRangeSpyCover[m.FromY][m.FromX];
-    trial.OldCanStrike = Ctx().FreeRangeCanStrike[m.FromY][m.FromX];
-    CalcFreeRangeOf(m.SearchRank, m.ToX, m.ToY, f.Side, 0, trial.MoverRoutes, trial.MoverReach, &trial.Moved,
-                    TrialArrivals, trial.NewCount, trial.NewSupport, trial.NewSpyCover, trial.NewCanStrike,
-                    &TrialBeaters);
+    trial.OldCount = ctx.FreeRangeCounts[m.FromY][m.FromX];
+    trial.OldSupport = ctx.FreeRangeSupportRank[m.FromY][m.FromX];
+    trial.OldSpyCover = ctx.FreeRangeSpyCover[m.FromY][m.FromX];
+    trial.OldCanStrike = ctx.FreeRangeCanStrike[m.FromY][m.FromX];
+    CalcFreeRangeOf(ctx, m.SearchRank, m.ToX, m.ToY, f.Side, 0, trial.MoverRoutes, trial.MoverReach, &trial.Moved,
+                    ctx.TrialScratch.Arrivals, trial.NewCount, trial.NewSupport, trial.NewSpyCover, trial.NewCanStrike,
+                    &ctx.TrialScratch.Beaters);
     // Step 5-8.
-    if (Ctx().MobileThreatMakers[m.MoverId]) RateColumnTM(m, trial);
+    if (ctx.MobileThreatMakers[m.MoverId]) RateColumnTM(ctx, m, trial);
     if (timed) {
-        Ctx().SearchState.ChaseMilliseconds += static_cast<int32_t>(MillisecondsSince(started));
+        ctx.SearchState.ChaseMilliseconds += static_cast<int32_t>(MillisecondsSince(started));
         started = SearchNow();
     }
-    if (Ctx().MobileThreatTargets[m.MoverId]) RateColumnET(m, trial);
+    if (ctx.MobileThreatTargets[m.MoverId]) RateColumnET(ctx, m, trial);
     from = savedFrom;
     to = savedTo;
-    if (timed) Ctx().SearchState.EvadeMilliseconds += static_cast<int32_t>(MillisecondsSince(started));
+    if (timed) ctx.SearchState.EvadeMilliseconds += static_cast<int32_t>(MillisecondsSince(started));
 }
 
-// The moves of the ply that need a trial, in list order.
-struct TTrialBatch {
-    TSearchMove* Moves[MaxPlyMoves + 1];
-    int Count;
-};
-thread_local TTrialBatch TrialBatch;
 
 
 
 }  // namespace
 
-void RateRouteThreats() {
-    TSearchState& s = Ctx().SearchState;
-    TTrialBatch& batch = TrialBatch;
+void RateRouteThreats(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
+    TTrialBatch& batch = ctx.TrialScratch.Batch;
     batch.Count = 0;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
-        if (!NeedsRouteTrial(m)) continue;
+        if (!NeedsRouteTrial(ctx, m)) continue;
         batch.Moves[batch.Count++] = &m;
-        if (DebugEnabled) CountMobileRoute();   // the listing's count; a listing keeps the search serial
+        if (DebugEnabled) CountMobileRoute(ctx);   // the listing's count; a listing keeps the search serial
     }
     // The trials read the same position and write only their own move: they run side by side.
     if (batch.Count > 0) {
-        TrialSummaryTable = Ctx().MainSummaryTable;   // the analysis of the ply read nearly the same board
-        TrialSummaryTable.Refresh(TrialSummaries);
-        FillArrivalMaps(TrialArrivals);
-        ClearBeaterArrivals(TrialBeaters);
+        ctx.TrialScratch.SummaryTable = ctx.MainSummaryTable;   // the analysis of the ply read nearly the same board
+        ctx.TrialScratch.SummaryTable.Refresh(ctx, ctx.TrialScratch.Summaries);
+        FillArrivalMaps(ctx, ctx.TrialScratch.Arrivals);
+        ClearBeaterArrivals(ctx.TrialScratch.Beaters);
         for (int i = 0; i < batch.Count; ++i)
-            FillBeaterArrivals(TrialBeaters, TrialArrivals, Ctx().SearchState.Frame().Side, batch.Moves[i]->SearchRank);
+            FillBeaterArrivals(ctx, ctx.TrialScratch.Beaters, ctx.TrialScratch.Arrivals, ctx.SearchState.Frame().Side, batch.Moves[i]->SearchRank);
     }
-    BeginRouteBatch();
-    for (int item = 0; item < batch.Count; ++item) RateTrialMove(*batch.Moves[item]);
-    EndRouteBatch();
+    BeginRouteBatch(ctx);
+    for (int item = 0; item < batch.Count; ++item) RateTrialMove(ctx, *batch.Moves[item]);
+    EndRouteBatch(ctx);
 }
 
-void RateColumnTF() { RateMarkColumn(mcTF); }
-void RateColumnTB() { RateMarkColumn(mcTB); }
-void RateColumnTU() { RateMarkColumn(mcTU); }
-void RateColumnFP() { RateMarkColumn(mcFP); }
-void RateColumnBP() { RateMarkColumn(mcBP); }
+void RateColumnTF(TSearchContext& ctx) { RateMarkColumn(ctx, mcTF); }
+void RateColumnTB(TSearchContext& ctx) { RateMarkColumn(ctx, mcTB); }
+void RateColumnTU(TSearchContext& ctx) { RateMarkColumn(ctx, mcTU); }
+void RateColumnFP(TSearchContext& ctx) { RateMarkColumn(ctx, mcFP); }
+void RateColumnBP(TSearchContext& ctx) { RateMarkColumn(ctx, mcBP); }
 
-void BalanceThreatColumns() {
+void BalanceThreatColumns(TSearchContext& ctx) {
     static constexpr int Columns[6] = {rcTF, rcTB, rcTU, rcTM, rcFP, rcBP};
-    TSearchState& s = Ctx().SearchState;
+    TSearchState& s = ctx.SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (!IsRatedMove(m)) continue;
@@ -531,14 +498,14 @@ void BalanceThreatColumns() {
     }
 }
 
-void KeepStrongestThreat() {
+void KeepStrongestThreat(TSearchContext& ctx) {
     static constexpr int Columns[3] = {rcTF, rcTB, rcTU};
-    TSearchState& s = Ctx().SearchState;
+    TSearchState& s = ctx.SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) KeepStrongest(s.ListMove(i), Columns, 3);
 }
 
-void KeepStrongestProtection() {
+void KeepStrongestProtection(TSearchContext& ctx) {
     static constexpr int Columns[2] = {rcFP, rcBP};
-    TSearchState& s = Ctx().SearchState;
+    TSearchState& s = ctx.SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) KeepStrongest(s.ListMove(i), Columns, 2);
 }

@@ -43,21 +43,16 @@ constexpr auto BuildTargetRatios() {
 }
 constexpr auto TargetRatios = BuildTargetRatios();
 
-// The route counters of the running analysis, passed on to every route search.
-struct TCounters {
-    int32_t* RoutesOfPly;
-    int32_t* RoutesTotal;
-    int32_t* SquaresOfPly;
-    int32_t* SquaresTotal;
-};
-int32_t SpareCounters[4];   // written only while debugging, when the search runs on one thread
-thread_local TCounters Counters{&SpareCounters[0], &SpareCounters[1], &SpareCounters[2], &SpareCounters[3]};
 
 bool OnBoard(int x, int y) { return x >= 1 && x <= 11 && y >= 1 && y <= 11; }
 
-void Route(int rank, int x, int y, int side, int status, TRouteResult& result) {
-    CalcRouteDistances(rank, x, y, side, Ctx().AnalysisPly, status, 1, Ctx().RouteTables[y][x], Ctx().ReachMaps[y][x], result,
-                       *Counters.RoutesOfPly, *Counters.RoutesTotal, *Counters.SquaresOfPly, *Counters.SquaresTotal);
+void Route(TSearchContext& ctx, int rank, int x, int y, int side, int status, TRouteResult& result) {
+    // Outside an analysis (a guess of the search) the counts go nowhere.
+    const TThreatsScratch::TCounters& k = ctx.ThreatsScratch.Counters;
+    int32_t spare[4] = {};
+    CalcRouteDistances(ctx, rank, x, y, side, ctx.AnalysisPly, status, 1, ctx.RouteTables[y][x], ctx.ReachMaps[y][x], result,
+                       k.RoutesOfPly ? *k.RoutesOfPly : spare[0], k.RoutesTotal ? *k.RoutesTotal : spare[1],
+                       k.SquaresOfPly ? *k.SquaresOfPly : spare[2], k.SquaresTotal ? *k.SquaresTotal : spare[3]);
 }
 
 // TWeighted: a base value B weighted by the route distance d.
@@ -79,32 +74,32 @@ TWeighted WeighThreat(int32_t base, int d) {
 
 uint8_t FlagPercent(int x, int y) { return OnBoard(x, y) ? UUWeightedOdds[y][x].Flag : 0; }
 
-bool CheckFlagTarget(int side, int x, int y, int rank, int d) {
-    const TBoardSquare& t = Ctx().AIBoard.at(x, y);
+bool CheckFlagTarget(TSearchContext& ctx, int side, int x, int y, int rank, int d) {
+    const TBoardSquare& t = ctx.AIBoard.at(x, y);
     const int believed = t.BelievedRank;
     if (side == sdAI) {
         if (OpponentFlagKnown) return believed == rkFlag;
         if (believed == rkFlag) return true;
-        if (believed != rkUnknownUnmoved || AdjustedUUAttackValue(x, y, rank) <= 0) return false;
-        const int threshold = SideAheadLevel(sdOpponent) == 3 ? 0 : 1;
+        if (believed != rkUnknownUnmoved || AdjustedUUAttackValue(ctx, x, y, rank) <= 0) return false;
+        const int threshold = SideAheadLevel(ctx, sdOpponent) == 3 ? 0 : 1;
         return FlagPercent(x, y) >= threshold;
     }
     if (believed == rkFlag) return true;
-    if (believed != rkUnknownUnmoved || AdjustedUUAttackValue(x, y, rank) <= 0) return false;
+    if (believed != rkUnknownUnmoved || AdjustedUUAttackValue(ctx, x, y, rank) <= 0) return false;
     int threshold = 15;
     if (AISetupBombed)
         threshold = 1;
-    else if (Ctx().AnalysisPly == 1 && d == 1)
+    else if (ctx.AnalysisPly == 1 && d == 1)
         threshold = 0;
     return FlagPercent(x, y) >= threshold;
 }
 
-int32_t FlagTargetValue(int x, int y, int rank) {
-    if (Ctx().AIBoard.at(x, y).BelievedRank == rkFlag) return FlagValue(x, y, sdOpponent);
-    return AdjustedUUAttackValue(x, y, rank);
+int32_t FlagTargetValue(TPositionContext& ctx, int x, int y, int rank) {
+    if (ctx.AIBoard.at(x, y).BelievedRank == rkFlag) return FlagValue(ctx, x, y, sdOpponent);
+    return AdjustedUUAttackValue(ctx, x, y, rank);
 }
 
-void StoreThreat(TThreat* list, uint8_t& count, const TMobileEntry& e, int tx, int ty, int d, uint8_t flagOdds,
+void StoreThreat(TPositionContext& ctx, TThreat* list, uint8_t& count, const TMobileEntry& e, int tx, int ty, int d, uint8_t flagOdds,
                  const TWeighted& w) {
     if (count >= MaxListedMobiles) return;
     TThreat& t = list[++count];
@@ -114,7 +109,7 @@ void StoreThreat(TThreat* list, uint8_t& count, const TMobileEntry& e, int tx, i
     t.AttackerRank = e.Rank;
     t.AttackerX = e.X;
     t.AttackerY = e.Y;
-    t.TargetId = Ctx().AIBoard.at(tx, ty).PieceId;
+    t.TargetId = ctx.AIBoard.at(tx, ty).PieceId;
     t.TargetX = static_cast<uint8_t>(tx);
     t.TargetY = static_cast<uint8_t>(ty);
     t.FlagOdds = flagOdds;
@@ -125,63 +120,63 @@ void StoreThreat(TThreat* list, uint8_t& count, const TMobileEntry& e, int tx, i
     t.AttackerStatus = e.Status;
 }
 
-bool IsBombTarget(int side, int x, int y) {
-    const TBoardSquare& t = Ctx().AIBoard.at(x, y);
+bool IsBombTarget(TPositionContext& ctx, int side, int x, int y) {
+    const TBoardSquare& t = ctx.AIBoard.at(x, y);
     if (side == sdAI)
         return t.BelievedRank == rkBomb || (t.BelievedRank == rkUnknownUnmoved && BombNeighbourMarks[y][x].Mark != 0) ||
-               IsBombPairBesideLake(x, y);
+               IsBombPairBesideLake(ctx, x, y);
     return t.Rank == rkBomb;  // the attacker is always an Eight here
 }
 
-bool IsUUTarget(const TMobileEntry& e, int x, int y) {
-    const TBoardSquare& t = Ctx().AIBoard.at(x, y);
+bool IsUUTarget(TSearchContext& ctx, const TMobileEntry& e, int x, int y) {
+    const TBoardSquare& t = ctx.AIBoard.at(x, y);
     if (t.BelievedRank != rkUnknownUnmoved) return false;
-    const int32_t v = AdjustedUUAttackValue(x, y, e.Rank);
-    if (v <= 0 || IsSquareAttacked(x, y, e.Rank, v)) return false;
-    const TPieceAnalysis& a = Ctx().PieceAnalyses[e.Y][e.X];
-    const TRouteSquare& sq = Ctx().RouteTables[e.Y][e.X][y][x];
+    const int32_t v = AdjustedUUAttackValue(ctx, x, y, e.Rank);
+    if (v <= 0 || IsSquareAttacked(ctx, x, y, e.Rank, v)) return false;
+    const TPieceAnalysis& a = ctx.PieceAnalyses[e.Y][e.X];
+    const TRouteSquare& sq = ctx.RouteTables[e.Y][e.X][y][x];
     if (a.HasFlagThreat && sq.FlagThreatCount != 0) return false;
     if (a.HasBombThreat && sq.BombThreatCount != 0) return false;
     return true;
 }
 
-void ListedRouteGuessOn(int x, int y, TRouteResult& result);
+void ListedRouteGuessOn(TSearchContext& ctx, int x, int y, TRouteResult& result);
 
-void ListedRouteGuess(int x, int y, TRouteResult& result) {
+void ListedRouteGuess(TSearchContext& ctx, int x, int y, TRouteResult& result) {
     // The guess changes the piece's square: the routes remember nothing across it.
-    const bool batch = RouteBatchActive();
-    if (batch) EndRouteBatch();
-    ListedRouteGuessOn(x, y, result);
-    if (batch) BeginRouteBatch();
+    const bool batch = RouteBatchActive(ctx);
+    if (batch) EndRouteBatch(ctx);
+    ListedRouteGuessOn(ctx, x, y, result);
+    if (batch) BeginRouteBatch(ctx);
 }
 
-void ListedRouteGuessOn(int x, int y, TRouteResult& result) {
-    TBoardSquare& sq = Ctx().AIBoard.at(x, y);
-    thread_local TRouteTable savedTable;
-    thread_local TReachMap savedReach;
-    const TPieceAnalysis savedAnalysis = Ctx().PieceAnalyses[y][x];
+void ListedRouteGuessOn(TSearchContext& ctx, int x, int y, TRouteResult& result) {
+    TBoardSquare& sq = ctx.AIBoard.at(x, y);
+    TRouteTable& savedTable = ctx.ThreatsScratch.SavedTable;
+    TReachMap& savedReach = ctx.ThreatsScratch.SavedReach;
+    const TPieceAnalysis savedAnalysis = ctx.PieceAnalyses[y][x];
     const uint8_t savedBelieved = sq.BelievedRank;
     auto save = [&] {
-        savedTable = Ctx().RouteTables[y][x];
-        savedReach = Ctx().ReachMaps[y][x];
+        savedTable = ctx.RouteTables[y][x];
+        savedReach = ctx.ReachMaps[y][x];
     };
     auto restore = [&] {
-        Ctx().RouteTables[y][x] = savedTable;
-        Ctx().ReachMaps[y][x] = savedReach;
-        Ctx().PieceAnalyses[y][x] = savedAnalysis;
+        ctx.RouteTables[y][x] = savedTable;
+        ctx.ReachMaps[y][x] = savedReach;
+        ctx.PieceAnalyses[y][x] = savedAnalysis;
         sq.BelievedRank = savedBelieved;
     };
     int guessed = 0;
     // As a Scout: a straight run at the AI flag or Spy.
     if (savedBelieved != rkScout && sq.PossibleRanks[rkScout - 1] != 0 && OpponentSetupRowSet[y] != 0 &&
-        (AIFlagBombedIn == 0 || (Ctx().AIRemainingPieces.of(rkSpy, sdAI) > 0 && Ctx().AIRemainingPieces.of(1, sdOpponent) > 0))) {
+        (AIFlagBombedIn == 0 || (ctx.AIRemainingPieces.of(rkSpy, sdAI) > 0 && ctx.AIRemainingPieces.of(1, sdOpponent) > 0))) {
         save();
         sq.BelievedRank = rkScout;
         TRouteResult r;
-        Route(rkScout, x, y, sdOpponent, sq.Status, r);
+        Route(ctx, rkScout, x, y, sdOpponent, sq.Status, r);
         if (r.AIFlagReached || r.SpyStrike) {
             sq.Status = ksRoutePersist;
-            sq.GuessMove = Ctx().AIMoveNumber;
+            sq.GuessMove = ctx.AIMoveNumber;
             sq.GuessBound = rkScout;
             result = r;
             guessed = rkScout;
@@ -194,10 +189,10 @@ void ListedRouteGuessOn(int x, int y, TRouteResult& result) {
         save();
         sq.BelievedRank = rkMiner;
         TRouteResult r;
-        Route(rkMiner, x, y, sdOpponent, sq.Status, r);
+        Route(ctx, rkMiner, x, y, sdOpponent, sq.Status, r);
         if (r.AIFlagReached || r.FlagBombReached || r.FlagBombReachedSafely) {
-            sq.Status = (Ctx().AnalysisPly == 1 && y > AIBoardRows / 2) ? ksRoutePersist : ksOneMove;
-            sq.GuessMove = Ctx().AIMoveNumber;
+            sq.Status = (ctx.AnalysisPly == 1 && y > AIBoardRows / 2) ? ksRoutePersist : ksOneMove;
+            sq.GuessMove = ctx.AIMoveNumber;
             sq.GuessBound = rkMiner;
             result = r;
             guessed = rkMiner;
@@ -205,13 +200,13 @@ void ListedRouteGuessOn(int x, int y, TRouteResult& result) {
             restore();
         }
     }
-    if (guessed && DebugEnabled && Ctx().AnalysisPly == 1)
+    if (guessed && DebugEnabled && ctx.AnalysisPly == 1)
         ShowMessage("Ply 1 route guess: " + std::to_string(guessed) + " at (" + std::to_string(x) + "," +
                     std::to_string(y) + ")");
 }
 
-bool WantsRouteGuess(const TBoardSquare& sq, int x, int y) {
-    if (Ctx().AnalysisPly != 1 && Ctx().AnalysisPly != 2) return false;
+bool WantsRouteGuess(TSearchContext& ctx, const TBoardSquare& sq, int x, int y) {
+    if (ctx.AnalysisPly != 1 && ctx.AnalysisPly != 2) return false;
     if (sq.Status == ksSpeculative) return true;
     if (sq.Status != ksIgnorer) return false;
     const int b = sq.BelievedRank;
@@ -219,23 +214,23 @@ bool WantsRouteGuess(const TBoardSquare& sq, int x, int y) {
         (PieceClass(b) != 1 || LottoDefenseActive))
         return true;
     uint8_t neighbour = 0;
-    return Ctx().AIMoveNumber - sq.GuessMove > 2 && !AdjacentBeaterOfSide(x, y, b, neighbour, sdOpponent);
+    return ctx.AIMoveNumber - sq.GuessMove > 2 && !AdjacentBeaterOfSide(ctx, x, y, b, neighbour, sdOpponent);
 }
 
-void AppendEntry(int side, int x, int y, int rank) {
-    const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
-    TMobileEntry& e = Ctx().MobileList[++Ctx().MobileCounts[side]][side];
+void AppendEntry(TKnowledgeContext& ctx, int side, int x, int y, int rank) {
+    const TBoardSquare& sq = ctx.AIBoard.at(x, y);
+    TMobileEntry& e = ctx.MobileList[++ctx.MobileCounts[side]][side];
     e.PieceId = sq.PieceId;
     e.BelievedRank = sq.BelievedRank;
     e.Rank = static_cast<uint8_t>(rank);
     e.X = static_cast<uint8_t>(x);
     e.Y = static_cast<uint8_t>(y);
     e.MoveCount = sq.MoveCount;
-    e.Value = PieceValue(x, y, rank, side);
+    e.Value = PieceValue(ctx, x, y, rank, side);
     e.Status = sq.Status;
     e.RankClass = PieceClass(rank);
-    Ctx().PieceAnalyses[y][x].Rank = static_cast<uint8_t>(rank);
-    Ctx().PieceAnalyses[y][x].Side = static_cast<uint8_t>(side);
+    ctx.PieceAnalyses[y][x].Rank = static_cast<uint8_t>(rank);
+    ctx.PieceAnalyses[y][x].Side = static_cast<uint8_t>(side);
 }
 
 }  // namespace
@@ -249,82 +244,82 @@ const double MobileTargetRatios[11][14] = {
 #undef ROW
 };
 
-void ClearThreatTables() {
-    std::memset(Ctx().FlagThreatCounts, 0, sizeof Ctx().FlagThreatCounts);
-    std::memset(Ctx().BombThreatCounts, 0, sizeof Ctx().BombThreatCounts);
-    std::memset(Ctx().FlagProtectionCounts, 0, sizeof Ctx().FlagProtectionCounts);
-    std::memset(Ctx().BombProtectionCounts, 0, sizeof Ctx().BombProtectionCounts);
-    std::memset(Ctx().FlagInterceptorMax, 0, sizeof Ctx().FlagInterceptorMax);
-    std::memset(Ctx().BombInterceptorMax, 0, sizeof Ctx().BombInterceptorMax);
-    std::memset(Ctx().FreeRangeCounts, 0, sizeof Ctx().FreeRangeCounts);
-    std::memset(Ctx().PieceAnalyses, 0, sizeof Ctx().PieceAnalyses);
-    std::memset(Ctx().MobileThreatTargets, 0, sizeof Ctx().MobileThreatTargets);
-    std::memset(Ctx().MobileThreatMakers, 0, sizeof Ctx().MobileThreatMakers);
-    std::memset(Ctx().MobileThreatCount, 0, sizeof Ctx().MobileThreatCount);
-    std::memset(Ctx().StrongestThreatRank, 255, sizeof Ctx().StrongestThreatRank);
-    std::memset(Ctx().MobileCounts, 0, sizeof Ctx().MobileCounts);
+void ClearThreatTables(TSearchContext& ctx) {
+    std::memset(ctx.FlagThreatCounts, 0, sizeof ctx.FlagThreatCounts);
+    std::memset(ctx.BombThreatCounts, 0, sizeof ctx.BombThreatCounts);
+    std::memset(ctx.FlagProtectionCounts, 0, sizeof ctx.FlagProtectionCounts);
+    std::memset(ctx.BombProtectionCounts, 0, sizeof ctx.BombProtectionCounts);
+    std::memset(ctx.FlagInterceptorMax, 0, sizeof ctx.FlagInterceptorMax);
+    std::memset(ctx.BombInterceptorMax, 0, sizeof ctx.BombInterceptorMax);
+    std::memset(ctx.FreeRangeCounts, 0, sizeof ctx.FreeRangeCounts);
+    std::memset(ctx.PieceAnalyses, 0, sizeof ctx.PieceAnalyses);
+    std::memset(ctx.MobileThreatTargets, 0, sizeof ctx.MobileThreatTargets);
+    std::memset(ctx.MobileThreatMakers, 0, sizeof ctx.MobileThreatMakers);
+    std::memset(ctx.MobileThreatCount, 0, sizeof ctx.MobileThreatCount);
+    std::memset(ctx.StrongestThreatRank, 255, sizeof ctx.StrongestThreatRank);
+    std::memset(ctx.MobileCounts, 0, sizeof ctx.MobileCounts);
 }
 
-void PrecalcSquareSideInfo() { Ctx().MainSummaryTable.Refresh(Ctx().NeighbourSummaryTable); }
+void PrecalcSquareSideInfo(TSearchContext& ctx) { ctx.MainSummaryTable.Refresh(ctx, ctx.NeighbourSummaryTable); }
 
 namespace {
 
 // ListMobilesAndRoutesInOrder: the listing on one thread, each piece routed as the scan reaches it.
-void ListMobilesAndRoutesInOrder(int side) {
+void ListMobilesAndRoutesInOrder(TSearchContext& ctx, int side) {
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            if (Ctx().MobileCounts[side] >= MaxListedMobiles) return;
-            TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+            if (ctx.MobileCounts[side] >= MaxListedMobiles) return;
+            TBoardSquare& sq = ctx.AIBoard.at(x, y);
             if (sq.Occupant != side) continue;
             TRouteResult result;
             if (side == sdAI) {
                 if (sq.Rank < 1 || sq.Rank > 10) continue;
-                std::memset(&Ctx().PieceAnalyses[y][x], 0, sizeof(TPieceAnalysis));
-                Route(sq.Rank, x, y, sdAI, sq.Status, result);
-                AppendEntry(sdAI, x, y, sq.Rank);
+                std::memset(&ctx.PieceAnalyses[y][x], 0, sizeof(TPieceAnalysis));
+                Route(ctx, sq.Rank, x, y, sdAI, sq.Status, result);
+                AppendEntry(ctx, sdAI, x, y, sq.Rank);
                 continue;
             }
             if (sq.BelievedRank < 1 || sq.BelievedRank > 10) continue;
             if (sq.Status == ksProtector && sq.MoveCount == 0) continue;
-            std::memset(&Ctx().PieceAnalyses[y][x], 0, sizeof(TPieceAnalysis));
-            Route(sq.BelievedRank, x, y, sdOpponent, sq.Status, result);
-            if (WantsRouteGuess(sq, x, y) && !result.AIFlagReached && !result.FlagBombReachedSafely)
-                ListedRouteGuess(x, y, result);
-            AppendEntry(sdOpponent, x, y, sq.BelievedRank);
+            std::memset(&ctx.PieceAnalyses[y][x], 0, sizeof(TPieceAnalysis));
+            Route(ctx, sq.BelievedRank, x, y, sdOpponent, sq.Status, result);
+            if (WantsRouteGuess(ctx, sq, x, y) && !result.AIFlagReached && !result.FlagBombReachedSafely)
+                ListedRouteGuess(ctx, x, y, result);
+            AppendEntry(ctx, sdOpponent, x, y, sq.BelievedRank);
         }
 }
 
 // ListBothSidesAndRoutes: ListMobilesAndRoutes of the computer, then of the opponent, in one route batch.
-void ListBothSidesAndRoutes() {
-    BeginRouteBatch();
-    ListMobilesAndRoutesInOrder(sdAI);
-    ListMobilesAndRoutesInOrder(sdOpponent);
-    EndRouteBatch();
+void ListBothSidesAndRoutes(TSearchContext& ctx) {
+    BeginRouteBatch(ctx);
+    ListMobilesAndRoutesInOrder(ctx, sdAI);
+    ListMobilesAndRoutesInOrder(ctx, sdOpponent);
+    EndRouteBatch(ctx);
 }
 
 }  // namespace
 
-void ListMobilesAndRoutes(int side) { ListMobilesAndRoutesInOrder(side); }
+void ListMobilesAndRoutes(TSearchContext& ctx, int side) { ListMobilesAndRoutesInOrder(ctx, side); }
 
-void CalcFlagThreat(const TMobileEntry& e, int side) {
-    const TRouteTable& table = Ctx().RouteTables[e.Y][e.X];
-    const TReachMap& reach = Ctx().ReachMaps[e.Y][e.X];
+void CalcFlagThreat(TSearchContext& ctx, const TMobileEntry& e, int side) {
+    const TRouteTable& table = ctx.RouteTables[e.Y][e.X];
+    const TReachMap& reach = ctx.ReachMaps[e.Y][e.X];
     int bestX = 0, bestY = 0, bestD = 0;
     TWeighted best{};
     uint8_t bestOdds = 0;
     if (side == sdOpponent) {
         const int fx = AIFlagSquare.X, fy = AIFlagSquare.Y;
-        if (!OnBoard(fx, fy) || Ctx().AIBoard.at(fx, fy).Occupant != sdAI || SetupIsRandom[1] != 0) return;
+        if (!OnBoard(fx, fy) || ctx.AIBoard.at(fx, fy).Occupant != sdAI || SetupIsRandom[1] != 0) return;
         if (reach[fy][fx] == rcUnreached) return;
         const int d = table[fy][fx].Distance;
-        if (!CheckFlagTarget(side, fx, fy, e.Rank, d)) return;
+        if (!CheckFlagTarget(ctx, side, fx, fy, e.Rank, d)) return;
         const uint8_t odds = FlagPercent(fx, fy);
         int32_t base;
-        if (SideAheadLevel(sdAI) > 0 || odds >= 15 || (d <= 5 && odds >= 5)) {
-            base = FlagValue(fx, fy, sdAI);
+        if (SideAheadLevel(ctx, sdAI) > 0 || odds >= 15 || (d <= 5 && odds >= 5)) {
+            base = FlagValue(ctx, fx, fy, sdAI);
             if (e.Status != ksMatched && e.Status != ksKnown) base = RoundHalfEven(base * 0.667);
         } else {
-            base = NominalUUAttackValue(fx, fy, e.Rank);
+            base = NominalUUAttackValue(ctx, fx, fy, e.Rank);
             if (base <= 0) base = -5000;
         }
         best = WeighThreat(base, d);
@@ -335,11 +330,11 @@ void CalcFlagThreat(const TMobileEntry& e, int side) {
     } else {
         for (int y = 1; y <= 4; ++y)
             for (int x = 1; x <= AIBoardColumns; ++x) {
-                const TBoardSquare& t = Ctx().AIBoard.at(x, y);
+                const TBoardSquare& t = ctx.AIBoard.at(x, y);
                 if (t.Occupant != sdOpponent || reach[y][x] == rcUnreached) continue;
                 const int d = table[y][x].Distance;
-                if (!CheckFlagTarget(side, x, y, e.Rank, d)) continue;
-                TWeighted w = WeighThreat(FlagTargetValue(x, y, e.Rank), d);
+                if (!CheckFlagTarget(ctx, side, x, y, e.Rank, d)) continue;
+                TWeighted w = WeighThreat(FlagTargetValue(ctx, x, y, e.Rank), d);
                 if (t.Status == ksMatched || t.Status == ksKnown) w.Value = RoundHalfEven(w.Value * 1.5);
                 w.Negative = IntMin(-1, RoundHalfEven(-static_cast<double>(w.Value) * W(d + 1) / W(d)));
                 if (bestX == 0 || w.Value > best.Value) {
@@ -352,22 +347,22 @@ void CalcFlagThreat(const TMobileEntry& e, int side) {
             }
         if (bestX == 0) return;
     }
-    TPieceAnalysis& a = Ctx().PieceAnalyses[e.Y][e.X];
+    TPieceAnalysis& a = ctx.PieceAnalyses[e.Y][e.X];
     a.HasFlagThreat = 1;
-    a.FlagTargetId = Ctx().AIBoard.at(bestX, bestY).PieceId;
+    a.FlagTargetId = ctx.AIBoard.at(bestX, bestY).PieceId;
     a.FlagTargetX = static_cast<uint8_t>(bestX);
     a.FlagTargetY = static_cast<uint8_t>(bestY);
     a.FlagThreatDistance = static_cast<uint8_t>(bestD);
     a.FlagThreatValue = best.Value;
     a.FlagThreatNegative = best.Negative;
-    StoreThreat(Ctx().FlagThreats[side], Ctx().FlagThreatCounts[side], e, bestX, bestY, bestD, bestOdds, best);
-    MarkRoute(Ctx().RouteTables[e.Y][e.X], rmFlagThreat, 0, bestX, bestY);
+    StoreThreat(ctx, ctx.FlagThreats[side], ctx.FlagThreatCounts[side], e, bestX, bestY, bestD, bestOdds, best);
+    MarkRoute(ctx.RouteTables[e.Y][e.X], rmFlagThreat, 0, bestX, bestY);
 }
 
-void CalcBombThreat(const TMobileEntry& e, int side) {
+void CalcBombThreat(TSearchContext& ctx, const TMobileEntry& e, int side) {
     if (e.Rank != rkMiner) return;
-    const TRouteTable& table = Ctx().RouteTables[e.Y][e.X];
-    const TReachMap& reach = Ctx().ReachMaps[e.Y][e.X];
+    const TRouteTable& table = ctx.RouteTables[e.Y][e.X];
+    const TReachMap& reach = ctx.ReachMaps[e.Y][e.X];
     const int enemy = OppositeSide(side);
     const int firstRow = side == sdAI ? 1 : AIBoardRows - 3;
     const int lastRow = side == sdAI ? 4 : AIBoardRows;
@@ -375,10 +370,10 @@ void CalcBombThreat(const TMobileEntry& e, int side) {
     int32_t bestBase = 0;
     for (int y = IntMax(firstRow, 1); y <= lastRow; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            if (Ctx().AIBoard.at(x, y).Occupant != enemy || reach[y][x] == rcUnreached) continue;
-            if (!IsBombTarget(side, x, y)) continue;
-            int32_t base = BombAttackValue(x, y, side);
-            if (IsBombPairBesideLake(x, y)) base *= 3;
+            if (ctx.AIBoard.at(x, y).Occupant != enemy || reach[y][x] == rcUnreached) continue;
+            if (!IsBombTarget(ctx, side, x, y)) continue;
+            int32_t base = BombAttackValue(ctx, x, y, side);
+            if (IsBombPairBesideLake(ctx, x, y)) base *= 3;
             if (bestX == 0 || base > bestBase) {
                 bestBase = base;
                 bestX = x;
@@ -388,29 +383,29 @@ void CalcBombThreat(const TMobileEntry& e, int side) {
         }
     if (bestX == 0) return;
     const TWeighted w = WeighThreat(bestBase, bestD);
-    TPieceAnalysis& a = Ctx().PieceAnalyses[e.Y][e.X];
+    TPieceAnalysis& a = ctx.PieceAnalyses[e.Y][e.X];
     a.HasBombThreat = 1;
-    a.BombTargetId = Ctx().AIBoard.at(bestX, bestY).PieceId;
+    a.BombTargetId = ctx.AIBoard.at(bestX, bestY).PieceId;
     a.BombTargetX = static_cast<uint8_t>(bestX);
     a.BombTargetY = static_cast<uint8_t>(bestY);
     a.BombThreatDistance = static_cast<uint8_t>(bestD);
     a.BombThreatValue = w.Value;
     a.BombThreatNegative = w.Negative;
-    StoreThreat(Ctx().BombThreats[side], Ctx().BombThreatCounts[side], e, bestX, bestY, bestD, 0, w);
-    MarkRoute(Ctx().RouteTables[e.Y][e.X], rmBombThreat, 0, bestX, bestY);
+    StoreThreat(ctx, ctx.BombThreats[side], ctx.BombThreatCounts[side], e, bestX, bestY, bestD, 0, w);
+    MarkRoute(ctx.RouteTables[e.Y][e.X], rmBombThreat, 0, bestX, bestY);
 }
 
-void CalcUUThreat(const TMobileEntry& e) {
-    const TRouteTable& table = Ctx().RouteTables[e.Y][e.X];
-    const TReachMap& reach = Ctx().ReachMaps[e.Y][e.X];
+void CalcUUThreat(TSearchContext& ctx, const TMobileEntry& e) {
+    const TRouteTable& table = ctx.RouteTables[e.Y][e.X];
+    const TReachMap& reach = ctx.ReachMaps[e.Y][e.X];
     int bestX = 0, bestY = 0, bestD = 0;
     TWeighted best{};
     for (int y = 1; y <= 4; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
-            if (Ctx().AIBoard.at(x, y).Occupant != sdOpponent || reach[y][x] == rcUnreached) continue;
-            if (!IsUUTarget(e, x, y)) continue;
+            if (ctx.AIBoard.at(x, y).Occupant != sdOpponent || reach[y][x] == rcUnreached) continue;
+            if (!IsUUTarget(ctx, e, x, y)) continue;
             const int d = table[y][x].Distance;
-            const TWeighted w = WeighThreat(AdjustedUUAttackValue(x, y, e.Rank), d);
+            const TWeighted w = WeighThreat(AdjustedUUAttackValue(ctx, x, y, e.Rank), d);
             if (bestX == 0 || w.Value > best.Value) {
                 best = w;
                 bestX = x;
@@ -419,65 +414,65 @@ void CalcUUThreat(const TMobileEntry& e) {
             }
         }
     if (bestX == 0) return;
-    TPieceAnalysis& a = Ctx().PieceAnalyses[e.Y][e.X];
+    TPieceAnalysis& a = ctx.PieceAnalyses[e.Y][e.X];
     a.HasUUThreat = 1;
-    a.UUTargetId = Ctx().AIBoard.at(bestX, bestY).PieceId;
+    a.UUTargetId = ctx.AIBoard.at(bestX, bestY).PieceId;
     a.UUTargetX = static_cast<uint8_t>(bestX);
     a.UUTargetY = static_cast<uint8_t>(bestY);
     a.UUThreatDistance = static_cast<uint8_t>(bestD);
     a.UUThreatValue = best.Value;
     a.UUThreatNegative = best.Negative;
-    MarkRoute(Ctx().RouteTables[e.Y][e.X], rmUUThreat, 0, bestX, bestY);
+    MarkRoute(ctx.RouteTables[e.Y][e.X], rmUUThreat, 0, bestX, bestY);
 }
 
-int ClassifyMobileTarget(const TMobileEntry& a, int side, const TMobileEntry& t) {
+int ClassifyMobileTarget(TPositionContext& ctx, const TMobileEntry& a, int side, const TMobileEntry& t) {
     const int r = a.Rank;
     if (t.BelievedRank < 1 || t.BelievedRank > 10) return arLose;
     if (side == sdOpponent && t.Status == ksSpeculative && PieceClass(t.Rank) == 3) return arLose;
     if (t.Rank == rkScout) return arLose;
     if (r == 1 && t.Rank == rkSpy) return arLose;
-    if (side == sdOpponent && a.Status != ksKnown && IsIgnorableAttacker(t.Rank, r, t.Status, a.Status)) return arLose;
-    if (side == sdAI && IsSquareAttacked(t.X, t.Y, r, t.Value)) return arLose;
-    if (side == sdOpponent && AdjacentAIBeater(t.X, t.Y, r)) return arLose;
-    if (a.Status != ksKnown && !IsRankSafe(r, side) && r >= 1 && r <= 10 && t.Rank >= 1 && t.Rank <= 13 &&
+    if (side == sdOpponent && a.Status != ksKnown && IsIgnorableAttacker(ctx, t.Rank, r, t.Status, a.Status)) return arLose;
+    if (side == sdAI && IsSquareAttacked(ctx, t.X, t.Y, r, t.Value)) return arLose;
+    if (side == sdOpponent && AdjacentAIBeater(ctx, t.X, t.Y, r)) return arLose;
+    if (a.Status != ksKnown && !IsRankSafe(ctx, r, side) && r >= 1 && r <= 10 && t.Rank >= 1 && t.Rank <= 13 &&
         t.Value < a.Value * MobileTargetRatios[r][t.Rank])
         return arLose;
     if (side == sdAI && t.Status != ksMatched && t.Status != ksKnown && r >= 1 && r <= 10 &&
-        t.Value < a.Value * LossWeights[10 + r] * Ctx().SideStatistics.UnknownBeatMePercent[r][sdAI] / 100.0)
+        t.Value < a.Value * LossWeights[10 + r] * ctx.SideStatistics.UnknownBeatMePercent[r][sdAI] / 100.0)
         return arLose;
-    const int result = PredictBluffedAttack(t.X, t.Y, r, t.Rank, side, 0, t.MoveCount, a.Value, t.Value, a.Status,
+    const int result = PredictBluffedAttack(ctx, t.X, t.Y, r, t.Rank, side, 0, t.MoveCount, a.Value, t.Value, a.Status,
                                             t.Status, PieceClass(r), false, false, false, false);
     return (result >= arWin && result <= arUseful) ? result : arLose;
 }
 
-void CalcMobileThreats(const TMobileEntry& e, int side) {
+void CalcMobileThreats(TSearchContext& ctx, const TMobileEntry& e, int side) {
     if (side == sdOpponent && !(e.Status == ksIgnorer || e.Status == ksProtector || e.Status == ksRoutePersist ||
                                 e.Status == ksExact || e.Status == ksMatched || e.Status == ksKnown))
         return;
     const int enemy = OppositeSide(side);
-    const TRouteTable& table = Ctx().RouteTables[e.Y][e.X];
-    const TReachMap& reach = Ctx().ReachMaps[e.Y][e.X];
-    TPieceAnalysis& a = Ctx().PieceAnalyses[e.Y][e.X];
-    for (int k = 1; k <= Ctx().MobileCounts[enemy]; ++k) {
-        const TMobileEntry& t = Ctx().MobileList[k][enemy];
+    const TRouteTable& table = ctx.RouteTables[e.Y][e.X];
+    const TReachMap& reach = ctx.ReachMaps[e.Y][e.X];
+    TPieceAnalysis& a = ctx.PieceAnalyses[e.Y][e.X];
+    for (int k = 1; k <= ctx.MobileCounts[enemy]; ++k) {
+        const TMobileEntry& t = ctx.MobileList[k][enemy];
         if (reach[t.Y][t.X] == rcUnreached) continue;
-        const int c = ClassifyMobileTarget(e, side, t);
+        const int c = ClassifyMobileTarget(ctx, e, side, t);
         int32_t value = 0;
         if (c == arWin) {
             value = t.Value;
         } else if (c == arUseful) {
-            value = GuessedAttackOutcome(t.X, t.Y, e.Rank, e.Value);
+            value = GuessedAttackOutcome(ctx, t.X, t.Y, e.Rank, e.Value);
         } else if (c == arDraw) {
-            value = AttackOutcomeValue(t.X, t.Y, e.Rank, side, e.Value, t.Value, e.Status, t.Status, 0, 0);
+            value = AttackOutcomeValue(ctx, t.X, t.Y, e.Rank, side, e.Value, t.Value, e.Status, t.Status, 0, 0);
             if (value <= 0) continue;
         } else {
             continue;
         }
-        TPieceAnalysis& ta = Ctx().PieceAnalyses[t.Y][t.X];
+        TPieceAnalysis& ta = ctx.PieceAnalyses[t.Y][t.X];
         if (a.MobileThreatCount >= MaxListedMobiles || ta.ThreatenedByCount >= MaxListedMobiles) continue;
         const int d = table[t.Y][t.X].Distance;
-        Ctx().MobileThreatMakers[e.PieceId] = 1;
-        Ctx().MobileThreatTargets[t.PieceId] = 1;
+        ctx.MobileThreatMakers[e.PieceId] = 1;
+        ctx.MobileThreatTargets[t.PieceId] = 1;
         const int slot = ++a.MobileThreatCount;
         TMobileThreat& m = a.MobileThreats[slot - 1];
         m.Distance = static_cast<uint8_t>(d);
@@ -487,8 +482,8 @@ void CalcMobileThreats(const TMobileEntry& e, int side) {
         m.TargetY = t.Y;
         m.Value = value;
         m.TargetStatus = t.Status;
-        ++Ctx().MobileThreatCount[t.PieceId];
-        if (e.Rank < Ctx().StrongestThreatRank[t.PieceId]) Ctx().StrongestThreatRank[t.PieceId] = e.Rank;
+        ++ctx.MobileThreatCount[t.PieceId];
+        if (e.Rank < ctx.StrongestThreatRank[t.PieceId]) ctx.StrongestThreatRank[t.PieceId] = e.Rank;
         TThreatenedBy& b = ta.ThreatenedBy[ta.ThreatenedByCount++];
         b.Distance = static_cast<uint8_t>(d);
         b.AttackerId = e.PieceId;
@@ -496,7 +491,7 @@ void CalcMobileThreats(const TMobileEntry& e, int side) {
         b.AttackerX = e.X;
         b.AttackerY = e.Y;
         b.Classification = static_cast<uint8_t>(c);
-        MarkRoute(Ctx().RouteTables[e.Y][e.X], rmMobileThreat, slot, t.X, t.Y);
+        MarkRoute(ctx.RouteTables[e.Y][e.X], rmMobileThreat, slot, t.X, t.Y);
     }
 }
 
@@ -545,44 +540,44 @@ void MarkRoute(TRouteTable& table, TRouteMarkKind kind, int targetIndex, int x, 
     MarkStep(table, kind, targetIndex, x, y, x, y);
 }
 
-void CalcThreatsAndProtection(int ply, int, int32_t& routesOfPly, int32_t& routesTotal, int32_t& squaresOfPly,
+void CalcThreatsAndProtection(TSearchContext& ctx, int ply, int, int32_t& routesOfPly, int32_t& routesTotal, int32_t& squaresOfPly,
                               int32_t& squaresTotal) {
-    Ctx().AnalysisPly = static_cast<uint8_t>(ply);
-    Counters = {&routesOfPly, &routesTotal, &squaresOfPly, &squaresTotal};
+    ctx.AnalysisPly = static_cast<uint8_t>(ply);
+    ctx.ThreatsScratch.Counters = {&routesOfPly, &routesTotal, &squaresOfPly, &squaresTotal};
 
     // Step 1. Listing and routing of both sides, then the room each listed piece has.
-    ClearThreatTables();
-    PrecalcSquareSideInfo();
-    ListBothSidesAndRoutes();
-    CalcListedFreeRanges();
+    ClearThreatTables(ctx);
+    PrecalcSquareSideInfo(ctx);
+    ListBothSidesAndRoutes(ctx);
+    CalcListedFreeRanges(ctx);
 
     // Step 2. The opponent's threats and the AI's answers to them.
-    for (int k = 1; k <= Ctx().MobileCounts[sdOpponent]; ++k) {
-        const TMobileEntry& e = Ctx().MobileList[k][sdOpponent];
-        CalcFlagThreat(e, sdOpponent);
-        CalcBombThreat(e, sdOpponent);
-        CalcMobileThreats(e, sdOpponent);
+    for (int k = 1; k <= ctx.MobileCounts[sdOpponent]; ++k) {
+        const TMobileEntry& e = ctx.MobileList[k][sdOpponent];
+        CalcFlagThreat(ctx, e, sdOpponent);
+        CalcBombThreat(ctx, e, sdOpponent);
+        CalcMobileThreats(ctx, e, sdOpponent);
     }
-    CalcFlagProtection(sdAI);
-    CalcBombProtection(sdAI);
-    MarkCriticalThreats(ply);
+    CalcFlagProtection(ctx, sdAI);
+    CalcBombProtection(ctx, sdAI);
+    MarkCriticalThreats(ctx, ply);
 
     // Step 3. The AI's threats and the opponent's answers.
-    for (int k = 1; k <= Ctx().MobileCounts[sdAI]; ++k) {
-        const TMobileEntry& e = Ctx().MobileList[k][sdAI];
-        CalcFlagThreat(e, sdAI);
-        CalcBombThreat(e, sdAI);
-        CalcUUThreat(e);
-        CalcMobileThreats(e, sdAI);
+    for (int k = 1; k <= ctx.MobileCounts[sdAI]; ++k) {
+        const TMobileEntry& e = ctx.MobileList[k][sdAI];
+        CalcFlagThreat(ctx, e, sdAI);
+        CalcBombThreat(ctx, e, sdAI);
+        CalcUUThreat(ctx, e);
+        CalcMobileThreats(ctx, e, sdAI);
     }
-    CalcFlagProtection(sdOpponent);
-    CalcBombProtection(sdOpponent);
+    CalcFlagProtection(ctx, sdOpponent);
+    CalcBombProtection(ctx, sdOpponent);
 
     // Step 4. The route listings of the debug text file.
     if (DebugEnabled && DebugRoutes && ply <= DebugLastPly) {
-        WriteSideRouteListings(sdAI);
-        WriteSideRouteListings(sdOpponent);
+        WriteSideRouteListings(ctx, sdAI);
+        WriteSideRouteListings(ctx, sdOpponent);
     }
 
-    Counters = {&SpareCounters[0], &SpareCounters[1], &SpareCounters[2], &SpareCounters[3]};
+    ctx.ThreatsScratch.Counters = {};
 }

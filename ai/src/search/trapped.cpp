@@ -18,8 +18,6 @@
 
 namespace {
 
-thread_local TMoveCodeCounters Counters;
-
 // The escape test's neighbour order: row + 1, column + 1, row - 1, column - 1.
 constexpr int EscapeStepX[4] = {0, 1, 0, -1};
 constexpr int EscapeStepY[4] = {1, 0, -1, 0};
@@ -33,53 +31,53 @@ uint8_t FromAttackerId(const TSearchMove& m) { return m.FromExchange[4]; }
 
 // EndsOnPreviousDestination: the move strikes the square the previous move of the line (or the
 // opponent's last real move) went to; such a piece has just arrived and is not to be written off.
-bool EndsOnPreviousDestination(const TSearchMove& m) {
-    const TMoveRecord& previous = HistoryRecord(Ctx().AIMoveNumber - 1);
+bool EndsOnPreviousDestination(TPositionContext& ctx, const TSearchMove& m) {
+    const TMoveRecord& previous = HistoryRecord(ctx, ctx.AIMoveNumber - 1);
     return previous.ToX == m.ToX && previous.ToY == m.ToY;
 }
 
 // OverGuessedBeatersOnly: at ply 1, every opponent neighbour of the from-square that beats the rank is
 // believed only by a guess of a rank guessed more often than the mode has pieces of it.
-bool OverGuessedBeatersOnly(const TSearchMove& m) {
+bool OverGuessedBeatersOnly(TPositionContext& ctx, const TSearchMove& m) {
     int beaters = 0, doubtful = 0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int x = m.FromX + AIDirectionTables[d].DX, y = m.FromY + AIDirectionTables[d].DY;
         if (!OnBoard(x, y)) continue;
-        const TBoardSquare& sq = Ctx().AIBoard.at(x, y);
+        const TBoardSquare& sq = ctx.AIBoard.at(x, y);
         if (sq.Occupant != sdOpponent || !AttackBeats(sq.BelievedRank, m.SearchRank)) continue;
         ++beaters;
         const int r = sq.BelievedRank;
         if (GuessedStatuses.Has(sq.Status) && IsMobileRank(r) &&
-            Ctx().SideStatistics.GuessedPieces[r][sdOpponent] > AIRankCounts[r])
+            ctx.SideStatistics.GuessedPieces[r][sdOpponent] > AIRankCounts[r])
             ++doubtful;
     }
     return beaters > 0 && doubtful == beaters;
 }
 
-bool IsTrappedAttacker(const TSearchMove& m, int ply) {
+bool IsTrappedAttacker(TSearchContext& ctx, const TSearchMove& m, int ply) {
     if (m.PredictedResult == arVacant) return false;
     if (m.PredictedResult == arLose && m.ToStatus == ksKnown) return false;
     if (m.FromThreat != stUnprotected) return false;
     if (m.ToThreat == stUnprotected && m.ToAttackerStatus == ksKnown) return false;
     if (m.TargetId == FromAttackerId(m)) return false;
-    if (EndsOnPreviousDestination(m)) return false;
-    if (PieceCanEscape(m.MoverId, FromAttackerId(m), sdAI, ply)) return false;
-    if (!FewSafeMovesEarlier(m.MoverId)) return false;
-    if (ply == 1 && OverGuessedBeatersOnly(m)) return false;
+    if (EndsOnPreviousDestination(ctx, m)) return false;
+    if (PieceCanEscape(ctx, m.MoverId, FromAttackerId(m), sdAI, ply)) return false;
+    if (!FewSafeMovesEarlier(ctx, m.MoverId)) return false;
+    if (ply == 1 && OverGuessedBeatersOnly(ctx, m)) return false;
     return true;
 }
 
-int32_t WeakestUnknownValue(const TSearchMove& m) {
-    return PieceValue(m.ToX, m.ToY, SideTotals[sdOpponent].WeakestUnknownMobile, sdOpponent);
+int32_t WeakestUnknownValue(TPositionContext& ctx, const TSearchMove& m) {
+    return PieceValue(ctx, m.ToX, m.ToY, SideTotals[sdOpponent].WeakestUnknownMobile, sdOpponent);
 }
 
 // AIConversionCode: the first conversion rule that applies to a computer strike, 0 for none.
-int AIConversionCode(const TSearchMove& m) {
+int AIConversionCode(TPositionContext& ctx, const TSearchMove& m) {
     const int t = m.TargetBelievedRank;
     const uint8_t p = m.PredictedResult;
     if (IsMobileRank(t)) {
         if (p == arLose && m.TrappedMark) return 1;
-        if (p == arUseful && NeighbourExposedToTarget(m.ToX, m.ToY, t, m.ToStatus, m.MoverId)) return 2;
+        if (p == arUseful && NeighbourExposedToTarget(ctx, m.ToX, m.ToY, t, m.ToStatus, m.MoverId)) return 2;
         return 0;
     }
     if (t != 13) return 0;
@@ -87,33 +85,33 @@ int AIConversionCode(const TSearchMove& m) {
     if (p == arLose && m.MoverClass == 3 && m.SearchRank != rkScout && m.FromThreat == stUnprotected) return 4;
     const int strongest = SideTotals[sdOpponent].StrongestUnknownMobile;
     if ((p == arLose || p == arUseful) && (m.MoverClass == 3 || m.MoverClass == 4) &&
-        m.SearchRank >= strongest + 3 && TargetBoxedIn(m.ToX, m.ToY))
+        m.SearchRank >= strongest + 3 && TargetBoxedIn(ctx, m.ToX, m.ToY))
         return 5;
     return 0;
 }
 
-int OpponentConversionCode(const TSearchMove& m) {
+int OpponentConversionCode(TSearchContext& ctx, const TSearchMove& m) {
     const int t = m.TargetBelievedRank;
     const uint8_t p = m.PredictedResult;
-    const int r = Ctx().AIBoard.at(m.ToX, m.ToY).Rank;
+    const int r = ctx.AIBoard.at(m.ToX, m.ToY).Rank;
     if (IsMobileRank(t))
-        return p == arLose && AttackBeats(m.SearchRank, r) && OpponentAttackerTrapped(m) ? 6 : 0;
+        return p == arLose && AttackBeats(m.SearchRank, r) && OpponentAttackerTrapped(ctx, m) ? 6 : 0;
     if (t != 13) return 0;
-    if (p == arWin && r == rkFlag && (Ctx().CriticalThreatMarks[m.MoverId] != 0 || AISetupBombed == 0)) return 7;
-    if (p == arLose && AttackBeats(m.SearchRank, r) && OpponentAttackerTrapped(m)) return 8;
-    if (p == arWin && AdjustedUUAttackValue(m.ToX, m.ToY, m.SearchRank) < 0 && PieceHasSafeWin(m.MoverId)) return 9;
+    if (p == arWin && r == rkFlag && (ctx.CriticalThreatMarks[m.MoverId] != 0 || AISetupBombed == 0)) return 7;
+    if (p == arLose && AttackBeats(m.SearchRank, r) && OpponentAttackerTrapped(ctx, m)) return 8;
+    if (p == arWin && AdjustedUUAttackValue(ctx, m.ToX, m.ToY, m.SearchRank) < 0 && PieceHasSafeWin(ctx, m.MoverId)) return 9;
     return 0;
 }
 
 // FlawCode: the first flaw of the move, 0 for none.
-int FlawCode(const TSearchMove& m) {
+int FlawCode(TPositionContext& ctx, const TSearchMove& m) {
     const int t = m.TargetBelievedRank;
     const bool lostOnArrival = m.ToThreat == stUnprotected;
     const bool knownAttacker = MatchedOrKnownStatuses.Has(m.ToAttackerStatus);
     if (t == 0) {
         if (m.MoverClass != 3 && lostOnArrival && knownAttacker) return 1;
         if (m.SearchRank == rkSpy && m.MoverValue == 200 && lostOnArrival) return 2;
-        if (m.MoverBelievedRank == 13 && lostOnArrival && Ctx().SideStatistics.UnknownPieces[rkBomb][sdAI] != 0) return 3;
+        if (m.MoverBelievedRank == 13 && lostOnArrival && ctx.SideStatistics.UnknownPieces[rkBomb][sdAI] != 0) return 3;
         return 0;
     }
     if (!IsMobileRank(t)) return 0;
@@ -125,11 +123,11 @@ int FlawCode(const TSearchMove& m) {
     return 0;
 }
 
-int32_t ComputerLoseValue(const TSearchMove& m) {
+int32_t ComputerLoseValue(TPositionContext& ctx, const TSearchMove& m) {
     if (m.ToStatus == 0) return m.TargetValue;
     if (m.ToStatus >= 1 && m.ToStatus <= 6) {
         const int rank = IsMobileRank(m.SearchRank) ? m.SearchRank : 0;
-        const long double percent = Ctx().SideStatistics.UnknownBeatMePercent[rank][sdAI];
+        const long double percent = ctx.SideStatistics.UnknownBeatMePercent[rank][sdAI];
         return -RoundHalfEven(static_cast<long double>(m.MoverValue) * percent / 100.0L);
     }
     return -m.MoverValue;
@@ -137,28 +135,28 @@ int32_t ComputerLoseValue(const TSearchMove& m) {
 
 }  // namespace
 
-const TMoveCodeCounters& MoveCodeCounters() { return Counters; }
+const TMoveCodeCounters& MoveCodeCounters(TSearchContext& ctx) { return ctx.MoveCodeCounters; }
 
-void ResetMoveCodeCounters() { std::memset(&Counters, 0, sizeof Counters); }
+void ResetMoveCodeCounters(TSearchContext& ctx) { std::memset(&ctx.MoveCodeCounters, 0, sizeof(TMoveCodeCounters)); }
 
-void LogConvertedMove(int code, int fromX, int fromY, int toX, int toY) {
-    const int ply = Ctx().SearchState.Ply;
+void LogConvertedMove(TSearchContext& ctx, int code, int fromX, int fromY, int toX, int toY) {
+    const int ply = ctx.SearchState.Ply;
     if (code < 1 || code > 9 || ply < 1 || ply > MaxSearchPlies) return;
-    ++Counters.Converted[ply][code];
-    ++Counters.TotalConverted[code];
-    if (DebugEnabled) WriteCodeLine(dcConverted, code, fromX, fromY, toX, toY);
+    ++ctx.MoveCodeCounters.Converted[ply][code];
+    ++ctx.MoveCodeCounters.TotalConverted[code];
+    if (DebugEnabled) WriteCodeLine(ctx, dcConverted, code, fromX, fromY, toX, toY);
 }
 
-void LogFlawedMove(int code, int fromX, int fromY, int toX, int toY) {
-    const int ply = Ctx().SearchState.Ply;
+void LogFlawedMove(TSearchContext& ctx, int code, int fromX, int fromY, int toX, int toY) {
+    const int ply = ctx.SearchState.Ply;
     if (code < 1 || code > 8 || ply < 1 || ply > MaxSearchPlies) return;
-    ++Counters.Flawed[ply][code];
-    ++Counters.TotalFlawed[code];
-    if (DebugEnabled) WriteCodeLine(dcFlawedMove, code, fromX, fromY, toX, toY);
+    ++ctx.MoveCodeCounters.Flawed[ply][code];
+    ++ctx.MoveCodeCounters.TotalFlawed[code];
+    if (DebugEnabled) WriteCodeLine(ctx, dcFlawedMove, code, fromX, fromY, toX, toY);
 }
 
-bool FewSafeMovesEarlier(int pieceId) {
-    const TSearchState& s = Ctx().SearchState;
+bool FewSafeMovesEarlier(TSearchContext& ctx, int pieceId) {
+    const TSearchState& s = ctx.SearchState;
     for (int k = s.Ply - 1; k >= 1; --k) {
         int safe = 0;
         for (int i = 1; i <= s.MoveCounts[k]; ++i)
@@ -168,8 +166,8 @@ bool FewSafeMovesEarlier(int pieceId) {
     return true;
 }
 
-bool PieceCanEscape(int pieceId, int threatenerId, int side, int ply) {
-    const TSearchState& s = Ctx().SearchState;
+bool PieceCanEscape(TSearchContext& ctx, int pieceId, int threatenerId, int side, int ply) {
+    const TSearchState& s = ctx.SearchState;
     if (ply < 1 || ply > MaxSearchPlies) return false;
     const int other = OppositeSide(side);
     for (int i = 1; i <= s.MoveCounts[ply]; ++i) {
@@ -180,15 +178,15 @@ bool PieceCanEscape(int pieceId, int threatenerId, int side, int ply) {
         for (int d = 0; d < 4; ++d) {
             const int nx = e.ToX + EscapeStepX[d], ny = e.ToY + EscapeStepY[d];
             if (!OnBoard(nx, ny) || (nx == e.FromX && ny == e.FromY)) continue;
-            const TBoardSquare& n = Ctx().AIBoard.at(nx, ny);
+            const TBoardSquare& n = ctx.AIBoard.at(nx, ny);
             const bool qualifies = n.Occupant == sdEmpty || (n.Occupant == other && IsMobileRank(n.BelievedRank) &&
                                                              AttackRemovesDefender(e.SearchRank, n.BelievedRank));
             if (!qualifies) continue;
             if (side == sdAI) {
-                if (NeighbourSummary(nx, ny, sdOpponent).StrongestId == threatenerId ||
-                    !AdjacentOpponentBeater(nx, ny, e.SearchRank))
+                if (NeighbourSummary(ctx, nx, ny, sdOpponent).StrongestId == threatenerId ||
+                    !AdjacentOpponentBeater(ctx, nx, ny, e.SearchRank))
                     return true;
-            } else if (!AdjacentAIBeater(nx, ny, e.SearchRank)) {
+            } else if (!AdjacentAIBeater(ctx, nx, ny, e.SearchRank)) {
                 return true;
             }
         }
@@ -196,12 +194,12 @@ bool PieceCanEscape(int pieceId, int threatenerId, int side, int ply) {
     return false;
 }
 
-bool NeighbourExposedToTarget(int x, int y, int t, int targetStatus, int moverId) {
+bool NeighbourExposedToTarget(TPositionContext& ctx, int x, int y, int t, int targetStatus, int moverId) {
     const uint8_t strongest = SideTotals[sdOpponent].StrongestUnknownMobile;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
         if (!OnBoard(nx, ny)) continue;
-        const TBoardSquare& n = Ctx().AIBoard.at(nx, ny);
+        const TBoardSquare& n = ctx.AIBoard.at(nx, ny);
         if (n.Occupant != sdAI || n.PieceId == moverId) continue;
         if (AttackBeats(t, n.BelievedRank)) return true;
         const uint8_t cls = PieceClass(n.BelievedRank);
@@ -211,7 +209,7 @@ bool NeighbourExposedToTarget(int x, int y, int t, int targetStatus, int moverId
     return false;
 }
 
-bool TargetBoxedIn(int x, int y) {
+bool TargetBoxedIn(TPositionContext& ctx, int x, int y) {
     int closed = 0, openX = 0, openY = 0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
@@ -219,7 +217,7 @@ bool TargetBoxedIn(int x, int y) {
             ++closed;
             continue;
         }
-        const uint8_t occupant = Ctx().AIBoard.at(nx, ny).Occupant;
+        const uint8_t occupant = ctx.AIBoard.at(nx, ny).Occupant;
         if (occupant == sdNone || occupant == sdOpponent) {
             ++closed;
         } else {
@@ -231,24 +229,24 @@ bool TargetBoxedIn(int x, int y) {
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int gx = openX + AIDirectionTables[d].DX, gy = openY + AIDirectionTables[d].DY;
         if (!OnBoard(gx, gy)) continue;
-        const TBoardSquare& g = Ctx().AIBoard.at(gx, gy);
-        if (g.Occupant == sdAI && !MayMeetStrongerUnknown(g.Rank, sdAI)) return true;
+        const TBoardSquare& g = ctx.AIBoard.at(gx, gy);
+        if (g.Occupant == sdAI && !MayMeetStrongerUnknown(ctx, g.Rank, sdAI)) return true;
     }
     return false;
 }
 
-bool OpponentAttackerTrapped(const TSearchMove& m) {
+bool OpponentAttackerTrapped(TSearchContext& ctx, const TSearchMove& m) {
     if (m.FromThreat != stUnprotected) return false;
     if (m.ToThreat == stUnprotected && m.ToAttackerStatus == ksKnown) return false;
     if (m.ToStatus == ksKnown) return false;
     if (m.TargetId == FromAttackerId(m)) return false;
-    if (EndsOnPreviousDestination(m)) return false;
-    if (PieceCanEscape(m.MoverId, FromAttackerId(m), sdOpponent, Ctx().SearchState.Ply)) return false;
-    return FewSafeMovesEarlier(m.MoverId);
+    if (EndsOnPreviousDestination(ctx, m)) return false;
+    if (PieceCanEscape(ctx, m.MoverId, FromAttackerId(m), sdOpponent, ctx.SearchState.Ply)) return false;
+    return FewSafeMovesEarlier(ctx, m.MoverId);
 }
 
-bool PieceHasSafeWin(int pieceId) {
-    TSearchState& s = Ctx().SearchState;
+bool PieceHasSafeWin(TSearchContext& ctx, int pieceId) {
+    TSearchState& s = ctx.SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         const TSearchMove& e = s.ListMove(i);
         if (e.PassMark || e.MoverId != pieceId) continue;
@@ -257,27 +255,27 @@ bool PieceHasSafeWin(int pieceId) {
     return false;
 }
 
-void MarkTrappedAttackers() {
-    TSearchState& s = Ctx().SearchState;
+void MarkTrappedAttackers(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.PassMark) continue;
         m.TrappedMark = 0;
-        if (IsTrappedAttacker(m, s.Ply)) m.TrappedMark = 1;
+        if (IsTrappedAttacker(ctx, m, s.Ply)) m.TrappedMark = 1;
     }
 }
 
-void ConvertAIAttacks() {
-    TSearchState& s = Ctx().SearchState;
+void ConvertAIAttacks(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.PassMark) continue;
-        const int code = AIConversionCode(m);
+        const int code = AIConversionCode(ctx, m);
         if (code == 0) continue;
         switch (code) {
         case 1:
             m.PredictedResult = arWin;
-            m.TargetValue = WeakestUnknownValue(m);
+            m.TargetValue = WeakestUnknownValue(ctx, m);
             break;
         case 2:
             m.PredictedResult = arLose;
@@ -287,31 +285,31 @@ void ConvertAIAttacks() {
             m.PredictedResult = code == 3 ? arUseful : arWin;
             m.TrappedMark = 1;
             const long double other = UUWeightedOdds[m.ToY][m.ToX].Other;
-            m.TargetValue = RoundHalfEven(static_cast<long double>(WeakestUnknownValue(m)) * other / 100.0L);
+            m.TargetValue = RoundHalfEven(static_cast<long double>(WeakestUnknownValue(ctx, m)) * other / 100.0L);
             break;
         }
         case 5:
             m.PredictedResult = arUseful;
-            m.TargetValue = PieceValue(m.ToX, m.ToY, SideTotals[sdOpponent].StrongestUnknownMobile, sdOpponent) / 8;
+            m.TargetValue = PieceValue(ctx, m.ToX, m.ToY, SideTotals[sdOpponent].StrongestUnknownMobile, sdOpponent) / 8;
             break;
         }
         m.ConvertedMark = 1;
-        LogConvertedMove(code, m.FromX, m.FromY, m.ToX, m.ToY);
+        LogConvertedMove(ctx, code, m.FromX, m.FromY, m.ToX, m.ToY);
     }
 }
 
-void ConvertOpponentAttacks() {
-    TSearchState& s = Ctx().SearchState;
+void ConvertOpponentAttacks(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.PassMark) continue;
-        const int code = OpponentConversionCode(m);
+        const int code = OpponentConversionCode(ctx, m);
         if (code == 0) continue;
         switch (code) {
         case 6:
         case 8:
             m.PredictedResult = arWin;
-            m.TargetValue = PieceValue(m.ToX, m.ToY, Ctx().AIBoard.at(m.ToX, m.ToY).Rank, sdAI);
+            m.TargetValue = PieceValue(ctx, m.ToX, m.ToY, ctx.AIBoard.at(m.ToX, m.ToY).Rank, sdAI);
             break;
         case 7:
             m.PredictedResult = arLose;
@@ -322,21 +320,21 @@ void ConvertOpponentAttacks() {
             break;
         }
         m.ConvertedMark = 1;
-        LogConvertedMove(code, m.FromX, m.FromY, m.ToX, m.ToY);
+        LogConvertedMove(ctx, code, m.FromX, m.FromY, m.ToX, m.ToY);
     }
 }
 
-void MarkFlawedMoves() {
-    TSearchState& s = Ctx().SearchState;
+void MarkFlawedMoves(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     const int count = s.MoveCounts[s.Ply];
     bool anySound = false;
     for (int i = 1; i <= count; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.PassMark) continue;
-        const int code = FlawCode(m);
+        const int code = FlawCode(ctx, m);
         if (code != 0) {
             m.SearchStatus = ssSkipped;
-            LogFlawedMove(code, m.FromX, m.FromY, m.ToX, m.ToY);
+            LogFlawedMove(ctx, code, m.FromX, m.FromY, m.ToX, m.ToY);
         } else if (m.TargetBelievedRank != 14) {
             anySound = true;
         }
@@ -346,8 +344,8 @@ void MarkFlawedMoves() {
         for (int i = 1; i <= count; ++i) s.ListMove(i).SearchStatus = ssNotExamined;
 }
 
-void RateAttackColumn() {
-    TSearchState& s = Ctx().SearchState;
+void RateAttackColumn(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
     const int side = s.Frame().Side;
     const bool computer = side == sdAI;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
@@ -359,17 +357,17 @@ void RateAttackColumn() {
             att = m.TargetValue;
             break;
         case arLose:
-            att = computer ? ComputerLoseValue(m) : -m.MoverValue;
+            att = computer ? ComputerLoseValue(ctx, m) : -m.MoverValue;
             break;
         case arDraw:
-            att = AttackOutcomeValue(m.ToX, m.ToY, m.SearchRank, side, m.MoverValue, m.TargetValue, m.FromStatus,
+            att = AttackOutcomeValue(ctx, m.ToX, m.ToY, m.SearchRank, side, m.MoverValue, m.TargetValue, m.FromStatus,
                                      m.ToStatus, m.FromThreat, m.ToThreat);
             break;
         case arUseful:
             if (!computer)
                 att = m.TargetValue / 5;
             else if (IsMobileRank(m.TargetBelievedRank))
-                att = GuessedAttackOutcome(m.ToX, m.ToY, m.SearchRank, m.MoverValue);
+                att = GuessedAttackOutcome(ctx, m.ToX, m.ToY, m.SearchRank, m.MoverValue);
             else
                 att = m.TargetValue;
             break;

@@ -6,32 +6,35 @@
 
 #include <cstdint>
 
+struct TPositionContext;
+struct TSearchContext;
+
 struct TSearchMove;
 
 // The passes, in the order the ply runs them: computer plies MarkTrappedAttackers, ConvertAIAttacks;
 // opponent plies ConvertOpponentAttacks; then MarkFlawedMoves and RateAttackColumn on both.
-void MarkTrappedAttackers();
-void ConvertAIAttacks();
-void ConvertOpponentAttacks();
-void MarkFlawedMoves();
-void RateAttackColumn();
+void MarkTrappedAttackers(TSearchContext& ctx);
+void ConvertAIAttacks(TSearchContext& ctx);
+void ConvertOpponentAttacks(TSearchContext& ctx);
+void MarkFlawedMoves(TSearchContext& ctx);
+void RateAttackColumn(TSearchContext& ctx);
 
 // FewSafeMovesEarlier: at no earlier ply did the piece have more than one safe move (true at ply 1).
-bool FewSafeMovesEarlier(int pieceId);
+bool FewSafeMovesEarlier(TSearchContext& ctx, int pieceId);
 // PieceCanEscape: some move of the piece in the ply's list reaches a square from which it could step
 // on without meeting a piece that beats it (side 1: other than the threatener itself).
-bool PieceCanEscape(int pieceId, int threatenerId, int side, int ply);
+bool PieceCanEscape(TSearchContext& ctx, int pieceId, int threatenerId, int side, int ply);
 // NeighbourExposedToTarget: a computer piece beside (x, y), other than the mover, is at risk from the
 // opponent piece believed t with the status that stands there.
-bool NeighbourExposedToTarget(int x, int y, int t, int targetStatus, int moverId);
+bool NeighbourExposedToTarget(TPositionContext& ctx, int x, int y, int t, int targetStatus, int moverId);
 // TargetBoxedIn: (x, y) is closed on three sides and its open side is guarded by a computer piece no
 // unknown opponent mobile can beat or tie.
-bool TargetBoxedIn(int x, int y);
+bool TargetBoxedIn(TPositionContext& ctx, int x, int y);
 // OpponentAttackerTrapped: the opponent's striker of the move is threatened and cannot get away.
-bool OpponentAttackerTrapped(const TSearchMove& m);
+bool OpponentAttackerTrapped(TSearchContext& ctx, const TSearchMove& m);
 // PieceHasSafeWin: the piece has a move in the ply's list that wins against a firmly believed target
 // onto a square where it is not lost.
-bool PieceHasSafeWin(int pieceId);
+bool PieceHasSafeWin(TSearchContext& ctx, int pieceId);
 
 // Counts of converted moves (codes 1..9) and flawed moves (codes 1..7, room for 8), per ply 1..7 and
 // in total, for the search totals of the debug listing.
@@ -41,9 +44,9 @@ struct TMoveCodeCounters {
     int32_t TotalConverted[10];
     int32_t TotalFlawed[9];
 };
-const TMoveCodeCounters& MoveCodeCounters();
+const TMoveCodeCounters& MoveCodeCounters(TSearchContext& ctx);
 // ResetMoveCodeCounters zeroes the counts; the debug listing does it when it opens its file.
-void ResetMoveCodeCounters();
+void ResetMoveCodeCounters(TSearchContext& ctx);
 // LogConvertedMove and LogFlawedMove count the code for the current ply and, while debugging, list it.
-void LogConvertedMove(int code, int fromX, int fromY, int toX, int toY);
-void LogFlawedMove(int code, int fromX, int fromY, int toX, int toY);
+void LogConvertedMove(TSearchContext& ctx, int code, int fromX, int fromY, int toX, int toY);
+void LogFlawedMove(TSearchContext& ctx, int code, int fromX, int fromY, int toX, int toY);

@@ -85,7 +85,7 @@ public:
 private:
     void WorkerLoop(int index) {
         ThisWorker = index;
-        ThreadContext = Contexts[index].get();
+        TSearchContext& own = *Contexts[index];
         Ready.fetch_add(1, std::memory_order_release);
         Ready.notify_all();
         uint32_t seen = 0;
@@ -96,7 +96,7 @@ private:
             seen = now;
             if (Stopping.load(std::memory_order_relaxed)) return;
             if (Assigned[index].load(std::memory_order_relaxed) != now) continue;
-            Job(Data);
+            Job(own, Data);
             if (Running.fetch_sub(1, std::memory_order_release) == 1) Running.notify_all();
         }
     }

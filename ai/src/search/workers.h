@@ -23,8 +23,8 @@ int StartedSearchThreads();
 int WorkerIndex();
 
 struct TSearchContext;
-// TWorkerJob runs on a worker, on the worker's own context (Ctx()).
-using TWorkerJob = void (*)(void* data);
+// TWorkerJob runs on a worker and is handed the worker's own context.
+using TWorkerJob = void (*)(TSearchContext& ctx, void* data);
 
 // StartWorkerJob wakes helpers workers (1..helpers) to run the job, each once, and returns at once;
 // WaitWorkerJob returns when every one of them has returned from it. One job at a time.
