@@ -631,6 +631,9 @@ TEST_F(Autoplay, StepsThroughTheLogAndSlowsDownForTheLastPlies) {
     PlayLog(0, 5);
     ASSERT_EQ(LastMoveNumber, 10);
     AutoplaySpeed = 5;
+    // The fastest step's 10 ms pause is made only above the timer's measured granularity, which a
+    // loaded machine can push past it.
+    MinimumSleepMs = 1;
     Pauses.clear();
     RunLoop();
     // One pass per two plies; the step that starts at ply 5 is the first at speed 3.
