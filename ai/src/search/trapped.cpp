@@ -137,7 +137,10 @@ int32_t ComputerLoseValue(TPositionContext& ctx, const TSearchMove& m) {
 
 const TMoveCodeCounters& MoveCodeCounters(TSearchContext& ctx) { return ctx.MoveCodeCounters; }
 
-void ResetMoveCodeCounters(TSearchContext& ctx) { std::memset(&ctx.MoveCodeCounters, 0, sizeof(TMoveCodeCounters)); }
+void ResetMoveCodeCounters(TSearchContext& ctx) {
+    TMoveCodeCounters& counters = ctx.MoveCodeCounters;
+    std::memset(&counters, 0, sizeof counters);
+}
 
 void LogConvertedMove(TSearchContext& ctx, int code, int fromX, int fromY, int toX, int toY) {
     const int ply = ctx.SearchState.Ply;
