@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "newgame.h"
 #include "aimove.h"
 #include "global.h"
 #include "implementmove.h"

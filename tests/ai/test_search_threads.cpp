@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "newgame.h"
 #include "aimove.h"
 #include "gamereplay.h"
 #include "global.h"

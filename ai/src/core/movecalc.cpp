@@ -3,7 +3,7 @@
 
 #include "global.h"
 #include "mode.h"
-#include "searchcontext.h"
+#include "positioncontext.h"
 
 uint8_t SquareIndex(int x, int y) { return ::SquareIndex(AIModeGeometry, x, y); }
 

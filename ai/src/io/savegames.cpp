@@ -16,7 +16,7 @@
 #include "platform.h"
 #include "tavik/records.h"
 #include "textcodec.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 namespace {
 

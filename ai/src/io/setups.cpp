@@ -8,7 +8,7 @@
 #include "global.h"
 #include "movecalc.h"
 #include "positioninfo.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 // One template per bomb count and template number, as the computer has always used them.
 const char* const BlitzTemplates[7][5][4] = {

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "boardknowledge.h"
+#include "debugtext.h"
 #include "global.h"
 #include "guesses.h"
 #include "positioninfo.h"
 #include "scanboard.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 void CheckNoAttackAfterAIMove(TPositionContext& ctx, uint8_t fromX, uint8_t fromY, uint8_t toX, uint8_t toY) {
     (void)fromX;

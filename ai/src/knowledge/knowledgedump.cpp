@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "debuglistings.h"
+#include "debugtext.h"
 #include "global.h"
 #include "guesses.h"
 #include "positioninfo.h"
 #include "uuattackvalue.h"
-#include "searchcontext.h"
+#include "knowledgecontext.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "movegen.h"
 #include "netrating.h"
 #include "positioninfo.h"
+#include "predicates.h"
 #include "searchpasses.h"
 #include "workers.h"
 #include "searchcontext.h"
@@ -20,10 +21,8 @@ namespace {
 // Whether each search first refreshes its picture of the opponent.
 bool KnowledgeRefresh = true;
 
-std::chrono::steady_clock::time_point RealClock() { return std::chrono::steady_clock::now(); }
 void RealPause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
-TSearchClock Clock = RealClock;
 TSearchPause Pause = RealPause;
 bool ClockSharedBySplit = true;   // the clock allows the top-level moves side by side
 
@@ -521,7 +520,6 @@ void ClearForSearch(TBoardSquare& sq) {
     std::memset(sq.PossibleRanks, 0, sizeof sq.PossibleRanks);
 }
 
-bool IsMobileRank(int rank) { return rank >= 1 && rank <= 10; }
 
 }  // namespace
 
@@ -555,12 +553,10 @@ void NoteRootImprovement(TSearchContext& ctx, int32_t final) {
 void SetKnowledgeRefresh(bool on) { KnowledgeRefresh = on; }
 
 void SetSearchTiming(TSearchClock clock, TSearchPause pause, bool sideBySide) {
-    Clock = clock ? clock : RealClock;
+    SetSearchClock(clock);
     Pause = pause ? pause : RealPause;
     ClockSharedBySplit = clock == nullptr || sideBySide;
 }
-
-std::chrono::steady_clock::time_point SearchNow() { return Clock(); }
 
 int64_t SearchElapsedMilliseconds(TSearchContext& ctx) { return MillisecondsSince(ctx.SearchState.SearchStartTime); }
 

@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "aimove.h"
+#include "predicates.h"
+#include "searchclock.h"
 #include "movecalc.h"
 #include "positioninfo.h"
 #include "rules.h"
@@ -22,11 +23,10 @@ constexpr int StepY[4] = {1, 0, -1, 0};
 constexpr int DiagonalX[4] = {1, -1, -1, 1};
 constexpr int DiagonalY[4] = {1, -1, 1, -1};
 
-bool OnPlayArea(int x, int y) { return x >= 1 && y >= 1 && x <= AIBoardColumns && y <= AIBoardRows; }
 
 // Usable: a special move may end on an empty square or on the other side's piece.
 bool Usable(TPositionContext& ctx, int x, int y, int otherSide) {
-    if (!OnPlayArea(x, y)) return false;
+    if (!OnBoard(x, y)) return false;
     const uint8_t occupant = ctx.AIBoard.at(x, y).Occupant;
     return occupant == sdEmpty || occupant == otherSide;
 }
@@ -62,7 +62,7 @@ void GenerateSquareMoves(TSearchContext& ctx, int x, int y, int rank, int believ
         } else if (rank == rkLieutenant && JumpMovesOff == 0) {
             for (int d = 0; d < 4; ++d) {
                 const int mx = x + StepX[d], my = y + StepY[d];
-                if (!OnPlayArea(mx, my)) continue;
+                if (!OnBoard(mx, my)) continue;
                 const uint8_t middle = ctx.AIBoard.at(mx, my).Occupant;
                 if ((middle == sdAI || middle == sdOpponent) && Usable(ctx, x + 2 * StepX[d], y + 2 * StepY[d], other))
                     AddMove(ctx, x, y, x + 2 * StepX[d], y + 2 * StepY[d], 1, rank, believed);
@@ -87,7 +87,7 @@ void GenerateSquareMoves(TSearchContext& ctx, int x, int y, int rank, int believ
     // Step 3. The orthogonal steps, each followed by its Scout run.
     for (int d = 0; d < 4; ++d) {
         int tx = x + StepX[d], ty = y + StepY[d];
-        if (!OnPlayArea(tx, ty)) continue;
+        if (!OnBoard(tx, ty)) continue;
         const uint8_t occupant = ctx.AIBoard.at(tx, ty).Occupant;
         if (occupant != sdEmpty && occupant != other) continue;
         AddMove(ctx, x, y, tx, ty, 0, rank, believed);
@@ -95,7 +95,7 @@ void GenerateSquareMoves(TSearchContext& ctx, int x, int y, int rank, int believ
         for (;;) {
             tx += StepX[d];
             ty += StepY[d];
-            if (!OnPlayArea(tx, ty)) break;
+            if (!OnBoard(tx, ty)) break;
             const uint8_t next = ctx.AIBoard.at(tx, ty).Occupant;
             if (next == sdEmpty) {
                 AddMove(ctx, x, y, tx, ty, 1, rank, believed);

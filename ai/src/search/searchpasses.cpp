@@ -8,6 +8,7 @@
 #include "boardknowledge.h"
 #include "debuglistings.h"
 #include "guesses.h"
+#include "guessrules.h"
 #include "knowledgedump.h"
 #include "piecevalues.h"
 #include "scanboard.h"

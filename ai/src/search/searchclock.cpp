@@ -1,0 +1,12 @@
+// searchclock.cpp -- the search's clock.
+#include "searchclock.h"
+
+namespace {
+std::chrono::steady_clock::time_point RealClock() { return std::chrono::steady_clock::now(); }
+
+TSearchClock Clock = RealClock;
+}  // namespace
+
+void SetSearchClock(TSearchClock clock) { Clock = clock ? clock : RealClock; }
+
+std::chrono::steady_clock::time_point SearchNow() { return Clock(); }
