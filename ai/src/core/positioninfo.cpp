@@ -10,7 +10,6 @@
 
 namespace {
 
-
 uint8_t UnknownCount(TPositionContext& ctx, int rank, int side) { return ctx.SideStatistics.UnknownPieces[rank][side]; }
 
 // The outranking test shared by the MayMeetStronger pair: strongest is the other side's strongest

@@ -248,7 +248,6 @@ bool IsUU(const TBoardSquare& square, int side) {
     return square.Occupant == side && square.BelievedRank == rkUnknownUnmoved;
 }
 
-
 // TOddsWork: the per-call working weights and shares of one side, [row 1..11][column 1..11].
 struct TOddsWork {
     double FlagWeight[12][12];

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // IsPiece: the square holds a piece of either side.
 bool IsPiece(const TBoardSquare& square) { return square.Occupant == sdAI || square.Occupant == sdOpponent; }
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 uint8_t Remaining(TPositionContext& ctx, int rank, int side) { return ctx.AIRemainingPieces.of(rank, side); }
 uint8_t UnknownCount(TPositionContext& ctx, int rank, int side) { return ctx.SideStatistics.UnknownPieces[rank][side]; }
 

@@ -21,8 +21,6 @@ namespace {
 // The steps that read the last moves start at this move: earlier ones say too little.
 constexpr int FirstPruningMove = 6;
 
-
-
 // A square of a recorded move; Valid is false when the record is missing or its squares are not on
 // the board (a damaged history prunes nothing).
 struct TMoveSquares {

@@ -36,7 +36,6 @@ double RankWeight(TPositionContext& ctx, const TBoardSquare& square, int side, i
     return w;
 }
 
-
 }  // namespace
 
 void ConvertUnlikelyMatches(TPositionContext& ctx) {

@@ -121,6 +121,20 @@ void WriteCodeLine(TSearchContext& ctx, TDebugCodeFamily family, int code, int f
     WriteDebugLine(line);
 }
 
+void LogRuleViolation(TSearchContext& ctx, int code, int fromX, int fromY, int toX, int toY) {
+    if (code < 1 || code > 5) return;
+    ++ctx.SearchState.Counters.RuleViolations[ctx.SearchState.Ply][code];
+    ++ctx.SearchState.Counters.TotalRuleViolations[code];
+    if (DebugEnabled) WriteCodeLine(ctx, dcRuleViolation, code, fromX, fromY, toX, toY);
+}
+
+void LogFlawedSequence(TSearchContext& ctx, int code) {
+    if (code < 1 || code > 6) return;
+    ++ctx.SearchState.Counters.FlawedSequences[ctx.SearchState.Ply][code];
+    ++ctx.SearchState.Counters.TotalFlawedSequences[code];
+    if (DebugEnabled) WriteCodeLine(ctx, dcFlawedSequence, code, 0, 0, 0, 0);
+}
+
 void DumpSortedMoves(TSearchContext& ctx) {
     const TSearchState& s = ctx.SearchState;
     const int ply = s.Ply;

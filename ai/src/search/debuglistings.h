@@ -26,6 +26,11 @@ enum TDebugCodeFamily : int { dcConverted, dcFlawedMove, dcRuleViolation, dcFlaw
 // (Ply <= DebugLastPly); squares are ignored for flawed sequences.
 void WriteCodeLine(TSearchContext& ctx, TDebugCodeFamily family, int code, int fromX, int fromY, int toX, int toY);
 
+// LogRuleViolation and LogFlawedSequence count the code for the current ply (and list it while
+// debugging is on).
+void LogRuleViolation(TSearchContext& ctx, int code, int fromX, int fromY, int toX, int toY);
+void LogFlawedSequence(TSearchContext& ctx, int code);
+
 // DumpSortedMoves lists the current ply's candidates in sorted order when the ply is listed.
 void DumpSortedMoves(TSearchContext& ctx);
 // DumpMoveSequence lists a line up to its last entry with a rank, and its final rating.

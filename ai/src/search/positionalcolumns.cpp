@@ -21,11 +21,9 @@
 
 namespace {
 
-
 bool IsLake(int x, int y) { return OnBoard(x, y) && AILakeMap[(y - 1) * 11 + (x - 1)] != 0; }
 
 bool IsRatedResult(uint8_t result) { return result == arVacant || result == arWin; }
-
 
 uint8_t SummaryStrongestRank(const uint8_t (&bytes)[28]) {
     TNeighbourSummary summary;

@@ -184,7 +184,6 @@ void UpdateSummaryReaders() {
     r.Valid = true;
 }
 
-
 // The memo, the batch and the count of batches belong to the running thread: a thread's memo holds only
 // what its own searches worked out within its own batches.
 thread_local TSquareMemo ThreadSquareMemo;

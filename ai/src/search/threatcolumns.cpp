@@ -5,15 +5,15 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "predicates.h"
-#include "searchclock.h"
 #include "debuglistings.h"
 #include "global.h"
 #include "mode.h"
 #include "movecalc.h"
 #include "positioninfo.h"
+#include "predicates.h"
 #include "routes.h"
 #include "routestate.h"
+#include "searchclock.h"
 #include "searchstate.h"
 #include "summarytable.h"
 #include "searchcontext.h"

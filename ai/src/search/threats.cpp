@@ -54,7 +54,6 @@ struct TCounters {
 int32_t SpareCounters[4];   // written only while debugging, when the search runs on one thread
 thread_local TCounters Counters{&SpareCounters[0], &SpareCounters[1], &SpareCounters[2], &SpareCounters[3]};
 
-
 void Route(TSearchContext& ctx, int rank, int x, int y, int side, int status, TRouteResult& result) {
     CalcRouteDistances(ctx, rank, x, y, side, ctx.AnalysisPly, status, 1, ctx.RouteTables[y][x], ctx.ReachMaps[y][x], result,
                        *Counters.RoutesOfPly, *Counters.RoutesTotal, *Counters.SquaresOfPly, *Counters.SquaresTotal);
@@ -585,4 +584,11 @@ void CalcThreatsAndProtection(TSearchContext& ctx, int ply, int, int32_t& routes
     }
 
     Counters = {&SpareCounters[0], &SpareCounters[1], &SpareCounters[2], &SpareCounters[3]};
+}
+
+void CalcThreatsAndProtection(TSearchContext& ctx, int ply, int side) {
+    if (ply < 1 || ply > MaxSearchPlies) return;
+    TSearchCounters& c = ctx.SearchState.Counters;
+    CalcThreatsAndProtection(ctx, ply, side, c.RouteSearches[ply], c.TotalRouteSearches, ctx.RouteSquaresOfPly[ply],
+                             ctx.TotalRouteSquares);
 }

@@ -25,8 +25,6 @@ thread_local TMoveCodeCounters Counters;
 constexpr int EscapeStepX[4] = {0, 1, 0, -1};
 constexpr int EscapeStepY[4] = {1, 0, -1, 0};
 
-
-
 // FromAttackerId: the piece that threatens the mover on its from-square.
 uint8_t FromAttackerId(const TSearchMove& m) { return m.FromExchange[4]; }
 
