@@ -574,8 +574,6 @@ void SetSearchTiming(TSearchClock clock, TSearchPause pause, bool sideBySide) {
     ClockSharedBySplit = clock == nullptr || sideBySide;
 }
 
-int64_t SearchElapsedMilliseconds(TSearchContext& ctx) { return MillisecondsSince(ctx.SearchState.SearchStartTime); }
-
 void MakeSearchMove(TSearchContext& ctx, const TSearchMove& m) {
     TSearchState& s = ctx.SearchState;
     TPlyFrame& f = s.Frame();

@@ -31,5 +31,3 @@ void SetSearchTiming(TSearchClock clock, TSearchPause pause, bool sideBySide = f
 // SetKnowledgeRefresh switches the refresh of the picture of the opponent before each search on or off
 // (on by default); tests that set the census by hand switch it off.
 void SetKnowledgeRefresh(bool on);
-// SearchElapsedMilliseconds: time since the search started.
-int64_t SearchElapsedMilliseconds(TSearchContext& ctx);

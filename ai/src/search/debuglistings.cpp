@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "aimove.h"
+#include "searchclock.h"
 #include "threatcolumns.h"
 #include "threats.h"
 #include "trapped.h"

@@ -1,6 +1,8 @@
 // searchclock.cpp -- the search's clock.
 #include "searchclock.h"
 
+#include "searchcontext.h"
+
 namespace {
 std::chrono::steady_clock::time_point RealClock() { return std::chrono::steady_clock::now(); }
 
@@ -10,3 +12,7 @@ TSearchClock Clock = RealClock;
 void SetSearchClock(TSearchClock clock) { Clock = clock ? clock : RealClock; }
 
 std::chrono::steady_clock::time_point SearchNow() { return Clock(); }
+
+int64_t SearchElapsedMilliseconds(TSearchContext& ctx) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(SearchNow() - ctx.SearchState.SearchStartTime).count();
+}

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+
+struct TSearchContext;
 
 using TSearchClock = std::chrono::steady_clock::time_point (*)();
 
@@ -10,3 +13,5 @@ using TSearchClock = std::chrono::steady_clock::time_point (*)();
 void SetSearchClock(TSearchClock clock);
 // SearchNow is the search clock's time.
 std::chrono::steady_clock::time_point SearchNow();
+// SearchElapsedMilliseconds: time since the search started, by the search's clock.
+int64_t SearchElapsedMilliseconds(TSearchContext& ctx);
