@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "newgame.h"
 #include "aimove.h"
 #include "benchpositions.h"
 #include "global.h"

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# check-layers.sh [src-folder] -- keeps the game program's folders in their order:
-#   model < view < dialogs < app
-# A file may include headers of its own folder and of the folders below it, never of one above, so no
-# include cycle can form between folders. Files under model/ include no Qt header outside Qt Core. No
-# file under view/ or dialogs/ includes the main window's header (Main.h), wherever it stands: the view
-# draws into its own TBoardView, and the dialogs take the boxes from messagebox.h and the dialog windows
-# from forms.h. Prints every breach and exits 1 when there is one.
+# check-layers.sh [game-src-folder [ai-src-folder]] -- keeps the source folders in their order:
+#   the game program: model < view < dialogs < app
+#   the AI library:   shared < core < knowledge < search, io < export
+# A file may include headers of its own folder and of the folders below it, never of one above (nor,
+# in the library, of search from io or of io from search), so no include cycle can form between
+# folders. Files under the game's model/ include no Qt header outside Qt Core. No file under view/ or
+# dialogs/ includes the main window's header (Main.h), wherever it stands: the view draws into its own
+# TBoardView, and the dialogs take the boxes from messagebox.h and the dialog windows from forms.h. The
+# library's includes are bare names (every folder is on the include path): each is resolved to the
+# folder that holds it. Prints every breach and exits 1 when there is one.
 set -euo pipefail
-src="${1:-$(dirname "$0")/../game/src}"
+here="$(cd "$(dirname "$0")" && pwd)"
+src="${1:-$here/../game/src}"
+aisrc="$(cd "${2:-$(dirname "$src")/../ai/src}" && pwd)"
 cd "$src"
 layers=(model view dialogs app)
 
@@ -61,8 +66,51 @@ for folder in "${layers[@]}"; do
   done < <(find "$folder" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 done
 
-if [ "$breaches" -gt 0 ]; then
-  echo "check-layers: $breaches breach(es)"
+check_ai_layers() {
+  local dir="$1" folder file header owner found own other
+  # Each folder's level; search and io share one and may not include each other.
+  declare -A level=([shared]=0 [core]=1 [knowledge]=2 [search]=3 [io]=3 [export]=4)
+  local folders=(shared core knowledge search io export)
+  for folder in "${folders[@]}"; do
+    [ -d "$dir/$folder" ] || { echo "check-layers: missing folder ai/src/$folder" >&2; exit 2; }
+  done
+  while IFS= read -r stray; do
+    echo "ai/src/$stray: outside the layer folders"
+    ai_breaches=$((ai_breaches + 1))
+  done < <(find "$dir" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) -printf '%P\n')
+  for folder in "${folders[@]}"; do
+    own=${level[$folder]}
+    while IFS= read -r file; do
+      while IFS= read -r header; do
+        # A header of the file's own folder wins, as the compiler's quote search finds it first.
+        [ -f "$dir/$folder/$header" ] && continue
+        owner=""
+        found=0
+        for other in "${folders[@]}"; do
+          if [ -f "$dir/$other/$header" ]; then
+            owner=$other
+            found=$((found + 1))
+          fi
+        done
+        [ -n "$owner" ] || continue
+        if [ "$found" -gt 1 ]; then
+          echo "ai/src/$file: includes $header, a name more than one folder holds"
+          ai_breaches=$((ai_breaches + 1))
+        elif [ "${level[$owner]}" -ge "$own" ]; then
+          echo "ai/src/$file: includes $owner/$header, a folder not below $folder"
+          ai_breaches=$((ai_breaches + 1))
+        fi
+      done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$dir/$file")
+    done < <(cd "$dir" && find "$folder" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+  done
+}
+
+ai_breaches=0
+check_ai_layers "$aisrc"
+
+if [ "$breaches" -gt 0 ] || [ "$ai_breaches" -gt 0 ]; then
+  echo "check-layers: $((breaches + ai_breaches)) breach(es)"
   exit 1
 fi
 echo "check-layers: model < view < dialogs < app holds, and only app/ includes Main.h"
+echo "check-layers: shared < core < knowledge < search, io < export holds"

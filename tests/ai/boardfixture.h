@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "newgame.h"
 #include "geometry.h"
 #include "global.h"
 #include "implementmove.h"

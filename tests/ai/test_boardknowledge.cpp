@@ -4,10 +4,12 @@
 
 #include <cstring>
 
+#include "newgame.h"
 #include "boardknowledge.h"
 #include "boardfixture.h"
 #include "global.h"
 #include "guesses.h"
+#include "guessrules.h"
 #include "implementmove.h"
 #include "mode.h"
 #include "movecalc.h"

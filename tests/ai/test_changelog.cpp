@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "newgame.h"
 #include "changelog.h"
 #include "boardfixture.h"
 #include "global.h"

@@ -18,7 +18,6 @@
 #include "protection.h"
 #include "routelistings.h"
 #include "searchfixture.h"
-#include "searchpasses.h"
 #include "threats.h"
 #include "searchcontext.h"
 
@@ -356,12 +355,12 @@ TEST_F(DebugListingsPlyTest, SortedMovesShowTheToThreatOnlyWhereTheMoverStands) 
 TEST_F(DebugListingsPlyTest, CodeLinesAndCountsByPly) {
     TSearchContext& ctx = MainSearchContext();
     ctx.SearchState.Ply = 1;
-    SearchPasses::LogRuleViolation(ctx, 3, 2, 3, 2, 4);
-    SearchPasses::LogFlawedSequence(ctx, 6);
+    LogRuleViolation(ctx, 3, 2, 3, 2, 4);
+    LogFlawedSequence(ctx, 6);
     WriteCodeLine(ctx, dcConverted, 9, 10, 1, 9, 1);
     WriteCodeLine(ctx, dcFlawedMove, 8, 1, 2, 3, 4);
     ctx.SearchState.Ply = 2;   // counted, not listed
-    SearchPasses::LogRuleViolation(ctx, 1, 1, 1, 1, 2);
+    LogRuleViolation(ctx, 1, 1, 1, 1, 2);
     const std::vector<std::string> lines = Close();
     EXPECT_EQ(lines, (std::vector<std::string>{"RULE VIOLATION CODE  3 AT PLY  1 ( 2, 3) TO ( 2, 4)",
                                                "FLAWED SEQUENCE CODE  6 AT PLY  1",

@@ -10,6 +10,7 @@
 #include "boardfixture.h"
 #include "global.h"
 #include "guesses.h"
+#include "guessrules.h"
 #include "implementmove.h"
 #include "mode.h"
 #include "searchcontext.h"

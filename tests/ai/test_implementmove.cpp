@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "newgame.h"
 #include "boardfixture.h"
 #include "global.h"
 #include "implementmove.h"

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "newgame.h"
 #include "geometry.h"
 #include "global.h"
 #include "mode.h"

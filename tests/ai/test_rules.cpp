@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "newgame.h"
 #include "global.h"
 #include "implementmove.h"
 #include "mode.h"

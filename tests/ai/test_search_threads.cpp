@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "newgame.h"
 #include "aimove.h"
 #include "benchpositions.h"
 #include "gamereplay.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "newgame.h"
 #include "classicsetups.h"
 #include "global.h"
 #include "implementmove.h"

@@ -4,12 +4,13 @@
 
 #include <cstring>
 
+#include "boardknowledge.h"
 #include "movegen.h"
 #include "protection.h"
 #include "searchfixture.h"
-#include "searchpasses.h"
 #include "squarethreats.h"
 #include "threatcolumns.h"
+#include "threats.h"
 #include "searchcontext.h"
 
 namespace {
@@ -222,9 +223,9 @@ TEST_F(ThreatColumnsTest, RouteReSearchRatesThreatsAndRestoresEverything) {
     PlaceOpponent(5, 3, rkLieutenant);
     PlaceOpponent(8, 2, rkMiner);
     PlaceOpponent(1, 1, rkFlag, ksNone, 0).BelievedRank = 13;
-    SearchPasses::UpdateBoardKnowledge(ctx);
+    UpdateBoardKnowledge(ctx);
     OpenTestPly(1, sdAI, 5);
-    SearchPasses::CalcThreatsAndProtection(ctx, 1, sdAI);
+    CalcThreatsAndProtection(ctx, 1, sdAI);
     GenerateMoves(ctx);
     RateSquareThreats(ctx);
     RateTargetValues(ctx);

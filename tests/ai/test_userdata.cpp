@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "newgame.h"
 #include "classicsetups.h"
 #include "boardfixture.h"
 #include "global.h"

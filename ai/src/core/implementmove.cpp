@@ -6,8 +6,8 @@
 #include "global.h"
 #include "movecalc.h"
 #include "positioninfo.h"
-#include "userdata.h"
-#include "knowledgecontext.h"
+#include "positioncontext.h"
+#include "predicates.h"
 
 namespace {
 // Reveal marks the piece on the square as known to both sides with the rank.
@@ -20,7 +20,15 @@ void Reveal(TBoardSquare& square, uint8_t rank) {
 
 // The rank that each special move kind 1..4 proves: a Five, a Six, a Seven, a Nine.
 constexpr uint8_t KindRank[5] = {0, 5, 6, 7, 9};
+
+TBookkeepingHooks Hooks;
+
+void MatchSetup(TPositionContext& ctx) {
+    if (Hooks.MatchOpponentSetup) Hooks.MatchOpponentSetup(ctx);
+}
 }  // namespace
+
+void SetBookkeepingHooks(const TBookkeepingHooks& hooks) { Hooks = hooks; }
 
 void ClearSquare(TPositionContext& ctx, int x, int y) {
     TBoardSquare& square = ctx.AIBoard.at(x, y);
@@ -39,9 +47,9 @@ void StoreKnownPiece(TPositionContext& ctx, uint8_t rank, uint8_t pieceId) {
     const int x = IndexColumn(pieceId);
     const int y = IndexRow(pieceId);
     // An id that names no start square (an empty square's 0) has nothing to store.
-    if (x < 1 || y < 1 || x > AIBoardColumns || y > AIBoardRows) return;
+    if (!OnBoard(x, y)) return;
     ctx.AIBoard.at(x, y).OriginRank = rank;
-    MatchOpponentSetup(ctx);
+    MatchSetup(ctx);
 }
 
 void MovePiece(TPositionContext& ctx, int x1, int y1, int x2, int y2, int kind) {
@@ -65,7 +73,7 @@ void MovePiece(TPositionContext& ctx, int x1, int y1, int x2, int y2, int kind) 
         to.GuessBound = from.GuessBound;
         to.GuessMove = from.GuessMove;
         // A piece believed Flag or Bomb has moved, so the setup that made it so no longer holds.
-        if (to.BelievedRank == rkFlag || to.BelievedRank == rkBomb) MatchOpponentSetup(ctx);
+        if (to.BelievedRank == rkFlag || to.BelievedRank == rkBomb) MatchSetup(ctx);
     }
     // Step 4.
     ClearSquare(ctx, x1, y1);
@@ -84,8 +92,9 @@ void ImplementAttack(TPositionContext& ctx, int x1, int y1, uint8_t moverRank, i
 
     // Step 2. The outcome by the defender's rank, after counting the opponent's lotto attacks on mobile
     // pieces and Bombs.
-    if (moverSide == sdOpponent && ((targetRank >= rkMarshal && targetRank <= rkSpy) || targetRank == rkBomb))
-        RecordLottoAttack(ctx, moverRank, targetRank, static_cast<uint8_t>(x2), static_cast<uint8_t>(y2));
+    if (moverSide == sdOpponent && ((targetRank >= rkMarshal && targetRank <= rkSpy) || targetRank == rkBomb) &&
+        Hooks.RecordLottoAttack)
+        Hooks.RecordLottoAttack(ctx, moverRank, targetRank, static_cast<uint8_t>(x2), static_cast<uint8_t>(y2));
     enum { NoEffect, AttackerWins, DefenderWins, BothRemoved } outcome = NoEffect;
     if (targetRank >= rkMarshal && targetRank <= rkSpy) {
         if (AttackBeats(moverRank, targetRank)) {
@@ -131,14 +140,13 @@ void ImplementAttack(TPositionContext& ctx, int x1, int y1, uint8_t moverRank, i
     }
 }
 
-void ResetAIGame(TKnowledgeContext& ctx) {
-    // Step 1. The piece analyses of the route analysis go too: a new game starts from no threats.
+void ResetPosition(TPositionContext& ctx) {
+    // Step 1.
     std::memset(MatchedSetup, 0, sizeof MatchedSetup);
     std::memset(ctx.AIMoveHistory.data(), 0, sizeof ctx.AIMoveHistory);
     std::memset(&ctx.AIBoard, 0, sizeof ctx.AIBoard);
     std::memset(AIPositionHistory.data(), 0, sizeof AIPositionHistory);
     std::memset(&GameStats, 0, sizeof GameStats);
-    std::memset(ctx.PieceAnalyses, 0, sizeof ctx.PieceAnalyses);
 
     // Step 2.
     for (int side = 1; side <= 2; ++side) {
@@ -163,10 +171,7 @@ void ResetAIGame(TKnowledgeContext& ctx) {
     AIFlagBombedIn = 0;
     OpponentFlagBombedIn = 0;
 
-    // Step 7.
-    LottoDefenseActive = LottoDefenseCheck() ? 1 : 0;
-
-    // Step 8.
+    // Step 8. (Step 7, the lotto defence, is the statistics' part: ResetAIGame in newgame.cpp.)
     StrongestLottoRank = 255;
     TotalAIMilliseconds = 0;
     ctx.AIMoveNumber = 1;

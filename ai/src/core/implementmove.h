@@ -5,11 +5,22 @@
 #include <cstdint>
 
 struct TPositionContext;
-struct TKnowledgeContext;
 
-// ResetAIGame clears the board, histories and knowledge for a new game of the current mode geometry
-// (InitGameMode runs first): empty play squares, full piece counts, move number 1.
-void ResetAIGame(TKnowledgeContext& ctx);
+// ResetPosition clears the board, the histories and the game's statistics for a new game of the current
+// mode geometry (SetModeGeometry runs first): empty play squares, full piece counts, move number 1.
+// ResetAIGame (newgame.h) runs it with the other layers' resets.
+void ResetPosition(TPositionContext& ctx);
+
+// TBookkeepingHooks: what the opponent statistics learn from the bookkeeping below. MatchOpponentSetup
+// runs whenever an opponent piece's start rank becomes known and whenever a piece believed Flag or Bomb
+// moves; RecordLottoAttack runs for an opponent attack on a mobile piece or a Bomb, before the attack
+// is applied. The new-game set-up installs them (newgame.cpp); a hook left empty is skipped.
+struct TBookkeepingHooks {
+    void (*MatchOpponentSetup)(TPositionContext& ctx) = nullptr;
+    void (*RecordLottoAttack)(TPositionContext& ctx, uint8_t attackerRank, uint8_t defenderRank, uint8_t column,
+                              uint8_t row) = nullptr;
+};
+void SetBookkeepingHooks(const TBookkeepingHooks& hooks);
 
 // ClearSquare empties (x, y), keeping what belongs to the square: BombStruck, FlagSealBomb, OriginRank
 // and GuessBound.

@@ -2,20 +2,15 @@
 #include "mode.h"
 
 #include "global.h"
-#include "searchstate.h"
-#include "workers.h"
 
-void InitGameMode(TSearchContext& ctx, uint8_t mode) {
+bool SetModeGeometry(uint8_t mode) {
     TModeGeometry geometry;
     TModeCounts counts;
-    if (!BuildModeGeometry(mode, geometry) || !BuildModeCounts(mode, CustomPieceCounts, counts)) return;
+    if (!BuildModeGeometry(mode, geometry) || !BuildModeCounts(mode, CustomPieceCounts, counts)) return false;
     AIModeGeometry = geometry;
     ModeCounts = counts;
     BuildPieceList(ModeCounts, AIPieceList);
-    // The one-time work of the first search is done here, while the player sets the game up.
-    StartSearchWorkers();
-    PrepareDistanceTables();
-    PrepareSearchState(ctx);
+    return true;
 }
 
 TMoveOptions AIMoveOptions() {

@@ -5,12 +5,10 @@
 
 #include "geometry.h"
 
-struct TSearchContext;
-
-// InitGameMode sets the mode geometry, the piece counts and the piece list of mode (0 Classic,
-// 1 Enhanced, 2 Blitz from CustomPieceCounts); any other value changes nothing. The board is left
-// alone: the new-game reset follows.
-void InitGameMode(TSearchContext& ctx, uint8_t mode);
+// SetModeGeometry sets the mode geometry, the piece counts and the piece list of mode (0 Classic,
+// 1 Enhanced, 2 Blitz from CustomPieceCounts) and answers true; any other value changes nothing and
+// answers false. The board is left alone. InitGameMode (newgame.h) runs it with the search's set-up.
+bool SetModeGeometry(uint8_t mode);
 
 // AIMoveOptions gathers the library's move options from the host's settings.
 TMoveOptions AIMoveOptions();

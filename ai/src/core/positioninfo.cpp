@@ -5,13 +5,10 @@
 
 #include "global.h"
 #include "movecalc.h"
-#include "piecevalues.h"
+#include "predicates.h"
 #include "positioncontext.h"
 
 namespace {
-
-bool IsMobileRank(int rank) { return rank >= 1 && rank <= 10; }
-bool IsSide(int side) { return side == sdAI || side == sdOpponent; }
 
 uint8_t UnknownCount(TPositionContext& ctx, int rank, int side) { return ctx.SideStatistics.UnknownPieces[rank][side]; }
 

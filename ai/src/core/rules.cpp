@@ -6,6 +6,7 @@
 #include "global.h"
 #include "mode.h"
 #include "positioninfo.h"
+#include "predicates.h"
 #include "twosquares.h"
 #include "positioncontext.h"
 
@@ -13,8 +14,6 @@ namespace {
 
 // IsRecorded: k indexes the histories and its record holds a move.
 bool IsRecorded(TPositionContext& ctx, int k) { return k >= 1 && k <= MaxMoves && ctx.AIMoveHistory[k].FromX != 0; }
-
-bool OnBoard(int x, int y) { return x >= 1 && x <= AIBoardColumns && y >= 1 && y <= AIBoardRows; }
 
 // PlainDistance: single orthogonal steps between the squares on the empty board.
 int PlainDistance(int x1, int y1, int x2, int y2) { return MoveDistance(x1, y1, x2, y2, rkMarshal); }

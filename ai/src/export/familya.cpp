@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "newgame.h"
 #include "aimove.h"
 #include "changelog.h"
 #include "global.h"
@@ -16,6 +17,7 @@
 #include "movecalc.h"
 #include "movefile.h"
 #include "paths.h"
+#include "predicates.h"
 #include "savegames.h"
 #include "setups.h"
 #include "tavik/tavikai.h"
@@ -96,7 +98,6 @@ void SetInverted(uint8_t& setting, uint8_t on) {
     if (on <= 1) setting = static_cast<uint8_t>(1 - on);
 }
 
-bool OnBoard(int x, int y) { return x >= 1 && x <= AIBoardColumns && y >= 1 && y <= AIBoardRows; }
 bool IsLake(int x, int y) { return AILakeMap[(y - 1) * 11 + (x - 1)] != 0; }
 int LastPieceId() { return AIBoardColumns * AIBoardRows; }
 

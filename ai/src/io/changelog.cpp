@@ -13,9 +13,9 @@
 #include "global.h"
 #include "movecalc.h"
 #include "movefile.h"
-#include "paths.h"
 #include "positioninfo.h"
 #include "positioncontext.h"
+#include "knowledgecontext.h"
 
 namespace {
 // One message per failing file until it works again, so a broken disk does not raise a box per move.
@@ -204,6 +204,8 @@ void FillInRealRanks() {
     }
     if (std::fflush(file) != 0) CloseChangeLog();
 }
+
+std::string HeartbeatFileName() { return AIDataFolder + AIUserName + ".hbt"; }
 
 void WriteHeartbeat() {
     if (HeartbeatOption != 0 || AIUserName.empty()) return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "tavik/records.h"
 
@@ -34,6 +35,8 @@ bool SquaresDiffer(const TBoardSquare& a, const TBoardSquare& b);
 // temporary move file that shows an opponent piece without one.
 void FillInRealRanks();
 
+// HeartbeatFileName: the per-user heartbeat file of the data folder.
+std::string HeartbeatFileName();
 // WriteHeartbeat rewrites the heartbeat file with the current local time as a day count, when the
 // option file enables it.
 void WriteHeartbeat();

@@ -59,7 +59,6 @@ std::optional<std::string> SanitizeUserName(std::u16string_view name) {
 }
 
 std::string MoveLogFileName() { return AIDataFolder + AIUserName + "MOVELOG.TXT"; }
-std::string HeartbeatFileName() { return AIDataFolder + AIUserName + ".hbt"; }
 
 void InitializeAIUser() {
     // Step 1-2. Folder and temporary move file.

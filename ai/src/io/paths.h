@@ -27,6 +27,5 @@ std::optional<std::string> SanitizeUserName(std::u16string_view name);
 // the move log and heartbeat, a fresh random seed and the default settings.
 void InitializeAIUser();
 
-// Names of the per-user files in the data folder.
+// MoveLogFileName: the per-user move log of the data folder (the heartbeat file is changelog.h's).
 std::string MoveLogFileName();
-std::string HeartbeatFileName();

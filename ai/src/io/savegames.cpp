@@ -17,6 +17,7 @@
 #include "tavik/records.h"
 #include "textcodec.h"
 #include "positioncontext.h"
+#include "knowledgecontext.h"
 
 namespace {
 

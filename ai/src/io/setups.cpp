@@ -9,6 +9,7 @@
 #include "movecalc.h"
 #include "positioninfo.h"
 #include "positioncontext.h"
+#include "knowledgecontext.h"
 
 // One template per bomb count and template number, as the computer has always used them.
 const char* const BlitzTemplates[7][5][4] = {

@@ -16,9 +16,11 @@
 #include "movecalc.h"
 #include "piecevalues.h"
 #include "positioninfo.h"
+#include "predicates.h"
 #include "sqlitedb.h"
 #include "usersdb.h"
 #include "positioncontext.h"
+#include "knowledgecontext.h"
 
 namespace {
 
@@ -296,7 +298,7 @@ bool LottoDefenseCheck() {
 void RecordLottoAttack(TPositionContext& ctx, uint8_t attackerRank, uint8_t defenderRank, uint8_t column, uint8_t row) {
     if (LottoDefenseOption != 0 || !RecordingConditionHolds()) return;
     if (PieceClass(attackerRank) != 1) return;
-    if (column < 1 || column > AIBoardColumns || row < 1 || row > AIBoardRows) return;
+    if (!OnBoard(column, row)) return;
     if (ctx.AIBoard.at(column, row).BelievedRank != rkUnknownUnmoved) return;
     // Every lotto attack reveals or removes its target, so a game holds at most one a piece; the bound
     // only guards the list against a position handed in with more.

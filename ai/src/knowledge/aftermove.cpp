@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "boardknowledge.h"
+#include "debugtext.h"
 #include "global.h"
 #include "guesses.h"
 #include "positioninfo.h"

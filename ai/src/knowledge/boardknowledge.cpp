@@ -5,27 +5,28 @@
 #include <cstring>
 
 #include "bombflagodds.h"
+#include "debugtext.h"
 #include "global.h"
 #include "guesses.h"
 #include "implementmove.h"
 #include "movecalc.h"
 #include "piecevalues.h"
 #include "positioninfo.h"
+#include "predicates.h"
 #include "pruning.h"
 #include "rankodds.h"
 #include "knowledgecontext.h"
 
 namespace {
 
-bool IsMobileRank(int rank) { return rank >= 1 && rank <= 10; }
 bool IsPiece(const TBoardSquare& square) { return square.Occupant == sdAI || square.Occupant == sdOpponent; }
 
 // Counts are bytes; a count that the board contradicts (more known than alive) stays at 0.
 uint8_t ByteCount(int count) { return static_cast<uint8_t>(IntMin(IntMax(count, 0), 255)); }
 
-// OnPlayArea: (x, y) is a square of the mode's board that is not a lake or guard square.
-bool OnPlayArea(TPositionContext& ctx, int x, int y) {
-    return x >= 1 && x <= AIBoardColumns && y >= 1 && y <= AIBoardRows && ctx.AIBoard.at(x, y).Occupant != sdNone;
+// IsPlaySquare: (x, y) is a square of the mode's board that is not a lake or guard square.
+bool IsPlaySquare(TPositionContext& ctx, int x, int y) {
+    return OnBoard(x, y) && ctx.AIBoard.at(x, y).Occupant != sdNone;
 }
 
 // The flood fill of the AI flag's enclosure. Reached and BombMark are [row 1..11][column 1..11].
@@ -35,14 +36,14 @@ struct TFlagFill {
     bool Escaped = false;
 
     void Visit(TPositionContext& ctx, int x, int y, int depth) {
-        if (y <= AIBoardRows - 4 && OnPlayArea(ctx, x, y)) {
+        if (y <= AIBoardRows - 4 && IsPlaySquare(ctx, x, y)) {
             Escaped = true;
             return;
         }
         for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
             const int nx = x + AIDirectionTables[d].DX;
             const int ny = y + AIDirectionTables[d].DY;
-            if (!OnPlayArea(ctx, nx, ny) || Reached[ny][nx] != 0) continue;
+            if (!IsPlaySquare(ctx, nx, ny) || Reached[ny][nx] != 0) continue;
             if (ctx.AIBoard.at(nx, ny).Rank == rkBomb) {
                 BombMark[ny][nx] = 1;
                 continue;
@@ -60,14 +61,14 @@ struct TCandidateFill {
     bool Escaped = false;
 
     void Visit(TPositionContext& ctx, int x, int y) {
-        if (y > 4 && OnPlayArea(ctx, x, y)) {
+        if (y > 4 && IsPlaySquare(ctx, x, y)) {
             Escaped = true;
             return;
         }
         for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
             const int nx = x + AIDirectionTables[d].DX;
             const int ny = y + AIDirectionTables[d].DY;
-            if (!OnPlayArea(ctx, nx, ny) || Visited[ny][nx] != 0) continue;
+            if (!IsPlaySquare(ctx, nx, ny) || Visited[ny][nx] != 0) continue;
             const uint8_t believed = ctx.AIBoard.at(nx, ny).BelievedRank;
             if (believed == rkBomb || believed == rkUnknownUnmoved) continue;
             Visited[ny][nx] = 1;
@@ -148,7 +149,7 @@ void CalcFlagEnclosure(TPositionContext& ctx) {
     if (AIGameMode != gmClassic) return;
     const int fx = AIFlagSquare.X;
     const int fy = AIFlagSquare.Y;
-    if (!OnPlayArea(ctx, fx, fy)) return;
+    if (!IsPlaySquare(ctx, fx, fy)) return;
     TFlagFill fill;
     fill.Reached[fy][fx] = 1;
     fill.Visit(ctx, fx, fy, 1);

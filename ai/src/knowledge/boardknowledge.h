@@ -4,31 +4,12 @@
 // and guess upkeep steps live in pruning.h; the odds steps in the odds modules.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "global.h"
 
 struct TPositionContext;
 
 // UpdateBoardKnowledge runs the 31 knowledge steps in their fixed order on AIBoard.
 void UpdateBoardKnowledge(TPositionContext& ctx);
-
-namespace DebugText {
-inline void Append(std::string& text, std::string_view part) { text += part; }
-inline void Append(std::string& text, int number) { text += std::to_string(number); }
-}  // namespace DebugText
-
-// DebugMessage joins the parts (texts and numbers) and shows them in an information box while
-// debugging is on; otherwise it does nothing and builds no text, so the scan before a move stays off
-// the heap.
-template <typename... Parts>
-void DebugMessage(const Parts&... parts) {
-    if (!DebugEnabled) return;
-    std::string text;
-    (DebugText::Append(text, parts), ...);
-    ShowMessage(text);
-}
 
 // MarkKnownPiece makes the opponent piece on (x, y) known as the rank and takes it off the unknown
 // count; its possible ranks stay as they are.

@@ -9,6 +9,7 @@
 #include "movecalc.h"
 #include "positioninfo.h"
 #include "knowledgecontext.h"
+#include "predicates.h"
 
 // Prior weight tables [rank 1..12][setup row 1..4][column 1..10], relative weights (no unit). The Flag
 // and Bomb rows are the observed ones; the mobile ranks are spread over the columns with the observed
@@ -247,8 +248,6 @@ bool IsUU(const TBoardSquare& square, int side) {
     return square.Occupant == side && square.BelievedRank == rkUnknownUnmoved;
 }
 
-bool OnPlayArea(int x, int y) { return x >= 1 && x <= AIBoardColumns && y >= 1 && y <= AIBoardRows; }
-
 // TOddsWork: the per-call working weights and shares of one side, [row 1..11][column 1..11].
 struct TOddsWork {
     double FlagWeight[12][12];
@@ -282,7 +281,7 @@ int FoldSetupRow(int row) { return row <= 4 ? row : AIBoardRows + 1 - row; }
 
 int FlagEnclosureCategory(TPositionContext& ctx, int x, int y, int side, int& kind) {
     kind = 0;
-    if (!OnPlayArea(x, y) || (side != sdAI && side != sdOpponent)) return 0;
+    if (!OnBoard(x, y) || (side != sdAI && side != sdOpponent)) return 0;
     // Step 1. Any open orthogonal neighbour lets the Flag be reached: no category.
     int bombLike = 0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
@@ -366,7 +365,7 @@ void CalcBombFlagOdds(TPositionContext& ctx, int side) {
             if (category == 0) return;
             for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
                 const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
-                if (!OnPlayArea(nx, ny)) continue;
+                if (!OnBoard(nx, ny)) continue;
                 const TBoardSquare& neighbour = ctx.AIBoard.at(nx, ny);
                 if (neighbour.Occupant != side ||
                     (neighbour.BelievedRank != rkBomb && neighbour.BelievedRank != rkUnknownUnmoved))
@@ -488,7 +487,7 @@ void CalcBombFlagOdds(TPositionContext& ctx, int side) {
     // Step 14. Pieces beside a likely flag square are likely its Bombs.
     forEachSquare([&](int x, int y) {
         TBombNeighbourMark& mark = BombNeighbourMarks[y][x];
-        if (mark.Category >= 5 && OnPlayArea(mark.X, mark.Y) && UUWeightedOdds[mark.Y][mark.X].Flag >= 10)
+        if (mark.Category >= 5 && OnBoard(mark.X, mark.Y) && UUWeightedOdds[mark.Y][mark.X].Flag >= 10)
             mark.Mark = 1;
     });
 }

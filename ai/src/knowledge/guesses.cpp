@@ -5,14 +5,12 @@
 #include <cstring>
 
 #include "global.h"
-#include "guessrules.h"
 #include "mode.h"
 #include "movecalc.h"
 #include "knowledgecontext.h"
+#include "predicates.h"
 
 namespace {
-
-bool IsMobileRank(int rank) { return rank >= 1 && rank <= 10; }
 
 // IsPiece: the square holds a piece of either side.
 bool IsPiece(const TBoardSquare& square) { return square.Occupant == sdAI || square.Occupant == sdOpponent; }
@@ -180,12 +178,4 @@ void DropUnmovedSameRankGuesses(TPositionContext& ctx) {
                 Unguess(ctx, x, y, false, " moved, same rank guess found");
         }
     }
-}
-
-void UpdateGuesses(TKnowledgeContext& ctx) {
-    RecountGuessStatistics(ctx);
-    if (ctx.AIMoveNumber >= 6) ApplyGuessRules(ctx);
-    DropSpeculativeGuesses(ctx);
-    DropUnmovedSameRankGuesses(ctx);
-    MakeInitialGuesses(ctx);
 }

@@ -63,7 +63,3 @@ void DropSpeculativeGuesses(TPositionContext& ctx);
 // DropUnmovedSameRankGuesses drops guesses on unmoved pieces whose rank, held only once by the
 // opponent, a moved piece already confidently holds.
 void DropUnmovedSameRankGuesses(TPositionContext& ctx);
-
-// UpdateGuesses runs after the knowledge update: recount, the after-move guess rules (from move 6),
-// the two drops and the initial guesses of newly moved pieces.
-void UpdateGuesses(TKnowledgeContext& ctx);

@@ -41,13 +41,14 @@ struct TCandidate {
     int Kind;
 };
 
-bool OnBoard(TPositionContext& ctx, int x, int y) { return TBoard::InArray(x, y) && ctx.AIBoard.at(x, y).Occupant != sdNone; }
+// InPlayArray: (x, y) lies in the board array and is not a lake or guard square.
+bool InPlayArray(TPositionContext& ctx, int x, int y) { return TBoard::InArray(x, y) && ctx.AIBoard.at(x, y).Occupant != sdNone; }
 
 bool IsSquare(const TSquareRef& square, int x, int y) { return square.X == x && square.Y == y; }
 
-bool ValidSquare(TPositionContext& ctx, const TSquareRef& square) { return OnBoard(ctx, square.X, square.Y) && square.X > 0 && square.Y > 0; }
+bool ValidSquare(TPositionContext& ctx, const TSquareRef& square) { return InPlayArray(ctx, square.X, square.Y) && square.X > 0 && square.Y > 0; }
 
-bool IsOpponentPiece(TPositionContext& ctx, int x, int y) { return OnBoard(ctx, x, y) && ctx.AIBoard.at(x, y).Occupant == sdOpponent; }
+bool IsOpponentPiece(TPositionContext& ctx, int x, int y) { return InPlayArray(ctx, x, y) && ctx.AIBoard.at(x, y).Occupant == sdOpponent; }
 
 // JumpMiddleOccupied: the square between (x, y) and its jump square in the direction holds a piece.
 bool JumpMiddleOccupied(TPositionContext& ctx, int x, int y, int direction) {
@@ -65,7 +66,7 @@ bool IsTrapped(TPositionContext& ctx, int x, int y, int b) {
     if (Piece.LastMover) return false;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
-        if (!OnBoard(ctx, nx, ny)) continue;
+        if (!InPlayArray(ctx, nx, ny)) continue;
         const TBoardSquare& square = ctx.AIBoard.at(nx, ny);
         if (square.Occupant == sdAI && AttackBeats(b, square.BelievedRank)) return false;
         if (square.Occupant == sdOpponent && square.MoveCount != 0 && square.Status == ksSpeculative) return false;
@@ -202,7 +203,7 @@ void ThreatScan(TPositionContext& ctx) {
 
     for (int i = 0; i < count; ++i) {
         const TCandidate& cand = candidates[i];
-        if (!OnBoard(ctx, cand.X, cand.Y)) continue;
+        if (!InPlayArray(ctx, cand.X, cand.Y)) continue;
         const TBoardSquare& attacker = ctx.AIBoard.at(cand.X, cand.Y);
         const int a = attacker.BelievedRank;
         if (attacker.Occupant != sdAI || a < 1 || a > 10 || !FirmStatuses.Has(attacker.Status)) continue;
@@ -259,7 +260,7 @@ bool MayBeMinerMover(TPositionContext& ctx) {
     if (ctx.AIBoard.at(Piece.X, Piece.Y).PossibleRanks[rkMiner - 1] == 0) return false;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = Piece.X + AIDirectionTables[d].DX, ny = Piece.Y + AIDirectionTables[d].DY;
-        if (!OnBoard(ctx, nx, ny)) continue;
+        if (!InPlayArray(ctx, nx, ny)) continue;
         const TBoardSquare& square = ctx.AIBoard.at(nx, ny);
         if ((square.Occupant == sdAI || square.Occupant == sdOpponent) && square.BelievedRank >= 1 &&
             square.BelievedRank < rkMiner && square.Status != ksNone)
@@ -269,7 +270,7 @@ bool MayBeMinerMover(TPositionContext& ctx) {
 }
 
 bool IsAIBomb(TPositionContext& ctx, int x, int y) {
-    return OnBoard(ctx, x, y) && ctx.AIBoard.at(x, y).Occupant == sdAI && ctx.AIBoard.at(x, y).Rank == rkBomb;
+    return InPlayArray(ctx, x, y) && ctx.AIBoard.at(x, y).Occupant == sdAI && ctx.AIBoard.at(x, y).Rank == rkBomb;
 }
 
 // MinerNearFlagRule: two Miner steps from a sealed AI flag, beside the Bomb that seals it.
@@ -432,7 +433,7 @@ bool GuessBeaterRank(TPositionContext& ctx, int x, int y, int a, int aiPieceId, 
         bool spyWouldDie = false;
         for (int d = DirOrthogonal; d < DirOrthogonal + 4 && !spyWouldDie; ++d) {
             const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
-            if (!OnBoard(ctx, nx, ny)) continue;
+            if (!InPlayArray(ctx, nx, ny)) continue;
             const TBoardSquare& n = ctx.AIBoard.at(nx, ny);
             spyWouldDie = n.Occupant == sdAI && n.PieceId != aiPieceId && n.BelievedRank >= 1 &&
                           n.BelievedRank <= 10 && AttackBeats(n.BelievedRank, rkSpy);
@@ -463,4 +464,12 @@ bool GuessExactRank(TPositionContext& ctx, int k, int x, int y, int a) {
     if (GainKind == 2 && ctx.AIBoard.at(x, y).PieceId == GainPieceId) return false;
     SetGuess(ctx, k, k, x, y, ksExact);
     return true;
+}
+
+void UpdateGuesses(TKnowledgeContext& ctx) {
+    RecountGuessStatistics(ctx);
+    if (ctx.AIMoveNumber >= 6) ApplyGuessRules(ctx);
+    DropSpeculativeGuesses(ctx);
+    DropUnmovedSameRankGuesses(ctx);
+    MakeInitialGuesses(ctx);
 }

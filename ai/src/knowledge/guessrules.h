@@ -15,6 +15,10 @@ void RecordLastMoveSummary(TKnowledgeContext& ctx);
 // threat scan, the Scout rule and the two Miner rules for every opponent piece believed 1..10 or 14.
 void ApplyGuessRules(TKnowledgeContext& ctx);
 
+// UpdateGuesses runs after the knowledge update: recount, the after-move guess rules (from move 6),
+// the two drops and the initial guesses of newly moved pieces.
+void UpdateGuesses(TKnowledgeContext& ctx);
+
 // GuessBeaterRank gives the opponent piece on (x, y) a rank that beats an AI piece of rank a (id
 // aiPieceId) under guess kind; value weighs the guess against the last move's gain. With update set,
 // the guessed rank also becomes the loop rank of the piece being visited. Returns whether it guessed.

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "debuglistings.h"
+#include "debugtext.h"
 #include "global.h"
 #include "guesses.h"
 #include "positioninfo.h"

@@ -6,11 +6,9 @@
 #include "movecalc.h"
 #include "positioninfo.h"
 #include "knowledgecontext.h"
+#include "predicates.h"
 
 namespace {
-
-bool IsSide(int side) { return side == sdAI || side == sdOpponent; }
-bool OnPlayArea(int x, int y) { return x >= 1 && x <= 11 && y >= 1 && y <= 11; }
 
 uint8_t Remaining(TPositionContext& ctx, int rank, int side) { return ctx.AIRemainingPieces.of(rank, side); }
 uint8_t UnknownCount(TPositionContext& ctx, int rank, int side) { return ctx.SideStatistics.UnknownPieces[rank][side]; }
@@ -22,7 +20,7 @@ bool RankPossible(TPositionContext& ctx, int x, int y, int rank) {
 
 // The chance, as a fraction, that the unknown unmoved piece on (x, y) is of the rank.
 double RankOdds(int x, int y, int rank) {
-    return OnPlayArea(x, y) ? UUMobileRankOdds[y][x][rank] / 100.0 : 0.0;
+    return OnGrid(x, y) ? UUMobileRankOdds[y][x][rank] / 100.0 : 0.0;
 }
 
 int32_t MinerTableValue(int count) {
@@ -121,7 +119,7 @@ int32_t BombAttackValue(TPositionContext& ctx, int x, int y, int side) {
     const int o = OppositeSide(side);
     if (SetupIsRandom[o] == 1 || OneTimeBombs == 1) return 50;
     if (o == sdAI) return MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, rkMiner) <= 2 ? 500 : 10;
-    const bool marked = OnPlayArea(x, y) && BombNeighbourMarks[y][x].Mark != 0;
+    const bool marked = OnGrid(x, y) && BombNeighbourMarks[y][x].Mark != 0;
     if (Remaining(ctx, rkMiner, side) == 1 && !marked) return 0;  // the last Eight is not spent on a plain Bomb
     if (marked) return 250;
     if (CountUnknownNeighbours(ctx, x, y) > 0) return 125;
@@ -155,7 +153,7 @@ int32_t AverageUnknownGain(TPositionContext& ctx, int rank, int x, int y, int si
 }
 
 uint8_t BeaterOdds(int x, int y, int rank) {
-    if (!OnPlayArea(x, y) || rank < 1 || rank > 10) return 0;
+    if (!OnGrid(x, y) || rank < 1 || rank > 10) return 0;
     const uint8_t* odds = UUMobileRankOdds[y][x];
     uint8_t sum = 0;
     if (rank == 1)
@@ -164,17 +162,6 @@ uint8_t BeaterOdds(int x, int y, int rank) {
         for (int i = 1; i < rank; ++i) sum = static_cast<uint8_t>(sum + odds[i]);
     if (Aggression == 1) sum = static_cast<uint8_t>(sum + odds[rank]);
     return sum;
-}
-
-uint8_t PieceClass(int rank) {
-    switch (rank) {
-    case 1: case 2: case 3: case 4: return 1;
-    case 5: return 2;
-    case 6: case 7: case 9: return 3;
-    case 8: return 4;
-    case 10: return 5;
-    default: return 0;
-    }
 }
 
 int32_t UUAttackEvaluation(TPositionContext& ctx, int rank, int side, int x, int y, const TOddsTriple& odds) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "global.h"
+#include "predicates.h"
 
 struct TPositionContext;
 
@@ -28,8 +29,6 @@ int32_t FlagValue(TPositionContext& ctx, int x, int y, int side);
 int32_t AverageUnknownGain(TPositionContext& ctx, int rank, int x, int y, int side, int32_t moverValue, int32_t defaultValue);
 // BeaterOdds: percent chance that the unknown piece on (x, y), striking, beats a piece of the rank.
 uint8_t BeaterOdds(int x, int y, int rank);
-// PieceClass: 1 ranks 1..4, 2 rank 5, 3 ranks 6, 7 and 9, 4 rank 8, 5 rank 10, 0 anything else.
-uint8_t PieceClass(int rank);
 // UUAttackEvaluation: the expected worth to the side of striking with a piece of the rank the unknown
 // unmoved piece of the other side on (x, y), given its bomb, flag and other odds.
 int32_t UUAttackEvaluation(TPositionContext& ctx, int rank, int side, int x, int y, const TOddsTriple& odds);

@@ -5,13 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "boardknowledge.h"
+#include "debugtext.h"
 #include "global.h"
 #include "guesses.h"
 #include "mode.h"
 #include "movecalc.h"
 #include "piecevalues.h"
 #include "positioninfo.h"
+#include "predicates.h"
 #include "scanboard.h"
 #include "knowledgecontext.h"
 
@@ -19,10 +20,6 @@ namespace {
 
 // The steps that read the last moves start at this move: earlier ones say too little.
 constexpr int FirstPruningMove = 6;
-
-bool IsMobileRank(int rank) { return rank >= 1 && rank <= 10; }
-
-bool OnBoard(int x, int y) { return x >= 1 && x <= AIBoardColumns && y >= 1 && y <= AIBoardRows; }
 
 // A square of a recorded move; Valid is false when the record is missing or its squares are not on
 // the board (a damaged history prunes nothing).

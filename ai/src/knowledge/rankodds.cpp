@@ -8,11 +8,12 @@
 #include <string>
 
 #include "bombflagodds.h"
-#include "boardknowledge.h"
+#include "debugtext.h"
 #include "global.h"
 #include "guesses.h"
 #include "movecalc.h"
 #include "knowledgecontext.h"
+#include "predicates.h"
 
 namespace {
 
@@ -34,8 +35,6 @@ double RankWeight(TPositionContext& ctx, const TBoardSquare& square, int side, i
         w *= ModePriorWeight(PriorWeightsTotal, MirrorColumn(column, side), MirrorRow(row, side), r);
     return w;
 }
-
-bool OnPlayArea(int x, int y) { return x >= 1 && x <= AIBoardColumns && y >= 1 && y <= AIBoardRows; }
 
 }  // namespace
 
@@ -99,7 +98,7 @@ void UpdateGuessedRankOdds(TPositionContext& ctx) {
                 if (!isGuessed(square)) continue;
                 const int column = IndexColumn(square.PieceId), row = IndexRow(square.PieceId);
                 for (int r = 1; r <= 10; ++r) {
-                    const double w = OnPlayArea(column, row) ? RankWeight(ctx, square, side, column, row, r) : 0;
+                    const double w = OnBoard(column, row) ? RankWeight(ctx, square, side, column, row, r) : 0;
                     Weights.Weight[y][x][r] = w;
                     Weights.Total[y][x] += w;
                 }

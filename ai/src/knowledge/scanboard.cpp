@@ -4,12 +4,12 @@
 #include "movecalc.h"
 #include "piecevalues.h"
 #include "positioninfo.h"
+#include "predicates.h"
 #include "uuattackvalue.h"
 #include "knowledgecontext.h"
 
 namespace {
 
-bool OnPlayArea(int x, int y) { return x >= 1 && x <= 11 && y >= 1 && y <= 11; }
 bool IsGuessedStatus(int status) { return status >= ksSpeculative && status <= ksExact; }
 // The statuses under which a special-move striker counts: the other side is fairly sure of its rank.
 bool IsStrikerStatus(int status) { return status >= ksIgnorer && status != ksOneMove && status <= ksKnown; }
@@ -168,7 +168,7 @@ TNeighbourSummary ScanNeighbours(const TBoard& board, int x, int y, int givenSid
             if (rkLieutenant < n.StrongestRank) TakeStrongest(n, *s, rkLieutenant, cx, cy);
         }
     // Step 4. A Seven crossing the lake; recorded only when it is the new strongest.
-    if (barriers && OnPlayArea(x, y) && AIBarrierCrossings[x][y].Valid != 0) {
+    if (barriers && OnGrid(x, y) && AIBarrierCrossings[x][y].Valid != 0) {
         const int cx = AIBarrierCrossings[x][y].X, cy = AIBarrierCrossings[x][y].Y;
         const TBoardSquare* s = TBoard::InArray(cx, cy) ? striker(cx, cy, rkSergeant) : nullptr;
         if (s != nullptr && rkSergeant < n.StrongestRank) {
@@ -187,8 +187,8 @@ TNeighbourSummary ScanNeighbours(const TBoard& board, int x, int y, int givenSid
 }  // namespace
 
 TNeighbourSummary NeighbourSummary(TPositionContext& ctx, int x, int y, int side) {
-    if (OnPlayArea(x, y) && side == sdAI) return ScanNeighbours<true, sdAI>(ctx.AIBoard, x, y, side);
-    if (OnPlayArea(x, y) && side == sdOpponent) return ScanNeighbours<true, sdOpponent>(ctx.AIBoard, x, y, side);
+    if (OnGrid(x, y) && side == sdAI) return ScanNeighbours<true, sdAI>(ctx.AIBoard, x, y, side);
+    if (OnGrid(x, y) && side == sdOpponent) return ScanNeighbours<true, sdOpponent>(ctx.AIBoard, x, y, side);
     if (TBoard::InArray(x, y)) return ScanNeighbours<false, 0>(ctx.AIBoard, x, y, side);
     TNeighbourSummary n{};
     n.StrongestRank = 255;
@@ -302,7 +302,7 @@ bool BestCapture(TPositionContext& ctx, int x, int y, int rank, uint8_t& victimR
             if (middle != nullptr && (middle->Occupant == sdAI || middle->Occupant == sdOpponent))
                 consider(x + 2 * dx, y + 2 * dy);
         }
-    if (rank == rkSergeant && BarrierMovesOff == 0 && OnPlayArea(x, y) && AIBarrierCrossings[x][y].Valid != 0)
+    if (rank == rkSergeant && BarrierMovesOff == 0 && OnGrid(x, y) && AIBarrierCrossings[x][y].Valid != 0)
         consider(AIBarrierCrossings[x][y].X, AIBarrierCrossings[x][y].Y);
     ForEachPowerPartner(x, y, consider);
     return found;
@@ -408,7 +408,7 @@ void UUNeighbourScan(TPositionContext& ctx, int x, int y, int rank, uint8_t& cou
     count = 0;
     percent = 0;
     offset = 0;
-    if (!OnPlayArea(x, y) || rank < 1 || rank > 10 || SideTotals[sdOpponent].UnknownUnmovedMobiles == 0) return;
+    if (!OnGrid(x, y) || rank < 1 || rank > 10 || SideTotals[sdOpponent].UnknownUnmovedMobiles == 0) return;
     const TBoard& board = ctx.AIBoard;   // the neighbours lie in the array: (x, y) is on the play area
     int total = 0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
@@ -427,7 +427,7 @@ void UUNeighbourScanExtra(TPositionContext& ctx, int x, int y, int rank, uint8_t
     count = 0;
     percent = 0;
     offset = 0;
-    if (!OnPlayArea(x, y) || rank < 1 || rank > 10) return;
+    if (!OnGrid(x, y) || rank < 1 || rank > 10) return;
     const TBoard& board = ctx.AIBoard;   // the neighbours lie in the array: (x, y) is on the play area
     int total = 0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {

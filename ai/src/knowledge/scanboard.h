@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "global.h"
+#include "predicates.h"
 
 struct TPositionContext;
 struct TKnowledgeContext;
@@ -25,7 +26,7 @@ inline bool NeighbourSummaryReads(int x, int y, int cx, int cy) {
     const int dx = x > cx ? x - cx : cx - x, dy = y > cy ? y - cy : cy - y;
     if (dx <= 1 && dy <= 1) return true;
     if ((dx == 2 && dy == 0) || (dx == 0 && dy == 2)) return true;
-    if (x < 1 || x > 11 || y < 1 || y > 11) return false;
+    if (!OnGrid(x, y)) return false;
     const TBarrierCrossing& c = AIBarrierCrossings[x][y];
     if (c.Valid != 0 && c.X == cx && c.Y == cy) return true;
     // Power squares: both on the power row, in its power columns.

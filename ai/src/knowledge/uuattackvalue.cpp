@@ -7,10 +7,10 @@
 #include "piecevalues.h"
 #include "positioninfo.h"
 #include "knowledgecontext.h"
+#include "predicates.h"
 
 namespace {
 
-bool OnPlayArea(int x, int y) { return x >= 1 && x <= 11 && y >= 1 && y <= 11; }
 bool IsGuessedStatus(int status) { return status >= ksSpeculative && status <= ksExact; }
 bool IsFirmStatus(int status) { return status >= ksIgnorer && status != ksOneMove && status <= ksKnown; }
 bool IsConfidentStatus(int status) { return status >= ksRoutePersist && status <= ksMatched; }
@@ -132,13 +132,13 @@ uint8_t PredictOpponentBluffedAttack(TPositionContext& ctx, int r, int t, int32_
 }  // namespace
 
 int32_t NominalUUAttackValue(TPositionContext& ctx, int x, int y, int rank) {
-    if (!OnPlayArea(x, y)) return 0;
+    if (!OnGrid(x, y)) return 0;
     const int side = y >= 1 && y <= 4 ? sdAI : sdOpponent;
     return UUAttackEvaluation(ctx, rank, side, x, y, UUWeightedOdds[y][x]);
 }
 
 int32_t AdjustedUUAttackValue(TPositionContext& ctx, int x, int y, int rank) {
-    if (y < 1 || y > 4 || !OnPlayArea(x, y)) return NominalUUAttackValue(ctx, x, y, rank);
+    if (y < 1 || y > 4 || !OnGrid(x, y)) return NominalUUAttackValue(ctx, x, y, rank);
     const TBoardSquare& square = ctx.AIBoard.at(x, y);
     if (square.Occupant == sdEmpty || square.MoveCount != 0 || IsMatchedOrKnown(square.Status)) return 0;
     const int cls = PieceClass(rank);
@@ -209,7 +209,7 @@ bool FlagThreatCovered(TKnowledgeContext& ctx, int id, int side) {
     for (int k = 1; k <= listed; ++k) {
         const TMobileEntry& e = ctx.MobileList[k][side];
         if (e.PieceId != id) continue;
-        if (!OnPlayArea(e.X, e.Y)) return false;
+        if (!OnGrid(e.X, e.Y)) return false;
         const TPieceAnalysis& a = ctx.PieceAnalyses[e.Y][e.X];
         return a.HasFlagThreat != 0 && a.FlagInterceptorCount > 1;
     }
@@ -218,7 +218,7 @@ bool FlagThreatCovered(TKnowledgeContext& ctx, int id, int side) {
 
 uint8_t PredictAttackResult(TPositionContext& ctx, int x, int y, int rank, int side, int winPercent, int32_t value, int fromThreat,
                             int lineStart) {
-    if (!OnPlayArea(x, y) || rank < 1 || rank > 10) return arLose;
+    if (!OnGrid(x, y) || rank < 1 || rank > 10) return arLose;
     if (side == sdAI) {
         if (value <= 0) return arLose;
         if (SideAheadLevel(ctx, sdOpponent) == 3) return arWin;
@@ -256,7 +256,7 @@ uint8_t PredictBluffedAttack(TPositionContext& ctx, int x, int y, int rank, int 
                              int32_t targetMoveCount, int32_t moverValue, int32_t targetValue, int fromStatus,
                              int toStatus, int moverClass, bool threatenedElsewhere, bool attackerLost,
                              bool flagDefence, bool hadAttackOption) {
-    if (target < 1 || target > 10 || !OnPlayArea(x, y)) return arLose;
+    if (target < 1 || target > 10 || !OnGrid(x, y)) return arLose;
     if (side == sdAI)
         return PredictAIBluffedAttack(ctx, x, y, rank, target, targetMoveCount, moverValue, targetValue, fromStatus,
                                       toStatus, moverClass, threatenedElsewhere, attackerLost, flagDefence,

@@ -7,11 +7,23 @@
 #include <cstring>
 #include <thread>
 
+#include "aftermove.h"
 #include "bestline.h"
+#include "boardknowledge.h"
+#include "debuglistings.h"
+#include "guesses.h"
+#include "guessrules.h"
+#include "knowledgedump.h"
 #include "movegen.h"
 #include "netrating.h"
+#include "piecevalues.h"
+#include "positionalcolumns.h"
 #include "positioninfo.h"
-#include "searchpasses.h"
+#include "predicates.h"
+#include "squarethreats.h"
+#include "threatcolumns.h"
+#include "threats.h"
+#include "trapped.h"
 #include "workers.h"
 #include "searchcontext.h"
 
@@ -20,10 +32,8 @@ namespace {
 // Whether each search first refreshes its picture of the opponent.
 bool KnowledgeRefresh = true;
 
-std::chrono::steady_clock::time_point RealClock() { return std::chrono::steady_clock::now(); }
 void RealPause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
-TSearchClock Clock = RealClock;
 TSearchPause Pause = RealPause;
 bool ClockSharedBySplit = true;   // the clock allows the top-level moves side by side
 
@@ -32,6 +42,12 @@ int64_t MillisecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 void ExpandSearchMove(TSearchContext& ctx, TSearchMove& m);
+
+// FinishSearch closes the progress display (when shown) and the debug file.
+void FinishSearch() {
+    if (ProgressBarHidden == 0 && ProgressBarCallBack) ProgressBarCallBack(0, 0, 0, 0);
+    CloseDebugFile();
+}
 
 // Step 7 of SearchPly: a ply without a move. The computer stuck at a deeper ply loses the line.
 void NoMoveAtPly(TSearchContext& ctx) {
@@ -55,52 +71,52 @@ void RatePlyMoves(TSearchContext& ctx) {
     // Step 8.
     if (computer) ValueSoleMover(ctx);
     // Step 9. Square threats, safe captures, targets and predicted outcomes.
-    SearchPasses::RateSquareThreats(ctx);
-    SearchPasses::MarkSafeCaptures(ctx);
-    SearchPasses::RateTargetValues(ctx);
-    SearchPasses::PredictAttackOutcomes(ctx);
+    RateSquareThreats(ctx);
+    MarkSafeCaptures(ctx);
+    RateTargetValues(ctx);
+    PredictAttackOutcomes(ctx);
     // Step 10. Trapped attackers, converted outcomes and flawed moves.
     if (computer) {
-        SearchPasses::MarkTrappedAttackers(ctx);
-        SearchPasses::ConvertAIAttacks(ctx);
+        MarkTrappedAttackers(ctx);
+        ConvertAIAttacks(ctx);
     } else {
-        SearchPasses::ConvertOpponentAttacks(ctx);
+        ConvertOpponentAttacks(ctx);
     }
-    SearchPasses::MarkFlawedMoves(ctx);
+    MarkFlawedMoves(ctx);
     // Step 11. Att.
-    SearchPasses::RateAttackColumn(ctx);
+    RateAttackColumn(ctx);
     // Step 12. T-M and E-T while the route re-rating runs.
-    if (f.RouteRatingPly) SearchPasses::RateRouteThreats(ctx);
+    if (f.RouteRatingPly) RateRouteThreats(ctx);
     // Step 13. Threat and protection columns.
     if (!lastPly) {
-        SearchPasses::RateColumnTF(ctx);
-        SearchPasses::RateColumnTB(ctx);
-        if (computer) SearchPasses::RateColumnTU(ctx);
-        SearchPasses::RateColumnFP(ctx);
-        SearchPasses::RateColumnBP(ctx);
-        SearchPasses::BalanceThreatColumns(ctx);
-        SearchPasses::KeepStrongestThreat(ctx);
-        SearchPasses::KeepStrongestProtection(ctx);
-        SearchPasses::MarkElevateGuessMoves(ctx);
+        RateColumnTF(ctx);
+        RateColumnTB(ctx);
+        if (computer) RateColumnTU(ctx);
+        RateColumnFP(ctx);
+        RateColumnBP(ctx);
+        BalanceThreatColumns(ctx);
+        KeepStrongestThreat(ctx);
+        KeepStrongestProtection(ctx);
+        MarkElevateGuessMoves(ctx);
     }
     // Step 14. Positional, reveal and unknown-piece columns.
     if (computer) {
-        SearchPasses::RateColumnFS(ctx);
-        SearchPasses::RateColumnZug(ctx);
-        SearchPasses::RateColumnRev(ctx);
-        SearchPasses::RateColumnLPE(ctx);
-        SearchPasses::RateColumnAUU(ctx);
-        SearchPasses::RateColumnAGP(ctx);
+        RateColumnFS(ctx);
+        RateColumnZug(ctx);
+        RateColumnRev(ctx);
+        RateColumnLPE(ctx);
+        RateColumnAUU(ctx);
+        RateColumnAGP(ctx);
     } else {
-        SearchPasses::RateOpponentUUColumns(ctx);
+        RateOpponentUUColumns(ctx);
     }
     // Step 15. Corrections against the line.
-    SearchPasses::RateColumnCA(ctx);
-    SearchPasses::RateColumnCD(ctx);
-    SearchPasses::RateColumnCO(ctx);
-    if (!computer) SearchPasses::RateColumnCF(ctx);
+    RateColumnCA(ctx);
+    RateColumnCD(ctx);
+    RateColumnCO(ctx);
+    if (!computer) RateColumnCF(ctx);
     // Step 16.
-    if (lastPly) SearchPasses::RateColumnTER(ctx);
+    if (lastPly) RateColumnTER(ctx);
 }
 
 bool TimeLimitPassed(TSearchContext& ctx) {
@@ -483,7 +499,7 @@ void SearchMovesOfPly(TSearchContext& ctx) {
             m.Final() = m.Net();
             ++s.PositionsSearched;
             UpdateBestMove(ctx, m);
-            if (DebugEnabled && ply <= DebugLastPly) SearchPasses::DumpBestSequence(ctx, f.ChildLine);
+            if (DebugEnabled && ply <= DebugLastPly) DumpBestSequence(ctx, f.ChildLine);
         }
     }
     if (ply == 1 && s.TimeUp && s.BestRootPosition == 0) RateFirstRootMove(ctx);
@@ -506,7 +522,7 @@ void ExpandSearchMove(TSearchContext& ctx, TSearchMove& m) {
     m.Final() = static_cast<int32_t>(final);
     s.CurrentLine[ply].Final() = m.Final();
     UpdateBestMove(ctx, m);
-    if (DebugEnabled && ply <= DebugLastPly) SearchPasses::DumpBestSequence(ctx, f.ChildLine);
+    if (DebugEnabled && ply <= DebugLastPly) DumpBestSequence(ctx, f.ChildLine);
 }
 
 // ClearForSearch empties a square as a DRAW or a departure leaves it.
@@ -520,8 +536,6 @@ void ClearForSearch(TBoardSquare& sq) {
     sq.MoveCount = 0;
     std::memset(sq.PossibleRanks, 0, sizeof sq.PossibleRanks);
 }
-
-bool IsMobileRank(int rank) { return rank >= 1 && rank <= 10; }
 
 }  // namespace
 
@@ -555,14 +569,10 @@ void NoteRootImprovement(TSearchContext& ctx, int32_t final) {
 void SetKnowledgeRefresh(bool on) { KnowledgeRefresh = on; }
 
 void SetSearchTiming(TSearchClock clock, TSearchPause pause, bool sideBySide) {
-    Clock = clock ? clock : RealClock;
+    SetSearchClock(clock);
     Pause = pause ? pause : RealPause;
     ClockSharedBySplit = clock == nullptr || sideBySide;
 }
-
-std::chrono::steady_clock::time_point SearchNow() { return Clock(); }
-
-int64_t SearchElapsedMilliseconds(TSearchContext& ctx) { return MillisecondsSince(ctx.SearchState.SearchStartTime); }
 
 void MakeSearchMove(TSearchContext& ctx, const TSearchMove& m) {
     TSearchState& s = ctx.SearchState;
@@ -680,7 +690,7 @@ void SearchPly(TSearchContext& ctx, int side, TSearchLine& parentLine) {
     if (f.NotLastPly) {
         const auto started = SearchNow();
         if (s.Ply == 2) f.Ply2Board = ctx.AIBoard;
-        if (f.AnalysisPly) SearchPasses::CalcThreatsAndProtection(ctx, s.Ply, side);
+        if (f.AnalysisPly) CalcThreatsAndProtection(ctx, s.Ply, side);
         s.RouteMilliseconds += static_cast<int32_t>(MillisecondsSince(started));
     }
 
@@ -708,7 +718,7 @@ void SearchPly(TSearchContext& ctx, int side, TSearchLine& parentLine) {
     SelectMovesToExpand(ctx);
 
     // Step 20-21.
-    if (DebugEnabled) SearchPasses::DumpSortedMoves(ctx);
+    if (DebugEnabled) DumpSortedMoves(ctx);
     SearchMovesOfPly(ctx);
 
     // Step 22.
@@ -722,19 +732,19 @@ void GetAIMove(TSearchContext& ctx, uint8_t* fromX, uint8_t* fromY, uint8_t* toX
     if (ctx.AIMoveNumber + 7 >= MaxMoves || ctx.AIMoveNumber < 1) {
         AINoMove = 1;
         AIAcceptsDraw = 0;
-        SearchPasses::FinishSearch();
+        FinishSearch();
         return;
     }
 
     // Step 2-4. Set up, open the listing, refresh the picture of the opponent.
     InitSearch(ctx);
-    if (DebugEnabled) SearchPasses::OpenDebugFile(ctx);
+    if (DebugEnabled) OpenDebugFile(ctx);
     if (KnowledgeRefresh) {
-        SearchPasses::MakeInitialGuesses(ctx);
-        SearchPasses::UpdateBoardKnowledge(ctx);
-        SearchPasses::UpdateGuesses(ctx);
+        MakeInitialGuesses(ctx);
+        UpdateBoardKnowledge(ctx);
+        UpdateGuesses(ctx);
     }
-    if (DebugEnabled) SearchPasses::WriteDebugData(ctx);
+    if (DebugEnabled) WriteDebugData(ctx);
 
     // Step 5. Ply p works with move number n + p - 1.
     --ctx.AIMoveNumber;
@@ -742,9 +752,9 @@ void GetAIMove(TSearchContext& ctx, uint8_t* fromX, uint8_t* fromY, uint8_t* toX
     ++ctx.AIMoveNumber;
 
     // Step 6-7.
-    if (DebugEnabled) SearchPasses::DumpSearchTotals(ctx);
+    if (DebugEnabled) DumpSearchTotals(ctx);
     if (AINoMove == 1) {
-        SearchPasses::FinishSearch();
+        FinishSearch();
         return;
     }
 
@@ -770,7 +780,7 @@ void GetAIMove(TSearchContext& ctx, uint8_t* fromX, uint8_t* fromY, uint8_t* toX
 
     // Step 10-11.
     std::memcpy(SavedRatingColumns, best.Ratings, sizeof SavedRatingColumns);
-    SearchPasses::CheckNoAttackAfterAIMove(ctx, best.FromX, best.FromY, best.ToX, best.ToY);
+    CheckNoAttackAfterAIMove(ctx, best.FromX, best.FromY, best.ToX, best.ToY);
 
     // Step 12. Draw acceptance.
     AIAcceptsDraw = (AIGameMode == gmClassic || AIGameMode == gmEnhanced) && ctx.AIMoveNumber >= 100 &&
@@ -779,7 +789,7 @@ void GetAIMove(TSearchContext& ctx, uint8_t* fromX, uint8_t* fromY, uint8_t* toX
                         : 0;
 
     // Step 13-15.
-    SearchPasses::FinishSearch();
+    FinishSearch();
     if (SkillLevel == 3) {
         do {
             Pause(100);

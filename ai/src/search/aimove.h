@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "searchclock.h"
 #include "searchstate.h"
 
 struct TSearchContext;
@@ -25,13 +26,8 @@ void UnmakeSearchMove(TSearchContext& ctx);
 // time limit and the minimum time of the strongest level can be checked without waiting. With a clock
 // of their own the search runs on the calling thread alone, unless sideBySide says the clock may be
 // read while the workers search (only the calling thread reads it).
-using TSearchClock = std::chrono::steady_clock::time_point (*)();
 using TSearchPause = void (*)(int milliseconds);
 void SetSearchTiming(TSearchClock clock, TSearchPause pause, bool sideBySide = false);
 // SetKnowledgeRefresh switches the refresh of the picture of the opponent before each search on or off
 // (on by default); tests that set the census by hand switch it off.
 void SetKnowledgeRefresh(bool on);
-// SearchNow is the search clock's time.
-std::chrono::steady_clock::time_point SearchNow();
-// SearchElapsedMilliseconds: time since the search started.
-int64_t SearchElapsedMilliseconds(TSearchContext& ctx);

@@ -3,10 +3,11 @@
 
 #include <cstring>
 
+#include "debuglistings.h"
 #include "mode.h"
 #include "movecalc.h"
 #include "positioninfo.h"
-#include "searchpasses.h"
+#include "predicates.h"
 #include "searchcontext.h"
 
 namespace {
@@ -55,7 +56,7 @@ int FlawedSequenceCode(TSearchContext& ctx, const TSearchLine& line) {
     if (p == 1 && first.Final() >= 450) return 0;
 
     // Code 1: the mover walks into a known enemy's reach unprotected and the recapture is not won back.
-    if (p == 1 && SearchPasses::PieceClass(first.SearchRank) != 3 &&
+    if (p == 1 && PieceClass(first.SearchRank) != 3 &&
         (first.PredictedResult == arVacant || first.PredictedResult == arLose) && first.ToThreat == 2 &&
         (first.ToAttackerStatus == ksMatched || first.ToAttackerStatus == ksKnown) &&
         line[2].PredictedResult == arWin && line[2].TargetId == first.MoverId &&
@@ -63,7 +64,7 @@ int FlawedSequenceCode(TSearchContext& ctx, const TSearchLine& line) {
         return 1;
 
     // Code 2: a capture recaptured at once for more than both captures bring, away from the flag.
-    if (p + 2 <= s.MaxPly && SearchPasses::PieceClass(first.SearchRank) != 3 && first.FromThreat != 2 &&
+    if (p + 2 <= s.MaxPly && PieceClass(first.SearchRank) != 3 && first.FromThreat != 2 &&
         first.PredictedResult == arWin && line[p + 1].PredictedResult == arWin &&
         line[p + 1].TargetId == first.MoverId &&
         static_cast<int64_t>(first.Ratings[rcAtt]) + line[p + 2].Ratings[rcAtt] < line[p + 1].Ratings[rcAtt]) {
@@ -98,7 +99,7 @@ int FlawedSequenceCode(TSearchContext& ctx, const TSearchLine& line) {
 
 bool RootMoveMayBeFlawed(TSearchContext& ctx, const TSearchMove& first) {
     // The conditions of FlawedSequenceCode at ply 1 that read the move alone (code 5 needs a ply above).
-    const bool notLoser = SearchPasses::PieceClass(first.SearchRank) != 3;
+    const bool notLoser = PieceClass(first.SearchRank) != 3;
     const bool knownAttacker = first.ToAttackerStatus == ksMatched || first.ToAttackerStatus == ksKnown;
     if (notLoser && (first.PredictedResult == arVacant || first.PredictedResult == arLose) && first.ToThreat == 2 &&
         knownAttacker)
@@ -126,7 +127,7 @@ void UpdateBestMove(TSearchContext& ctx, TSearchMove& m) {
     // Step 2. Judge it.
     const int code = FlawedSequenceCode(ctx, candidate);
     const bool flawed = code != 0;
-    if (flawed) SearchPasses::LogFlawedSequence(ctx, code);
+    if (flawed) LogFlawedSequence(ctx, code);
 
     // Step 3. Accept it by Final, unflawed lines first.
     bool accept;

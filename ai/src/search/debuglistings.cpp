@@ -4,15 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "aimove.h"
+#include "searchclock.h"
 #include "threatcolumns.h"
 #include "threats.h"
 #include "trapped.h"
 #include "searchcontext.h"
 
 namespace {
-
-std::FILE* DebugFile = nullptr;
 
 // Route re-searches of movers by the route columns, [ply 1..7] and in total.
 int32_t MobileRoutesOfPly[MaxSearchPlies + 1];
@@ -71,8 +69,6 @@ std::string CodeText(int family, int code) {
     return " " + std::to_string(code);
 }
 
-std::string Blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
-
 std::string CandidateLetter(const TSearchMove& m) { return m.CandidateMark == 1 ? "T" : " "; }
 
 std::string Squares(const TSearchMove& m) {
@@ -90,62 +86,6 @@ const char* ResultName(int result) { return result >= 0 && result <= 4 ? AttackR
 
 }  // namespace
 
-std::string DebugFileName() { return AIDataFolder + AIUserName + "DEBUG.TXT"; }
-
-bool DebugFileIsOpen() { return DebugFile != nullptr; }
-
-void WriteDebugLine(const std::string& line) {
-    if (!DebugFile) return;
-    std::fwrite(line.data(), 1, line.size(), DebugFile);
-    std::fwrite("\r\n", 1, 2, DebugFile);
-}
-
-std::string FormatInt(int64_t value, int width) {
-    const std::string digits = std::to_string(value);
-    return static_cast<int>(digits.size()) >= width ? digits : Blanks(width - static_cast<int>(digits.size())) + digits;
-}
-
-std::string FormatReal(double value, int width, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
-    return buffer;
-}
-
-std::string FormatChar(char c, int width) { return FormatText(std::string(1, c), width); }
-
-std::string FormatText(const std::string& text, int width) {
-    const int length = static_cast<int>(text.size());
-    return length >= width ? text : Blanks(width - length) + text;
-}
-
-std::string FormatBool(bool value) { return value ? " TRUE" : "FALSE"; }
-
-char RankLetter(int rank) { return rank >= 0 && rank <= 14 ? RankLetters[rank] : ' '; }
-
-char ThreatLetter(int code) {
-    constexpr char Letters[] = "NPUGBL";
-    const int c = code % 128;
-    return c >= 0 && c <= 5 ? Letters[c] : ' ';
-}
-
-char CategoryLetter(int category) {
-    switch (category) {
-    case 0: return 'W';
-    case 1: return 'H';
-    case 3: return 'L';
-    default: return 'S';
-    }
-}
-
-char StatusLetter(int status) {
-    switch (status) {
-    case 1: return 'I';
-    case 2: return 'R';
-    case 3: return 'T';
-    default: return 'N';
-    }
-}
-
 void OpenDebugFile(TSearchContext& ctx) {
     TSearchState& s = ctx.SearchState;
     std::memset(&s.Counters, 0, sizeof s.Counters);
@@ -156,15 +96,7 @@ void OpenDebugFile(TSearchContext& ctx) {
     ctx.TotalRouteSquares = 0;
     ResetMoveCodeCounters(ctx);
     ResetRouteColumnCounters(ctx);
-    CloseDebugFile();
-    // Binary mode: the lines carry their own CR LF.
-    DebugFile = std::fopen(DebugFileName().c_str(), "wb");
-}
-
-void CloseDebugFile() {
-    if (!DebugFile) return;
-    std::fclose(DebugFile);
-    DebugFile = nullptr;
+    CreateDebugFile();
 }
 
 void CountMobileRoute(TSearchContext& ctx) {
@@ -181,7 +113,7 @@ int32_t MobileRoutes(int ply) {
 
 void WriteCodeLine(TSearchContext& ctx, TDebugCodeFamily family, int code, int fromX, int fromY, int toX, int toY) {
     const int ply = ctx.SearchState.Ply;
-    if (!DebugFile || ply > DebugLastPly) return;
+    if (!DebugFileIsOpen() || ply > DebugLastPly) return;
     std::string line = CodeFamilies[family].LineLabel + CodeText(family, code) + " AT PLY " + FormatInt(ply, 2);
     if (family != dcFlawedSequence)
         line += " (" + FormatInt(fromX, 2) + "," + FormatInt(fromY, 2) + ")" + " TO (" + FormatInt(toX, 2) + "," +
@@ -189,10 +121,24 @@ void WriteCodeLine(TSearchContext& ctx, TDebugCodeFamily family, int code, int f
     WriteDebugLine(line);
 }
 
+void LogRuleViolation(TSearchContext& ctx, int code, int fromX, int fromY, int toX, int toY) {
+    if (code < 1 || code > 5) return;
+    ++ctx.SearchState.Counters.RuleViolations[ctx.SearchState.Ply][code];
+    ++ctx.SearchState.Counters.TotalRuleViolations[code];
+    if (DebugEnabled) WriteCodeLine(ctx, dcRuleViolation, code, fromX, fromY, toX, toY);
+}
+
+void LogFlawedSequence(TSearchContext& ctx, int code) {
+    if (code < 1 || code > 6) return;
+    ++ctx.SearchState.Counters.FlawedSequences[ctx.SearchState.Ply][code];
+    ++ctx.SearchState.Counters.TotalFlawedSequences[code];
+    if (DebugEnabled) WriteCodeLine(ctx, dcFlawedSequence, code, 0, 0, 0, 0);
+}
+
 void DumpSortedMoves(TSearchContext& ctx) {
     const TSearchState& s = ctx.SearchState;
     const int ply = s.Ply;
-    if (!DebugFile || ply < 1 || ply > DebugLastPly) return;
+    if (!DebugFileIsOpen() || ply < 1 || ply > DebugLastPly) return;
     WriteDebugLine("");
     WriteDebugLine("SORTED MOVES FOR PLY: " + FormatInt(ply, 3) + Blanks(13) +
                    "Att T-F T-B T-U T-M F-P B-P AUU AGP Rev LPE E-T F-S Zug C-A C-D C-O C-F TER  Net  F T S S P");
@@ -233,7 +179,7 @@ void DumpMoveSequence(TSearchContext& ctx, const TSearchLine& line) {
 void DumpBestSequence(TSearchContext& ctx, const TSearchLine& childLine) {
     const TSearchState& s = ctx.SearchState;
     const int ply = s.Ply;
-    if (!DebugFile || ply < 1 || ply > MaxSearchPlies) return;
+    if (!DebugFileIsOpen() || ply < 1 || ply > MaxSearchPlies) return;
     std::string heading = "PLY " + FormatInt(ply, 2) + " BEST SEQUENCE FOR MOVE ";
     for (int k = 1; k <= ply; ++k) heading += FormatInt(s.CurrentLine[k].SortPosition, 3);
     // Expansions made since this ply-1 move was reached.
@@ -259,7 +205,7 @@ int32_t SumSortCounter(TSearchContext& ctx, int reason) {
 void DumpSearchTotals(TSearchContext& ctx) {
     const TSearchState& s = ctx.SearchState;
     const TSearchCounters& c = s.Counters;
-    if (!DebugFile) return;
+    if (!DebugFileIsOpen()) return;
     const int maxPly = IntMin(s.MaxPly, MaxSearchPlies);
     const TRouteColumnCounters& to = RouteColumnCounters(ctx);
 

@@ -1,43 +1,19 @@
-// debuglistings.h -- the debug text file of a search: its name and lifetime, the number formats every
-// listing in it shares, the ply listings (sorted candidates, best lines, code lines) and the totals
-// written after the search. The file is open only during a search with debugging on; every writer
-// here does nothing while it is closed, so a file that could not be created just loses the listing.
+// debuglistings.h -- the debug text file of a search (its writer and formats are debugtext.h): its
+// opening with the search's counters, the ply listings (sorted candidates, best lines, code lines) and
+// the totals written after the search. The file is open only during a search with debugging on; every
+// writer here does nothing while it is closed, so a file that could not be created loses the listing.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "debugtext.h"
 #include "searchstate.h"
 
 struct TSearchContext;
 
-// DebugFileName: AIDataFolder + AIUserName + "DEBUG.TXT".
-std::string DebugFileName();
-// DebugFileIsOpen: the current search has its debug text file open.
-bool DebugFileIsOpen();
-// WriteDebugLine appends one line (CR LF ended) when the file is open.
-void WriteDebugLine(const std::string& line);
-
-// Number formats of the listings. FormatInt is n:w (right-aligned in w, never cut), FormatReal r:w:d
-// (fixed notation, d decimals, point separator), FormatChar c:w and FormatText a text likewise,
-// FormatBool "TRUE" or "FALSE" right-aligned in 5.
-std::string FormatInt(int64_t value, int width);
-std::string FormatReal(double value, int width, int decimals);
-std::string FormatChar(char c, int width);
-std::string FormatText(const std::string& text, int width);
-std::string FormatBool(bool value);
-
-// Letters of the listings: a rank by RankLetters (blank outside 0..14), a square threat code (taken
-// modulo 128), a sort category and a search status.
-char RankLetter(int rank);
-char ThreatLetter(int code);
-char CategoryLetter(int category);
-char StatusLetter(int status);
-
 // OpenDebugFile zeroes the search's debug counters and RootLine, then creates the file afresh.
 void OpenDebugFile(TSearchContext& ctx);
-// CloseDebugFile closes the file when it is open.
-void CloseDebugFile();
 
 // CountMobileRoute counts one route re-search of a mover by the route columns at the current ply.
 void CountMobileRoute(TSearchContext& ctx);
@@ -49,6 +25,11 @@ enum TDebugCodeFamily : int { dcConverted, dcFlawedMove, dcRuleViolation, dcFlaw
 // WriteCodeLine writes the line of one logged code at the current ply when the ply is listed
 // (Ply <= DebugLastPly); squares are ignored for flawed sequences.
 void WriteCodeLine(TSearchContext& ctx, TDebugCodeFamily family, int code, int fromX, int fromY, int toX, int toY);
+
+// LogRuleViolation and LogFlawedSequence count the code for the current ply (and list it while
+// debugging is on).
+void LogRuleViolation(TSearchContext& ctx, int code, int fromX, int fromY, int toX, int toY);
+void LogFlawedSequence(TSearchContext& ctx, int code);
 
 // DumpSortedMoves lists the current ply's candidates in sorted order when the ply is listed.
 void DumpSortedMoves(TSearchContext& ctx);

@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "aimove.h"
+#include "debuglistings.h"
 #include "movecalc.h"
+#include "piecevalues.h"
 #include "positioninfo.h"
+#include "predicates.h"
 #include "rules.h"
-#include "searchpasses.h"
+#include "scanboard.h"
+#include "searchclock.h"
 #include "twosquares.h"
 #include "searchcontext.h"
 
@@ -22,11 +25,30 @@ constexpr int StepY[4] = {1, 0, -1, 0};
 constexpr int DiagonalX[4] = {1, -1, -1, 1};
 constexpr int DiagonalY[4] = {1, -1, 1, -1};
 
-bool OnPlayArea(int x, int y) { return x >= 1 && y >= 1 && x <= AIBoardColumns && y <= AIBoardRows; }
+// StoreNeighbourSummary writes the neighbour summary of (x, y) for the side into a move record's bytes.
+void StoreNeighbourSummary(TPositionContext& ctx, int x, int y, int side, uint8_t summary[28]) {
+    static_assert(sizeof(TNeighbourSummary) == 28);
+    const TNeighbourSummary found = NeighbourSummary(ctx, x, y, side);
+    std::memcpy(summary, &found, sizeof found);
+}
+
+// ScanUUNeighbours and ScanUUNeighboursExtra answer the count in bytes[0] and the percentage in
+// bytes[1], and return the offset.
+int32_t ScanUUNeighbours(TPositionContext& ctx, int x, int y, int rank, uint8_t bytes[2]) {
+    int32_t offset = 0;
+    UUNeighbourScan(ctx, x, y, rank, bytes[0], bytes[1], offset);
+    return offset;
+}
+
+int32_t ScanUUNeighboursExtra(TPositionContext& ctx, int x, int y, int rank, uint8_t bytes[2]) {
+    int32_t offset = 0;
+    UUNeighbourScanExtra(ctx, x, y, rank, bytes[0], bytes[1], offset);
+    return offset;
+}
 
 // Usable: a special move may end on an empty square or on the other side's piece.
 bool Usable(TPositionContext& ctx, int x, int y, int otherSide) {
-    if (!OnPlayArea(x, y)) return false;
+    if (!OnBoard(x, y)) return false;
     const uint8_t occupant = ctx.AIBoard.at(x, y).Occupant;
     return occupant == sdEmpty || occupant == otherSide;
 }
@@ -62,7 +84,7 @@ void GenerateSquareMoves(TSearchContext& ctx, int x, int y, int rank, int believ
         } else if (rank == rkLieutenant && JumpMovesOff == 0) {
             for (int d = 0; d < 4; ++d) {
                 const int mx = x + StepX[d], my = y + StepY[d];
-                if (!OnPlayArea(mx, my)) continue;
+                if (!OnBoard(mx, my)) continue;
                 const uint8_t middle = ctx.AIBoard.at(mx, my).Occupant;
                 if ((middle == sdAI || middle == sdOpponent) && Usable(ctx, x + 2 * StepX[d], y + 2 * StepY[d], other))
                     AddMove(ctx, x, y, x + 2 * StepX[d], y + 2 * StepY[d], 1, rank, believed);
@@ -87,7 +109,7 @@ void GenerateSquareMoves(TSearchContext& ctx, int x, int y, int rank, int believ
     // Step 3. The orthogonal steps, each followed by its Scout run.
     for (int d = 0; d < 4; ++d) {
         int tx = x + StepX[d], ty = y + StepY[d];
-        if (!OnPlayArea(tx, ty)) continue;
+        if (!OnBoard(tx, ty)) continue;
         const uint8_t occupant = ctx.AIBoard.at(tx, ty).Occupant;
         if (occupant != sdEmpty && occupant != other) continue;
         AddMove(ctx, x, y, tx, ty, 0, rank, believed);
@@ -95,7 +117,7 @@ void GenerateSquareMoves(TSearchContext& ctx, int x, int y, int rank, int believ
         for (;;) {
             tx += StepX[d];
             ty += StepY[d];
-            if (!OnPlayArea(tx, ty)) break;
+            if (!OnBoard(tx, ty)) break;
             const uint8_t next = ctx.AIBoard.at(tx, ty).Occupant;
             if (next == sdEmpty) {
                 AddMove(ctx, x, y, tx, ty, 1, rank, believed);
@@ -220,11 +242,11 @@ void AddMove(TSearchContext& ctx, int fromX, int fromY, int toX, int toY, int ki
     // Step 2. Repetition rules, for both sides.
     if (ctx.MoveGenScratch.ListingWindow.Active ? TwoSquaresViolation(ctx.MoveGenScratch.ListingWindow.Window, fromX, fromY, toX, toY)
                              : TwoSquaresViolation(ctx, fromX, fromY, toX, toY)) {
-        SearchPasses::LogRuleViolation(ctx, 1, fromX, fromY, toX, toY);
+        LogRuleViolation(ctx, 1, fromX, fromY, toX, toY);
         return;
     }
     if (MoreSquaresViolation(ctx, fromX, fromY, toX, toY)) {
-        SearchPasses::LogRuleViolation(ctx, 2, fromX, fromY, toX, toY);
+        LogRuleViolation(ctx, 2, fromX, fromY, toX, toY);
         return;
     }
     TBoardSquare& from = ctx.AIBoard.at(fromX, fromY);
@@ -256,7 +278,7 @@ void AddMove(TSearchContext& ctx, int fromX, int fromY, int toX, int toY, int ki
     m.TargetBelievedRank = to.BelievedRank;
     m.ToStatus = to.Status;
     m.TargetMoveCount = to.MoveCount;
-    m.MoverClass = SearchPasses::PieceClass(rank);
+    m.MoverClass = PieceClass(rank);
 
     const bool computer = f.Side == sdAI;
     TFromPart& part = ctx.MoveGenScratch.FromPart;
@@ -271,14 +293,14 @@ void AddMove(TSearchContext& ctx, int fromX, int fromY, int toX, int toY, int ki
         }
     } else {
         // Step 6. A side's last mobile is worth more the nearer the root.
-        m.MoverValue = MobileCount(ctx, f.Side) == 1 ? 5000 / ply : SearchPasses::PieceValue(ctx, fromX, fromY, rank, f.Side);
+        m.MoverValue = MobileCount(ctx, f.Side) == 1 ? 5000 / ply : PieceValue(ctx, fromX, fromY, rank, f.Side);
 
         // Step 7. The from-square's neighbourhood.
-        SearchPasses::NeighbourSummary(ctx, fromX, fromY, f.OtherSide, m.FromNeighbours[0]);
-        SearchPasses::NeighbourSummary(ctx, fromX, fromY, f.Side, m.FromNeighbours[1]);
+        StoreNeighbourSummary(ctx, fromX, fromY, f.OtherSide, m.FromNeighbours[0]);
+        StoreNeighbourSummary(ctx, fromX, fromY, f.Side, m.FromNeighbours[1]);
         if (computer) {
-            m.FromUUScanValue = SearchPasses::UUNeighbourScan(ctx, fromX, fromY, rank, m.FromUUScan);
-            m.FromUUScanExtraValue = SearchPasses::UUNeighbourScanExtra(ctx, fromX, fromY, rank, m.FromUUScanExtra);
+            m.FromUUScanValue = ScanUUNeighbours(ctx, fromX, fromY, rank, m.FromUUScan);
+            m.FromUUScanExtraValue = ScanUUNeighboursExtra(ctx, fromX, fromY, rank, m.FromUUScanExtra);
         }
         if (part.Active) {
             part.Known = true;
@@ -296,18 +318,18 @@ void AddMove(TSearchContext& ctx, int fromX, int fromY, int toX, int toY, int ki
     const bool shared = other.Active && !MoverLeavesAJump(ctx, fromX, fromY, toX, toY, f.OtherSide);
     if (shared) {
         if (!other.Known[toY][toX]) {
-            SearchPasses::NeighbourSummary(ctx, toX, toY, f.OtherSide, other.Summary[toY][toX]);
+            StoreNeighbourSummary(ctx, toX, toY, f.OtherSide, other.Summary[toY][toX]);
             other.Known[toY][toX] = true;
         }
         std::memcpy(m.ToNeighbours[0], other.Summary[toY][toX], sizeof m.ToNeighbours[0]);
     }
     const TBoardSquare saved = from;
     from.Occupant = sdEmpty;
-    if (!shared) SearchPasses::NeighbourSummary(ctx, toX, toY, f.OtherSide, m.ToNeighbours[0]);
-    SearchPasses::NeighbourSummary(ctx, toX, toY, f.Side, m.ToNeighbours[1]);
+    if (!shared) StoreNeighbourSummary(ctx, toX, toY, f.OtherSide, m.ToNeighbours[0]);
+    StoreNeighbourSummary(ctx, toX, toY, f.Side, m.ToNeighbours[1]);
     if (computer) {
-        m.ToUUScanValue = SearchPasses::UUNeighbourScan(ctx, toX, toY, rank, m.ToUUScan);
-        m.ToUUScanExtraValue = SearchPasses::UUNeighbourScanExtra(ctx, toX, toY, rank, m.ToUUScanExtra);
+        m.ToUUScanValue = ScanUUNeighbours(ctx, toX, toY, rank, m.ToUUScan);
+        m.ToUUScanExtraValue = ScanUUNeighboursExtra(ctx, toX, toY, rank, m.ToUUScanExtra);
     }
     from = saved;
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
+#include "debuglistings.h"
 #include "rules.h"
-#include "searchpasses.h"
 #include "searchstate.h"
 #include "searchcontext.h"
 
@@ -111,7 +111,7 @@ void RemoveRuleViolations(TSearchContext& ctx) {
             ++i;
             continue;
         }
-        SearchPasses::LogRuleViolation(ctx, code, m.FromX, m.FromY, m.ToX, m.ToY);
+        LogRuleViolation(ctx, code, m.FromX, m.FromY, m.ToX, m.ToY);
         RemoveSearchMove(ctx, i);
     }
     EndCandidateChecks(ctx);

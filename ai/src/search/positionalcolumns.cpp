@@ -11,6 +11,7 @@
 #include "movecalc.h"
 #include "piecevalues.h"
 #include "positioninfo.h"
+#include "predicates.h"
 #include "routes.h"
 #include "scanboard.h"
 #include "searchstate.h"
@@ -20,13 +21,9 @@
 
 namespace {
 
-bool OnPlayArea(int x, int y) { return x >= 1 && y >= 1 && x <= AIBoardColumns && y <= AIBoardRows; }
-
-bool IsLake(int x, int y) { return OnPlayArea(x, y) && AILakeMap[(y - 1) * 11 + (x - 1)] != 0; }
+bool IsLake(int x, int y) { return OnBoard(x, y) && AILakeMap[(y - 1) * 11 + (x - 1)] != 0; }
 
 bool IsRatedResult(uint8_t result) { return result == arVacant || result == arWin; }
-
-bool IsMobileRank(int rank) { return rank >= 1 && rank <= 10; }
 
 uint8_t SummaryStrongestRank(const uint8_t (&bytes)[28]) {
     TNeighbourSummary summary;
@@ -41,7 +38,7 @@ int HemmedSides(TPositionContext& ctx, int x, int y, int side, int skipX, int sk
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
         if (nx == skipX && ny == skipY) continue;
-        if (!OnPlayArea(nx, ny)) {
+        if (!OnBoard(nx, ny)) {
             ++count;
             continue;
         }

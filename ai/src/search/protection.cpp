@@ -7,6 +7,7 @@
 
 #include "movecalc.h"
 #include "positioninfo.h"
+#include "predicates.h"
 #include "uuattackvalue.h"
 #include "searchcontext.h"
 
@@ -64,7 +65,7 @@ int DefenderDistance(TInterceptSearch& S, int x, int y) {
 
 // WalkIntercept visits Q = (x, y), reached from (px, py) along the attacker's marked route.
 void WalkIntercept(TPositionContext& ctx, TInterceptSearch& S, int x, int y, int px, int py) {
-    if (S.Done || x < 1 || x > 11 || y < 1 || y > 11) return;
+    if (S.Done || !OnGrid(x, y)) return;
     const TThreat& t = *S.Threat;
     if (S.Flag && x == t.AttackerX && y == t.AttackerY && (*S.DefenderReach)[y][x] != rcUnreached &&
         (*S.Defender)[y][x].Distance == 1) {
@@ -294,7 +295,7 @@ void MarkCriticalThreats(TSearchContext& ctx, int ply) {
         if (ply == 1) {
             ctx.CriticalThreatMarks[t.AttackerId] = 1;
             const int fx = AIFlagSquare.X, fy = AIFlagSquare.Y;
-            if (t.Distance <= 4 && fx >= 1 && fx <= 11 && fy >= 1 && fy <= 11 &&
+            if (t.Distance <= 4 && OnGrid(fx, fy) &&
                 AdjustedUUAttackValue(ctx, fx, fy, t.AttackerRank) > 0 && UUWeightedOdds[fy][fx].Flag >= 15 &&
                 FlagIsMostLikely()) {
                 ctx.CriticalThreat = 1;

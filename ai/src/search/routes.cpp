@@ -11,6 +11,7 @@
 #include "movecalc.h"
 #include "piecevalues.h"
 #include "positioninfo.h"
+#include "predicates.h"
 #include "scanboard.h"
 #include "threats.h"
 #include "uuattackvalue.h"
@@ -45,7 +46,7 @@ constexpr TNearSets NearSets = BuildNearSets();
 
 // NearSetOf: NearSet, from the table for a square of the play area.
 TSquareSet NearSetOf(int cx, int cy, int distance) {
-    return cx >= 1 && cx <= 11 && cy >= 1 && cy <= 11 ? NearSets.Of[distance - 1][cy][cx] : NearSet(cx, cy, distance);
+    return OnGrid(cx, cy) ? NearSets.Of[distance - 1][cy][cx] : NearSet(cx, cy, distance);
 }
 
 
@@ -65,8 +66,6 @@ void UpdateSummaryReaders(TSearchContext& ctx) {
     r.Geometry = AIModeGeometry;
     r.Valid = true;
 }
-
-bool OnPlayArea(int x, int y) { return x >= 1 && x <= 11 && y >= 1 && y <= 11; }
 
 
 // NewMemoGeneration: the memo of the running thread forgets everything.
@@ -102,7 +101,7 @@ bool IsCounteredStriker(TPositionContext& ctx, TRouteSearch& r, int enemyRank, i
 // (in both directions) that the running search has changed.
 [[gnu::always_inline]] inline bool Memorable(TRouteSearch& r, int x, int y, int rank, int distance) {
     if (!SearchCachesOn()) return false;
-    if (x < 1 || x > 11 || y < 1 || y > 11 || rank < 1 || rank > 10) return false;
+    if (!OnGrid(x, y) || rank < 1 || rank > 10) return false;
     return !r.NearChanged[distance - 1].Has(x, y);
 }
 
@@ -322,7 +321,7 @@ void NoteResult(TPositionContext& ctx, TRouteSearch& r, int x, int y, int code) 
 
 // TrialChanges: the summary of (x, y) during the running trial differs from the one before it may.
 bool TrialChanges(TRouteSearch& r, int x, int y) {
-    if (r.TrialReadersKnown && OnPlayArea(x, y)) return r.TrialReaders.Has(x, y);
+    if (r.TrialReadersKnown && OnGrid(x, y)) return r.TrialReaders.Has(x, y);
     const TTrialSquares& t = *r.Trial;
     return NeighbourSummaryReads(x, y, t.FromX, t.FromY) || NeighbourSummaryReads(x, y, t.ToX, t.ToY) ||
            NeighbourSummaryReads(x, y, r.StartX, r.StartY);
@@ -338,7 +337,7 @@ TStriker StrikerOf(const TNeighbourSummary& summary) { return {summary.Strongest
 // TrialStriker: the strongest enemy striker of (x, y) during the running trial, where the trial may
 // have changed the square's summary.
 TStriker TrialStriker(TPositionContext& ctx, TRouteSearch& r, int x, int y) {
-    if (!r.TrialReadersKnown || !OnPlayArea(x, y)) return StrikerOf(NeighbourSummary(ctx, x, y, r.EnemySide));
+    if (!r.TrialReadersKnown || !OnGrid(x, y)) return StrikerOf(NeighbourSummary(ctx, x, y, r.EnemySide));
     // The one changed square the summary reads, if it reads just one.
     int cx = 0, cy = 0, reads = 0;
     for (int i = 0; i < 3; ++i) {
@@ -463,7 +462,7 @@ void ExpandRouteSquare(TSearchContext& ctx, TRouteSearch& r) {
             if (CanJumpOver(ctx, r, x + dx, y + dy)) VisitRouteSquare(ctx, r, tx, ty);
         }
     }
-    if (r.Rank == rkSergeant && BarrierMovesOff == 0 && x >= 1 && x <= 11 && y >= 1 && y <= 11) {
+    if (r.Rank == rkSergeant && BarrierMovesOff == 0 && OnGrid(x, y)) {
         const TBarrierCrossing& c = AIBarrierCrossings[x][y];
         if (c.Valid != 0) VisitRouteSquare(ctx, r, c.X, c.Y);
     }
@@ -598,7 +597,7 @@ void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request) {
     if (!trial) ClearRouteTable(ctx, table);
     std::memset(&reach, 0, sizeof reach);
     result = {0, 0, 0, 0, 255, 255};
-    if (x < 1 || x > 11 || y < 1 || y > 11 || (side != sdAI && side != sdOpponent)) return;
+    if (!OnGrid(x, y) || (side != sdAI && side != sdOpponent)) return;
     if (DebugEnabled) {
         ++request.RoutesOfPly;
         ++request.RoutesTotal;
@@ -617,8 +616,8 @@ void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request) {
     r.Precomputed = request.Precomputed;
     r.Trial = trial;
     // In a batch, the squares whose summaries the trial (or the emptied start square) may change.
-    r.TrialReadersKnown = trial && ctx.RouteScratch.BatchNumber != 0 && OnPlayArea(trial->FromX, trial->FromY) &&
-                          OnPlayArea(trial->ToX, trial->ToY);
+    r.TrialReadersKnown = trial && ctx.RouteScratch.BatchNumber != 0 && OnGrid(trial->FromX, trial->FromY) &&
+                          OnGrid(trial->ToX, trial->ToY);
     if (r.TrialReadersKnown) {
         const TSquareSet& from = ctx.RouteScratch.SummaryReaders.Of[trial->FromY][trial->FromX];
         const TSquareSet& to = ctx.RouteScratch.SummaryReaders.Of[trial->ToY][trial->ToX];
@@ -682,7 +681,7 @@ void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request) {
 
 void CalcFreeRange(TSearchContext& ctx, int rank, int x, int y, int side, int withDetails, uint8_t& count, uint8_t& supportRank,
                    uint8_t& spyCover, uint8_t& canStrike) {
-    if (x < 1 || x > 11 || y < 1 || y > 11) {
+    if (!OnGrid(x, y)) {
         count = 0;
         supportRank = 255;
         spyCover = canStrike = 0;
@@ -775,7 +774,7 @@ void CalcFreeRangeOf(TSearchContext& ctx, int rank, int x, int y, int side, int 
     supportRank = 255;
     spyCover = 0;
     canStrike = 0;
-    if (x < 1 || x > 11 || y < 1 || y > 11 || (side != sdAI && side != sdOpponent)) return;
+    if (!OnGrid(x, y) || (side != sdAI && side != sdOpponent)) return;
     const int enemySide = OppositeSide(side);
 
     // Step 1. When the nearest enemy that beats the piece can arrive on each square.

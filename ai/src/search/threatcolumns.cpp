@@ -5,14 +5,15 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "aimove.h"
 #include "debuglistings.h"
 #include "global.h"
 #include "mode.h"
 #include "movecalc.h"
 #include "positioninfo.h"
+#include "predicates.h"
 #include "routes.h"
 #include "routestate.h"
+#include "searchclock.h"
 #include "searchstate.h"
 #include "summarytable.h"
 #include "searchcontext.h"
@@ -121,7 +122,7 @@ void RateColumnTM(TSearchContext& ctx, TSearchMove& m, TTrial& trial) {
         const long double w = DistanceWeight(s);
         // Step 7. The target's room to move with the move made.
         const int ex = e.TargetX, ey = e.TargetY;
-        if (ex < 1 || ex > 11 || ey < 1 || ey > 11) continue;
+        if (!OnGrid(ex, ey)) continue;
         TRouteResult result{};
         CalcTrialRouteDistances(ctx, e.TargetRank, ex, ey, f.OtherSide, ply, e.TargetStatus, trial.Squares, trial.TargetRoutes,
                            trial.TargetReach, result, ctx.TrialScratch.Counters.RoutesOfPly[ply], ctx.TrialScratch.Counters.RoutesTotal,

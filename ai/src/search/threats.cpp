@@ -9,6 +9,7 @@
 #include "movecalc.h"
 #include "piecevalues.h"
 #include "positioninfo.h"
+#include "predicates.h"
 #include "protection.h"
 #include "routelistings.h"
 #include "scanboard.h"
@@ -44,8 +45,6 @@ constexpr auto BuildTargetRatios() {
 constexpr auto TargetRatios = BuildTargetRatios();
 
 
-bool OnBoard(int x, int y) { return x >= 1 && x <= 11 && y >= 1 && y <= 11; }
-
 void Route(TSearchContext& ctx, int rank, int x, int y, int side, int status, TRouteResult& result) {
     // Outside an analysis (a guess of the search) the counts go nowhere.
     const TThreatsScratch::TCounters& k = ctx.ThreatsScratch.Counters;
@@ -72,7 +71,7 @@ TWeighted WeighThreat(int32_t base, int d) {
     return w;
 }
 
-uint8_t FlagPercent(int x, int y) { return OnBoard(x, y) ? UUWeightedOdds[y][x].Flag : 0; }
+uint8_t FlagPercent(int x, int y) { return OnGrid(x, y) ? UUWeightedOdds[y][x].Flag : 0; }
 
 bool CheckFlagTarget(TSearchContext& ctx, int side, int x, int y, int rank, int d) {
     const TBoardSquare& t = ctx.AIBoard.at(x, y);
@@ -210,7 +209,7 @@ bool WantsRouteGuess(TSearchContext& ctx, const TBoardSquare& sq, int x, int y) 
     if (sq.Status == ksSpeculative) return true;
     if (sq.Status != ksIgnorer) return false;
     const int b = sq.BelievedRank;
-    if (OnBoard(AIFlagSquare.X, AIFlagSquare.Y) && MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, b) <= 5 &&
+    if (OnGrid(AIFlagSquare.X, AIFlagSquare.Y) && MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, b) <= 5 &&
         (PieceClass(b) != 1 || LottoDefenseActive))
         return true;
     uint8_t neighbour = 0;
@@ -309,7 +308,7 @@ void CalcFlagThreat(TSearchContext& ctx, const TMobileEntry& e, int side) {
     uint8_t bestOdds = 0;
     if (side == sdOpponent) {
         const int fx = AIFlagSquare.X, fy = AIFlagSquare.Y;
-        if (!OnBoard(fx, fy) || ctx.AIBoard.at(fx, fy).Occupant != sdAI || SetupIsRandom[1] != 0) return;
+        if (!OnGrid(fx, fy) || ctx.AIBoard.at(fx, fy).Occupant != sdAI || SetupIsRandom[1] != 0) return;
         if (reach[fy][fx] == rcUnreached) return;
         const int d = table[fy][fx].Distance;
         if (!CheckFlagTarget(ctx, side, fx, fy, e.Rank, d)) return;
@@ -500,7 +499,7 @@ namespace {
 // MarkStep: one square of a route walk: the mark toward (sx, sy), then on to the predecessors the
 // first time the square is marked.
 void MarkStep(TRouteTable& table, TRouteMarkKind kind, int t, int x, int y, int sx, int sy) {
-    if (x < 1 || x > 11 || y < 1 || y > 11) return;
+    if (!OnGrid(x, y)) return;
     TRouteSquare& sq = table[y][x];
     uint8_t* count;
     uint8_t(*marks)[2];
@@ -580,4 +579,11 @@ void CalcThreatsAndProtection(TSearchContext& ctx, int ply, int, int32_t& routes
     }
 
     ctx.ThreatsScratch.Counters = {};
+}
+
+void CalcThreatsAndProtection(TSearchContext& ctx, int ply, int side) {
+    if (ply < 1 || ply > MaxSearchPlies) return;
+    TSearchCounters& c = ctx.SearchState.Counters;
+    CalcThreatsAndProtection(ctx, ply, side, c.RouteSearches[ply], c.TotalRouteSearches, ctx.RouteSquaresOfPly[ply],
+                             ctx.TotalRouteSquares);
 }

@@ -69,6 +69,9 @@ inline double W(int d) { return DistanceWeights[d < 1 ? 1 : (d > 15 ? 15 : d)]; 
 extern const double MobileTargetRatios[11][14];
 
 // CalcThreatsAndProtection analyses the position for the ply about to be generated; side is unused.
+// The search's entry counts the route searches and squares of ply 1..7 into its own counters; any other
+// ply analyses nothing.
+void CalcThreatsAndProtection(TSearchContext& ctx, int ply, int side);
 void CalcThreatsAndProtection(TSearchContext& ctx, int ply, int side, int32_t& routesOfPly, int32_t& routesTotal,
                               int32_t& squaresOfPly, int32_t& squaresTotal);
 

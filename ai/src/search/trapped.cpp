@@ -10,6 +10,7 @@
 #include "movecalc.h"
 #include "piecevalues.h"
 #include "positioninfo.h"
+#include "predicates.h"
 #include "scanboard.h"
 #include "searchstate.h"
 #include "squarethreats.h"
@@ -21,10 +22,6 @@ namespace {
 // The escape test's neighbour order: row + 1, column + 1, row - 1, column - 1.
 constexpr int EscapeStepX[4] = {0, 1, 0, -1};
 constexpr int EscapeStepY[4] = {1, 0, -1, 0};
-
-bool OnBoard(int x, int y) { return x >= 1 && y >= 1 && x <= AIBoardColumns && y <= AIBoardRows; }
-
-bool IsMobileRank(int rank) { return rank >= 1 && rank <= 10; }
 
 // FromAttackerId: the piece that threatens the mover on its from-square.
 uint8_t FromAttackerId(const TSearchMove& m) { return m.FromExchange[4]; }

@@ -1,0 +1,18 @@
+// searchclock.cpp -- the search's clock.
+#include "searchclock.h"
+
+#include "searchcontext.h"
+
+namespace {
+std::chrono::steady_clock::time_point RealClock() { return std::chrono::steady_clock::now(); }
+
+TSearchClock Clock = RealClock;
+}  // namespace
+
+void SetSearchClock(TSearchClock clock) { Clock = clock ? clock : RealClock; }
+
+std::chrono::steady_clock::time_point SearchNow() { return Clock(); }
+
+int64_t SearchElapsedMilliseconds(TSearchContext& ctx) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(SearchNow() - ctx.SearchState.SearchStartTime).count();
+}
