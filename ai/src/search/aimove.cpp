@@ -290,7 +290,7 @@ bool RunNextTask() {
 }
 
 void RootWorkerJob(void*) {
-    Ctx() = *Split.Source;
+    CopySearchPosition(Ctx(), *Split.Source);
     Split.Copied.fetch_add(1, std::memory_order_release);
     Split.Copied.notify_all();
     // The first top-level move, the most promising, is searched by the caller alone: the others wait
@@ -392,7 +392,7 @@ void SearchRootMovesSideBySide() {
     Split.MergedUpTo.store(0, std::memory_order_release);
     const int helpers = std::min({SearchThreadCount(), StartedSearchThreads(), Split.TaskCount}) - 1;
     StartWorkerJob(RootWorkerJob, nullptr, helpers);
-    CallerTaskContext() = game;
+    CopySearchPosition(CallerTaskContext(), game);
     for (int copied = Split.Copied.load(std::memory_order_acquire); copied < helpers;
          copied = Split.Copied.load(std::memory_order_acquire))
         Split.Copied.wait(copied, std::memory_order_acquire);

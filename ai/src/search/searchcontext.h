@@ -83,6 +83,14 @@ struct TSearchContext {
     TSummaryTable MainSummaryTable;
 };
 
+// CopySearchPosition makes to ready to search on from where from stands, at ply from.SearchState.Ply:
+// the position, the history up to the deepest move a search from here writes, the search state of
+// plies 1..Ply (the move lists and frames of deeper plies are made afresh by each ply before they are
+// read), the lane counts, critical threats and the census of the picture of the opponent. The analysis
+// tables are not copied: every analysis remakes what it reads, and the summary table checks itself
+// against the board. The copied frames' line pointers are moved over to to's own lines.
+void CopySearchPosition(TSearchContext& to, const TSearchContext& from);
+
 // The context of the running thread: the game's on the host's threads, a worker's own on a worker.
 extern constinit thread_local TSearchContext* ThreadContext;
 inline TSearchContext& Ctx() { return *ThreadContext; }
