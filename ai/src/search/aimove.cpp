@@ -191,21 +191,113 @@ struct TRootSplit {
     uint8_t TaskPositions[MaxPlyMoves + 1];
     int64_t BoundAfter[MaxPlyMoves + 1];   // BestRatings[1] after positions 1..p merged
     bool BoundSound[MaxPlyMoves + 1];      // and its line is sound
+    int Helpers;              // workers in the job
     std::atomic<int> NextTask;
     std::atomic<int> MergedUpTo;
     std::atomic<int> Copied;
     std::atomic<int> RecordsUsed;
     std::atomic<bool> Stop;
+    std::atomic<uint32_t> Wake;   // raised when the first move is merged or its ply-2 moves are handed out
     TRootResult Results[MaxPlyMoves + 1];   // [sorted position]
     TRootRecord Records[MaxRootRecords];
 };
 TRootSplit Split;
 thread_local TRootResult* RunningTask = nullptr;
 
+// ---- The ply-2 moves of the first top-level move side by side ----------------------------------------
+//
+// While the caller searches the first top-level move the workers have nothing to do, and that move is
+// often the largest. Its ply-2 moves are shared out the same way the top-level moves are: the ply-2 loop
+// runs on the caller (SearchPly2MovesSideBySide), each expanded ply-2 move is a task a worker takes in
+// sorted order on its copy of the caller's context as it stands at ply 2, and the one value a ply-2
+// move's subtree reads from its siblings, BestRatings[2] in the ply-3 cut-off, is replaced by a bound
+// (Ply2Bound) never above it:
+//   - every earlier ply-2 move merged: BestRatings[2] itself;
+//   - else the largest of BestRatings[2] after the merged run (once a move was accepted there) and the
+//     Finals of earlier finished tasks. A ply-2 line is accepted by its Final alone, so BestRatings[2] is
+//     the largest Final so far; and a task's Final is never above the serial one: past the point where
+//     the serial ply-3 loop would have stopped (at a sound line) only sound lines of no smaller Final
+//     are accepted, so the task's best reply rates at least the serial one.
+//   - none of these: no cut-off.
+// The task notes every ply-3 move it accepts (TPly2Record: Final, whether the line is flawed, positions,
+// counters, line). The caller merges in sorted order with the exact BestRatings[2]: the serial ply-3
+// loop stops at the first sound accepted line whose Final reaches Net - BestRatings[2]; that record, or
+// the task's end, is the serial outcome, and the unchanged ply-2 UpdateBestMove takes it. A ply-2 move
+// no worker has taken yet when the caller comes to it the caller searches itself, as the serial loop
+// does, since its bound is then exact.
+//
+// Memory ordering, as for the top-level moves: the caller writes Source and the task list, then opens
+// the split with a release store of Open (and raises Split.Wake); a worker's acquire load of Open sees
+// them and the caller's context as it stands. Each worker's copy is counted with a release increment of
+// Copied, and the caller changes its context only after its acquire load has counted every helper. A
+// task's State is taken with an acq_rel compare-exchange (the caller and the workers may both try), and
+// a finished task publishes its result and records with a release store of State, read with acquire.
+// The caller publishes BoundAfter and BoundKnown before a release store of MergedUpTo. When the loop is
+// over the caller raises Stop (relaxed: tasks only end sooner) and waits, acquiring Left, until every
+// helper has left the split and copied the caller's ply-1 context back, which the caller changes only
+// after the first top-level move, so a worker reads it while nobody writes it.
+
+constexpr int MaxPly2Records = 2048;
+
+// The threat targets of the top-level move that the CA column has charged (ThreatTargetUsed of
+// CurrentLine[1]): the column charges each once, so they pass from one ply-2 move's subtree to the next.
+using TThreatsUsed = decltype(TSearchMove::ThreatTargetUsed);
+
+struct TPly2Record {
+    int32_t Final;        // the accepted ply-3 move's Final
+    bool Flawed;          // its line is flawed: no cut-off there
+    int Next;             // the task's next record, -1 none
+    uint64_t Positions;
+    uint8_t DeepestPly;
+    TSearchCounters Counters;
+    TThreatsUsed Used;    // the top-level move's charged threat targets then
+    TSearchLine Line;     // the ply-2 move's child line then
+};
+
+enum : int { rtCaller = 4 };   // a ply-2 task the caller searches itself
+
+struct TPly2Result {
+    std::atomic<int> State;
+    bool Overflow;
+    int32_t TaskFinal;
+    int Head, Tail;
+    uint64_t StartPositions, EndPositions;
+    uint8_t EndDeepest;
+    int32_t RouteMilliseconds, ChaseMilliseconds, EvadeMilliseconds;
+    TSearchCounters StartCounters, EndCounters;
+    bool CutEnded;        // its ply-3 loop stopped at a cut-off of its own bound
+    TThreatsUsed StartUsed, EndUsed;
+    TSearchLine EndLine;  // the child line at the task's end (a ply 3 without moves writes it directly)
+};
+
+struct TPly2Split {
+    TSearchContext* Source;   // the caller's context at ply 2
+    int TaskCount;
+    uint8_t TaskPositions[MaxPlyMoves + 1];
+    int64_t BoundAfter[MaxPlyMoves + 1];   // BestRatings[2] after positions 1..q merged
+    bool BoundKnown[MaxPlyMoves + 1];      // and some ply-2 move was accepted by then
+    TThreatsUsed UsedAfter[MaxPlyMoves + 1];   // the charged threat targets then
+    std::atomic<bool> Used;    // one split a search
+    std::atomic<bool> Open;
+    std::atomic<bool> Stop;
+    std::atomic<int> NextTask;
+    std::atomic<int> MergedUpTo;
+    std::atomic<int> Copied;
+    std::atomic<int> Left;
+    std::atomic<int> RecordsUsed;
+    TPly2Result Results[MaxPlyMoves + 1];   // [sorted position]
+    TPly2Record Records[MaxPly2Records];
+};
+TPly2Split Ply2;
+thread_local TPly2Result* RunningPly2Task = nullptr;
+thread_local bool CallerInFirstTask = false;
+void JoinPly2Split();
+
 // StopRequested: the search must end. The calling thread reads the clock; in a task, a worker reads
 // only the flag the caller (or another task) raised.
 bool StopRequested() {
     if (Ctx().SearchState.RootTask && Split.Stop.load(std::memory_order_relaxed)) return true;
+    if (Ctx().SearchState.Ply2Task && Ply2.Stop.load(std::memory_order_relaxed)) return true;
     if (WorkerIndex() != 0) return false;
     if (!TimeLimitPassed()) return false;
     if (Ctx().SearchState.RootTask || RunningTask) Split.Stop.store(true, std::memory_order_relaxed);
@@ -285,7 +377,9 @@ bool RunNextTask() {
     if (i >= Split.TaskCount) return false;
     const int p = Split.TaskPositions[i];
     Split.Results[p].State.store(rtRunning, std::memory_order_relaxed);
+    CallerInFirstTask = i == 0 && WorkerIndex() == 0;
     RunRootTask(p);
+    CallerInFirstTask = false;
     return true;
 }
 
@@ -295,11 +389,20 @@ void RootWorkerJob(void*) {
     Split.Copied.notify_all();
     // The first top-level move, the most promising, is searched by the caller alone: the others wait
     // for its Final as their bound, as the serial search has it for them.
+    // Meanwhile they may be given its ply-2 moves (JoinPly2Split).
     const int first = Split.TaskPositions[0];
-    for (int merged = Split.MergedUpTo.load(std::memory_order_acquire);
-         merged < first && !Split.Stop.load(std::memory_order_relaxed);
-         merged = Split.MergedUpTo.load(std::memory_order_acquire))
-        Split.MergedUpTo.wait(merged, std::memory_order_acquire);
+    bool joined = false;
+    for (;;) {
+        const uint32_t wake = Split.Wake.load(std::memory_order_acquire);
+        if (Split.Stop.load(std::memory_order_relaxed) || Split.MergedUpTo.load(std::memory_order_acquire) >= first)
+            break;
+        if (!joined && Ply2.Open.load(std::memory_order_acquire)) {
+            joined = true;
+            JoinPly2Split();
+            continue;
+        }
+        Split.Wake.wait(wake, std::memory_order_acquire);
+    }
     while (RunNextTask()) {
     }
 }
@@ -371,6 +474,229 @@ int AwaitRootTask(int p) {
     }
 }
 
+// ---- The ply-2 split (see above TPly2Split) ----
+
+// Ply2TaskBound: the bound of the ply-2 task at sorted position q.
+int64_t Ply2TaskBound(int q) {
+    if (Ply2.Stop.load(std::memory_order_relaxed)) return INT64_MIN;
+    const int merged = Ply2.MergedUpTo.load(std::memory_order_acquire);
+    if (merged >= q - 1) return Ply2.BoundAfter[q - 1];
+    int64_t bound = Ply2.BoundKnown[merged] ? Ply2.BoundAfter[merged] : INT64_MIN;
+    for (int i = 0; i < Ply2.TaskCount && Ply2.TaskPositions[i] < q; ++i) {
+        const int k = Ply2.TaskPositions[i];
+        if (k <= merged) continue;
+        const TPly2Result& r = Ply2.Results[k];
+        if (r.State.load(std::memory_order_acquire) == rtFinished && r.TaskFinal > bound) bound = r.TaskFinal;
+    }
+    return bound;
+}
+
+// RunPly2Task searches the ply-2 move at sorted position q on a worker's copy of the caller's context.
+void RunPly2Task(TSearchContext& c, int q) {
+    TSearchState& s = c.SearchState;
+    TPlyFrame& f = s.Frame();
+    TPly2Result& r = Ply2.Results[q];
+    TSearchMove& m = s.SortedMove(q);
+    r.Overflow = false;
+    r.Head = r.Tail = -1;
+    r.StartPositions = s.PositionsSearched;
+    r.StartCounters = s.Counters;
+    const int32_t route = s.RouteMilliseconds, chase = s.ChaseMilliseconds, evade = s.EvadeMilliseconds;
+    f.Position = q;
+    std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
+    s.CurrentLine[2] = m;
+    s.DeepestPly = 2;
+    s.TimeUp = 0;
+    {
+        const int merged = Ply2.MergedUpTo.load(std::memory_order_acquire);
+        std::memcpy(s.CurrentLine[1].ThreatTargetUsed, Ply2.UsedAfter[merged], sizeof(TThreatsUsed));
+        std::memcpy(r.StartUsed, Ply2.UsedAfter[merged], sizeof(TThreatsUsed));
+    }
+    s.Ply2Bound = Ply2TaskBound(q);
+    s.Ply2Task = 1;
+    RunningPly2Task = &r;
+    MakeSearchMove(m);
+    SearchPly(f.OtherSide, f.ChildLine);
+    UnmakeSearchMove();
+    RunningPly2Task = nullptr;
+    s.Ply2Task = 0;
+    r.RouteMilliseconds = s.RouteMilliseconds - route;
+    r.ChaseMilliseconds = s.ChaseMilliseconds - chase;
+    r.EvadeMilliseconds = s.EvadeMilliseconds - evade;
+    if (s.TimeUp) {
+        s.TimeUp = 0;
+        r.State.store(rtStopped, std::memory_order_release);
+        return;
+    }
+    r.TaskFinal = static_cast<int32_t>(static_cast<int64_t>(m.Net()) - f.ChildLine[3].Final());
+    r.EndPositions = s.PositionsSearched;
+    r.EndDeepest = s.DeepestPly;
+    r.EndCounters = s.Counters;
+    r.EndLine = f.ChildLine;
+    r.CutEnded = s.Frames[3].CutOff != 0;
+    std::memcpy(r.EndUsed, s.CurrentLine[1].ThreatTargetUsed, sizeof(TThreatsUsed));
+    r.State.store(rtFinished, std::memory_order_release);
+}
+
+// JoinPly2Split: a worker copies the caller's context at ply 2, takes ply-2 tasks in sorted order while
+// any is left, then copies the caller's ply-1 context back for the top-level moves to come.
+void JoinPly2Split() {
+    TSearchContext& c = Ctx();
+    CopySearchPosition(c, *Ply2.Source);
+    if (Ply2.Copied.fetch_add(1, std::memory_order_release) + 1 == Split.Helpers) Ply2.Copied.notify_all();
+    while (!Ply2.Stop.load(std::memory_order_relaxed) && !Split.Stop.load(std::memory_order_relaxed)) {
+        const int i = Ply2.NextTask.fetch_add(1, std::memory_order_relaxed);
+        if (i >= Ply2.TaskCount) break;
+        const int q = Ply2.TaskPositions[i];
+        int waiting = rtWaiting;
+        if (!Ply2.Results[q].State.compare_exchange_strong(waiting, rtRunning, std::memory_order_acq_rel))
+            continue;   // the caller has it
+        RunPly2Task(c, q);
+    }
+    CopySearchPosition(c, *Split.Source);
+    if (Ply2.Left.fetch_add(1, std::memory_order_release) + 1 == Split.Helpers) Ply2.Left.notify_all();
+}
+
+// MergePly2Task: the serial search's outcome for the ply-2 move m of a worker's task, at the caller's
+// exact BestRatings[2]; false when the task cannot give it (it started from other charged threat
+// targets than the serial search has by now, or its own bound cut it off before the serial search would
+// have stopped), and the caller searches the move itself.
+bool MergePly2Task(TSearchContext& c, TSearchMove& m, const TPly2Result& r) {
+    TSearchState& s = c.SearchState;
+    TPlyFrame& f = s.Frame();
+    if (std::memcmp(s.CurrentLine[1].ThreatTargetUsed, r.StartUsed, sizeof(TThreatsUsed)) != 0) return false;
+    const int64_t bound = s.BestRatings[2];
+    const TPly2Record* stop = nullptr;
+    for (int i = r.Head; i >= 0; i = Ply2.Records[i].Next) {
+        const TPly2Record& record = Ply2.Records[i];
+        if (!record.Flawed && bound >= static_cast<int64_t>(m.Net()) - record.Final) {
+            stop = &record;
+            break;
+        }
+    }
+    if (!stop && r.CutEnded) return false;
+    if (stop) {
+        std::memcpy(s.CurrentLine[1].ThreatTargetUsed, stop->Used, sizeof(TThreatsUsed));
+        f.ChildLine = stop->Line;
+        s.PositionsSearched += 1 + (stop->Positions - r.StartPositions);
+        AddCounters(s.Counters, stop->Counters, r.StartCounters);
+        if (stop->DeepestPly > s.DeepestPly) s.DeepestPly = stop->DeepestPly;
+    } else {
+        std::memcpy(s.CurrentLine[1].ThreatTargetUsed, r.EndUsed, sizeof(TThreatsUsed));
+        f.ChildLine = r.EndLine;
+        s.PositionsSearched += 1 + (r.EndPositions - r.StartPositions);
+        AddCounters(s.Counters, r.EndCounters, r.StartCounters);
+        if (r.EndDeepest > s.DeepestPly) s.DeepestPly = r.EndDeepest;
+    }
+    s.RouteMilliseconds += r.RouteMilliseconds;
+    s.ChaseMilliseconds += r.ChaseMilliseconds;
+    s.EvadeMilliseconds += r.EvadeMilliseconds;
+    m.Final() = static_cast<int32_t>(static_cast<int64_t>(m.Net()) - f.ChildLine[3].Final());
+    s.CurrentLine[2].Final() = m.Final();
+    UpdateBestMove(m);
+    return true;
+}
+
+// SplitsPly2: the ply-2 moves of the ply searched now go side by side: the caller is searching the
+// first top-level move alone and more than one ply-2 move is to be expanded.
+bool SplitsPly2(const TSearchContext& c) {
+    const TSearchState& s = c.SearchState;
+    if (!CallerInFirstTask || s.Ply != 2 || !s.RootTask || Split.Helpers < 1) return false;
+    if (Ply2.Used.load(std::memory_order_relaxed) || Split.Stop.load(std::memory_order_relaxed)) return false;
+    int tasks = 0;
+    for (int q = 1; q <= s.MoveCounts[2]; ++q)
+        if (s.MoveLists[2][s.SortedMoves[2][q]].SearchStatus == ssExpand) ++tasks;
+    return tasks >= 2;
+}
+
+// SearchPly2MovesSideBySide: the ply-2 loop of SearchMovesOfPly for the first top-level move, its
+// expanded moves searched by the workers (or by the caller when it comes to one not yet taken) and
+// merged in sorted order.
+void SearchPly2MovesSideBySide(TSearchContext& c) {
+    TSearchState& s = c.SearchState;
+    TPlyFrame& f = s.Frame();
+    const int count = s.MoveCounts[2];
+    Ply2.Used.store(true, std::memory_order_relaxed);
+    Ply2.Source = &c;
+    Ply2.TaskCount = 0;
+    for (int q = 1; q <= count; ++q) {
+        Ply2.Results[q].State.store(rtWaiting, std::memory_order_relaxed);
+        if (s.SortedMove(q).SearchStatus == ssExpand) Ply2.TaskPositions[Ply2.TaskCount++] = static_cast<uint8_t>(q);
+    }
+    Ply2.BoundAfter[0] = s.BestRatings[2];
+    Ply2.BoundKnown[0] = false;
+    std::memcpy(Ply2.UsedAfter[0], s.CurrentLine[1].ThreatTargetUsed, sizeof(TThreatsUsed));
+    Ply2.Stop.store(false, std::memory_order_relaxed);
+    Ply2.NextTask.store(0, std::memory_order_relaxed);
+    Ply2.MergedUpTo.store(0, std::memory_order_relaxed);
+    Ply2.Copied.store(0, std::memory_order_relaxed);
+    Ply2.Left.store(0, std::memory_order_relaxed);
+    Ply2.RecordsUsed.store(0, std::memory_order_relaxed);
+    Ply2.Open.store(true, std::memory_order_release);
+    Split.Wake.fetch_add(1, std::memory_order_release);
+    Split.Wake.notify_all();
+    for (int copied = Ply2.Copied.load(std::memory_order_acquire); copied < Split.Helpers;
+         copied = Ply2.Copied.load(std::memory_order_acquire))
+        Ply2.Copied.wait(copied, std::memory_order_acquire);
+
+    bool known = false;
+    for (int q = 1; q <= count; ++q) {
+        TSearchMove& m = s.SortedMove(q);
+        f.Position = q;
+        // Step 1-4 of the serial loop at ply 2.
+        if (MoveTimerHidden == 0 && MoveTimerCallBack) MoveTimerCallBack(1);
+        if (!s.TimeUp && StopRequested()) s.TimeUp = 1;
+        if (s.TimeUp) break;
+        if (m.SearchStatus == ssExpand) {
+            TPly2Result& r = Ply2.Results[q];
+            int state = r.State.load(std::memory_order_acquire);
+            if (state == rtWaiting && r.State.compare_exchange_strong(state, rtCaller, std::memory_order_acq_rel))
+                state = rtCaller;
+            if (state == rtCaller) {
+                // Not taken yet: searched here with the exact bound, as the serial search does.
+                std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
+                s.CurrentLine[2] = m;
+                ExpandSearchMove(m);
+            } else {
+                for (state = r.State.load(std::memory_order_acquire); state == rtRunning;
+                     state = r.State.load(std::memory_order_acquire)) {
+                    if (TimeLimitPassed()) Split.Stop.store(true, std::memory_order_relaxed);
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                }
+                if (state == rtStopped) {
+                    s.TimeUp = 1;
+                    break;
+                }
+                s.CurrentLine[2] = m;
+                if (r.Overflow || !MergePly2Task(c, m, r)) {
+                    std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
+                    ExpandSearchMove(m);
+                }
+            }
+            known = true;
+            if (s.TimeUp) break;
+            if (f.CutOff) break;
+        } else if (m.SearchStatus == ssLeaf) {
+            std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
+            s.CurrentLine[2] = m;
+            m.Final() = m.Net();
+            ++s.PositionsSearched;
+            UpdateBestMove(m);
+            known = true;
+        }
+        Ply2.BoundAfter[q] = s.BestRatings[2];
+        Ply2.BoundKnown[q] = known;
+        std::memcpy(Ply2.UsedAfter[q], s.CurrentLine[1].ThreatTargetUsed, sizeof(TThreatsUsed));
+        Ply2.MergedUpTo.store(q, std::memory_order_release);
+    }
+    // The tasks still running end now; the workers go back to the caller's ply-1 context.
+    Ply2.Stop.store(true, std::memory_order_relaxed);
+    Ply2.Open.store(false, std::memory_order_relaxed);
+    for (int left = Ply2.Left.load(std::memory_order_acquire); left < Split.Helpers;
+         left = Ply2.Left.load(std::memory_order_acquire))
+        Ply2.Left.wait(left, std::memory_order_acquire);
+}
+
 void SearchRootMovesSideBySide() {
     TSearchContext& game = Ctx();
     TSearchState& s = game.SearchState;
@@ -390,7 +716,10 @@ void SearchRootMovesSideBySide() {
     Split.RecordsUsed.store(0, std::memory_order_relaxed);
     Split.Stop.store(false, std::memory_order_relaxed);
     Split.MergedUpTo.store(0, std::memory_order_release);
+    Ply2.Used.store(false, std::memory_order_relaxed);
+    Ply2.Open.store(false, std::memory_order_relaxed);
     const int helpers = std::min({SearchThreadCount(), StartedSearchThreads(), Split.TaskCount}) - 1;
+    Split.Helpers = helpers;
     StartWorkerJob(RootWorkerJob, nullptr, helpers);
     CopySearchPosition(CallerTaskContext(), game);
     for (int copied = Split.Copied.load(std::memory_order_acquire); copied < helpers;
@@ -434,12 +763,16 @@ void SearchRootMovesSideBySide() {
         Split.BoundAfter[p] = s.BestRatings[1];
         Split.BoundSound[p] = s.BestRootPosition != 0 && f.BestIsFlawed == 0;
         Split.MergedUpTo.store(p, std::memory_order_release);
-        if (p == Split.TaskPositions[0]) Split.MergedUpTo.notify_all();
+        if (p == Split.TaskPositions[0]) {
+            Split.Wake.fetch_add(1, std::memory_order_release);
+            Split.Wake.notify_all();
+        }
     }
     // Whatever is still running ends now; the workers leave the job before the next search.
     Split.Stop.store(true, std::memory_order_relaxed);
     Split.MergedUpTo.store(count, std::memory_order_release);
-    Split.MergedUpTo.notify_all();
+    Split.Wake.fetch_add(1, std::memory_order_release);
+    Split.Wake.notify_all();
     WaitWorkerJob();
     if (s.TimeUp && s.BestRootPosition == 0) RateFirstRootMove();
 }
@@ -450,6 +783,10 @@ void SearchMovesOfPly() {
     TPlyFrame& f = s.Frame();
     if (ply == 1 && SplitsRoot()) {
         SearchRootMovesSideBySide();
+        return;
+    }
+    if (ply == 2 && SplitsPly2(Ctx())) {
+        SearchPly2MovesSideBySide(Ctx());
         return;
     }
     for (int p = 1; p <= s.MoveCounts[ply]; ++p) {
@@ -552,6 +889,35 @@ void NoteRootImprovement(int32_t final) {
     record.Line = s.Frames[1].ChildLine;
     if (r.Tail < 0) r.Head = i;
     else Split.Records[r.Tail].Next = i;
+    r.Tail = i;
+}
+
+void RefreshPly2Bound() {
+    TSearchState& s = Ctx().SearchState;
+    const int64_t bound = Ply2TaskBound(s.Frames[2].Position);
+    if (bound > s.Ply2Bound) s.Ply2Bound = bound;
+}
+
+void NotePly2Improvement(int32_t final, bool flawed) {
+    TPly2Result& r = *RunningPly2Task;
+    if (r.Overflow) return;
+    const int i = Ply2.RecordsUsed.fetch_add(1, std::memory_order_relaxed);
+    if (i >= MaxPly2Records) {
+        r.Overflow = true;
+        return;
+    }
+    const TSearchState& s = Ctx().SearchState;
+    TPly2Record& record = Ply2.Records[i];
+    record.Final = final;
+    record.Flawed = flawed;
+    record.Next = -1;
+    record.Positions = s.PositionsSearched;
+    record.DeepestPly = s.DeepestPly;
+    record.Counters = s.Counters;
+    std::memcpy(record.Used, s.CurrentLine[1].ThreatTargetUsed, sizeof(TThreatsUsed));
+    record.Line = s.Frames[2].ChildLine;
+    if (r.Tail < 0) r.Head = i;
+    else Ply2.Records[r.Tail].Next = i;
     r.Tail = i;
 }
 

@@ -148,6 +148,7 @@ void UpdateBestMove(TSearchMove& m) {
     frame.BestIsFlawed = flawed ? 1 : 0;
     *frame.ParentLine = CandidateLine;
     if (ply == 2 && s.RootTask) RefreshRootBound();
+    if (ply == 3 && s.Ply2Task) RefreshPly2Bound();
     if (!flawed && ply >= 2 && ply <= s.MaxPly - 1 &&
         s.ParentBound(ply) >= static_cast<int64_t>(s.CurrentLine[ply - 1].Net()) - m.Final()) {
         frame.CutOff = 1;
@@ -157,6 +158,7 @@ void UpdateBestMove(TSearchMove& m) {
         }
     }
     if (ply == 2 && s.RootTask) NoteRootImprovement(m.Final());
+    if (ply == 3 && s.Ply2Task) NotePly2Improvement(m.Final(), flawed);
     if (ply == 1) {
         s.BestRootMove = m;
         s.BestRootPosition = m.SortPosition;

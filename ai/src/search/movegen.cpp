@@ -168,6 +168,7 @@ void InitSearch() {
     s.FlagThreatFound = 0;
     s.TimeUp = 0;
     s.RootTask = 0;
+    s.Ply2Task = 0;
     std::memset(Ctx().CriticalThreatMarks, 0, sizeof Ctx().CriticalThreatMarks);
     s.PositionsSearched = 0;
     s.DeepestPly = 0;
