@@ -129,9 +129,11 @@ void RateFirstRootMove() {
 // Ply 1 is searched on the calling thread as always; then each top-level move to be expanded is a task
 // that a free thread (a worker, or the caller while it waits) takes in sorted order. The first task,
 // the most promising move, the caller searches while the workers wait: its Final is the bound the
-// others need, and without it they would search far more than the serial search does. A task copies
-// nothing but the move: each thread copied the caller's context once, as it stood after ply 1, and a
-// task changes only what the serial search changes below a top-level move and puts back. The one value
+// others need, and without it they would search far more than the serial search does; meanwhile they
+// share out its ply-2 moves (below). A task copies nothing but the move: each thread copies the position
+// after ply 1 once (CopySearchPosition, from a snapshot the caller made before handing out the tasks,
+// so nobody waits for the copies), and a task changes only what the serial search changes below a
+// top-level move and puts back. The one value
 // a top-level move's subtree reads from the other top-level moves is BestRatings[1], in the ply-2
 // cut-off; a task searches with a bound in its place (RootBound) that is never above it:
 //   - every earlier top-level move merged: BestRatings[1] itself, the exact bound;
@@ -141,8 +143,9 @@ void RateFirstRootMove() {
 //   - none of these: no cut-off.
 // A lower bound cuts later or not at all, so a task searches a longer prefix of its ply-2 list than
 // the serial search would; at each ply-2 move it accepts, the task raises its bound to what the
-// merged and finished moves allow by then (RefreshRootBound), still never above the exact one. At each ply-2 move it accepts, the task notes the Final, its positions,
-// counters and deepest ply, and the line (TRootRecord). The caller merges the tasks in sorted order with
+// merged and finished moves allow by then (RefreshRootBound), still never above the exact one. At each
+// ply-2 move it accepts, the task notes the Final, its positions, counters and deepest ply, and the line
+// (TRootRecord). The caller merges the tasks in sorted order with
 // the exact bound: the serial search stops its ply-2 loop at the first accepted move whose Final
 // reaches Net - BestRatings[1]; the record there (or the task's end) is what the serial search had, and
 // the unchanged UpdateBestMove takes it. Move, Final, line, positions and counters are then the serial
@@ -152,10 +155,13 @@ void RateFirstRootMove() {
 // nothing of it; the caller's acquire load of State sees the result and its records (each record is
 // written by the task alone, its index claimed with a relaxed fetch_add: only the count must be
 // atomic). The caller publishes the bound after each merged position (BoundAfter, BoundSound) before a
-// release store of MergedUpTo; a task's acquire load of MergedUpTo sees them. The copies of the caller's
-// context are counted with a release increment of Copied, and the caller changes its context only once
-// its acquire load has seen every copy made. Stop is a plain flag (relaxed): it only asks tasks to end
-// sooner, and a task that ends early says so in its State.
+// release store of MergedUpTo; a task's acquire load of MergedUpTo sees them. The snapshot is written
+// before StartWorkerJob, whose release store of the job's generation the worker acquires, and is not
+// written again until every worker has left the job. Stop is a plain flag (relaxed) while the search
+// runs: it only asks tasks to end sooner, and a task that ends early says so in its State. At the end
+// the caller's store of Stop and the workers' Busy count are sequentially consistent (EnterWork), so
+// the search returns only when no worker copies or searches; a worker still asleep leaves the job later,
+// touching only these atomics, and the next search waits for it before it writes anything a worker reads.
 //
 // Only the calling thread reads the clock and calls the host; a worker ends its task when Stop is set.
 
@@ -192,9 +198,9 @@ struct TRootSplit {
     int64_t BoundAfter[MaxPlyMoves + 1];   // BestRatings[1] after positions 1..p merged
     bool BoundSound[MaxPlyMoves + 1];      // and its line is sound
     int Helpers;              // workers in the job
+    std::atomic<int> Busy;    // workers copying or searching now
     std::atomic<int> NextTask;
     std::atomic<int> MergedUpTo;
-    std::atomic<int> Copied;
     std::atomic<int> RecordsUsed;
     std::atomic<bool> Stop;
     std::atomic<uint32_t> Wake;   // raised when the first move is merged or its ply-2 moves are handed out
@@ -209,9 +215,11 @@ thread_local TRootResult* RunningTask = nullptr;
 // While the caller searches the first top-level move the workers have nothing to do, and that move is
 // often the largest. Its ply-2 moves are shared out the same way the top-level moves are: the ply-2 loop
 // runs on the caller (SearchPly2MovesSideBySide), each expanded ply-2 move is a task a worker takes in
-// sorted order on its copy of the caller's context as it stands at ply 2, and the one value a ply-2
-// move's subtree reads from its siblings, BestRatings[2] in the ply-3 cut-off, is replaced by a bound
-// (Ply2Bound) never above it:
+// sorted order on its copy of the caller's context as it stands at ply 2. A ply-2 move's subtree reads
+// two things its siblings leave: the threat targets of the top-level move the CA column has charged
+// (each is charged once, on CurrentLine[1]), which the task takes as the merged run left them and the
+// merge checks (a task that started from others is searched again by the caller), and BestRatings[2]
+// in the ply-3 cut-off, which is replaced by a bound (Ply2Bound) never above it:
 //   - every earlier ply-2 move merged: BestRatings[2] itself;
 //   - else the largest of BestRatings[2] after the merged run (once a move was accepted there) and the
 //     Finals of earlier finished tasks. A ply-2 line is accepted by its Final alone, so BestRatings[2] is
@@ -222,20 +230,20 @@ thread_local TRootResult* RunningTask = nullptr;
 // The task notes every ply-3 move it accepts (TPly2Record: Final, whether the line is flawed, positions,
 // counters, line). The caller merges in sorted order with the exact BestRatings[2]: the serial ply-3
 // loop stops at the first sound accepted line whose Final reaches Net - BestRatings[2]; that record, or
-// the task's end, is the serial outcome, and the unchanged ply-2 UpdateBestMove takes it. A ply-2 move
+// the task's end, is the serial outcome, and the unchanged ply-2 UpdateBestMove takes it. (Should a task
+// have been cut off by its own bound where the serial search goes on, the caller searches it again.) A ply-2 move
 // no worker has taken yet when the caller comes to it the caller searches itself, as the serial loop
 // does, since its bound is then exact.
 //
-// Memory ordering, as for the top-level moves: the caller writes Source and the task list, then opens
-// the split with a release store of Open (and raises Split.Wake); a worker's acquire load of Open sees
-// them and the caller's context as it stands. Each worker's copy is counted with a release increment of
-// Copied, and the caller changes its context only after its acquire load has counted every helper. A
-// task's State is taken with an acq_rel compare-exchange (the caller and the workers may both try), and
-// a finished task publishes its result and records with a release store of State, read with acquire.
-// The caller publishes BoundAfter and BoundKnown before a release store of MergedUpTo. When the loop is
-// over the caller raises Stop (relaxed: tasks only end sooner) and waits, acquiring Left, until every
-// helper has left the split and copied the caller's ply-1 context back, which the caller changes only
-// after the first top-level move, so a worker reads it while nobody writes it.
+// Memory ordering, as for the top-level moves: the caller copies its context at ply 2 into a snapshot
+// (SnapshotContext(1)) and writes the task list, then opens the split with a release store of Open (and
+// raises Split.Wake); a worker's acquire load of Open sees them. The snapshot is not written again in
+// this search, so the caller goes on at once while the workers copy. A task's State is taken with an
+// acq_rel compare-exchange (the caller and the workers may both try), and a finished task publishes its
+// result and records with a release store of State, read with acquire. The caller publishes BoundAfter,
+// BoundKnown and UsedAfter before a release store of MergedUpTo. When the loop is over the caller raises
+// Stop (relaxed: tasks only end sooner) and goes on; each worker copies the ply-1 snapshot back and
+// turns to the top-level moves.
 
 constexpr int MaxPly2Records = 2048;
 
@@ -282,8 +290,6 @@ struct TPly2Split {
     std::atomic<bool> Stop;
     std::atomic<int> NextTask;
     std::atomic<int> MergedUpTo;
-    std::atomic<int> Copied;
-    std::atomic<int> Left;
     std::atomic<int> RecordsUsed;
     TPly2Result Results[MaxPlyMoves + 1];   // [sorted position]
     TPly2Record Records[MaxPly2Records];
@@ -383,27 +389,47 @@ bool RunNextTask() {
     return true;
 }
 
+// EnterWork: a worker is about to copy or search; false when the search is over (then it must not).
+// The increment and the load of Stop are sequentially consistent, as are the caller's store of Stop
+// and its loads of Busy at the end (EndRootSplit): either the worker sees Stop, or the caller sees it
+// busy and waits for LeaveWork.
+bool EnterWork() {
+    Split.Busy.fetch_add(1, std::memory_order_seq_cst);
+    if (!Split.Stop.load(std::memory_order_seq_cst)) return true;
+    if (Split.Busy.fetch_sub(1, std::memory_order_release) == 1) Split.Busy.notify_all();
+    return false;
+}
+
+void LeaveWork() {
+    if (Split.Busy.fetch_sub(1, std::memory_order_release) == 1) Split.Busy.notify_all();
+}
+
 void RootWorkerJob(void*) {
-    CopySearchPosition(Ctx(), *Split.Source);
-    Split.Copied.fetch_add(1, std::memory_order_release);
-    Split.Copied.notify_all();
     // The first top-level move, the most promising, is searched by the caller alone: the others wait
-    // for its Final as their bound, as the serial search has it for them.
-    // Meanwhile they may be given its ply-2 moves (JoinPly2Split).
+    // for its Final as their bound, as the serial search has it for them. Meanwhile they may be given
+    // its ply-2 moves (JoinPly2Split), which leaves them on a copy of the ply-1 position.
     const int first = Split.TaskPositions[0];
-    bool joined = false;
+    bool joined = false, copied = false;
     for (;;) {
         const uint32_t wake = Split.Wake.load(std::memory_order_acquire);
         if (Split.Stop.load(std::memory_order_relaxed) || Split.MergedUpTo.load(std::memory_order_acquire) >= first)
             break;
         if (!joined && Ply2.Open.load(std::memory_order_acquire)) {
             joined = true;
+            if (!EnterWork()) return;
             JoinPly2Split();
+            copied = true;
+            LeaveWork();
             continue;
         }
         Split.Wake.wait(wake, std::memory_order_acquire);
     }
-    while (RunNextTask()) {
+    while (EnterWork()) {
+        if (!copied) CopySearchPosition(Ctx(), *Split.Source);
+        copied = true;
+        const bool took = RunNextTask();
+        LeaveWork();
+        if (!took) return;
     }
 }
 
@@ -543,7 +569,6 @@ void RunPly2Task(TSearchContext& c, int q) {
 void JoinPly2Split() {
     TSearchContext& c = Ctx();
     CopySearchPosition(c, *Ply2.Source);
-    if (Ply2.Copied.fetch_add(1, std::memory_order_release) + 1 == Split.Helpers) Ply2.Copied.notify_all();
     while (!Ply2.Stop.load(std::memory_order_relaxed) && !Split.Stop.load(std::memory_order_relaxed)) {
         const int i = Ply2.NextTask.fetch_add(1, std::memory_order_relaxed);
         if (i >= Ply2.TaskCount) break;
@@ -554,7 +579,6 @@ void JoinPly2Split() {
         RunPly2Task(c, q);
     }
     CopySearchPosition(c, *Split.Source);
-    if (Ply2.Left.fetch_add(1, std::memory_order_release) + 1 == Split.Helpers) Ply2.Left.notify_all();
 }
 
 // MergePly2Task: the serial search's outcome for the ply-2 move m of a worker's task, at the caller's
@@ -617,7 +641,8 @@ void SearchPly2MovesSideBySide(TSearchContext& c) {
     TPlyFrame& f = s.Frame();
     const int count = s.MoveCounts[2];
     Ply2.Used.store(true, std::memory_order_relaxed);
-    Ply2.Source = &c;
+    CopySearchPosition(SnapshotContext(1), c);
+    Ply2.Source = &SnapshotContext(1);
     Ply2.TaskCount = 0;
     for (int q = 1; q <= count; ++q) {
         Ply2.Results[q].State.store(rtWaiting, std::memory_order_relaxed);
@@ -629,15 +654,10 @@ void SearchPly2MovesSideBySide(TSearchContext& c) {
     Ply2.Stop.store(false, std::memory_order_relaxed);
     Ply2.NextTask.store(0, std::memory_order_relaxed);
     Ply2.MergedUpTo.store(0, std::memory_order_relaxed);
-    Ply2.Copied.store(0, std::memory_order_relaxed);
-    Ply2.Left.store(0, std::memory_order_relaxed);
     Ply2.RecordsUsed.store(0, std::memory_order_relaxed);
     Ply2.Open.store(true, std::memory_order_release);
     Split.Wake.fetch_add(1, std::memory_order_release);
     Split.Wake.notify_all();
-    for (int copied = Ply2.Copied.load(std::memory_order_acquire); copied < Split.Helpers;
-         copied = Ply2.Copied.load(std::memory_order_acquire))
-        Ply2.Copied.wait(copied, std::memory_order_acquire);
 
     bool known = false;
     for (int q = 1; q <= count; ++q) {
@@ -689,12 +709,9 @@ void SearchPly2MovesSideBySide(TSearchContext& c) {
         std::memcpy(Ply2.UsedAfter[q], s.CurrentLine[1].ThreatTargetUsed, sizeof(TThreatsUsed));
         Ply2.MergedUpTo.store(q, std::memory_order_release);
     }
-    // The tasks still running end now; the workers go back to the caller's ply-1 context.
+    // The tasks still running end now; their workers go back to the ply-1 position on their own.
     Ply2.Stop.store(true, std::memory_order_relaxed);
     Ply2.Open.store(false, std::memory_order_relaxed);
-    for (int left = Ply2.Left.load(std::memory_order_acquire); left < Split.Helpers;
-         left = Ply2.Left.load(std::memory_order_acquire))
-        Ply2.Left.wait(left, std::memory_order_acquire);
 }
 
 void SearchRootMovesSideBySide() {
@@ -702,7 +719,10 @@ void SearchRootMovesSideBySide() {
     TSearchState& s = game.SearchState;
     TPlyFrame& f = s.Frame();
     const int count = s.MoveCounts[1];
-    Split.Source = &game;
+    // The workers of the previous search have left its job (they leave it on their own once it is over).
+    WaitWorkerJob();
+    CopySearchPosition(SnapshotContext(0), game);
+    Split.Source = &SnapshotContext(0);
     Split.Count = count;
     Split.TaskCount = 0;
     for (int p = 1; p <= count; ++p) {
@@ -712,7 +732,7 @@ void SearchRootMovesSideBySide() {
     Split.BoundAfter[0] = s.BestRatings[1];
     Split.BoundSound[0] = false;
     Split.NextTask.store(0, std::memory_order_relaxed);
-    Split.Copied.store(0, std::memory_order_relaxed);
+    Split.Busy.store(0, std::memory_order_relaxed);
     Split.RecordsUsed.store(0, std::memory_order_relaxed);
     Split.Stop.store(false, std::memory_order_relaxed);
     Split.MergedUpTo.store(0, std::memory_order_release);
@@ -722,9 +742,6 @@ void SearchRootMovesSideBySide() {
     Split.Helpers = helpers;
     StartWorkerJob(RootWorkerJob, nullptr, helpers);
     CopySearchPosition(CallerTaskContext(), game);
-    for (int copied = Split.Copied.load(std::memory_order_acquire); copied < helpers;
-         copied = Split.Copied.load(std::memory_order_acquire))
-        Split.Copied.wait(copied, std::memory_order_acquire);
 
     for (int p = 1; p <= count; ++p) {
         TSearchMove& m = s.SortedMove(p);
@@ -768,12 +785,15 @@ void SearchRootMovesSideBySide() {
             Split.Wake.notify_all();
         }
     }
-    // Whatever is still running ends now; the workers leave the job before the next search.
-    Split.Stop.store(true, std::memory_order_relaxed);
+    // Whatever is still running ends now. The search returns once no worker copies or searches (see
+    // EnterWork); a worker still asleep or between tasks leaves the job when it next runs.
+    Split.Stop.store(true, std::memory_order_seq_cst);
     Split.MergedUpTo.store(count, std::memory_order_release);
     Split.Wake.fetch_add(1, std::memory_order_release);
     Split.Wake.notify_all();
-    WaitWorkerJob();
+    for (int busy = Split.Busy.load(std::memory_order_seq_cst); busy != 0;
+         busy = Split.Busy.load(std::memory_order_seq_cst))
+        Split.Busy.wait(busy, std::memory_order_acquire);
     if (s.TimeUp && s.BestRootPosition == 0) RateFirstRootMove();
 }
 
