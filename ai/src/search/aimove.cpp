@@ -275,6 +275,7 @@ struct TPly2Result {
     TSearchCounters StartCounters, EndCounters;
     bool CutEnded;        // its ply-3 loop stopped at a cut-off of its own bound
     TThreatsUsed StartUsed, EndUsed;
+    uint64_t UsedRead;    // the charged threat targets its subtree read (ThreatsUsedRead)
     TSearchLine EndLine;  // the child line at the task's end (a ply 3 without moves writes it directly)
 };
 
@@ -538,6 +539,7 @@ void RunPly2Task(TSearchContext& c, int q) {
         std::memcpy(s.CurrentLine[1].ThreatTargetUsed, Ply2.UsedAfter[merged], sizeof(TThreatsUsed));
         std::memcpy(r.StartUsed, Ply2.UsedAfter[merged], sizeof(TThreatsUsed));
     }
+    s.ThreatsUsedRead = 0;
     s.Ply2Bound = Ply2TaskBound(q);
     s.Ply2Task = 1;
     RunningPly2Task = &r;
@@ -560,6 +562,7 @@ void RunPly2Task(TSearchContext& c, int q) {
     r.EndCounters = s.Counters;
     r.EndLine = f.ChildLine;
     r.CutEnded = s.Frames[3].CutOff != 0;
+    r.UsedRead = s.ThreatsUsedRead;
     std::memcpy(r.EndUsed, s.CurrentLine[1].ThreatTargetUsed, sizeof(TThreatsUsed));
     r.State.store(rtFinished, std::memory_order_release);
 }
@@ -582,13 +585,15 @@ void JoinPly2Split() {
 }
 
 // MergePly2Task: the serial search's outcome for the ply-2 move m of a worker's task, at the caller's
-// exact BestRatings[2]; false when the task cannot give it (it started from other charged threat
-// targets than the serial search has by now, or its own bound cut it off before the serial search would
-// have stopped), and the caller searches the move itself.
+// exact BestRatings[2]; false when the task cannot give it (its subtree read a charged threat target
+// that it started from uncharged and the serial search has charged by now, or its own bound cut it off
+// before the serial search would have stopped), and the caller searches the move itself.
 bool MergePly2Task(TSearchContext& c, TSearchMove& m, const TPly2Result& r) {
     TSearchState& s = c.SearchState;
     TPlyFrame& f = s.Frame();
-    if (std::memcmp(s.CurrentLine[1].ThreatTargetUsed, r.StartUsed, sizeof(TThreatsUsed)) != 0) return false;
+    TThreatsUsed& used = s.CurrentLine[1].ThreatTargetUsed;
+    for (int t = 0; t < static_cast<int>(sizeof used); ++t)
+        if ((r.UsedRead >> t & 1) != 0 && used[t] != r.StartUsed[t]) return false;
     const int64_t bound = s.BestRatings[2];
     const TPly2Record* stop = nullptr;
     for (int i = r.Head; i >= 0; i = Ply2.Records[i].Next) {
@@ -599,14 +604,16 @@ bool MergePly2Task(TSearchContext& c, TSearchMove& m, const TPly2Result& r) {
         }
     }
     if (!stop && r.CutEnded) return false;
+    // A target is only ever charged, and the task started from targets the caller had charged by then:
+    // the serial search's charged targets are the caller's and those the task charged.
+    const TThreatsUsed& charged = stop ? stop->Used : r.EndUsed;
+    for (int t = 0; t < static_cast<int>(sizeof used); ++t) used[t] = used[t] | charged[t];
     if (stop) {
-        std::memcpy(s.CurrentLine[1].ThreatTargetUsed, stop->Used, sizeof(TThreatsUsed));
         f.ChildLine = stop->Line;
         s.PositionsSearched += 1 + (stop->Positions - r.StartPositions);
         AddCounters(s.Counters, stop->Counters, r.StartCounters);
         if (stop->DeepestPly > s.DeepestPly) s.DeepestPly = stop->DeepestPly;
     } else {
-        std::memcpy(s.CurrentLine[1].ThreatTargetUsed, r.EndUsed, sizeof(TThreatsUsed));
         f.ChildLine = r.EndLine;
         s.PositionsSearched += 1 + (r.EndPositions - r.StartPositions);
         AddCounters(s.Counters, r.EndCounters, r.StartCounters);

@@ -203,6 +203,9 @@ struct TSearchState {
     // Ply2Bound in place of BestRatings[2], likewise never above it.
     uint8_t Ply2Task;
     int64_t Ply2Bound;
+    // Bit t: the CA column has read whether the top-level move's threat target t (ThreatTargetUsed of
+    // CurrentLine[1]) is charged yet; kept so a ply-2 task knows which of them its result depends on.
+    uint64_t ThreatsUsedRead;
 
     // ParentBound: the parent ply's best rating as the cut-off at the ply reads it.
     int64_t ParentBound(int ply) const {
