@@ -145,9 +145,11 @@ void RateFirstRootMove(TSearchContext& ctx) {
 // Ply 1 is searched on the calling thread as always; then each top-level move to be expanded is a task
 // that a free thread (a worker, or the caller while it waits) takes in sorted order. The first task,
 // the most promising move, the caller searches while the workers wait: its Final is the bound the
-// others need, and without it they would search far more than the serial search does. A task copies
-// nothing but the move: each thread copied the caller's context once, as it stood after ply 1, and a
-// task changes only what the serial search changes below a top-level move and puts back. The one value
+// others need, and without it they would search far more than the serial search does; meanwhile they
+// share out its ply-2 moves (below). A task copies nothing but the move: each thread copies the position
+// after ply 1 once (CopySearchPosition, from a snapshot the caller made before handing out the tasks,
+// so nobody waits for the copies), and a task changes only what the serial search changes below a
+// top-level move and puts back. The one value
 // a top-level move's subtree reads from the other top-level moves is BestRatings[1], in the ply-2
 // cut-off; a task searches with a bound in its place (RootBound) that is never above it:
 //   - every earlier top-level move merged: BestRatings[1] itself, the exact bound;
@@ -157,8 +159,9 @@ void RateFirstRootMove(TSearchContext& ctx) {
 //   - none of these: no cut-off.
 // A lower bound cuts later or not at all, so a task searches a longer prefix of its ply-2 list than
 // the serial search would; at each ply-2 move it accepts, the task raises its bound to what the
-// merged and finished moves allow by then (RefreshRootBound), still never above the exact one. At each ply-2 move it accepts, the task notes the Final, its positions,
-// counters and deepest ply, and the line (TRootRecord). The caller merges the tasks in sorted order with
+// merged and finished moves allow by then (RefreshRootBound), still never above the exact one. At each
+// ply-2 move it accepts, the task notes the Final, its positions, counters and deepest ply, and the line
+// (TRootRecord). The caller merges the tasks in sorted order with
 // the exact bound: the serial search stops its ply-2 loop at the first accepted move whose Final
 // reaches Net - BestRatings[1]; the record there (or the task's end) is what the serial search had, and
 // the unchanged UpdateBestMove takes it. Move, Final, line, positions and counters are then the serial
@@ -168,10 +171,13 @@ void RateFirstRootMove(TSearchContext& ctx) {
 // nothing of it; the caller's acquire load of State sees the result and its records (each record is
 // written by the task alone, its index claimed with a relaxed fetch_add: only the count must be
 // atomic). The caller publishes the bound after each merged position (BoundAfter, BoundSound) before a
-// release store of MergedUpTo; a task's acquire load of MergedUpTo sees them. The copies of the caller's
-// context are counted with a release increment of Copied, and the caller changes its context only once
-// its acquire load has seen every copy made. Stop is a plain flag (relaxed): it only asks tasks to end
-// sooner, and a task that ends early says so in its State.
+// release store of MergedUpTo; a task's acquire load of MergedUpTo sees them. The snapshot is written
+// before StartWorkerJob, whose release store of the job's generation the worker acquires, and is not
+// written again until every worker has left the job. Stop is a plain flag (relaxed) while the search
+// runs: it only asks tasks to end sooner, and a task that ends early says so in its State. At the end
+// the caller's store of Stop and the workers' Busy count are sequentially consistent (EnterWork), so
+// the search returns only when no worker copies or searches; a worker still asleep leaves the job later,
+// touching only these atomics, and the next search waits for it before it writes anything a worker reads.
 //
 // Only the calling thread reads the clock and calls the host; a worker ends its task when Stop is set.
 
@@ -207,24 +213,114 @@ struct TRootSplit {
     uint8_t TaskPositions[MaxPlyMoves + 1];
     int64_t BoundAfter[MaxPlyMoves + 1];   // BestRatings[1] after positions 1..p merged
     bool BoundSound[MaxPlyMoves + 1];      // and its line is sound
+    int Helpers;              // workers in the job
+    std::atomic<int> Busy;    // workers copying or searching now
     std::atomic<int> NextTask;
     std::atomic<int> MergedUpTo;
-    std::atomic<int> Copied;
     std::atomic<int> RecordsUsed;
     std::atomic<bool> Stop;
+    std::atomic<uint32_t> Wake;   // raised when the first move is merged or its ply-2 moves are handed out
     TRootResult Results[MaxPlyMoves + 1];   // [sorted position]
     TRootRecord Records[MaxRootRecords];
 };
 TRootSplit Split;
-thread_local TRootResult* RunningTask = nullptr;
+
+// ---- The ply-2 moves of the first top-level move side by side ----------------------------------------
+//
+// While the caller searches the first top-level move the workers have nothing to do, and that move is
+// often the largest. Its ply-2 moves are shared out the same way the top-level moves are: the ply-2 loop
+// runs on the caller (SearchPly2MovesSideBySide), each expanded ply-2 move is a task a worker takes in
+// sorted order on its copy of the caller's context as it stands at ply 2. A ply-2 move's subtree reads
+// two things its siblings leave: the threat targets of the top-level move the CA column has charged
+// (each is charged once, on CurrentLine[1]), which the task takes as the merged run left them and the
+// merge checks (a task that started from others is searched again by the caller), and BestRatings[2]
+// in the ply-3 cut-off, which is replaced by a bound (Ply2Bound) never above it:
+//   - every earlier ply-2 move merged: BestRatings[2] itself;
+//   - else the largest of BestRatings[2] after the merged run (once a move was accepted there) and the
+//     Finals of earlier finished tasks. A ply-2 line is accepted by its Final alone, so BestRatings[2] is
+//     the largest Final so far; and a task's Final is never above the serial one: past the point where
+//     the serial ply-3 loop would have stopped (at a sound line) only sound lines of no smaller Final
+//     are accepted, so the task's best reply rates at least the serial one.
+//   - none of these: no cut-off.
+// The task notes every ply-3 move it accepts (TPly2Record: Final, whether the line is flawed, positions,
+// counters, line). The caller merges in sorted order with the exact BestRatings[2]: the serial ply-3
+// loop stops at the first sound accepted line whose Final reaches Net - BestRatings[2]; that record, or
+// the task's end, is the serial outcome, and the unchanged ply-2 UpdateBestMove takes it. (Should a task
+// have been cut off by its own bound where the serial search goes on, the caller searches it again.) A ply-2 move
+// no worker has taken yet when the caller comes to it the caller searches itself, as the serial loop
+// does, since its bound is then exact.
+//
+// Memory ordering, as for the top-level moves: the caller copies its context at ply 2 into a snapshot
+// (SnapshotContext(1)) and writes the task list, then opens the split with a release store of Open (and
+// raises Split.Wake); a worker's acquire load of Open sees them. The snapshot is not written again in
+// this search, so the caller goes on at once while the workers copy. A task's State is taken with an
+// acq_rel compare-exchange (the caller and the workers may both try), and a finished task publishes its
+// result and records with a release store of State, read with acquire. The caller publishes BoundAfter,
+// BoundKnown and UsedAfter before a release store of MergedUpTo. When the loop is over the caller raises
+// Stop (relaxed: tasks only end sooner) and goes on; each worker copies the ply-1 snapshot back and
+// turns to the top-level moves.
+
+constexpr int MaxPly2Records = 2048;
+
+// The threat targets of the top-level move that the CA column has charged (ThreatTargetUsed of
+// CurrentLine[1]): the column charges each once, so they pass from one ply-2 move's subtree to the next.
+using TThreatsUsed = decltype(TSearchMove::ThreatTargetUsed);
+
+struct TPly2Record {
+    int32_t Final;        // the accepted ply-3 move's Final
+    bool Flawed;          // its line is flawed: no cut-off there
+    int Next;             // the task's next record, -1 none
+    uint64_t Positions;
+    uint8_t DeepestPly;
+    TSearchCounters Counters;
+    TThreatsUsed Used;    // the top-level move's charged threat targets then
+    TSearchLine Line;     // the ply-2 move's child line then
+};
+
+enum : int { rtCaller = 4 };   // a ply-2 task the caller searches itself
+
+struct TPly2Result {
+    std::atomic<int> State;
+    bool Overflow;
+    int32_t TaskFinal;
+    int Head, Tail;
+    uint64_t StartPositions, EndPositions;
+    uint8_t EndDeepest;
+    int32_t RouteMilliseconds, ChaseMilliseconds, EvadeMilliseconds;
+    TSearchCounters StartCounters, EndCounters;
+    bool CutEnded;        // its ply-3 loop stopped at a cut-off of its own bound
+    TThreatsUsed StartUsed, EndUsed;
+    uint64_t UsedRead;    // the charged threat targets its subtree read (ThreatsUsedRead)
+    TSearchLine EndLine;  // the child line at the task's end (a ply 3 without moves writes it directly)
+};
+
+struct TPly2Split {
+    TSearchContext* Source;   // the caller's context at ply 2
+    int TaskCount;
+    uint8_t TaskPositions[MaxPlyMoves + 1];
+    int64_t BoundAfter[MaxPlyMoves + 1];   // BestRatings[2] after positions 1..q merged
+    bool BoundKnown[MaxPlyMoves + 1];      // and some ply-2 move was accepted by then
+    TThreatsUsed UsedAfter[MaxPlyMoves + 1];   // the charged threat targets then
+    std::atomic<bool> Used;    // one split a search
+    std::atomic<bool> Open;
+    std::atomic<bool> Stop;
+    std::atomic<int> NextTask;
+    std::atomic<int> MergedUpTo;
+    std::atomic<int> RecordsUsed;
+    TPly2Result Results[MaxPlyMoves + 1];   // [sorted position]
+    TPly2Record Records[MaxPly2Records];
+};
+TPly2Split Ply2;
+void JoinPly2Split(TSearchContext& ctx);
 
 // StopRequested: the search must end. The calling thread reads the clock; in a task, a worker reads
 // only the flag the caller (or another task) raised.
 bool StopRequested(TSearchContext& ctx) {
     if (ctx.SearchState.RootTask && Split.Stop.load(std::memory_order_relaxed)) return true;
+    if (ctx.SearchState.Ply2Task && Ply2.Stop.load(std::memory_order_relaxed)) return true;
     if (WorkerIndex() != 0) return false;
     if (!TimeLimitPassed(ctx)) return false;
-    if (ctx.SearchState.RootTask || RunningTask) Split.Stop.store(true, std::memory_order_relaxed);
+    if (ctx.SearchState.RootTask) Split.Stop.store(true, std::memory_order_relaxed);
     return true;
 }
 
@@ -271,11 +367,9 @@ void RunRootTask(TSearchContext& ctx, int p) {
     s.TimeUp = 0;
     s.RootBound = TaskBound(p);
     s.RootTask = 1;
-    RunningTask = &r;
     MakeSearchMove(ctx, m);
     SearchPly(ctx, f.OtherSide, f.ChildLine);
     UnmakeSearchMove(ctx);
-    RunningTask = nullptr;
     s.RootTask = 0;
     r.RouteMilliseconds = s.RouteMilliseconds - route;
     r.ChaseMilliseconds = s.ChaseMilliseconds - chase;
@@ -305,18 +399,47 @@ bool RunNextTask(TSearchContext& ctx) {
     return true;
 }
 
+// EnterWork: a worker is about to copy or search; false when the search is over (then it must not).
+// The increment and the load of Stop are sequentially consistent, as are the caller's store of Stop
+// and its loads of Busy at the end of SearchRootMovesSideBySide: either the worker sees Stop, or the
+// caller sees it busy and waits for LeaveWork.
+bool EnterWork() {
+    Split.Busy.fetch_add(1, std::memory_order_seq_cst);
+    if (!Split.Stop.load(std::memory_order_seq_cst)) return true;
+    if (Split.Busy.fetch_sub(1, std::memory_order_release) == 1) Split.Busy.notify_all();
+    return false;
+}
+
+void LeaveWork() {
+    if (Split.Busy.fetch_sub(1, std::memory_order_release) == 1) Split.Busy.notify_all();
+}
+
 void RootWorkerJob(TSearchContext& ctx, void*) {
-    ctx = *Split.Source;
-    Split.Copied.fetch_add(1, std::memory_order_release);
-    Split.Copied.notify_all();
     // The first top-level move, the most promising, is searched by the caller alone: the others wait
-    // for its Final as their bound, as the serial search has it for them.
+    // for its Final as their bound, as the serial search has it for them. Meanwhile they may be given
+    // its ply-2 moves (JoinPly2Split), which leaves them on a copy of the ply-1 position.
     const int first = Split.TaskPositions[0];
-    for (int merged = Split.MergedUpTo.load(std::memory_order_acquire);
-         merged < first && !Split.Stop.load(std::memory_order_relaxed);
-         merged = Split.MergedUpTo.load(std::memory_order_acquire))
-        Split.MergedUpTo.wait(merged, std::memory_order_acquire);
-    while (RunNextTask(ctx)) {
+    bool joined = false, copied = false;
+    for (;;) {
+        const uint32_t wake = Split.Wake.load(std::memory_order_acquire);
+        if (Split.Stop.load(std::memory_order_relaxed) || Split.MergedUpTo.load(std::memory_order_acquire) >= first)
+            break;
+        if (!joined && Ply2.Open.load(std::memory_order_acquire)) {
+            joined = true;
+            if (!EnterWork()) return;
+            JoinPly2Split(ctx);
+            copied = true;
+            LeaveWork();
+            continue;
+        }
+        Split.Wake.wait(wake, std::memory_order_acquire);
+    }
+    while (EnterWork()) {
+        if (!copied) CopySearchPosition(ctx, *Split.Source);
+        copied = true;
+        const bool took = RunNextTask(ctx);
+        LeaveWork();
+        if (!took) return;
     }
 }
 
@@ -384,12 +507,235 @@ int AwaitRootTask(TSearchContext& ctx, int p) {
     }
 }
 
+// ---- The ply-2 split (see above TPly2Split) ----
+
+// Ply2TaskBound: the bound of the ply-2 task at sorted position q.
+int64_t Ply2TaskBound(int q) {
+    if (Ply2.Stop.load(std::memory_order_relaxed)) return INT64_MIN;
+    const int merged = Ply2.MergedUpTo.load(std::memory_order_acquire);
+    if (merged >= q - 1) return Ply2.BoundAfter[q - 1];
+    int64_t bound = Ply2.BoundKnown[merged] ? Ply2.BoundAfter[merged] : INT64_MIN;
+    for (int i = 0; i < Ply2.TaskCount && Ply2.TaskPositions[i] < q; ++i) {
+        const int k = Ply2.TaskPositions[i];
+        if (k <= merged) continue;
+        const TPly2Result& r = Ply2.Results[k];
+        if (r.State.load(std::memory_order_acquire) == rtFinished && r.TaskFinal > bound) bound = r.TaskFinal;
+    }
+    return bound;
+}
+
+// RunPly2Task searches the ply-2 move at sorted position q on a worker's copy of the caller's context.
+void RunPly2Task(TSearchContext& ctx, int q) {
+    TSearchState& s = ctx.SearchState;
+    TPlyFrame& f = s.Frame();
+    TPly2Result& r = Ply2.Results[q];
+    TSearchMove& m = s.SortedMove(q);
+    r.Overflow = false;
+    r.Head = r.Tail = -1;
+    r.StartPositions = s.PositionsSearched;
+    r.StartCounters = s.Counters;
+    const int32_t route = s.RouteMilliseconds, chase = s.ChaseMilliseconds, evade = s.EvadeMilliseconds;
+    f.Position = q;
+    std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
+    s.CurrentLine[2] = m;
+    s.DeepestPly = 2;
+    s.TimeUp = 0;
+    {
+        const int merged = Ply2.MergedUpTo.load(std::memory_order_acquire);
+        std::memcpy(s.CurrentLine[1].ThreatTargetUsed, Ply2.UsedAfter[merged], sizeof(TThreatsUsed));
+        std::memcpy(r.StartUsed, Ply2.UsedAfter[merged], sizeof(TThreatsUsed));
+    }
+    s.ThreatsUsedRead = 0;
+    s.Ply2Bound = Ply2TaskBound(q);
+    s.Ply2Task = 1;
+    MakeSearchMove(ctx, m);
+    SearchPly(ctx, f.OtherSide, f.ChildLine);
+    UnmakeSearchMove(ctx);
+    s.Ply2Task = 0;
+    r.RouteMilliseconds = s.RouteMilliseconds - route;
+    r.ChaseMilliseconds = s.ChaseMilliseconds - chase;
+    r.EvadeMilliseconds = s.EvadeMilliseconds - evade;
+    if (s.TimeUp) {
+        s.TimeUp = 0;
+        r.State.store(rtStopped, std::memory_order_release);
+        return;
+    }
+    r.TaskFinal = static_cast<int32_t>(static_cast<int64_t>(m.Net()) - f.ChildLine[3].Final());
+    r.EndPositions = s.PositionsSearched;
+    r.EndDeepest = s.DeepestPly;
+    r.EndCounters = s.Counters;
+    r.EndLine = f.ChildLine;
+    r.CutEnded = s.Frames[3].CutOff != 0;
+    r.UsedRead = s.ThreatsUsedRead;
+    std::memcpy(r.EndUsed, s.CurrentLine[1].ThreatTargetUsed, sizeof(TThreatsUsed));
+    r.State.store(rtFinished, std::memory_order_release);
+}
+
+// JoinPly2Split: a worker copies the caller's context at ply 2, takes ply-2 tasks in sorted order while
+// any is left, then copies the caller's ply-1 context back for the top-level moves to come.
+void JoinPly2Split(TSearchContext& ctx) {
+    CopySearchPosition(ctx, *Ply2.Source);
+    while (!Ply2.Stop.load(std::memory_order_relaxed) && !Split.Stop.load(std::memory_order_relaxed)) {
+        const int i = Ply2.NextTask.fetch_add(1, std::memory_order_relaxed);
+        if (i >= Ply2.TaskCount) break;
+        const int q = Ply2.TaskPositions[i];
+        int waiting = rtWaiting;
+        if (!Ply2.Results[q].State.compare_exchange_strong(waiting, rtRunning, std::memory_order_acq_rel))
+            continue;   // the caller has it
+        RunPly2Task(ctx, q);
+    }
+    CopySearchPosition(ctx, *Split.Source);
+}
+
+// MergePly2Task: the serial search's outcome for the ply-2 move m of a worker's task, at the caller's
+// exact BestRatings[2]; false when the task cannot give it (its subtree read a charged threat target
+// that it started from uncharged and the serial search has charged by now, or its own bound cut it off
+// before the serial search would have stopped), and the caller searches the move itself.
+bool MergePly2Task(TSearchContext& ctx, TSearchMove& m, const TPly2Result& r) {
+    TSearchState& s = ctx.SearchState;
+    TPlyFrame& f = s.Frame();
+    TThreatsUsed& used = s.CurrentLine[1].ThreatTargetUsed;
+    for (int t = 0; t < static_cast<int>(sizeof used); ++t)
+        if ((r.UsedRead >> t & 1) != 0 && used[t] != r.StartUsed[t]) return false;
+    const int64_t bound = s.BestRatings[2];
+    const TPly2Record* stop = nullptr;
+    for (int i = r.Head; i >= 0; i = Ply2.Records[i].Next) {
+        const TPly2Record& record = Ply2.Records[i];
+        if (!record.Flawed && bound >= static_cast<int64_t>(m.Net()) - record.Final) {
+            stop = &record;
+            break;
+        }
+    }
+    if (!stop && r.CutEnded) return false;
+    // A target is only ever charged, and the task started from targets the caller had charged by then:
+    // the serial search's charged targets are the caller's and those the task charged.
+    const TThreatsUsed& charged = stop ? stop->Used : r.EndUsed;
+    for (int t = 0; t < static_cast<int>(sizeof used); ++t) used[t] = used[t] | charged[t];
+    if (stop) {
+        f.ChildLine = stop->Line;
+        s.PositionsSearched += 1 + (stop->Positions - r.StartPositions);
+        AddCounters(s.Counters, stop->Counters, r.StartCounters);
+        if (stop->DeepestPly > s.DeepestPly) s.DeepestPly = stop->DeepestPly;
+    } else {
+        f.ChildLine = r.EndLine;
+        s.PositionsSearched += 1 + (r.EndPositions - r.StartPositions);
+        AddCounters(s.Counters, r.EndCounters, r.StartCounters);
+        if (r.EndDeepest > s.DeepestPly) s.DeepestPly = r.EndDeepest;
+    }
+    s.RouteMilliseconds += r.RouteMilliseconds;
+    s.ChaseMilliseconds += r.ChaseMilliseconds;
+    s.EvadeMilliseconds += r.EvadeMilliseconds;
+    m.Final() = static_cast<int32_t>(static_cast<int64_t>(m.Net()) - f.ChildLine[3].Final());
+    s.CurrentLine[2].Final() = m.Final();
+    UpdateBestMove(ctx, m);
+    return true;
+}
+
+// SplitsPly2: the ply-2 moves of the ply searched now go side by side: the caller is searching the
+// first top-level move alone (the workers take none until it is merged) and more than one ply-2 move
+// is to be expanded.
+bool SplitsPly2(const TSearchContext& ctx) {
+    const TSearchState& s = ctx.SearchState;
+    if (WorkerIndex() != 0 || s.Ply != 2 || !s.RootTask || s.Frames[1].Position != Split.TaskPositions[0] ||
+        Split.Helpers < 1)
+        return false;
+    if (Ply2.Used.load(std::memory_order_relaxed) || Split.Stop.load(std::memory_order_relaxed)) return false;
+    int tasks = 0;
+    for (int q = 1; q <= s.MoveCounts[2]; ++q)
+        if (s.MoveLists[2][s.SortedMoves[2][q]].SearchStatus == ssExpand) ++tasks;
+    return tasks >= 2;
+}
+
+// SearchPly2MovesSideBySide: the ply-2 loop of SearchMovesOfPly for the first top-level move, its
+// expanded moves searched by the workers (or by the caller when it comes to one not yet taken) and
+// merged in sorted order.
+void SearchPly2MovesSideBySide(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
+    TPlyFrame& f = s.Frame();
+    const int count = s.MoveCounts[2];
+    Ply2.Used.store(true, std::memory_order_relaxed);
+    CopySearchPosition(SnapshotContext(1), ctx);
+    Ply2.Source = &SnapshotContext(1);
+    Ply2.TaskCount = 0;
+    for (int q = 1; q <= count; ++q) {
+        Ply2.Results[q].State.store(rtWaiting, std::memory_order_relaxed);
+        if (s.SortedMove(q).SearchStatus == ssExpand) Ply2.TaskPositions[Ply2.TaskCount++] = static_cast<uint8_t>(q);
+    }
+    Ply2.BoundAfter[0] = s.BestRatings[2];
+    Ply2.BoundKnown[0] = false;
+    std::memcpy(Ply2.UsedAfter[0], s.CurrentLine[1].ThreatTargetUsed, sizeof(TThreatsUsed));
+    Ply2.Stop.store(false, std::memory_order_relaxed);
+    Ply2.NextTask.store(0, std::memory_order_relaxed);
+    Ply2.MergedUpTo.store(0, std::memory_order_relaxed);
+    Ply2.RecordsUsed.store(0, std::memory_order_relaxed);
+    Ply2.Open.store(true, std::memory_order_release);
+    Split.Wake.fetch_add(1, std::memory_order_release);
+    Split.Wake.notify_all();
+
+    bool known = false;
+    for (int q = 1; q <= count; ++q) {
+        TSearchMove& m = s.SortedMove(q);
+        f.Position = q;
+        // Step 1-4 of the serial loop at ply 2.
+        if (MoveTimerHidden == 0 && MoveTimerCallBack) MoveTimerCallBack(1);
+        if (!s.TimeUp && StopRequested(ctx)) s.TimeUp = 1;
+        if (s.TimeUp) break;
+        if (m.SearchStatus == ssExpand) {
+            TPly2Result& r = Ply2.Results[q];
+            int state = r.State.load(std::memory_order_acquire);
+            if (state == rtWaiting && r.State.compare_exchange_strong(state, rtCaller, std::memory_order_acq_rel))
+                state = rtCaller;
+            if (state == rtCaller) {
+                // Not taken yet: searched here with the exact bound, as the serial search does.
+                std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
+                s.CurrentLine[2] = m;
+                ExpandSearchMove(ctx, m);
+            } else {
+                for (state = r.State.load(std::memory_order_acquire); state == rtRunning;
+                     state = r.State.load(std::memory_order_acquire)) {
+                    if (TimeLimitPassed(ctx)) Split.Stop.store(true, std::memory_order_relaxed);
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                }
+                if (state == rtStopped) {
+                    s.TimeUp = 1;
+                    break;
+                }
+                s.CurrentLine[2] = m;
+                if (r.Overflow || !MergePly2Task(ctx, m, r)) {
+                    std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
+                    ExpandSearchMove(ctx, m);
+                }
+            }
+            known = true;
+            if (s.TimeUp) break;
+            if (f.CutOff) break;
+        } else if (m.SearchStatus == ssLeaf) {
+            std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
+            s.CurrentLine[2] = m;
+            m.Final() = m.Net();
+            ++s.PositionsSearched;
+            UpdateBestMove(ctx, m);
+            known = true;
+        }
+        Ply2.BoundAfter[q] = s.BestRatings[2];
+        Ply2.BoundKnown[q] = known;
+        std::memcpy(Ply2.UsedAfter[q], s.CurrentLine[1].ThreatTargetUsed, sizeof(TThreatsUsed));
+        Ply2.MergedUpTo.store(q, std::memory_order_release);
+    }
+    // The tasks still running end now; their workers go back to the ply-1 position on their own.
+    Ply2.Stop.store(true, std::memory_order_relaxed);
+    Ply2.Open.store(false, std::memory_order_relaxed);
+}
+
 void SearchRootMovesSideBySide(TSearchContext& ctx) {
     TSearchContext& game = ctx;
     TSearchState& s = game.SearchState;
     TPlyFrame& f = s.Frame();
     const int count = s.MoveCounts[1];
-    Split.Source = &game;
+    // The workers of the previous search have left its job (they leave it on their own once it is over).
+    WaitWorkerJob();
+    CopySearchPosition(SnapshotContext(0), game);
+    Split.Source = &SnapshotContext(0);
     Split.Count = count;
     Split.TaskCount = 0;
     for (int p = 1; p <= count; ++p) {
@@ -399,16 +745,16 @@ void SearchRootMovesSideBySide(TSearchContext& ctx) {
     Split.BoundAfter[0] = s.BestRatings[1];
     Split.BoundSound[0] = false;
     Split.NextTask.store(0, std::memory_order_relaxed);
-    Split.Copied.store(0, std::memory_order_relaxed);
+    Split.Busy.store(0, std::memory_order_relaxed);
     Split.RecordsUsed.store(0, std::memory_order_relaxed);
     Split.Stop.store(false, std::memory_order_relaxed);
     Split.MergedUpTo.store(0, std::memory_order_release);
+    Ply2.Used.store(false, std::memory_order_relaxed);
+    Ply2.Open.store(false, std::memory_order_relaxed);
     const int helpers = std::min({SearchThreadCount(), StartedSearchThreads(), Split.TaskCount}) - 1;
+    Split.Helpers = helpers;
     StartWorkerJob(RootWorkerJob, nullptr, helpers);
-    CallerTaskContext() = game;
-    for (int copied = Split.Copied.load(std::memory_order_acquire); copied < helpers;
-         copied = Split.Copied.load(std::memory_order_acquire))
-        Split.Copied.wait(copied, std::memory_order_acquire);
+    CopySearchPosition(CallerTaskContext(), game);
 
     for (int p = 1; p <= count; ++p) {
         TSearchMove& m = s.SortedMove(p);
@@ -447,13 +793,20 @@ void SearchRootMovesSideBySide(TSearchContext& ctx) {
         Split.BoundAfter[p] = s.BestRatings[1];
         Split.BoundSound[p] = s.BestRootPosition != 0 && f.BestIsFlawed == 0;
         Split.MergedUpTo.store(p, std::memory_order_release);
-        if (p == Split.TaskPositions[0]) Split.MergedUpTo.notify_all();
+        if (p == Split.TaskPositions[0]) {
+            Split.Wake.fetch_add(1, std::memory_order_release);
+            Split.Wake.notify_all();
+        }
     }
-    // Whatever is still running ends now; the workers leave the job before the next search.
-    Split.Stop.store(true, std::memory_order_relaxed);
+    // Whatever is still running ends now. The search returns once no worker copies or searches (see
+    // EnterWork); a worker still asleep or between tasks leaves the job when it next runs.
+    Split.Stop.store(true, std::memory_order_seq_cst);
     Split.MergedUpTo.store(count, std::memory_order_release);
-    Split.MergedUpTo.notify_all();
-    WaitWorkerJob();
+    Split.Wake.fetch_add(1, std::memory_order_release);
+    Split.Wake.notify_all();
+    for (int busy = Split.Busy.load(std::memory_order_seq_cst); busy != 0;
+         busy = Split.Busy.load(std::memory_order_seq_cst))
+        Split.Busy.wait(busy, std::memory_order_acquire);
     if (s.TimeUp && s.BestRootPosition == 0) RateFirstRootMove(ctx);
 }
 
@@ -463,6 +816,10 @@ void SearchMovesOfPly(TSearchContext& ctx) {
     TPlyFrame& f = s.Frame();
     if (ply == 1 && SplitsRoot(ctx)) {
         SearchRootMovesSideBySide(ctx);
+        return;
+    }
+    if (ply == 2 && SplitsPly2(ctx)) {
+        SearchPly2MovesSideBySide(ctx);
         return;
     }
     for (int p = 1; p <= s.MoveCounts[ply]; ++p) {
@@ -546,14 +903,14 @@ void RefreshRootBound(TSearchContext& ctx) {
 }
 
 void NoteRootImprovement(TSearchContext& ctx, int32_t final) {
-    TRootResult& r = *RunningTask;
+    const TSearchState& s = ctx.SearchState;
+    TRootResult& r = Split.Results[s.Frames[1].Position];   // the task's move (RunRootTask)
     if (r.Overflow) return;
     const int i = Split.RecordsUsed.fetch_add(1, std::memory_order_relaxed);
     if (i >= MaxRootRecords) {
         r.Overflow = true;
         return;
     }
-    const TSearchState& s = ctx.SearchState;
     TRootRecord& record = Split.Records[i];
     record.Final = final;
     record.Next = -1;
@@ -563,6 +920,35 @@ void NoteRootImprovement(TSearchContext& ctx, int32_t final) {
     record.Line = s.Frames[1].ChildLine;
     if (r.Tail < 0) r.Head = i;
     else Split.Records[r.Tail].Next = i;
+    r.Tail = i;
+}
+
+void RefreshPly2Bound(TSearchContext& ctx) {
+    TSearchState& s = ctx.SearchState;
+    const int64_t bound = Ply2TaskBound(s.Frames[2].Position);
+    if (bound > s.Ply2Bound) s.Ply2Bound = bound;
+}
+
+void NotePly2Improvement(TSearchContext& ctx, int32_t final, bool flawed) {
+    const TSearchState& s = ctx.SearchState;
+    TPly2Result& r = Ply2.Results[s.Frames[2].Position];   // the task's move (RunPly2Task)
+    if (r.Overflow) return;
+    const int i = Ply2.RecordsUsed.fetch_add(1, std::memory_order_relaxed);
+    if (i >= MaxPly2Records) {
+        r.Overflow = true;
+        return;
+    }
+    TPly2Record& record = Ply2.Records[i];
+    record.Final = final;
+    record.Flawed = flawed;
+    record.Next = -1;
+    record.Positions = s.PositionsSearched;
+    record.DeepestPly = s.DeepestPly;
+    record.Counters = s.Counters;
+    std::memcpy(record.Used, s.CurrentLine[1].ThreatTargetUsed, sizeof(TThreatsUsed));
+    record.Line = s.Frames[2].ChildLine;
+    if (r.Tail < 0) r.Head = i;
+    else Ply2.Records[r.Tail].Next = i;
     r.Tail = i;
 }
 

@@ -19,6 +19,9 @@ bool RootMoveMayBeFlawed(TSearchContext& ctx, const TSearchMove& m);
 // now allow, and NoteRootImprovement is told of each ply-2 move the task accepts (aimove.cpp).
 void RefreshRootBound(TSearchContext& ctx);
 void NoteRootImprovement(TSearchContext& ctx, int32_t final);
+// RefreshPly2Bound and NotePly2Improvement do the same for a ply-2 task and the ply-3 moves it accepts.
+void RefreshPly2Bound(TSearchContext& ctx);
+void NotePly2Improvement(TSearchContext& ctx, int32_t final, bool flawed);
 // CompareLineRatings: at a computer ply, whether newLine wins the tie-break against oldLine.
 bool CompareLineRatings(TSearchContext& ctx, const TSearchLine& newLine, const TSearchLine& oldLine);
 // LineHasFlagCaptureReply: some opponent ply of the line takes the computer's flag.

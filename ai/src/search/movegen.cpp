@@ -162,6 +162,7 @@ void InitSearch(TSearchContext& ctx) {
     s.FlagThreatFound = 0;
     s.TimeUp = 0;
     s.RootTask = 0;
+    s.Ply2Task = 0;
     std::memset(ctx.CriticalThreatMarks, 0, sizeof ctx.CriticalThreatMarks);
     s.PositionsSearched = 0;
     s.DeepestPly = 0;

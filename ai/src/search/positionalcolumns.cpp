@@ -326,7 +326,9 @@ void RateColumnCA(TSearchContext& ctx) {
                 if (r.Target != 0 && r.Target != m.TargetId && !EarlierLineTarget(ctx, r.Target)) ca -= e.Ratings[r.Column];
             // Step 2. Mobile targets it threatened, charged once.
             for (int t = 0; t < e.ThreatenedTargetCount && t < 36; ++t) {
-                if (e.ThreatTargetValues[t] <= 0 || e.ThreatTargetUsed[t] != 0) continue;
+                if (e.ThreatTargetValues[t] <= 0) continue;
+                if (k == 1) s.ThreatsUsedRead |= uint64_t{1} << t;
+                if (e.ThreatTargetUsed[t] != 0) continue;
                 if (e.ThreatTargetIds[t] == m.TargetId || EarlierLineTarget(ctx, e.ThreatTargetIds[t])) continue;
                 ca -= e.ThreatTargetValues[t];
                 e.ThreatTargetUsed[t] = 1;

@@ -12,10 +12,12 @@
 // down: the move bookkeeping and the knowledge refresh write the position and the census on it, and a
 // search starts on it. Each worker thread has a context of its own, made once when a game's mode is
 // set up (StartSearchWorkers); a worker given top-level moves copies the calling thread's context as it
-// stands after ply 1 and searches on its copy (SearchRootMovesSideBySide in aimove.cpp hands the
-// worker job its context). The copy takes the position, the search state and the analysis, never the
-// scratch (TThreadOwned): a thread's caches stay its own. What stays shared is read-only while a search runs: the options, the mode
-// geometry, the picture of the opponent made before the search (odds tables) and the distance tables.
+// stands after ply 1, or at ply 2 for the ply-2 moves of the first top-level move, and searches on its
+// copy (SearchRootMovesSideBySide in aimove.cpp hands the worker job its context). The copy
+// (CopySearchPosition) takes the position and the search state, never the analysis, which each ply
+// remakes, nor the scratch (TThreadOwned): a thread's caches stay its own. What stays shared is
+// read-only while a search runs: the options, the mode geometry, the picture of the opponent made
+// before the search (odds tables) and the distance tables.
 #pragma once
 
 #include <cstdint>
@@ -99,6 +101,16 @@ struct TSearchContext : TKnowledgeContext {
     TThreadOwned<TTrialScratch> TrialScratch;           // threatcolumns
     TThreadOwned<TRouteScratch> RouteScratch;           // routes
 };
+
+// CopySearchPosition makes to ready to search on from where from stands, at ply from.SearchState.Ply:
+// the position, the history up to the deepest move a search from here writes, the search state of
+// plies 1..Ply (the move lists and frames of deeper plies are made afresh by each ply before they are
+// read), the lane counts, critical threats and the census of the picture of the opponent. The analysis
+// tables are not copied: every analysis remakes what it reads, and the summary table checks itself
+// against the board. Nor is the scratch (each module fills it before it reads it, and the rules' memo
+// holds nothing outside a bracket of candidate checks). The copied frames' line pointers are moved over
+// to to's own lines.
+void CopySearchPosition(TSearchContext& to, const TSearchContext& from);
 
 // MainSearchContext: the game's context, the one the exports work on.
 TSearchContext& MainSearchContext();

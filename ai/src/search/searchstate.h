@@ -202,9 +202,20 @@ struct TSearchState {
     // place of BestRatings[1], a bound never above it (INT64_MIN: no cut-off).
     uint8_t RootTask;
     int64_t RootBound;
+    // A ply-2 move of the first top-level move searched as a task of its own: the ply-3 cut-off reads
+    // Ply2Bound in place of BestRatings[2], likewise never above it.
+    uint8_t Ply2Task;
+    int64_t Ply2Bound;
+    // Bit t: the CA column has read whether the top-level move's threat target t (ThreatTargetUsed of
+    // CurrentLine[1]) is charged yet; kept so a ply-2 task knows which of them its result depends on.
+    uint64_t ThreatsUsedRead;
 
     // ParentBound: the parent ply's best rating as the cut-off at the ply reads it.
-    int64_t ParentBound(int ply) const { return ply == 2 && RootTask ? RootBound : BestRatings[ply - 1]; }
+    int64_t ParentBound(int ply) const {
+        if (ply == 2 && RootTask) return RootBound;
+        if (ply == 3 && Ply2Task) return Ply2Bound;
+        return BestRatings[ply - 1];
+    }
 
     TPlyFrame& Frame() { return Frames[Ply]; }
     TSearchMove& ListMove(int index) { return MoveLists[Ply][index]; }

@@ -30,8 +30,8 @@ int ChosenThreadCount = 0;   // 0 until first asked
 //
 // Memory ordering. The caller writes Job and Data and marks the workers it wants in Assigned with the
 // new generation, then raises Generation with a release store; a worker that reads the new Generation
-// with an acquire load sees them, and everything the caller wrote before (the game's context, which the
-// job copies). A worker runs the job only when Assigned names the generation it read; the next job
+// with an acquire load sees them, and everything the caller wrote before (the snapshot of its context,
+// which the job copies). A worker runs the job only when Assigned names the generation it read; the next job
 // starts only after every assigned worker has left this one, so Job and Data stay as they are while it
 // runs, and a worker that was not wanted reads nothing but the atomics. A worker's last act in a job is a release
 // decrement of Running; the caller's acquire load that reads 0 sees everything the workers wrote in the
@@ -40,6 +40,7 @@ int ChosenThreadCount = 0;   // 0 until first asked
 class TPool {
 public:
     ~TPool() {
+        Wait();
         Stopping.store(true, std::memory_order_relaxed);
         Generation.fetch_add(1, std::memory_order_release);
         Generation.notify_all();
@@ -49,7 +50,10 @@ public:
     void StartWorkers(int threads) {
         std::lock_guard<std::mutex> lock(StartLock);
         threads = std::min(threads, MaxSearchThreads);
-        if (threads > 1 && !CallerContext) CallerContext = std::make_unique<TSearchContext>();
+        if (threads > 1 && !CallerContext) {
+            CallerContext = std::make_unique<TSearchContext>();
+            for (auto& snapshot : Snapshots) snapshot = std::make_unique<TSearchContext>();
+        }
         for (; Started < threads; ++Started) {
             if (Started == 0) continue;   // the caller is thread 0
             Contexts[Started] = std::make_unique<TSearchContext>();
@@ -65,6 +69,7 @@ public:
     int StartedThreads() const { return std::max(1, StartedCount.load(std::memory_order_acquire)); }
 
     void Start(TWorkerJob job, void* data, int helpers) {
+        Wait();
         Job = job;
         Data = data;
         const uint32_t next = Generation.load(std::memory_order_relaxed) + 1;
@@ -81,6 +86,7 @@ public:
     }
 
     TSearchContext& CallerTaskContext() { return *CallerContext; }
+    TSearchContext& Snapshot(int which) { return *Snapshots[which]; }
 
 private:
     void WorkerLoop(int index) {
@@ -105,6 +111,7 @@ private:
     std::thread Threads[MaxSearchThreads];
     std::unique_ptr<TSearchContext> Contexts[MaxSearchThreads];
     std::unique_ptr<TSearchContext> CallerContext;
+    std::unique_ptr<TSearchContext> Snapshots[2];
     int Started = 0;
     std::atomic<int> StartedCount{0};
     std::atomic<bool> Stopping{false};
@@ -146,3 +153,5 @@ void StartWorkerJob(TWorkerJob job, void* data, int helpers) { Pool().Start(job,
 void WaitWorkerJob() { Pool().Wait(); }
 
 TSearchContext& CallerTaskContext() { return Pool().CallerTaskContext(); }
+
+TSearchContext& SnapshotContext(int which) { return Pool().Snapshot(which); }

@@ -27,10 +27,14 @@ struct TSearchContext;
 using TWorkerJob = void (*)(TSearchContext& ctx, void* data);
 
 // StartWorkerJob wakes helpers workers (1..helpers) to run the job, each once, and returns at once;
-// WaitWorkerJob returns when every one of them has returned from it. One job at a time.
+// WaitWorkerJob returns when every one of them has returned from it. One job at a time: a job may be
+// left to end by itself, and the next StartWorkerJob waits for it first.
 void StartWorkerJob(TWorkerJob job, void* data, int helpers);
 void WaitWorkerJob();
 
-// TaskContext: the context the calling thread searches its own share of top-level moves on, made with
-// the workers'.
+// CallerTaskContext: the context the calling thread searches its own share of top-level moves on, made
+// with the workers'.
 TSearchContext& CallerTaskContext();
+// SnapshotContext(0) and (1): the position a search hands its workers, at ply 1 and at ply 2: written by
+// the calling thread before it hands them out and only read while the workers copy from them.
+TSearchContext& SnapshotContext(int which);
