@@ -5,9 +5,7 @@
 #include <cstring>
 
 #include "searchclock.h"
-#include "threatcolumns.h"
 #include "threats.h"
-#include "trapped.h"
 #include "searchcontext.h"
 
 namespace {
@@ -85,6 +83,17 @@ std::string ListedColumnsText(const TSearchMove& m) {
 const char* ResultName(int result) { return result >= 0 && result <= 4 ? AttackResultNames[result] : ""; }
 
 }  // namespace
+
+const TMoveCodeCounters& MoveCodeCounters(TSearchContext& ctx) { return ctx.MoveCodeCounters; }
+
+void ResetMoveCodeCounters(TSearchContext& ctx) {
+    TMoveCodeCounters& counters = ctx.MoveCodeCounters;
+    std::memset(&counters, 0, sizeof counters);
+}
+
+const TRouteColumnCounters& RouteColumnCounters(TSearchContext& ctx) { return ctx.TrialScratch.Counters; }
+
+void ResetRouteColumnCounters(TSearchContext& ctx) { ctx.TrialScratch.Counters = TRouteColumnCounters{}; }
 
 void OpenDebugFile(TSearchContext& ctx) {
     TSearchState& s = ctx.SearchState;

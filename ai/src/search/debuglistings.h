@@ -12,6 +12,30 @@
 
 struct TSearchContext;
 
+// The counts of the debug totals, kept in each search context: the converted and flawed moves the
+// trapped-piece passes count, and the route re-searches of the rating columns.
+// Counts of converted moves (codes 1..9) and flawed moves (codes 1..7, room for 8), per ply 1..7 and
+// in total, for the search totals of the debug listing.
+struct TMoveCodeCounters {
+    int32_t Converted[8][10];   // [ply 1..7][code 1..9]
+    int32_t Flawed[8][9];       // [ply 1..7][code 1..8]
+    int32_t TotalConverted[10];
+    int32_t TotalFlawed[9];
+};
+const TMoveCodeCounters& MoveCodeCounters(TSearchContext& ctx);
+// ResetMoveCodeCounters zeroes the counts; the debug listing does it when it opens its file.
+void ResetMoveCodeCounters(TSearchContext& ctx);
+// Route re-searches of the rating columns (the debug totals' "route searches to" and "route
+// evaluations to"), per ply 1..7 and in total; reset with ResetRouteColumnCounters.
+struct TRouteColumnCounters {
+    int32_t RoutesOfPly[8];
+    int32_t RoutesTotal;
+    int32_t SquaresOfPly[8];
+    int32_t SquaresTotal;
+};
+const TRouteColumnCounters& RouteColumnCounters(TSearchContext& ctx);
+void ResetRouteColumnCounters(TSearchContext& ctx);
+
 // OpenDebugFile zeroes the search's debug counters and RootLine, then creates the file afresh.
 void OpenDebugFile(TSearchContext& ctx);
 

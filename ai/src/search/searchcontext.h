@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+#include "debuglistings.h"
 #include "global.h"
 #include "knowledgecontext.h"
 #include "protection.h"

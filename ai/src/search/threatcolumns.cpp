@@ -366,9 +366,6 @@ void KeepStrongest(TSearchMove& m, const int* columns, int count) {
 
 }  // namespace
 
-const TRouteColumnCounters& RouteColumnCounters(TSearchContext& ctx) { return ctx.TrialScratch.Counters; }
-
-void ResetRouteColumnCounters(TSearchContext& ctx) { ctx.TrialScratch.Counters = TRouteColumnCounters{}; }
 
 double RegionOddsProduct(int toX, int toY, int targetColumn, const TMobileThreat* entries, int count, int targetId,
                          int targetRank, int targetRow) {

@@ -11,6 +11,7 @@
 #include "searchstate.h"
 #include "summarytable.h"
 #include "threats.h"
+#include "debuglistings.h"
 
 // TTrial: the trial of one move: the mover stands on its destination on the running thread's board, while the
 // route tables and analyses of the listed pieces stay as they are; the mover's new routes and those of
@@ -69,17 +70,6 @@ double RegionOddsProduct(int toX, int toY, int targetColumn, const TMobileThreat
 // RegionOddsInverse: the same over a box of +-2, returned as its inverse.
 double RegionOddsInverse(int toX, int toY, int targetColumn, const TMobileThreat* entries, int count, int targetId,
                          int targetRank, int targetRow);
-
-// Route re-searches of the rating columns (the debug totals' "route searches to" and "route
-// evaluations to"), per ply 1..7 and in total; reset with ResetRouteColumnCounters.
-struct TRouteColumnCounters {
-    int32_t RoutesOfPly[8];
-    int32_t RoutesTotal;
-    int32_t SquaresOfPly[8];
-    int32_t SquaresTotal;
-};
-const TRouteColumnCounters& RouteColumnCounters(TSearchContext& ctx);
-void ResetRouteColumnCounters(TSearchContext& ctx);
 
 // TTrialScratch: the trial moves' scratch of one search thread: the trial, the ply's batch of moves
 // that need one, the summaries and arrival maps of the ply's position the trials share, and the route

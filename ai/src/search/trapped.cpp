@@ -132,13 +132,6 @@ int32_t ComputerLoseValue(TPositionContext& ctx, const TSearchMove& m) {
 
 }  // namespace
 
-const TMoveCodeCounters& MoveCodeCounters(TSearchContext& ctx) { return ctx.MoveCodeCounters; }
-
-void ResetMoveCodeCounters(TSearchContext& ctx) {
-    TMoveCodeCounters& counters = ctx.MoveCodeCounters;
-    std::memset(&counters, 0, sizeof counters);
-}
-
 void LogConvertedMove(TSearchContext& ctx, int code, int fromX, int fromY, int toX, int toY) {
     const int ply = ctx.SearchState.Ply;
     if (code < 1 || code > 9 || ply < 1 || ply > MaxSearchPlies) return;

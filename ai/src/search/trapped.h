@@ -36,17 +36,6 @@ bool OpponentAttackerTrapped(TSearchContext& ctx, const TSearchMove& m);
 // onto a square where it is not lost.
 bool PieceHasSafeWin(TSearchContext& ctx, int pieceId);
 
-// Counts of converted moves (codes 1..9) and flawed moves (codes 1..7, room for 8), per ply 1..7 and
-// in total, for the search totals of the debug listing.
-struct TMoveCodeCounters {
-    int32_t Converted[8][10];   // [ply 1..7][code 1..9]
-    int32_t Flawed[8][9];       // [ply 1..7][code 1..8]
-    int32_t TotalConverted[10];
-    int32_t TotalFlawed[9];
-};
-const TMoveCodeCounters& MoveCodeCounters(TSearchContext& ctx);
-// ResetMoveCodeCounters zeroes the counts; the debug listing does it when it opens its file.
-void ResetMoveCodeCounters(TSearchContext& ctx);
 // LogConvertedMove and LogFlawedMove count the code for the current ply and, while debugging, list it.
 void LogConvertedMove(TSearchContext& ctx, int code, int fromX, int fromY, int toX, int toY);
 void LogFlawedMove(TSearchContext& ctx, int code, int fromX, int fromY, int toX, int toY);
