@@ -112,7 +112,9 @@ protected:
         MinimumSleepMs = 1;
         SlideMsPerPixel = 0;
         LevelOption = 1;
-        TimeLimitOption = 1;
+        // Far above what a search at the lowest level takes, so that a loaded machine cannot cut one
+        // short and change the computer's answers the recorded turns are compared with.
+        TimeLimitOption = 30;
         Messages.clear();
     }
     void TearDown() override {
