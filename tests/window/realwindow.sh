@@ -785,6 +785,9 @@ if want answers && start_tavik "$answers"; then
     if [ -z "$refused" ]; then
       fail "no refused drop showed an answer in the status line (answers-refused.png)"
     else
+      # The status line is painted at once, the squares the piece goes back to when the program next
+      # draws: on a loaded machine that can be after the shot above.
+      settle answers-refused 20 2 || true
       after=$(yellow answers-refused)
       convert "$shots/answers-move.png" -crop "$(board_area)" +repage "$work/board-before.png"
       convert "$shots/answers-refused.png" -crop "$(board_area)" +repage "$work/board-after.png"
