@@ -559,6 +559,18 @@ on_screen() {
 
 wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | sed 's/.*=//'; }
 
+# zoomed_to WINDOW STATE [gone]: waits (up to 8 s) until the window manager reports STATE for the window,
+# or with "gone" until it no longer does, then gives the program a moment to lay out its content anew.
+zoomed_to() {
+  local state
+  for _ in $(seq 40); do
+    state=$(wm_state "$1")
+    if [ -z "${3:-}" ]; then [[ "$state" == *"$2"* ]] && break; else [[ "$state" != *"$2"* ]] && break; fi
+    sleep 0.2
+  done
+  sleep 1
+}
+
 # content SHOT: the box around the grey panels (trays, board frame, status line) below the menu bar, as
 # c_w c_h c_x c_y in window pixels, and the felt left free on each side (c_left c_right c_above c_below).
 content() {
@@ -605,7 +617,7 @@ if want zoom && start_tavik "$zoom"; then
       wmctrl -i -r "$wid" -b add,fullscreen
       wanted=FULLSCREEN
     fi
-    sleep 1.2
+    zoomed_to "$wid" "$wanted"
     frame_of "$wid"
     win_w=$f_w win_h=$f_h menu_h=$bar
     shot "zoom-$how"
@@ -624,7 +636,7 @@ if want zoom && start_tavik "$zoom"; then
     else
       wmctrl -i -r "$wid" -b remove,fullscreen
     fi
-    sleep 1.2
+    zoomed_to "$wid" "$wanted" gone
     measure
     shot "zoom-$how-restored"
     frame_of "$wid"
@@ -904,8 +916,11 @@ if want small; then
   if start_tavik "$small"; then
     bar=$menu_h
     frame_of "$wid"
+    # The window is taller than this screen; it starts with its title bar on the screen all the same.
+    [ $((f_y - f_top)) -ge 0 ] && pass "at the start the title bar is on the screen (the frame's top at $((f_y - f_top)))" ||
+      fail "at the start the title bar is off the screen (the frame's top at $((f_y - f_top)))"
     xdotool mousemove $((f_x + f_w / 2)) $((f_y - f_top / 2)) click --repeat 2 --delay 80 1
-    sleep 1.2
+    zoomed_to "$wid" MAXIMIZED
     frame_of "$wid"
     win_w=$f_w win_h=$f_h menu_h=$bar
     shot small-maximised

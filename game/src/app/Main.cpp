@@ -456,9 +456,12 @@ void DestroyForms() {
 int RunProgram() {
     CreateForms();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // Centred on the free area; on a screen smaller than the window its title bar stays on the
+        // screen, so that the player can still reach it to move or maximise the window.
+        const QRect free = screen->availableGeometry();
         QRect frame = FormMain->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        FormMain->move(frame.topLeft());
+        frame.moveCenter(free.center());
+        FormMain->move(std::max(frame.left(), free.left()), std::max(frame.top(), free.top()));
     }
     FormMain->show();
     FormMain->FormActivate();
