@@ -1,6 +1,7 @@
 // gamefixture.cpp -- the game tests' fixture.
 #include "gamefixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPixmap>
 
@@ -11,9 +12,12 @@
 #include <stdexcept>
 
 #include "Main.h"
+#include "animations.h"
 #include "application.h"
 #include "global.h"
 #include "ini.h"
+#include "messagebox.h"
+#include "sounds.h"
 
 // The leak check stops every thread of the process at exit, and its tracer now and then crashes on the
 // threads the Qt platform libraries leave running; the program's tests therefore run without it (the
@@ -79,6 +83,26 @@ void GameTest::StartProgram() { CreateForms(); }
 
 void GameTest::StopProgram() {
     if (FormMain) DestroyForms();
+}
+
+void GameTest::StartShownProgram() {
+    SoundPlayFunction = [](const std::string&) {};
+    StartProgram();
+    FormMain->show();
+    QApplication::processEvents();
+    MinimumSleepMs = 1;
+    SlideMsPerPixel = 0;
+    LevelOption = 1;
+    TimeLimitOption = 1;
+}
+
+void GameTest::AnswerBoxesByText() {
+    MessageDlgFunction = [this](const QString& text, MsgKind, int buttons) {
+        Messages << text;
+        const auto answer = Answers.find(text);
+        if (answer != Answers.end()) return answer->second;
+        return (buttons & mbNo) ? int(mbNo) : int(mbOK);
+    };
 }
 
 void GameTest::WriteFile(const std::string& relative, const std::string& text) {

@@ -35,11 +35,7 @@ class PlayGame : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        MessageDlgFunction = [this](const QString& text, MsgKind, int buttons) {
-            Messages << text;
-            if (Answers.count(text)) return Answers[text];
-            return (buttons & mbNo) ? int(mbNo) : int(mbOK);
-        };
+        AnswerBoxesByText();
         // Every pause records what the banner and the status line show at that moment.
         PauseFunction = [this](int ms) {
             Pauses.push_back(ms);
@@ -49,7 +45,6 @@ protected:
             if (FormMain && !FormMain->View->PanelStatusCenter->text().isEmpty())
                 Statuses << FormMain->View->PanelStatusCenter->text();
         };
-        SoundPlayFunction = [](const std::string&) {};
         // File > New: the New Game window is answered with random setups for both sides.
         ShowModalFunction = [this](QDialog* form) {
             ModalForms << form->objectName();
@@ -58,14 +53,7 @@ protected:
             UserSetupRandom = 1;
             return int(QDialog::Accepted);
         };
-        StartProgram();
-        FormMain->show();
-        QApplication::processEvents();
-        // A busy machine must not make the calibrated sleep skip the pauses the tests count.
-        MinimumSleepMs = 1;
-        SlideMsPerPixel = 0;
-        LevelOption = 1;
-        TimeLimitOption = 1;
+        StartShownProgram();
         Messages.clear();
     }
 
@@ -158,7 +146,6 @@ protected:
         Messages.clear();
     }
 
-    std::map<QString, int> Answers;
     QStringList Banners;
     QStringList Statuses;
 };

@@ -58,11 +58,7 @@ class SetupCreation : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        MessageDlgFunction = [this](const QString& text, MsgKind, int buttons) {
-            Messages << text;
-            if (Answers.count(text)) return Answers[text];
-            return (buttons & mbNo) ? int(mbNo) : int(mbOK);
-        };
+        AnswerBoxesByText();
         ShowModalFunction = [this](QDialog* form) {
             ModalForms << form->objectName();
             if (form->objectName() == "FormNewGame") {
@@ -73,14 +69,7 @@ protected:
             auto answer = Dialogs.find(form->objectName());
             return answer == Dialogs.end() ? int(QDialog::Rejected) : answer->second(form);
         };
-        SoundPlayFunction = [](const std::string&) {};
-        StartProgram();
-        FormMain->show();
-        QApplication::processEvents();
-        MinimumSleepMs = 1;
-        SlideMsPerPixel = 0;
-        LevelOption = 1;
-        TimeLimitOption = 1;
+        StartShownProgram();
         WindowsUserName = "tester";
         // A working folder of this test's own, which must stay untouched.
         WorkingFolder = std::filesystem::current_path();
@@ -172,7 +161,6 @@ protected:
         EXPECT_EQ(counts[rkBomb], BombsPerSide);
     }
 
-    std::map<QString, int> Answers;
     std::map<QString, std::function<int(QDialog*)>> Dialogs;
     bool RandomOwnSetup = false;
 };
