@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
 
 #include <cstdlib>
@@ -120,6 +121,20 @@ std::string GameTest::ReadFile(const std::string& relative) const {
 
 QImage ImageOf(const QLabel* label) {
     return label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QPoint SquareCentre(int column, int row) {
+    return FormMain->View->PanelBoard->mapToGlobal(FormMain->View->SquarePanels[row][column]->geometry().center());
+}
+
+QWidget* SquareWidget(int column, int row) {
+    if (!FormMain->View->SquarePanels[row][column]->isHidden()) return FormMain->View->SquareImages[row][column];
+    return FormMain->View->ImageBoard;
+}
+
+void SendMouse(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, target->mapFromGlobal(QPointF(global)), QPointF(global), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
 }
 
 }  // namespace game

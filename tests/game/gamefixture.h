@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -45,5 +47,13 @@ protected:
 
 // ImageOf is the picture a label shows, as RGB32.
 QImage ImageOf(const QLabel* label);
+
+// SquareCentre is the centre of a board square of the main window, in screen coordinates.
+QPoint SquareCentre(int column, int row);
+// SquareWidget is the widget a mouse meets on a square: the piece's picture where the square shows one,
+// else the board's picture.
+QWidget* SquareWidget(int column, int row);
+// SendMouse hands target a mouse event at a screen point, as a user's hand makes it.
+void SendMouse(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons);
 
 }  // namespace game
