@@ -13,7 +13,7 @@ namespace {
 
 class ProgramIni : public GameTest {
 protected:
-    // WriteEverySection runs every section's writer, in the order of the file.
+    // WriteEverySection runs the writer of every section in turn, Game Play first, Miscellaneous last.
     static void WriteEverySection() {
         WriteGamePlayOptions();
         WriteAttackOptions();
