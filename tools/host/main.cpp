@@ -224,9 +224,7 @@ uint8_t THostGame::Resolve(const TMove& move, int side) {
         to = from;
     } else {
         // The combat rule without aggression or one-time bombs.
-        const bool wins = targetRank == 11 || (targetRank == 12 ? moverRank == 8
-                                                                : (moverRank == 10 && targetRank == 1) ||
-                                                                      moverRank < targetRank);
+        const bool wins = tavikhost::MoverWins(moverRank, targetRank, false);
         if (wins) {
             to = from;
             outcome = " wins";

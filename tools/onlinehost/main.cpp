@@ -235,8 +235,7 @@ int TServerGame::Resolve(const TServerMove& m, int side) {
     if (target == 0) {
         to = from;
     } else {
-        const bool wins = target == 11 || (target == 12 ? mover == 8 : (mover == 10 && target == 1) || mover < target ||
-                                                                          (mover == target && Aggression));
+        const bool wins = tavikhost::MoverWins(mover, target, Aggression);
         const bool both = !wins && ((mover == target) || (target == 12 && OneTimeBombs));
         if (wins) {
             to = from;
