@@ -31,20 +31,7 @@ void TakeOver(const TLoadedGame& game) {
         std::memcpy(BlitzCounts, game.Blitz, sizeof BlitzCounts);
         SetModeGeometry(gmBlitz);
     }
-    GameBoard = game.Board;
-    StartingBoard = game.Starting;
-    GameMoveHistory = game.History;
-    GamePositionHistory = game.Positions;
-    CurrentMoveNumber = game.Current;
-    LastMoveNumber = game.Last;
-    ComputerSetupRandom = game.ComputerRandom;
-    UserSetupRandom = game.UserRandom;
-    ComputerStarts = game.ComputerFirst;
-    ComputerSetupName = game.ComputerSetup;
-    UserSetupName = game.UserSetup;
-    AISetupWasBombed = game.Bombed;
-    LoadedLottoRank = game.Lotto;
-    RebuildPieceLists();
+    TakeOverGame(game);
     GameFileAuthor = game.Author;
 }
 

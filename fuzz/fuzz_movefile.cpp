@@ -110,14 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(BlitzCounts, loaded->Blitz, sizeof BlitzCounts);
         SetModeGeometry(gmBlitz);
     }
-    GameBoard = loaded->Board;
-    StartingBoard = loaded->Starting;
-    GameMoveHistory = loaded->History;
-    GamePositionHistory = loaded->Positions;
-    CurrentMoveNumber = loaded->Current;
-    LastMoveNumber = loaded->Last;
-    LoadedLottoRank = loaded->Lotto;
-    RebuildPieceLists();
+    TakeOverGame(*loaded);
     GameStatus.State = gsPlaying;
     SendOptionsToAI();
     if (!LibraryTakesPosition()) return 0;

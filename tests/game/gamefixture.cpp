@@ -1,7 +1,9 @@
 // gamefixture.cpp -- the game tests' fixture.
 #include "gamefixture.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
 
 #include <cstdlib>
@@ -11,9 +13,12 @@
 #include <stdexcept>
 
 #include "Main.h"
+#include "animations.h"
 #include "application.h"
 #include "global.h"
 #include "ini.h"
+#include "messagebox.h"
+#include "sounds.h"
 
 // The leak check stops every thread of the process at exit, and its tracer now and then crashes on the
 // threads the Qt platform libraries leave running; the program's tests therefore run without it (the
@@ -81,6 +86,26 @@ void GameTest::StopProgram() {
     if (FormMain) DestroyForms();
 }
 
+void GameTest::StartShownProgram() {
+    SoundPlayFunction = [](const std::string&) {};
+    StartProgram();
+    FormMain->show();
+    QApplication::processEvents();
+    MinimumSleepMs = 1;
+    SlideMsPerPixel = 0;
+    LevelOption = 1;
+    TimeLimitOption = 1;
+}
+
+void GameTest::AnswerBoxesByText() {
+    MessageDlgFunction = [this](const QString& text, MsgKind, int buttons) {
+        Messages << text;
+        const auto answer = Answers.find(text);
+        if (answer != Answers.end()) return answer->second;
+        return (buttons & mbNo) ? int(mbNo) : int(mbOK);
+    };
+}
+
 void GameTest::WriteFile(const std::string& relative, const std::string& text) {
     const std::filesystem::path path = Folder + relative;
     std::filesystem::create_directories(path.parent_path());
@@ -96,6 +121,20 @@ std::string GameTest::ReadFile(const std::string& relative) const {
 
 QImage ImageOf(const QLabel* label) {
     return label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QPoint SquareCentre(int column, int row) {
+    return FormMain->View->PanelBoard->mapToGlobal(FormMain->View->SquarePanels[row][column]->geometry().center());
+}
+
+QWidget* SquareWidget(int column, int row) {
+    if (!FormMain->View->SquarePanels[row][column]->isHidden()) return FormMain->View->SquareImages[row][column];
+    return FormMain->View->ImageBoard;
+}
+
+void SendMouse(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, target->mapFromGlobal(QPointF(global)), QPointF(global), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
 }
 
 }  // namespace game

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,13 @@ protected:
     void StartProgram();
     // StopProgram deletes them again.
     void StopProgram();
+    // StartShownProgram starts the program with its main window shown, no sounds, the slides and the
+    // calibrated sleep at their quickest (a busy machine must not make the sleep skip the pauses a test
+    // counts) and the computer at the lowest level with the shortest time limit.
+    void StartShownProgram();
+    // AnswerBoxesByText records every box and answers it from Answers by its text, else with No where
+    // the box offers it, else with OK.
+    void AnswerBoxesByText();
     // WriteFile writes text to a file under the data folder, making its folder.
     void WriteFile(const std::string& relative, const std::string& text);
     std::string ReadFile(const std::string& relative) const;
@@ -32,9 +42,18 @@ protected:
     QStringList ModalForms;             // object names of the windows run modally
     std::vector<int> Pauses;            // milliseconds of every pause
     int MessageAnswer = 1;              // the button every box answers with (mbOK)
+    std::map<QString, int> Answers;     // with AnswerBoxesByText: the button for a box's text
 };
 
 // ImageOf is the picture a label shows, as RGB32.
 QImage ImageOf(const QLabel* label);
+
+// SquareCentre is the centre of a board square of the main window, in screen coordinates.
+QPoint SquareCentre(int column, int row);
+// SquareWidget is the widget a mouse meets on a square: the piece's picture where the square shows one,
+// else the board's picture.
+QWidget* SquareWidget(int column, int row);
+// SendMouse hands target a mouse event at a screen point, as a user's hand makes it.
+void SendMouse(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons);
 
 }  // namespace game

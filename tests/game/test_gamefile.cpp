@@ -158,11 +158,7 @@ class GameFileTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        MessageDlgFunction = [this](const QString& text, MsgKind, int buttons) {
-            Messages << text;
-            if (Answers.count(text)) return Answers[text];
-            return (buttons & mbNo) ? int(mbNo) : int(mbOK);
-        };
+        AnswerBoxesByText();
         StartProgram();
         MinimumSleepMs = 1;
         LevelOption = 1;
@@ -203,7 +199,6 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(path));
     }
 
-    std::map<QString, int> Answers;
     std::map<int, TBoard> BoardsBefore;
 };
 

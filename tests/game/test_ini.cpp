@@ -13,6 +13,17 @@ namespace {
 
 class ProgramIni : public GameTest {
 protected:
+    // WriteEverySection runs the writer of every section in turn, Game Play first, Miscellaneous last.
+    static void WriteEverySection() {
+        WriteGamePlayOptions();
+        WriteAttackOptions();
+        WriteSpecialMoveOptions();
+        WriteRuleOptions();
+        WriteMemoryAidOptions();
+        WriteGraphicsOptions();
+        WriteBlitzOptions();
+        WriteMiscellaneousOptions();
+    }
     // Lines of the file that hold "key=", in file order.
     std::vector<std::string> Keys() const {
         std::vector<std::string> keys;
@@ -147,14 +158,7 @@ TEST_F(ProgramIni, FolderOptionsNameOneFolder) {
 
 TEST_F(ProgramIni, WritersKeepTheirOrderAndNeverWriteTheReadOnlyKeys) {
     WriteFile("Tavik.ini", "; mine\n[Miscellaneous]\nDebug Menu=Enabled\n[Notes]\nKeep=this\n");
-    WriteGamePlayOptions();
-    WriteAttackOptions();
-    WriteSpecialMoveOptions();
-    WriteRuleOptions();
-    WriteMemoryAidOptions();
-    WriteGraphicsOptions();
-    WriteBlitzOptions();
-    WriteMiscellaneousOptions();
+    WriteEverySection();
     const std::vector<std::string> expected = {
         "Debug Menu", "First Launch", "Form Width", "Form Height", "Last Mode", "Autoplay Speed", "Game Help",
         "Setup Help", "Keep", "Level", "Time Limit", "Move Alerts", "Timer Status", "Progress Bar", "Best Move",
@@ -212,14 +216,7 @@ TEST_F(ProgramIni, EveryVariableSurvivesARoundTrip) {
                           FillBarriersOption, BarriersColorOption, BarriersFontColorOption, GridlinesColorOption,
                           FirstLaunchOption, FormWidthOption, FormHeightOption, LastModeOption,
                           AutoplaySpeedOption, GameHelpOption, SetupHelpOption};
-    WriteGamePlayOptions();
-    WriteAttackOptions();
-    WriteSpecialMoveOptions();
-    WriteRuleOptions();
-    WriteMemoryAidOptions();
-    WriteGraphicsOptions();
-    WriteBlitzOptions();
-    WriteMiscellaneousOptions();
+    WriteEverySection();
     SetDefaultOptions();
     ReadIniOptions();
     const int after[] = {LevelOption, TimeLimitOption, MoveAlertsOption, ProgressBarOption, AttackOnEqualOption,

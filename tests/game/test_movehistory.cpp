@@ -95,23 +95,19 @@ void WriteMoveFile(const std::vector<TMoveFileRecord>& records, const std::strin
     out << tail;
 }
 
+// FileBytes is the whole content of a file; empty when there is none.
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class MoveHistory : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        MessageDlgFunction = [this](const QString& text, MsgKind, int buttons) {
-            Messages << text;
-            if (Answers.count(text)) return Answers[text];
-            return (buttons & mbNo) ? int(mbNo) : int(mbOK);
-        };
+        AnswerBoxesByText();
         PauseFunction = [this](int ms) { Pauses.push_back(ms); };
-        SoundPlayFunction = [](const std::string&) {};
-        StartProgram();
-        FormMain->show();
-        QApplication::processEvents();
-        MinimumSleepMs = 1;
-        SlideMsPerPixel = 0;
-        LevelOption = 1;
+        StartShownProgram();
         // Far above what a search at the lowest level takes, so that a loaded machine cannot cut one
         // short and change the computer's answers the recorded turns are compared with.
         TimeLimitOption = 30;
@@ -122,9 +118,10 @@ protected:
         GameTest::TearDown();
     }
 
-    // StartGame starts a Classic game of two random setups with the given side moving first.
-    void StartGame(uint8_t computerStarts) {
-        SelectClassicMode();
+    // StartGame starts a game of the mode (Classic or Blitz) of two random setups with the given side
+    // moving first.
+    void StartGame(uint8_t computerStarts, int mode = gmClassic) {
+        if (mode == gmBlitz) SelectBlitzMode(); else SelectClassicMode();
         ResetGame();
         ComputerStarts = computerStarts;
         ComputerSetupRandom = 1;
@@ -160,6 +157,19 @@ protected:
         Turns.push_back(std::make_unique<TTurn>(Snapshot()));
     }
 
+    // SaveBetweenMoves plays two moves, saves the game as kept.gam in the mode's games folder (path, its
+    // bytes as saved in kept) and plays one move more.
+    void SaveBetweenMoves(std::string& path, std::string& kept) {
+        PlayMoves(2);
+        path = Folder + "Games/" + ModeFolder + "kept.gam";
+        std::filesystem::create_directories(Folder + "Games/" + ModeFolder);
+        GameFileName = path;
+        FormMain->FileSave->trigger();
+        ASSERT_EQ(GameStatus.State, gsPlaying);
+        kept = FileBytes(path);
+        PlayMoves(1);
+    }
+
     // TurnAt is the kept turn whose move number is move.
     const TTurn& TurnAt(int32_t move) const {
         for (const auto& turn : Turns)
@@ -179,7 +189,6 @@ protected:
         EXPECT_EQ(std::memcmp(PieceList, turn.Slots, sizeof turn.Slots), 0) << "trays at move " << move;
     }
 
-    std::map<QString, int> Answers;
     std::vector<std::unique_ptr<TTurn>> Turns;
     const std::function<void()> Pump = AutoplayPumpMessages;
 };
@@ -403,12 +412,6 @@ TEST_F(MoveHistory, APositionTheLibraryRefusesIsTakenBack) {
     ExpectTurn(5);
 }
 
-// FileBytes is the whole content of a file; empty when there is none.
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A save from a damaged move file is refused with a message, the earlier file stays byte for byte and
 // the game stays unsaved, whatever was tried on the file before; sound again, the game saves and opens
 // to the board it had.
@@ -431,20 +434,10 @@ TEST_F(MoveHistory, ASaveFromADamagedMoveFileIsRefusedAndTheEarlierFileStays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        if (c.Mode == gmBlitz) SelectBlitzMode(); else SelectClassicMode();
-        ResetGame();
-        ComputerStarts = 0;
-        ComputerSetupRandom = UserSetupRandom = 1;
-        StartNewGame();
+        StartGame(0, c.Mode);
         Turns.clear();
-        PlayMoves(2);
-        const std::string path = Folder + "Games/" + ModeFolder + "kept.gam";
-        std::filesystem::create_directories(Folder + "Games/" + ModeFolder);
-        GameFileName = path;
-        FormMain->FileSave->trigger();
-        ASSERT_EQ(GameStatus.State, gsPlaying);
-        const std::string kept = FileBytes(path);
-        PlayMoves(1);
+        std::string path, kept;
+        ASSERT_NO_FATAL_FAILURE(SaveBetweenMoves(path, kept));
         FormMain->GameUndo->trigger();
         ExpectTurn(5);
         ASSERT_EQ(GameStatus.State, gsPlayingUnsaved);
@@ -491,14 +484,8 @@ TEST_F(MoveHistory, ASaveFromADamagedMoveFileIsRefusedAndTheEarlierFileStays) {
 // file returns byte for byte, a new name is left without a file, and the game stays unsaved.
 TEST_F(MoveHistory, ASaveThatDoesNotReadBackToTheBoardIsTakenBack) {
     StartGame(0);
-    PlayMoves(2);
-    const std::string path = Folder + "Games/" + ModeFolder + "kept.gam";
-    std::filesystem::create_directories(Folder + "Games/" + ModeFolder);
-    GameFileName = path;
-    FormMain->FileSave->trigger();
-    ASSERT_EQ(GameStatus.State, gsPlaying);
-    const std::string kept = FileBytes(path);
-    PlayMoves(1);
+    std::string path, kept;
+    ASSERT_NO_FATAL_FAILURE(SaveBetweenMoves(path, kept));
 
     // Two pieces of the computer's back row trade their numbers on the program's board only.
     TBoardSquare& a = GameBoard.at(1, 10);

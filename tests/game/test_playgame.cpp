@@ -35,11 +35,7 @@ class PlayGame : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        MessageDlgFunction = [this](const QString& text, MsgKind, int buttons) {
-            Messages << text;
-            if (Answers.count(text)) return Answers[text];
-            return (buttons & mbNo) ? int(mbNo) : int(mbOK);
-        };
+        AnswerBoxesByText();
         // Every pause records what the banner and the status line show at that moment.
         PauseFunction = [this](int ms) {
             Pauses.push_back(ms);
@@ -49,7 +45,6 @@ protected:
             if (FormMain && !FormMain->View->PanelStatusCenter->text().isEmpty())
                 Statuses << FormMain->View->PanelStatusCenter->text();
         };
-        SoundPlayFunction = [](const std::string&) {};
         // File > New: the New Game window is answered with random setups for both sides.
         ShowModalFunction = [this](QDialog* form) {
             ModalForms << form->objectName();
@@ -58,36 +53,15 @@ protected:
             UserSetupRandom = 1;
             return int(QDialog::Accepted);
         };
-        StartProgram();
-        FormMain->show();
-        QApplication::processEvents();
-        // A busy machine must not make the calibrated sleep skip the pauses the tests count.
-        MinimumSleepMs = 1;
-        SlideMsPerPixel = 0;
-        LevelOption = 1;
-        TimeLimitOption = 1;
+        StartShownProgram();
         Messages.clear();
     }
 
-    static QPoint SquareCentre(int column, int row) {
-        const QWidget* panel = FormMain->View->SquarePanels[row][column];
-        return FormMain->View->PanelBoard->mapToGlobal(panel->geometry().center());
-    }
-    static QWidget* WidgetAt(int column, int row) {
-        if (!FormMain->View->SquarePanels[row][column]->isHidden()) return FormMain->View->SquareImages[row][column];
-        return FormMain->View->ImageBoard;
-    }
-    static void SendMouse(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButton button,
-                          Qt::MouseButtons buttons) {
-        QMouseEvent event(type, target->mapFromGlobal(QPointF(global)), QPointF(global), button, buttons,
-                          Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    }
     // Drag presses on one square, moves over the other and lets go there, as a user's hand does.
     static void Drag(int x1, int y1, int x2, int y2) {
-        QWidget* source = WidgetAt(x1, y1);
+        QWidget* source = SquareWidget(x1, y1);
         SendMouse(source, QEvent::MouseButtonPress, SquareCentre(x1, y1), Qt::LeftButton, Qt::LeftButton);
-        SendMouse(WidgetAt(x2, y2), QEvent::MouseMove, SquareCentre(x2, y2), Qt::NoButton, Qt::LeftButton);
+        SendMouse(SquareWidget(x2, y2), QEvent::MouseMove, SquareCentre(x2, y2), Qt::NoButton, Qt::LeftButton);
         SendMouse(source, QEvent::MouseButtonRelease, SquareCentre(x2, y2), Qt::LeftButton, Qt::NoButton);
     }
 
@@ -158,7 +132,6 @@ protected:
         Messages.clear();
     }
 
-    std::map<QString, int> Answers;
     QStringList Banners;
     QStringList Statuses;
 };
@@ -330,7 +303,7 @@ TEST_F(PlayGame, ResignationAsksAndEndsWithoutALog) {
 TEST_F(PlayGame, ClicksDuringTheSearchAreDropped) {
     BeginFixtureGame({{5, 2, 2, 5}, {2, 2, 2, 6}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
     // A press queued while the computer thinks must not start a drag afterwards.
-    QWidget* other = WidgetAt(2, 2);
+    QWidget* other = SquareWidget(2, 2);
     const QPoint at = SquareCentre(2, 2);
     QApplication::postEvent(other, new QMouseEvent(QEvent::MouseButtonPress, other->mapFromGlobal(QPointF(at)),
                                                    QPointF(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
@@ -430,12 +403,12 @@ TEST_F(PlayGame, ARefusedDropKeepsTheComputersMarkUntilAMoveIsMade) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         ShowStatus(QString());
-        QWidget* source = WidgetAt(5, 2);
+        QWidget* source = SquareWidget(5, 2);
         SendMouse(source, QEvent::MouseButtonPress, SquareCentre(5, 2), Qt::LeftButton, Qt::LeftButton);
-        SendMouse(WidgetAt(5, 3), QEvent::MouseMove, SquareCentre(5, 3), Qt::NoButton, Qt::LeftButton);
-        SendMouse(WidgetAt(5, 4), QEvent::MouseMove, SquareCentre(5, 4), Qt::NoButton, Qt::LeftButton);
-        SendMouse(WidgetAt(c.ToX, c.ToY), QEvent::MouseMove, SquareCentre(c.ToX, c.ToY), Qt::NoButton, Qt::LeftButton);
-        SendMouse(WidgetAt(c.ToX, c.ToY), QEvent::MouseButtonRelease, SquareCentre(c.ToX, c.ToY), Qt::LeftButton,
+        SendMouse(SquareWidget(5, 3), QEvent::MouseMove, SquareCentre(5, 3), Qt::NoButton, Qt::LeftButton);
+        SendMouse(SquareWidget(5, 4), QEvent::MouseMove, SquareCentre(5, 4), Qt::NoButton, Qt::LeftButton);
+        SendMouse(SquareWidget(c.ToX, c.ToY), QEvent::MouseMove, SquareCentre(c.ToX, c.ToY), Qt::NoButton, Qt::LeftButton);
+        SendMouse(SquareWidget(c.ToX, c.ToY), QEvent::MouseButtonRelease, SquareCentre(c.ToX, c.ToY), Qt::LeftButton,
                   Qt::NoButton);
         EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), c.Status);
         EXPECT_EQ(CurrentMoveNumber, 3);
@@ -456,8 +429,8 @@ TEST_F(PlayGame, ARefusedDropKeepsTheComputersMarkUntilAMoveIsMade) {
 TEST_F(PlayGame, ADragWhoseReleaseWentElsewhereDoesNotSwallowTheNext) {
     BeginFixtureGame({{5, 2, 2, 5}, {6, 2, 2, 5}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
     // Pressed and dragged, the release seen by another window only.
-    SendMouse(WidgetAt(5, 2), QEvent::MouseButtonPress, SquareCentre(5, 2), Qt::LeftButton, Qt::LeftButton);
-    SendMouse(WidgetAt(5, 2), QEvent::MouseMove, SquareCentre(5, 2) + QPoint(0, 3), Qt::NoButton, Qt::LeftButton);
+    SendMouse(SquareWidget(5, 2), QEvent::MouseButtonPress, SquareCentre(5, 2), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(SquareWidget(5, 2), QEvent::MouseMove, SquareCentre(5, 2) + QPoint(0, 3), Qt::NoButton, Qt::LeftButton);
     // The next drag starts afresh: the first ends where it was (on its own square, no move), this one moves.
     Drag(6, 2, 6, 3);
     EXPECT_EQ(GameMoveHistory[1].FromX, 6);
@@ -468,10 +441,10 @@ TEST_F(PlayGame, ADragWhoseReleaseWentElsewhereDoesNotSwallowTheNext) {
 
 TEST_F(PlayGame, TheMoveGoesToTheLastSquareDraggedOver) {
     BeginFixtureGame({{5, 2, 2, 5}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
-    QWidget* source = WidgetAt(5, 2);
+    QWidget* source = SquareWidget(5, 2);
     SendMouse(source, QEvent::MouseButtonPress, SquareCentre(5, 2), Qt::LeftButton, Qt::LeftButton);
-    SendMouse(WidgetAt(6, 2), QEvent::MouseMove, SquareCentre(6, 2), Qt::NoButton, Qt::LeftButton);
-    SendMouse(WidgetAt(5, 3), QEvent::MouseMove, SquareCentre(5, 3), Qt::NoButton, Qt::LeftButton);
+    SendMouse(SquareWidget(6, 2), QEvent::MouseMove, SquareCentre(6, 2), Qt::NoButton, Qt::LeftButton);
+    SendMouse(SquareWidget(5, 3), QEvent::MouseMove, SquareCentre(5, 3), Qt::NoButton, Qt::LeftButton);
     // Let go somewhere else: the piece still goes where it was last dragged over.
     SendMouse(source, QEvent::MouseButtonRelease, SquareCentre(6, 2), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(GameMoveHistory[1].ToX, 5);
@@ -490,14 +463,14 @@ TEST_F(PlayGame, DroppedOnALakeThePieceGoesBack) {
 TEST_F(PlayGame, GameHelpShowsWhereAPieceCanGo) {
     BeginFixtureGame({{5, 2, 2, 9}, {5, 1, 2, 4}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
     GameHelpOption = Enabled;
-    SendMouse(WidgetAt(5, 2), QEvent::MouseMove, SquareCentre(5, 2), Qt::NoButton, Qt::NoButton);
+    SendMouse(SquareWidget(5, 2), QEvent::MouseMove, SquareCentre(5, 2), Qt::NoButton, Qt::NoButton);
     // Up the column to the Five (an attack), and along row 2 both ways.
     EXPECT_EQ(FormMain->View->PanelStatusCenter->text(),
               "This Scout has 16 moves, including one attack. Click and drag to move the piece.");
     EXPECT_EQ(GameHelpShown, 1);
     EXPECT_FALSE(FormMain->View->SquareHighlights[3][5]->isHidden());
     EXPECT_TRUE(FormMain->View->SquareHighlights[9][5]->isHidden());
-    SendMouse(WidgetAt(8, 3), QEvent::MouseMove, SquareCentre(8, 3), Qt::NoButton, Qt::NoButton);
+    SendMouse(SquareWidget(8, 3), QEvent::MouseMove, SquareCentre(8, 3), Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(GameHelpShown, 0);
     EXPECT_TRUE(FormMain->View->SquareHighlights[3][5]->isHidden());
 }
@@ -505,7 +478,7 @@ TEST_F(PlayGame, GameHelpShowsWhereAPieceCanGo) {
 TEST_F(PlayGame, SwitchingGameHelpOffTakesTheMarkersAway) {
     BeginFixtureGame({{5, 2, 2, 9}, {5, 1, 2, 4}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
     GameHelpOption = Enabled;
-    SendMouse(WidgetAt(5, 2), QEvent::MouseMove, SquareCentre(5, 2), Qt::NoButton, Qt::NoButton);
+    SendMouse(SquareWidget(5, 2), QEvent::MouseMove, SquareCentre(5, 2), Qt::NoButton, Qt::NoButton);
     ASSERT_FALSE(FormMain->View->SquareHighlights[3][5]->isHidden());
     // The menu item (or its key) while the mouse stays on the Scout.
     FormMain->HelpGameHelp->trigger();

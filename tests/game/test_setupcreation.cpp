@@ -58,11 +58,7 @@ class SetupCreation : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        MessageDlgFunction = [this](const QString& text, MsgKind, int buttons) {
-            Messages << text;
-            if (Answers.count(text)) return Answers[text];
-            return (buttons & mbNo) ? int(mbNo) : int(mbOK);
-        };
+        AnswerBoxesByText();
         ShowModalFunction = [this](QDialog* form) {
             ModalForms << form->objectName();
             if (form->objectName() == "FormNewGame") {
@@ -73,14 +69,7 @@ protected:
             auto answer = Dialogs.find(form->objectName());
             return answer == Dialogs.end() ? int(QDialog::Rejected) : answer->second(form);
         };
-        SoundPlayFunction = [](const std::string&) {};
-        StartProgram();
-        FormMain->show();
-        QApplication::processEvents();
-        MinimumSleepMs = 1;
-        SlideMsPerPixel = 0;
-        LevelOption = 1;
-        TimeLimitOption = 1;
+        StartShownProgram();
         WindowsUserName = "tester";
         // A working folder of this test's own, which must stay untouched.
         WorkingFolder = std::filesystem::current_path();
@@ -109,41 +98,28 @@ protected:
         return FormMain->findChild<QGroupBox*>("RadioGroupCreateSetupDatabase")->findChildren<QRadioButton*>();
     }
 
-    static QPoint SquareCentre(int column, int row) {
-        return FormMain->View->PanelBoard->mapToGlobal(FormMain->View->SquarePanels[row][column]->geometry().center());
-    }
     static QPoint SlotCentre(int slot) {
         return FormMain->View->PanelOpponentPieceTray->mapToGlobal(FormMain->View->TrayPanels[slot][sdOpponent]->geometry().center());
-    }
-    static QWidget* SquareWidget(int column, int row) {
-        if (!FormMain->View->SquarePanels[row][column]->isHidden()) return FormMain->View->SquareImages[row][column];
-        return FormMain->View->ImageBoard;
-    }
-    static void Send(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButton button,
-                     Qt::MouseButtons buttons) {
-        QMouseEvent event(type, target->mapFromGlobal(QPointF(global)), QPointF(global), button, buttons,
-                          Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
     }
     // The pressed control keeps the mouse until the release, as a real drag does.
     static void DragFromTray(int slot, int column, int row) {
         QWidget* source = FormMain->View->TrayImages[slot][sdOpponent];
-        Send(source, QEvent::MouseButtonPress, SlotCentre(slot), Qt::LeftButton, Qt::LeftButton);
-        Send(source, QEvent::MouseMove, SlotCentre(slot + 1 <= PiecesPerSide ? slot + 1 : slot), Qt::NoButton,
+        SendMouse(source, QEvent::MouseButtonPress, SlotCentre(slot), Qt::LeftButton, Qt::LeftButton);
+        SendMouse(source, QEvent::MouseMove, SlotCentre(slot + 1 <= PiecesPerSide ? slot + 1 : slot), Qt::NoButton,
              Qt::LeftButton);
-        Send(source, QEvent::MouseMove, SquareCentre(column, row), Qt::NoButton, Qt::LeftButton);
-        Send(source, QEvent::MouseButtonRelease, SquareCentre(column, row), Qt::LeftButton, Qt::NoButton);
+        SendMouse(source, QEvent::MouseMove, SquareCentre(column, row), Qt::NoButton, Qt::LeftButton);
+        SendMouse(source, QEvent::MouseButtonRelease, SquareCentre(column, row), Qt::LeftButton, Qt::NoButton);
     }
     static void DragOnBoard(int x1, int y1, int x2, int y2) {
         QWidget* source = SquareWidget(x1, y1);
-        Send(source, QEvent::MouseButtonPress, SquareCentre(x1, y1), Qt::LeftButton, Qt::LeftButton);
-        Send(source, QEvent::MouseMove, SquareCentre(x2, y2), Qt::NoButton, Qt::LeftButton);
-        Send(source, QEvent::MouseButtonRelease, SquareCentre(x2, y2), Qt::LeftButton, Qt::NoButton);
+        SendMouse(source, QEvent::MouseButtonPress, SquareCentre(x1, y1), Qt::LeftButton, Qt::LeftButton);
+        SendMouse(source, QEvent::MouseMove, SquareCentre(x2, y2), Qt::NoButton, Qt::LeftButton);
+        SendMouse(source, QEvent::MouseButtonRelease, SquareCentre(x2, y2), Qt::LeftButton, Qt::NoButton);
     }
     static void RightClick(int column, int row) {
-        Send(SquareWidget(column, row), QEvent::MouseButtonPress, SquareCentre(column, row), Qt::RightButton,
+        SendMouse(SquareWidget(column, row), QEvent::MouseButtonPress, SquareCentre(column, row), Qt::RightButton,
              Qt::RightButton);
-        Send(SquareWidget(column, row), QEvent::MouseButtonRelease, SquareCentre(column, row), Qt::RightButton,
+        SendMouse(SquareWidget(column, row), QEvent::MouseButtonRelease, SquareCentre(column, row), Qt::RightButton,
              Qt::NoButton);
     }
     // FillByHand drags every tray piece onto rows 1..4 in slot order, row 1 first.
@@ -172,7 +148,6 @@ protected:
         EXPECT_EQ(counts[rkBomb], BombsPerSide);
     }
 
-    std::map<QString, int> Answers;
     std::map<QString, std::function<int(QDialog*)>> Dialogs;
     bool RandomOwnSetup = false;
 };
@@ -262,9 +237,9 @@ TEST_F(SetupCreation, DragAndDropPlacesMovesAndReturnsPieces) {
     EXPECT_TRUE(FormMain->View->TrayImages[1][sdOpponent]->property("Greyed").toBool());
     // With Setup Help on, pointing at a placed piece describes its rank.
     SetupHelpOption = Enabled;
-    Send(SquareWidget(3, 4), QEvent::MouseMove, SquareCentre(3, 4), Qt::NoButton, Qt::NoButton);
+    SendMouse(SquareWidget(3, 4), QEvent::MouseMove, SquareCentre(3, 4), Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), RankDescriptions[3 * (rkFlag - 1) + gmClassic]);
-    Send(SquareWidget(3, 4), QEvent::MouseMove, SquareCentre(6, 3), Qt::NoButton, Qt::NoButton);
+    SendMouse(SquareWidget(3, 4), QEvent::MouseMove, SquareCentre(6, 3), Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), "");
 
     // Refused drops: outside rows 1..4 (a plain square and a lake) and onto a placed piece.

@@ -1,5 +1,6 @@
 // hostcommon.h -- what the stand-in hosts share: opening the library and finding its functions by
-// name, the library they load by default, and reading a numeric command-line value.
+// name, the library they load by default, the command-line options every host takes, and the combat
+// rule their boards follow.
 #pragma once
 
 #include <dlfcn.h>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -31,6 +33,22 @@ void Resolve(void* handle, const char* program, const std::string& file, const c
     }
 }
 
+// A host's library record lists its functions as TAVIK_HOST_FUNCTION(name) members and hands each to
+// LoadLibrary through Functions(visit), TAVIK_HOST_VISIT(name) for each, in the same order.
+#define TAVIK_HOST_FUNCTION(name) decltype(&::name) name = nullptr;
+#define TAVIK_HOST_VISIT(name) visit(#name, name);
+
+// LoadLibrary opens the library file and finds every function of the record; false, with a message for
+// each one missing, when it cannot.
+template <typename Library>
+bool LoadLibrary(const char* program, const std::string& file, Library& library) {
+    void* handle = OpenLibrary(program, file);
+    if (!handle) return false;
+    bool complete = true;
+    library.Functions([&](const char* name, auto& target) { Resolve(handle, program, file, name, target, complete); });
+    return complete;
+}
+
 // DefaultLibrary is the library of the build the host sits in, else the one it was built against.
 inline std::string DefaultLibrary() {
     std::error_code ec;
@@ -51,6 +69,69 @@ inline bool TakeNumber(const char* value, int low, int high, int& target, int& i
     if (!*value || *end || n < low || n > high) return false;
     target = static_cast<int>(n);
     ++index;
+    return true;
+}
+
+// MoverWins: the combat rule for a mover of rank 1-10 against a target of 1-12 (11 the flag, 12 a bomb);
+// with aggression the mover also wins against its own rank. Whether equal ranks both go, or a bomb
+// goes with its attacker, is the host's to decide.
+inline bool MoverWins(int mover, int target, bool aggression) {
+    return target == 11 ||
+           (target == 12 ? mover == 8 : (mover == 10 && target == 1) || mover < target || (mover == target && aggression));
+}
+
+// THostOptions: the command-line options every host takes.
+struct THostOptions {
+    int Games = 1;
+    int MaxMoves = 400;
+    unsigned Seed = std::random_device{}();
+    int Skill = 1;
+    int Time = 3;
+    std::string Library;
+    bool Quiet = false;
+    bool Check = false;
+};
+
+// ParseOptions reads the command line into options: the options every host takes, the host's own
+// through own(arg, value, index), which takes one (stepping index past its value) and answers true, or
+// answers false for an option it does not know or a bad value. A bad command line prints usage and
+// gives false; without --library the host loads DefaultLibrary().
+template <typename Options, typename Own>
+bool ParseOptions(int argc, char** argv, const char* usage, Options& options, Own own) {
+    THostOptions& common = options;
+    bool good = true;
+    for (int i = 1; i < argc && good; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (arg == "--games") {
+            good = TakeNumber(value, 1, 100000, common.Games, i);
+        } else if (arg == "--max-moves") {
+            good = TakeNumber(value, 1, 1990, common.MaxMoves, i);
+        } else if (arg == "--skill") {
+            good = TakeNumber(value, 1, 3, common.Skill, i);
+        } else if (arg == "--time") {
+            good = TakeNumber(value, 3, 30, common.Time, i);
+        } else if (arg == "--seed") {
+            int seed = 0;
+            good = TakeNumber(value, 0, 2147483647, seed, i);
+            if (good) common.Seed = static_cast<unsigned>(seed);
+        } else if (arg == "--library") {
+            good = value != nullptr;
+            if (good) common.Library = value;
+            ++i;
+        } else if (arg == "--quiet") {
+            common.Quiet = true;
+        } else if (arg == "--check") {
+            common.Check = true;
+        } else {
+            good = own(arg, value, i);
+        }
+    }
+    if (!good) {
+        std::fputs(usage, stderr);
+        return false;
+    }
+    if (common.Library.empty()) common.Library = DefaultLibrary();
     return true;
 }
 

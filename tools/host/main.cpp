@@ -39,73 +39,30 @@ namespace {
     X(AIEndGame) X(AISaveInProgressGame) X(AITerminate)
 
 struct TLibrary {
-#define TAVIK_MEMBER(name) decltype(&::name) name = nullptr;
-    TAVIK_FAMILY_A(TAVIK_MEMBER)
-#undef TAVIK_MEMBER
+    TAVIK_FAMILY_A(TAVIK_HOST_FUNCTION)
+    template <typename Visit>
+    void Functions(Visit visit) {
+        TAVIK_FAMILY_A(TAVIK_HOST_VISIT)
+    }
 };
 
-// LoadLibrary opens the library and finds every function; false with a message when one is missing.
-bool LoadLibrary(const std::string& file, TLibrary& library) {
-    void* handle = tavikhost::OpenLibrary("tavikhost", file);
-    if (!handle) return false;
-    bool complete = true;
-#define TAVIK_RESOLVE(name) tavikhost::Resolve(handle, "tavikhost", file, #name, library.name, complete);
-    TAVIK_FAMILY_A(TAVIK_RESOLVE)
-#undef TAVIK_RESOLVE
-    return complete;
-}
-
-struct TOptions {
-    int Games = 1;
+struct TOptions : tavikhost::THostOptions {
     char Mode = 'P';
-    std::string Library;
-    unsigned Seed = std::random_device{}();
-    int MaxMoves = 400;
-    int Skill = 1;
-    int Time = 3;
-    bool Quiet = false;
-    bool Check = false;
 };
 
 // LongestAnswer: the longest wait for a computer move in the game so far, in milliseconds.
 double LongestAnswer = 0;
 
 bool ParseOptions(int argc, char** argv, TOptions& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        auto number = [&](int low, int high, int& target) {
-            return tavikhost::TakeNumber(value, low, high, target, i);
-        };
-        if (arg == "--games") {
-            if (!number(1, 100000, options.Games)) return false;
-        } else if (arg == "--max-moves") {
-            if (!number(1, 1990, options.MaxMoves)) return false;
-        } else if (arg == "--skill") {
-            if (!number(1, 3, options.Skill)) return false;
-        } else if (arg == "--time") {
-            if (!number(3, 30, options.Time)) return false;
-        } else if (arg == "--seed") {
-            int seed = 0;
-            if (!number(0, 2147483647, seed)) return false;
-            options.Seed = static_cast<unsigned>(seed);
-        } else if (arg == "--mode") {
-            if (!value || std::strlen(value) != 1 || !std::strchr("PQR", value[0])) return false;
-            options.Mode = value[0];
-            ++i;
-        } else if (arg == "--library") {
-            if (!value) return false;
-            options.Library = value;
-            ++i;
-        } else if (arg == "--quiet") {
-            options.Quiet = true;
-        } else if (arg == "--check") {
-            options.Check = true;
-        } else {
-            return false;
-        }
-    }
-    return true;
+    static const char* const Usage =
+        "usage: tavikhost [--games N] [--mode P|Q|R] [--library PATH] [--seed N] [--max-moves N]\n"
+        "                 [--skill 1..3] [--time SECONDS] [--quiet] [--check]\n";
+    return tavikhost::ParseOptions(argc, argv, Usage, options, [&](const std::string& arg, const char* value, int& i) {
+        if (arg != "--mode" || !value || std::strlen(value) != 1 || !std::strchr("PQR", value[0])) return false;
+        options.Mode = value[0];
+        ++i;
+        return true;
+    });
 }
 
 // The host's own board: the true rank of every piece of both sides.
@@ -267,9 +224,7 @@ uint8_t THostGame::Resolve(const TMove& move, int side) {
         to = from;
     } else {
         // The combat rule without aggression or one-time bombs.
-        const bool wins = targetRank == 11 || (targetRank == 12 ? moverRank == 8
-                                                                : (moverRank == 10 && targetRank == 1) ||
-                                                                      moverRank < targetRank);
+        const bool wins = tavikhost::MoverWins(moverRank, targetRank, false);
         if (wins) {
             to = from;
             outcome = " wins";
@@ -395,15 +350,9 @@ int THostGame::Play(int gameNumber) {
 
 int main(int argc, char** argv) {
     TOptions options;
-    if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: tavikhost [--games N] [--mode P|Q|R] [--library PATH] [--seed N] [--max-moves N]\n"
-                     "                 [--skill 1..3] [--time SECONDS] [--quiet] [--check]\n");
-        return 2;
-    }
-    if (options.Library.empty()) options.Library = tavikhost::DefaultLibrary();
+    if (!ParseOptions(argc, argv, options)) return 2;
     TLibrary library;
-    if (!LoadLibrary(options.Library, library)) return 1;
+    if (!tavikhost::LoadLibrary("tavikhost", options.Library, library)) return 1;
 
     std::mt19937 random(options.Seed);
     std::printf("tavikhost: %s, seed %u\n", options.Library.c_str(), options.Seed);

@@ -37,75 +37,32 @@ namespace {
     X(postGameLogClose) X(getPostGameChat) X(terminate)
 
 struct TServerLibrary {
-#define TAVIK_MEMBER(name) decltype(&::name) name = nullptr;
-    TAVIK_FAMILY_B(TAVIK_MEMBER)
-#undef TAVIK_MEMBER
-    decltype(&::AIGetGamePosition) AIGetGamePosition = nullptr;  // only for --check
+    TAVIK_FAMILY_B(TAVIK_HOST_FUNCTION)
+    TAVIK_HOST_FUNCTION(AIGetGamePosition)  // only for --check
+    template <typename Visit>
+    void Functions(Visit visit) {
+        TAVIK_FAMILY_B(TAVIK_HOST_VISIT)
+        TAVIK_HOST_VISIT(AIGetGamePosition)
+    }
 };
 
-bool LoadLibrary(const std::string& file, TServerLibrary& library) {
-    void* handle = tavikhost::OpenLibrary("tavikonline", file);
-    if (!handle) return false;
-    bool complete = true;
-#define TAVIK_RESOLVE(name) tavikhost::Resolve(handle, "tavikonline", file, #name, library.name, complete);
-    TAVIK_FAMILY_B(TAVIK_RESOLVE)
-    TAVIK_RESOLVE(AIGetGamePosition)
-#undef TAVIK_RESOLVE
-    return complete;
-}
-
-struct TOptions {
+struct TOptions : tavikhost::THostOptions {
     int Side = 0;
     bool Join = false;
     int GameType = 0;
-    int Games = 1;
-    int MaxMoves = 400;
-    unsigned Seed = std::random_device{}();
-    int Skill = 1;
-    int Time = 3;
-    std::string Library;
-    bool Quiet = false;
-    bool Check = false;
 };
 
 bool ParseOptions(int argc, char** argv, TOptions& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        auto number = [&](int low, int high, int& target) {
-            return tavikhost::TakeNumber(value, low, high, target, i);
-        };
-        int seed = 0;
-        if (arg == "--side") {
-            if (!number(0, 1, options.Side)) return false;
-        } else if (arg == "--game-type") {
-            if (!number(0, 5, options.GameType)) return false;
-        } else if (arg == "--games") {
-            if (!number(1, 100000, options.Games)) return false;
-        } else if (arg == "--max-moves") {
-            if (!number(1, 1990, options.MaxMoves)) return false;
-        } else if (arg == "--skill") {
-            if (!number(1, 3, options.Skill)) return false;
-        } else if (arg == "--time") {
-            if (!number(3, 30, options.Time)) return false;
-        } else if (arg == "--seed") {
-            if (!number(0, 2147483647, seed)) return false;
-            options.Seed = static_cast<unsigned>(seed);
-        } else if (arg == "--library") {
-            if (!value) return false;
-            options.Library = value;
-            ++i;
-        } else if (arg == "--join") {
-            options.Join = true;
-        } else if (arg == "--quiet") {
-            options.Quiet = true;
-        } else if (arg == "--check") {
-            options.Check = true;
-        } else {
-            return false;
-        }
-    }
-    return true;
+    static const char* const Usage =
+        "usage: tavikonline [--side 0|1] [--join] [--game-type 0..5] [--games N] [--max-moves N]\n"
+        "                   [--seed N] [--skill 1..3] [--time SECONDS] [--library PATH] [--quiet] [--check]\n";
+    return tavikhost::ParseOptions(argc, argv, Usage, options, [&](const std::string& arg, const char* value, int& i) {
+        if (arg == "--side") return tavikhost::TakeNumber(value, 0, 1, options.Side, i);
+        if (arg == "--game-type") return tavikhost::TakeNumber(value, 0, 5, options.GameType, i);
+        if (arg != "--join") return false;
+        options.Join = true;
+        return true;
+    });
 }
 
 // The server's piece codes and the ranks its board keeps (1..10 One..Spy, 11 Flag, 12 Bomb).
@@ -278,8 +235,7 @@ int TServerGame::Resolve(const TServerMove& m, int side) {
     if (target == 0) {
         to = from;
     } else {
-        const bool wins = target == 11 || (target == 12 ? mover == 8 : (mover == 10 && target == 1) || mover < target ||
-                                                                          (mover == target && Aggression));
+        const bool wins = tavikhost::MoverWins(mover, target, Aggression);
         const bool both = !wins && ((mover == target) || (target == 12 && OneTimeBombs));
         if (wins) {
             to = from;
@@ -444,15 +400,9 @@ int TServerGame::Play(int gameNumber) {
 
 int main(int argc, char** argv) {
     TOptions options;
-    if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: tavikonline [--side 0|1] [--join] [--game-type 0..5] [--games N] [--max-moves N]\n"
-                     "                   [--seed N] [--skill 1..3] [--time SECONDS] [--library PATH] [--quiet] [--check]\n");
-        return 2;
-    }
-    if (options.Library.empty()) options.Library = tavikhost::DefaultLibrary();
+    if (!ParseOptions(argc, argv, options)) return 2;
     TServerLibrary library;
-    if (!LoadLibrary(options.Library, library)) return 1;
+    if (!tavikhost::LoadLibrary("tavikonline", options.Library, library)) return 1;
 
     std::mt19937 random(options.Seed);
     std::printf("tavikonline: %s, seed %u, bot \"%s\"\n", options.Library.c_str(), options.Seed, library.getPublicName());

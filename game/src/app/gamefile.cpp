@@ -128,20 +128,7 @@ void LoadGameFile(const std::string& path, uint8_t noRedraw, uint8_t& error) {
         std::memcpy(BlitzCounts, game->Blitz, sizeof BlitzCounts);
         SetGameMode(gmBlitz);
     }
-    GameBoard = game->Board;
-    StartingBoard = game->Starting;
-    GameMoveHistory = game->History;
-    GamePositionHistory = game->Positions;
-    CurrentMoveNumber = game->Current;
-    LastMoveNumber = game->Last;
-    ComputerSetupRandom = game->ComputerRandom;
-    UserSetupRandom = game->UserRandom;
-    ComputerStarts = game->ComputerFirst;
-    ComputerSetupName = game->ComputerSetup;
-    UserSetupName = game->UserSetup;
-    AISetupWasBombed = game->Bombed;
-    LoadedLottoRank = game->Lotto;
-    RebuildPieceLists();
+    TakeOverGame(*game);
     GameFileName = path;
     GameFileAuthor = game->Author;
     GameFileComment = game->Comment;

@@ -230,6 +230,23 @@ void RebuildPieceLists() {
         }
 }
 
+void TakeOverGame(const TLoadedGame& game) {
+    GameBoard = game.Board;
+    StartingBoard = game.Starting;
+    GameMoveHistory = game.History;
+    GamePositionHistory = game.Positions;
+    CurrentMoveNumber = game.Current;
+    LastMoveNumber = game.Last;
+    ComputerSetupRandom = game.ComputerRandom;
+    UserSetupRandom = game.UserRandom;
+    ComputerStarts = game.ComputerFirst;
+    ComputerSetupName = game.ComputerSetup;
+    UserSetupName = game.UserSetup;
+    AISetupWasBombed = game.Bombed;
+    LoadedLottoRank = game.Lotto;
+    RebuildPieceLists();
+}
+
 bool LooksLikeGameFile(const std::string& path, off_t size, int32_t recordedMoves) {
     const long long least = (HeaderRecords + 1LL + std::max(recordedMoves, 0)) * RecordSize;
     if (size < least || size % RecordSize != 0) return false;

@@ -47,6 +47,11 @@ bool WriteLoadedMoveFile(const std::vector<TMoveFileRecord>& changes);
 // RebuildPieceLists marks, for every piece on the board, the highest free slot of its rank as placed
 // and counts it; a piece with no free slot left stays unmarked.
 void RebuildPieceLists();
+// TakeOverGame puts a game the reader accepted into the program's state as File > Open takes it, all but
+// the mode (with a Blitz game's army) and the file's name, author and comment, which the caller sets:
+// the boards, the plies and their snapshots, the move numbers, the setups' facts and the lotto rank,
+// then the piece lists rebuilt from the board.
+void TakeOverGame(const TLoadedGame& game);
 // LooksLikeGameFile: whole records, the header, the information record and every recorded move, and
 // the file's signature at its start.
 bool LooksLikeGameFile(const std::string& path, off_t size, int32_t recordedMoves);
