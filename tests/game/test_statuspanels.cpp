@@ -102,7 +102,9 @@ TEST_F(StatusPanels, EveryFieldFitsItsLongestTextAtEverySize) {
         }
         // A short text keeps the status line's own font.
         ShowBestMove(1, 1, 1);
-        if (size.width() >= 900) EXPECT_EQ(FormMain->View->PanelBestMove->font(), StatusLineFont(StatusLineHeight - 4));
+        if (size.width() >= 900) {
+            EXPECT_EQ(FormMain->View->PanelBestMove->font(), StatusLineFont(StatusLineHeight - 4));
+        }
     }
     // Laid out again, the fields fit their texts at the new size.
     FormWidthOption = 750;
