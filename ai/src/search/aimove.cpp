@@ -37,10 +37,6 @@ void RealPause(int milliseconds) { std::this_thread::sleep_for(std::chrono::mill
 TSearchPause Pause = RealPause;
 bool ClockSharedBySplit = true;   // the clock allows the top-level moves side by side
 
-int64_t MillisecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(SearchNow() - start).count();
-}
-
 void ExpandSearchMove(TSearchContext& ctx, TSearchMove& m);
 
 // FinishSearch closes the progress display (when shown) and the debug file.
