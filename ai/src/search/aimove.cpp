@@ -214,9 +214,12 @@ void RateFirstRootMove(TSearchContext& ctx) {
 // index claimed with a relaxed fetch_add: only the count must be atomic). The caller publishes what
 // holds after each merged position (BoundAfter, BoundHolds, at ply 2 UsedAfter) before a release store
 // of MergedUpTo; a task's acquire load of MergedUpTo sees them. Stop is a plain flag (relaxed) while the
-// search runs: it only asks tasks to end sooner, and a task that ends early says so in its State. When
-// its ply-2 loop is over the caller raises the ply-2 split's Stop and goes on; each worker copies the
-// ply-1 snapshot back and turns to the top-level moves. At the end of the top-level moves the caller's
+// search runs: it only asks tasks to end sooner, and a task that ends early says so in its State (and
+// raises its split's Stop: nothing after it is merged). A worker waiting for the first top-level move
+// sleeps on Wake, which the caller raises (release) when it hands out the ply-2 moves, when it has
+// merged the first top-level move and at the end. When its ply-2 loop is over the caller raises the
+// ply-2 split's Stop and goes on; each worker copies the ply-1 snapshot back and turns to the top-level
+// moves. At the end of the top-level moves the caller's
 // store of their Stop and the workers' Busy count are sequentially consistent (EnterWork), so the
 // search returns only when no worker copies or searches; a worker still asleep leaves the job later,
 // touching only these atomics, and the next search waits for it before it writes anything a worker reads.
@@ -653,9 +656,12 @@ void SearchMovesOfPly(TSearchContext& ctx) {
         SearchRootMovesSideBySide(ctx, *SearchTeam());
         return;
     }
-    if (ply == 2 && s.TaskSplits[1] && SplitsPly2(ctx, *SearchTeam())) {
-        SearchPly2MovesSideBySide(ctx, *SearchTeam());
-        return;
+    if (ply == 2 && s.TaskSplits[1]) {
+        TSearchTeam& team = *SearchTeam();   // in a top-level task the threads have their team
+        if (SplitsPly2(ctx, team)) {
+            SearchPly2MovesSideBySide(ctx, team);
+            return;
+        }
     }
     for (int p = 1; p <= s.MoveCounts[ply]; ++p) {
         TSearchMove& m = s.SortedMove(p);
