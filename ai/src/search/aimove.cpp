@@ -264,6 +264,16 @@ int64_t TaskBound(const TSplit& split, int p) {
     return bound;
 }
 
+// StartFromMergedThreatTargets: a ply-2 task starts from the top-level move's threat targets as the
+// merged run has charged them, and keeps which of them its subtree reads.
+void StartFromMergedThreatTargets(TSearchContext& ctx, const TSplit& split, TSplitResult& r) {
+    TSearchState& s = ctx.SearchState;
+    const int merged = split.MergedUpTo.load(std::memory_order_acquire);
+    std::memcpy(s.CurrentLine[1].ThreatTargetUsed, split.UsedAfter[merged], sizeof(TThreatsUsed));
+    std::memcpy(r.StartUsed, split.UsedAfter[merged], sizeof(TThreatsUsed));
+    s.ThreatsUsedRead = 0;
+}
+
 // RunTask searches the move at sorted position p of the split on ctx, a thread's copy of the caller's
 // context at the split's ply, and publishes what it found.
 void RunTask(TSearchContext& ctx, TSplit& split, int p) {
@@ -284,12 +294,8 @@ void RunTask(TSearchContext& ctx, TSplit& split, int p) {
     if (ply == 1) {
         r.FinalHolds = !RootMoveMayBeFlawed(ctx, m);
     } else {
-        // The top-level move's threat targets as the merged run has charged them.
-        r.FinalHolds = true;
-        const int merged = split.MergedUpTo.load(std::memory_order_acquire);
-        std::memcpy(s.CurrentLine[1].ThreatTargetUsed, split.UsedAfter[merged], sizeof(TThreatsUsed));
-        std::memcpy(r.StartUsed, split.UsedAfter[merged], sizeof(TThreatsUsed));
-        s.ThreatsUsedRead = 0;
+        r.FinalHolds = true;   // a ply-2 move is accepted by its Final alone
+        StartFromMergedThreatTargets(ctx, split, r);
     }
     s.TaskBounds[ply] = TaskBound(split, p);
     s.TaskSplits[ply] = &split;
@@ -410,6 +416,14 @@ bool ReadTargetsStillAsStarted(const TSearchState& s, const TSplitResult& r) {
     return true;
 }
 
+// ChargeTaskThreatTargets adds the threat targets a ply-2 task had charged where the merge takes it to
+// the caller's. A target is only ever charged, and the task started from targets the caller had charged
+// by then: the serial search's charged targets are the caller's and those the task charged.
+void ChargeTaskThreatTargets(TSearchState& s, const TThreatsUsed& charged) {
+    TThreatsUsed& used = s.CurrentLine[1].ThreatTargetUsed;
+    for (int t = 0; t < static_cast<int>(sizeof used); ++t) used[t] = used[t] | charged[t];
+}
+
 // MergeTask: the serial search's outcome for the move m of a finished task of the split, at the
 // caller's exact bound BestRatings[Ply]; false when the task cannot give it, and the caller searches the
 // move again itself: its records ran out, its own bound cut it off before the serial search would have
@@ -431,13 +445,7 @@ bool MergeTask(TSearchContext& ctx, const TSplit& split, TSearchMove& m, const T
         }
     }
     if (!stop && r.CutEnded) return false;
-    if (ply == 2) {
-        // A target is only ever charged, and the task started from targets the caller had charged by
-        // then: the serial search's charged targets are the caller's and those the task charged.
-        TThreatsUsed& used = s.CurrentLine[1].ThreatTargetUsed;
-        const TThreatsUsed& charged = stop ? stop->Used : r.EndUsed;
-        for (int t = 0; t < static_cast<int>(sizeof used); ++t) used[t] = used[t] | charged[t];
-    }
+    if (ply == 2) ChargeTaskThreatTargets(s, stop ? stop->Used : r.EndUsed);
     if (stop) {
         f.ChildLine = stop->Line;
         s.PositionsSearched += 1 + (stop->Positions - r.StartPositions);
