@@ -26,6 +26,7 @@
 #include "trapped.h"
 #include "workers.h"
 #include "searchcontext.h"
+#include "searchteam.h"
 
 namespace {
 
@@ -36,10 +37,6 @@ void RealPause(int milliseconds) { std::this_thread::sleep_for(std::chrono::mill
 
 TSearchPause Pause = RealPause;
 bool ClockSharedBySplit = true;   // the clock allows the top-level moves side by side
-
-int64_t MillisecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(SearchNow() - start).count();
-}
 
 void ExpandSearchMove(TSearchContext& ctx, TSearchMove& m);
 
@@ -123,204 +120,121 @@ bool TimeLimitPassed(TSearchContext& ctx) {
     return static_cast<double>(MoveTimeLimit) <= static_cast<double>(SearchElapsedMilliseconds(ctx)) / 1000.0;
 }
 
+// StartMoveLine begins the line of m at the current ply: m in the current line, from an empty child
+// line (a search of m or its rating as a leaf reads nothing else of it).
+void StartMoveLine(TSearchContext& ctx, const TSearchMove& m) {
+    TSearchState& s = ctx.SearchState;
+    std::memset(&s.Frame().ChildLine, 0, sizeof(TSearchLine));
+    s.CurrentLine[s.Ply] = m;
+}
+
+// RateLeafMove rates m as a leaf of the current ply.
+void RateLeafMove(TSearchContext& ctx, TSearchMove& m) {
+    TSearchState& s = ctx.SearchState;
+    StartMoveLine(ctx, m);
+    m.Final() = m.Net();
+    ++s.PositionsSearched;
+    UpdateBestMove(ctx, m);
+    if (DebugEnabled && s.Ply <= DebugLastPly) DumpBestSequence(ctx, s.Frame().ChildLine);
+}
+
 // RateFirstRootMove: the time ran out before any move of the root was searched to the end: the first
 // move in the sorted order that was to be searched stands, rated as a leaf.
 void RateFirstRootMove(TSearchContext& ctx) {
     TSearchState& s = ctx.SearchState;
-    TPlyFrame& f = s.Frame();
     for (int p = 1; p <= s.MoveCounts[1]; ++p) {
         TSearchMove& m = s.SortedMove(p);
         if (m.SearchStatus != ssExpand && m.SearchStatus != ssLeaf) continue;
-        f.Position = p;
-        std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
-        s.CurrentLine[1] = m;
+        s.Frame().Position = p;
+        StartMoveLine(ctx, m);
         m.Final() = m.Net();
         UpdateBestMove(ctx, m);
         return;
     }
 }
 
-// ---- The top-level moves side by side --------------------------------------------------------------
+// ---- Moves side by side -------------------------------------------------------------------------------
 //
-// Ply 1 is searched on the calling thread as always; then each top-level move to be expanded is a task
-// that a free thread (a worker, or the caller while it waits) takes in sorted order. The first task,
-// the most promising move, the caller searches while the workers wait: its Final is the bound the
-// others need, and without it they would search far more than the serial search does; meanwhile they
-// share out its ply-2 moves (below). A task copies nothing but the move: each thread copies the position
-// after ply 1 once (CopySearchPosition, from a snapshot the caller made before handing out the tasks,
-// so nobody waits for the copies), and a task changes only what the serial search changes below a
-// top-level move and puts back. The one value
-// a top-level move's subtree reads from the other top-level moves is BestRatings[1], in the ply-2
-// cut-off; a task searches with a bound in its place (RootBound) that is never above it:
-//   - every earlier top-level move merged: BestRatings[1] itself, the exact bound;
-//   - else the largest of BestRatings[1] after the merged run (when its best line is sound, since from
-//     then on it only grows) and the Finals of earlier finished tasks whose every line is sound (such a
-//     move's Final under the serial search is at least its task's, and BestRatings[1] at least that);
+// Ply 1 is searched on the calling thread as always; then the expanded top-level moves are shared out
+// among the threads, and while the caller searches the first of them, that move's expanded ply-2 moves
+// the same way one ply down. Each of the two is a split (TSplit, searchteam.h) of the ply it shares
+// out: each move is a task that a free thread takes in sorted order (RunNextTask) and searches on its
+// own context (RunTask), and the caller merges the results in sorted order (MergeTask). The search's
+// team (TSearchTeam, made with the worker pool) holds both splits; a context searching a task reaches
+// its split through TaskSplits of its search state.
+//
+// A task copies nothing but the move: each thread copies the caller's context once, from a snapshot the
+// caller made before handing out the tasks (CopySearchPosition; after ply 1 for the top-level moves, at
+// ply 2 for the ply-2 moves), so nobody waits for the copies, and a task changes only what the serial
+// search changes below its move and puts back. The one value a move's subtree reads from its siblings
+// in both splits is the best rating of their ply k, BestRatings[k], in the cut-off one ply below; a
+// task searches with a bound in its place (TaskBounds[k], from TaskBound) that is never above it:
+//   - every earlier move merged: BestRatings[k] itself, the exact bound;
+//   - else the largest of BestRatings[k] after the merged run, once that holds as a bound (BoundHolds),
+//     and the Finals of earlier finished tasks that hold as one (FinalHolds);
 //   - none of these: no cut-off.
-// A lower bound cuts later or not at all, so a task searches a longer prefix of its ply-2 list than
-// the serial search would; at each ply-2 move it accepts, the task raises its bound to what the
-// merged and finished moves allow by then (RefreshRootBound), still never above the exact one. At each
-// ply-2 move it accepts, the task notes the Final, its positions, counters and deepest ply, and the line
-// (TRootRecord). The caller merges the tasks in sorted order with
-// the exact bound: the serial search stops its ply-2 loop at the first accepted move whose Final
-// reaches Net - BestRatings[1]; the record there (or the task's end) is what the serial search had, and
-// the unchanged UpdateBestMove takes it. Move, Final, line, positions and counters are then the serial
-// search's at any thread count.
+// A lower bound cuts later or not at all, so a task searches a longer prefix of its reply list than
+// the serial search would. At each reply it accepts, the task raises its bound to what the merged and
+// finished moves allow by then (RefreshTaskBound), still never above the exact one, and notes the
+// reply's Final, whether its line is flawed, its positions, counters and deepest ply, and the line
+// (TSplitRecord, NoteTaskImprovement). The caller merges the tasks in sorted order with the exact
+// bound: the serial search stops the reply loop at the first accepted reply of a sound line whose
+// Final reaches Net - BestRatings[k]; the record there, or the task's end, is what the serial search
+// had, and the unchanged UpdateBestMove takes it. A task that cannot give that (its records ran out,
+// or its own bound cut it off where the serial search goes on) the caller searches again itself.
+// Move, Final, line, positions and counters are then the serial search's at any thread count.
 //
-// Memory ordering: a task publishes its result with a release store of State, after which it writes
-// nothing of it; the caller's acquire load of State sees the result and its records (each record is
-// written by the task alone, its index claimed with a relaxed fetch_add: only the count must be
-// atomic). The caller publishes the bound after each merged position (BoundAfter, BoundSound) before a
-// release store of MergedUpTo; a task's acquire load of MergedUpTo sees them. The snapshot is written
-// before StartWorkerJob, whose release store of the job's generation the worker acquires, and is not
-// written again until every worker has left the job. Stop is a plain flag (relaxed) while the search
-// runs: it only asks tasks to end sooner, and a task that ends early says so in its State. At the end
-// the caller's store of Stop and the workers' Busy count are sequentially consistent (EnterWork), so
-// the search returns only when no worker copies or searches; a worker still asleep leaves the job later,
+// Where the two splits differ:
+//   - The top-level moves. The first task, the most promising move, the caller searches while the
+//     workers wait (RootWorkerJob): its Final is the bound the others need, and without it they would
+//     search far more than the serial search does; meanwhile the workers share out its ply-2 moves.
+//     A computer ply judges lines flawed, so a bound must rest on sound lines: BestRatings[1] after the
+//     merged run holds once its best line is sound, since from then on it only grows, and a task's
+//     Final holds when every line under its move is sound (RootMoveMayBeFlawed): such a move's Final
+//     under the serial search is at least its task's, and BestRatings[1] at least that.
+//   - The ply-2 moves of the first top-level move. A ply-2 line is accepted by its Final alone, so
+//     BestRatings[2] holds once a move was accepted, and every task's Final holds: past the point where
+//     the serial ply-3 loop would have stopped (at a sound line) only sound lines of no smaller Final
+//     are accepted, so the task's best reply rates at least the serial one. A ply-2 subtree reads one
+//     thing more from its siblings: the threat targets of the top-level move that the CA column has
+//     charged (each is charged once, on CurrentLine[1]). A task starts from those the merged run left
+//     (UsedAfter) and keeps which it read (ThreatsUsedRead); the merge refuses a task that read one the
+//     serial search has charged differently by then, and the caller searches that move again. A ply-2
+//     move no worker has taken yet when the caller comes to it the caller takes and searches itself
+//     (tsCaller), as the serial loop does, since its bound is then exact.
+//
+// Memory ordering, the same in both splits. The caller writes the snapshot and the task list before it
+// hands them out: the top-level moves with StartWorkerJob, whose release store of the job's generation
+// the worker acquires; the ply-2 moves with a release store of Ply2Open, which a worker loads with
+// acquire. A snapshot is not written again until every worker has left the job (ply 1), or in this
+// search at all (ply 2), so the caller goes on at once while the workers copy. A task is taken with an
+// acq_rel compare-exchange of its State (at ply 2 the caller and the workers may both try); it publishes
+// its result with a release store of State, after which it writes nothing of it, and the caller's
+// acquire load of State sees the result and its records (each record is written by its task alone, its
+// index claimed with a relaxed fetch_add: only the count must be atomic). The caller publishes what
+// holds after each merged position (BoundAfter, BoundHolds, at ply 2 UsedAfter) before a release store
+// of MergedUpTo; a task's acquire load of MergedUpTo sees them. Stop is a plain flag (relaxed) while the
+// search runs: it only asks tasks to end sooner, and a task that ends early says so in its State (and
+// raises its split's Stop: nothing after it is merged). A worker waiting for the first top-level move
+// sleeps on Wake, which the caller raises (release) when it hands out the ply-2 moves, when it has
+// merged the first top-level move and at the end. When its ply-2 loop is over the caller raises the
+// ply-2 split's Stop and goes on; each worker copies the ply-1 snapshot back and turns to the top-level
+// moves. At the end of the top-level moves the caller's
+// store of their Stop and the workers' Busy count are sequentially consistent (EnterWork), so the
+// search returns only when no worker copies or searches; a worker still asleep leaves the job later,
 // touching only these atomics, and the next search waits for it before it writes anything a worker reads.
 //
 // Only the calling thread reads the clock and calls the host; a worker ends its task when Stop is set.
 
-constexpr int MaxRootRecords = 4096;
-
-struct TRootRecord {
-    int32_t Final;        // the accepted ply-2 move's Final
-    int Next;             // the task's next record, -1 none
-    uint64_t Positions;   // PositionsSearched of the task's context then
-    uint8_t DeepestPly;
-    TSearchCounters Counters;
-    TSearchLine Line;     // the top-level move's child line then
-};
-
-enum : int { rtWaiting = 0, rtRunning = 1, rtFinished = 2, rtStopped = 3 };
-
-struct TRootResult {
-    std::atomic<int> State;
-    bool Sound;           // every line under the move is sound
-    bool Overflow;        // the records ran out: the caller searches the move again itself
-    int32_t TaskFinal;    // its Final with the task's own bound
-    int Head, Tail;       // its records
-    uint64_t StartPositions, EndPositions;
-    uint8_t EndDeepest;
-    int32_t RouteMilliseconds, ChaseMilliseconds, EvadeMilliseconds;
-    TSearchCounters StartCounters, EndCounters;
-};
-
-struct TRootSplit {
-    TSearchContext* Source;   // the caller's context
-    int Count;                // top-level moves
-    int TaskCount;            // of them to expand
-    uint8_t TaskPositions[MaxPlyMoves + 1];
-    int64_t BoundAfter[MaxPlyMoves + 1];   // BestRatings[1] after positions 1..p merged
-    bool BoundSound[MaxPlyMoves + 1];      // and its line is sound
-    int Helpers;              // workers in the job
-    std::atomic<int> Busy;    // workers copying or searching now
-    std::atomic<int> NextTask;
-    std::atomic<int> MergedUpTo;
-    std::atomic<int> RecordsUsed;
-    std::atomic<bool> Stop;
-    std::atomic<uint32_t> Wake;   // raised when the first move is merged or its ply-2 moves are handed out
-    TRootResult Results[MaxPlyMoves + 1];   // [sorted position]
-    TRootRecord Records[MaxRootRecords];
-};
-TRootSplit Split;
-
-// ---- The ply-2 moves of the first top-level move side by side ----------------------------------------
-//
-// While the caller searches the first top-level move the workers have nothing to do, and that move is
-// often the largest. Its ply-2 moves are shared out the same way the top-level moves are: the ply-2 loop
-// runs on the caller (SearchPly2MovesSideBySide), each expanded ply-2 move is a task a worker takes in
-// sorted order on its copy of the caller's context as it stands at ply 2. A ply-2 move's subtree reads
-// two things its siblings leave: the threat targets of the top-level move the CA column has charged
-// (each is charged once, on CurrentLine[1]), which the task takes as the merged run left them and the
-// merge checks (a task that started from others is searched again by the caller), and BestRatings[2]
-// in the ply-3 cut-off, which is replaced by a bound (Ply2Bound) never above it:
-//   - every earlier ply-2 move merged: BestRatings[2] itself;
-//   - else the largest of BestRatings[2] after the merged run (once a move was accepted there) and the
-//     Finals of earlier finished tasks. A ply-2 line is accepted by its Final alone, so BestRatings[2] is
-//     the largest Final so far; and a task's Final is never above the serial one: past the point where
-//     the serial ply-3 loop would have stopped (at a sound line) only sound lines of no smaller Final
-//     are accepted, so the task's best reply rates at least the serial one.
-//   - none of these: no cut-off.
-// The task notes every ply-3 move it accepts (TPly2Record: Final, whether the line is flawed, positions,
-// counters, line). The caller merges in sorted order with the exact BestRatings[2]: the serial ply-3
-// loop stops at the first sound accepted line whose Final reaches Net - BestRatings[2]; that record, or
-// the task's end, is the serial outcome, and the unchanged ply-2 UpdateBestMove takes it. (Should a task
-// have been cut off by its own bound where the serial search goes on, the caller searches it again.) A ply-2 move
-// no worker has taken yet when the caller comes to it the caller searches itself, as the serial loop
-// does, since its bound is then exact.
-//
-// Memory ordering, as for the top-level moves: the caller copies its context at ply 2 into a snapshot
-// (SnapshotContext(1)) and writes the task list, then opens the split with a release store of Open (and
-// raises Split.Wake); a worker's acquire load of Open sees them. The snapshot is not written again in
-// this search, so the caller goes on at once while the workers copy. A task's State is taken with an
-// acq_rel compare-exchange (the caller and the workers may both try), and a finished task publishes its
-// result and records with a release store of State, read with acquire. The caller publishes BoundAfter,
-// BoundKnown and UsedAfter before a release store of MergedUpTo. When the loop is over the caller raises
-// Stop (relaxed: tasks only end sooner) and goes on; each worker copies the ply-1 snapshot back and
-// turns to the top-level moves.
-
-constexpr int MaxPly2Records = 2048;
-
-// The threat targets of the top-level move that the CA column has charged (ThreatTargetUsed of
-// CurrentLine[1]): the column charges each once, so they pass from one ply-2 move's subtree to the next.
-using TThreatsUsed = decltype(TSearchMove::ThreatTargetUsed);
-
-struct TPly2Record {
-    int32_t Final;        // the accepted ply-3 move's Final
-    bool Flawed;          // its line is flawed: no cut-off there
-    int Next;             // the task's next record, -1 none
-    uint64_t Positions;
-    uint8_t DeepestPly;
-    TSearchCounters Counters;
-    TThreatsUsed Used;    // the top-level move's charged threat targets then
-    TSearchLine Line;     // the ply-2 move's child line then
-};
-
-enum : int { rtCaller = 4 };   // a ply-2 task the caller searches itself
-
-struct TPly2Result {
-    std::atomic<int> State;
-    bool Overflow;
-    int32_t TaskFinal;
-    int Head, Tail;
-    uint64_t StartPositions, EndPositions;
-    uint8_t EndDeepest;
-    int32_t RouteMilliseconds, ChaseMilliseconds, EvadeMilliseconds;
-    TSearchCounters StartCounters, EndCounters;
-    bool CutEnded;        // its ply-3 loop stopped at a cut-off of its own bound
-    TThreatsUsed StartUsed, EndUsed;
-    uint64_t UsedRead;    // the charged threat targets its subtree read (ThreatsUsedRead)
-    TSearchLine EndLine;  // the child line at the task's end (a ply 3 without moves writes it directly)
-};
-
-struct TPly2Split {
-    TSearchContext* Source;   // the caller's context at ply 2
-    int TaskCount;
-    uint8_t TaskPositions[MaxPlyMoves + 1];
-    int64_t BoundAfter[MaxPlyMoves + 1];   // BestRatings[2] after positions 1..q merged
-    bool BoundKnown[MaxPlyMoves + 1];      // and some ply-2 move was accepted by then
-    TThreatsUsed UsedAfter[MaxPlyMoves + 1];   // the charged threat targets then
-    std::atomic<bool> Used;    // one split a search
-    std::atomic<bool> Open;
-    std::atomic<bool> Stop;
-    std::atomic<int> NextTask;
-    std::atomic<int> MergedUpTo;
-    std::atomic<int> RecordsUsed;
-    TPly2Result Results[MaxPlyMoves + 1];   // [sorted position]
-    TPly2Record Records[MaxPly2Records];
-};
-TPly2Split Ply2;
-void JoinPly2Split(TSearchContext& ctx);
-
 // StopRequested: the search must end. The calling thread reads the clock; in a task, a worker reads
-// only the flag the caller (or another task) raised.
+// only the flags the caller (or another task) raised.
 bool StopRequested(TSearchContext& ctx) {
-    if (ctx.SearchState.RootTask && Split.Stop.load(std::memory_order_relaxed)) return true;
-    if (ctx.SearchState.Ply2Task && Ply2.Stop.load(std::memory_order_relaxed)) return true;
+    const TSearchState& s = ctx.SearchState;
+    for (int k = 1; k <= MaxSplitPly; ++k)
+        if (s.TaskSplits[k] && s.TaskSplits[k]->Stop.load(std::memory_order_relaxed)) return true;
     if (WorkerIndex() != 0) return false;
     if (!TimeLimitPassed(ctx)) return false;
-    if (ctx.SearchState.RootTask) Split.Stop.store(true, std::memory_order_relaxed);
+    if (s.TaskSplits[1]) s.TaskSplits[1]->Stop.store(true, std::memory_order_relaxed);
     return true;
 }
 
@@ -334,68 +248,95 @@ bool SplitsRoot(TSearchContext& ctx) {
     return tasks >= 2;
 }
 
-// TaskBound: the bound of the task at sorted position p (see above).
-int64_t TaskBound(int p) {
-    if (Split.Stop.load(std::memory_order_relaxed)) return INT64_MIN;   // ending: the merging is over
-    const int merged = Split.MergedUpTo.load(std::memory_order_acquire);
-    if (merged >= p - 1) return Split.BoundAfter[p - 1];
-    int64_t bound = Split.BoundSound[merged] ? Split.BoundAfter[merged] : INT64_MIN;
-    for (int i = 0; i < Split.TaskCount && Split.TaskPositions[i] < p; ++i) {
-        const int q = Split.TaskPositions[i];
+// TaskBound: the bound of the split's task at sorted position p (see above).
+int64_t TaskBound(const TSplit& split, int p) {
+    if (split.Stop.load(std::memory_order_relaxed)) return INT64_MIN;   // ending: the merging is over
+    const int merged = split.MergedUpTo.load(std::memory_order_acquire);
+    if (merged >= p - 1) return split.BoundAfter[p - 1];
+    int64_t bound = split.BoundHolds[merged] ? split.BoundAfter[merged] : INT64_MIN;
+    for (int i = 0; i < split.TaskCount && split.TaskPositions[i] < p; ++i) {
+        const int q = split.TaskPositions[i];
         if (q <= merged) continue;
-        const TRootResult& r = Split.Results[q];
-        if (r.State.load(std::memory_order_acquire) == rtFinished && r.Sound && r.TaskFinal > bound) bound = r.TaskFinal;
+        const TSplitResult& r = split.Results[q];
+        if (r.State.load(std::memory_order_acquire) == tsFinished && r.FinalHolds && r.TaskFinal > bound)
+            bound = r.TaskFinal;
     }
     return bound;
 }
 
-void RunRootTask(TSearchContext& ctx, int p) {
+// StartFromMergedThreatTargets: a ply-2 task starts from the top-level move's threat targets as the
+// merged run has charged them, and keeps which of them its subtree reads.
+void StartFromMergedThreatTargets(TSearchContext& ctx, const TSplit& split, TSplitResult& r) {
+    TSearchState& s = ctx.SearchState;
+    const int merged = split.MergedUpTo.load(std::memory_order_acquire);
+    std::memcpy(s.CurrentLine[1].ThreatTargetUsed, split.UsedAfter[merged], sizeof(TThreatsUsed));
+    std::memcpy(r.StartUsed, split.UsedAfter[merged], sizeof(TThreatsUsed));
+    s.ThreatsUsedRead = 0;
+}
+
+// RunTask searches the move at sorted position p of the split on ctx, a thread's copy of the caller's
+// context at the split's ply, and publishes what it found.
+void RunTask(TSearchContext& ctx, TSplit& split, int p) {
     TSearchState& s = ctx.SearchState;
     TPlyFrame& f = s.Frame();
-    TRootResult& r = Split.Results[p];
+    const int ply = split.Ply;
+    TSplitResult& r = split.Results[p];
     TSearchMove& m = s.SortedMove(p);
-    r.Sound = !RootMoveMayBeFlawed(ctx, m);
     r.Overflow = false;
     r.Head = r.Tail = -1;
     r.StartPositions = s.PositionsSearched;
     r.StartCounters = s.Counters;
     const int32_t route = s.RouteMilliseconds, chase = s.ChaseMilliseconds, evade = s.EvadeMilliseconds;
     f.Position = p;
-    std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
-    s.CurrentLine[1] = m;
-    s.DeepestPly = 1;
+    StartMoveLine(ctx, m);
+    s.DeepestPly = static_cast<uint8_t>(ply);
     s.TimeUp = 0;
-    s.RootBound = TaskBound(p);
-    s.RootTask = 1;
+    if (ply == 1) {
+        r.FinalHolds = !RootMoveMayBeFlawed(ctx, m);
+    } else {
+        r.FinalHolds = true;   // a ply-2 move is accepted by its Final alone
+        StartFromMergedThreatTargets(ctx, split, r);
+    }
+    s.TaskBounds[ply] = TaskBound(split, p);
+    s.TaskSplits[ply] = &split;
     MakeSearchMove(ctx, m);
     SearchPly(ctx, f.OtherSide, f.ChildLine);
     UnmakeSearchMove(ctx);
-    s.RootTask = 0;
+    s.TaskSplits[ply] = nullptr;
     r.RouteMilliseconds = s.RouteMilliseconds - route;
     r.ChaseMilliseconds = s.ChaseMilliseconds - chase;
     r.EvadeMilliseconds = s.EvadeMilliseconds - evade;
     if (s.TimeUp) {
+        // Nothing after a stopped task is merged.
         s.TimeUp = 0;
-        Split.Stop.store(true, std::memory_order_relaxed);
-        r.State.store(rtStopped, std::memory_order_release);
+        split.Stop.store(true, std::memory_order_relaxed);
+        r.State.store(tsStopped, std::memory_order_release);
         return;
     }
-    r.TaskFinal = static_cast<int32_t>(static_cast<int64_t>(m.Net()) - f.ChildLine[2].Final());
+    r.TaskFinal = static_cast<int32_t>(static_cast<int64_t>(m.Net()) - f.ChildLine[ply + 1].Final());
     r.EndPositions = s.PositionsSearched;
     r.EndDeepest = s.DeepestPly;
     r.EndCounters = s.Counters;
-    r.State.store(rtFinished, std::memory_order_release);
+    r.EndLine = f.ChildLine;
+    r.CutEnded = s.Frames[ply + 1].CutOff != 0;
+    if (ply == 2) {
+        r.UsedRead = s.ThreatsUsedRead;
+        std::memcpy(r.EndUsed, s.CurrentLine[1].ThreatTargetUsed, sizeof(TThreatsUsed));
+    }
+    r.State.store(tsFinished, std::memory_order_release);
 }
 
-// RunNextTask takes the next task in sorted order, if any is left, and runs it on ctx, the running
-// thread's context; false when none is left.
-bool RunNextTask(TSearchContext& ctx) {
-    if (Split.Stop.load(std::memory_order_relaxed)) return false;
-    const int i = Split.NextTask.fetch_add(1, std::memory_order_relaxed);
-    if (i >= Split.TaskCount) return false;
-    const int p = Split.TaskPositions[i];
-    Split.Results[p].State.store(rtRunning, std::memory_order_relaxed);
-    RunRootTask(ctx, p);
+// RunNextTask takes the split's next task in sorted order, if any is left, and runs it on ctx, the
+// running thread's context; false when none is left. A task the caller has taken for itself meanwhile
+// is passed over (true: ask again).
+bool RunNextTask(TSearchContext& ctx, TSplit& split) {
+    if (split.Stop.load(std::memory_order_relaxed)) return false;
+    const int i = split.NextTask.fetch_add(1, std::memory_order_relaxed);
+    if (i >= split.TaskCount) return false;
+    const int p = split.TaskPositions[i];
+    int waiting = tsWaiting;
+    if (split.Results[p].State.compare_exchange_strong(waiting, tsRunning, std::memory_order_acq_rel))
+        RunTask(ctx, split, p);
     return true;
 }
 
@@ -403,42 +344,53 @@ bool RunNextTask(TSearchContext& ctx) {
 // The increment and the load of Stop are sequentially consistent, as are the caller's store of Stop
 // and its loads of Busy at the end of SearchRootMovesSideBySide: either the worker sees Stop, or the
 // caller sees it busy and waits for LeaveWork.
-bool EnterWork() {
-    Split.Busy.fetch_add(1, std::memory_order_seq_cst);
-    if (!Split.Stop.load(std::memory_order_seq_cst)) return true;
-    if (Split.Busy.fetch_sub(1, std::memory_order_release) == 1) Split.Busy.notify_all();
+bool EnterWork(TSearchTeam& team) {
+    team.Busy.fetch_add(1, std::memory_order_seq_cst);
+    if (!team.Root.Stop.load(std::memory_order_seq_cst)) return true;
+    if (team.Busy.fetch_sub(1, std::memory_order_release) == 1) team.Busy.notify_all();
     return false;
 }
 
-void LeaveWork() {
-    if (Split.Busy.fetch_sub(1, std::memory_order_release) == 1) Split.Busy.notify_all();
+void LeaveWork(TSearchTeam& team) {
+    if (team.Busy.fetch_sub(1, std::memory_order_release) == 1) team.Busy.notify_all();
 }
 
-void RootWorkerJob(TSearchContext& ctx, void*) {
+// JoinPly2Split: a worker copies the caller's context at ply 2, takes ply-2 tasks in sorted order while
+// any is left, then copies the caller's ply-1 context back for the top-level moves to come.
+void JoinPly2Split(TSearchContext& ctx, TSearchTeam& team) {
+    CopySearchPosition(ctx, *team.Ply2.Source);
+    while (!team.Root.Stop.load(std::memory_order_relaxed) && RunNextTask(ctx, team.Ply2)) {
+    }
+    CopySearchPosition(ctx, *team.Root.Source);
+}
+
+void RootWorkerJob(TSearchContext& ctx, void* data) {
+    TSearchTeam& team = *static_cast<TSearchTeam*>(data);
+    TSplit& root = team.Root;
     // The first top-level move, the most promising, is searched by the caller alone: the others wait
     // for its Final as their bound, as the serial search has it for them. Meanwhile they may be given
     // its ply-2 moves (JoinPly2Split), which leaves them on a copy of the ply-1 position.
-    const int first = Split.TaskPositions[0];
+    const int first = root.TaskPositions[0];
     bool joined = false, copied = false;
     for (;;) {
-        const uint32_t wake = Split.Wake.load(std::memory_order_acquire);
-        if (Split.Stop.load(std::memory_order_relaxed) || Split.MergedUpTo.load(std::memory_order_acquire) >= first)
+        const uint32_t wake = team.Wake.load(std::memory_order_acquire);
+        if (root.Stop.load(std::memory_order_relaxed) || root.MergedUpTo.load(std::memory_order_acquire) >= first)
             break;
-        if (!joined && Ply2.Open.load(std::memory_order_acquire)) {
+        if (!joined && team.Ply2Open.load(std::memory_order_acquire)) {
             joined = true;
-            if (!EnterWork()) return;
-            JoinPly2Split(ctx);
+            if (!EnterWork(team)) return;
+            JoinPly2Split(ctx, team);
             copied = true;
-            LeaveWork();
+            LeaveWork(team);
             continue;
         }
-        Split.Wake.wait(wake, std::memory_order_acquire);
+        team.Wake.wait(wake, std::memory_order_acquire);
     }
-    while (EnterWork()) {
-        if (!copied) CopySearchPosition(ctx, *Split.Source);
+    while (EnterWork(team)) {
+        if (!copied) CopySearchPosition(ctx, *root.Source);
         copied = true;
-        const bool took = RunNextTask(ctx);
-        LeaveWork();
+        const bool took = RunNextTask(ctx, root);
+        LeaveWork(team);
         if (!took) return;
     }
 }
@@ -455,162 +407,45 @@ void AddCounters(TSearchCounters& to, const TSearchCounters& after, const TSearc
     std::memcpy(&to, t, sizeof t);
 }
 
-// MergeRootTask: the serial search's outcome for the task's move m at the caller's exact bound.
-void MergeRootTask(TSearchContext& ctx, TSearchMove& m, const TRootResult& r) {
-    TSearchState& s = ctx.SearchState;
-    TPlyFrame& f = s.Frame();
-    const int64_t bound = s.BestRatings[1];
-    const TRootRecord* stop = nullptr;
-    const TRootRecord* last = nullptr;
-    for (int i = r.Head; i >= 0; i = Split.Records[i].Next) {
-        last = &Split.Records[i];
-        if (bound >= static_cast<int64_t>(m.Net()) - last->Final) {
-            stop = last;
-            break;
-        }
-    }
-    if (stop) {
-        f.ChildLine = stop->Line;
-        s.PositionsSearched += 1 + (stop->Positions - r.StartPositions);
-        AddCounters(s.Counters, stop->Counters, r.StartCounters);
-        if (stop->DeepestPly > s.DeepestPly) s.DeepestPly = stop->DeepestPly;
-    } else {
-        if (last) f.ChildLine = last->Line;
-        else std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
-        s.PositionsSearched += 1 + (r.EndPositions - r.StartPositions);
-        AddCounters(s.Counters, r.EndCounters, r.StartCounters);
-        if (r.EndDeepest > s.DeepestPly) s.DeepestPly = r.EndDeepest;
-    }
-    s.RouteMilliseconds += r.RouteMilliseconds;
-    s.ChaseMilliseconds += r.ChaseMilliseconds;
-    s.EvadeMilliseconds += r.EvadeMilliseconds;
-    s.CurrentLine[1] = m;
-    m.Final() = static_cast<int32_t>(static_cast<int64_t>(m.Net()) - f.ChildLine[2].Final());
-    s.CurrentLine[1].Final() = m.Final();
-    UpdateBestMove(ctx, m);
-}
-
-// AwaitRootTask returns the state of the task at p once it has ended, taking tasks itself meanwhile; a
-// task never taken (the search was stopped) counts as stopped.
-int AwaitRootTask(TSearchContext& ctx, int p) {
-    TRootResult& r = Split.Results[p];
-    for (;;) {
-        const int state = r.State.load(std::memory_order_acquire);
-        if (state == rtFinished || state == rtStopped) return state;
-        // Stopped: a task not taken yet never will be (one being taken ends at once).
-        if (state == rtWaiting && Split.Stop.load(std::memory_order_relaxed)) return rtStopped;
-        const bool took = RunNextTask(CallerTaskContext());
-        if (took) continue;
-        // Every task is taken: wait for this one, keeping an eye on the clock.
-        if (TimeLimitPassed(ctx)) Split.Stop.store(true, std::memory_order_relaxed);
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-}
-
-// ---- The ply-2 split (see above TPly2Split) ----
-
-// Ply2TaskBound: the bound of the ply-2 task at sorted position q.
-int64_t Ply2TaskBound(int q) {
-    if (Ply2.Stop.load(std::memory_order_relaxed)) return INT64_MIN;
-    const int merged = Ply2.MergedUpTo.load(std::memory_order_acquire);
-    if (merged >= q - 1) return Ply2.BoundAfter[q - 1];
-    int64_t bound = Ply2.BoundKnown[merged] ? Ply2.BoundAfter[merged] : INT64_MIN;
-    for (int i = 0; i < Ply2.TaskCount && Ply2.TaskPositions[i] < q; ++i) {
-        const int k = Ply2.TaskPositions[i];
-        if (k <= merged) continue;
-        const TPly2Result& r = Ply2.Results[k];
-        if (r.State.load(std::memory_order_acquire) == rtFinished && r.TaskFinal > bound) bound = r.TaskFinal;
-    }
-    return bound;
-}
-
-// RunPly2Task searches the ply-2 move at sorted position q on a worker's copy of the caller's context.
-void RunPly2Task(TSearchContext& ctx, int q) {
-    TSearchState& s = ctx.SearchState;
-    TPlyFrame& f = s.Frame();
-    TPly2Result& r = Ply2.Results[q];
-    TSearchMove& m = s.SortedMove(q);
-    r.Overflow = false;
-    r.Head = r.Tail = -1;
-    r.StartPositions = s.PositionsSearched;
-    r.StartCounters = s.Counters;
-    const int32_t route = s.RouteMilliseconds, chase = s.ChaseMilliseconds, evade = s.EvadeMilliseconds;
-    f.Position = q;
-    std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
-    s.CurrentLine[2] = m;
-    s.DeepestPly = 2;
-    s.TimeUp = 0;
-    {
-        const int merged = Ply2.MergedUpTo.load(std::memory_order_acquire);
-        std::memcpy(s.CurrentLine[1].ThreatTargetUsed, Ply2.UsedAfter[merged], sizeof(TThreatsUsed));
-        std::memcpy(r.StartUsed, Ply2.UsedAfter[merged], sizeof(TThreatsUsed));
-    }
-    s.ThreatsUsedRead = 0;
-    s.Ply2Bound = Ply2TaskBound(q);
-    s.Ply2Task = 1;
-    MakeSearchMove(ctx, m);
-    SearchPly(ctx, f.OtherSide, f.ChildLine);
-    UnmakeSearchMove(ctx);
-    s.Ply2Task = 0;
-    r.RouteMilliseconds = s.RouteMilliseconds - route;
-    r.ChaseMilliseconds = s.ChaseMilliseconds - chase;
-    r.EvadeMilliseconds = s.EvadeMilliseconds - evade;
-    if (s.TimeUp) {
-        s.TimeUp = 0;
-        r.State.store(rtStopped, std::memory_order_release);
-        return;
-    }
-    r.TaskFinal = static_cast<int32_t>(static_cast<int64_t>(m.Net()) - f.ChildLine[3].Final());
-    r.EndPositions = s.PositionsSearched;
-    r.EndDeepest = s.DeepestPly;
-    r.EndCounters = s.Counters;
-    r.EndLine = f.ChildLine;
-    r.CutEnded = s.Frames[3].CutOff != 0;
-    r.UsedRead = s.ThreatsUsedRead;
-    std::memcpy(r.EndUsed, s.CurrentLine[1].ThreatTargetUsed, sizeof(TThreatsUsed));
-    r.State.store(rtFinished, std::memory_order_release);
-}
-
-// JoinPly2Split: a worker copies the caller's context at ply 2, takes ply-2 tasks in sorted order while
-// any is left, then copies the caller's ply-1 context back for the top-level moves to come.
-void JoinPly2Split(TSearchContext& ctx) {
-    CopySearchPosition(ctx, *Ply2.Source);
-    while (!Ply2.Stop.load(std::memory_order_relaxed) && !Split.Stop.load(std::memory_order_relaxed)) {
-        const int i = Ply2.NextTask.fetch_add(1, std::memory_order_relaxed);
-        if (i >= Ply2.TaskCount) break;
-        const int q = Ply2.TaskPositions[i];
-        int waiting = rtWaiting;
-        if (!Ply2.Results[q].State.compare_exchange_strong(waiting, rtRunning, std::memory_order_acq_rel))
-            continue;   // the caller has it
-        RunPly2Task(ctx, q);
-    }
-    CopySearchPosition(ctx, *Split.Source);
-}
-
-// MergePly2Task: the serial search's outcome for the ply-2 move m of a worker's task, at the caller's
-// exact BestRatings[2]; false when the task cannot give it (its subtree read a charged threat target
-// that it started from uncharged and the serial search has charged by now, or its own bound cut it off
-// before the serial search would have stopped), and the caller searches the move itself.
-bool MergePly2Task(TSearchContext& ctx, TSearchMove& m, const TPly2Result& r) {
-    TSearchState& s = ctx.SearchState;
-    TPlyFrame& f = s.Frame();
-    TThreatsUsed& used = s.CurrentLine[1].ThreatTargetUsed;
+// ReadTargetsStillAsStarted: a ply-2 task's subtree read only charged threat targets that stand now as
+// they stood when the task started.
+bool ReadTargetsStillAsStarted(const TSearchState& s, const TSplitResult& r) {
+    const TThreatsUsed& used = s.CurrentLine[1].ThreatTargetUsed;
     for (int t = 0; t < static_cast<int>(sizeof used); ++t)
         if ((r.UsedRead >> t & 1) != 0 && used[t] != r.StartUsed[t]) return false;
-    const int64_t bound = s.BestRatings[2];
-    const TPly2Record* stop = nullptr;
-    for (int i = r.Head; i >= 0; i = Ply2.Records[i].Next) {
-        const TPly2Record& record = Ply2.Records[i];
+    return true;
+}
+
+// ChargeTaskThreatTargets adds the threat targets a ply-2 task had charged where the merge takes it to
+// the caller's. A target is only ever charged, and the task started from targets the caller had charged
+// by then: the serial search's charged targets are the caller's and those the task charged.
+void ChargeTaskThreatTargets(TSearchState& s, const TThreatsUsed& charged) {
+    TThreatsUsed& used = s.CurrentLine[1].ThreatTargetUsed;
+    for (int t = 0; t < static_cast<int>(sizeof used); ++t) used[t] = used[t] | charged[t];
+}
+
+// MergeTask: the serial search's outcome for the move m of a finished task of the split, at the
+// caller's exact bound BestRatings[Ply]; false when the task cannot give it, and the caller searches the
+// move again itself: its records ran out, its own bound cut it off before the serial search would have
+// stopped, or (ply 2) its subtree read a charged threat target that it started from uncharged and the
+// serial search has charged by now.
+bool MergeTask(TSearchContext& ctx, const TSplit& split, TSearchMove& m, const TSplitResult& r) {
+    TSearchState& s = ctx.SearchState;
+    TPlyFrame& f = s.Frame();
+    const int ply = split.Ply;
+    if (r.Overflow) return false;
+    if (ply == 2 && !ReadTargetsStillAsStarted(s, r)) return false;
+    const int64_t bound = s.BestRatings[ply];
+    const TSplitRecord* stop = nullptr;
+    for (int i = r.Head; i >= 0; i = split.Records[i].Next) {
+        const TSplitRecord& record = split.Records[i];
         if (!record.Flawed && bound >= static_cast<int64_t>(m.Net()) - record.Final) {
             stop = &record;
             break;
         }
     }
     if (!stop && r.CutEnded) return false;
-    // A target is only ever charged, and the task started from targets the caller had charged by then:
-    // the serial search's charged targets are the caller's and those the task charged.
-    const TThreatsUsed& charged = stop ? stop->Used : r.EndUsed;
-    for (int t = 0; t < static_cast<int>(sizeof used); ++t) used[t] = used[t] | charged[t];
+    if (ply == 2) ChargeTaskThreatTargets(s, stop ? stop->Used : r.EndUsed);
     if (stop) {
         f.ChildLine = stop->Line;
         s.PositionsSearched += 1 + (stop->Positions - r.StartPositions);
@@ -625,21 +460,92 @@ bool MergePly2Task(TSearchContext& ctx, TSearchMove& m, const TPly2Result& r) {
     s.RouteMilliseconds += r.RouteMilliseconds;
     s.ChaseMilliseconds += r.ChaseMilliseconds;
     s.EvadeMilliseconds += r.EvadeMilliseconds;
-    m.Final() = static_cast<int32_t>(static_cast<int64_t>(m.Net()) - f.ChildLine[3].Final());
-    s.CurrentLine[2].Final() = m.Final();
+    s.CurrentLine[ply] = m;
+    m.Final() = static_cast<int32_t>(static_cast<int64_t>(m.Net()) - f.ChildLine[ply + 1].Final());
+    s.CurrentLine[ply].Final() = m.Final();
     UpdateBestMove(ctx, m);
     return true;
+}
+
+// SearchSplitMove: the caller's outcome for the task of m at sorted position p, once it has finished:
+// merged, or searched again here exactly as the serial search does.
+void SearchSplitMove(TSearchContext& ctx, const TSplit& split, TSearchMove& m, int p) {
+    if (MergeTask(ctx, split, m, split.Results[p])) return;
+    StartMoveLine(ctx, m);
+    ExpandSearchMove(ctx, m);
+}
+
+// OpenSplit readies the split for the moves of ctx's current ply (its Ply): the snapshot the threads
+// copy, the tasks in sorted order, nothing merged yet.
+void OpenSplit(TSearchContext& ctx, TSplit& split, TSearchContext& snapshot) {
+    const TSearchState& s = ctx.SearchState;
+    CopySearchPosition(snapshot, ctx);
+    split.Source = &snapshot;
+    split.TaskCount = 0;
+    for (int p = 1; p <= s.MoveCounts[split.Ply]; ++p) {
+        split.Results[p].State.store(tsWaiting, std::memory_order_relaxed);
+        if (s.MoveLists[split.Ply][s.SortedMoves[split.Ply][p]].SearchStatus == ssExpand)
+            split.TaskPositions[split.TaskCount++] = static_cast<uint8_t>(p);
+    }
+    split.BoundAfter[0] = s.BestRatings[split.Ply];
+    split.BoundHolds[0] = false;
+    if (split.Ply == 2) std::memcpy(split.UsedAfter[0], s.CurrentLine[1].ThreatTargetUsed, sizeof(TThreatsUsed));
+    split.Stop.store(false, std::memory_order_relaxed);
+    split.NextTask.store(0, std::memory_order_relaxed);
+    split.RecordsUsed.store(0, std::memory_order_relaxed);
+    split.MergedUpTo.store(0, std::memory_order_release);
+}
+
+// PublishMerged tells the tasks that positions 1..p are merged, and what BestRatings[Ply] is then: a
+// bound for the later tasks once some move was accepted (accepted) and its line is sound.
+void PublishMerged(TSearchContext& ctx, TSplit& split, int p, bool accepted) {
+    const TSearchState& s = ctx.SearchState;
+    split.BoundAfter[p] = s.BestRatings[split.Ply];
+    split.BoundHolds[p] = accepted && s.Frames[split.Ply].BestIsFlawed == 0;
+    if (split.Ply == 2) std::memcpy(split.UsedAfter[p], s.CurrentLine[1].ThreatTargetUsed, sizeof(TThreatsUsed));
+    split.MergedUpTo.store(p, std::memory_order_release);
+}
+
+// AwaitRootTask returns the state of the top-level task at p once it has ended, taking tasks itself
+// meanwhile; a task never taken (the search was stopped) counts as stopped.
+int AwaitRootTask(TSearchContext& ctx, TSearchTeam& team, int p) {
+    TSplitResult& r = team.Root.Results[p];
+    for (;;) {
+        const int state = r.State.load(std::memory_order_acquire);
+        if (state == tsFinished || state == tsStopped) return state;
+        // Stopped: a task not taken yet never will be (one being taken ends at once).
+        if (state == tsWaiting && team.Root.Stop.load(std::memory_order_relaxed)) return tsStopped;
+        const bool took = RunNextTask(CallerTaskContext(), team.Root);
+        if (took) continue;
+        // Every task is taken: wait for this one, keeping an eye on the clock.
+        if (TimeLimitPassed(ctx)) team.Root.Stop.store(true, std::memory_order_relaxed);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
+// AwaitPly2Task returns the state of the ply-2 task at p once the caller may go on with it: finished
+// or stopped, or the caller's own when no worker had taken it yet.
+int AwaitPly2Task(TSearchContext& ctx, TSearchTeam& team, int p) {
+    TSplitResult& r = team.Ply2.Results[p];
+    int state = r.State.load(std::memory_order_acquire);
+    if (state == tsWaiting && r.State.compare_exchange_strong(state, tsCaller, std::memory_order_acq_rel))
+        return tsCaller;
+    for (; state == tsRunning; state = r.State.load(std::memory_order_acquire)) {
+        if (TimeLimitPassed(ctx)) team.Root.Stop.store(true, std::memory_order_relaxed);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    return state;
 }
 
 // SplitsPly2: the ply-2 moves of the ply searched now go side by side: the caller is searching the
 // first top-level move alone (the workers take none until it is merged) and more than one ply-2 move
 // is to be expanded.
-bool SplitsPly2(const TSearchContext& ctx) {
+bool SplitsPly2(const TSearchContext& ctx, const TSearchTeam& team) {
     const TSearchState& s = ctx.SearchState;
-    if (WorkerIndex() != 0 || s.Ply != 2 || !s.RootTask || s.Frames[1].Position != Split.TaskPositions[0] ||
-        Split.Helpers < 1)
+    if (WorkerIndex() != 0 || s.Ply != 2 || s.TaskSplits[1] != &team.Root ||
+        s.Frames[1].Position != team.Root.TaskPositions[0] || team.Helpers < 1)
         return false;
-    if (Ply2.Used.load(std::memory_order_relaxed) || Split.Stop.load(std::memory_order_relaxed)) return false;
+    if (team.Ply2Used || team.Root.Stop.load(std::memory_order_relaxed)) return false;
     int tasks = 0;
     for (int q = 1; q <= s.MoveCounts[2]; ++q)
         if (s.MoveLists[2][s.SortedMoves[2][q]].SearchStatus == ssExpand) ++tasks;
@@ -649,31 +555,18 @@ bool SplitsPly2(const TSearchContext& ctx) {
 // SearchPly2MovesSideBySide: the ply-2 loop of SearchMovesOfPly for the first top-level move, its
 // expanded moves searched by the workers (or by the caller when it comes to one not yet taken) and
 // merged in sorted order.
-void SearchPly2MovesSideBySide(TSearchContext& ctx) {
+void SearchPly2MovesSideBySide(TSearchContext& ctx, TSearchTeam& team) {
     TSearchState& s = ctx.SearchState;
     TPlyFrame& f = s.Frame();
-    const int count = s.MoveCounts[2];
-    Ply2.Used.store(true, std::memory_order_relaxed);
-    CopySearchPosition(SnapshotContext(1), ctx);
-    Ply2.Source = &SnapshotContext(1);
-    Ply2.TaskCount = 0;
-    for (int q = 1; q <= count; ++q) {
-        Ply2.Results[q].State.store(rtWaiting, std::memory_order_relaxed);
-        if (s.SortedMove(q).SearchStatus == ssExpand) Ply2.TaskPositions[Ply2.TaskCount++] = static_cast<uint8_t>(q);
-    }
-    Ply2.BoundAfter[0] = s.BestRatings[2];
-    Ply2.BoundKnown[0] = false;
-    std::memcpy(Ply2.UsedAfter[0], s.CurrentLine[1].ThreatTargetUsed, sizeof(TThreatsUsed));
-    Ply2.Stop.store(false, std::memory_order_relaxed);
-    Ply2.NextTask.store(0, std::memory_order_relaxed);
-    Ply2.MergedUpTo.store(0, std::memory_order_relaxed);
-    Ply2.RecordsUsed.store(0, std::memory_order_relaxed);
-    Ply2.Open.store(true, std::memory_order_release);
-    Split.Wake.fetch_add(1, std::memory_order_release);
-    Split.Wake.notify_all();
+    TSplit& split = team.Ply2;
+    team.Ply2Used = true;
+    OpenSplit(ctx, split, SnapshotContext(1));
+    team.Ply2Open.store(true, std::memory_order_release);
+    team.Wake.fetch_add(1, std::memory_order_release);
+    team.Wake.notify_all();
 
-    bool known = false;
-    for (int q = 1; q <= count; ++q) {
+    bool accepted = false;
+    for (int q = 1; q <= s.MoveCounts[2]; ++q) {
         TSearchMove& m = s.SortedMove(q);
         f.Position = q;
         // Step 1-4 of the serial loop at ply 2.
@@ -681,80 +574,47 @@ void SearchPly2MovesSideBySide(TSearchContext& ctx) {
         if (!s.TimeUp && StopRequested(ctx)) s.TimeUp = 1;
         if (s.TimeUp) break;
         if (m.SearchStatus == ssExpand) {
-            TPly2Result& r = Ply2.Results[q];
-            int state = r.State.load(std::memory_order_acquire);
-            if (state == rtWaiting && r.State.compare_exchange_strong(state, rtCaller, std::memory_order_acq_rel))
-                state = rtCaller;
-            if (state == rtCaller) {
+            const int state = AwaitPly2Task(ctx, team, q);
+            if (state == tsStopped) {
+                s.TimeUp = 1;
+                break;
+            }
+            if (state == tsCaller) {
                 // Not taken yet: searched here with the exact bound, as the serial search does.
-                std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
-                s.CurrentLine[2] = m;
+                StartMoveLine(ctx, m);
                 ExpandSearchMove(ctx, m);
             } else {
-                for (state = r.State.load(std::memory_order_acquire); state == rtRunning;
-                     state = r.State.load(std::memory_order_acquire)) {
-                    if (TimeLimitPassed(ctx)) Split.Stop.store(true, std::memory_order_relaxed);
-                    std::this_thread::sleep_for(std::chrono::microseconds(50));
-                }
-                if (state == rtStopped) {
-                    s.TimeUp = 1;
-                    break;
-                }
-                s.CurrentLine[2] = m;
-                if (r.Overflow || !MergePly2Task(ctx, m, r)) {
-                    std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
-                    ExpandSearchMove(ctx, m);
-                }
+                SearchSplitMove(ctx, split, m, q);
             }
-            known = true;
+            accepted = true;
             if (s.TimeUp) break;
             if (f.CutOff) break;
         } else if (m.SearchStatus == ssLeaf) {
-            std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
-            s.CurrentLine[2] = m;
-            m.Final() = m.Net();
-            ++s.PositionsSearched;
-            UpdateBestMove(ctx, m);
-            known = true;
+            RateLeafMove(ctx, m);
+            accepted = true;
         }
-        Ply2.BoundAfter[q] = s.BestRatings[2];
-        Ply2.BoundKnown[q] = known;
-        std::memcpy(Ply2.UsedAfter[q], s.CurrentLine[1].ThreatTargetUsed, sizeof(TThreatsUsed));
-        Ply2.MergedUpTo.store(q, std::memory_order_release);
+        PublishMerged(ctx, split, q, accepted);
     }
     // The tasks still running end now; their workers go back to the ply-1 position on their own.
-    Ply2.Stop.store(true, std::memory_order_relaxed);
-    Ply2.Open.store(false, std::memory_order_relaxed);
+    split.Stop.store(true, std::memory_order_relaxed);
+    team.Ply2Open.store(false, std::memory_order_relaxed);
 }
 
-void SearchRootMovesSideBySide(TSearchContext& ctx) {
-    TSearchContext& game = ctx;
-    TSearchState& s = game.SearchState;
+void SearchRootMovesSideBySide(TSearchContext& ctx, TSearchTeam& team) {
+    TSearchState& s = ctx.SearchState;
     TPlyFrame& f = s.Frame();
+    TSplit& split = team.Root;
     const int count = s.MoveCounts[1];
     // The workers of the previous search have left its job (they leave it on their own once it is over).
     WaitWorkerJob();
-    CopySearchPosition(SnapshotContext(0), game);
-    Split.Source = &SnapshotContext(0);
-    Split.Count = count;
-    Split.TaskCount = 0;
-    for (int p = 1; p <= count; ++p) {
-        Split.Results[p].State.store(rtWaiting, std::memory_order_relaxed);
-        if (s.SortedMove(p).SearchStatus == ssExpand) Split.TaskPositions[Split.TaskCount++] = static_cast<uint8_t>(p);
-    }
-    Split.BoundAfter[0] = s.BestRatings[1];
-    Split.BoundSound[0] = false;
-    Split.NextTask.store(0, std::memory_order_relaxed);
-    Split.Busy.store(0, std::memory_order_relaxed);
-    Split.RecordsUsed.store(0, std::memory_order_relaxed);
-    Split.Stop.store(false, std::memory_order_relaxed);
-    Split.MergedUpTo.store(0, std::memory_order_release);
-    Ply2.Used.store(false, std::memory_order_relaxed);
-    Ply2.Open.store(false, std::memory_order_relaxed);
-    const int helpers = std::min({SearchThreadCount(), StartedSearchThreads(), Split.TaskCount}) - 1;
-    Split.Helpers = helpers;
-    StartWorkerJob(RootWorkerJob, nullptr, helpers);
-    CopySearchPosition(CallerTaskContext(), game);
+    OpenSplit(ctx, split, SnapshotContext(0));
+    team.Busy.store(0, std::memory_order_relaxed);
+    team.Ply2Used = false;
+    team.Ply2Open.store(false, std::memory_order_relaxed);
+    const int helpers = std::min({SearchThreadCount(), StartedSearchThreads(), split.TaskCount}) - 1;
+    team.Helpers = helpers;
+    StartWorkerJob(RootWorkerJob, &team, helpers);
+    CopySearchPosition(CallerTaskContext(), ctx);
 
     for (int p = 1; p <= count; ++p) {
         TSearchMove& m = s.SortedMove(p);
@@ -762,51 +622,37 @@ void SearchRootMovesSideBySide(TSearchContext& ctx) {
         // Step 1-4 of the serial loop, on the calling thread.
         if (MoveTimerHidden == 0 && MoveTimerCallBack) MoveTimerCallBack(1);
         if (s.TimeUp) break;
-        if (s.BestRootPosition != 0 && (Split.Stop.load(std::memory_order_relaxed) || TimeLimitPassed(ctx))) break;
+        if (s.BestRootPosition != 0 && (split.Stop.load(std::memory_order_relaxed) || TimeLimitPassed(ctx))) break;
         if (BestMoveHidden == 0 && s.BestRootPosition != 0 && m.SearchStatus != ssSkipped && BestMoveCallBack)
             BestMoveCallBack(1, s.BestRootPosition, static_cast<uint8_t>(p));
         if (ProgressBarHidden == 0 && ProgressBarCallBack)
             ProgressBarCallBack(1, 1, s.MoveCounts[1], static_cast<uint8_t>(p));
         s.Counters.RecursedAtRootMove = s.Counters.TotalRecursed;
         if (m.SearchStatus == ssExpand) {
-            const int state = AwaitRootTask(ctx, p);
-            if (state == rtStopped) {
+            if (AwaitRootTask(ctx, team, p) == tsStopped) {
                 s.TimeUp = 1;
                 break;
             }
-            if (Split.Results[p].Overflow) {
-                // Searched again here, exactly as the serial search does.
-                std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
-                s.CurrentLine[1] = m;
-                ExpandSearchMove(ctx, m);
-                if (s.TimeUp) break;
-            } else {
-                MergeRootTask(ctx, m, Split.Results[p]);
-            }
+            SearchSplitMove(ctx, split, m, p);
+            if (s.TimeUp) break;
         } else if (m.SearchStatus == ssLeaf) {
-            std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
-            s.CurrentLine[1] = m;
-            m.Final() = m.Net();
-            ++s.PositionsSearched;
-            UpdateBestMove(ctx, m);
+            RateLeafMove(ctx, m);
         }
-        Split.BoundAfter[p] = s.BestRatings[1];
-        Split.BoundSound[p] = s.BestRootPosition != 0 && f.BestIsFlawed == 0;
-        Split.MergedUpTo.store(p, std::memory_order_release);
-        if (p == Split.TaskPositions[0]) {
-            Split.Wake.fetch_add(1, std::memory_order_release);
-            Split.Wake.notify_all();
+        PublishMerged(ctx, split, p, s.BestRootPosition != 0);
+        if (p == split.TaskPositions[0]) {
+            team.Wake.fetch_add(1, std::memory_order_release);
+            team.Wake.notify_all();
         }
     }
     // Whatever is still running ends now. The search returns once no worker copies or searches (see
     // EnterWork); a worker still asleep or between tasks leaves the job when it next runs.
-    Split.Stop.store(true, std::memory_order_seq_cst);
-    Split.MergedUpTo.store(count, std::memory_order_release);
-    Split.Wake.fetch_add(1, std::memory_order_release);
-    Split.Wake.notify_all();
-    for (int busy = Split.Busy.load(std::memory_order_seq_cst); busy != 0;
-         busy = Split.Busy.load(std::memory_order_seq_cst))
-        Split.Busy.wait(busy, std::memory_order_acquire);
+    split.Stop.store(true, std::memory_order_seq_cst);
+    split.MergedUpTo.store(count, std::memory_order_release);
+    team.Wake.fetch_add(1, std::memory_order_release);
+    team.Wake.notify_all();
+    for (int busy = team.Busy.load(std::memory_order_seq_cst); busy != 0;
+         busy = team.Busy.load(std::memory_order_seq_cst))
+        team.Busy.wait(busy, std::memory_order_acquire);
     if (s.TimeUp && s.BestRootPosition == 0) RateFirstRootMove(ctx);
 }
 
@@ -815,12 +661,15 @@ void SearchMovesOfPly(TSearchContext& ctx) {
     const int ply = s.Ply;
     TPlyFrame& f = s.Frame();
     if (ply == 1 && SplitsRoot(ctx)) {
-        SearchRootMovesSideBySide(ctx);
+        SearchRootMovesSideBySide(ctx, *SearchTeam());
         return;
     }
-    if (ply == 2 && SplitsPly2(ctx)) {
-        SearchPly2MovesSideBySide(ctx);
-        return;
+    if (ply == 2 && s.TaskSplits[1]) {
+        TSearchTeam& team = *SearchTeam();   // in a top-level task the threads have their team
+        if (SplitsPly2(ctx, team)) {
+            SearchPly2MovesSideBySide(ctx, team);
+            return;
+        }
     }
     for (int p = 1; p <= s.MoveCounts[ply]; ++p) {
         TSearchMove& m = s.SortedMove(p);
@@ -845,18 +694,12 @@ void SearchMovesOfPly(TSearchContext& ctx) {
         // Step 6-7. Search deeper, or rate as a leaf, each from an empty child line. Only these two
         // read the child line, so a move searched neither way leaves it as it is.
         if (m.SearchStatus == ssExpand) {
-            std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
-            s.CurrentLine[ply] = m;
+            StartMoveLine(ctx, m);
             ExpandSearchMove(ctx, m);
             if (s.TimeUp) break;
             if (f.CutOff) break;
         } else if (m.SearchStatus == ssLeaf) {
-            std::memset(&f.ChildLine, 0, sizeof f.ChildLine);
-            s.CurrentLine[ply] = m;
-            m.Final() = m.Net();
-            ++s.PositionsSearched;
-            UpdateBestMove(ctx, m);
-            if (DebugEnabled && ply <= DebugLastPly) DumpBestSequence(ctx, f.ChildLine);
+            RateLeafMove(ctx, m);
         }
     }
     if (ply == 1 && s.TimeUp && s.BestRootPosition == 0) RateFirstRootMove(ctx);
@@ -896,59 +739,32 @@ void ClearForSearch(TBoardSquare& sq) {
 
 }  // namespace
 
-void RefreshRootBound(TSearchContext& ctx) {
+void RefreshTaskBound(TSearchContext& ctx, const TSplit& split) {
     TSearchState& s = ctx.SearchState;
-    const int64_t bound = TaskBound(s.Frames[1].Position);
-    if (bound > s.RootBound) s.RootBound = bound;
+    const int64_t bound = TaskBound(split, s.Frames[split.Ply].Position);
+    if (bound > s.TaskBounds[split.Ply]) s.TaskBounds[split.Ply] = bound;
 }
 
-void NoteRootImprovement(TSearchContext& ctx, int32_t final) {
+void NoteTaskImprovement(TSearchContext& ctx, TSplit& split, int32_t final, bool flawed) {
     const TSearchState& s = ctx.SearchState;
-    TRootResult& r = Split.Results[s.Frames[1].Position];   // the task's move (RunRootTask)
+    TSplitResult& r = split.Results[s.Frames[split.Ply].Position];   // the task's move (RunTask)
     if (r.Overflow) return;
-    const int i = Split.RecordsUsed.fetch_add(1, std::memory_order_relaxed);
-    if (i >= MaxRootRecords) {
+    const int i = split.RecordsUsed.fetch_add(1, std::memory_order_relaxed);
+    if (i >= split.RecordCapacity) {
         r.Overflow = true;
         return;
     }
-    TRootRecord& record = Split.Records[i];
-    record.Final = final;
-    record.Next = -1;
-    record.Positions = s.PositionsSearched;
-    record.DeepestPly = s.DeepestPly;
-    record.Counters = s.Counters;
-    record.Line = s.Frames[1].ChildLine;
-    if (r.Tail < 0) r.Head = i;
-    else Split.Records[r.Tail].Next = i;
-    r.Tail = i;
-}
-
-void RefreshPly2Bound(TSearchContext& ctx) {
-    TSearchState& s = ctx.SearchState;
-    const int64_t bound = Ply2TaskBound(s.Frames[2].Position);
-    if (bound > s.Ply2Bound) s.Ply2Bound = bound;
-}
-
-void NotePly2Improvement(TSearchContext& ctx, int32_t final, bool flawed) {
-    const TSearchState& s = ctx.SearchState;
-    TPly2Result& r = Ply2.Results[s.Frames[2].Position];   // the task's move (RunPly2Task)
-    if (r.Overflow) return;
-    const int i = Ply2.RecordsUsed.fetch_add(1, std::memory_order_relaxed);
-    if (i >= MaxPly2Records) {
-        r.Overflow = true;
-        return;
-    }
-    TPly2Record& record = Ply2.Records[i];
+    TSplitRecord& record = split.Records[i];
     record.Final = final;
     record.Flawed = flawed;
     record.Next = -1;
     record.Positions = s.PositionsSearched;
     record.DeepestPly = s.DeepestPly;
     record.Counters = s.Counters;
-    std::memcpy(record.Used, s.CurrentLine[1].ThreatTargetUsed, sizeof(TThreatsUsed));
-    record.Line = s.Frames[2].ChildLine;
+    if (split.Ply == 2) std::memcpy(record.Used, s.CurrentLine[1].ThreatTargetUsed, sizeof(TThreatsUsed));
+    record.Line = s.Frames[split.Ply].ChildLine;
     if (r.Tail < 0) r.Head = i;
-    else Ply2.Records[r.Tail].Next = i;
+    else split.Records[r.Tail].Next = i;
     r.Tail = i;
 }
 

@@ -146,8 +146,8 @@ void UpdateBestMove(TSearchContext& ctx, TSearchMove& m) {
     s.BestRatings[ply] = m.Final();
     frame.BestIsFlawed = flawed ? 1 : 0;
     *frame.ParentLine = candidate;
-    if (ply == 2 && s.RootTask) RefreshRootBound(ctx);
-    if (ply == 3 && s.Ply2Task) RefreshPly2Bound(ctx);
+    TSplit* const task = s.TaskSplitAbove(ply);   // this ply's moves are searched within a task of it
+    if (task) RefreshTaskBound(ctx, *task);
     if (!flawed && ply >= 2 && ply <= s.MaxPly - 1 &&
         s.ParentBound(ply) >= static_cast<int64_t>(s.CurrentLine[ply - 1].Net()) - m.Final()) {
         frame.CutOff = 1;
@@ -156,8 +156,7 @@ void UpdateBestMove(TSearchContext& ctx, TSearchMove& m) {
             ++s.Counters.TotalPrunes;
         }
     }
-    if (ply == 2 && s.RootTask) NoteRootImprovement(ctx, m.Final());
-    if (ply == 3 && s.Ply2Task) NotePly2Improvement(ctx, m.Final(), flawed);
+    if (task) NoteTaskImprovement(ctx, *task, m.Final(), flawed);
     if (ply == 1) {
         s.BestRootMove = m;
         s.BestRootPosition = m.SortPosition;

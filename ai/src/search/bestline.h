@@ -15,13 +15,11 @@ int FlawedSequenceCode(TSearchContext& ctx, const TSearchLine& line);
 // RootMoveMayBeFlawed: some line under the top-level move m could give it a flawed-sequence code; false
 // when every line is sound, whatever the replies.
 bool RootMoveMayBeFlawed(TSearchContext& ctx, const TSearchMove& m);
-// RefreshRootBound raises a top-level task's RootBound to what the merged and finished top-level moves
-// now allow, and NoteRootImprovement is told of each ply-2 move the task accepts (aimove.cpp).
-void RefreshRootBound(TSearchContext& ctx);
-void NoteRootImprovement(TSearchContext& ctx, int32_t final);
-// RefreshPly2Bound and NotePly2Improvement do the same for a ply-2 task and the ply-3 moves it accepts.
-void RefreshPly2Bound(TSearchContext& ctx);
-void NotePly2Improvement(TSearchContext& ctx, int32_t final, bool flawed);
+// RefreshTaskBound raises the bound of the task of split that ctx searches to what the merged and
+// finished moves of the split now allow, and NoteTaskImprovement is told of each reply the task
+// accepts, one ply below the split's (aimove.cpp).
+void RefreshTaskBound(TSearchContext& ctx, const TSplit& split);
+void NoteTaskImprovement(TSearchContext& ctx, TSplit& split, int32_t final, bool flawed);
 // CompareLineRatings: at a computer ply, whether newLine wins the tie-break against oldLine.
 bool CompareLineRatings(TSearchContext& ctx, const TSearchLine& newLine, const TSearchLine& oldLine);
 // LineHasFlagCaptureReply: some opponent ply of the line takes the computer's flag.

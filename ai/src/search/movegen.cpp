@@ -161,8 +161,7 @@ void InitSearch(TSearchContext& ctx) {
     ctx.CriticalThreat = 0;
     s.FlagThreatFound = 0;
     s.TimeUp = 0;
-    s.RootTask = 0;
-    s.Ply2Task = 0;
+    std::memset(s.TaskSplits, 0, sizeof s.TaskSplits);
     std::memset(ctx.CriticalThreatMarks, 0, sizeof ctx.CriticalThreatMarks);
     s.PositionsSearched = 0;
     s.DeepestPly = 0;

@@ -13,6 +13,8 @@ void SetSearchClock(TSearchClock clock) { Clock = clock ? clock : RealClock; }
 
 std::chrono::steady_clock::time_point SearchNow() { return Clock(); }
 
-int64_t SearchElapsedMilliseconds(TSearchContext& ctx) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(SearchNow() - ctx.SearchState.SearchStartTime).count();
+int64_t MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(SearchNow() - start).count();
 }
+
+int64_t SearchElapsedMilliseconds(TSearchContext& ctx) { return MillisecondsSince(ctx.SearchState.SearchStartTime); }

@@ -13,5 +13,7 @@ using TSearchClock = std::chrono::steady_clock::time_point (*)();
 void SetSearchClock(TSearchClock clock);
 // SearchNow is the search clock's time.
 std::chrono::steady_clock::time_point SearchNow();
+// MillisecondsSince: the time from start to now, by the search's clock.
+int64_t MillisecondsSince(std::chrono::steady_clock::time_point start);
 // SearchElapsedMilliseconds: time since the search started, by the search's clock.
 int64_t SearchElapsedMilliseconds(TSearchContext& ctx);

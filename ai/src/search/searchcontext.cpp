@@ -29,8 +29,8 @@ void CopyBytes(T& to, const T& from, const void* first, const void* last) {
 // CopySearchPosition copies the search state in three runs around the deeper plies' lists and frames.
 static_assert(offsetof(TSearchState, MoveLists) < offsetof(TSearchState, MoveCounts) &&
               offsetof(TSearchState, MoveCounts) < offsetof(TSearchState, Frames) &&
-              offsetof(TSearchState, Frames) < offsetof(TSearchState, RootTask) &&
-              offsetof(TSearchState, RootBound) > offsetof(TSearchState, RootTask));
+              offsetof(TSearchState, Frames) < offsetof(TSearchState, TaskSplits) &&
+              offsetof(TSearchState, TaskBounds) > offsetof(TSearchState, TaskSplits));
 
 void CopySearchPosition(TSearchContext& to, const TSearchContext& from) {
     if (&to == &from) return;
@@ -46,7 +46,7 @@ void CopySearchPosition(TSearchContext& to, const TSearchContext& from) {
     const int ply = std::clamp<int>(s.Ply, 1, MaxSearchPlies);
     CopyBytes(to.SearchState, s, &s, &s.MoveLists[ply + 1]);
     CopyBytes(to.SearchState, s, &s.MoveCounts, &s.Frames[ply + 1]);
-    CopyBytes(to.SearchState, s, &s.RootTask, &s + 1);
+    CopyBytes(to.SearchState, s, &s.TaskSplits, &s + 1);
     // The frames' ParentLine pointers point into from's lines; point them at the same lines of to.
     const char* fromBase = reinterpret_cast<const char*>(&s);
     const char* fromEnd = reinterpret_cast<const char*>(&s + 1);

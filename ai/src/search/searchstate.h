@@ -9,6 +9,7 @@
 
 struct TPositionContext;
 struct TSearchContext;
+struct TSplit;
 
 // RatingColumns: index of each rating column in TSearchMove::Ratings, in the order the move history
 // and the game files store them.
@@ -43,6 +44,7 @@ extern const char* const RatingColumnLabels[RatingColumnCount];
 constexpr int MaxSearchPlies = 7;
 constexpr int MaxPlyMoves = 100;
 constexpr int NoBestRating = -5000;
+constexpr int MaxSplitPly = 2;   // the deepest ply whose moves a search shares out among its threads
 
 // TSearchMove: one candidate move of one ply. AddMove zero-fills it before filling it, so every
 // field a pass leaves alone stays 0.
@@ -198,24 +200,22 @@ struct TSearchState {
     uint8_t DeepestPly;          // the deepest ply opened
     TSearchCounters Counters;
     TPlyFrame Frames[MaxSearchPlies + 1];   // [ply 1..7]
-    // A top-level move searched as a task of its own (aimove.cpp): the ply-2 cut-off reads RootBound in
-    // place of BestRatings[1], a bound never above it (INT64_MIN: no cut-off).
-    uint8_t RootTask;
-    int64_t RootBound;
-    // A ply-2 move of the first top-level move searched as a task of its own: the ply-3 cut-off reads
-    // Ply2Bound in place of BestRatings[2], likewise never above it.
-    uint8_t Ply2Task;
-    int64_t Ply2Bound;
+    // The splits (searchteam.h) whose task this context searches, by the ply they split: [1] a top-level
+    // move's, [2] a ply-2 move's of the first top-level move (within the first top-level move's task, so
+    // [1] is set there too); nullptr none. Below a task of ply k the cut-off at ply k + 1 reads
+    // TaskBounds[k] in place of BestRatings[k], a bound never above it (INT64_MIN: no cut-off).
+    TSplit* TaskSplits[MaxSplitPly + 1];
+    int64_t TaskBounds[MaxSplitPly + 1];
     // Bit t: the CA column has read whether the top-level move's threat target t (ThreatTargetUsed of
     // CurrentLine[1]) is charged yet; kept so a ply-2 task knows which of them its result depends on.
     uint64_t ThreatsUsedRead;
 
-    // ParentBound: the parent ply's best rating as the cut-off at the ply reads it.
-    int64_t ParentBound(int ply) const {
-        if (ply == 2 && RootTask) return RootBound;
-        if (ply == 3 && Ply2Task) return Ply2Bound;
-        return BestRatings[ply - 1];
+    // TaskSplitAbove: the split whose task the parent move of ply's moves is, nullptr none.
+    TSplit* TaskSplitAbove(int ply) const {
+        return ply >= 2 && ply - 1 <= MaxSplitPly ? TaskSplits[ply - 1] : nullptr;
     }
+    // ParentBound: the parent ply's best rating as the cut-off at the ply reads it.
+    int64_t ParentBound(int ply) const { return TaskSplitAbove(ply) ? TaskBounds[ply - 1] : BestRatings[ply - 1]; }
 
     TPlyFrame& Frame() { return Frames[Ply]; }
     TSearchMove& ListMove(int index) { return MoveLists[Ply][index]; }

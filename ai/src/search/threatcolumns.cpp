@@ -94,10 +94,6 @@ bool IsRatedResult(uint8_t result) { return result == arVacant || result == arWi
 
 bool IsRatedMove(const TSearchMove& m) { return !m.PassMark && IsRatedResult(m.PredictedResult); }
 
-int64_t MillisecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(SearchNow() - start).count();
-}
-
 // RateColumnTM: the mover's threats against enemy mobiles from its destination.
 void RateColumnTM(TSearchContext& ctx, TSearchMove& m, TTrial& trial) {
     const TPlyFrame& f = ctx.SearchState.Frame();

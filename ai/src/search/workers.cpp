@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "searchcontext.h"
+#include "searchteam.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ int DefaultThreadCount() {
 
 int ChosenThreadCount = 0;   // 0 until first asked
 
-// TPool: the workers, each with its context, and the one job they may be running.
+// TPool: the workers, each with its context, the contexts and the team the calling thread shares with
+// them, and the one job they may be running.
 //
 // Memory ordering. The caller writes Job and Data and marks the workers it wants in Assigned with the
 // new generation, then raises Generation with a release store; a worker that reads the new Generation
@@ -35,7 +37,7 @@ int ChosenThreadCount = 0;   // 0 until first asked
 // starts only after every assigned worker has left this one, so Job and Data stay as they are while it
 // runs, and a worker that was not wanted reads nothing but the atomics. A worker's last act in a job is a release
 // decrement of Running; the caller's acquire load that reads 0 sees everything the workers wrote in the
-// job. What a job passes back while it runs (the results of top-level moves) it publishes itself (see
+// job. What a job passes back while it runs (the results of its tasks) it publishes itself (see
 // aimove.cpp). The waits are futex waits on the atomics: a worker that is not needed sleeps.
 class TPool {
 public:
@@ -53,6 +55,7 @@ public:
         if (threads > 1 && !CallerContext) {
             CallerContext = std::make_unique<TSearchContext>();
             for (auto& snapshot : Snapshots) snapshot = std::make_unique<TSearchContext>();
+            Team = std::make_unique<TSearchTeam>();
         }
         for (; Started < threads; ++Started) {
             if (Started == 0) continue;   // the caller is thread 0
@@ -87,6 +90,7 @@ public:
 
     TSearchContext& CallerTaskContext() { return *CallerContext; }
     TSearchContext& Snapshot(int which) { return *Snapshots[which]; }
+    TSearchTeam* SearchTeam() { return Team.get(); }
 
 private:
     void WorkerLoop(int index) {
@@ -112,6 +116,7 @@ private:
     std::unique_ptr<TSearchContext> Contexts[MaxSearchThreads];
     std::unique_ptr<TSearchContext> CallerContext;
     std::unique_ptr<TSearchContext> Snapshots[2];
+    std::unique_ptr<TSearchTeam> Team;
     int Started = 0;
     std::atomic<int> StartedCount{0};
     std::atomic<bool> Stopping{false};
@@ -155,3 +160,5 @@ void WaitWorkerJob() { Pool().Wait(); }
 TSearchContext& CallerTaskContext() { return Pool().CallerTaskContext(); }
 
 TSearchContext& SnapshotContext(int which) { return Pool().Snapshot(which); }
+
+TSearchTeam* SearchTeam() { return Pool().SearchTeam(); }

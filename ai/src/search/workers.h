@@ -1,6 +1,7 @@
 // workers.h -- the search's worker threads. They are started once, when a game's mode is set up, each
-// with a search context of its own, and sleep until a search hands them its top-level moves (see
-// SearchRootMovesSideBySide in aimove.cpp). The result never depends on how many threads run.
+// with a search context of its own, together with the team of the search (searchteam.h), and sleep
+// until a search hands them its moves (see SearchRootMovesSideBySide in aimove.cpp). The result never
+// depends on how many threads run.
 #pragma once
 
 // MaxSearchThreads: the most threads a search may use, the calling thread included.
@@ -23,6 +24,7 @@ int StartedSearchThreads();
 int WorkerIndex();
 
 struct TSearchContext;
+struct TSearchTeam;
 // TWorkerJob runs on a worker and is handed the worker's own context.
 using TWorkerJob = void (*)(TSearchContext& ctx, void* data);
 
@@ -38,3 +40,6 @@ TSearchContext& CallerTaskContext();
 // SnapshotContext(0) and (1): the position a search hands its workers, at ply 1 and at ply 2: written by
 // the calling thread before it hands them out and only read while the workers copy from them.
 TSearchContext& SnapshotContext(int which);
+// SearchTeam: what the threads of a search share (the splits of its moves), made with the workers'
+// contexts; nullptr while there are none.
+TSearchTeam* SearchTeam();
