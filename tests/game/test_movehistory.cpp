@@ -400,6 +400,19 @@ TEST_F(MoveHistory, ADamagedMoveFileRefusesRedoAndStartOver) {
     ExpectTurn(3);
     EXPECT_EQ(LastMoveNumber, 4);
 
+    // Start Over: a start block in which a piece of the computer is a second Marshal, as before as after.
+    records = sound;
+    for (auto& r : records)
+        if (r.ChangeMove == 0 && r.SquareBefore.Occupant == sdAI && r.SquareBefore.Rank != rkMarshal) {
+            r.SquareBefore.Rank = r.SquareAfter.Rank = rkMarshal;
+            break;
+        }
+    WriteMoveFile(records);
+    Messages.clear();
+    FormMain->GameStartOver->trigger();
+    EXPECT_TRUE(Messages.contains(MoveFileDamagedMessage));
+    ExpectTurn(3);
+
     // With the file sound again everything works.
     WriteMoveFile(sound);
     FormMain->GameRedo->trigger();
