@@ -40,9 +40,15 @@ void Remember() {
 }
 
 // CheckBoard: every play square holds a piece of a side or nothing, no side holds more of a rank than
-// its army, and the library holds the same board.
+// its army, and the library holds the same board. A Blitz game's counts are those of the user's start
+// position; the computer's army is the one it started with.
 void CheckBoard() {
     int counts[3][13] = {};
+    int started[13] = {};
+    for (int y = 1; y <= BoardRows; ++y)
+        for (int x = 1; x <= BoardColumns; ++x)
+            if (StartingBoard.at(x, y).Occupant == sdAI && StartingBoard.at(x, y).Rank <= rkBomb)
+                ++started[StartingBoard.at(x, y).Rank];
     for (int y = 1; y <= BoardRows; ++y)
         for (int x = 1; x <= BoardColumns; ++x) {
             const TBoardSquare& square = GameBoard.at(x, y);
@@ -56,9 +62,12 @@ void CheckBoard() {
             ++counts[square.Occupant][square.Rank];
         }
     for (int side : {sdAI, sdOpponent}) {
+        const bool ownArmy = GameMode == gmBlitz && side == sdAI;
         for (int rank = rkMarshal; rank <= rkSpy; ++rank)
-            fuzz::Check(counts[side][rank] <= PiecesPerRank[rank], "more pieces of a rank than the army holds");
-        fuzz::Check(counts[side][rkFlag] <= 1 && counts[side][rkBomb] <= BombsPerSide, "more Flags or Bombs than the army");
+            fuzz::Check(counts[side][rank] <= (ownArmy ? started[rank] : PiecesPerRank[rank]),
+                        "more pieces of a rank than the army holds");
+        fuzz::Check(counts[side][rkFlag] <= 1 && counts[side][rkBomb] <= (ownArmy ? started[rkBomb] : BombsPerSide),
+                    "more Flags or Bombs than the army");
     }
     static TBoard taken;
     AIGetGamePosition(&taken, nullptr, nullptr, nullptr);

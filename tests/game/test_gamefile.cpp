@@ -373,6 +373,36 @@ TEST_F(GameFileTest, CorruptAndTruncatedFilesLeaveTheGameAsItWas) {
              goes.SquareAfter = g.Changes[1].SquareAfter;
              g.Changes.push_back(goes);
          }, nullptr, true},
+        // A piece that turns into another: the army would hold a piece more of a rank after Undo and
+        // Redo, even where the rank was still free.
+        {"unmoved piece that changes its rank", [](G& g) {
+             TMoveFileRecord turns = g.Changes[8 * 10 + 2];  // the computer's Marshal on (3, 9)
+             turns.ChangeMove = 1;
+             turns.SquareBefore = turns.SquareAfter;
+             turns.SquareAfter.Rank = rkGeneral;
+             g.Changes.push_back(turns);
+         }, nullptr, true},
+        {"unmoved piece that changes its side", [](G& g) {
+             TMoveFileRecord turns = g.Changes[8 * 10 + 2];
+             turns.ChangeMove = 1;
+             turns.SquareBefore = turns.SquareAfter;
+             turns.SquareAfter.Occupant = sdOpponent;
+             g.Changes.push_back(turns);
+         }, nullptr, true},
+        {"mover that lands as another rank", [](G& g) { g.Changes[100].SquareAfter.Rank = rkMiner; }, nullptr, true},
+        // Start positions that hold more than an army.
+        {"start with a second Marshal", [](G& g) {
+             TBoardSquare& square = g.Changes[8 * 10 + 3].SquareAfter;  // (4, 9), empty
+             square = g.Changes[8 * 10 + 2].SquareAfter;
+             square.PieceId = 84;
+             g.Changes[8 * 10 + 3].SquareBefore = square;
+         }, nullptr, true},
+        {"start with a second Flag", [](G& g) {
+             TBoardSquare& square = g.Changes[1].SquareAfter;  // (2, 1), empty
+             square = g.Changes[0].SquareAfter;
+             square.PieceId = 2;
+             g.Changes[1].SquareBefore = square;
+         }, nullptr, true},
         {"ends inside a change record", nullptr, [](Bytes& b) { b.resize(b.size() - 100); }, false},
         {"ends inside the plies", nullptr, [](Bytes& b) { b.resize(256 * 7 + 10); }, false},
         {"ends inside the header", nullptr, [](Bytes& b) { b.resize(256 * 3); }, false},

@@ -308,6 +308,24 @@ const TDamage Damages[] = {
          for (auto& r : records)
              if (r.ChangeMove == ply - 3) r.SquareBefore.MoveCount += 1;
      }},
+    {"a piece of the computer that turns into another rank",
+     [](auto& records, std::string&, int32_t ply) {
+         TBoardSquare now[12][12] = {};
+         for (const auto& r : records) now[r.X % 12][r.Y % 12] = r.SquareAfter;
+         for (int y = 1; y <= 10; ++y)
+             for (int x = 1; x <= 10; ++x) {
+                 const TBoardSquare& square = now[x][y];
+                 if (square.Occupant != sdAI || square.Rank < rkMarshal || square.Rank > rkSpy) continue;
+                 TMoveFileRecord turns{};
+                 turns.X = static_cast<uint8_t>(x);
+                 turns.Y = static_cast<uint8_t>(y);
+                 turns.ChangeMove = ply;
+                 turns.SquareBefore = turns.SquareAfter = square;
+                 turns.SquareAfter.Rank = square.Rank == rkMarshal ? rkGeneral : rkMarshal;
+                 records.push_back(turns);
+                 return;
+             }
+     }},
     {"the to-square of the user's ply lost",
      [](auto& records, std::string&, int32_t ply) {
          const TMoveRecord& move = GameMoveHistory[ply - 1];
@@ -381,6 +399,19 @@ TEST_F(MoveHistory, ADamagedMoveFileRefusesRedoAndStartOver) {
     EXPECT_TRUE(Messages.contains(MoveFileDamagedMessage));
     ExpectTurn(3);
     EXPECT_EQ(LastMoveNumber, 4);
+
+    // Start Over: a start block in which a piece of the computer is a second Marshal, as before as after.
+    records = sound;
+    for (auto& r : records)
+        if (r.ChangeMove == 0 && r.SquareBefore.Occupant == sdAI && r.SquareBefore.Rank != rkMarshal) {
+            r.SquareBefore.Rank = r.SquareAfter.Rank = rkMarshal;
+            break;
+        }
+    WriteMoveFile(records);
+    Messages.clear();
+    FormMain->GameStartOver->trigger();
+    EXPECT_TRUE(Messages.contains(MoveFileDamagedMessage));
+    ExpectTurn(3);
 
     // With the file sound again everything works.
     WriteMoveFile(sound);

@@ -191,6 +191,10 @@ void TChangeLogCheck::Add(const TMoveFileRecord& record) {
         StartSeen[x][y] = true;
         ++StartSquares;
         Board[x][y] = record.SquareAfter;
+        if (IsPiece(record.SquareAfter)) {
+            PieceSide[record.SquareAfter.PieceId] = record.SquareAfter.Occupant;
+            PieceRank[record.SquareAfter.PieceId] = record.SquareAfter.Rank;
+        }
         return;
     }
     if (Group > Moves) {
@@ -200,6 +204,16 @@ void TChangeLogCheck::Add(const TMoveFileRecord& record) {
     if (!SameSquare(record.SquareBefore, Board[x][y])) {
         Stop(TFault::Unfit);
         return;
+    }
+    // A piece stays what it was: a change of side or rank would give an army another piece.
+    const TBoardSquare& after = record.SquareAfter;
+    if (IsPiece(after)) {
+        uint8_t& rank = PieceRank[after.PieceId];
+        if (PieceSide[after.PieceId] != after.Occupant || (rank != 0 && after.Rank != 0 && after.Rank != rank)) {
+            Stop(TFault::Unfit);
+            return;
+        }
+        if (rank == 0) rank = after.Rank;
     }
     const TMoveRecord& move = History[Group];
     if (x == move.FromX && y == move.FromY && !FromSeen) {

@@ -34,7 +34,9 @@ bool DeleteExistingFile(const std::string& fileName);
 // - a move's record finds its square as the records before it left it;
 // - after each move the mover's square is empty, the target square holds what the outcome leaves
 //   there (the mover, the defender or nothing), no piece number stands twice, no piece comes back or
-//   appears, and exactly the pieces the outcome removes are gone.
+//   appears, and exactly the pieces the outcome removes are gone;
+// - a piece keeps its side, and its rank once the records show it (an opponent piece without a rank
+//   may gain one, never change it).
 class TChangeLogCheck {
 public:
     // Fault tells why the records stop counting.
@@ -76,5 +78,7 @@ private:
     bool StartSeen[12][12] = {};  // [column][row]
     TBoardSquare Board[12][12] = {};  // [column][row]: the board the records have rebuilt
     bool OnBoard[256] = {};   // [PieceId]: on the board after the last closed move
+    uint8_t PieceSide[256] = {};  // [PieceId]: the side of the piece the start block numbered so
+    uint8_t PieceRank[256] = {};  // [PieceId]: its rank, 0 while the records have not shown it
     int Pieces = 0;           // pieces on the board after the last closed move
 };

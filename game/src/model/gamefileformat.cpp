@@ -74,6 +74,26 @@ bool MoveFits(const TMoveRecord& move) {
     return move.MoverId <= last && move.TargetId <= last;
 }
 
+// StartArmiesFit: neither side's start position holds more than one Flag or more of a rank than the
+// army of the mode. In Blitz the user's start position made the counts and the computer's pieces are
+// not held to them. The plies keep every piece what it was, so no later board holds more.
+bool StartArmiesFit(const TLoadedGame& game) {
+    int counts[3][13] = {};
+    for (const TMoveFileRecord& change : game.Changes) {
+        const TBoardSquare& square = change.SquareBefore;
+        if (change.ChangeMove != 0 || (square.Occupant != sdAI && square.Occupant != sdOpponent)) continue;
+        ++counts[square.Occupant][square.Rank];
+    }
+    for (int side : {sdAI, sdOpponent}) {
+        if (counts[side][rkFlag] > 1) return false;
+        if (GameMode == gmBlitz) continue;
+        for (int rank = rkMarshal; rank <= rkSpy; ++rank)
+            if (counts[side][rank] > PiecesPerRank[rank]) return false;
+        if (counts[side][rkBomb] > BombsPerSide) return false;
+    }
+    return true;
+}
+
 void TakeSnapshot(const TBoard& board, TPositionSnapshot& snapshot) {
     for (int row = 1; row <= BoardRows; ++row)
         for (int column = 1; column <= BoardColumns; ++column)
@@ -165,6 +185,7 @@ LoadFailure ReadGame(const std::string& path, TLoadedGame& game) {
         }
         if (mobiles < 5) return LoadFailure::Invalid;
     }
+    if (!StartArmiesFit(game)) return LoadFailure::Invalid;
 
     // Step 6. Positions: the board before ply Current, the start board, a snapshot after every ply.
     for (const TMoveFileRecord& change : game.Changes) {

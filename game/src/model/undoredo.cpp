@@ -133,6 +133,26 @@ bool PlyStartsFrom(const TBoard& board, const TMoveRecord& move) {
     return to.Occupant == move.OtherSide && to.Rank == move.TargetRank;
 }
 
+// ArmiesFit: neither side holds more than one Flag, nor more of a rank than the mode's army; a Blitz
+// game's counts are the user's, and the computer's pieces are not held to them.
+bool ArmiesFit(const TBoard& board) {
+    int counts[3][13] = {};
+    for (int y = 1; y <= BoardRows && y <= 11; ++y)
+        for (int x = 1; x <= BoardColumns && x <= 11; ++x) {
+            const TBoardSquare& square = board.at(x, y);
+            if ((square.Occupant == sdAI || square.Occupant == sdOpponent) && square.Rank <= rkBomb)
+                ++counts[square.Occupant][square.Rank];
+        }
+    for (int side : {sdAI, sdOpponent}) {
+        if (counts[side][rkFlag] > 1) return false;
+        if (GameMode == gmBlitz && side == sdAI) continue;
+        for (int rank = rkMarshal; rank <= rkSpy; ++rank)
+            if (counts[side][rank] > PiecesPerRank[rank]) return false;
+        if (counts[side][rkBomb] > BombsPerSide) return false;
+    }
+    return true;
+}
+
 TBoard& ScratchBoard() {
     static TBoard board;  // too large for the stack of a deep call chain
     return board;
@@ -397,11 +417,11 @@ bool StartOver() {
                 Refuse();
                 return false;
             }
-    // A start position holds every piece of both sides.
+    // A start position holds every piece of both sides, and no more of a rank than an army.
     TBoard& start = ScratchBoard();
     start = GameBoard;
     for (const TMoveFileRecord& record : records) start.at(record.X, record.Y) = record.SquareBefore;
-    if (PiecesOn(start) != 2 * PiecesPerSide) {
+    if (PiecesOn(start) != 2 * PiecesPerSide || !ArmiesFit(start)) {
         Refuse();
         return false;
     }

@@ -26,8 +26,8 @@ bool UndoMove();
 // or the library does not take the position.
 bool RedoMoves(int32_t first, int32_t last, uint8_t replay);
 // StartOver puts the start position of the move file back on the board as ply 1, with nothing to redo.
-// False, with a message and nothing changed, when the file does not hold a whole start position or the
-// library does not take it.
+// False, with a message and nothing changed, when the file does not hold a whole start position (every
+// piece of both armies, no more of a rank than an army) or the library does not take it.
 bool StartOver();
 
 // ReplayRecord carries out history record k on the board with its slide; false when the board does not
