@@ -170,6 +170,18 @@ shot() { import -window "$wid" "$shots/$1.png"; }
 # crop IN OUT W H X Y
 crop() { convert "$shots/$1.png" -crop "$3x$4+$5+$6" +repage "$work/$2.png"; }
 
+# seamless IN OUT: the board of a shot without the seams between its squares. A square's panel overlaps
+# its neighbours by two pixels and a redrawn square comes to the front, so the seams of a square drawn
+# again with the same piece change: only the squares' insides are compared.
+seamless() {
+  local k at draw=""
+  for k in $(seq 0 "$columns"); do
+    at=$((10 + k * pitch))
+    draw="$draw rectangle $((at - 1)),0 $((at + 2)),$board_panel rectangle 0,$((at - 1)) $board_panel,$((at + 2))"
+  done
+  convert "$shots/$1.png" -crop "$(board_area)" +repage -fill black -draw "$draw" "$work/$2.png"
+}
+
 # board_area: the board with its frame, as a crop geometry; status_line IN OUT: the status line's strip.
 board_area() { echo "${board_panel}x${board_panel}+${board_left}+${board_top}"; }
 status_line() { crop "$1" "$2" "$status_w" 22 "$status_left" "$status_top"; }
@@ -240,7 +252,7 @@ user_move() {
     shot "$1-try"
     crop "$1-try" from-after "$pitch" "$pitch" "$sq_x" "$sq_y"
     [ "$(differing from-before from-after)" -gt $((pitch * pitch / 4)) ] || continue
-    settle "$1" || true
+    turn_back "$1" 30 4 || true
     # A move the rules refuse puts the piece back.
     crop "$1" from-after "$pitch" "$pitch" "$sq_x" "$sq_y"
     if [ "$(differing from-before from-after)" -gt $((pitch * pitch / 4)) ]; then
@@ -250,6 +262,22 @@ user_move() {
     fi
   done
   return 1
+}
+
+# turn_back NAME [SECONDS [SHOTS]]: waits until the board stands still under "Your Move", so that the computer's
+# answer is over: its search, its slide and an attack's pause, during which the board also stands still
+# and input only queues up. The last shot is NAME. Without the banner known, the board standing still
+# is all it waits for.
+turn_back() {
+  local limit=$((SECONDS + ${2:-30}))
+  while :; do
+    settle "$1" 20 "${3:-2}" || true
+    [ -f "$work/your-move.png" ] || return 0
+    banner "$1" "$1-banner"
+    [ "$(differing "$1-banner" your-move)" -le 12 ] && return 0
+    [ $SECONDS -lt "$limit" ] || return 1
+    sleep 0.5
+  done
 }
 
 window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
@@ -726,6 +754,14 @@ if want answers && start_tavik "$answers"; then
   key Tab Down Return
   sleep 1
   settle answers-start || true
+  # The first turn's banner is "Your Move" (the computer's first move, when it starts, is no attack and
+  # slides): it is learnt once the board has stood still for longer than an attack's pause.
+  sleep 1.6
+  settle answers-start || true
+  if [ ! -f "$work/your-move.png" ]; then
+    banner answers-start answers-start-banner
+    [ "$(lit answers-start-banner)" -ge 20 ] && cp "$work/answers-start-banner.png" "$work/your-move.png"
+  fi
   # Front pieces one square forward, the status line watched while the computer thinks, until the
   # computer's answer is a move that leaves its mark (an attack it loses leaves none). When the front
   # row has no more such moves (bombs, lakes, pieces lost), the pieces moved onto row 5 go on to row 6.
@@ -734,7 +770,7 @@ if want answers && start_tavik "$answers"; then
     c=${from%,*} r=${from#*,}
     drag "$c" "$r" "$c" $((r + 1))
     [ -n "${searched:-}" ] || for i in $(seq 8); do shot "answers-search-$i"; sleep 0.1; done
-    settle answers-move 20 2 || true
+    turn_back answers-move || true
     square_changed answers-start answers-move "$c" "$r" || continue
     moved_column=$c moved_row=$r moves=$((moves + 1))
     [ -n "${searched:-}" ] || { searched=1; for i in $(seq 8); do cp "$shots/answers-search-$i.png" "$shots/answers-status-$i.png"; done; }
@@ -744,7 +780,7 @@ if want answers && start_tavik "$answers"; then
     for _ in $(seq 8); do
       [ "$marks" -gt 20 ] && break
       sleep 0.5
-      settle answers-move 20 2 || true
+      turn_back answers-move || true
       marks=$(yellow answers-move)
     done
     [ "$marks" -gt 20 ] || [ "$moves" -ge 8 ] && break
@@ -783,8 +819,9 @@ if want answers && start_tavik "$answers"; then
     refused=""
     for c in 1 2 3 4 5 6 7 8 9; do
       # A drop on a square left empty by an earlier move is a move: each try is judged against the
-      # board just before it.
-      settle answers-move 20 2 || true
+      # board just before it, once the computer's answer to it is over.
+      turn_back answers-move ||
+        fail "the turn did not come back under \"Your Move\" before a drop (answers-move.png)"
       marks=$(yellow answers-move)
       drag "$c" 3 $((c + 1)) 3
       # The pointer leaves the board, so that only what the drop left is seen.
@@ -801,8 +838,8 @@ if want answers && start_tavik "$answers"; then
       # draws: on a loaded machine that can be after the shot above.
       settle answers-refused 20 2 || true
       after=$(yellow answers-refused)
-      convert "$shots/answers-move.png" -crop "$(board_area)" +repage "$work/board-before.png"
-      convert "$shots/answers-refused.png" -crop "$(board_area)" +repage "$work/board-after.png"
+      seamless answers-move board-before
+      seamless answers-refused board-after
       changed=$(differing board-before board-after)
       [ "$after" -ge $((marks * 9 / 10)) ] && [ "$changed" -le $((pitch * pitch / 4)) ] &&
         pass "a refused drop ($refused,3 to its neighbour) shows an answer and keeps the computer's mark ($after of $marks yellow pixels)" ||
