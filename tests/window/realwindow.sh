@@ -264,9 +264,9 @@ user_move() {
   return 1
 }
 
-# turn_back NAME [SECONDS [SHOTS]]: waits until the board stands still under "Your Move", so that the computer's
-# answer is over: its search, its slide and an attack's pause, during which the board also stands still
-# and input only queues up. The last shot is NAME. Without the banner known, the board standing still
+# turn_back NAME [SECONDS [SHOTS]]: waits until the board stands still under "Your Move", so that the
+# computer's answer is over: its search, its slide and an attack's pause, during which the board also
+# stands still and input only queues up. The last shot is NAME. Without the banner known, the board standing still
 # is all it waits for.
 turn_back() {
   local limit=$((SECONDS + ${2:-30}))
@@ -834,8 +834,7 @@ if want answers && start_tavik "$answers"; then
     if [ -z "$refused" ]; then
       fail "no refused drop showed an answer in the status line (answers-refused.png)"
     else
-      # The status line is painted at once, the squares the piece goes back to when the program next
-      # draws: on a loaded machine that can be after the shot above.
+      # What the drop redrew is let stand still before it is compared.
       settle answers-refused 20 2 || true
       after=$(yellow answers-refused)
       seamless answers-move board-before
@@ -843,7 +842,7 @@ if want answers && start_tavik "$answers"; then
       changed=$(differing board-before board-after)
       [ "$after" -ge $((marks * 9 / 10)) ] && [ "$changed" -le $((pitch * pitch / 4)) ] &&
         pass "a refused drop ($refused,3 to its neighbour) shows an answer and keeps the computer's mark ($after of $marks yellow pixels)" ||
-        fail "after a refused drop: $after of $marks yellow pixels, $changed board pixels changed (answers-refused.png)"
+        fail "after a refused drop: $after of $marks yellow pixels, $changed pixels inside the squares changed (answers-refused.png)"
     fi
 
     # A drag let go over the tray, then a real move at once (the piece moved last, back).
