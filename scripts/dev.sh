@@ -9,7 +9,7 @@ mode="${1:-play}"
 
 packages=(build-essential cmake g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
           sqlite3 qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev libqt6multimedia6 libcurl4-openssl-dev libgl-dev
-          xdg-utils appstream dpkg-dev
+          xdg-utils appstream dpkg-dev file
           xvfb openbox xdotool wmctrl imagemagick x11-utils fonts-dejavu-core clang-14 libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
@@ -21,6 +21,20 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo_cmd apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+
+# Every program a step runs, with the package that brings it: a missing one stops the command here, by
+# name, instead of half-way through the build or as a test that fails for a reason nobody sees.
+programs=(gcc:gcc g++:g++ make:make cmake:cmake pkg-config:pkg-config sqlite3:sqlite3 xdg-open:xdg-utils
+          cpack:cmake file:file dpkg-shlibdeps:dpkg-dev dpkg-deb:dpkg)
+[ "$mode" = test ] &&
+  programs+=(ctest:cmake Xvfb:xvfb openbox:openbox xdotool:xdotool wmctrl:wmctrl import:imagemagick
+             compare:imagemagick convert:imagemagick identify:imagemagick xprop:x11-utils xwininfo:x11-utils
+             appstreamcli:appstream clang-14:clang-14 clang++-14:clang-14 ldd:libc-bin timeout:coreutils
+             nice:coreutils)
+for entry in "${programs[@]}"; do
+  command -v "${entry%%:*}" >/dev/null ||
+    { echo "dev.sh: ${entry%%:*} is missing after the install step; it comes with the package ${entry#*:}" >&2; exit 1; }
+done
 
 jobs=$(nproc)
 case "$mode" in
