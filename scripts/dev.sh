@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode="${1:-play}"
+SECONDS=0
 
 packages=(build-essential cmake g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
           sqlite3 qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev libqt6multimedia6 libcurl4-openssl-dev libgl-dev
@@ -55,11 +56,6 @@ case "$mode" in
     # for a short while on its seeds.
     cmake -S . -B build-window -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTAVIK_SANITIZE=ON -DBUILD_TESTING=ON
-    fuzz=1
-    if ! command -v clang++-14 >/dev/null && ! command -v clang++ >/dev/null; then
-      echo "dev.sh: clang is not installed; the fuzz smoke run is left out" >&2
-      fuzz=""
-    fi
     mkdir -p build-fuzz
     # A process group of its own (job control on for the start), so that a failed sanitizer build stops
     # the whole line with its X servers.
@@ -68,14 +64,11 @@ case "$mode" in
       cmake --build build-window -j "$jobs" --target tavik
       # The Debian package, which the real-window layer unpacks into a scratch root and starts once.
       (cd build-window && cpack -G DEB)
-      fuzz_build=""
-      if [ -n "$fuzz" ]; then
-        nice -n 19 bash scripts/fuzz.sh build > build-fuzz/build.log 2>&1 &
-        fuzz_build=$!
-      fi
+      nice -n 19 bash scripts/fuzz.sh build > build-fuzz/build.log 2>&1 &
+      fuzz_build=$!
       window=0
       bash tests/window/realwindow.sh build-window/game/tavik build-window/window-shots || window=$?
-      if [ -n "$fuzz_build" ] && ! wait "$fuzz_build"; then
+      if ! wait "$fuzz_build"; then
         echo "dev.sh: the fuzz build failed:"
         cat build-fuzz/build.log
         exit 1
@@ -89,16 +82,21 @@ case "$mode" in
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
     export QT_QPA_PLATFORM=offscreen
     cmake --build build-test -j "$jobs"
+    built=$SECONDS
     suites=0
     (cd build-test && ctest --output-on-failure -j "$jobs" --timeout 600) || suites=$?
+    tested=$SECONDS
     window=0
     wait "$window_line" || window=$?
+    waited=$SECONDS
     trap - EXIT
     echo "---- the release build, the package and the real-window layer (build-window/window.log):"
     cat build-window/window.log
     [ "$suites" -eq 0 ] || { echo "dev.sh: CTest failed" >&2; exit "$suites"; }
     [ "$window" -eq 0 ] || { echo "dev.sh: the release build or the real-window layer failed" >&2; exit "$window"; }
-    [ -z "$fuzz" ] || bash scripts/fuzz.sh smoke 20
+    bash scripts/fuzz.sh smoke 20
+    echo "dev.sh test: passed in $SECONDS s on $jobs cores (sanitizer build $built s, CTest $((tested - built)) s," \
+         "then the real-window line $((waited - tested)) s more, the fuzz smoke $((SECONDS - waited)) s)"
     ;;
   *)
     echo "usage: $0 play|test" >&2
