@@ -217,9 +217,13 @@ public:
 
 // TRepeatRecord is what the library itself recorded of a computer move that recreates a position: the
 // threat code of the mover's square and the size of its first ply's list after the rule checks (from
-// the search's listing of that ply), and the route ratings stored with the move in its history.
+// the search's listing of that ply), whether its first-ply entry carries a mark of a flag's or a bomb's
+// threat or protection route (from the search's own list), and the route ratings stored with the move
+// in its history (shown in a failure only: the passes after the marking may take a rating to 0 while
+// the mark stays).
 struct TRepeatRecord {
     int FromThreat = 0;       // 2: a striker believed to beat the mover stands ready
+    bool RouteMarked = false; // a flag-threat, bomb-threat, flag-protection or bomb-protection mark
     int32_t FlagThreat = 0, BombThreat = 0, UUThreat = 0, FlagProtect = 0, BombProtect = 0;
     int ListedMoves = 0;      // the moves left in the list after the rule checks
 };
