@@ -49,6 +49,7 @@ void SkipPause(int milliseconds) { PausedAhead += std::chrono::milliseconds(mill
 struct TLevelResult {
     std::vector<double> Milliseconds;
     uint64_t Positions = 0;
+    int CutShort = 0;   // searches the time limit ended before every top-level move was searched
 };
 
 // TLevelTimes: one level's wall and CPU time in one run.
@@ -98,6 +99,7 @@ std::vector<std::pair<int, uint64_t>> RunLevels(const std::string& levels, std::
                 const double ms = std::chrono::duration<double, std::milli>(finish - start).count();
                 result.Milliseconds.push_back(ms);
                 result.Positions += MainSearchContext().SearchState.PositionsSearched;
+                result.CutShort += MainSearchContext().SearchState.CutShort;
                 outcomes.push_back({MainSearchContext().SearchState.PositionsSearched, {fx, fy, tx, ty}, AINoMove});
                 std::printf("  level %d  %-8s %-11s  %8.1f ms  %10llu positions  move %d,%d -> %d,%d%s\n", level,
                             ModeNames[mode], StageNames[stage], ms,
@@ -118,6 +120,9 @@ std::vector<std::pair<int, uint64_t>> RunLevels(const std::string& levels, std::
         std::printf("  Wall time (ms)            : %.1f\n", wall);
         std::printf("  CPU time (ms)             : %.1f\n", cpu);
         std::printf("  Positions searched        : %llu\n", static_cast<unsigned long long>(result.Positions));
+        std::printf("  Searches completed        : %d of %zu (cut short by the limit: %d)\n",
+                    static_cast<int>(result.Milliseconds.size()) - result.CutShort, result.Milliseconds.size(),
+                    result.CutShort);
         std::printf("  Positions/second          : %.0f\n", total > 0 ? result.Positions * 1000.0 / total : 0.0);
         std::printf("  Peak memory (KB)          : %ld\n", PeakKilobytes());
         signatures.emplace_back(level, result.Positions);
