@@ -162,12 +162,11 @@ TEST_F(SearchThreads, DealtPositionsOfEveryModeAndStage) {
 }
 
 // The strongest level on three dealt positions of the sample above, of modest size (a level-3 search is
-// long on the sanitizer builds) and each with both splits at work: a Classic and an Enhanced opening and
-// a Blitz middle game.
+// long on the sanitizer builds) and each with both splits at work: an opening of each mode.
 TEST_F(SearchThreads, StrongestLevelOnAFewDealtPositions) {
     struct Case { int mode, stage; uint32_t deal; };
     const TSplitTaskCounts before = SplitTaskCounts();
-    for (const Case& c : {Case{gmClassic, 0, 1}, Case{gmEnhanced, 0, 2}, Case{gmBlitz, 1, 2}}) {
+    for (const Case& c : {Case{gmClassic, 0, 1}, Case{gmEnhanced, 0, 2}, Case{gmBlitz, 0, 0}}) {
         DealPosition(c.mode, c.stage, 5000 + 100 * static_cast<uint32_t>(c.mode) + 10 * c.stage + c.deal * 1000);
         SetBenchOptions(3);
         SearchBothWays("level 3 mode " + std::to_string(c.mode) + " stage " + std::to_string(c.stage) + " deal " +
