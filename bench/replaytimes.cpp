@@ -1,7 +1,8 @@
 // tavikreplay -- how long the computer takes to answer at every one of its moves in a recorded game, at
 // a skill level and a time limit as a player sets them. Each of the computer's moves is asked for where
 // the record stands and then the recorded move is played, so the whole game is seen however the search
-// would have played it.
+// would have played it. It also counts the searches that went through every top-level move they were
+// to search (every ply) and those the time limit cut short.
 //
 // usage: tavikreplay GAME [--skill 1..3] [--time-limit S]
 // The search threads follow TAVIK_THREADS as in the game. The limit a move must keep is S seconds plus
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "gamereplay.h"
+#include "searchcontext.h"
 #include "tavik/tavikai.h"
 
 int main(int argc, char** argv) {
@@ -50,12 +52,14 @@ int main(int argc, char** argv) {
     AISetMoveTimeLimit(limit);
 
     std::vector<double> answers;
+    size_t cutShort = 0;
     while (replay.Next < game.Moves.size()) {
         if (replay.NextMove().Side == 'C') {
             const auto asked = std::chrono::steady_clock::now();
             replay.Ask();
             answers.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
+            if (MainSearchContext().SearchState.CutShort) ++cutShort;
         }
         if (!replay.PlayNext()) {
             std::fprintf(stderr, "tavikreplay: move %zu: %s\n", replay.Next + 1, replay.Error.c_str());
@@ -69,6 +73,8 @@ int main(int argc, char** argv) {
     std::sort(sorted.begin(), sorted.end());
     const size_t late = static_cast<size_t>(std::count_if(answers.begin(), answers.end(), [&](double ms) { return ms > allowed; }));
     std::printf("%zu computer moves at skill %d, limit %d s\n", answers.size(), skill, limit);
+    std::printf("searches completed every ply: %zu; cut short by the limit: %zu\n", answers.size() - cutShort,
+                cutShort);
     if (!sorted.empty())
         std::printf("answer (ms): median %.0f, 90th %.0f, longest %.0f; over %.0f ms: %zu\n", sorted[sorted.size() / 2],
                     sorted[sorted.size() * 9 / 10], sorted.back(), allowed, late);

@@ -1,7 +1,9 @@
 // tavikbench -- runs the computer's search on fixed positions (Classic, Enhanced and Blitz; opening,
 // middle game and end game) at each skill level and prints per level the milliseconds per move, the
 // wall and CPU time (all threads), the positions searched per second, the peak memory and the count of
-// positions searched, which is the signature of the search. It is the same at any thread count.
+// positions searched, which is the signature of the search. It is the same at any thread count. It also
+// prints how many searches the time limit cut short and how many tasks of the two splits the workers
+// searched and the calling thread merged (none at one thread).
 //
 //   tavikbench [--levels 123] [--threads N] [--compare-threads M] [--rounds R] [--time-limit S]
 //              [--check signature.txt]
@@ -49,6 +51,7 @@ void SkipPause(int milliseconds) { PausedAhead += std::chrono::milliseconds(mill
 struct TLevelResult {
     std::vector<double> Milliseconds;
     uint64_t Positions = 0;
+    int CutShort = 0;   // searches the time limit ended before every top-level move was searched
 };
 
 // TLevelTimes: one level's wall and CPU time in one run.
@@ -85,6 +88,7 @@ std::vector<std::pair<int, uint64_t>> RunLevels(const std::string& levels, std::
         const int level = c - '0';
         if (level < 1 || level > 3) continue;
         TLevelResult result;
+        const TSplitTaskCounts tasksBefore = SplitTaskCounts();
         const double cpuStart = CpuMilliseconds();
         const auto wallStart = std::chrono::steady_clock::now();
         for (int mode = gmClassic; mode <= gmBlitz; ++mode)
@@ -98,6 +102,7 @@ std::vector<std::pair<int, uint64_t>> RunLevels(const std::string& levels, std::
                 const double ms = std::chrono::duration<double, std::milli>(finish - start).count();
                 result.Milliseconds.push_back(ms);
                 result.Positions += MainSearchContext().SearchState.PositionsSearched;
+                result.CutShort += MainSearchContext().SearchState.CutShort;
                 outcomes.push_back({MainSearchContext().SearchState.PositionsSearched, {fx, fy, tx, ty}, AINoMove});
                 std::printf("  level %d  %-8s %-11s  %8.1f ms  %10llu positions  move %d,%d -> %d,%d%s\n", level,
                             ModeNames[mode], StageNames[stage], ms,
@@ -118,6 +123,15 @@ std::vector<std::pair<int, uint64_t>> RunLevels(const std::string& levels, std::
         std::printf("  Wall time (ms)            : %.1f\n", wall);
         std::printf("  CPU time (ms)             : %.1f\n", cpu);
         std::printf("  Positions searched        : %llu\n", static_cast<unsigned long long>(result.Positions));
+        std::printf("  Searches completed        : %d of %zu (cut short by the limit: %d)\n",
+                    static_cast<int>(result.Milliseconds.size()) - result.CutShort, result.Milliseconds.size(),
+                    result.CutShort);
+        const TSplitTaskCounts tasks = SplitTaskCounts();
+        std::printf("  Split tasks (workers searched / merged): top level %llu / %llu, ply 2 %llu / %llu\n",
+                    static_cast<unsigned long long>(tasks.RootSearched - tasksBefore.RootSearched),
+                    static_cast<unsigned long long>(tasks.RootMerged - tasksBefore.RootMerged),
+                    static_cast<unsigned long long>(tasks.Ply2Searched - tasksBefore.Ply2Searched),
+                    static_cast<unsigned long long>(tasks.Ply2Merged - tasksBefore.Ply2Merged));
         std::printf("  Positions/second          : %.0f\n", total > 0 ? result.Positions * 1000.0 / total : 0.0);
         std::printf("  Peak memory (KB)          : %ld\n", PeakKilobytes());
         signatures.emplace_back(level, result.Positions);

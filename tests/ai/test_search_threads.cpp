@@ -4,8 +4,10 @@
 // export layer is built into this program, so the recorded game is replayed through the exported
 // functions while the search state stays in reach.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -102,12 +104,25 @@ void SearchBothWays(const std::string& where) {
     ExpectSame(one, eight, where);
 }
 
-// The search's clock may be read while the workers search; the Expert pause is skipped.
-void NoPause(int) {}
+// ExpectSplitsRan: between the two counts the workers searched tasks of both splits to the end and the
+// calling thread merged tasks of both, so the 8 threads did search side by side (a split that stopped
+// splitting, or workers that never started, would leave 1 thread compared with 1).
+void ExpectSplitsRan(const TSplitTaskCounts& before, const TSplitTaskCounts& after) {
+    EXPECT_GT(after.RootSearched, before.RootSearched) << "no top-level move searched by a worker";
+    EXPECT_GT(after.RootMerged, before.RootMerged) << "no top-level task merged";
+    EXPECT_GT(after.Ply2Searched, before.Ply2Searched) << "no ply-2 move searched by a worker";
+    EXPECT_GT(after.Ply2Merged, before.Ply2Merged) << "no ply-2 task merged";
+}
+
+// The search's clock may be read while the workers search. It runs ahead by every pause the search asks
+// for, so the strongest level's minimum time passes at once.
+std::chrono::milliseconds PausedAhead{0};
+std::chrono::steady_clock::time_point SkippingClock() { return std::chrono::steady_clock::now() + PausedAhead; }
+void SkipPause(int milliseconds) { PausedAhead += std::chrono::milliseconds(milliseconds); }
 
 class SearchThreads : public ::testing::Test {
 protected:
-    void SetUp() override { SetSearchTiming(nullptr, NoPause, true); }
+    void SetUp() override { SetSearchTiming(SkippingClock, SkipPause, true); }
     void TearDown() override {
         SetSearchCaches(true);
         SetSearchTiming(nullptr, nullptr);
@@ -134,6 +149,7 @@ bool IdentityFull() {
 TEST_F(SearchThreads, DealtPositionsOfEveryModeAndStage) {
     const int level = IdentityLevel();
     const uint32_t deals = IdentityFull() ? 23 : 3;
+    const TSplitTaskCounts before = SplitTaskCounts();
     for (int mode : {gmClassic, gmEnhanced, gmBlitz})
         for (int stage = 0; stage < 3; ++stage)
             for (uint32_t deal = 0; deal < deals; ++deal) {
@@ -142,6 +158,21 @@ TEST_F(SearchThreads, DealtPositionsOfEveryModeAndStage) {
                 SearchBothWays("mode " + std::to_string(mode) + " stage " + std::to_string(stage) + " deal " +
                                std::to_string(deal));
             }
+    ExpectSplitsRan(before, SplitTaskCounts());
+}
+
+// The strongest level on three dealt positions of the sample above, of modest size (a level-3 search is
+// long on the sanitizer builds) and each with both splits at work: an opening of each mode.
+TEST_F(SearchThreads, StrongestLevelOnAFewDealtPositions) {
+    struct Case { int mode, stage; uint32_t deal; };
+    const TSplitTaskCounts before = SplitTaskCounts();
+    for (const Case& c : {Case{gmClassic, 0, 1}, Case{gmEnhanced, 0, 2}, Case{gmBlitz, 0, 0}}) {
+        DealPosition(c.mode, c.stage, 5000 + 100 * static_cast<uint32_t>(c.mode) + 10 * c.stage + c.deal * 1000);
+        SetBenchOptions(3);
+        SearchBothWays("level 3 mode " + std::to_string(c.mode) + " stage " + std::to_string(c.stage) + " deal " +
+                       std::to_string(c.deal));
+    }
+    ExpectSplitsRan(before, SplitTaskCounts());
 }
 
 // The bench's own nine positions (its deals) at levels 1 and 2, and the recorded game below.
@@ -167,8 +198,8 @@ TEST_F(SearchThreads, EveryComputerMoveOfARecordedGame) {
     replay.Start();
     AISetSkillLevel(static_cast<uint8_t>(IdentityLevel()));
     MoveTimeLimit = 1000000;
-    SetSearchTiming(nullptr, NoPause, true);
     const int stride = IdentityFull() ? 1 : 4;
+    const TSplitTaskCounts before = SplitTaskCounts();
     int computerMoves = 0, asked = 0;
     while (replay.Next < game.Moves.size()) {
         if (replay.NextMove().Side == 'C' && computerMoves++ % stride == 0) {
@@ -181,4 +212,37 @@ TEST_F(SearchThreads, EveryComputerMoveOfARecordedGame) {
     }
     EXPECT_GT(computerMoves, 100);
     EXPECT_GE(asked, computerMoves / stride);
+    ExpectSplitsRan(before, SplitTaskCounts());
+}
+
+// The default count follows the cores the process may use: a CPU quota rounds up to whole cores, and
+// an affinity mask of two cores gives two threads, unless TAVIK_THREADS says otherwise.
+TEST(SearchThreadCount, FollowsTheCoresTheProcessMayUse) {
+    struct Case { const char* text; int cores; };
+    const Case quotas[] = {
+        {"max 100000", 0}, {"200000 100000", 2}, {"150000 100000", 2}, {"50000 100000", 1},
+        {"800000 100000\n", 8}, {"-1 100000", 0}, {"100000 0", 0}, {"max", 0}, {"", 0}, {"two cores", 0},
+    };
+    for (const Case& c : quotas) EXPECT_EQ(CpuMaxCores(c.text), c.cores) << c.text;
+    EXPECT_EQ(QuotaCores(-1, 100000), 0);
+    EXPECT_EQ(QuotaCores(250000, 100000), 3);
+
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    ASSERT_EQ(sched_getaffinity(0, sizeof mask, &mask), 0);
+    if (CPU_COUNT(&mask) < 2) GTEST_SKIP() << "fewer than two cores to choose from";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, chosen = 0; cpu < CPU_SETSIZE && chosen < 2; ++cpu)
+        if (CPU_ISSET(cpu, &mask)) CPU_SET(cpu, &two), ++chosen;
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    EXPECT_LE(UsableCores(), 2);
+    unsetenv("TAVIK_THREADS");
+    SetSearchThreadCount(0);
+    EXPECT_EQ(SearchThreadCount(), UsableCores());
+    setenv("TAVIK_THREADS", "5", 1);
+    SetSearchThreadCount(0);
+    EXPECT_EQ(SearchThreadCount(), 5);
+    unsetenv("TAVIK_THREADS");
+    SetSearchThreadCount(0);
 }

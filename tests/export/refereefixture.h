@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "tavik/tavikai.h"
+#ifdef TAVIK_INTERNALS_BUILT_IN
+#include "searchcontext.h"
+#endif
 
 namespace {
 
@@ -217,21 +220,44 @@ public:
 
 // TRepeatRecord is what the library itself recorded of a computer move that recreates a position: the
 // threat code of the mover's square and the size of its first ply's list after the rule checks (from
-// the search's listing of that ply), and the route ratings stored with the move in its history.
+// the search's listing of that ply), whether its first-ply entry carries a mark of a flag's or a bomb's
+// threat or protection route (from the search's own list), and the route ratings stored with the move
+// in its history (shown in a failure only: the passes after the marking may take a rating to 0 while
+// the mark stays).
 struct TRepeatRecord {
     int FromThreat = 0;       // 2: a striker believed to beat the mover stands ready
+    bool RouteMarked = false; // a flag-threat, bomb-threat, flag-protection or bomb-protection mark
     int32_t FlagThreat = 0, BombThreat = 0, UUThreat = 0, FlagProtect = 0, BombProtect = 0;
     int ListedMoves = 0;      // the moves left in the list after the rule checks
 };
 
-// RepeatIsAllowed: a mover that evades, a move on a route that threatens or guards a flag or a bomb
-// (a positive rating; a negative one is a move that leaves the route), and the last move left may
-// recreate a position. A threat to an unknown unmoved piece exempts nothing.
+// RepeatIsAllowed: a mover that evades, a move the library marked as on a route that threatens or
+// guards a flag or a bomb, and the last move left may recreate a position. A threat to an unknown
+// unmoved piece exempts nothing, nor does a rating without its mark.
 inline bool RepeatIsAllowed(const TRepeatRecord& r) {
     if (r.FromThreat == 2) return true;
-    if (r.FlagThreat > 0 || r.BombThreat > 0 || r.FlagProtect > 0 || r.BombProtect > 0) return true;
+    if (r.RouteMarked) return true;
     return r.ListedMoves == 1;
 }
+
+#ifdef TAVIK_INTERNALS_BUILT_IN
+// FirstPlyRouteMarked reads the library's own first-ply list, as its last search left it, for the move:
+// whether the move carries a flag-threat, bomb-threat, flag-protection or bomb-protection mark (those
+// take a move out of the repetition rules); false in found when the list has no such move. Only a
+// program with the library's internals built in can read it.
+inline bool FirstPlyRouteMarked(const TMove& m, bool& found) {
+    const TSearchState& s = MainSearchContext().SearchState;
+    found = false;
+    for (int i = 1; i <= s.MoveCounts[1]; ++i) {
+        const TSearchMove& move = s.MoveLists[1][i];
+        if (move.PassMark || move.FromX != m.FromX || move.FromY != m.FromY || move.ToX != m.ToX || move.ToY != m.ToY)
+            continue;
+        found = true;
+        return move.FlagThreatMark || move.BombThreatMark || move.FlagProtectMark || move.BombProtectMark;
+    }
+    return false;
+}
+#endif
 
 // ReadFirstPlyListing finds the move in the last table of sorted first-ply moves of a search listing;
 // false when the listing has no such table or the move is not in it.
@@ -277,7 +303,8 @@ enum TEnd { endMoveLimit, endFlagTaken, endNoMovable, endResigned };
 class RefereeTest : public ::testing::Test {
 protected:
     // ComputerMove asks the library for its move with the listing of its first ply, which Listing then
-    // holds; a test may wrap the call, and without the listing repeated positions go unjudged.
+    // holds, and (in a program with the library's internals) the route marks of the chosen move; a test
+    // may wrap the call, and without the listing repeated positions go unjudged.
     virtual void ComputerMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY, uint8_t* noMove,
                               uint8_t* acceptsDraw) {
         const char* folder = std::getenv("TAVIK_DATA_DIR");
@@ -286,6 +313,10 @@ protected:
         AIDebugSettings(1, 0, 1);
         AIGetAIMove(fromX, fromY, toX, toY, noMove, acceptsDraw);
         AIDebugSettings(0, 0, 0);
+        MarksRead = false;
+#ifdef TAVIK_INTERNALS_BUILT_IN
+        ChosenRouteMarked = FirstPlyRouteMarked({*fromX, *fromY, *toX, *toY}, MarksRead);
+#endif
         std::ifstream file(name, std::ios::binary);
         std::ostringstream text;
         text << file.rdbuf();
@@ -294,6 +325,8 @@ protected:
 
     int Level = 1;   // the library's skill level
     std::string Listing;
+    bool MarksRead = false;           // the chosen move's marks were read from the library's list
+    bool ChosenRouteMarked = false;   // and it carries a route mark
     std::string LastSetup;   // the computer setup of the latest game, as PlayGame takes it
     std::vector<TRepeatRecord> Repeats;   // computer moves that recreated a position, as judged
 
@@ -415,6 +448,8 @@ protected:
                     const bool listed = ReadFirstPlyListing(Listing, m, record);
                     EXPECT_TRUE(listed) << "the listing of the first ply has no move " << m.FromX << "," << m.FromY
                                         << " -> " << m.ToX << "," << m.ToY;
+                    EXPECT_TRUE(MarksRead) << "the library's first-ply list (with its marks) was not read";
+                    record.RouteMarked = ChosenRouteMarked;
                     record.FlagThreat = stored.Ratings[TF];
                     record.BombThreat = stored.Ratings[TB];
                     record.UUThreat = stored.Ratings[TU];
@@ -423,7 +458,8 @@ protected:
                     Repeats.push_back(record);
                     EXPECT_TRUE(!listed || RepeatIsAllowed(record))
                         << "the move " << m.FromX << "," << m.FromY << " -> " << m.ToX << "," << m.ToY
-                        << " repeats a position (from-square threat " << record.FromThreat << ", T-F "
+                        << " repeats a position (from-square threat " << record.FromThreat << ", route mark "
+                        << record.RouteMarked << ", T-F "
                         << record.FlagThreat << ", T-B " << record.BombThreat << ", T-U " << record.UUThreat
                         << ", F-P " << record.FlagProtect << ", B-P " << record.BombProtect << ", "
                         << record.ListedMoves << " moves listed)";

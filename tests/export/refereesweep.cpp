@@ -48,7 +48,7 @@ TEST_F(RefereeSweep, SeededGames) {
         int evading = 0, route = 0, last = 0;
         for (const TRepeatRecord& r : Repeats) {
             if (r.FromThreat == 2) ++evading;
-            else if (r.FlagThreat > 0 || r.BombThreat > 0 || r.FlagProtect > 0 || r.BombProtect > 0) ++route;
+            else if (r.RouteMarked) ++route;
             else if (r.ListedMoves == 1) ++last;
         }
         totalRepeats += static_cast<int>(Repeats.size());

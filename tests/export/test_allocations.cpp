@@ -1,12 +1,14 @@
 // The computer's move takes no memory from the heap while debugging is off: every allocation that
-// starts inside AIGetAIMove over whole games is counted, on any thread. The sanitizer builds
-// (AddressSanitizer, ThreadSanitizer) count through the runtime's allocator hooks; other builds put their
-// own malloc in front of the C library's.
+// starts inside AIGetAIMove over whole games is counted, on any thread: the library searches with 8
+// threads, so at skill 2 the workers' share of each search is counted too (the threads start with the
+// game, before any move is asked for). The sanitizer builds (AddressSanitizer, ThreadSanitizer) count
+// through the runtime's allocator hooks; other builds put their own malloc in front of the C library's.
 #include <unistd.h>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 
 #include "refereefixture.h"
 
@@ -92,6 +94,9 @@ __attribute__((visibility("default"))) int posix_memalign(void** result, size_t 
 
 namespace {
 
+// The library reads the thread count when the first game is set up: 8 threads whatever the machine.
+const int EightThreads = setenv("TAVIK_THREADS", "8", 1);
+
 class AllocationTest : public RefereeTest {
 protected:
     void SetUp() override { StacksShown = 3; }
@@ -118,12 +123,19 @@ TEST_F(AllocationTest, CounterSeesTheLibrarysAllocations) {
     EXPECT_GT(Allocations.load(), 0);
 }
 
+// Whole games at skill 1 (the search on the calling thread) and shorter ones at skill 2, where the
+// workers search the top-level and ply-2 moves (games of 60 moves keep the sanitizer builds quick).
 TEST_F(AllocationTest, ComputerMovesAllocateNothingWithDebuggingOff) {
-    struct Case { const char* name; TOptions options; uint32_t seed; };
+    struct Case { const char* name; TOptions options; uint32_t seed; int level, moveLimit; };
+    const TOptions classic{'P', false, 2, true, false, false}, enhanced{'Q', true, 0, true, true, true};
+    const TOptions blitz{'R', true, 2, false, false, false};
     const Case cases[] = {
-        {"classic", {'P', false, 2, true, false, false}, 21},
-        {"enhanced with special moves", {'Q', true, 0, true, true, true}, 22},
-        {"blitz", {'R', true, 2, false, false, false}, 23},
+        {"classic", classic, 21, 1, 300},
+        {"enhanced with special moves", enhanced, 22, 1, 300},
+        {"blitz", blitz, 23, 1, 300},
+        {"classic, 8 threads", classic, 31, 2, 60},
+        {"enhanced with special moves, 8 threads", enhanced, 32, 2, 60},
+        {"blitz, 8 threads", blitz, 33, 2, 60},
     };
     AIDebugSettings(0, 0, 0);
     // The displays a host shows while the computer thinks are on, so their calls are part of the count.
@@ -137,10 +149,11 @@ TEST_F(AllocationTest, ComputerMovesAllocateNothingWithDebuggingOff) {
         SCOPED_TRACE(c.name);
         Allocations = 0;
         Moves = 0;
+        Level = c.level;
         // The computer deals its setup from the clock, so a game may end at once (a Scout's run to a
         // flag on the front row); further games are played until enough moves were counted.
         for (uint32_t game = 0; game < 8 && Moves <= 10 && !HasFailure(); ++game)
-            PlayGame(c.options, c.seed + 100 * game, 300);
+            PlayGame(c.options, c.seed + 100 * game, c.moveLimit);
         EXPECT_GT(Moves, 10);
         EXPECT_EQ(Allocations.load(), 0) << "in " << Moves << " computer moves";
         if (HasFailure()) return;

@@ -1,5 +1,7 @@
 // Recorded games replayed through the exported functions: the record format, a whole game kept in step
-// with the library, and the search's view of a position from the record of a lost flag.
+// with the library, and the search's view of a position from the record of a lost flag. The exported
+// functions are built into this program, so that a search whose chosen move is checked runs without a
+// time limit: its move then never depends on how busy the machine is.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "gamereplay.h"
+#include "global.h"
 
 using namespace gamereplay;
 
@@ -34,8 +37,12 @@ std::string ListingLine(const std::string& listing, std::initializer_list<const 
     return {};
 }
 
+// NoTimeLimit: a limit no search reaches (the exported setter takes 3 to 30 seconds), so that the search
+// goes through every ply however slowly the machine runs.
+constexpr int32_t NoTimeLimit = 1000000;
+
 // SearchAt replays the record up to the computer's move and asks the library for that move at the
-// skill level, with the debug listing of the first two plies.
+// skill level, without a time limit, with the debug listing of the first two plies.
 TSearchAnswer SearchAt(const TRecordedGame& game, int number, uint8_t skillLevel) {
     TGameReplay replay(game);
     replay.Start();
@@ -46,6 +53,7 @@ TSearchAnswer SearchAt(const TRecordedGame& game, int number, uint8_t skillLevel
         return {};
     }
     AISetSkillLevel(skillLevel);
+    MoveTimeLimit = NoTimeLimit;
     const TSearchAnswer answer = replay.Ask(2);
     EXPECT_FALSE(answer.NoMove);
     return answer;
@@ -192,7 +200,7 @@ struct TSpyPosition {
 };
 
 // SpyPositionAt replays a record of a Marshal taken by an unmoved Spy up to the computer's capture and
-// asks the library at Expert, with the listing of the first two plies.
+// asks the library at Expert, without a time limit, with the listing of the first two plies.
 TSpyPosition SpyPositionAt(const char* record, int number, int spyX, int spyY) {
     TRecordedGame game;
     std::string error;
@@ -211,6 +219,7 @@ TSpyPosition SpyPositionAt(const char* record, int number, int spyX, int spyY) {
     AIGetGamePosition(board.get(), nullptr, nullptr, nullptr);
     position.SpySquare = board->at(spyX, spyY);
     AISetSkillLevel(3);
+    MoveTimeLimit = NoTimeLimit;
     position.Answer = replay.Ask(2);
     EXPECT_FALSE(position.Answer.NoMove);
     return position;

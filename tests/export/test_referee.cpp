@@ -20,12 +20,17 @@ TEST_F(RefereeTest, LibraryPlaysLegalGamesInEveryMode) {
 }
 
 // The referee's own judgement of a repeated position, on made-up records: only an evading mover, a move
-// on a flag's or a bomb's route and the last move left may repeat one.
+// the library marked as on a flag's or a bomb's threat or protection route, and the last move left may
+// repeat one. The mark decides, not the rating: the balancing of the threat columns and the keeping of
+// the strongest threat and protection may take a marked move's rating to 0, and a rating without a
+// mark exempts nothing.
 TEST(RefereeJudgement, RepeatIsAllowedOnlyForTheExemptMoves) {
     struct Case { const char* name; TRepeatRecord record; bool allowed; };
-    auto with = [](int fromThreat, int32_t tf, int32_t tb, int32_t tu, int32_t fp, int32_t bp, int listed) {
+    auto with = [](int fromThreat, bool marked, int32_t tf, int32_t tb, int32_t tu, int32_t fp, int32_t bp,
+                   int listed) {
         TRepeatRecord r;
         r.FromThreat = fromThreat;
+        r.RouteMarked = marked;
         r.FlagThreat = tf;
         r.BombThreat = tb;
         r.UUThreat = tu;
@@ -35,20 +40,20 @@ TEST(RefereeJudgement, RepeatIsAllowedOnlyForTheExemptMoves) {
         return r;
     };
     const Case cases[] = {
-        {"a plain move", with(0, 0, 0, 0, 0, 0, 12), false},
-        {"an evading mover", with(2, 0, 0, 0, 0, 0, 12), true},
-        {"a mover that is only guarded", with(1, 0, 0, 0, 0, 0, 12), false},
-        {"a mover whose striker is not believed to beat it", with(3, 0, 0, 0, 0, 0, 12), false},
-        {"a mover that risks a bad draw", with(4, 0, 0, 0, 0, 0, 12), false},
-        {"on a flag threat's route", with(0, 30, 0, 0, 0, 0, 12), true},
-        {"on a bomb threat's route", with(0, 0, 8, 0, 0, 0, 12), true},
-        {"on a flag guard's route", with(0, 0, 0, 0, 5, 0, 12), true},
-        {"on a bomb guard's route", with(0, 0, 0, 0, 0, 5, 12), true},
-        {"leaving a flag threat's route", with(0, -20, 0, 0, 0, 0, 12), false},
-        {"leaving every route", with(0, -20, -4, -3, -6, -7, 12), false},
-        {"threatening an unknown unmoved piece", with(0, 0, 0, 40, 0, 0, 12), false},
-        {"the last move left", with(0, 0, 0, 0, 0, 0, 1), true},
-        {"the last move left, leaving a route", with(0, -9, 0, 0, 0, 0, 1), true},
+        {"a plain move", with(0, false, 0, 0, 0, 0, 0, 12), false},
+        {"an evading mover", with(2, false, 0, 0, 0, 0, 0, 12), true},
+        {"a mover that is only guarded", with(1, false, 0, 0, 0, 0, 0, 12), false},
+        {"a mover whose striker is not believed to beat it", with(3, false, 0, 0, 0, 0, 0, 12), false},
+        {"a mover that risks a bad draw", with(4, false, 0, 0, 0, 0, 0, 12), false},
+        {"on a flag threat's route", with(0, true, 30, 0, 0, 0, 0, 12), true},
+        {"on a bomb guard's route", with(0, true, 0, 0, 0, 0, 5, 12), true},
+        {"marked, its rating balanced away to 0", with(0, true, 0, 0, 0, 0, 0, 12), true},
+        {"marked, its rating below 0", with(0, true, -12, 0, 0, 0, 0, 12), true},
+        {"a positive rating without a mark", with(0, false, 30, 8, 0, 5, 5, 12), false},
+        {"leaving a flag threat's route", with(0, false, -20, 0, 0, 0, 0, 12), false},
+        {"threatening an unknown unmoved piece", with(0, false, 0, 0, 40, 0, 0, 12), false},
+        {"the last move left", with(0, false, 0, 0, 0, 0, 0, 1), true},
+        {"the last move left, leaving a route", with(0, false, -9, 0, 0, 0, 0, 1), true},
     };
     for (const Case& c : cases) EXPECT_EQ(RepeatIsAllowed(c.record), c.allowed) << c.name;
 }

@@ -324,6 +324,7 @@ void RunTask(TSearchContext& ctx, TSplit& split, int p) {
         std::memcpy(r.EndUsed, s.CurrentLine[1].ThreatTargetUsed, sizeof(TThreatsUsed));
     }
     r.State.store(tsFinished, std::memory_order_release);
+    if (WorkerIndex() != 0) split.WorkerTasks.fetch_add(1, std::memory_order_relaxed);
 }
 
 // RunNextTask takes the split's next task in sorted order, if any is left, and runs it on ctx, the
@@ -469,8 +470,11 @@ bool MergeTask(TSearchContext& ctx, const TSplit& split, TSearchMove& m, const T
 
 // SearchSplitMove: the caller's outcome for the task of m at sorted position p, once it has finished:
 // merged, or searched again here exactly as the serial search does.
-void SearchSplitMove(TSearchContext& ctx, const TSplit& split, TSearchMove& m, int p) {
-    if (MergeTask(ctx, split, m, split.Results[p])) return;
+void SearchSplitMove(TSearchContext& ctx, TSplit& split, TSearchMove& m, int p) {
+    if (MergeTask(ctx, split, m, split.Results[p])) {
+        split.MergedTasks.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
     StartMoveLine(ctx, m);
     ExpandSearchMove(ctx, m);
 }
@@ -622,7 +626,10 @@ void SearchRootMovesSideBySide(TSearchContext& ctx, TSearchTeam& team) {
         // Step 1-4 of the serial loop, on the calling thread.
         if (MoveTimerHidden == 0 && MoveTimerCallBack) MoveTimerCallBack(1);
         if (s.TimeUp) break;
-        if (s.BestRootPosition != 0 && (split.Stop.load(std::memory_order_relaxed) || TimeLimitPassed(ctx))) break;
+        if (s.BestRootPosition != 0 && (split.Stop.load(std::memory_order_relaxed) || TimeLimitPassed(ctx))) {
+            s.CutShort = 1;
+            break;
+        }
         if (BestMoveHidden == 0 && s.BestRootPosition != 0 && m.SearchStatus != ssSkipped && BestMoveCallBack)
             BestMoveCallBack(1, s.BestRootPosition, static_cast<uint8_t>(p));
         if (ProgressBarHidden == 0 && ProgressBarCallBack)
@@ -679,7 +686,10 @@ void SearchMovesOfPly(TSearchContext& ctx) {
         if (MoveTimerHidden == 0 && ply <= 2 && MoveTimerCallBack && WorkerIndex() == 0) MoveTimerCallBack(1);
         if (ply >= 2 && !s.TimeUp && StopRequested(ctx)) s.TimeUp = 1;
         if (s.TimeUp) break;
-        if (ply == 1 && s.BestRootPosition != 0 && TimeLimitPassed(ctx)) break;
+        if (ply == 1 && s.BestRootPosition != 0 && TimeLimitPassed(ctx)) {
+            s.CutShort = 1;
+            break;
+        }
         if (BestMoveHidden == 0 && ply == 1 && s.BestRootPosition != 0 && m.SearchStatus != ssSkipped &&
             BestMoveCallBack)
             BestMoveCallBack(1, s.BestRootPosition, static_cast<uint8_t>(p));
@@ -769,6 +779,17 @@ void NoteTaskImprovement(TSearchContext& ctx, TSplit& split, int32_t final, bool
 }
 
 void SetKnowledgeRefresh(bool on) { KnowledgeRefresh = on; }
+
+TSplitTaskCounts SplitTaskCounts() {
+    TSplitTaskCounts counts;
+    if (const TSearchTeam* team = SearchTeam()) {
+        counts.RootSearched = team->Root.WorkerTasks.load(std::memory_order_relaxed);
+        counts.RootMerged = team->Root.MergedTasks.load(std::memory_order_relaxed);
+        counts.Ply2Searched = team->Ply2.WorkerTasks.load(std::memory_order_relaxed);
+        counts.Ply2Merged = team->Ply2.MergedTasks.load(std::memory_order_relaxed);
+    }
+    return counts;
+}
 
 void SetSearchTiming(TSearchClock clock, TSearchPause pause, bool sideBySide) {
     SetSearchClock(clock);
@@ -952,6 +973,7 @@ void GetAIMove(TSearchContext& ctx, uint8_t* fromX, uint8_t* fromY, uint8_t* toX
     --ctx.AIMoveNumber;
     SearchPly(ctx, sdAI, s.RootLine);
     ++ctx.AIMoveNumber;
+    if (s.TimeUp) s.CutShort = 1;
 
     // Step 6-7.
     if (DebugEnabled) DumpSearchTotals(ctx);

@@ -31,3 +31,12 @@ void SetSearchTiming(TSearchClock clock, TSearchPause pause, bool sideBySide = f
 // SetKnowledgeRefresh switches the refresh of the picture of the opponent before each search on or off
 // (on by default); tests that set the census by hand switch it off.
 void SetKnowledgeRefresh(bool on);
+
+// TSplitTaskCounts: since the workers started, for the top-level moves (Root) and the ply-2 moves of
+// the first one (Ply2), the tasks the workers searched to the end and the tasks the calling thread
+// merged rather than searching their move again. All four stay 0 while the search runs on one thread.
+struct TSplitTaskCounts {
+    uint64_t RootSearched = 0, RootMerged = 0, Ply2Searched = 0, Ply2Merged = 0;
+};
+// SplitTaskCounts: the counts as they stand between searches (for the tests and the bench).
+TSplitTaskCounts SplitTaskCounts();

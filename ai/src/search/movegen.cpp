@@ -161,6 +161,7 @@ void InitSearch(TSearchContext& ctx) {
     ctx.CriticalThreat = 0;
     s.FlagThreatFound = 0;
     s.TimeUp = 0;
+    s.CutShort = 0;
     std::memset(s.TaskSplits, 0, sizeof s.TaskSplits);
     std::memset(ctx.CriticalThreatMarks, 0, sizeof ctx.CriticalThreatMarks);
     s.PositionsSearched = 0;

@@ -192,6 +192,7 @@ struct TSearchState {
     uint8_t SoleMoverThreatened;
     uint8_t FlagThreatFound;
     uint8_t TimeUp;   // the time limit passed inside a line: every ply stops, the unfinished line counts for nothing
+    uint8_t CutShort; // the time limit ended the search before every top-level move it was to search was searched
     int32_t RouteMilliseconds;
     int32_t ChaseMilliseconds;
     int32_t EvadeMilliseconds;

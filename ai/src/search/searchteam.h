@@ -70,6 +70,10 @@ struct TSplit {
     std::atomic<int> NextTask;
     std::atomic<int> MergedUpTo;
     std::atomic<int> RecordsUsed;
+    // Since the workers started: the tasks workers searched to the end and those the caller merged
+    // (rather than searching the move again itself); read by the tests and the bench alone
+    // (SplitTaskCounts in aimove.h).
+    std::atomic<uint64_t> WorkerTasks{0}, MergedTasks{0};
     TSplitResult Results[MaxPlyMoves + 1];    // [sorted position]
     std::unique_ptr<TSplitRecord[]> Records;  // [RecordCapacity]
 };

@@ -1,9 +1,15 @@
 // workers.cpp -- the worker threads of the search and their contexts.
 #include "workers.h"
 
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -15,14 +21,110 @@ namespace {
 
 thread_local int ThisWorker = 0;
 
+// ReadSmallFile reads the start of a file of the system into text (at most size - 1 bytes, ended with a
+// 0); false when it cannot be read. Plain reads into the caller's buffer: nothing from the heap.
+bool ReadSmallFile(const char* name, char* text, size_t size) {
+    const int fd = open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    size_t used = 0;
+    while (used + 1 < size) {
+        const ssize_t n = read(fd, text + used, size - 1 - used);
+        if (n <= 0) break;
+        used += static_cast<size_t>(n);
+    }
+    close(fd);
+    text[used] = '\0';
+    return used > 0;
+}
+
+// ReadNumber reads a whole decimal number (an optional minus sign, then digits) at text; false when
+// there is none or it does not fit.
+bool ReadNumber(const char*& text, long long& value) {
+    const char* at = text;
+    const bool negative = *at == '-';
+    if (negative) ++at;
+    if (*at < '0' || *at > '9') return false;
+    long long n = 0;
+    for (; *at >= '0' && *at <= '9'; ++at) {
+        if (n > (1LL << 50)) return false;
+        n = n * 10 + (*at - '0');
+    }
+    value = negative ? -n : n;
+    text = at;
+    return true;
+}
+
+// LowerLimit: the smaller of two core limits, 0 standing for none.
+int LowerLimit(int a, int b) { return a == 0 ? b : b == 0 ? a : std::min(a, b); }
+
+// CgroupQuotaCores: the lowest CPU quota, in cores, on the way from the process's cgroup up to the root
+// of its hierarchy (a quota set on a parent holds for its children); 0 when none is set or none can
+// be read. cgroup v2 keeps the quota in cpu.max, v1 in cpu.cfs_quota_us and cpu.cfs_period_us of the
+// cpu controller's hierarchy.
+int CgroupQuotaCores() {
+    char table[4096];
+    if (!ReadSmallFile("/proc/self/cgroup", table, sizeof table)) return 0;
+    int cores = 0;
+    for (char* line = table; line && *line;) {
+        char* next = std::strchr(line, '\n');
+        if (next) *next++ = '\0';
+        // "id:controllers:path"; v2 has id 0 and no controllers.
+        char* first = std::strchr(line, ':');
+        char* second = first ? std::strchr(first + 1, ':') : nullptr;
+        if (second && second[1] == '/') {
+            *first = '\0';
+            *second = '\0';
+            const char* controllers = first + 1;
+            const bool unified = std::strcmp(line, "0") == 0 && *controllers == '\0';
+            bool cpu = false;
+            for (const char* c = controllers; *c;) {
+                const size_t n = std::strcspn(c, ",");
+                cpu = cpu || (n == 3 && std::strncmp(c, "cpu", 3) == 0);
+                c += n + (c[n] == ',');
+            }
+            if (unified || cpu) {
+                const char* roots[] = {unified ? "/sys/fs/cgroup" : "/sys/fs/cgroup/cpu",
+                                       unified ? nullptr : "/sys/fs/cgroup/cpu,cpuacct"};
+                for (const char* root : roots) {
+                    if (!root) continue;
+                    char path[1024];
+                    std::snprintf(path, sizeof path, "%s", second + 1);
+                    // From the process's own cgroup up to the root of the hierarchy (inside a container
+                    // the path may name the host's cgroups: the mount's root is then the container's).
+                    for (;;) {
+                        char name[1200], text[128];
+                        if (unified) {
+                            std::snprintf(name, sizeof name, "%s%s/cpu.max", root, path);
+                            if (ReadSmallFile(name, text, sizeof text)) cores = LowerLimit(cores, CpuMaxCores(text));
+                        } else {
+                            long long quota = 0, period = 0;
+                            std::snprintf(name, sizeof name, "%s%s/cpu.cfs_quota_us", root, path);
+                            const char* at = text;
+                            const bool haveQuota = ReadSmallFile(name, text, sizeof text) && ReadNumber(at, quota);
+                            std::snprintf(name, sizeof name, "%s%s/cpu.cfs_period_us", root, path);
+                            at = text;
+                            if (haveQuota && ReadSmallFile(name, text, sizeof text) && ReadNumber(at, period))
+                                cores = LowerLimit(cores, QuotaCores(quota, period));
+                        }
+                        char* slash = std::strrchr(path, '/');
+                        if (!slash || std::strcmp(path, "/") == 0) break;
+                        slash[slash == path ? 1 : 0] = '\0';
+                    }
+                }
+            }
+        }
+        line = next;
+    }
+    return cores;
+}
+
 int DefaultThreadCount() {
     if (const char* text = std::getenv("TAVIK_THREADS")) {
         char* end = nullptr;
         const long n = std::strtol(text, &end, 10);
         if (end != text && *end == '\0' && n >= 1 && n <= MaxSearchThreads) return static_cast<int>(n);
     }
-    const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(cores == 0 ? 1u : cores, 1u, 8u));
+    return std::min(UsableCores(), 8);
 }
 
 int ChosenThreadCount = 0;   // 0 until first asked
@@ -133,6 +235,32 @@ TPool& Pool() {
 }
 
 }  // namespace
+
+int QuotaCores(long long quota, long long period) {
+    if (quota <= 0 || period <= 0) return 0;
+    const long long cores = (quota + period - 1) / period;
+    return static_cast<int>(std::min<long long>(cores, 1 << 20));
+}
+
+int CpuMaxCores(const char* text) {
+    if (!text) return 0;
+    long long quota = 0, period = 0;
+    const char* at = text;
+    if (!ReadNumber(at, quota) || *at != ' ') return 0;   // "max": no quota
+    ++at;
+    if (!ReadNumber(at, period)) return 0;
+    return QuotaCores(quota, period);
+}
+
+int UsableCores() {
+    int cores = 0;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
+    if (cores <= 0) cores = static_cast<int>(std::thread::hardware_concurrency());
+    cores = LowerLimit(cores, CgroupQuotaCores());
+    return std::max(cores, 1);
+}
 
 int SearchThreadCount() {
     if (ChosenThreadCount == 0) ChosenThreadCount = DefaultThreadCount();

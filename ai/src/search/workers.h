@@ -8,11 +8,22 @@
 constexpr int MaxSearchThreads = 32;
 
 // SearchThreadCount: the threads a search uses, the calling one included: TAVIK_THREADS when it holds
-// a number from 1 to 32, else the hardware's cores, at most 8. One thread is the plain serial search.
+// a number from 1 to 32, else the cores the process may use (UsableCores), at most 8. One thread is the
+// plain serial search.
 int SearchThreadCount();
 // SetSearchThreadCount sets the count for the rest of the run (0: back to the default) and starts the
 // workers it needs.
 void SetSearchThreadCount(int count);
+
+// UsableCores: the cores the process may run on: those of its affinity mask (taskset, a container's
+// cpuset), fewer when a cgroup CPU quota allows less; at least 1.
+int UsableCores();
+// QuotaCores: the cores a CPU quota of quota microseconds in every period of period microseconds
+// allows, rounded up (one and a half cores: 2); 0 when there is no quota (quota or period not above 0).
+int QuotaCores(long long quota, long long period);
+// CpuMaxCores: the cores the text of a cgroup v2 cpu.max file ("quota period", or "max period" for none)
+// allows; 0 when it sets no quota or is not of that form.
+int CpuMaxCores(const char* text);
 
 // StartSearchWorkers starts the worker threads the count asks for, and their contexts, once; a game's
 // set-up calls it, so that a search itself starts no thread and allocates nothing.
