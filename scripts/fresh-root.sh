@@ -91,7 +91,9 @@ if [ "$mode" = test ]; then
 else
   # The play command ends by starting the game in place of itself: it has stood up once the process is
   # the game and is still there 15 s later.
-  in_root bash -c 'cd /root/tavik && QT_QPA_PLATFORM=offscreen exec bash scripts/dev.sh play' &
+  # The background job execs the chroot, so that its process is the one that becomes the game.
+  (exec chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        LANG=C.UTF-8 TERM=dumb QT_QPA_PLATFORM=offscreen bash -c 'cd /root/tavik && exec bash scripts/dev.sh play') &
   game=$!
   stood=0 since=""
   while kill -0 "$game" 2>/dev/null; do

@@ -175,19 +175,25 @@ TEST_F(SearchThreads, StrongestLevelOnAFewDealtPositions) {
     ExpectSplitsRan(before, SplitTaskCounts());
 }
 
-// The bench's own nine positions (its deals) at levels 1 and 2, and the recorded game below.
-TEST_F(SearchThreads, CachesOffGiveTheSameSearch) {
+// The two long checks run in shards, each a process of its own, so that the suite shares them out over
+// the cores: the bench's own nine positions (its deals) at levels 1 and 2 a mode to a shard, and the
+// recorded game's computer moves below every third asked move to a shard.
+class SearchThreadsShard : public SearchThreads, public ::testing::WithParamInterface<int> {};
+constexpr int GameShards = 3;
+
+TEST_P(SearchThreadsShard, CachesOffGiveTheSameSearch) {
+    const int mode = GetParam();
     for (int level : {1, 2})
-        for (int mode : {gmClassic, gmEnhanced, gmBlitz})
-            for (int stage = 0; stage < 3; ++stage) {
-                DealPosition(mode, stage, BenchSeed(mode, stage));
-                SetBenchOptions(level);
-                SearchCachesBothWays("level " + std::to_string(level) + " mode " + std::to_string(mode) + " stage " +
-                                     std::to_string(stage));
-            }
+        for (int stage = 0; stage < 3; ++stage) {
+            DealPosition(mode, stage, BenchSeed(mode, stage));
+            SetBenchOptions(level);
+            SearchCachesBothWays("level " + std::to_string(level) + " mode " + std::to_string(mode) + " stage " +
+                                 std::to_string(stage));
+        }
 }
 
-TEST_F(SearchThreads, EveryComputerMoveOfARecordedGame) {
+TEST_P(SearchThreadsShard, EveryComputerMoveOfARecordedGame) {
+    const int shard = GetParam() - gmClassic;
     gamereplay::TRecordedGame game;
     std::string error;
     ASSERT_TRUE(gamereplay::LoadRecordedGame(std::string(TAVIK_FIXTURES_DIR) + "/games/flag-scout-game.txt", game,
@@ -200,9 +206,9 @@ TEST_F(SearchThreads, EveryComputerMoveOfARecordedGame) {
     MoveTimeLimit = 1000000;
     const int stride = IdentityFull() ? 1 : 4;
     const TSplitTaskCounts before = SplitTaskCounts();
-    int computerMoves = 0, asked = 0;
+    int computerMoves = 0, picked = 0, asked = 0;
     while (replay.Next < game.Moves.size()) {
-        if (replay.NextMove().Side == 'C' && computerMoves++ % stride == 0) {
+        if (replay.NextMove().Side == 'C' && computerMoves++ % stride == 0 && picked++ % GameShards == shard) {
             const std::string where = "move " + std::to_string(replay.NextMove().Number);
             if (asked % 8 == 0) SearchCachesBothWays(where);
             SearchBothWays(where);
@@ -211,9 +217,12 @@ TEST_F(SearchThreads, EveryComputerMoveOfARecordedGame) {
         ASSERT_TRUE(replay.PlayNext()) << replay.Error;
     }
     EXPECT_GT(computerMoves, 100);
-    EXPECT_GE(asked, computerMoves / stride);
+    EXPECT_GE(asked, computerMoves / stride / GameShards);
     ExpectSplitsRan(before, SplitTaskCounts());
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, SearchThreadsShard, ::testing::Values(gmClassic, gmEnhanced, gmBlitz));
+static_assert(gmBlitz - gmClassic + 1 == GameShards, "a shard of the game for each mode's shard");
 
 // The default count follows the cores the process may use: a CPU quota rounds up to whole cores, and
 // an affinity mask of two cores gives two threads, unless TAVIK_THREADS says otherwise.

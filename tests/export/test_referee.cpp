@@ -2,22 +2,26 @@
 // every mode and with every move option.
 #include "refereefixture.h"
 
-TEST_F(RefereeTest, LibraryPlaysLegalGamesInEveryMode) {
-    struct Case { const char* name; TOptions options; uint32_t seed; };
-    const Case cases[] = {
-        {"classic", {'P', false, 2, true, false, false}, 11},
-        {"classic with special moves", {'P', true, 2, false, true, true}, 12},
-        {"enhanced, power squares", {'Q', true, 0, true, false, false}, 13},
-        {"enhanced, power moves only", {'Q', false, 1, true, false, true}, 14},
-        {"blitz", {'R', true, 2, true, true, false}, 15},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const TEnd end = PlayGame(c.options, c.seed, 400);
-        EXPECT_TRUE(end == endMoveLimit || end == endFlagTaken || end == endNoMovable || end == endResigned);
-        if (HasFailure()) return;
-    }
+// Each game is a test of its own, so that the suite shares the games out over the cores.
+struct TLegalGame { const char* name; TOptions options; uint32_t seed; };
+const TLegalGame LegalGames[] = {
+    {"classic", {'P', false, 2, true, false, false}, 11},
+    {"classic with special moves", {'P', true, 2, false, true, true}, 12},
+    {"enhanced, power squares", {'Q', true, 0, true, false, false}, 13},
+    {"enhanced, power moves only", {'Q', false, 1, true, false, true}, 14},
+    {"blitz", {'R', true, 2, true, true, false}, 15},
+};
+
+class RefereeLegalGame : public RefereeTest, public ::testing::WithParamInterface<TLegalGame> {};
+
+TEST_P(RefereeLegalGame, LibraryPlaysLegalGamesInEveryMode) {
+    const TLegalGame& c = GetParam();
+    SCOPED_TRACE(c.name);
+    const TEnd end = PlayGame(c.options, c.seed, 400);
+    EXPECT_TRUE(end == endMoveLimit || end == endFlagTaken || end == endNoMovable || end == endResigned);
 }
+
+INSTANTIATE_TEST_SUITE_P(Games, RefereeLegalGame, ::testing::ValuesIn(LegalGames));
 
 // The referee's own judgement of a repeated position, on made-up records: only an evading mover, a move
 // the library marked as on a flag's or a bomb's threat or protection route, and the last move left may
@@ -122,30 +126,31 @@ TEST(RefereeJudgement, ReadsTheMoveFromTheLastFirstPlyListing) {
 
 // Seeded games from the referee's sweeps, with the computer setups they were dealt: Classic games in
 // which the computer recreated a position (each repeat must carry one of the exemptions), and long
-// games of the other option sets.
-TEST_F(RefereeTest, SeededGamesRepeatPositionsOnlyAsTheRulesAllow) {
-    struct Case { TOptions options; uint32_t seed; const char* setup; size_t repeats; TEnd end; };
-    const TOptions classic{'P', false, 2, true, false, false}, special{'P', true, 2, false, true, true};
-    const TOptions enhanced{'Q', true, 0, true, false, false}, powerMoves{'Q', false, 1, true, false, true};
-    const TOptions blitz{'R', true, 2, true, true, false};
-    const Case cases[] = {
-        {classic, 1327, "96789BB673/B41992B648/35B95SB789/97F8569845", 1, endFlagTaken},      // on a route
-        {classic, 2194, "41B97B8974/9694597856/988B65385S/F9BB27936B", 1, endFlagTaken},      // evading
-        {special, 11112, "3B4B69SB82/5B64877F55/9997819498/986BB73596", 1, endNoMovable},     // on a route
-        {special, 11416, "846968533B/779BB815B8/974B879F9B/9562S65949", 1, endFlagTaken},     // evading
-        {enhanced, 21000, "B4589BBB7B4/58F46B98891/53S96727B87/99957938666", 0, endMoveLimit},
-        {powerMoves, 31002, "91S256898B9/96337749687/B7B5988F5B5/4997BB686B4", 0, endMoveLimit},
-        {blitz, 41127, "6264B0300F/0905819500/007900B090/S078000000", 0, endNoMovable},
-    };
-    size_t judged = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "seed " << c.seed);
-        Repeats.clear();
-        // The game ends as it did in the sweep: the setup and the seed replay it.
-        EXPECT_EQ(PlayGame(c.options, c.seed, 400, c.setup), c.end);
-        EXPECT_EQ(Repeats.size(), c.repeats);
-        judged += Repeats.size();
-        if (HasFailure()) return;
-    }
-    EXPECT_GT(judged, 0u);
+// games of the other option sets. A test each, as above.
+struct TSeededGame { TOptions options; uint32_t seed; const char* setup; size_t repeats; TEnd end; };
+constexpr TOptions SeededClassic{'P', false, 2, true, false, false}, SeededSpecial{'P', true, 2, false, true, true};
+constexpr TOptions SeededEnhanced{'Q', true, 0, true, false, false}, SeededPowerMoves{'Q', false, 1, true, false, true};
+constexpr TOptions SeededBlitz{'R', true, 2, true, true, false};
+const TSeededGame SeededGames[] = {
+    {SeededClassic, 1327, "96789BB673/B41992B648/35B95SB789/97F8569845", 1, endFlagTaken},      // on a route
+    {SeededClassic, 2194, "41B97B8974/9694597856/988B65385S/F9BB27936B", 1, endFlagTaken},      // evading
+    {SeededSpecial, 11112, "3B4B69SB82/5B64877F55/9997819498/986BB73596", 1, endNoMovable},     // on a route
+    {SeededSpecial, 11416, "846968533B/779BB815B8/974B879F9B/9562S65949", 1, endFlagTaken},     // evading
+    {SeededEnhanced, 21000, "B4589BBB7B4/58F46B98891/53S96727B87/99957938666", 0, endMoveLimit},
+    {SeededPowerMoves, 31002, "91S256898B9/96337749687/B7B5988F5B5/4997BB686B4", 0, endMoveLimit},
+    {SeededBlitz, 41127, "6264B0300F/0905819500/007900B090/S078000000", 0, endNoMovable},
+};
+
+class RefereeSeededGame : public RefereeTest, public ::testing::WithParamInterface<TSeededGame> {};
+
+TEST_P(RefereeSeededGame, SeededGamesRepeatPositionsOnlyAsTheRulesAllow) {
+    const TSeededGame& c = GetParam();
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+    Repeats.clear();
+    // The game ends as it did in the sweep: the setup and the seed replay it.
+    EXPECT_EQ(PlayGame(c.options, c.seed, 400, c.setup), c.end);
+    EXPECT_EQ(Repeats.size(), c.repeats);
 }
+
+INSTANTIATE_TEST_SUITE_P(Games, RefereeSeededGame, ::testing::ValuesIn(SeededGames));
+
