@@ -4,9 +4,14 @@
 #include <QCryptographicHash>
 #include <QFile>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 
 #include "global.h"
+#include "partfiles.h"
 
 namespace game {
 
@@ -123,6 +128,24 @@ bool CreateDataFolders(const std::string& dataFolder, const std::string& install
     if (!installedFolder.empty())
         for (const char* folder : DefaultFolders) CopyDefaults(fs::path(installedFolder) / folder, root / folder, folder);
     return made;
+}
+
+void RemoveStalePartFiles(const std::string& dataFolder) {
+    const fs::path root(dataFolder);
+    std::vector<fs::path> folders = {root / "Logs"};
+    for (const char* folder : ModeFolders)
+        for (const char* mode : Modes) folders.push_back(root / folder / mode);
+    for (const fs::path& folder : folders)
+        for (const TPartFile& part : StalePartFiles(folder.string())) {
+            if (part.Kind == "kept" && ::link(part.Path.c_str(), part.Target.c_str()) != 0 && errno != EEXIST) {
+                // No second link here: moved back while nothing has the name, else it stays.
+                struct stat status {};
+                if (::lstat(part.Target.c_str(), &status) != 0 && errno == ENOENT)
+                    ::rename(part.Path.c_str(), part.Target.c_str());
+                continue;
+            }
+            ::unlink(part.Path.c_str());
+        }
 }
 
 std::string DefaultInstalledDataFolder() {

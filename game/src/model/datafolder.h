@@ -20,6 +20,12 @@ extern std::vector<TEarlierDefault> EarlierDefaults;
 // installedFolder's default data is missing, and replaces the files that are earlier defaults.
 // Returns false when a folder could not be made.
 bool CreateDataFolders(const std::string& dataFolder, const std::string& installedFolder);
+// RemoveStalePartFiles clears what killed saves left in the folders saves write to (the mode folders of
+// Games, Logs and Setups, and Logs itself): the part files of partfiles.h that StalePartFiles finds,
+// and no other file. A "kept" file is an earlier game kept aside while a save ran: it goes back under
+// its game's name when nothing has that name; otherwise the save had put its whole file there (the
+// library renames a file into place only when it is complete), and the aside goes.
+void RemoveStalePartFiles(const std::string& dataFolder);
 // DefaultInstalledDataFolder is InstalledDataFolder, else ExeFolder + "../share/tavik/".
 std::string DefaultInstalledDataFolder();
 
