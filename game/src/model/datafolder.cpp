@@ -130,6 +130,13 @@ bool CreateDataFolders(const std::string& dataFolder, const std::string& install
     return made;
 }
 
+std::string EarlierGameName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    const size_t stem = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path.size() : dot;
+    return path.substr(0, stem) + " (earlier)" + path.substr(stem);
+}
+
 void RemoveStalePartFiles(const std::string& dataFolder) {
     const fs::path root(dataFolder);
     std::vector<fs::path> folders = {root / "Logs"};
@@ -137,14 +144,29 @@ void RemoveStalePartFiles(const std::string& dataFolder) {
         for (const char* mode : Modes) folders.push_back(root / folder / mode);
     for (const fs::path& folder : folders)
         for (const TPartFile& part : StalePartFiles(folder.string())) {
-            if (part.Kind == "kept" && ::link(part.Path.c_str(), part.Target.c_str()) != 0 && errno != EEXIST) {
-                // No second link here: moved back while nothing has the name, else it stays.
+            if (part.Kind != "kept") {
+                ::unlink(part.Path.c_str());
+                continue;
+            }
+            // An earlier game kept aside goes back under its name, or is that file's second link.
+            if (::link(part.Path.c_str(), part.Target.c_str()) == 0) {
+                ::unlink(part.Path.c_str());
+                continue;
+            }
+            if (errno != EEXIST) {
                 struct stat status {};
                 if (::lstat(part.Target.c_str(), &status) != 0 && errno == ENOENT)
                     ::rename(part.Path.c_str(), part.Target.c_str());
                 continue;
             }
-            ::unlink(part.Path.c_str());
+            struct stat kept {}, target {};
+            if (::stat(part.Path.c_str(), &kept) == 0 && ::stat(part.Target.c_str(), &target) == 0 &&
+                kept.st_dev == target.st_dev && kept.st_ino == target.st_ino) {
+                ::unlink(part.Path.c_str());
+                continue;
+            }
+            // The save had put a new file under the name: the earlier game stays beside it, in sight.
+            if (::link(part.Path.c_str(), EarlierGameName(part.Target).c_str()) == 0) ::unlink(part.Path.c_str());
         }
 }
 
