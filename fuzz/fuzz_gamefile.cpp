@@ -36,10 +36,10 @@ void TakeOver(const TLoadedGame& game) {
 }
 
 // HeaderAsSaved is an author or comment as File > Save writes it and Open reads it back: one line (control
-// characters become blanks), at most the 247 characters a header record holds after its keyword, the
-// blanks at its end gone with the record's padding.
-std::string HeaderAsSaved(const std::string& text) {
-    QString line = OneLineText(QString::fromStdString(text)).left(247);
+// characters become blanks), at most the length characters its header record holds after its keyword,
+// the blanks at its end gone with the record's padding.
+std::string HeaderAsSaved(const std::string& text, int length) {
+    QString line = OneLineText(QString::fromStdString(text)).left(length);
     while (!line.isEmpty() && line.back().unicode() <= ' ') line.chop(1);
     return line.toStdString();
 }
@@ -57,7 +57,8 @@ void Compare(const TLoadedGame& first, const TLoadedGame& again) {
     for (size_t i = 0; i < first.Changes.size(); ++i)
         fuzz::Check(std::memcmp(&again.Changes[i], &first.Changes[i], sizeof(TMoveFileRecord)) == 0,
                     "a change record changed");
-    fuzz::Check(again.Author == HeaderAsSaved(first.Author) && again.Comment == HeaderAsSaved(first.Comment),
+    fuzz::Check(again.Author == HeaderAsSaved(first.Author, GameFileAuthorLength) &&
+                    again.Comment == HeaderAsSaved(first.Comment, GameFileCommentLength),
                 "the author or comment changed");
     fuzz::Check(again.ComputerSetup == NameAsSaved(first.ComputerSetup) && again.UserSetup == NameAsSaved(first.UserSetup),
                 "a setup name changed");

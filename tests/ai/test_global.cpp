@@ -1,14 +1,18 @@
 // Records, constants and utilities shared across the library.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "global.h"
 #include "inifile.h"
@@ -168,4 +172,110 @@ TEST(IniFile, AnUnchangedValueLeavesTheFileAlone) {
     std::ifstream in(file, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "[Options]\r\nSkill=Expert\r\n");
+}
+
+namespace {
+
+// TProfileOpens stands in for the module's open(): it counts the opens that read and those that write,
+// and fails the reads of one file with Error (root reads any file whatever its mode, so a file that
+// cannot be read is made here). It puts the real open back when it goes.
+struct TProfileOpens {
+    static inline std::string Unreadable;
+    static inline int Error = 0;
+    static inline int Reads = 0, Writes = 0;
+    TProfileOpens() {
+        Unreadable.clear();
+        Reads = Writes = 0;
+        ProfileOpenFunction = [](const char* path, int flags, mode_t mode) {
+            const bool writes = (flags & O_ACCMODE) != O_RDONLY;
+            ++(writes ? Writes : Reads);
+            if (!writes && path == Unreadable) {
+                errno = Error;
+                return -1;
+            }
+            return ::open(path, flags, mode);
+        };
+    }
+    ~TProfileOpens() { ProfileOpenFunction = Saved; }
+    static inline int (*Saved)(const char*, int, mode_t) = ProfileOpenFunction;
+};
+
+std::string FileText(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST(IniFile, AFileThatCannotBeReadIsNeverWrittenOver) {
+    const std::string file = GetUserDataFolder() + "locked.ini";
+    const std::string text = "[Options]\r\nSkill=Expert\r\n[Update]\r\nServer=example\r\n";
+    struct TCase {
+        const char* Name;
+        int Error;  // 0: a folder stands in the file's place
+    };
+    for (const TCase& c : {TCase{"no permission", EACCES}, TCase{"a read error", EIO}, TCase{"a folder", 0}}) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(file);
+        TProfileOpens opens;
+        if (c.Error != 0) {
+            { std::ofstream(file, std::ios::binary) << text; }
+            TProfileOpens::Unreadable = file;
+            TProfileOpens::Error = c.Error;
+        } else {
+            std::filesystem::create_directory(file);
+        }
+        const TProfile profile(file);
+        EXPECT_EQ(profile.State(), TProfileState::Unreadable);
+        EXPECT_EQ(profile.Error(), c.Error != 0 ? c.Error : EISDIR);
+        EXPECT_EQ(profile.ReadString("Options", "Skill", "def"), "def");
+        bool rewritten = true;
+        EXPECT_FALSE(WriteProfileString(file, "Options", "Skill", "Novice", &rewritten));
+        EXPECT_FALSE(rewritten);
+        EXPECT_EQ(TProfileOpens::Writes, 0);
+        if (c.Error != 0) {
+            EXPECT_EQ(FileText(file), text);
+        }
+        EXPECT_FALSE(std::filesystem::exists(file + ".tmp~"));
+    }
+    std::filesystem::remove_all(file);
+    // A file that is not there is no failure: it reads as empty and is made by the first write.
+    const TProfile missing(file);
+    EXPECT_EQ(missing.State(), TProfileState::Missing);
+    EXPECT_EQ(missing.Error(), 0);
+    EXPECT_TRUE(WriteProfileString(file, "Options", "Skill", "Novice"));
+    EXPECT_EQ(TProfile(file).State(), TProfileState::Read);
+}
+
+TEST(IniFile, ManyKeysTakeOneReadAndOneRewrite) {
+    const std::string file = GetUserDataFolder() + "many.ini";
+    { std::ofstream(file, std::ios::binary) << "; top\n[A]\nx=1\n; note\n\n[B]\ny=2\n[a]\nz=3\n\n"; }
+    std::vector<TProfileEntry> entries = {
+        {"a", "X", "10"},       // replaced where it stands, its spelling kept
+        {"A", "new", "n"},      // after the last line of the section's last head
+        {"C", "c1", "1"},       // a new section at the end, parted by a blank line
+        {"D", "d1", "1"},
+        {"c", "c2", "2"},       // a later key of a new section stays with it
+        {"A", "NEW", "m"},      // a key this write added is replaced too
+        {"B", "y", "20"},
+    };
+    // Many keys of a section the file lacks, and many it has: still one read and one rewrite.
+    for (int i = 0; i < 200; ++i) entries.push_back({"E", "k" + std::to_string(i), std::to_string(i)});
+    for (int i = 0; i < 200; ++i) entries.push_back({"B", "y", std::to_string(i)});
+    TProfileOpens opens;
+    bool rewritten = false;
+    ASSERT_TRUE(WriteProfileStrings(file, entries, &rewritten));
+    EXPECT_TRUE(rewritten);
+    EXPECT_EQ(TProfileOpens::Reads, 1);
+    EXPECT_EQ(TProfileOpens::Writes, 1);
+    std::string expected = "; top\r\n[A]\r\nx=10\r\n; note\r\n\r\n[B]\r\ny=199\r\n[a]\r\nz=3\r\nnew=m\r\n\r\n"
+                           "[C]\r\nc1=1\r\nc2=2\r\n\r\n[D]\r\nd1=1\r\n\r\n[E]\r\n";
+    for (int i = 0; i < 200; ++i) expected += "k" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    EXPECT_EQ(FileText(file), expected);
+    // The same keys again: one read, nothing written.
+    TProfileOpens again;
+    ASSERT_TRUE(WriteProfileStrings(file, entries, &rewritten));
+    EXPECT_FALSE(rewritten);
+    EXPECT_EQ(TProfileOpens::Reads, 1);
+    EXPECT_EQ(TProfileOpens::Writes, 0);
 }

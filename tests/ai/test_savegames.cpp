@@ -16,6 +16,7 @@
 #include "implementmove.h"
 #include "mode.h"
 #include "movecalc.h"
+#include "partfilecount.h"
 #include "platform.h"
 #include "savegames.h"
 #include "searchcontext.h"
@@ -118,7 +119,7 @@ TEST_F(SaveGamesTest, NewGameBeforeAnyMove) {
     const std::vector<char> saved = FileBytes(FileName);
     ASSERT_EQ(moveFile.size(), 100u * 256u);
     EXPECT_TRUE(std::equal(moveFile.begin(), moveFile.end(), saved.begin() + 7 * 256));
-    EXPECT_FALSE(std::filesystem::exists(FileName + ".saving"));
+    EXPECT_EQ(PartFilesBeside(FileName), 0);
 }
 
 TEST_F(SaveGamesTest, LogOfPlayedMovesWithSetupFlagsAndNames) {
@@ -215,7 +216,7 @@ TEST_F(SaveGamesTest, RefusedRequestsAndFailedWritesKeepTheEarlierFile) {
     EXPECT_FALSE(SaveGameFile(ctx, FileName, u"Bob", u"second", u"", u"", 1, 0));
     EXPECT_NE(testing::internal::GetCapturedStderr().find(FileName), std::string::npos);
     EXPECT_EQ(FileBytes(FileName), earlier);
-    EXPECT_FALSE(std::filesystem::exists(FileName + ".saving"));
+    EXPECT_EQ(PartFilesBeside(FileName), 0);
 
     // A folder that does not exist.
     testing::internal::CaptureStderr();

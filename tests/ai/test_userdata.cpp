@@ -558,6 +558,37 @@ TEST_F(UserDataTest, UnusableDatabaseIsReportedOnceAndPlayGoesOn) {
     EXPECT_EQ(ctx.AIBoard.at(1, 1).OriginRank, rkFlag);
 }
 
+TEST_F(UserDataTest, AFailureAtTheGamesEndSaysTheGameIsNotRecorded) {
+    TSearchContext& ctx = MainSearchContext();
+    const char* const notRecorded = "this game is not recorded in the statistics";
+    const char* const triesAtTheEnd = "is recorded at its end only if the database can be used by then";
+    struct TCase {
+        const char* Name;
+        bool FailsBefore;  // a failure earlier in the game, told then
+        const char* Told;  // what the host hears, once
+        const char* NotTold;
+    };
+    const TCase cases[] = {
+        {"first failure at the end", false, notRecorded, triesAtTheEnd},
+        {"a failure before it", true, triesAtTheEnd, notRecorded},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(UsersDatabaseName());
+        ResumeStatistics();
+        NewGame();
+        // A folder where the database file should be: nothing can be opened or created.
+        std::filesystem::create_directories(UsersDatabaseName());
+        testing::internal::CaptureStderr();
+        if (c.FailsBefore) Learn(1, 1, rkFlag);
+        RecordGameResult(ctx, grAIWins);
+        const std::string messages = testing::internal::GetCapturedStderr();
+        EXPECT_NE(messages.find(c.Told), std::string::npos) << messages;
+        EXPECT_EQ(messages.find(c.NotTold), std::string::npos) << messages;
+        EXPECT_EQ(messages.find("opponent statistics"), messages.rfind("opponent statistics")) << messages;
+    }
+}
+
 TEST_F(UserDataTest, FileThatIsNoDatabaseIsReportedOnce) {
     TSearchContext& ctx = MainSearchContext();
     std::filesystem::create_directories(AIDataFolder + "Databases");

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "partfilecount.h"
 #include "tavik/tavikai.h"
 
 namespace {
@@ -429,7 +430,7 @@ TEST_F(ExportsTest, MoveFileCutOffByAFullDiskIsNeverSavedAsAGame) {
         EXPECT_NE(testing::internal::GetCapturedStderr().find("lacks the changes of move 5"), std::string::npos);
         const std::vector<TMoveFileRecord> now = ReadRecords("kept.gam");
         EXPECT_TRUE(now.size() == kept.size() && std::memcmp(now.data(), kept.data(), now.size() * 256) == 0);
-        EXPECT_FALSE(std::filesystem::exists("kept.gam.saving"));
+        EXPECT_EQ(PartFilesBeside("kept.gam"), 0);
     }
 
     // Going back before the lost move and playing on mends the file, and saving works again.
@@ -499,7 +500,7 @@ TEST_F(ExportsTest, MoveFileThatDoesNotRebuildALegalBoardIsNeverSavedAsAGame) {
         EXPECT_NE(shown.find(c.why), std::string::npos) << shown;
         const std::vector<TMoveFileRecord> now = ReadRecords("kept.gam");
         EXPECT_TRUE(now.size() == kept.size() && std::memcmp(now.data(), kept.data(), now.size() * 256) == 0);
-        EXPECT_FALSE(std::filesystem::exists("kept.gam.saving"));
+        EXPECT_EQ(PartFilesBeside("kept.gam"), 0);
     }
 
     // The sound file saves again.

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,8 +28,10 @@
 #include "global.h"
 #include "ini.h"
 #include "menucmds.h"
+#include "partfilecount.h"
 #include "playfixture.h"
 #include "playgame.h"
+#include "setups.h"
 #include "tavik/tavikai.h"
 
 namespace game {
@@ -290,6 +293,98 @@ TEST_F(GameFileTest, AGameSavedAfterUndoAndALogLoadTheirEarlierBoards) {
         // The plies after the resume move stay in the move file for Redo.
         EXPECT_EQ(FileBytes(TempMoveFileName), moveFile);
     }
+}
+
+// HeaderRecordOf is an author or comment record of a game file made elsewhere: the keyword, a blank and
+// length characters, then blanks and CR LF where they fit; a longer text fills the record to its end.
+Bytes HeaderRecordOf(const std::string& keyword, int length) {
+    std::string text = keyword + " ";
+    for (int i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+    Bytes record(256, ' ');
+    std::memcpy(record.data(), text.data(), std::min<size_t>(text.size(), 256));
+    if (text.size() <= 254) {
+        record[254] = 13;
+        record[255] = 10;
+    }
+    return record;
+}
+
+TEST_F(GameFileTest, AnAuthorOrCommentIsKeptWholeOrTheCutIsTold) {
+    PlayRealGame(1);
+    const std::string path = GamePath("long.gam");
+    SaveThroughLibrary(path, CurrentMoveNumber);
+    const Bytes saved = FileBytes(path);
+    struct TCase {
+        const char* Name;
+        int Author, Comment;  // the lengths of the texts in the file
+        const char* Told;     // the text cut, or nothing
+    };
+    const TCase cases[] = {
+        {"both as long as a save writes", GameFileAuthorLength, GameFileCommentLength, nullptr},
+        {"a comment to the record's end", 10, 248, "comment"},
+        {"a comment one longer", 10, 247, "comment"},
+        {"an author to the record's end", 249, 10, "author"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Bytes bytes = saved;
+        const Bytes author = HeaderRecordOf("AUTHOR", c.Author), comment = HeaderRecordOf("COMMENT", c.Comment);
+        std::copy(author.begin(), author.end(), bytes.begin() + 3 * 256);
+        std::copy(comment.begin(), comment.end(), bytes.begin() + 4 * 256);
+        WriteBytes(path, bytes);
+        Messages.clear();
+        ResetGame();
+        uint8_t error = 9;
+        LoadGameFile(path, 1, error);
+        ASSERT_EQ(error, 0);
+        const std::string opened = GameFileAuthor + "|" + GameFileComment;
+        EXPECT_EQ(GameFileAuthor.size(), static_cast<size_t>(std::min(c.Author, GameFileAuthorLength)));
+        EXPECT_EQ(GameFileComment.size(), static_cast<size_t>(std::min(c.Comment, GameFileCommentLength)));
+        if (c.Told) {
+            const int kept = std::string(c.Told) == "author" ? GameFileAuthorLength : GameFileCommentLength;
+            EXPECT_EQ(Messages, QStringList{QString("The %1 of %2 is longer than a game file holds; only its first "
+                                                    "%3 characters are kept.")
+                                                .arg(c.Told, QString::fromStdString(path))
+                                                .arg(kept)});
+        } else {
+            EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
+        }
+        // What File > Open took is what every later save keeps, and no more is said.
+        AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces,
+                          CurrentMoveNumber, LoadedLottoRank);
+        Messages.clear();
+        ASSERT_TRUE(SaveGameToFile(path, GameFileAuthor, GameFileComment));
+        ResetGame();
+        LoadGameFile(path, 1, error);
+        ASSERT_EQ(error, 0);
+        EXPECT_EQ(GameFileAuthor + "|" + GameFileComment, opened);
+        EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
+    }
+}
+
+TEST_F(GameFileTest, APlayersFilesBesideASaveAreNeverTouched) {
+    PlayRealGame(1);
+    const std::string path = GamePath("mine.gam");
+    ASSERT_TRUE(SaveGameToFile(path, "Ann", "first"));  // an earlier file, kept aside by the next save
+    const std::string setup = Folder + "Setups/" + ModeFolder + "mine.set";
+    ASSERT_TRUE(WriteSetupFile(setup, "Ann", "first"));
+    // Files of the player's named as the saves' part files once were.
+    const std::vector<std::string> players = {path + ".kept", path + ".saving", setup + ".writing"};
+    for (const std::string& file : players) std::ofstream(file, std::ios::binary) << "the player's own " << file;
+    ASSERT_TRUE(SaveGameToFile(path, "Ann", "second"));
+    ASSERT_TRUE(WriteSetupFile(setup, "Ann", "second"));
+    for (const std::string& file : players) {
+        SCOPED_TRACE(file);
+        const Bytes bytes = FileBytes(file);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "the player's own " + file);
+    }
+    EXPECT_EQ(PartFilesBeside(path), 0);
+    EXPECT_EQ(PartFilesBeside(setup), 0);
+    ResetGame();
+    uint8_t error = 9;
+    LoadGameFile(path, 1, error);
+    ASSERT_EQ(error, 0);
+    EXPECT_EQ(GameFileComment, "second");
 }
 
 // CorruptionCase spoils a good hand-built file, before or after it is laid out in bytes; message says

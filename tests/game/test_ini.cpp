@@ -1,15 +1,44 @@
 // test_ini.cpp -- Tavik.ini as written on disk: defaults, words, ranges, write orders, round trips.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "gamefixture.h"
 #include "global.h"
 #include "ini.h"
+#include "inifile.h"
 
 namespace game {
 namespace {
+
+// TIniOpens stands in for the INI module's open(): it counts the opens that read and those that write,
+// fails the reads of Tavik.ini when Unreadable is set (root reads any file whatever its mode) and the
+// writes when NoRoom is set. It puts the real open back when it goes.
+struct TIniOpens {
+    static inline bool Unreadable = false, NoRoom = false;
+    static inline int Reads = 0, Writes = 0;
+    TIniOpens() {
+        Unreadable = NoRoom = false;
+        Reads = Writes = 0;
+        ProfileOpenFunction = [](const char* path, int flags, mode_t mode) {
+            const bool writes = (flags & O_ACCMODE) != O_RDONLY;
+            ++(writes ? Writes : Reads);
+            if (writes ? NoRoom : Unreadable && path == IniFileName()) {
+                errno = writes ? ENOSPC : EACCES;
+                return -1;
+            }
+            return ::open(path, flags, mode);
+        };
+    }
+    ~TIniOpens() { ProfileOpenFunction = Saved; }
+    static inline int (*Saved)(const char*, int, mode_t) = ProfileOpenFunction;
+};
 
 class ProgramIni : public GameTest {
 protected:
@@ -237,6 +266,100 @@ TEST_F(ProgramIni, ShowRanksIsNeverWritten) {
     WriteMemoryAidOptions();
     EXPECT_NE(ReadFile("Tavik.ini").find("Tavik's Piece Ranks=Reveal and Hide"), std::string::npos)
         << ReadFile("Tavik.ini");
+}
+
+TEST_F(ProgramIni, AFileThatCannotBeReadIsToldAtStartAndNeverWritten) {
+    // The player's options and sections the program never writes itself.
+    const std::string text = "[Game Play]\r\nLevel=Expert\r\n[Update]\r\nServer=updates.example\r\n"
+                             "[Web]\r\nWebsite=example\r\n[Mine]\r\nmy=own\r\n";
+    WriteFile("Tavik.ini", text);
+    TIniOpens opens;
+    TIniOpens::Unreadable = true;
+    StartShownProgram();  // the first start writes the options at once
+    const QString told = QString::fromStdString("The options file " + IniFileName() + " cannot be read (" +
+                                                std::strerror(EACCES) +
+                                                "). Tavik starts with the default options and leaves the file "
+                                                "as it is: options changed now last only until Tavik closes.");
+    EXPECT_EQ(Messages, QStringList{told});
+    EXPECT_EQ(LevelOption, 1);
+    // Options changed meanwhile last for the run: the writers leave the file alone, a new read (as a new
+    // mode makes) keeps them, and nothing more is said.
+    LevelOption = 3;
+    WriteEverySection();
+    ReadIniOptions();
+    EXPECT_EQ(LevelOption, 3);
+    EXPECT_EQ(Messages.size(), 1);
+    EXPECT_EQ(TIniOpens::Writes, 0);
+    EXPECT_EQ(ReadFile("Tavik.ini"), text);
+    EXPECT_FALSE(std::filesystem::exists(IniFileName() + ".tmp~"));
+}
+
+TEST_F(ProgramIni, AWriterReadsAndRewritesTheFileOnce) {
+    WriteEverySection();
+    std::string text = ReadFile("Tavik.ini");
+    for (int i = 0; i < 1000; ++i) text += "; a comment line of the player's\r\n";
+    WriteFile("Tavik.ini", text);
+    FillBarriersOption = Enabled;
+    BarriersColorOption = 1;
+    BarriersFontColorOption = 2;
+    GridlinesColorOption = 3;
+    PieceSetFolder = "Mine";
+    TIniOpens opens;
+    WriteGraphicsOptions();
+    EXPECT_EQ(TIniOpens::Reads, 1);
+    EXPECT_EQ(TIniOpens::Writes, 1);
+    // Nothing changed: each writer reads the file once and writes nothing.
+    WriteEverySection();
+    EXPECT_EQ(TIniOpens::Reads, 9);
+    EXPECT_EQ(TIniOpens::Writes, 1);
+    // Changes in every section, written together (as the options dialog does): still one of each.
+    LevelOption = 3;
+    BombsPersistOption = Disabled;
+    TwoSquaresOption = 0;
+    BlitzCounts[9] = 3;
+    AutoplaySpeedOption = 5;
+    WriteIniSections(isEverySection);
+    EXPECT_EQ(TIniOpens::Reads, 10);
+    EXPECT_EQ(TIniOpens::Writes, 2);
+    SetDefaultOptions();
+    ReadIniOptions();
+    EXPECT_EQ(FillBarriersOption, Enabled);
+    EXPECT_EQ(GridlinesColorOption, 3);
+    EXPECT_EQ(PieceSetFolder, "Mine");
+    EXPECT_EQ(LevelOption, 3);
+    EXPECT_EQ(BombsPersistOption, Disabled);
+    EXPECT_EQ(TwoSquaresOption, 0);
+    EXPECT_EQ(BlitzCounts[9], 3);
+    EXPECT_EQ(AutoplaySpeedOption, 5);
+    // Every comment line stays.
+    const std::string written = ReadFile("Tavik.ini");
+    size_t comments = 0;
+    for (size_t at = written.find("; a comment"); at != std::string::npos; at = written.find("; a comment", at + 1))
+        ++comments;
+    EXPECT_EQ(comments, 1000u);
+}
+
+TEST_F(ProgramIni, TheFirstWriteAfterFailedOnesWritesEveryOption) {
+    WriteEverySection();
+    TIniOpens opens;
+    TIniOpens::NoRoom = true;
+    LevelOption = 3;
+    WriteGamePlayOptions();
+    BarriersColorOption = 5;
+    WriteGraphicsOptions();
+    EXPECT_EQ(Messages.size(), 1);  // one streak, one message
+    // A new read, as a new mode makes, does not take back what the failed writes held.
+    ReadIniOptions();
+    EXPECT_EQ(LevelOption, 3);
+    EXPECT_EQ(BarriersColorOption, 5);
+    // The file can be written again: the next writer, of another section, writes them too.
+    TIniOpens::NoRoom = false;
+    WriteMiscellaneousOptions();
+    SetDefaultOptions();
+    ReadIniOptions();
+    EXPECT_EQ(LevelOption, 3);
+    EXPECT_EQ(BarriersColorOption, 5);
+    EXPECT_EQ(Messages.size(), 1);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "menucmds.h"
 #include "movehistory.h"
 #include "movemanagement.h"
+#include "partfilecount.h"
 #include "piecerep.h"
 #include "playfixture.h"
 #include "playgame.h"
@@ -489,8 +490,7 @@ TEST_F(MoveHistory, ASaveFromADamagedMoveFileIsRefusedAndTheEarlierFileStays) {
         EXPECT_TRUE(Messages[0].startsWith(QString::fromStdString("The game could not be saved to " + path)));
         EXPECT_EQ(FileBytes(path), kept);
         EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
-        EXPECT_FALSE(std::filesystem::exists(path + ".kept"));
-        EXPECT_FALSE(std::filesystem::exists(path + ".saving"));
+        EXPECT_EQ(PartFilesBeside(path), 0);
 
         // The sound file saves, and the game opens again to the board it had.
         WriteMoveFile(sound);
@@ -529,7 +529,7 @@ TEST_F(MoveHistory, ASaveThatDoesNotReadBackToTheBoardIsTakenBack) {
     EXPECT_EQ(Messages, QStringList{QString::fromStdString("The game could not be saved to " + path + ": ") + drifted});
     EXPECT_EQ(FileBytes(path), kept);
     EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
-    EXPECT_FALSE(std::filesystem::exists(path + ".kept"));
+    EXPECT_EQ(PartFilesBeside(path), 0);
 
     // Under a new name nothing is left behind.
     const std::string fresh = Folder + "Games/" + ModeFolder + "fresh.gam";

@@ -13,6 +13,7 @@
 #include "boardmgt.h"
 #include "gamefixture.h"
 #include "global.h"
+#include "partfilecount.h"
 #include "platform.h"
 #include "playfixture.h"
 #include "setups.h"
@@ -80,7 +81,7 @@ TEST_F(SetupFiles, WrittenAndReadBack) {
     EXPECT_EQ(lines[4], "MODE CLASSIC\r");
     EXPECT_EQ(lines[5], "8 9 9 9 9 9 9 9 9 S\r");  // row 4 first
     EXPECT_EQ(lines[8], "F B B B B B B 1 2 3\r");  // row 1, the back row, last
-    EXPECT_FALSE(std::filesystem::exists(path + ".writing"));
+    EXPECT_EQ(PartFilesBeside(path), 0);
 
     const TBoard written = GameBoard;
     TSetupFile setup;

@@ -8,11 +8,17 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "Main.h"
 #include "boardmgt.h"
@@ -47,6 +53,76 @@ TEST_F(GameStartup, FirstStartMakesTheDataTreeAndCopiesTheDefaults) {
         EXPECT_EQ(fs::file_size(Folder + "Databases/Setups.mdb"), fs::file_size(InstalledDataFolder + "Databases/Setups.mdb"));
     }
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
+}
+
+// A killed save leaves its hidden part files; the next start clears them and nothing else, whatever a
+// player named a file and whoever runs the program.
+TEST_F(GameStartup, AStartClearsWhatKilledSavesLeftAndNothingElse) {
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const std::string dead = std::to_string(ended);
+    enum class Then { Gone, Stays, Restored };
+    struct TCase {
+        std::string File;  // under the data folder
+        Then Expected;
+    };
+    const std::string games = "Games/Classic/";
+    const std::vector<TCase> cases = {
+        {games + ".old.gam." + dead + "-0123abcd.saving", Then::Gone},
+        {"Setups/Blitz/.s.set." + dead + "-0123abcd.writing", Then::Gone},
+        {"Logs/.TavikAI_451.log." + dead + "-89abcdef.saving", Then::Gone},
+        {games + ".back.gam." + dead + "-00000001.kept", Then::Gone},  // back.gam holds the game saved
+        {games + ".same.gam." + dead + "-00000003.kept", Then::Gone},  // a second link of same.gam
+        {games + ".lost.gam." + dead + "-00000002.kept", Then::Restored},
+        // A player's files and names not quite of the form stay.
+        {games + "old.gam.saving", Then::Stays},
+        {games + "old.gam.kept", Then::Stays},
+        {"Setups/Blitz/s.set.writing", Then::Stays},
+        {games + ".old.gam." + dead + "-0123ABCD.saving", Then::Stays},
+        {games + ".old.gam." + dead + "-0123abc.saving", Then::Stays},
+        {games + ".old.gam." + dead + "-0123abcd.saving.bak", Then::Stays},
+        {games + ".old.gam." + dead + "-0123abcd.tmp", Then::Stays},
+        {games + ".old.gam.1-0123abcd.saving", Then::Stays},  // its process still runs
+        {"Sounds/.alert.wav." + dead + "-0123abcd.saving", Then::Stays},  // no folder a save writes to
+    };
+    WriteFile(games + "back.gam", "the game saved");
+    for (const TCase& c : cases)
+        if (c.File.find(".same.gam.") == std::string::npos) WriteFile(c.File, "bytes of " + c.File);
+    WriteFile(games + "same.gam", "the game");
+    fs::create_hard_link(Folder + games + "same.gam", Folder + cases[4].File);
+    // A link and a folder of the form, and a file of another user's, stay too.
+    const std::string link = Folder + games + ".link.gam." + dead + "-0123abcd.saving";
+    fs::create_symlink(Folder + games + "old.gam.saving", link);
+    const std::string folder = Folder + games + ".dir.gam." + dead + "-0123abcd.saving";
+    fs::create_directories(folder);
+    const std::string others = Folder + games + ".other.gam." + dead + "-0123abcd.saving";
+    WriteFile(games + ".other.gam." + dead + "-0123abcd.saving", "another user's");
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(others.c_str(), 4242, 4242), 0);
+    }
+
+    StartProgram();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        EXPECT_EQ(fs::exists(Folder + c.File), c.Expected == Then::Stays);
+        if (c.Expected == Then::Stays) {
+            EXPECT_EQ(ReadFile(c.File), "bytes of " + c.File);
+        }
+    }
+    // The earlier game of a save that had put its new file in place stays in sight beside it.
+    EXPECT_EQ(ReadFile(games + "back.gam"), "the game saved");
+    EXPECT_EQ(ReadFile(games + "back (earlier).gam"), "bytes of " + games + ".back.gam." + dead + "-00000001.kept");
+    EXPECT_EQ(ReadFile(games + "same.gam"), "the game");
+    EXPECT_EQ(ReadFile(games + "lost.gam"), "bytes of " + games + ".lost.gam." + dead + "-00000002.kept");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(ReadFile(games + "old.gam.saving"), "bytes of " + games + "old.gam.saving");
+    EXPECT_TRUE(fs::is_directory(folder));
+    if (root) {
+        EXPECT_TRUE(fs::exists(others));
+    }
 }
 
 TEST_F(GameStartup, ExistingFilesAreNeverOverwritten) {

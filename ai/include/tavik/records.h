@@ -159,6 +159,12 @@ static_assert(offsetof(TGameInfoRecord, OpponentSetupName) == 59);
 static_assert(offsetof(TGameInfoRecord, OpponentSetupNameLength) == 106);
 static_assert(offsetof(TGameInfoRecord, AISetupBombed) == 107 && offsetof(TGameInfoRecord, Reserved) == 108);
 
+// The author and comment records of a game file are 256 bytes each: the keyword and a blank, the text
+// one byte a character, blanks to the end of the text room, then CR LF. The characters each text keeps:
+constexpr int GameFileTextRoom = 254;                        // before the CR LF
+constexpr int GameFileAuthorLength = GameFileTextRoom - 7;   // after "AUTHOR "
+constexpr int GameFileCommentLength = GameFileTextRoom - 8;  // after "COMMENT "
+
 // The move history limit of a game.
 constexpr int MaxMoves = 2000;
 

@@ -13,6 +13,7 @@
 
 #include "changelog.h"
 #include "global.h"
+#include "partfiles.h"
 #include "platform.h"
 #include "tavik/records.h"
 #include "textcodec.h"
@@ -134,9 +135,10 @@ bool SaveGameFile(TPositionContext& ctx, const std::string& fileName, std::u16st
         return FailSave(fileName, "", "move " + std::to_string(position) + " of " + std::to_string(moveCount) +
                                           " recorded moves is no position of a game");
 
-    // Step 1. A fresh file beside the target, so the rename below cannot cross file systems.
-    const std::string partName = fileName + ".saving";
-    const int descriptor = ::open(partName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Step 1. A new file beside the target, so the rename below cannot cross file systems; its name is
+    // one no other file has (a player's own file is never written over or removed).
+    std::string partName;
+    const int descriptor = CreatePartFile(fileName, "saving", partName);
     if (descriptor < 0) return FailSave(fileName, "", std::strerror(errno));
     std::FILE* file = ::fdopen(descriptor, "wb");
     if (!file) {

@@ -11,12 +11,13 @@
 #include <string_view>
 
 #include "movefile.h"
+#include "tavik/records.h"
 
 struct TPositionContext;
 
 constexpr int GameFileRecordSize = 256;
 // Characters a text record holds before its CR LF.
-constexpr int GameFileTextLength = 254;
+constexpr int GameFileTextLength = GameFileTextRoom;
 // Characters a setup name field holds.
 constexpr int GameFileSetupNameLength = 47;
 
@@ -43,8 +44,8 @@ bool WriteGameMoveRecords(TPositionContext& ctx, std::FILE* file, int32_t moveCo
 // each to check. A move file that does not exist (no game was started) adds nothing.
 bool CopyChangeRecords(std::FILE* file, TChangeLogCheck& check);
 
-// SaveGameFile writes the whole game to fileName. The file is written under a temporary name beside it
-// and renamed over fileName only when complete, so a failed save leaves any earlier file as it was. A
+// SaveGameFile writes the whole game to fileName. The file is written under a part-file name beside it
+// (partfiles.h, kind "saving") and renamed over fileName only when complete, so a failed save leaves any earlier file as it was. A
 // refused request, a failed write, or a move file that lacks the changes of a recorded move (a write
 // to it failed during the game) or whose records do not rebuild a legal board (TChangeLogCheck), which
 // would load as a wrong position or not at all, is reported through ShowMessage and gives false.

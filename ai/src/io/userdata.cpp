@@ -33,9 +33,16 @@ constexpr int MaxLottoAttacks = 44;  // entries of GameStats.LottoAttackList
 // rank; a lock that is gone by the end loses nothing of the game's record. A new game tries again.
 bool StatisticsSuspended = false;
 
-void DatabaseFailed(const std::string& error) {
+// DatabaseFailed reports the first failure of a game. One at the game's end says the game is not
+// recorded; one before it, that the end tries again (a failure there then says nothing more).
+void DatabaseFailed(const std::string& error, bool atEnd = false) {
     if (StatisticsSuspended) return;
     StatisticsSuspended = true;
+    if (atEnd) {
+        ShowFailure("The opponent statistics database cannot be used; this game is not recorded in the "
+                    "statistics. " + error);
+        return;
+    }
     ShowFailure("The opponent statistics database cannot be used; this game goes on without the statistics and "
                 "is recorded at its end only if the database can be used by then. " + error);
 }
@@ -418,7 +425,7 @@ void RecordGameResult(TPositionContext& ctx, uint8_t result) {
     std::filesystem::create_directories(AIDataFolder + "Databases", ec);
     TDatabase db;
     if (!db.Open(UsersDatabaseName(), TDatabaseMode::Create)) {
-        DatabaseFailed(db.LastError());
+        DatabaseFailed(db.LastError(), true);
         return;
     }
     const std::string today = Today();
@@ -428,7 +435,7 @@ void RecordGameResult(TPositionContext& ctx, uint8_t result) {
     if (!transaction.Ok() || !CreateUsersTables(db) || !EnsureOpponentRecord(db, today) ||
         !UpdateOpponentTotals(db, result, today, gameNumber) || !StoreOpponentSetup(ctx, db, today) ||
         !AppendGameRecord(db, result, gameNumber, today) || !transaction.Commit()) {
-        DatabaseFailed(db.LastError());
+        DatabaseFailed(db.LastError(), true);
         return;
     }
     GameStats.GameNumber = gameNumber;

@@ -44,5 +44,6 @@ void MatchOpponentSetup(TPositionContext& ctx);
 // RecordGameResult writes a finished game (result a TGameResult: 1 the computer won, 2 the opponent,
 // 3 a draw) into the users database: the opponent's totals and lotto counters, the opponent's setup as
 // far as it became known, and a "Games" row. Only Classic games with designed setups on both sides.
-// The database and its tables are created when missing. Nothing is written when any step fails.
+// The database and its tables are created when missing. Nothing is written when any step fails, and the
+// host is told the game is not recorded, unless a failure earlier in the game was told already.
 void RecordGameResult(TPositionContext& ctx, uint8_t result);

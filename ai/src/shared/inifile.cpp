@@ -9,18 +9,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <deque>
+#include <map>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
+int OpenFile(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+}  // namespace
 
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
+int (*ProfileOpenFunction)(const char* path, int flags, mode_t mode) = OpenFile;
+
+namespace {
 
 std::string_view TrimView(std::string_view s) {
     const size_t b = s.find_first_not_of(" \t\r\n");
@@ -39,13 +40,21 @@ bool SameText(std::string_view a, std::string_view b) {
     return true;
 }
 
-// ReadWholeFile reads the file straight into the text: every key read reads the whole file again, so
-// no stream buffer is set up for it.
-std::string ReadWholeFile(const std::string& file, bool& exists) {
+// ReadWholeFile reads the file straight into the text, without a stream buffer. state tells whether the file was there and could be read; error is
+// the errno of an unreadable one.
+std::string ReadWholeFile(const std::string& file, TProfileState& state, int& error) {
     std::string text;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    exists = fd >= 0;
-    if (fd < 0) return text;
+    state = TProfileState::Missing;
+    error = 0;
+    const int fd = ProfileOpenFunction(file.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0) {
+        // Only a file that is not there reads as empty; any other failure is a file that could not be read.
+        if (errno != ENOENT && errno != ENOTDIR) {
+            state = TProfileState::Unreadable;
+            error = errno;
+        }
+        return text;
+    }
     // Asking for one byte more than the file's size ends a regular file's read in one call: a shorter
     // read is its end.
     struct stat status;
@@ -60,48 +69,90 @@ std::string ReadWholeFile(const std::string& file, bool& exists) {
             text.resize(held);
             continue;
         }
-        text.resize(held + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+        if (got < 0) {
+            error = errno;
+            ::close(fd);
+            state = TProfileState::Unreadable;
+            text.clear();
+            return text;
+        }
+        text.resize(held + static_cast<size_t>(got));
         if (got < static_cast<ssize_t>(chunk)) break;
         chunk = 4096;
     }
     ::close(fd);
+    state = TProfileState::Read;
     return text;
 }
 
 // SplitLines cuts the text at line feeds, each line without its carriage return; a last line needs no
-// line feed.
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
+// line feed. The lines are views into text.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
         start = end + 1;
     }
     return lines;
 }
 
 // SectionName returns the name of a "[name]" line, or false when the line is no section head.
-bool SectionName(const std::string& line, std::string& name) {
-    std::string t = Trim(line);
+bool SectionName(std::string_view line, std::string_view& name) {
+    const std::string_view t = TrimView(line);
     if (t.size() < 2 || t.front() != '[') return false;
-    size_t close = t.find(']');
-    if (close == std::string::npos) return false;
-    name = Trim(t.substr(1, close - 1));
+    const size_t close = t.find(']');
+    if (close == std::string_view::npos) return false;
+    name = TrimView(t.substr(1, close - 1));
     return true;
 }
 
-// KeyOf splits "key=value"; false for comments and lines without "=".
-bool KeyOf(const std::string& line, std::string& key, std::string& value) {
-    std::string t = Trim(line);
+// KeyOf gives the key of a "key=value" line; false for comments and lines without "=".
+bool KeyOf(std::string_view line, std::string_view& key) {
+    const std::string_view t = TrimView(line);
     if (t.empty() || t[0] == ';' || t[0] == '#') return false;
-    size_t eq = t.find('=');
-    if (eq == std::string::npos) return false;
-    key = Trim(t.substr(0, eq));
-    value = Trim(t.substr(eq + 1));
+    const size_t eq = t.find('=');
+    if (eq == std::string_view::npos) return false;
+    key = TrimView(t.substr(0, eq));
+    return true;
+}
+
+// Folded is a name in lower case, the form names are looked up by.
+std::string Folded(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
+// WriteTextAside writes text to a new temporary file beside file and renames it over file.
+bool WriteTextAside(const std::string& file, const std::string& text) {
+    const std::string temp = file + ".tmp~";
+    const int fd = ProfileOpenFunction(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            const int error = put < 0 ? errno : EIO;
+            ::close(fd);
+            std::remove(temp.c_str());
+            errno = error;
+            return false;
+        }
+        done += static_cast<size_t>(put);
+    }
+    if (::close(fd) != 0 || std::rename(temp.c_str(), file.c_str()) != 0) {
+        const int error = errno;
+        std::remove(temp.c_str());
+        errno = error;
+        return false;
+    }
     return true;
 }
 
@@ -117,8 +168,7 @@ int ReadProfileInteger(const std::string& file, const std::string& section, cons
 }
 
 TProfile::TProfile(const std::string& file) {
-    bool exists = false;
-    Text = ReadWholeFile(file, exists);
+    Text = ReadWholeFile(file, FileState, FileError);
     // The same lines SplitLines gives, looked at where they stand in the text; a key line counts only
     // under a section head.
     const std::string_view all(Text);
@@ -167,59 +217,118 @@ int TProfile::ReadInteger(const std::string& section, const std::string& key, in
 
 bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
                         const std::string& value, bool* rewritten) {
+    return WriteProfileStrings(file, {TProfileEntry{section, key, value}}, rewritten);
+}
+
+bool WriteProfileStrings(const std::string& file, const std::vector<TProfileEntry>& entries, bool* rewritten) {
     if (rewritten) *rewritten = false;
-    bool exists = false;
-    const std::string original = ReadWholeFile(file, exists);
-    std::vector<std::string> lines = SplitLines(original);
-    const std::string entry = key + "=" + value;
-    int sectionStart = -1, lastInSection = -1, keyLine = -1;
-    std::string keyName = key;
-    bool inSection = false;
-    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-        std::string name, k, v;
-        if (SectionName(lines[i], name)) {
-            inSection = SameText(name, section);
-            if (inSection && sectionStart < 0) {
-                sectionStart = i;
-                lastInSection = i;
-            }
-        } else if (inSection) {
-            if (!Trim(lines[i]).empty()) lastInSection = i;
-            if (keyLine < 0 && KeyOf(lines[i], k, v) && SameText(k, key)) {
-                keyLine = i;
-                keyName = k;  // an existing key keeps its spelling
-            }
-        }
-    }
-    if (keyLine >= 0) {
-        lines[keyLine] = keyName + "=" + value;
-    } else if (sectionStart >= 0) {
-        lines.insert(lines.begin() + lastInSection + 1, entry);
-    } else {
-        if (!lines.empty() && !Trim(lines.back()).empty()) lines.push_back("");
-        lines.push_back("[" + section + "]");
-        lines.push_back(entry);
-    }
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    // A file that already reads so is left alone: the options are written back unchanged at every
-    // start, and each rewrite costs a new file and a rename.
-    if (exists && text == original) return true;
-    const std::string temp = file + ".tmp~";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << text;
-        out.flush();
-        if (!out) {
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), file.c_str()) != 0) {
-        std::remove(temp.c_str());
+    TProfileState state;
+    int error = 0;
+    const std::string original = ReadWholeFile(file, state, error);
+    if (state == TProfileState::Unreadable) {
+        errno = error;
         return false;
     }
+    const std::vector<std::string_view> lines = SplitLines(original);
+
+    // Step 1. One pass over the file finds, for each section written to, its first head, its last
+    // line that is not blank (under any of its heads) and the first line of each of its keys.
+    // TKeyPlace is where a key's line stands: a line of the file, or a line added below (Line < 0).
+    struct TKeyPlace {
+        int Line = -1;
+        size_t Added = 0;
+        std::string Spelling;
+    };
+    struct TSectionPlace {
+        int Head = -1;       // -1: the file lacks the section
+        int Last = -1;       // the line new keys go after; for a section added at the end, unused
+        int Block = -1;      // the section added at the end, as an index of Blocks
+        std::unordered_map<std::string, TKeyPlace> Keys;
+    };
+    std::unordered_map<std::string, TSectionPlace> sections;
+    for (const TProfileEntry& entry : entries) sections.try_emplace(Folded(entry.Section));
+    TSectionPlace* current = nullptr;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        std::string_view name;
+        if (SectionName(lines[i], name)) {
+            const auto found = sections.find(Folded(name));
+            current = found == sections.end() ? nullptr : &found->second;
+            if (current && current->Head < 0) current->Head = current->Last = i;
+            continue;
+        }
+        if (!current) continue;
+        if (!TrimView(lines[i]).empty()) current->Last = i;
+        std::string_view key;
+        if (KeyOf(lines[i], key)) current->Keys.try_emplace(Folded(key), TKeyPlace{i, 0, std::string(key)});
+    }
+
+    // Step 2. The entries in order: a key that stands somewhere is replaced there; a new key of a
+    // section of the file goes after the section's last line, one of a new section at the end of it.
+    std::deque<std::string> added;                             // the lines made here
+    std::unordered_map<int, std::string> replaced;             // [line of the file] new text
+    std::map<int, std::vector<size_t>> inserted;               // [line of the file] added lines after it
+    std::vector<std::vector<size_t>> blocks;                   // the sections added at the end, in order
+    // lastLineBlank: the text so far ends in a blank line (or holds none).
+    auto lastLineBlank = [&] {
+        if (!blocks.empty()) return false;
+        if (lines.empty()) return true;
+        const int last = static_cast<int>(lines.size()) - 1;
+        if (inserted.count(last)) return false;
+        const auto line = replaced.find(last);
+        return TrimView(line != replaced.end() ? std::string_view(line->second) : lines[last]).empty();
+    };
+    for (const TProfileEntry& entry : entries) {
+        TSectionPlace& place = sections[Folded(entry.Section)];
+        const std::string folded = Folded(entry.Key);
+        const auto known = place.Keys.find(folded);
+        if (known != place.Keys.end()) {
+            std::string& line = known->second.Line >= 0 ? replaced[known->second.Line] : added[known->second.Added];
+            line = known->second.Spelling + "=" + entry.Value;
+            continue;
+        }
+        if (place.Head < 0 && place.Block < 0) {
+            // A new section, parted by a blank line from a last line that is not blank.
+            std::vector<size_t> block;
+            if (!lastLineBlank()) {
+                added.emplace_back();
+                block.push_back(added.size() - 1);
+            }
+            added.push_back("[" + entry.Section + "]");
+            block.push_back(added.size() - 1);
+            place.Block = static_cast<int>(blocks.size());
+            blocks.push_back(std::move(block));
+        }
+        added.push_back(entry.Key + "=" + entry.Value);
+        place.Keys.emplace(folded, TKeyPlace{-1, added.size() - 1, entry.Key});
+        if (place.Head >= 0) {
+            inserted[place.Last].push_back(added.size() - 1);
+        } else {
+            blocks[static_cast<size_t>(place.Block)].push_back(added.size() - 1);
+        }
+    }
+
+    // Step 3. The new text, every line ended by CR LF; a file that already reads so is left alone: the
+    // options are written back unchanged at every start, and each rewrite costs a new file and a rename.
+    std::string text;
+    text.reserve(original.size() + lines.size() + 64 * added.size() + 2);
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        const auto line = replaced.find(i);
+        text += line != replaced.end() ? std::string_view(line->second) : lines[i];
+        text += "\r\n";
+        const auto after = inserted.find(i);
+        if (after == inserted.end()) continue;
+        for (size_t n : after->second) {
+            text += added[n];
+            text += "\r\n";
+        }
+    }
+    for (const std::vector<size_t>& block : blocks)
+        for (size_t n : block) {
+            text += added[n];
+            text += "\r\n";
+        }
+    if (state == TProfileState::Read && text == original) return true;
+    if (!WriteTextAside(file, text)) return false;
     if (rewritten) *rewritten = true;
     return true;
 }

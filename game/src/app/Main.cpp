@@ -254,6 +254,7 @@ void TFormMain::FormCreate() {
     ExeFolder = WithSlash(QCoreApplication::applicationDirPath().toStdString());
     DataFolder = GetUserDataFolder();
     CreateDataFolders(DataFolder, DefaultInstalledDataFolder());
+    RemoveStalePartFiles(DataFolder);
     // Step 4. Options and the screen.
     ReadIniOptions();
     CheckScreenSize();

@@ -6,10 +6,12 @@
 #include <QString>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -28,6 +30,7 @@
 #include "menucmds.h"
 #include "movefile.h"
 #include "movemanagement.h"
+#include "partfiles.h"
 #include "piecerep.h"
 #include "playgame.h"
 #include "tavik/records.h"
@@ -94,15 +97,25 @@ std::string ReadBackFault(const std::string& path) {
 
 // KeepAside gives the file a save is about to replace a second name beside it (a second link to the
 // same file, or a copy where links are not possible), so that a save refused afterwards can put it back
-// as it was. kept is that name; false, with why, when it could not be made.
+// as it was. kept is that name, a part file's (partfiles.h, kind "kept"), which no other file has; false,
+// with why, when it could not be made. Only a file made here is ever removed.
 bool KeepAside(const std::string& path, std::string& kept, std::string& why) {
-    kept = path + ".kept";
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        kept = PartFileName(path, "kept");
+        if (::link(path.c_str(), kept.c_str()) == 0) return true;
+        if (errno != EEXIST) break;
+    }
     std::error_code ec;
-    std::filesystem::remove(kept, ec);
-    if (::link(path.c_str(), kept.c_str()) == 0) return true;
-    if (std::filesystem::copy_file(path, kept, std::filesystem::copy_options::overwrite_existing, ec)) return true;
+    const int descriptor = CreatePartFile(path, "kept", kept);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+        if (std::filesystem::copy_file(path, kept, std::filesystem::copy_options::overwrite_existing, ec)) return true;
+        std::error_code ignored;
+        std::filesystem::remove(kept, ignored);
+    } else {
+        ec.assign(errno, std::generic_category());
+    }
     why = "the earlier file could not be kept aside while saving (" + ec.message() + ")";
-    std::filesystem::remove(kept, ec);
     kept.clear();
     return false;
 }
@@ -140,6 +153,14 @@ void LoadGameFile(const std::string& path, uint8_t noRedraw, uint8_t& error) {
     }
     SendOptionsToAI();
     AISetAISetupWasBombed(AISetupWasBombed);
+    // A text longer than its record keeps came from elsewhere: the next save would cut it unseen.
+    for (const auto& [cut, what, length] : {std::tuple{game->AuthorCut, "author", GameFileAuthorLength},
+                                            std::tuple{game->CommentCut, "comment", GameFileCommentLength}})
+        if (cut)
+            MessageDlg(QString("The %1 of %2 is longer than a game file holds; only its first %3 characters are kept.")
+                           .arg(what, QString::fromStdString(path))
+                           .arg(length),
+                       MsgKind::Warning, mbOK);
 }
 
 void CmdFileOpen() {

@@ -35,8 +35,8 @@ void CmdFileSaveAs();
 // comment (each made one line). True when the file was written and, read back with the reader File >
 // Open uses, gives the position on the board: the game then counts as saved. False, with the reason
 // shown, when it was not: the game keeps its state, a file that was written but does not read back so
-// is removed, and any earlier file is back byte for byte (it is kept aside as path + ".kept" while
-// the save runs).
+// is removed, and any earlier file is back byte for byte (it is kept aside under a part file's name,
+// partfiles.h, while the save runs).
 bool SaveGameToFile(const std::string& path, const std::string& author, const std::string& comment);
 // SaveGameAsWithDialog asks with TFormSaveGame and saves there; false when the user cancels or the save
 // fails. After a save the game keeps the chosen file, author and comment for later saves.

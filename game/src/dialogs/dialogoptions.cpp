@@ -604,13 +604,7 @@ bool TFormOptions::MakeChanges() {
         if (const int count = BlitzCountList(i)->currentIndex(); count >= 0)
             BlitzCounts[i] = static_cast<uint8_t>(count);
     // Step 4. The file and the library.
-    WriteGamePlayOptions();
-    WriteAttackOptions();
-    WriteSpecialMoveOptions();
-    WriteRuleOptions();
-    WriteMemoryAidOptions();
-    WriteGraphicsOptions();
-    WriteBlitzOptions();
+    WriteIniSections(isGamePlay | isAttacks | isSpecialMoves | isRules | isMemoryAids | isGraphics | isBlitz);
     SendOptionsToAI();
     // Step 5. Rebuild what the changes touch.
     if (BoardView) {

@@ -5,10 +5,12 @@
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "global.h"
 #include "messagebox.h"
+#include "tavik/records.h"
 #include "textutils.h"
 
 namespace game {
@@ -17,6 +19,8 @@ namespace {
 
 constexpr int MaxNameLength = 40;
 constexpr int MaxCommentLength = 225;
+// What the dialogs take, a game file keeps whole.
+static_assert(MaxNameLength <= GameFileAuthorLength && MaxCommentLength <= GameFileCommentLength);
 
 }  // namespace
 
@@ -100,7 +104,10 @@ void TFormSaveGame::FormActivate() {
     ChosenPath.clear();
     Author = GameStatus.State == gsAutoplaySaveRequested ? GameFileAuthor : WindowsUserName;
     EditFileName->clear();
-    EditAuthor->setText(QString::fromStdString(Author));
+    // The author a game file proposes may be longer than one typed here; it is kept whole.
+    const QString author = QString::fromStdString(Author);
+    EditAuthor->setMaxLength(std::max<int>(MaxNameLength, static_cast<int>(author.size())));
+    EditAuthor->setText(author);
     MemoComment->clear();
     EditFileName->setFocus();
     EditFileName->selectAll();

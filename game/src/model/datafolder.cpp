@@ -4,9 +4,14 @@
 #include <QCryptographicHash>
 #include <QFile>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 
 #include "global.h"
+#include "partfiles.h"
 
 namespace game {
 
@@ -123,6 +128,46 @@ bool CreateDataFolders(const std::string& dataFolder, const std::string& install
     if (!installedFolder.empty())
         for (const char* folder : DefaultFolders) CopyDefaults(fs::path(installedFolder) / folder, root / folder, folder);
     return made;
+}
+
+std::string EarlierGameName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    const size_t stem = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path.size() : dot;
+    return path.substr(0, stem) + " (earlier)" + path.substr(stem);
+}
+
+void RemoveStalePartFiles(const std::string& dataFolder) {
+    const fs::path root(dataFolder);
+    std::vector<fs::path> folders = {root / "Logs"};
+    for (const char* folder : ModeFolders)
+        for (const char* mode : Modes) folders.push_back(root / folder / mode);
+    for (const fs::path& folder : folders)
+        for (const TPartFile& part : StalePartFiles(folder.string())) {
+            if (part.Kind != "kept") {
+                ::unlink(part.Path.c_str());
+                continue;
+            }
+            // An earlier game kept aside goes back under its name, or is that file's second link.
+            if (::link(part.Path.c_str(), part.Target.c_str()) == 0) {
+                ::unlink(part.Path.c_str());
+                continue;
+            }
+            if (errno != EEXIST) {
+                struct stat status {};
+                if (::lstat(part.Target.c_str(), &status) != 0 && errno == ENOENT)
+                    ::rename(part.Path.c_str(), part.Target.c_str());
+                continue;
+            }
+            struct stat kept {}, target {};
+            if (::stat(part.Path.c_str(), &kept) == 0 && ::stat(part.Target.c_str(), &target) == 0 &&
+                kept.st_dev == target.st_dev && kept.st_ino == target.st_ino) {
+                ::unlink(part.Path.c_str());
+                continue;
+            }
+            // The save had put a new file under the name: the earlier game stays beside it, in sight.
+            if (::link(part.Path.c_str(), EarlierGameName(part.Target).c_str()) == 0) ::unlink(part.Path.c_str());
+        }
 }
 
 std::string DefaultInstalledDataFolder() {

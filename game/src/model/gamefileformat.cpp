@@ -49,6 +49,17 @@ std::string From(const std::string& text, size_t position) {
     return text.size() >= position ? text.substr(position - 1) : std::string();
 }
 
+// HeaderField is the text of an author or comment record from position on, at most the length a save
+// writes back; cut tells whether the record held more (a file not written by a save).
+std::string HeaderField(const std::string& text, size_t position, int length, bool& cut) {
+    std::string field = From(text, position);
+    cut = field.size() > static_cast<size_t>(length);
+    if (!cut) return field;
+    field.resize(static_cast<size_t>(length));
+    while (!field.empty() && static_cast<uint8_t>(field.back()) <= ' ') field.pop_back();
+    return field;
+}
+
 bool OnBoard(int x, int y) { return x >= 1 && x <= BoardColumns && y >= 1 && y <= BoardRows; }
 
 // SquareFits: a square image of the file can stand on (x, y) of the current mode's board.
@@ -122,8 +133,8 @@ LoadFailure ReadGame(const std::string& path, TLoadedGame& game) {
         const std::string text = HeaderText(record);
         const bool fits = n == 0 ? text == Keywords[0] : text.find(Keywords[n]) != std::string::npos;
         if (!fits) return LoadFailure::Invalid;
-        if (n == 3) game.Author = Latin1Text(From(text, 8));
-        if (n == 4) game.Comment = Latin1Text(From(text, 9));
+        if (n == 3) game.Author = Latin1Text(HeaderField(text, 8, GameFileAuthorLength, game.AuthorCut));
+        if (n == 4) game.Comment = Latin1Text(HeaderField(text, 9, GameFileCommentLength, game.CommentCut));
     }
 
     // Step 2. The information record.

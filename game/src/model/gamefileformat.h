@@ -36,10 +36,14 @@ struct TLoadedGame {
     uint8_t Lotto = 255;
     uint8_t Blitz[11] = {};
     std::string ComputerSetup, UserSetup, Author, Comment;
+    // The file's author or comment was longer than a save writes back (GameFileAuthorLength,
+    // GameFileCommentLength): Author or Comment holds that much of it.
+    bool AuthorCut = false, CommentCut = false;
     std::vector<TMoveFileRecord> Changes;
 };
 
-// ReadGame parses and checks the whole file into game; the program's state is only read.
+// ReadGame parses and checks the whole file into game; the program's state is only read. An author or
+// comment longer than a save writes back is cut to that length and marked so.
 LoadFailure ReadGame(const std::string& path, TLoadedGame& game);
 // WriteLoadedMoveFile replaces the temporary move file by the game's change records, through a file
 // beside it, so that a failed write leaves the old one.

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <vector>
 
 #include "boardevents.h"
@@ -141,12 +143,6 @@ const std::vector<OptionKey>& OptionTable() {
     return table;
 }
 
-const OptionKey& Find(const char* key) {
-    for (const OptionKey& o : OptionTable())
-        if (std::string(o.Key) == key) return o;
-    return OptionTable().front();  // unreachable for the fixed keys below
-}
-
 void SetDefault(const OptionKey& o) {
     switch (o.KeyKind) {
         case Kind::Word:
@@ -199,38 +195,71 @@ std::string WordAt(const OptionKey& o, int value) {
     return o.Words[position];
 }
 
-// A file that cannot be written fails every key of every section the options dialog writes: the player
-// hears of it once, and again only after a write has reached the file in between.
-bool IniWriteFailureShown = false;
+// The options held that may not be on file. IniUnreadable: Tavik.ini was there at start but could not
+// be read, so the writers leave it alone for the rest of the run (it may hold options and sections of
+// its own that a rewrite would lose). IniWriteFailed: a write failed and the player was told; every
+// later write writes every option, and the first one that reaches the file ends the streak.
+bool IniUnreadable = false;
+bool IniWriteFailed = false;
 
-void WriteKey(const std::string& file, const OptionKey& o) {
-    if (!o.Writable) return;
-    std::string value;
+std::string ValueOf(const OptionKey& o) {
     switch (o.KeyKind) {
         case Kind::Word:
-        case Kind::Level: value = WordAt(o, *o.IntVar); break;
-        case Kind::Integer: value = std::to_string(*o.IntVar); break;
+        case Kind::Level: return WordAt(o, *o.IntVar);
+        case Kind::Integer: return std::to_string(*o.IntVar);
         case Kind::Text:
-        case Kind::Folder: value = *o.TextVar; break;
-        case Kind::Blitz: value = std::to_string(*o.ByteVar); break;
+        case Kind::Folder: return *o.TextVar;
+        case Kind::Blitz: return std::to_string(*o.ByteVar);
     }
-    bool rewritten = false;
-    if (WriteProfileString(file, o.Section, o.Key, value, &rewritten)) {
-        if (rewritten) IniWriteFailureShown = false;
+    return {};
+}
+
+const OptionKey& Find(const char* key) {
+    for (const OptionKey& o : OptionTable())
+        if (std::string(o.Key) == key) return o;
+    return OptionTable().front();  // unreachable for the fixed keys below
+}
+
+// SectionKeys are the keys one writer writes, in its order: Game Play in the order of its dialog page,
+// the other sections in table order.
+std::vector<const OptionKey*> SectionKeys(const char* section) {
+    std::vector<const OptionKey*> keys;
+    if (section == SecGamePlay) {
+        for (const char* key : {"Level", "Time Limit", "Move Alerts", "Timer Status", "Progress Bar", "Best Move"})
+            keys.push_back(&Find(key));
+        return keys;
+    }
+    for (const OptionKey& o : OptionTable())
+        if (o.Section == section && o.Writable) keys.push_back(&o);
+    return keys;
+}
+
+// The writers' sections, in the order of IniSection's bits.
+const char* const WriterSections[] = {SecGamePlay,   SecAttacks, SecSpecialMoves, SecRules,
+                                      SecMemoryAids, SecGraphics, SecBlitz,       SecMiscellaneous};
+
+}  // namespace
+
+void WriteIniSections(unsigned sections) {
+    if (IniUnreadable) return;
+    if (IniWriteFailed) sections = isEverySection;
+    std::vector<TProfileEntry> entries;
+    for (size_t i = 0; i < std::size(WriterSections); ++i)
+        if (sections & (1u << i))
+            for (const OptionKey* o : SectionKeys(WriterSections[i])) entries.push_back({o->Section, o->Key, ValueOf(*o)});
+    const std::string file = IniFileName();
+    if (WriteProfileStrings(file, entries)) {
+        IniWriteFailed = false;
         return;
     }
-    if (IniWriteFailureShown) return;
-    IniWriteFailureShown = true;
+    if (IniWriteFailed) return;
+    IniWriteFailed = true;
     const std::string message = "The options could not be saved to " + file +
                                 ". Options changed now last only until Tavik closes.";
     BoardEvents->Message(message.c_str());
 }
 
-void WriteSection(const char* section) {
-    const std::string file = IniFileName();
-    for (const OptionKey& o : OptionTable())
-        if (o.Section == section) WriteKey(file, o);
-}
+namespace {
 
 // A Blitz army needs pieces that can move; fewer than five mobile pieces makes no game.
 void CheckBlitzCounts() {
@@ -273,27 +302,35 @@ void SetDefaultOptions() {
 }
 
 void ReadIniOptions() {
-    // One read of the file for every key.
-    const TProfile file(IniFileName());
-    for (const OptionKey& o : OptionTable()) ReadKey(file, o);
+    // While options held may not be on file, the file would take back what was changed: what is held
+    // stays, and only the checks below run.
+    if (!IniUnreadable && !IniWriteFailed) {
+        // One read of the file for every key.
+        const TProfile file(IniFileName());
+        for (const OptionKey& o : OptionTable()) ReadKey(file, o);
+        if (file.State() == TProfileState::Unreadable) {
+            IniUnreadable = true;
+            const std::string message = "The options file " + IniFileName() + " cannot be read (" +
+                                        std::strerror(file.Error()) +
+                                        "). Tavik starts with the default options and leaves the file as it "
+                                        "is: options changed now last only until Tavik closes.";
+            BoardEvents->Message(message.c_str());
+        }
+    }
     CheckBlitzCounts();
     CheckFormSize();
     // Show Ranks is a debugging view the Debug menu sets in memory; it never comes back from the file.
     if (TavikPieceRanksOption == 3) TavikPieceRanksOption = 0;
 }
 
-void WriteGamePlayOptions() {
-    const std::string file = IniFileName();
-    for (const char* key : {"Level", "Time Limit", "Move Alerts", "Timer Status", "Progress Bar", "Best Move"})
-        WriteKey(file, Find(key));
-}
-void WriteAttackOptions() { WriteSection(SecAttacks); }
-void WriteSpecialMoveOptions() { WriteSection(SecSpecialMoves); }
-void WriteRuleOptions() { WriteSection(SecRules); }
-void WriteMemoryAidOptions() { WriteSection(SecMemoryAids); }
-void WriteGraphicsOptions() { WriteSection(SecGraphics); }
-void WriteBlitzOptions() { WriteSection(SecBlitz); }
-void WriteMiscellaneousOptions() { WriteSection(SecMiscellaneous); }
+void WriteGamePlayOptions() { WriteIniSections(isGamePlay); }
+void WriteAttackOptions() { WriteIniSections(isAttacks); }
+void WriteSpecialMoveOptions() { WriteIniSections(isSpecialMoves); }
+void WriteRuleOptions() { WriteIniSections(isRules); }
+void WriteMemoryAidOptions() { WriteIniSections(isMemoryAids); }
+void WriteGraphicsOptions() { WriteIniSections(isGraphics); }
+void WriteBlitzOptions() { WriteIniSections(isBlitz); }
+void WriteMiscellaneousOptions() { WriteIniSections(isMiscellaneous); }
 
 namespace {
 uint8_t EnabledFlag(int option) { return option == Enabled ? 1 : 0; }

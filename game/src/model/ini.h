@@ -70,11 +70,29 @@ extern const char* const DefaultBackgroundFileName; // "Green Felt"
 std::string IniFileName();
 // SetDefaultOptions puts every option variable at its default.
 void SetDefaultOptions();
-// ReadIniOptions reads every key of Tavik.ini, in table order, into its variable.
+// ReadIniOptions reads every key of Tavik.ini, in table order, into its variable. A file that exists but
+// cannot be read gives the defaults, is told through BoardEvents and is never written in this run. While
+// options held may not be on file (that, or a failed write not yet made good), the variables keep what
+// they hold and only the checks run.
 void ReadIniOptions();
-// The writers put their section's keys into Tavik.ini. A file that cannot be written keeps what it
-// held, the options keep their values for this run, and the player is told through BoardEvents, once
-// until a later write succeeds.
+// The writers put their section's keys into Tavik.ini, in one rewrite of the file. A file that cannot be
+// written keeps what it held, the options keep their values for this run, and the player is told through
+// BoardEvents, once a streak of failures; every write after a failure writes every option, and the first
+// that reaches the file ends the streak.
+// IniSection: the writers' sections as bits, in the writers' order, for WriteIniSections.
+enum IniSection : unsigned {
+    isGamePlay = 1,
+    isAttacks = 2,
+    isSpecialMoves = 4,
+    isRules = 8,
+    isMemoryAids = 16,
+    isGraphics = 32,
+    isBlitz = 64,
+    isMiscellaneous = 128,
+    isEverySection = 255
+};
+// WriteIniSections writes the sections named as their writers would one after the other, in one rewrite.
+void WriteIniSections(unsigned sections);
 void WriteGamePlayOptions();
 void WriteAttackOptions();
 void WriteSpecialMoveOptions();

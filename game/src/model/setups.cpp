@@ -1,6 +1,8 @@
 // setups.cpp -- setup files, file headers and the shared file lists.
 #include "setups.h"
 
+#include <unistd.h>
+
 #include <QString>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "global.h"
+#include "partfiles.h"
 #include "platform.h"
 #include "textutils.h"
 
@@ -198,9 +201,16 @@ bool WriteSetupFile(const std::string& path, const std::string& author, const st
         }
         text += "\r\n";
     }
-    const std::string partName = path + ".writing";
-    std::FILE* file = std::fopen(partName.c_str(), "wb");
-    if (!file) return false;
+    // A part file of a name no other file has: a player's own file is never written over or removed.
+    std::string partName;
+    const int descriptor = CreatePartFile(path, "writing", partName);
+    if (descriptor < 0) return false;
+    std::FILE* file = ::fdopen(descriptor, "wb");
+    if (!file) {
+        ::close(descriptor);
+        std::remove(partName.c_str());
+        return false;
+    }
     bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     written = std::fclose(file) == 0 && written;
     if (written) written = std::rename(partName.c_str(), path.c_str()) == 0;

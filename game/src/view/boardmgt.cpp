@@ -63,9 +63,7 @@ void SetPixelBGR(QImage& picture, int x, int y, QRgb colour) {
 void SetGameMode(int mode) {
     if (SetModeGeometry(mode)) {
         RedrawBoard(false, false);
-        WriteSpecialMoveOptions();
-        WriteBlitzOptions();
-        WriteMiscellaneousOptions();
+        WriteIniSections(isSpecialMoves | isBlitz | isMiscellaneous);
         ReadIniOptions();
         if (BoardView && BoardView->ModeShown) BoardView->ModeShown(mode);
     }

@@ -1,0 +1,101 @@
+// partfiles.cpp -- unique hidden part files beside a save's target, and finding those a killed save left.
+#include "partfiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string_view>
+
+namespace {
+
+constexpr int SuffixDigits = 8;
+
+// Suffix is 32 random bits: the process id tells processes apart, these the saves of one.
+unsigned Suffix() {
+    thread_local std::mt19937 random = [] {
+        std::seed_seq seed{static_cast<unsigned>(::getpid()),
+                           static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()),
+                           static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count())};
+        return std::mt19937(seed);
+    }();
+    return static_cast<unsigned>(random());
+}
+
+bool IsLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+// ProcessOf reads "<pid>-<eight hex digits>": the process id, or 0 when token is not of that form.
+pid_t ProcessOf(std::string_view token) {
+    const size_t dash = token.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash > 9 || token.size() != dash + 1 + SuffixDigits) return 0;
+    if (token[0] == '0') return 0;
+    long long pid = 0;
+    for (size_t i = 0; i < dash; ++i) {
+        if (token[i] < '0' || token[i] > '9') return 0;
+        pid = pid * 10 + (token[i] - '0');
+    }
+    for (size_t i = dash + 1; i < token.size(); ++i)
+        if (!IsLowerHex(token[i])) return 0;
+    return pid <= 0x7FFFFFFF ? static_cast<pid_t>(pid) : 0;
+}
+
+// ProcessEnded: no process of that id runs (one of another user's still counts as running).
+bool ProcessEnded(pid_t pid) {
+    if (pid == ::getpid()) return false;
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+std::string PartFileName(const std::string& target, const char* kind) {
+    const size_t slash = target.find_last_of('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    char token[40];
+    std::snprintf(token, sizeof token, "%ld-%08x", static_cast<long>(::getpid()), Suffix());
+    return target.substr(0, nameStart) + "." + target.substr(nameStart) + "." + token + "." + kind;
+}
+
+int CreatePartFile(const std::string& target, const char* kind, std::string& name) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        name = PartFileName(target, kind);
+        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0 || errno != EEXIST) return descriptor;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+std::vector<TPartFile> StalePartFiles(const std::string& folder) {
+    std::vector<TPartFile> stale;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return stale;
+    const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() < 2 || name[0] != '.') continue;
+        for (const char* kind : PartFileKinds) {
+            const std::string ending = std::string(".") + kind;
+            if (name.size() <= ending.size() + 1 || name.substr(name.size() - ending.size()) != ending) continue;
+            // ".<target>.<pid>-<hex>" without the kind: the target is all before the last dot.
+            const std::string_view body = name.substr(1, name.size() - 1 - ending.size());
+            const size_t dot = body.rfind('.');
+            if (dot == std::string_view::npos || dot == 0) break;
+            const pid_t pid = ProcessOf(body.substr(dot + 1));
+            if (pid == 0 || !ProcessEnded(pid)) break;
+            const std::string path = base + std::string(name);
+            struct stat status {};
+            if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) break;
+            stale.push_back({path, kind, base + std::string(body.substr(0, dot))});
+            break;
+        }
+    }
+    ::closedir(dir);
+    return stale;
+}
