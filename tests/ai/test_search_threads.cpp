@@ -146,22 +146,7 @@ bool IdentityFull() {
 
 }  // namespace
 
-TEST_F(SearchThreads, DealtPositionsOfEveryModeAndStage) {
-    const int level = IdentityLevel();
-    const uint32_t deals = IdentityFull() ? 23 : 3;
-    const TSplitTaskCounts before = SplitTaskCounts();
-    for (int mode : {gmClassic, gmEnhanced, gmBlitz})
-        for (int stage = 0; stage < 3; ++stage)
-            for (uint32_t deal = 0; deal < deals; ++deal) {
-                DealPosition(mode, stage, 5000 + 100 * static_cast<uint32_t>(mode) + 10 * stage + deal * 1000);
-                SetBenchOptions(level);
-                SearchBothWays("mode " + std::to_string(mode) + " stage " + std::to_string(stage) + " deal " +
-                               std::to_string(deal));
-            }
-    ExpectSplitsRan(before, SplitTaskCounts());
-}
-
-// The strongest level on three dealt positions of the sample above, of modest size (a level-3 search is
+// The strongest level on three dealt positions of the dealt sample below, of modest size (a level-3 search is
 // long on the sanitizer builds) and each with both splits at work: an opening of each mode.
 TEST_F(SearchThreads, StrongestLevelOnAFewDealtPositions) {
     struct Case { int mode, stage; uint32_t deal; };
@@ -175,11 +160,27 @@ TEST_F(SearchThreads, StrongestLevelOnAFewDealtPositions) {
     ExpectSplitsRan(before, SplitTaskCounts());
 }
 
-// The two long checks run in shards, each a process of its own, so that the suite shares them out over
-// the cores: the bench's own nine positions (its deals) at levels 1 and 2 a mode to a shard, and the
-// recorded game's computer moves below every third asked move to a shard.
+// The long checks run in shards, each a process of its own, so that the suite shares them out over the
+// cores: the dealt positions a mode to a shard; the bench's own nine positions (its deals) at levels 1
+// and 2, a mode to a shard; and the recorded game's computer moves below, every third asked move to a
+// shard.
 class SearchThreadsShard : public SearchThreads, public ::testing::WithParamInterface<int> {};
 constexpr int GameShards = 3;
+
+TEST_P(SearchThreadsShard, DealtPositionsOfEveryModeAndStage) {
+    const int mode = GetParam();
+    const int level = IdentityLevel();
+    const uint32_t deals = IdentityFull() ? 23 : 3;
+    const TSplitTaskCounts before = SplitTaskCounts();
+    for (int stage = 0; stage < 3; ++stage)
+        for (uint32_t deal = 0; deal < deals; ++deal) {
+            DealPosition(mode, stage, 5000 + 100 * static_cast<uint32_t>(mode) + 10 * stage + deal * 1000);
+            SetBenchOptions(level);
+            SearchBothWays("mode " + std::to_string(mode) + " stage " + std::to_string(stage) + " deal " +
+                           std::to_string(deal));
+        }
+    ExpectSplitsRan(before, SplitTaskCounts());
+}
 
 TEST_P(SearchThreadsShard, CachesOffGiveTheSameSearch) {
     const int mode = GetParam();

@@ -12,6 +12,8 @@ const TLegalGame LegalGames[] = {
     {"blitz", {'R', true, 2, true, true, false}, 15},
 };
 
+void PrintTo(const TLegalGame& game, std::ostream* out) { *out << game.name; }
+
 class RefereeLegalGame : public RefereeTest, public ::testing::WithParamInterface<TLegalGame> {};
 
 TEST_P(RefereeLegalGame, LibraryPlaysLegalGamesInEveryMode) {
@@ -140,6 +142,8 @@ const TSeededGame SeededGames[] = {
     {SeededPowerMoves, 31002, "91S256898B9/96337749687/B7B5988F5B5/4997BB686B4", 0, endMoveLimit},
     {SeededBlitz, 41127, "6264B0300F/0905819500/007900B090/S078000000", 0, endNoMovable},
 };
+
+void PrintTo(const TSeededGame& game, std::ostream* out) { *out << "seed " << game.seed; }
 
 class RefereeSeededGame : public RefereeTest, public ::testing::WithParamInterface<TSeededGame> {};
 
