@@ -1,9 +1,10 @@
 // fuzz_databases -- hostile schemas and rows in Setups.mdb and Users.mdb. An input is a flag byte (bit 0
 // Enhanced, bit 1 "Bombed Flags", bit 2 "Setup Matching", bits 3-4 the game's result, bits 5-7 the
-// deal), a base index byte and then the SQL run on each database, Setups.mdb's first and Users.mdb's
-// after a NUL byte. The base is one of fuzz/databases/*.sql (the databases real games left), whose
-// SQL runs first, so that the input's statements change sound databases; with 0xFF there is no base,
-// and a database whose SQL is then empty has no file at all. The databases are built fresh in the private
+// deal), a base byte and then the SQL run on each database, Setups.mdb's first and Users.mdb's after a
+// NUL byte. The base is one of fuzz/databases/*.sql (the databases real games left; the base byte
+// shifted right by 2 picks it), whose SQL runs first on the databases the base byte's bits 0 (Setups)
+// and 1 (Users) name, so that the input's statements change sound databases; a database whose SQL is
+// then empty has no file at all. The databases are built fresh in the private
 // folder for every input, then read through the thin SQLite layer as the program reads them and
 // through the library's setup and statistics paths in a short game of random moves on both sides.
 //
@@ -324,14 +325,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::CountInput();
     if (size == 0) return 0;
     const uint8_t flags = data[0];
-    const uint8_t index = size > 1 ? data[1] : 0xFF;
+    const uint8_t which = size > 1 ? data[1] : 0;
     const std::vector<std::string>& bases = fuzz::SeedDatabases();
-    const std::string base = index == 0xFF || bases.empty() ? std::string() : bases[index % bases.size()];
+    const std::string base = bases.empty() ? std::string() : bases[(which >> 2) % bases.size()];
     const size_t baseSplit = base.find('\0');
     const std::string sql = size > 2 ? std::string(reinterpret_cast<const char*>(data) + 2, size - 2) : std::string();
     const size_t split = sql.find('\0');
-    Build(setups, base.substr(0, baseSplit), sql.substr(0, split));
-    Build(users, baseSplit == std::string::npos ? std::string() : base.substr(baseSplit + 1),
+    Build(setups, which & 1 ? base.substr(0, baseSplit) : std::string(), sql.substr(0, split));
+    Build(users, which & 2 && baseSplit != std::string::npos ? base.substr(baseSplit + 1) : std::string(),
           split == std::string::npos ? std::string() : sql.substr(split + 1));
 
     // The program's reads, and SQLite's.

@@ -182,6 +182,12 @@ void NewGame(int mode, uint8_t bits, uint8_t deal) {
     Host.OneTimeBombs = (bits >> 1) & 1;
     Host.NewGame(mode, Board, History.data(), Snapshots.data(), Counts, random);
     Army = Counts;
+    // Classic's army by rank 1..12, and Enhanced's with its Six, Seven, Eight and Bomb more.
+    static constexpr int Armies[2][13] = {{0, 1, 1, 2, 3, 4, 4, 4, 5, 8, 1, 1, 6}, {0, 1, 1, 2, 3, 4, 5, 5, 6, 8, 1, 1, 7}};
+    if (mode < 2)
+        for (int side : {sdAI, sdOpponent})
+            for (int rank = rkMarshal; rank <= rkBomb; ++rank)
+                fuzz::Check(Army.of(rank, side) == Armies[mode][rank], "a new game's army is not the mode's");
     AIStartGame(1);
     InStep = HistoryInStep = true;
     Made.clear();

@@ -369,15 +369,17 @@ void Databases() {
         std::exit(1);
     }
     // Flags: bit 0 Enhanced, bit 1 bombed flags, bit 2 setup matching, bits 3-4 the result, 5-7 the deal.
-    // Then the base (0, or 0xFF for none) and the SQL run after it.
-    Put("databases", "both.sql", std::string("\x04\x00", 2));
-    Put("databases", "both-bombed.sql", std::string("\x2e\x00", 2));
-    Put("databases", "enhanced.sql", std::string("\x45\x00", 2));
-    Put("databases", "changed.sql", std::string("\x0c\x00", 2) +
+    // Then which databases start from the base (bit 0 Setups.mdb, bit 1 Users.mdb) and the SQL run after.
+    Put("databases", "both.sql", std::string("\x04\x03", 2));
+    Put("databases", "both-bombed.sql", std::string("\x2e\x03", 2));
+    Put("databases", "enhanced.sql", std::string("\x45\x03", 2));
+    Put("databases", "changed.sql", std::string("\x0c\x03", 2) +
                                         "UPDATE \"Classic Setups\" SET \"Bombed Flag\" = 'False' WHERE \"Setup Number\" % 2 = 0;" +
                                         '\0' + "UPDATE \"Opponents\" SET \"Games Won\" = 2147483647, \"Games Drawn\" = 'many';");
-    Put("databases", "setups-only.sql", std::string("\x0c\xff", 2) + setups);
-    Put("databases", "users-only.sql", std::string("\x14\xff", 2) + '\0' + users);
+    Put("databases", "setups-only.sql", std::string("\x0c\x01", 2));
+    Put("databases", "users-only.sql", std::string("\x14\x02", 2));
+    // The schemas themselves, for the fuzzer to change.
+    Put("databases", "schema.sql", std::string("\x04\x00", 2) + setups + '\0' + users);
 }
 
 }  // namespace
