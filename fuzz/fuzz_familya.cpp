@@ -249,7 +249,11 @@ void Setter(fuzz::TInput& in) {
         case 11: AISetContinuousChaseRule(value); break;
         case 12: AISetResumedChaseRule(value); break;
         case 13: AISetPositionRepetitionRule(value); break;
-        case 14: AISetGameMode(value); break;
+        case 14:
+            // Another board size takes effect at once: the host's moves no longer fit it.
+            AISetGameMode(value);
+            if (value >= 'P' && value <= 'R' && (value == 'Q' ? 11 : 10) != Host.Size) InStep = false;
+            break;
         case 15: {
             uint8_t c[10];
             in.Bytes(c, sizeof c);
@@ -301,16 +305,22 @@ void HandBack(fuzz::TInput& in, uint8_t op) {
                           Same(snapshots, snapshotsBefore) && std::memcmp(&counts, &countsBefore, sizeof counts) == 0;
     fuzz::Check(asHanded || asBefore, "a position handed in is neither taken as it was nor refused");
     HandedBack = true;
-    // A position taken that differs from the library's own may still be the host's game, or not.
+    // A move number outside the history is refused with the position. One taken is where the library
+    // records the next move: the host's next (Made + 1) keeps the history the moves made, another does
+    // not, and one near the history's end makes the library refuse the moves that no longer fit.
+    const int32_t next = static_cast<int32_t>(Made.size()) + 1;
+    const bool numberRefused = move < 1 || move > MaxMoves;
+    const bool roomLeft = move <= MaxMoves - 400;
     if (changed && !asBefore) {
+        // A position taken that differs from the library's own may still be the host's game, or not.
         static TLibraryBoard taken;
         taken.Board = board;
         taken.Counts = counts;
-        InStep = InStep && IsHosts(taken, false);
-        // The move number handed in is where the next move is recorded.
-        HistoryInStep = HistoryInStep && move == static_cast<int32_t>(Made.size()) + 1 && IsMade(history, false);
-    } else if (move != static_cast<int32_t>(Made.size()) + 1) {
-        // Taken or refused, the position is the same; a move number taken would show only later.
+        InStep = InStep && roomLeft && IsHosts(taken, false);
+        HistoryInStep = HistoryInStep && move == next && IsMade(history, false);
+    } else if (!numberRefused && move != next) {
+        // Taken or refused, the position is the same; its move number would show only later.
+        InStep = InStep && roomLeft;
         HistoryInStep = false;
     }
     CheckInStep();
