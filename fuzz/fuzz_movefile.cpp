@@ -1,10 +1,10 @@
 // fuzz_movefile -- the temporary move file read by the program's undo, redo and start over. An input is
-// four operation bytes, a damage list (a count byte, modulo 16, then per entry a 32-bit offset and a byte: the
-// byte is written at the offset of the move file, or with the offset's top bit set the file is cut
-// there) and a game index byte: one of the seed games in fuzz/games/, or with 0xFF the rest of the
-// input as the saved game. The game is opened as File > Open opens it (its mode from its MODE line),
-// its move file damaged, and the operations run: undo, redo of one or two plies, start over. A step
-// that is refused must leave the game as it was; a step taken leaves the library holding the same
+// four operation bytes, a damage list (a count byte, modulo 16, then per entry a 32-bit offset and a
+// byte: the byte is written at the offset of the move file, or with the offset's top bit set the file
+// is cut there) and a game index byte: one of the seed games in fuzz/games/, or with 0xFF the rest of
+// the input as the saved game. The game is opened as File > Open opens it (its mode from its MODE
+// line), its move file damaged, and the operations run: undo, redo of one or two plies, start over. A
+// step that is refused must leave the game as it was; a step taken leaves the library holding the same
 // board and a board whose pieces the mode's army can hold.
 #include <algorithm>
 #include <cstring>
