@@ -4,6 +4,14 @@
 // bytes after it. Operations play legal moves of either side as a host would (at most one search per
 // input, at skill 1), or call any export with any values: garbage buffers into AISetGamePosition, move
 // reports that do not fit the board, saves with any counts and texts, option changes at any moment.
+//
+// While the library's game is the host's (nothing but reported moves that fit and the computer's own
+// moves since the new game, or a position handed back unchanged), the library's board must be the
+// host's square for square (side, rank, piece), hold nothing on a lake or off the board, no more of a
+// rank than the army it started with, and piece counts that match it; at the end its history must
+// hold exactly the moves made, in order. A position handed in must be taken as it was handed or
+// refused without a trace; any other call may leave the game the host's or take it elsewhere, after
+// which only the sanitizers watch.
 #include <algorithm>
 #include <cstring>
 #include <random>
@@ -30,6 +38,18 @@ TPieceCounts Counts;
 fuzz::THostBoard Host;  // the true ranks of both sides
 int Searches = 0;
 
+// What the library's game should be: InStep while its board is the host's, HistoryInStep while its
+// history is Made; Army is the piece counts the game started with.
+bool InStep = false;
+bool HistoryInStep = false;
+TPieceCounts Army;
+struct TMade {
+    int FromX, FromY, ToX, ToY, Side;
+};
+std::vector<TMade> Made;
+bool CheckedBoard = false;
+bool HandedBack = false;
+
 void NoTimer(uint8_t) {}
 void NoBestMove(uint8_t, uint8_t, uint8_t) {}
 void NoProgress(uint8_t, uint8_t, uint8_t, uint8_t) {}
@@ -55,9 +75,89 @@ std::vector<TMove> LegalMoves(int side) {
     return moves;
 }
 
-// Report tells the library about a move and carries it out on the host's board (the combat rule
-// without aggression or one-time bombs: what the library does otherwise is its own business here).
-void Report(const TMove& move, int side) { Host.Play(move.FromX, move.FromY, move.ToX, move.ToY, side); }
+// LibraryBoard is the library's board and piece counts now.
+struct TLibraryBoard {
+    TBoard Board;
+    TPieceCounts Counts;
+    bool operator==(const TLibraryBoard& other) const {
+        return std::memcmp(&Board, &other.Board, sizeof Board) == 0 && std::memcmp(&Counts, &other.Counts, sizeof Counts) == 0;
+    }
+};
+const TLibraryBoard& LibraryBoard() {
+    static TLibraryBoard now;
+    AIGetGamePosition(&now.Board, nullptr, nullptr, &now.Counts);
+    return now;
+}
+
+// IsHosts tells whether the library's board is the host's game; with fail, a difference is a finding.
+bool IsHosts(const TLibraryBoard& library, bool fail) {
+    auto check = [fail](bool condition, const char* what) {
+        if (fail) fuzz::Check(condition, what);
+        return condition;
+    };
+    int onBoard[3][13] = {};
+    for (int y = BoardLow; y <= BoardHigh; ++y)
+        for (int x = BoardLow; x <= BoardHigh; ++x) {
+            const TBoardSquare& square = library.Board.at(x, y);
+            if (!OnBoard(x, y) || Host.At[x][y].Lake) {
+                if (!check(square.Occupant == sdNone, "a piece on a lake or off the board")) return false;
+                continue;
+            }
+            const fuzz::THostSquare& host = Host.At[x][y];
+            if (!check(square.Occupant == (host.Side ? host.Side : sdEmpty), "a square holds another side than the host's"))
+                return false;
+            if (!host.Side) continue;
+            if (!check(square.Rank == host.Rank && square.PieceId == host.Id, "a square holds another piece than the host's"))
+                return false;
+            ++onBoard[square.Occupant][square.Rank];
+        }
+    for (int side : {sdAI, sdOpponent})
+        for (int rank = rkMarshal; rank <= rkBomb; ++rank)
+            if (!check(onBoard[side][rank] == library.Counts.of(rank, side), "the piece counts do not match the board") ||
+                !check(onBoard[side][rank] <= Army.of(rank, side), "more pieces of a rank than the army"))
+                return false;
+    return true;
+}
+
+// CheckInStep checks the library's board against the host's game while it should be that.
+void CheckInStep() {
+    if (!InStep) return;
+    CheckedBoard = true;
+    IsHosts(LibraryBoard(), true);
+}
+
+// IsMade tells whether the history holds the moves made, in order, and nothing after them; with fail,
+// a difference is a finding.
+bool IsMade(const std::vector<TMoveRecord>& history, bool fail) {
+    for (size_t n = 0; n < history.size(); ++n) {
+        const TMoveRecord& record = history[n];
+        bool same = record.FromX == 0;
+        if (n < Made.size()) {
+            const TMade& m = Made[n];
+            same = record.FromX == m.FromX && record.FromY == m.FromY && record.ToX == m.ToX && record.ToY == m.ToY &&
+                   record.MoverSide == m.Side;
+        }
+        if (fail) fuzz::Check(same, "the history does not hold the moves made");
+        if (!same) return false;
+    }
+    return true;
+}
+
+void CheckHistory() {
+    if (!InStep || !HistoryInStep) return;
+    AIGetGamePosition(nullptr, History.data(), nullptr, nullptr);
+    IsMade(History, true);
+    fuzz::Reached("history checked");
+}
+
+// Report tells the library about a move and carries it out on the host's board; a move that fits the
+// host's board must be taken.
+void Report(const TMove& move, int side) {
+    Host.Play(move.FromX, move.FromY, move.ToX, move.ToY, side);
+    if (Made.size() < static_cast<size_t>(MaxMoves)) Made.push_back({move.FromX, move.FromY, move.ToX, move.ToY, side});
+    else HistoryInStep = false;
+    CheckInStep();
+}
 
 std::u16string Text16(fuzz::TInput& in, size_t maxLength) {
     const size_t length = std::min<size_t>(in.Byte(), maxLength);
@@ -78,8 +178,21 @@ void SetOptions(int mode, uint8_t bits) {
 void NewGame(int mode, uint8_t bits, uint8_t deal) {
     SetOptions(mode, bits);
     std::mt19937 random(deal);
+    Host.Aggression = bits & 1;
+    Host.OneTimeBombs = (bits >> 1) & 1;
     Host.NewGame(mode, Board, History.data(), Snapshots.data(), Counts, random);
+    Army = Counts;
+    // Classic's army by rank 1..12, and Enhanced's with its Six, Seven, Eight and Bomb more.
+    static constexpr int Armies[2][13] = {{0, 1, 1, 2, 3, 4, 4, 4, 5, 8, 1, 1, 6}, {0, 1, 1, 2, 3, 4, 5, 5, 6, 8, 1, 1, 7}};
+    if (mode < 2)
+        for (int side : {sdAI, sdOpponent})
+            for (int rank = rkMarshal; rank <= rkBomb; ++rank)
+                fuzz::Check(Army.of(rank, side) == Armies[mode][rank], "a new game's army is not the mode's");
     AIStartGame(1);
+    InStep = HistoryInStep = true;
+    Made.clear();
+    CheckedBoard = HandedBack = false;
+    CheckInStep();
 }
 
 void ComputerMove() {
@@ -90,10 +203,10 @@ void ComputerMove() {
     AIGetAIMove(&fromX, &fromY, &toX, &toY, &noMove, &acceptsDraw);
     if (noMove) return;
     fuzz::Check(OnBoard(fromX, fromY) && OnBoard(toX, toY), "the computer's move leaves the board");
-    // After reports that did not fit, the library's board need not be the host's: carry the move out
-    // only when the host can.
-    if (Host.At[fromX][fromY].Side == 1 && !Host.At[toX][toY].Lake && Host.At[toX][toY].Side != 1)
-        Report({fromX, fromY, toX, toY}, 1);
+    const bool fits = Host.At[fromX][fromY].Side == 1 && !Host.At[toX][toY].Lake && Host.At[toX][toY].Side != 1;
+    if (InStep) fuzz::Check(fits, "the computer's move is not a move of its own piece");
+    // After calls that took the library's game elsewhere, carry the move out only when the host can.
+    if (fits) Report({fromX, fromY, toX, toY}, 1);
 }
 
 // Garbage changes count bytes of the buffers at offsets and values from the input.
@@ -116,8 +229,14 @@ void Garbage(fuzz::TInput& in, int count) {
 void Setter(fuzz::TInput& in) {
     const uint8_t which = in.Byte(), value = in.Byte();
     switch (which % 24) {
-        case 0: AISetAggression(value); break;
-        case 1: AISetOneTimeBombs(value); break;
+        case 0:
+            AISetAggression(value);
+            if (value <= 1) Host.Aggression = value;
+            break;
+        case 1:
+            AISetOneTimeBombs(value);
+            if (value <= 1) Host.OneTimeBombs = value;
+            break;
         case 2: AISetFiveDiagonalMoves(value); break;
         case 3: AISetSixJumpMoves(value); break;
         case 4: AISetSevenBarrierMoves(value); break;
@@ -130,7 +249,11 @@ void Setter(fuzz::TInput& in) {
         case 11: AISetContinuousChaseRule(value); break;
         case 12: AISetResumedChaseRule(value); break;
         case 13: AISetPositionRepetitionRule(value); break;
-        case 14: AISetGameMode(value); break;
+        case 14:
+            // Another board size takes effect at once: the host's moves no longer fit it.
+            AISetGameMode(value);
+            if (value >= 'P' && value <= 'R' && (value == 'Q' ? 11 : 10) != Host.Size) InStep = false;
+            break;
         case 15: {
             uint8_t c[10];
             in.Bytes(c, sizeof c);
@@ -148,8 +271,68 @@ void Setter(fuzz::TInput& in) {
     }
 }
 
+template <typename T>
+bool Same(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+// HandBack is operation 5: the library's position, changed here and there, handed back. A position
+// taken is the one handed in; a refused one leaves the library's game as it was.
+void HandBack(fuzz::TInput& in, uint8_t op) {
+    static TBoard before;
+    static std::vector<TMoveRecord> historyBefore(MaxMoves);
+    static std::vector<TPositionSnapshot> snapshotsBefore(MaxMoves);
+    static TPieceCounts countsBefore;
+    AIGetGamePosition(&Board, History.data(), Snapshots.data(), &Counts);
+    before = Board;
+    std::copy(History.begin(), History.end(), historyBefore.begin());
+    std::copy(Snapshots.begin(), Snapshots.end(), snapshotsBefore.begin());
+    countsBefore = Counts;
+    Garbage(in, op >> 4);
+    // The move number handed in counts from the host's next move.
+    const auto move = static_cast<int32_t>(static_cast<uint32_t>(Made.size() + 1) + static_cast<uint32_t>(in.Int()));
+    AISetGamePosition(op & 0x80 ? nullptr : &Board, History.data(), Snapshots.data(), &Counts, move, in.Byte());
+    const bool changed = std::memcmp(&before, &Board, sizeof Board) != 0 || !Same(historyBefore, History) ||
+                         !Same(snapshotsBefore, Snapshots) || std::memcmp(&countsBefore, &Counts, sizeof Counts) != 0;
+    static TBoard board;
+    static std::vector<TMoveRecord> history(MaxMoves);
+    static std::vector<TPositionSnapshot> snapshots(MaxMoves);
+    static TPieceCounts counts;
+    AIGetGamePosition(&board, history.data(), snapshots.data(), &counts);
+    const bool asHanded = std::memcmp(&board, &Board, sizeof board) == 0 && Same(history, History) && Same(snapshots, Snapshots) &&
+                          std::memcmp(&counts, &Counts, sizeof counts) == 0;
+    const bool asBefore = std::memcmp(&board, &before, sizeof board) == 0 && Same(history, historyBefore) &&
+                          Same(snapshots, snapshotsBefore) && std::memcmp(&counts, &countsBefore, sizeof counts) == 0;
+    fuzz::Check(asHanded || asBefore, "a position handed in is neither taken as it was nor refused");
+    HandedBack = true;
+    // A move number outside the history is refused with the position. One taken is where the library
+    // records the next move: the host's next (Made + 1) keeps the history the moves made, another does
+    // not, and one near the history's end makes the library refuse the moves that no longer fit.
+    const int32_t next = static_cast<int32_t>(Made.size()) + 1;
+    const bool numberRefused = move < 1 || move > MaxMoves;
+    const bool roomLeft = move <= MaxMoves - 400;
+    if (changed && !asBefore) {
+        // A position taken that differs from the library's own may still be the host's game, or not.
+        static TLibraryBoard taken;
+        taken.Board = board;
+        taken.Counts = counts;
+        InStep = InStep && roomLeft && IsHosts(taken, false);
+        HistoryInStep = HistoryInStep && move == next && IsMade(history, false);
+    } else if (!numberRefused && move != next) {
+        // Taken or refused, the position is the same; its move number would show only later.
+        InStep = InStep && roomLeft;
+        HistoryInStep = false;
+    }
+    CheckInStep();
+}
+
 void Operation(fuzz::TInput& in) {
     const uint8_t op = in.Byte();
+    // A call that is not a move of the host's game may change the library's board only by taking the
+    // game elsewhere.
+    const bool hostMove = op % 16 <= 2 || op == 3 || op % 16 == 4 || op % 16 == 5;
+    static TLibraryBoard before;
+    if (!hostMove && InStep) before = LibraryBoard();
     switch (op % 16) {
         case 0:
         case 1:
@@ -165,27 +348,35 @@ void Operation(fuzz::TInput& in) {
             if (op == 3) ComputerMove();
             else AIGetAIMove(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
             break;
-        case 4: {  // a move report of either side with any values; one that fits the host's board is played
+        case 4: {
+            // A move report of either side (op bit 4: the computer's). With bit 5 the eight values go to
+            // the library as they are, and only a legal move of the host's board with its pieces' ranks
+            // and numbers is played; without it the squares name the move and a legal one is reported
+            // as the host reports it (the ranks and numbers its board holds), any other not at all, so
+            // that a recorded game replays as far as the computer's setup allows.
             uint8_t v[8];
             in.Bytes(v, sizeof v);
             const int side = op & 16 ? 1 : 2;
             const auto& at = Host.At;
-            const bool fits = OnBoard(v[0], v[1]) && OnBoard(v[4], v[5]) && at[v[0]][v[1]].Side == side &&
-                              at[v[0]][v[1]].Rank == v[2] && at[v[0]][v[1]].Id == v[3] && !at[v[4]][v[5]].Lake &&
-                              at[v[4]][v[5]].Side != side &&
+            bool legal = false;
+            for (const TMove& m : LegalMoves(side))
+                legal = legal || (m.FromX == v[0] && m.FromY == v[1] && m.ToX == v[4] && m.ToY == v[5]);
+            const bool fits = legal && at[v[0]][v[1]].Rank == v[2] && at[v[0]][v[1]].Id == v[3] &&
                               (at[v[4]][v[5]].Side ? at[v[4]][v[5]].Rank == v[6] && at[v[4]][v[5]].Id == v[7]
                                                    : v[6] == 0 && v[7] == 0);
-            if (fits) Report({v[0], v[1], v[4], v[5]}, side);
-            else (side == 1 ? AIReturnAIMove : AIMakeOpponentMove)(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+            if (fits || (legal && !(op & 32))) {
+                Report({v[0], v[1], v[4], v[5]}, side);
+            } else if (op & 32) {
+                static TLibraryBoard reportedOn;
+                if (InStep) reportedOn = LibraryBoard();
+                (side == 1 ? AIReturnAIMove : AIMakeOpponentMove)(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+                // The library checks a report against the squares' sides only: a move the piece cannot
+                // make or other ranks are taken, and the game is no longer the host's.
+                if (InStep && !(LibraryBoard() == reportedOn)) InStep = HistoryInStep = false;
+            }
             break;
         }
-        case 5: {  // the library's position, changed here and there, handed back
-            AIGetGamePosition(&Board, History.data(), Snapshots.data(), &Counts);
-            Garbage(in, op >> 4);
-            const int32_t move = in.Int();
-            AISetGamePosition(op & 0x80 ? nullptr : &Board, History.data(), Snapshots.data(), &Counts, move, in.Byte());
-            break;
-        }
+        case 5: HandBack(in, op); break;
         case 6:
             AIGetGamePosition(op & 16 ? &Board : nullptr, op & 32 ? History.data() : nullptr,
                               op & 64 ? Snapshots.data() : nullptr, op & 128 ? &Counts : nullptr);
@@ -239,11 +430,18 @@ void Operation(fuzz::TInput& in) {
             const std::u16string name = Text16(in, 40);
             AISetAIUserName(op & 16 ? nullptr : name.c_str());
             AISetAIUserName(u"FuzzUser");
+            // A user's options start from their defaults.
+            Host.Aggression = Host.OneTimeBombs = false;
             break;
         }
         default:
             if ((op >> 4) == 15) AITerminate();
             break;
+    }
+    // A call that changed the board may have recorded a move as well.
+    if (!hostMove && InStep && !(LibraryBoard() == before)) {
+        InStep = IsHosts(LibraryBoard(), false);
+        HistoryInStep = false;
     }
 }
 
@@ -259,6 +457,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::CountInput();
     fuzz::ForgetEarlierInputs();
     fuzz::TInput in(data, size);
     const int mode = in.Byte() % 3;
@@ -266,6 +465,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NewGame(mode, bits, in.Byte());
     Searches = 0;
     for (int n = 0; n < 400 && !in.Empty(); ++n) Operation(in);
+    CheckInStep();
+    CheckHistory();
+    if (CheckedBoard) fuzz::Reached("board checked");
+    if (HandedBack) fuzz::Reached("a position handed in checked");
+    if (InStep) fuzz::Reached("in step at the end");
+    if (!Made.empty() && InStep) fuzz::Reached("moves made, in step at the end");
     AIEndGame(3, 8);
     return 0;
 }

@@ -5,6 +5,14 @@
 // either side as a server would (at most one search per input, at skill 1), or call any export with
 // any values: squares and codes off the board, results that do not fit, the negotiation again
 // mid-game, draw offers, the post-game log at any moment.
+//
+// While the library's game is the server's (nothing but the server's moves and results since the new
+// game), the library's board, read through AIGetGamePosition, must be the server's square for square:
+// the computer's pieces with their ranks, the opponent's where the server has them (with the true rank
+// once the library knows one), nothing on a lake or off the board; its piece counts those of the
+// server's board, within the Classic army; and at the end its history exactly the moves made. Any
+// other call may leave the game the server's or take it elsewhere, after which only the sanitizers
+// watch.
 #include <algorithm>
 #include <cstring>
 #include <random>
@@ -14,6 +22,7 @@
 
 #include "fuzzsupport.h"
 #include "hostgame.h"
+#include "tavik/tavikai.h"
 #include "tavik/tavikbot.h"
 
 namespace {
@@ -35,7 +44,17 @@ struct TServerMove {
 TSquare Board[Size][Size];  // [column][row], the server's view
 int BotSide = 0;
 bool RangeAttacks = true;
+bool Aggression = false;
+bool OneTimeBombs = false;
 int Searches = 0;
+
+// What the library's game should be: InStep while its board is the server's, with the server's row r
+// the library's row RowOf(r); Made the moves since the new game.
+bool InStep = false;
+bool TopRowFirst = false;
+int Made = 0;
+bool CheckedBoard = false;
+int LibraryRow(int r) { return TopRowFirst ? Size - r : r + 1; }
 
 // The server's piece codes: 0..9 ranks One..Spy, 10 Bomb, 11 Flag.
 int CodeOf(int rank) { return rank == 12 ? 10 : rank == 11 ? 11 : rank - 1; }
@@ -67,11 +86,74 @@ void Resolve(const TServerMove& m) {
     TSquare& to = Board[m.ToColumn][m.ToRow];
     if (to.Player < 0) {
         to = from;
-    } else {
-        if (fuzz::MoverWins(from.Rank, to.Rank)) to = from;
-        else if (from.Rank == to.Rank) to = {};
+    } else if (fuzz::MoverWins(from.Rank, to.Rank, Aggression)) {
+        to = from;
+    } else if (from.Rank == to.Rank || (to.Rank == 12 && OneTimeBombs)) {
+        to = {};
     }
     from = {};
+    ++Made;
+}
+
+struct TLibraryBoard {
+    TBoard Board;
+    TPieceCounts Counts;
+    bool operator==(const TLibraryBoard& other) const {
+        return std::memcmp(&Board, &other.Board, sizeof Board) == 0 && std::memcmp(&Counts, &other.Counts, sizeof Counts) == 0;
+    }
+};
+const TLibraryBoard& LibraryBoard() {
+    static TLibraryBoard now;
+    AIGetGamePosition(&now.Board, nullptr, nullptr, &now.Counts);
+    return now;
+}
+
+// CheckInStep checks the library's board against the server's.
+void CheckInStep() {
+    if (!InStep) return;
+    CheckedBoard = true;
+    const TLibraryBoard& library = LibraryBoard();
+    int server[3][13] = {}, onBoard[3][13] = {};
+    bool played[BoardSpan][BoardSpan] = {};
+    for (int r = 0; r < Size; ++r)
+        for (int c = 0; c < Size; ++c) {
+            const TSquare& square = Board[c][r];
+            const int x = c + 1, y = LibraryRow(r);
+            const TBoardSquare& held = library.Board.at(x, y);
+            played[y - BoardLow][x - BoardLow] = true;
+            if (square.Lake) {
+                fuzz::Check(held.Occupant == sdNone, "a piece on a lake");
+                continue;
+            }
+            const int side = square.Player < 0 ? sdEmpty : square.Player == BotSide ? sdAI : sdOpponent;
+            fuzz::Check(held.Occupant == side, "a square holds another side than the server's");
+            if (side == sdEmpty) continue;
+            ++server[side][square.Rank];
+            if (side == sdAI || held.Rank != 0) {
+                fuzz::Check(held.Rank == square.Rank, "a piece holds another rank than the server's");
+                ++onBoard[side][held.Rank];
+            }
+        }
+    for (int y = BoardLow; y <= BoardHigh; ++y)
+        for (int x = BoardLow; x <= BoardHigh; ++x)
+            if (!played[y - BoardLow][x - BoardLow])
+                fuzz::Check(library.Board.at(x, y).Occupant == sdNone, "a piece off the board");
+    for (int side : {sdAI, sdOpponent})
+        for (int rank = 1; rank <= 12; ++rank) {
+            fuzz::Check(library.Counts.of(rank, side) == server[side][rank], "the piece counts are not the server's board");
+            fuzz::Check(onBoard[side][rank] <= library.Counts.of(rank, side) && server[side][rank] <= ClassicCounts[rank],
+                        "more pieces of a rank than the army");
+        }
+}
+
+// CheckHistory: the library's history holds as many moves as were made, and nothing after them.
+void CheckHistory() {
+    if (!InStep) return;
+    static std::vector<TMoveRecord> history(MaxMoves);
+    AIGetGamePosition(nullptr, history.data(), nullptr, nullptr);
+    for (int n = 0; n < MaxMoves; ++n)
+        fuzz::Check((history[static_cast<size_t>(n)].FromX != 0) == (n < Made), "the history does not hold the moves made");
+    fuzz::Reached("history checked");
 }
 
 std::string Text(fuzz::TInput& in) { return in.Text(80); }
@@ -81,6 +163,8 @@ void NewGame(uint8_t how, uint8_t answers, uint8_t deal) {
         for (int r = 0; r < Size; ++r) Board[c][r] = {-1, 0, (r == 4 || r == 5) && (c == 2 || c == 3 || c == 6 || c == 7)};
     BotSide = how & 1;
     RangeAttacks = (answers & 2) != 0;
+    OneTimeBombs = (answers & 1) != 0;
+    Aggression = (answers & 4) != 0;
     if (how & 2) {
         joinGame();
         newGameCreated(0, (how >> 2) % 8);
@@ -95,8 +179,8 @@ void NewGame(uint8_t how, uint8_t answers, uint8_t deal) {
         createGame();
         const int mode = getCreateGameMode();
         RangeAttacks = getCreateGameOption(HostOptionRangeAttacks) == 1;
-        getCreateGameOption(HostOptionOneTimeBombs);
-        getCreateGameOption(HostOptionAggression);
+        OneTimeBombs = getCreateGameOption(HostOptionOneTimeBombs) == 1;
+        Aggression = getCreateGameOption(HostOptionAggression) == 1;
         getCreateGameOption(HostOptionRemainVisible);
         gameCreated();
         setGameMode(mode);
@@ -126,6 +210,22 @@ void NewGame(uint8_t how, uint8_t answers, uint8_t deal) {
             setOpponentSetupPiece(c, r);
         }
     startGame();
+    // The library's rows run from the computer's side or from the other: the one its setup shows.
+    Made = 0;
+    CheckedBoard = false;
+    InStep = true;
+    TopRowFirst = false;
+    const TLibraryBoard& library = LibraryBoard();
+    for (bool top : {false, true}) {
+        TopRowFirst = top;
+        bool same = true;
+        for (int r = 0; r < Size; ++r)
+            for (int c = 0; c < Size; ++c)
+                same = same && (library.Board.at(c + 1, LibraryRow(r)).Occupant == sdAI) == (Board[c][r].Player == BotSide);
+        if (same) break;
+        fuzz::Check(!top, "the computer's setup is not where the server has it");
+    }
+    CheckInStep();
 }
 
 void ComputerMove() {
@@ -141,12 +241,23 @@ void ComputerMove() {
     const TServerMove move{answer.FromColumn, answer.FromRow, answer.ToColumn, answer.ToRow};
     const TSquare& target = Board[move.ToColumn][move.ToRow];
     submitAIMoveResult(target.Player >= 0 ? CodeOf(target.Rank) : 13, 0);
-    if (Board[move.FromColumn][move.FromRow].Player == BotSide && !target.Lake && target.Player != BotSide) Resolve(move);
+    const bool fits = Board[move.FromColumn][move.FromRow].Player == BotSide && !target.Lake && target.Player != BotSide;
+    if (InStep) fuzz::Check(fits, "the computer's move is not a move of its own piece");
+    if (fits) Resolve(move);
+    CheckInStep();
 }
 
 void Operation(fuzz::TInput& in) {
     const uint8_t op = in.Byte();
-    switch (op % 20) {
+    // The server's own moves and results keep the game the server's; the negotiation again, the option
+    // changes and a user name (which sets the options back to their defaults) may change how later
+    // moves end; any other call may change the board only by taking the game elsewhere.
+    const int kind = op % 20;
+    const bool serverMove = kind <= 2 || op == 3;
+    if (kind == 14 || kind == 15 || kind == 17 || kind == 18 || kind == 19) InStep = false;
+    static TLibraryBoard before;
+    if (!serverMove && InStep) before = LibraryBoard();
+    switch (kind) {
         case 0:
         case 1:
         case 2: {
@@ -156,6 +267,7 @@ void Operation(fuzz::TInput& in) {
             const TServerMove& m = legal[pick % legal.size()];
             submitOpponentMove(m.FromColumn, m.FromRow, m.ToColumn, m.ToRow, CodeOf(Board[m.FromColumn][m.FromRow].Rank), 0);
             Resolve(m);
+            CheckInStep();
             break;
         }
         case 3:
@@ -254,6 +366,7 @@ void Operation(fuzz::TInput& in) {
             }
             break;
     }
+    if (!serverMove && InStep && !(LibraryBoard() == before)) InStep = false;
 }
 
 }  // namespace
@@ -270,12 +383,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::CountInput();
     fuzz::ForgetEarlierInputs();
     fuzz::TInput in(data, size);
     const uint8_t how = in.Byte(), answers = in.Byte();
     NewGame(how, answers, in.Byte());
     Searches = 0;
     for (int n = 0; n < 400 && !in.Empty(); ++n) Operation(in);
+    CheckInStep();
+    CheckHistory();
+    if (CheckedBoard) fuzz::Reached("board checked");
+    if (InStep) fuzz::Reached("in step at the end");
+    if (InStep && Made > 0) fuzz::Reached("moves made, in step at the end");
     endGame(2, 0);
     return 0;
 }

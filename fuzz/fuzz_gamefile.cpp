@@ -1,7 +1,12 @@
-// fuzz_gamefile -- the program's game-file reader on the bytes as a file. The mode is the one the file's
-// MODE line names (Classic when it names none). A file the reader accepts is taken over as File > Open
-// takes it, handed to the library, saved again by the library and read back: the board, the moves, the
-// change records and the header must come back the same.
+// fuzz_gamefile -- the program's game-file reader. An input is a damage list (a count byte, modulo 8,
+// then per entry a 32-bit offset and a byte: the byte is written at the offset of the file, or with the offset's
+// top bit set the file is cut there) and a game index byte: one of the seed games in fuzz/games/, or
+// with 0xFF the rest of the input as the file. The mode is the one the file's MODE line names (Classic
+// when it names none). The reader sees the file with all the damage first; a refused file is read again
+// with the damage taken back from its last entry on, until it is read or no damage is left. A file the
+// reader accepts is taken over as File > Open takes it, handed to the
+// library, saved again by the library and read back: the board, the moves, the change records and the
+// header must come back the same.
 #include <QString>
 
 #include <algorithm>
@@ -9,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fuzzsupport.h"
 #include "gamefileformat.h"
@@ -84,11 +90,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string again = fuzz::PrivateFolder() + "Again.gam";
     static auto* first = new TLoadedGame();
     static auto* second = new TLoadedGame();
-    if (!fuzz::WriteBytes(path, data, size)) fuzz::Fail("cannot write the input file");
-    SetDefaultOptions();
-    SetModeGeometry(fuzz::GameFileMode(data, size));
-    TLoadedGame& game = fuzz::FreshLoadedGame(*first);
-    if (ReadGame(path, game) != LoadFailure::None) return 0;
+    fuzz::CountInput();
+    fuzz::TInput in(data, size);
+    std::vector<fuzz::TDamage> damage = fuzz::ReadDamage(in, 7);
+    const std::string original = fuzz::GameFromInput(in);
+    // The reader gets the file with all the damage; when it refuses that, the damage is taken back an
+    // entry at a time from the end, so that most inputs go on to the save and read back.
+    std::string input;
+    const uint8_t* bytes = nullptr;
+    TLoadedGame* read = nullptr;
+    for (;;) {
+        input = original;
+        fuzz::Damage(input, damage);
+        bytes = reinterpret_cast<const uint8_t*>(input.data());
+        if (!fuzz::WriteBytes(path, bytes, input.size())) fuzz::Fail("cannot write the input file");
+        SetDefaultOptions();
+        SetModeGeometry(fuzz::GameFileMode(bytes, input.size()));
+        read = &fuzz::FreshLoadedGame(*first);
+        if (ReadGame(path, *read) == LoadFailure::None) break;
+        if (damage.empty()) return 0;
+        damage.pop_back();
+    }
+    TLoadedGame& game = *read;
+    fuzz::Reached("read");
 
     fuzz::Check(game.Current >= 1 && game.Current <= game.Last + 1, "a resume move outside the game");
     if (!WriteLoadedMoveFile(game.Changes)) fuzz::Fail("cannot write the move file");
@@ -102,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TBoard taken;
     AIGetGamePosition(&taken, nullptr, nullptr, nullptr);
     if (std::memcmp(&taken, &GameBoard, sizeof taken) != 0) return 0;
+    fuzz::Reached("taken");
 
     std::remove(again.c_str());
     const std::u16string file = Utf16(again), author = Utf16(OneLineText(game.Author)),
@@ -110,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AISaveInProgressGame(file.c_str(), author.c_str(), comment.c_str(), aiSetup.c_str(), userSetup.c_str(),
                          CurrentMoveNumber, LastMoveNumber);
     SetDefaultOptions();
-    SetModeGeometry(fuzz::GameFileMode(data, size));
+    SetModeGeometry(fuzz::GameFileMode(bytes, input.size()));
     TLoadedGame& reread = fuzz::FreshLoadedGame(*second);
     // A file opens when its records rebuild the plies before the resume move; the save asks the same of
     // every recorded move. A damaged tail of moves to redo is refused there, and the game stays unsaved.
@@ -118,9 +143,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const TMoveFileRecord& change : game.Changes) whole.Add(change);
     if (!whole.Covers(game.Last)) {
         fuzz::Check(ReadGame(again, reread) != LoadFailure::None, "a save of a damaged redo tail is not refused");
+        fuzz::Reached("damaged redo tail refused");
         return 0;
     }
     fuzz::Check(ReadGame(again, reread) == LoadFailure::None, "the library's save of an accepted game is refused");
     Compare(game, reread);
+    fuzz::Reached("compared");
     return 0;
 }

@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string library = fuzz::PrivateFolder() + "FuzzUser.ini";
     const std::string file = IniFileName();
+    fuzz::CountInput();
     if (!fuzz::WriteBytes(file, data, size) || !fuzz::WriteBytes(library, data, size))
         fuzz::Fail("cannot write the option files");
     AISetAIUserName(u"FuzzUser");
@@ -61,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadProfileString(file, "Web", "Website", "");
 
     ReadIniOptions();
+    fuzz::Reached("every key read");
     // One input in eight also writes a section of the program's options back and reads them all again
     // (each costs some sixty more reads of the file).
     if (size % 8 == 0) {
@@ -77,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         ReadIniOptions();
         fuzz::Check(Options() == first, "an option reads otherwise after its section was written back");
+        fuzz::Reached("a section written back, all read again");
     }
 
     // A key named by the input's first line: "section/key=value".
@@ -95,5 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (key.front() == ';' || key.front() == '#') return 0;
     fuzz::Check(WriteProfileString(file, section, key, value), "a key cannot be written");
     fuzz::Check(ReadProfileString(file, section, key, "\x01") == value, "a written key reads otherwise");
+    fuzz::Reached("a named key written and read back");
     return 0;
 }

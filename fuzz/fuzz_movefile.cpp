@@ -1,9 +1,10 @@
 // fuzz_movefile -- the temporary move file read by the program's undo, redo and start over. An input is
-// four operation bytes, a damage list (a count byte, then per entry a 32-bit offset and a byte: the
-// byte is written at the offset of the move file, or with the offset's top bit set the file is cut
-// there) and a saved game. The game is opened as File > Open opens it (its mode from its MODE line),
-// its move file damaged, and the operations run: undo, redo of one or two plies, start over. A step
-// that is refused must leave the game as it was; a step taken leaves the library holding the same
+// four operation bytes, a damage list (a count byte, modulo 16, then per entry a 32-bit offset and a
+// byte: the byte is written at the offset of the move file, or with the offset's top bit set the file
+// is cut there) and a game index byte: one of the seed games in fuzz/games/, or with 0xFF the rest of
+// the input as the saved game. The game is opened as File > Open opens it (its mode from its MODE
+// line), its move file damaged, and the operations run: undo, redo of one or two plies, start over. A
+// step that is refused must leave the game as it was; a step taken leaves the library holding the same
 // board and a board whose pieces the mode's army can hold.
 #include <algorithm>
 #include <cstring>
@@ -92,19 +93,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = fuzz::PrivateFolder() + "Input.gam";
+    fuzz::CountInput();
     fuzz::TInput in(data, size);
     uint8_t operations[4];
     in.Bytes(operations, sizeof operations);
-    struct TDamage {
-        uint32_t Offset;
-        uint8_t Value;
-    };
-    std::vector<TDamage> damage(in.Byte() % 16);
-    for (TDamage& d : damage) {
-        d.Offset = static_cast<uint32_t>(in.Int());
-        d.Value = in.Byte();
-    }
-    const std::string game = in.Rest();
+    const std::vector<fuzz::TDamage> damage = fuzz::ReadDamage(in, 15);
+    const std::string game = fuzz::GameFromInput(in);
     const auto* bytes = reinterpret_cast<const uint8_t*>(game.data());
     if (!fuzz::WriteBytes(path, bytes, game.size())) fuzz::Fail("cannot write the input file");
 
@@ -123,18 +117,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GameStatus.State = gsPlaying;
     SendOptionsToAI();
     if (!LibraryTakesPosition()) return 0;
+    fuzz::Reached("opened");
 
     // The damage.
     std::vector<TMoveFileRecord> changes = loaded->Changes;
     std::string file(reinterpret_cast<const char*>(changes.data()), changes.size() * sizeof(TMoveFileRecord));
-    for (const TDamage& d : damage) {
-        if (file.empty()) break;
-        const size_t at = (d.Offset & 0x7FFFFFFFu) % file.size();
-        if (d.Offset & 0x80000000u) file.resize(at);
-        else file[at] = static_cast<char>(d.Value);
-    }
+    fuzz::Damage(file, damage);
     if (!fuzz::WriteBytes(TempMoveFileName, file)) fuzz::Fail("cannot write the move file");
 
+    bool anyTaken = false, anyRefused = false;
     for (uint8_t op : operations) {
         Remember();
         bool taken = false;
@@ -146,6 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (taken) CheckBoard();
         else CheckUnchanged();
+        (taken ? anyTaken : anyRefused) = true;
     }
+    if (anyTaken) fuzz::Reached("a step taken (board checked)");
+    if (anyRefused) fuzz::Reached("a step refused (unchanged checked)");
     return 0;
 }

@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = fuzz::PrivateFolder() + "Input.set";
     static const std::string again = fuzz::PrivateFolder() + "Again.set";
+    fuzz::CountInput();
     if (size == 0) return 0;
     SetDefaultOptions();
     SetModeGeometry(data[0] % 3);
@@ -32,8 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     TextFileInfoRecord entry;
     fuzz::Check(ReadTextFileHeader(path, 2, ".set", entry), "the header of a readable file is not read");
+    fuzz::Reached("header read");
     TSetupFile setup;
     if (ReadSetupFile(path, setup) != TSetupFileResult::Ok) return 0;
+    fuzz::Reached("setup accepted, codes checked");
     for (int row = 1; row <= 4; ++row)
         for (int column = 1; column <= BoardColumns; ++column) {
             const uint8_t code = setup.Pieces[row][column];
@@ -54,5 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(std::memcmp(reread.Pieces, setup.Pieces, sizeof setup.Pieces) == 0, "the pieces changed");
     fuzz::Check(reread.Author == OneLineText(setup.Author) && reread.Comment == OneLineText(setup.Comment),
                 "the author or comment changed");
+    fuzz::Reached("written again and read back");
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #ifdef TAVIK_FUZZ_MODEL
 #include "boardevents.h"
@@ -85,6 +86,41 @@ void Fail(const char* what) {
     std::abort();
 }
 
+namespace {
+
+struct TReach {
+    const char* Name;
+    uint64_t Count;
+};
+constexpr int MaxReaches = 32;
+TReach Reaches[MaxReaches];
+int ReachCount = 0;
+uint64_t Inputs = 0;
+
+void PrintReaches() {
+    for (int i = 0; i < ReachCount; ++i)
+        std::fprintf(stderr, "reach: %s %llu of %llu (%.1f%%)\n", Reaches[i].Name,
+                     static_cast<unsigned long long>(Reaches[i].Count), static_cast<unsigned long long>(Inputs),
+                     Inputs ? 100.0 * static_cast<double>(Reaches[i].Count) / static_cast<double>(Inputs) : 0.0);
+}
+
+}  // namespace
+
+void CountInput() {
+    static const bool printed = std::getenv("TAVIK_FUZZ_REACH") && std::atexit(PrintReaches) == 0;
+    (void)printed;
+    ++Inputs;
+}
+
+void Reached(const char* check) {
+    for (int i = 0; i < ReachCount; ++i)
+        if (Reaches[i].Name == check || std::strcmp(Reaches[i].Name, check) == 0) {
+            ++Reaches[i].Count;
+            return;
+        }
+    if (ReachCount < MaxReaches) Reaches[ReachCount++] = {check, 1};
+}
+
 void TInput::Bytes(void* target, size_t count) {
     const size_t taken = std::min(count, Left());
     if (taken) std::memcpy(target, Data + Position, taken);
@@ -103,6 +139,65 @@ std::string TInput::Rest() {
     std::string rest(reinterpret_cast<const char*>(Data + std::min(Position, Size)), Left());
     Position = Size;
     return rest;
+}
+
+namespace {
+
+// SeedFiles reads the files of the folder named by the environment variable, or else the built-in
+// one, whose names end in extension, in name order.
+std::vector<std::string> SeedFiles(const char* variable, const char* builtIn, const char* extension) {
+    const char* named = std::getenv(variable);
+    const std::string folder = named && *named ? named : builtIn;
+    std::vector<std::filesystem::path> paths;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path().extension() == extension) paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    std::vector<std::string> read;
+    for (const auto& path : paths) read.push_back(ReadBytes(path.string()));
+    return read;
+}
+
+#ifndef TAVIK_FUZZ_SEEDS_DIR
+#define TAVIK_FUZZ_SEEDS_DIR "."
+#endif
+
+}  // namespace
+
+const std::vector<std::string>& SeedGames() {
+    static const std::vector<std::string> games = SeedFiles("TAVIK_FUZZ_GAMES", TAVIK_FUZZ_SEEDS_DIR "/games", ".gam");
+    return games;
+}
+
+const std::vector<std::string>& SeedDatabases() {
+    static const std::vector<std::string> databases =
+        SeedFiles("TAVIK_FUZZ_DATABASES", TAVIK_FUZZ_SEEDS_DIR "/databases", ".sql");
+    return databases;
+}
+
+std::string GameFromInput(TInput& in) {
+    const uint8_t index = in.Byte();
+    const std::vector<std::string>& games = SeedGames();
+    if (index == RawGame || games.empty()) return in.Rest();
+    return games[index % games.size()];
+}
+
+std::vector<TDamage> ReadDamage(TInput& in, int most) {
+    std::vector<TDamage> damage(in.Byte() % (most + 1));
+    for (TDamage& d : damage) {
+        d.Offset = static_cast<uint32_t>(in.Int());
+        d.Value = in.Byte();
+    }
+    return damage;
+}
+
+void Damage(std::string& bytes, const std::vector<TDamage>& damage) {
+    for (const TDamage& d : damage) {
+        if (bytes.empty()) break;
+        const size_t at = (d.Offset & 0x7FFFFFFFu) % bytes.size();
+        if (d.Offset & 0x80000000u) bytes.resize(at);
+        else bytes[at] = static_cast<char>(d.Value);
+    }
 }
 
 #ifdef TAVIK_FUZZ_MODEL

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #ifdef TAVIK_FUZZ_MODEL
 #include "gamefileformat.h"
@@ -31,6 +32,13 @@ inline void Check(bool condition, const char* what) {
     if (!condition) Fail(what);
 }
 
+// The share of inputs that reach each check. CountInput is called once per input, Reached once per input
+// for each check it gets to (a check met twice counts once more, so call it where the input's check
+// is made once). With TAVIK_FUZZ_REACH set, each process prints at exit one line per check,
+// "reach: NAME COUNT of INPUTS (PERCENT)", on stderr; without it the counting is two additions.
+void CountInput();
+void Reached(const char* check);
+
 // TInput takes values from the front of the fuzz input; past its end every value reads as 0.
 class TInput {
 public:
@@ -52,6 +60,29 @@ private:
     size_t Size;
     size_t Position = 0;
 };
+
+// The game files the file targets start from: fuzz/games/*.gam in name order (the folder is built in;
+// TAVIK_FUZZ_GAMES names another), made by tavikmakecorpus from real play.
+const std::vector<std::string>& SeedGames();
+// The databases fuzz_databases starts from: fuzz/databases/*.sql in name order (TAVIK_FUZZ_DATABASES
+// names another folder), each the SQL of Setups.mdb, a NUL byte and the SQL of Users.mdb.
+const std::vector<std::string>& SeedDatabases();
+// RawGame is the game index byte that takes the game file from the rest of the input instead.
+constexpr uint8_t RawGame = 0xFF;
+// GameFromInput takes a game index byte: a seed game (the index modulo their number), or with RawGame
+// (or no seed games) the rest of the input as it is.
+std::string GameFromInput(TInput& in);
+
+// TDamage: a byte written at Offset of a file, or with its top bit set the file cut there; the offset
+// is taken modulo the file's size.
+struct TDamage {
+    uint32_t Offset;
+    uint8_t Value;
+};
+// ReadDamage takes a count byte (modulo most + 1) and that many entries of a 32-bit offset and a byte.
+std::vector<TDamage> ReadDamage(TInput& in, int most);
+// Damage applies the list to the bytes in order; nothing is left to damage once a cut empties them.
+void Damage(std::string& bytes, const std::vector<TDamage>& damage);
 
 // SetUpProgramModel prepares the game program's model once for a process: the private data folder,
 // the options at their defaults, no window (pauses and board reports ignored), the library's user

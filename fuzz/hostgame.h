@@ -14,10 +14,11 @@
 
 namespace fuzz {
 
-// MoverWins: the combat rule without aggression or one-time bombs, for ranks 1-10 against 1-12 (11 the
-// flag, 12 a bomb); equal ranks both go.
-inline bool MoverWins(int mover, int target) {
-    return target == 11 || (target == 12 ? mover == 8 : (mover == 10 && target == 1) || mover < target);
+// MoverWins: the combat rule for ranks 1-10 against 1-12 (11 the flag, 12 a bomb); with aggression an
+// attack on an equal rank wins, without it both go.
+inline bool MoverWins(int mover, int target, bool aggression = false) {
+    return target == 11 ||
+           (target == 12 ? mover == 8 : (mover == 10 && target == 1) || mover < target || (aggression && mover == target));
 }
 
 struct THostSquare {
@@ -31,6 +32,10 @@ struct THostSquare {
 struct THostBoard {
     int Size = 10;
     THostSquare At[12][12];
+    // The combat options the library plays by: an equal rank beaten by its attacker, a bomb gone with the
+    // piece that struck it.
+    bool Aggression = false;
+    bool OneTimeBombs = false;
 
     bool OnBoard(int x, int y) const { return x >= 1 && x <= Size && y >= 1 && y <= Size; }
 
@@ -77,7 +82,7 @@ struct THostBoard {
     }
 
     // Play tells the library of side's move (1 the computer's, 2 the opponent's) and carries it out on the
-    // host's board with the combat rule without aggression or one-time bombs; true when it took a flag.
+    // host's board with the combat rule and its options; true when it took a flag.
     bool Play(int x1, int y1, int x2, int y2, int side) {
         uint8_t v[8];
         Report(x1, y1, x2, y2, v);
@@ -87,9 +92,10 @@ struct THostBoard {
         const bool flag = to.Side && to.Rank == 11;
         if (to.Side == 0) {
             to = from;
-        } else {
-            if (MoverWins(from.Rank, to.Rank)) to = from;
-            else if (from.Rank == to.Rank) to = {};
+        } else if (MoverWins(from.Rank, to.Rank, Aggression)) {
+            to = from;
+        } else if (from.Rank == to.Rank || (to.Rank == 12 && OneTimeBombs)) {
+            to = {};
         }
         from = {};
         return flag;

@@ -34,6 +34,15 @@ namespace fs = std::filesystem;
 std::string Root;
 int Written = 0;
 
+// The games saved part-way: they go to fuzz/games/, and the game-file and move-file inputs name them
+// by their place in name order.
+struct TSavedGame {
+    std::string Name;
+    std::string Bytes;
+    int32_t Last;
+};
+std::vector<TSavedGame> SavedGames;
+
 void Put(const std::string& target, const std::string& name, const std::string& bytes) {
     const fs::path folder = fs::path(Root) / target;
     fs::create_directories(folder);
@@ -116,18 +125,7 @@ void TGame::Save(int ply) {
     }
     static const char* const Names[] = {"classic", "enhanced", "blitz"};
     const std::string name = std::string(Names[Mode]) + "-" + std::to_string(Seed) + "-ply" + std::to_string(ply);
-    Put("gamefile", name + ".gam", bytes);
-    // fuzz_movefile: undo, redo, redo two, start over; then the same with one damaged byte in the
-    // after-occupant of the first change record of the last ply (as the move file a crash leaves).
-    Put("movefile", name + ".undo", std::string("\x00\x01\x00\x02\x00", 5) + bytes);
-    Put("movefile", name + ".startover", std::string("\x03\x01\x02\x00\x00", 5) + bytes);
-    const size_t changes = (bytes.size() / 256) - 7 - static_cast<size_t>(last);
-    const uint32_t offset = static_cast<uint32_t>((changes - 1) * 256 + offsetof(TMoveFileRecord, SquareAfter) +
-                                                  offsetof(TBoardSquare, Occupant));
-    std::string damaged("\x00\x01\x02\x03\x01", 5);
-    damaged.append(reinterpret_cast<const char*>(&offset), 4);
-    damaged += static_cast<char>(99);
-    Put("movefile", name + ".damaged", damaged + bytes);
+    SavedGames.push_back({name, bytes, last});
     // fuzz_familya: the stream so far and a save.
     std::string stream = Stream;
     stream += static_cast<char>(8);
@@ -190,6 +188,40 @@ void TGame::Play() {
     // The same game with one more computer move searched at its end.
     Put("familya", std::string(Names[Mode]) + "-" + std::to_string(Seed) + "-search.calls",
         Stream.substr(0, Stream.size() - 3) + '\x03');
+}
+
+// GameInputs writes the saved games to the games folder beside the corpus folder and the inputs that
+// take them by index.
+void GameInputs() {
+    std::sort(SavedGames.begin(), SavedGames.end(), [](const TSavedGame& a, const TSavedGame& b) { return a.Name < b.Name; });
+    const fs::path games = fs::path(Root).parent_path() / "games";
+    fs::create_directories(games);
+    for (size_t index = 0; index < SavedGames.size(); ++index) {
+        const TSavedGame& game = SavedGames[index];
+        if (!fuzz::WriteBytes((games / (game.Name + ".gam")).string(), game.Bytes)) {
+            std::fprintf(stderr, "makecorpus: cannot write %s\n", (games / game.Name).c_str());
+            std::exit(1);
+        }
+        const char which = static_cast<char>(index);
+        // fuzz_gamefile: the game as saved; then with one byte of its comment changed.
+        Put("gamefile", game.Name, std::string{'\0', which});
+        std::string comment("\x01", 1);
+        const uint32_t commentAt = 4 * 256 + 20;
+        comment.append(reinterpret_cast<const char*>(&commentAt), 4);
+        comment += '\t';
+        Put("gamefile", game.Name + ".comment", comment + which);
+        // fuzz_movefile: undo, redo, redo two, start over; then the same with one damaged byte in the
+        // after-occupant of the first change record of the last ply (as the move file a crash leaves).
+        Put("movefile", game.Name + ".undo", std::string("\x00\x01\x00\x02\x00", 5) + which);
+        Put("movefile", game.Name + ".startover", std::string("\x03\x01\x02\x00\x00", 5) + which);
+        const size_t changes = (game.Bytes.size() / 256) - 7 - static_cast<size_t>(game.Last);
+        const uint32_t offset = static_cast<uint32_t>((changes - 1) * 256 + offsetof(TMoveFileRecord, SquareAfter) +
+                                                      offsetof(TBoardSquare, Occupant));
+        std::string damaged("\x00\x01\x02\x03\x01", 5);
+        damaged.append(reinterpret_cast<const char*>(&offset), 4);
+        damaged += static_cast<char>(99);
+        Put("movefile", game.Name + ".damaged", damaged + which);
+    }
 }
 
 // Family B: a created and a joined game, each the start of a game with one computer move in it, a
@@ -329,12 +361,25 @@ void Databases() {
         std::fprintf(stderr, "makecorpus: the games left no databases to dump\n");
         std::exit(1);
     }
+    // The base the inputs name by index: fuzz/databases/games.sql.
+    const fs::path bases = fs::path(Root).parent_path() / "databases";
+    fs::create_directories(bases);
+    if (!fuzz::WriteBytes((bases / "games.sql").string(), setups + '\0' + users)) {
+        std::fprintf(stderr, "makecorpus: cannot write %s\n", (bases / "games.sql").c_str());
+        std::exit(1);
+    }
     // Flags: bit 0 Enhanced, bit 1 bombed flags, bit 2 setup matching, bits 3-4 the result, 5-7 the deal.
-    Put("databases", "both.sql", std::string(1, '\x04') + setups + '\0' + users);
-    Put("databases", "both-bombed.sql", std::string(1, '\x2e') + setups + '\0' + users);
-    Put("databases", "enhanced.sql", std::string(1, '\x45') + setups + '\0' + users);
-    Put("databases", "setups-only.sql", std::string(1, '\x0c') + setups);
-    Put("databases", "users-only.sql", std::string(1, '\x14') + '\0' + users);
+    // Then which databases start from the base (bit 0 Setups.mdb, bit 1 Users.mdb) and the SQL run after.
+    Put("databases", "both.sql", std::string("\x04\x03", 2));
+    Put("databases", "both-bombed.sql", std::string("\x2e\x03", 2));
+    Put("databases", "enhanced.sql", std::string("\x45\x03", 2));
+    Put("databases", "changed.sql", std::string("\x0c\x03", 2) +
+                                        "UPDATE \"Classic Setups\" SET \"Bombed Flag\" = 'False' WHERE \"Setup Number\" % 2 = 0;" +
+                                        '\0' + "UPDATE \"Opponents\" SET \"Games Won\" = 2147483647, \"Games Drawn\" = 'many';");
+    Put("databases", "setups-only.sql", std::string("\x0c\x01", 2));
+    Put("databases", "users-only.sql", std::string("\x14\x02", 2));
+    // The schemas themselves, for the fuzzer to change.
+    Put("databases", "schema.sql", std::string("\x04\x00", 2) + setups + '\0' + users);
 }
 
 }  // namespace
@@ -354,6 +399,7 @@ int main(int argc, char** argv) {
         for (unsigned seed = 1; seed <= 2; ++seed) TGame(mode, seed, seed == 1 ? 12 : 36).Play();
     // Classic games enough for the users database to hold a few opponents' records.
     for (unsigned seed = 3; seed <= 6; ++seed) TGame(0, seed, 24).Play();
+    GameInputs();
     FamilyBStreams();
     SetupFiles();
     OptionFiles();

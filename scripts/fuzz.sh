@@ -7,9 +7,11 @@
 #     build-fuzz/runs/TARGET/.
 # fuzz.sh smoke [SECONDS] -- all seven targets at once, one process each, SECONDS (default 20) on their
 #     seed corpora; fails on any finding. The test command runs this.
+# Every run prints, per target, the share of its inputs that reached each of its checks.
 # fuzz.sh build -- only build the targets.
-# fuzz.sh corpus -- build and regenerate the seeds in fuzz/corpus/ from real play (tavikmakecorpus); the
-#     regression inputs (regress-*) stay.
+# fuzz.sh corpus -- build and regenerate the seeds in fuzz/corpus/, the games in fuzz/games/ and the
+#     databases in fuzz/databases/ (which the gamefile, movefile and databases inputs name by index)
+#     from real play (tavikmakecorpus); the regression inputs (regress-*) stay.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -37,6 +39,8 @@ build_targets() {
 # Each input gets a second at most (a search at skill 1 takes a few milliseconds); the game files are
 # the longest seeds.
 options=(-timeout=10 -rss_limit_mb=4096 -max_len=131072 -print_final_stats=1)
+# Each process prints at its end how many inputs reached each of its target's checks.
+export TAVIK_FUZZ_REACH=1
 
 run_target() {  # target seconds jobs
   local target=$1 time=$2 jobs=$3
@@ -64,6 +68,13 @@ summarize() {
   done
   printf 'fuzz_%-10s %10d inputs  %6d inputs/s (%d process%s)%s\n' "$target" "$runs" "$speed" "$#" \
          "$([ $# -gt 1 ] && echo es)" "$([ $found -eq 1 ] && echo '  FINDING: see the log')"
+  # The share of the inputs that reached each check, summed over the processes (TAVIK_FUZZ_REACH).
+  awk '/^reach: / { name = substr($0, 8); sub(/ [0-9]+ of [0-9]+ \(.*$/, "", name)
+                    count = $(NF - 3); inputs[FILENAME] = $(NF - 1)
+                    if (!(name in n)) order[++k] = name
+                    n[name] += count }
+       END { for (f in inputs) all += inputs[f]
+             for (i = 1; i <= k; ++i) printf "    %-44s %10d of %10d  %5.1f%%\n", order[i], n[order[i]], all, all ? 100 * n[order[i]] / all : 0 }' "$@"
   [ $found -eq 0 ]
 }
 
@@ -74,6 +85,7 @@ case "$command" in
   corpus)
     build_targets
     find fuzz/corpus -type f ! -name 'regress-*' -delete
+    rm -rf fuzz/games fuzz/databases
     "$build/fuzz/tavikmakecorpus" fuzz/corpus "$build/share/tavik/Databases/Setups.mdb"
     ;;
   smoke)

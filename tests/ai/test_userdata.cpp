@@ -603,6 +603,34 @@ TEST_F(UserDataTest, FileThatIsNoDatabaseIsReportedOnce) {
     EXPECT_EQ(ctx.AIBoard.at(2, 1).OriginRank, rkBomb);
 }
 
+// Counters put there by hand: text counts from 0, and a number beyond what a 32-bit counter holds stays
+// the most it holds, even at SQLite's own limit (where adding one would make it a real that reads as 0).
+TEST_F(UserDataTest, CountersBeyondTheirRangeStayFull) {
+    TSearchContext& ctx = MainSearchContext();
+    CreateOpponent("Alice", 3, 0);
+    {
+        TDatabase db;
+        ASSERT_TRUE(db.Open(UsersDatabaseName(), TDatabaseMode::ReadWrite));
+        ASSERT_TRUE(db.Execute("UPDATE \"Opponents\" SET \"Games Won\" = 9223372036854775807, \"Games Lost\" = "
+                               "4294967296, \"Games Drawn\" = 'many', \"Lotto Attack Wins\" = 9223372036854775807"));
+    }
+    for (uint8_t result : {grOpponentWins, grAIWins, grDraw}) {
+        NewGame();
+        RecordGameResult(ctx, result);
+    }
+    TDatabase db;
+    ASSERT_TRUE(db.Open(UsersDatabaseName(), TDatabaseMode::ReadOnly));
+    TOpponentTotals totals;
+    ASSERT_EQ(ReadOpponentTotals(db, "Alice", totals), TTotalsRead::Found);
+    EXPECT_EQ(totals.GamesPlayed, 6);
+    EXPECT_EQ(totals.GamesWon, INT32_MAX);
+    EXPECT_EQ(totals.GamesLost, INT32_MAX);
+    EXPECT_EQ(totals.GamesDrawn, 1);
+    EXPECT_EQ(totals.LottoAttackWins, INT32_MAX);
+    EXPECT_EQ(Text("SELECT typeof(\"Games Won\") || typeof(\"Lotto Attack Wins\") FROM \"Opponents\" WHERE \"UserName\" = ?1"),
+              "integerinteger");
+}
+
 TEST_F(UserDataTest, FailedRecordingWritesNothing) {
     TSearchContext& ctx = MainSearchContext();
     // A "Games" table that lacks the columns of a game: the last step fails, and the steps before it

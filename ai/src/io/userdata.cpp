@@ -60,9 +60,12 @@ std::string Today() {
 std::string Q(const std::string& name) { return QuoteIdentifier(name); }
 
 // Increment is the SQL that adds the next parameter to a counter field; a field holding anything but
-// a whole number counts from 0, as WholeNumber reads it.
+// a whole number counts from 0, as WholeNumber reads it, and one beyond what a 32-bit counter holds
+// (which reads as the most it holds) from that most, so that the sum stays a whole number: at SQLite's
+// own limit it would become a real, which reads as 0.
 std::string Increment(const std::string& field) {
-    return Q(field) + " = CASE WHEN typeof(" + Q(field) + ") = 'integer' THEN " + Q(field) + " ELSE 0 END + ?";
+    return Q(field) + " = CASE WHEN typeof(" + Q(field) + ") = 'integer' THEN min(" + Q(field) +
+           ", 2147483647) ELSE 0 END + ?";
 }
 
 int StoredColumns() { return IntMin(AIBoardColumns, StoredSetupColumns); }
