@@ -29,12 +29,15 @@ for signal in TERM HUP INT; do
   folder="$work/$signal"
   mkdir -p "$folder"
   printf '[Miscellaneous]\nFirst Launch=Disabled\n' >"$folder/Tavik.ini"
-  # A move file left behind by a killed Tavik on this folder.
-  start "$folder" || continue
-  kill -9 "$pid"
-  wait "$pid" 2>/dev/null
+  # Once, a Tavik killed outright on the folder first, leaving its lock and a move file behind.
+  if [ "$signal" = TERM ]; then
+    start "$folder" || continue
+    kill -9 "$pid"
+    wait "$pid" 2>/dev/null
+  fi
   head -c 3000 /dev/urandom >"$folder/TavikAI.tmp"
   start "$folder" || continue
+  grep -E '^Sig(Blk|Ign|Cgt)' "/proc/$pid/status" >>"$work/tavik.log"
   kill -s "$signal" "$pid"
   wait "$pid"
   status=$?

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,12 +56,17 @@ bool InstallQuitSignals() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     // A hang-up or an interrupt that the starter had ignored (nohup, a shell's background job) stays
-    // ignored; a request to terminate is always honoured.
+    // ignored; a request to terminate is always honoured. A signal the starter left blocked would never
+    // arrive: the main thread takes the ones it handles.
+    sigset_t handled;
+    sigemptyset(&handled);
     for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
         struct sigaction before {};
         if (signal != SIGTERM && sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
         sigaction(signal, &action, nullptr);
+        sigaddset(&handled, signal);
     }
+    pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
     return true;
 }
 
