@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,16 +16,19 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "Main.h"
 #include "animations.h"
+#include "boardview.h"
 #include "dialogsavegame.h"
 #include "gamefile.h"
 #include "gamefixture.h"
 #include "gamehelp.h"
 #include "global.h"
 #include "ini.h"
+#include "implementmove.h"
 #include "menucmds.h"
 #include "movehistory.h"
 #include "movemanagement.h"
@@ -31,6 +36,7 @@
 #include "piecerep.h"
 #include "playfixture.h"
 #include "playgame.h"
+#include "quitsignals.h"
 #include "sounds.h"
 #include "tavik/tavikai.h"
 #include "twosquares.h"
@@ -613,6 +619,39 @@ TEST_F(MoveHistory, GameHelpTellsWhatAPieceCanDo) {
         EXPECT_EQ(MovablePieces[GridIndex(c.X, c.Y)], c.Markers > 0 ? 1 : 0) << c.Text;
 }
 
+// A signal from outside (SIGTERM at logout, SIGHUP, SIGINT) closes a game in play as File > Exit does,
+// without the save question: the temporary move file and setup go and the window closes; a search under
+// way is let finish first. Tavik.ini keeps what the options last wrote.
+TEST_F(MoveHistory, AQuitFromOutsideClosesWithoutAQuestion) {
+    StartGame(0);
+    PlayMoves(1);
+    ASSERT_TRUE(std::filesystem::exists(TempMoveFileName));
+    WriteFile("Temp.set", "setup");
+    const std::string options = FileBytes(IniFileName());
+    ASSERT_FALSE(options.empty());
+    Messages.clear();
+
+    SearchRunning = true;
+    QuitWithoutQuestions();
+    EXPECT_FALSE(QuitUnderWay());
+    EXPECT_TRUE(std::filesystem::exists(TempMoveFileName));
+    SearchRunning = false;
+    for (int i = 0; i < 2000 && !QuitUnderWay(); ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(QuitUnderWay());
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+    EXPECT_FALSE(std::filesystem::exists(TempMoveFileName));
+    EXPECT_FALSE(std::filesystem::exists(Folder + "Temp.set"));
+    EXPECT_FALSE(FormMain->isVisible());
+    EXPECT_EQ(FileBytes(IniFileName()), options);
+    // A second signal while the program unwinds changes nothing.
+    QuitWithoutQuestions();
+    EXPECT_TRUE(Messages.isEmpty());
+    ForgetQuit();
+}
+
 class Autoplay : public MoveHistory {
 protected:
     // PlayLog plays a game of userMoves moves and leaves its record on the board as a loaded log leaves
@@ -752,6 +791,167 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
     EXPECT_TRUE(Passes.empty());
     EXPECT_EQ(GameStatus.State, gsIdle);
     EXPECT_EQ(FormMain->MainFile->title(), "&File");
+}
+
+// TrayFaults names, for each side, every rank whose slots marked placed differ in number from its pieces
+// on the board, and every slot the window draws otherwise than its mark says (lit while placed, or
+// grey while lost); "" when the trays match the board.
+std::string TrayFaults() {
+    std::string faults;
+    for (int side : {sdAI, sdOpponent}) {
+        const char* name = side == sdAI ? "Tavik" : "user";
+        int onBoard[13] = {}, placed[13] = {};
+        for (int y = 1; y <= BoardRows; ++y)
+            for (int x = 1; x <= BoardColumns; ++x) {
+                const TBoardSquare& square = GameBoard.at(x, y);
+                if (square.Occupant == side && square.Rank >= rkMarshal && square.Rank <= rkBomb) ++onBoard[square.Rank];
+            }
+        for (int slot = 1; slot <= PiecesPerSide; ++slot) {
+            const TPieceSlot& entry = PieceList[slot];
+            const int rank = side == sdAI ? entry.AIRank : entry.UserRank;
+            const bool isPlaced = (side == sdAI ? entry.AIPlaced : entry.UserPlaced) != 0;
+            placed[rank] += isPlaced;
+            const QLabel* image = FormMain->View->TrayImages[slot][side];
+            if (image->property("Greyed").toBool() != isPlaced)
+                faults += std::string(" ") + name + " slot " + std::to_string(slot) + " drawn " +
+                          (isPlaced ? "lit" : "grey");
+        }
+        for (int rank = rkMarshal; rank <= rkBomb; ++rank)
+            if (onBoard[rank] != placed[rank])
+                faults += std::string(" ") + name + " rank " + std::to_string(rank) + ": " +
+                          std::to_string(onBoard[rank]) + " on the board, " + std::to_string(placed[rank]) +
+                          " placed in the tray";
+    }
+    return faults;
+}
+
+// The trays after every kind of move that ends in an attack, by either side: in play, after Undo and
+// Redo, and in the replay of the game's log.
+class TrayBookkeeping : public Autoplay {
+protected:
+    // InSetupRows: every piece stands where a game's start has it, so that a replay can start there.
+    static bool InSetupRows(const std::vector<TPiece>& pieces) {
+        return std::all_of(pieces.begin(), pieces.end(), [](const TPiece& p) {
+            return p.Side == sdOpponent ? p.Y <= 4 : p.Y > BoardRows - 4;
+        });
+    }
+};
+
+TEST_F(TrayBookkeeping, TraysMatchTheBoardAfterEveryKindOfAttack) {
+    struct TPly {
+        int X1, Y1, X2, Y2;
+    };
+    struct TCase {
+        const char* Name;
+        int Mode;
+        int Five, Six, Seven, Nine, Power, OnEqual, Persist;  // the options of the rules
+        std::vector<TPiece> Pieces;                          // besides each side's Flag and spare Four
+        TPly User, Computer;                                 // plies 1 and 2
+        int AttackPly;
+        uint8_t Kind, Outcome;
+    };
+    const int On = Enabled, Off = Disabled;
+    // The Flags stand in the right-hand corners; each side's spare Four steps forward when its ply is
+    // not the attack.
+    const TPly userStep{9, 1, 9, 2}, computerStep{9, 10, 9, 9};
+    const std::vector<TCase> cases = {
+        {"Tavik's last Scout runs the length of its column and loses (Blitz)", gmBlitz, Off, Off, Off, On, 2, 0,
+         On, {{1, 10, 1, 9}, {1, 2, 2, 7}}, userStep, {1, 10, 1, 2}, 2, smMultiSquare, mrDefenderWon},
+        {"Tavik's Scout runs and takes the Spy (Blitz)", gmBlitz, Off, Off, Off, On, 2, 0, On,
+         {{1, 10, 1, 9}, {1, 3, 2, 10}}, userStep, {1, 10, 1, 3}, 2, smMultiSquare, mrAttackerWon},
+        {"Tavik's Scout next to a Seven loses", gmBlitz, Off, Off, Off, On, 2, 0, On, {{1, 6, 1, 9}, {1, 5, 2, 7}},
+         userStep, {1, 6, 1, 5}, 2, smNone, mrDefenderWon},
+        {"the user's Scout runs onto a Scout, both go", gmBlitz, Off, Off, Off, On, 2, 0, On,
+         {{1, 1, 2, 9}, {1, 9, 1, 9}}, {1, 1, 1, 9}, computerStep, 1, smMultiSquare, mrBothRemoved},
+        {"the user's Scout runs onto a Six and loses", gmClassic, Off, Off, Off, On, 2, 0, On,
+         {{2, 1, 2, 9}, {2, 8, 1, 6}}, {2, 1, 2, 8}, computerStep, 1, smMultiSquare, mrDefenderWon},
+        {"the user's Captain takes diagonally", gmClassic, On, Off, Off, On, 2, 0, On, {{5, 4, 2, 5}, {6, 5, 1, 6}},
+         {5, 4, 6, 5}, computerStep, 1, smDiagonal, mrAttackerWon},
+        {"Tavik's Captain loses diagonally", gmClassic, On, Off, Off, On, 2, 0, On, {{5, 7, 1, 5}, {6, 6, 2, 4}},
+         userStep, {5, 7, 6, 6}, 2, smDiagonal, mrDefenderWon},
+        {"Tavik's Lieutenant jumps and takes", gmClassic, Off, On, Off, On, 2, 0, On,
+         {{5, 8, 1, 6}, {5, 7, 1, 8}, {5, 6, 2, 7}}, userStep, {5, 8, 5, 6}, 2, smJump, mrAttackerWon},
+        {"the user's Lieutenant jumps onto a Bomb", gmClassic, Off, On, Off, On, 2, 0, On,
+         {{2, 4, 2, 6}, {2, 5, 2, 8}, {2, 6, 1, 12}}, {2, 4, 2, 6}, computerStep, 1, smJump, mrDefenderWon},
+        {"the user's Sergeant crosses the lake and takes (Blitz)", gmBlitz, Off, Off, On, On, 2, 0, On,
+         {{3, 4, 2, 7}, {3, 7, 1, 8}}, {3, 4, 3, 7}, computerStep, 1, smBarrier, mrAttackerWon},
+        {"Tavik's Sergeant crosses onto a Sergeant, both go (Blitz)", gmBlitz, Off, Off, On, On, 2, 0, On,
+         {{7, 7, 1, 7}, {7, 4, 2, 7}}, userStep, {7, 7, 7, 4}, 2, smBarrier, mrBothRemoved},
+        {"Tavik's Colonel crosses the power squares and loses (Enhanced)", gmEnhanced, On, On, On, Off, 0, 0, On,
+         {{1, 6, 1, 3}, {11, 6, 2, 2}}, {10, 1, 10, 2}, {1, 6, 11, 6}, 2, smPowerTransfer, mrDefenderWon},
+        {"the user's Miner crosses the power squares onto a Bomb (Enhanced)", gmEnhanced, On, On, On, Off, 0, 0, On,
+         {{6, 6, 2, 8}, {1, 6, 1, 12}}, {6, 6, 1, 6}, {10, 11, 10, 10}, 1, smPowerTransfer, mrAttackerWon},
+        {"the user's Five meets a one-time Bomb", gmClassic, Off, Off, Off, On, 2, 0, Off,
+         {{1, 6, 2, 5}, {1, 7, 1, 12}}, {1, 6, 1, 7}, computerStep, 1, smNone, mrBothRemoved},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FiveMovesOption = c.Five;
+        SixMovesOption = c.Six;
+        SevenMovesOption = c.Seven;
+        NineAttacksOption = c.Nine;
+        PowerSquaresOption = c.Power;
+        AttackOnEqualOption = c.OnEqual;
+        BombsPersistOption = c.Persist;
+        ResetGame();
+        EmptyBoard(c.Mode);
+        const int right = BoardColumns, top = BoardRows;
+        std::vector<TPiece> pieces = {{right, 1, 2, 11}, {right - 1, 1, 2, 4}, {right, top, 1, 11},
+                                      {right - 1, top, 1, 4}};
+        pieces.insert(pieces.end(), c.Pieces.begin(), c.Pieces.end());
+        for (const TPiece& piece : pieces) {
+            Put(piece);
+            TrayTakePiece(piece.Rank, piece.Side);
+        }
+        ComputerStarts = 0;
+        SendOptionsToAI();
+        AIInitializeNewGame();
+        AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces, 1, 255);
+        DrawAllSquares();
+        DrawAllTrays();
+        BeginPlay(1, 0, 0);
+        ASSERT_EQ(TrayFaults(), "");
+
+        // In play, each ply as the turn loop carries it out.
+        const TPly plies[2] = {c.User, c.Computer};
+        for (int ply = 1; ply <= 2; ++ply) {
+            const TPly& m = plies[ply - 1];
+            if (ply == c.AttackPly) {
+                ASSERT_EQ(EnabledSpecialMoveKind(m.X1, m.Y1, m.X2, m.Y2), c.Kind);
+            }
+            PlayMoveOnBoards(uint8_t(m.X1), uint8_t(m.Y1), uint8_t(m.X2), uint8_t(m.Y2), uint8_t(ply == 1 ? sdOpponent : sdAI));
+            ASSERT_NE(GameStatus.State, gsGameOver);
+            ++CurrentMoveNumber;
+            GameStatus.State = gsPlayingUnsaved;
+        }
+        BeginUserTurn();
+        ASSERT_EQ(GameMoveHistory[c.AttackPly].Outcome, c.Outcome);
+        EXPECT_EQ(TrayFaults(), "") << "in play";
+        const TBoard played = GameBoard;
+
+        // Undo and Redo.
+        ASSERT_TRUE(FormMain->GameUndo->isEnabled());
+        FormMain->GameUndo->trigger();
+        ASSERT_EQ(CurrentMoveNumber, 1) << Messages.join("|").toStdString();
+        EXPECT_EQ(TrayFaults(), "") << "after Undo";
+        FormMain->GameRedo->trigger();
+        ASSERT_EQ(CurrentMoveNumber, 3) << Messages.join("|").toStdString();
+        EXPECT_TRUE(SamePlacement(GameBoard, played));
+        EXPECT_EQ(TrayFaults(), "") << "after Redo";
+        EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+
+        // The replay of the game from its start. It sets out the pieces of the setup rows, shuffling the
+        // computer's over its four full rows except in Blitz: only a Blitz start can be this sparse.
+        if (c.Mode != gmBlitz || !InSetupRows(pieces)) continue;
+        AutoplayPumpMessages = [] {};
+        PrepareAutoplay();
+        EXPECT_EQ(TrayFaults(), "") << "at the replay's start";
+        GameStatus.State = gsAutoplayRunning;
+        AutoplayLoop();
+        EXPECT_TRUE(SamePlacement(GameBoard, played));
+        EXPECT_EQ(TrayFaults(), "") << "after the replay";
+        EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+    }
 }
 
 }  // namespace

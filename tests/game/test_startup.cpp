@@ -8,14 +8,19 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -223,6 +228,78 @@ TEST_F(GameStartup, TheTemporaryMoveFileIsTheLibrarys) {
     const char16_t* name = AIGetTempName();
     if (!name || !*name) GTEST_SKIP() << "the library gives no temporary file name yet";
     EXPECT_EQ(TempMoveFileName, DataFolder + "TavikAI.tmp");
+}
+
+// A move file left behind by a Tavik that was killed is nobody's game: the next start removes it before
+// a game could take its records.
+TEST_F(GameStartup, AMoveFileLeftBehindIsRemovedAtStart) {
+    WriteFile("TavikAI.tmp", std::string(4000, 'x'));
+    StartProgram();
+    ASSERT_EQ(TempMoveFileName, Folder + "TavikAI.tmp");
+    EXPECT_FALSE(fs::exists(TempMoveFileName));
+}
+
+// FolderEntries lists the names in a folder, its subfolders' included.
+std::set<std::string> FolderEntries(const std::string& folder) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, ec)) names.insert(entry.path().string());
+    return names;
+}
+
+// A second start on a data folder that another Tavik holds says so and ends before it touches the
+// folder: the other game's option file and move file stay as they are. Another folder may be used
+// beside it, and the folder is free again once the holder is gone, even killed.
+TEST_F(GameStartup, ASecondStartOnAFolderInUseSaysSoAndTouchesNothing) {
+    UnlockDataFolder();
+    WriteFile("Tavik.ini", "[Miscellaneous]\nFirst Launch=Disabled\n");
+    WriteFile("TavikAI.tmp", "the other game's records");
+    const std::string lock = Folder + DataFolderLockName;
+    // The other Tavik: a child process holding the lock until it is killed.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const int file = open(lock.c_str(), O_RDWR | O_CREAT, 0644);
+        const char taken = file >= 0 && flock(file, LOCK_EX) == 0 ? 1 : 0;
+        (void)!write(ready[1], &taken, 1);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char taken = 0;
+    ASSERT_EQ(read(ready[0], &taken, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(taken, 1);
+    const std::set<std::string> before = FolderEntries(Folder);
+
+    EXPECT_EQ(RunProgram(), 1);
+    EXPECT_EQ(FormMain, nullptr);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_EQ(Messages[0], QString(DataFolderInUseMessage).arg(QString::fromStdString(Folder)));
+    EXPECT_EQ(ReadFile("Tavik.ini"), "[Miscellaneous]\nFirst Launch=Disabled\n");
+    EXPECT_EQ(ReadFile("TavikAI.tmp"), "the other game's records");
+    EXPECT_EQ(FolderEntries(Folder), before);
+
+    // Another data folder runs beside it.
+    const std::string other = Folder + "other/";
+    setenv("TAVIK_DATA_DIR", other.c_str(), 1);
+    EXPECT_TRUE(TakeDataFolder());
+    setenv("TAVIK_DATA_DIR", Folder.c_str(), 1);
+    EXPECT_FALSE(TakeDataFolder());
+
+    // The holder killed, its lock is gone with it; the folder taken, another start is refused.
+    kill(holder, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    Messages.clear();
+    EXPECT_TRUE(TakeDataFolder());
+    EXPECT_TRUE(Messages.isEmpty());
+    const int second = open(lock.c_str(), O_RDWR);
+    ASSERT_GE(second, 0);
+    EXPECT_NE(flock(second, LOCK_EX | LOCK_NB), 0);
+    close(second);
+    UnlockDataFolder();
 }
 
 TEST_F(GameStartup, ShowRanksIsHiddenAfterStart) {

@@ -30,7 +30,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-groups=("game blitztray resize lakes zoom" "answers readme small extension failedsave pickers powersquares package")
+groups=("game blitztray scouttray resize lakes zoom" "answers readme small extension failedsave pickers powersquares secondstart signals package")
 if [ -z "${TAVIK_WINDOW_CASES:-}" ]; then
   for g in 1 2; do
     TAVIK_WINDOW_GROUP=$g TAVIK_WINDOW_CASES="${groups[$((g - 1))]}" bash "$0" "$program" "$shots" >"$work/group$g.log" 2>&1 &
@@ -1199,6 +1199,220 @@ if want powersquares && start_tavik "$powered"; then
   done
   columns=10
   stop_tavik
+fi
+
+# ---------------------------------------------------------------------------------------------------
+# The trays after a long Scout attack, one Tavik on one data folder, and the end from outside
+
+# side_of SHOT C R: "t" where a piece of Tavik's stands on the square, "u" where one of the user's does,
+# "-" where none does: Tavik's pieces are red, the user's blue, the board's squares neither.
+side_of() {
+  square "$2" "$3"
+  convert "$shots/$1.png" -crop "$((pitch - 16))x$((pitch - 16))+$((sq_x + 8))+$((sq_y + 8))" +repage \
+    -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' info: | awk "$side_rule"
+}
+side_rule='{ if ($1 > 1.6 * $2 && $1 > 1.6 * $3) print "t"; else if ($3 > 1.4 * $1 && $3 > $2) print "u"; else print "-" }'
+
+# pieces_on SHOT: the number of Tavik's and of the user's pieces on the board (lakes left out), as p_t
+# and p_u. The board is shrunk to one pixel a square, the mean of the square.
+pieces_on() {
+  local sides
+  sides=$(convert "$shots/$1.png" -crop "$((columns * pitch))x$((columns * pitch))+$((board_left + 10))+$((board_top + 10))" \
+    +repage -scale "${columns}x${columns}!" -depth 8 txt:- |
+    awk -F'[ ,:()]+' 'NR > 1 { c = $1 + 1; r = 10 - $2; lake = (r == 5 || r == 6) && (c == 3 || c == 4 || c == 7 || c == 8)
+      if (lake) next; print $3, $4, $5 }' | awk "$side_rule")
+  p_t=$(grep -c '^t$' <<<"$sides")
+  p_u=$(grep -c '^u$' <<<"$sides")
+}
+
+# lit_slots SHOT LEFT COUNT: how many of a tray's first COUNT slots are drawn in their colours, not
+# greyed (the pieces gone from the board); LEFT is the tray's left edge in the window.
+lit_slots() {
+  local slot x y n=0
+  for slot in $(seq 1 "$3"); do
+    x=$(($2 + 10 + (slot - 1) / 10 * pitch + 6))
+    y=$((board_top + 1 + 10 + (slot - 1) % 10 * pitch + 6))
+    [ "$(saturation "$1" "$x" "$y" $((pitch - 12)))" -gt 8 ] && n=$((n + 1))
+  done
+  echo "$n"
+}
+
+# trays_match SHOT WHEN: both trays of a 20-piece Blitz game light exactly the pieces gone from the board.
+trays_match() {
+  local lit_t lit_u
+  pieces_on "$1"
+  lit_t=$(lit_slots "$1" $((board_left + board_panel + gap)) 20)
+  lit_u=$(lit_slots "$1" $((board_left - tray_w - gap)) 20)
+  if [ "$lit_t" -eq $((20 - p_t)) ] && [ "$lit_u" -eq $((20 - p_u)) ]; then
+    pass "$2: Tavik has $p_t pieces on the board and $lit_t lit in his tray, the user $p_u and $lit_u"
+  else
+    fail "$2: Tavik has $p_t pieces on the board but $lit_t lit of 20, the user $p_u but $lit_u lit ($1.png)"
+  fi
+}
+
+# A long Scout attack in a Blitz game: the user's Scout runs up a free column onto the first of Tavik's
+# pieces. Both trays light the pieces gone, after the attack, after Undo and after Redo.
+begin "Blitz trays after a long Scout attack"
+scouts=$(new_folder scouts "Last Mode=Blitz" "[Game Play]" "Level=Beginner" "Time Limit=3" "[Special Moves]" \
+  "Nine Attacks=Enabled")
+if want scouttray && start_tavik "$scouts"; then
+  key ctrl+n
+  if [ -z "$(wait_window '^New Game$')" ]; then
+    fail "File > New (Ctrl+N) opened no dialog"
+  else
+    key Return  # both setups designed: the user's is placed by hand, slot k on square (k-1)%10+1, (k-1)/10+1
+    sleep 1.2
+    tray_left=$((board_left - tray_w - gap))
+    for slot in $(seq 1 20); do
+      x1=$((win_x + tray_left + 10 + (slot - 1) / 10 * pitch + pitch / 2))
+      y1=$((win_y + board_top + 1 + 10 + (slot - 1) % 10 * pitch + pitch / 2))
+      square $(((slot - 1) % 10 + 1)) $(((slot - 1) / 10 + 1))
+      x2=$((win_x + sq_x + pitch / 2)) y2=$((win_y + sq_y + pitch / 2))
+      xdotool mousemove "$x1" "$y1" sleep 0.05 mousedown 1 sleep 0.05 mousemove $((x1 + 6)) "$y1" sleep 0.05 \
+        mousemove "$x2" "$y2" sleep 0.05 mousemove $((x2 + 1)) "$y2" sleep 0.05 mouseup 1
+    done
+    pointer_away
+    xdotool mousemove $((win_x + board_left + 10 + board_size / 2 - 107)) $((win_y + board_top + 10 + 3 * pitch + 18)) click 1
+    sleep 0.6
+    key n  # Done, and the setup need not be saved
+    sleep 1
+    settle scouts-start 30 || true
+    # The Blitz army's Scouts stand on row 2, columns 6 to 9; columns 6 and 9 run clear of the lakes.
+    target=""
+    for c in 9 6; do
+      for r in $(seq 3 10); do
+        s=$(side_of scouts-start "$c" "$r")
+        [ "$s" = "-" ] && continue
+        [ "$s" = "t" ] && [ "$r" -ge 5 ] && target="$c $r"
+        break
+      done
+      [ -n "$target" ] && break
+    done
+    if [ -z "$target" ]; then
+      fail "no free column for a Scout's run onto Tavik's pieces (scouts-start.png)"
+    else
+      read -r c r <<<"$target"
+      drag "$c" 2 "$c" "$r"
+      sleep 0.5
+      turn_back scouts-attack 40 4 || true
+      trays_match scouts-attack "after the Scout's run from $c,2 onto $c,$r"
+      key ctrl+z
+      sleep 0.5
+      settle scouts-undo 30 || true
+      trays_match scouts-undo "after Undo"
+      key ctrl+y
+      sleep 0.5
+      turn_back scouts-redo 30 4 || true
+      trays_match scouts-redo "after Redo"
+    fi
+  fi
+  stop_tavik
+fi
+
+# A second start on a data folder in use says so and ends, without touching the folder; another data
+# folder starts beside it.
+begin "second start"
+shared=$(new_folder shared "[Game Play]" "Level=Beginner" "Time Limit=3")
+if want secondstart && start_tavik "$shared"; then
+  first_wid=$wid
+  before=$(cd "$shared" && find . -type f ! -name Tavik.lock -exec md5sum {} + | sort | md5sum)
+  QT_QPA_PLATFORM=xcb TAVIK_DATA_DIR="$shared" "$program" >>"$work/tavik.log" 2>&1 &
+  other_pid=$!
+  box=""
+  for _ in $(seq 100); do
+    box=$(xdotool search --all --onlyvisible --pid "$other_pid" --name '^Tavik$' 2>/dev/null | head -1)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  if [ -z "$box" ]; then
+    fail "the second start showed nothing"
+  else
+    sleep 0.5
+    import -window "$box" "$shots/second-start.png"
+    geometry "$box" b
+    [ "$b_w" -lt 700 ] && pass "the second start shows a box of ${b_w}x${b_h} (second-start.png), no second board" ||
+      fail "the second start opened a window of ${b_w}x${b_h} (second-start.png)"
+    xdotool windowactivate --sync "$box" >/dev/null 2>&1
+    key Return
+  fi
+  ended=""
+  for _ in $(seq 50); do kill -0 "$other_pid" 2>/dev/null || { ended=1; break; }; sleep 0.1; done
+  if [ -n "$ended" ]; then
+    wait "$other_pid"
+    status=$?
+    [ "$status" -eq 1 ] && pass "the second start ends (status $status) once its box is answered" ||
+      fail "the second start ended with status $status"
+  else
+    fail "the second start is still running after its box"
+    kill "$other_pid" 2>/dev/null
+  fi
+  other_pid=""
+  after=$(cd "$shared" && find . -type f ! -name Tavik.lock -exec md5sum {} + | sort | md5sum)
+  [ "$before" = "$after" ] && pass "the folder's files are as the first Tavik left them" ||
+    fail "the second start changed files of the folder in use"
+  kill -0 "$tavik_pid" 2>/dev/null && [ -n "$(xdotool search --all --onlyvisible --pid "$tavik_pid" --name '^Tavik$' 2>/dev/null)" ] &&
+    pass "the first Tavik runs on" || fail "the first Tavik is gone"
+  # Another data folder may run beside it.
+  beside=$(new_folder beside)
+  QT_QPA_PLATFORM=xcb TAVIK_DATA_DIR="$beside" "$program" >>"$work/tavik.log" 2>&1 &
+  other_pid=$!
+  other=""
+  for _ in $(seq 100); do
+    other=$(xdotool search --all --onlyvisible --pid "$other_pid" --name '^Tavik$' 2>/dev/null | head -1)
+    [ -n "$other" ] && break
+    sleep 0.1
+  done
+  if [ -n "$other" ]; then
+    geometry "$other" o
+    sleep 0.5
+    import -window "$other" "$shots/second-folder.png"
+    [ "$o_w" -ge 700 ] && pass "a Tavik on another data folder opens its own ${o_w}x${o_h} window beside it" ||
+      fail "a Tavik on another data folder opened only a ${o_w}x${o_h} window (second-folder.png)"
+  else
+    fail "a Tavik on another data folder did not start"
+  fi
+  kill "$other_pid" 2>/dev/null
+  wait "$other_pid" 2>/dev/null
+  other_pid=""
+  wid=$first_wid
+  stop_tavik
+fi
+
+# The end from outside: a logout's SIGTERM closes a game in play as File > Exit does, its move file
+# removed; one killed outright leaves its move file, which the next start removes.
+begin "signals"
+ended_game=$(new_folder ended "[Game Play]" "Level=Beginner" "Time Limit=3")
+if want signals; then
+  for how in TERM KILL; do
+    start_tavik "$ended_game" || break
+    key ctrl+n
+    wait_window '^New Game$' >/dev/null
+    key Tab Down Return
+    sleep 1
+    settle "signal-$how-start" || true
+    user_move "signal-$how-move" || true
+    if [ ! -f "$ended_game/TavikAI.tmp" ]; then
+      fail "SIG$how: the game in play has no move file ($ended_game)"
+      stop_tavik
+      continue
+    fi
+    kill -s "$how" "$tavik_pid"
+    wait "$tavik_pid"
+    status=$?
+    tavik_pid=""
+    if [ "$how" = TERM ]; then
+      [ "$status" -eq 0 ] && [ ! -e "$ended_game/TavikAI.tmp" ] && grep -q '^First Launch=Disabled' "$ended_game/Tavik.ini" &&
+        pass "SIGTERM closes the game as File > Exit does: status 0, the move file gone, Tavik.ini whole" ||
+        fail "SIGTERM: status $status, move file $(ls "$ended_game/TavikAI.tmp" 2>/dev/null || echo gone)"
+    else
+      [ -f "$ended_game/TavikAI.tmp" ] || fail "SIGKILL: no move file was left behind to remove"
+      start_tavik "$ended_game" || break
+      shot signal-restart
+      [ ! -e "$ended_game/TavikAI.tmp" ] && pass "the move file a killed Tavik left behind is gone at the next start" ||
+        fail "the move file a killed Tavik left behind is still there after the next start"
+      stop_tavik
+    fi
+  done
 fi
 
 # The Debian package made by cpack: unpacked into a scratch root, its program starts with its own

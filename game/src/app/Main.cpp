@@ -32,9 +32,12 @@
 #include "info.h"
 #include "ini.h"
 #include "menucmds.h"
+#include "messagebox.h"
+#include "movefile.h"
 #include "piecerep.h"
 #include "playgame.h"
 #include "platform.h"
+#include "quitsignals.h"
 #include "setupcreation.h"
 #include "textutils.h"
 #include "tavik/tavikai.h"
@@ -285,8 +288,11 @@ void TFormMain::FormCreate() {
     // Step 13. The library learns its name before anything else.
     AISetAIUserName(u"TavikAI");
     AISetMoveTimeLimit(TimeLimitOption);
-    // Step 14. Both sides use the library's temporary move file.
+    // Step 14. Both sides use the library's temporary move file. One left behind by a Tavik that did not
+    // end normally (killed, or the machine gone down) belongs to no game: this program holds the
+    // folder's lock, so no other is using it, and it goes before a game could take its records.
     if (const std::string name = FromUtf16(AIGetTempName()); !name.empty()) TempMoveFileName = name;
+    DeleteExistingFile(TempMoveFileName);
     // Step 15. Callbacks.
     AIDLLSetMoveTimerCallBack(MoveTimerCallBack);
     AIDLLSetBestMoveCallBack(BestMoveCallBack);
@@ -454,7 +460,22 @@ void DestroyForms() {
     FormReadMe = nullptr;
 }
 
+const char* const DataFolderInUseMessage =
+    "Tavik is already running with the data folder %1\n\nOnly one Tavik at a time can play from a data "
+    "folder. Switch to the Tavik window that is open.";
+
+bool TakeDataFolder() {
+    const std::string folder = GetUserDataFolder();
+    if (LockDataFolder(folder) != TFolderLock::HeldElsewhere) return true;
+    MessageDlg(QString(DataFolderInUseMessage).arg(QString::fromStdString(folder)), MsgKind::Information, mbOK);
+    return false;
+}
+
 int RunProgram() {
+    // The signals first: once the folder's lock is seen taken, a signal from outside closes the program
+    // in order. One game on one data folder: a second start on a folder in use ends before it touches it.
+    InstallQuitSignals();
+    if (!TakeDataFolder()) return 1;
     CreateForms();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         // Centred on the free area; on a screen smaller than the window its title bar stays on the
@@ -466,7 +487,8 @@ int RunProgram() {
     }
     FormMain->show();
     FormMain->FormActivate();
-    const int result = QApplication::exec();
+    // A signal handled before the loop runs (during the first activation's Read Me) has closed it all.
+    const int result = QuitUnderWay() ? 0 : QApplication::exec();
     DestroyForms();
     return result;
 }

@@ -194,7 +194,13 @@ extern TFormMain* FormMain;
 void CreateForms();
 // DestroyForms deletes every window CreateForms made.
 void DestroyForms();
-// RunProgram creates the windows, shows the main window and runs the message loop.
+// DataFolderInUseMessage is told by a second start on a data folder a running Tavik holds (%1 the folder).
+extern const char* const DataFolderInUseMessage;
+// TakeDataFolder takes the lock of the user's data folder for the rest of the run; when another Tavik
+// holds it, the player is told and false comes back, nothing in the folder touched.
+bool TakeDataFolder();
+// RunProgram takes the data folder, creates the windows, shows the main window and runs the message
+// loop; 1 at once when the folder is in use.
 int RunProgram();
 // EndApplication closes the main window for good and leaves the message loop.
 void EndApplication();

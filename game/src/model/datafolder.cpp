@@ -4,6 +4,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,6 +170,47 @@ void RemoveStalePartFiles(const std::string& dataFolder) {
             // The save had put a new file under the name: the earlier game stays beside it, in sight.
             if (::link(part.Path.c_str(), EarlierGameName(part.Target).c_str()) == 0) ::unlink(part.Path.c_str());
         }
+}
+
+const char* const DataFolderLockName = "Tavik.lock";
+
+namespace {
+
+// The lock held: its open file and the folder it guards. Closing the file lets the lock go.
+int LockFile = -1;
+std::string LockedFolder;
+
+}  // namespace
+
+TFolderLock LockDataFolder(const std::string& dataFolder) {
+    if (LockFile >= 0 && LockedFolder == dataFolder) return TFolderLock::Taken;
+    UnlockDataFolder();
+    std::error_code ec;
+    fs::create_directories(fs::path(dataFolder), ec);
+    const std::string name = (fs::path(dataFolder) / DataFolderLockName).string();
+    // Close-on-exec: a program started from here (the file browser) must not keep the lock alive after
+    // Tavik has ended.
+    int file;
+    do file = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    while (file < 0 && errno == EINTR);
+    if (file < 0) return TFolderLock::Unavailable;
+    int taken;
+    do taken = ::flock(file, LOCK_EX | LOCK_NB);
+    while (taken != 0 && errno == EINTR);
+    if (taken != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(file);
+        return held ? TFolderLock::HeldElsewhere : TFolderLock::Unavailable;
+    }
+    LockFile = file;
+    LockedFolder = dataFolder;
+    return TFolderLock::Taken;
+}
+
+void UnlockDataFolder() {
+    if (LockFile >= 0) ::close(LockFile);
+    LockFile = -1;
+    LockedFolder.clear();
 }
 
 std::string DefaultInstalledDataFolder() {

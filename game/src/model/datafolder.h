@@ -32,4 +32,20 @@ std::string EarlierGameName(const std::string& path);
 // DefaultInstalledDataFolder is InstalledDataFolder, else ExeFolder + "../share/tavik/".
 std::string DefaultInstalledDataFolder();
 
+// One game on one data folder: two programs on the same folder would write the same temporary move file
+// and the same Tavik.ini. The lock is a flock on DataFolderLockName in the folder, taken for the rest of
+// the process's life; the system lets it go when the process ends, however it ends, so a crash never
+// leaves a folder locked. The file holds nothing and is never read.
+enum class TFolderLock {
+    Taken,          // this process holds the folder
+    HeldElsewhere,  // another process holds it
+    Unavailable     // the folder or its lock file cannot be made (a read-only folder): nothing to guard
+};
+extern const char* const DataFolderLockName;  // "Tavik.lock"
+// LockDataFolder makes the folder itself when it is missing (nothing in it) and takes its lock. A folder
+// this process already holds answers Taken.
+TFolderLock LockDataFolder(const std::string& dataFolder);
+// UnlockDataFolder lets the folder go before the process ends.
+void UnlockDataFolder();
+
 }  // namespace game
