@@ -271,7 +271,9 @@ void TFormMain::FormCreate() {
     // Step 10. Board and tray controls.
     View->PanelAnimatedPiece->setEnabled(false);
     CreatePieceComponents();
-    // Step 11. Layout and pictures.
+    // Step 11. Layout and pictures. The window manager lets the window grow no smaller than the least
+    // size its layout holds whole in (a corner drag would otherwise cut the board off).
+    setMinimumSize(SmallestLayoutSize() + QSize(0, MenuBarHeight()));
     CalcLayoutMetrics();
     SetGameMode(LastModeOption);
     View->PanelSetupCoverAISide->hide();
