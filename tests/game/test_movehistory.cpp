@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 
 #include <cstdio>
@@ -794,8 +795,22 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
     FormMain->UpdateMenus();
     const int ranks = TavikPieceRanksOption;
     GameLogPath = log;
-    AutoplayPumpMessages = [this] { Passes.push_back({CurrentMoveNumber, AutoplaySpeed, GameStatus.State}); };
+    // The menu bar's items during the replay: none is left on the bar, not even a blank one.
+    auto itemsShown = [] {
+        int shown = 0;
+        for (const QAction* item : FormMain->menuBar()->actions()) shown += item->isVisible() ? 1 : 0;
+        return shown;
+    };
+    const int items = itemsShown();
+    int itemsDuringReplay = -1;
+    AutoplayPumpMessages = [this, &itemsShown, &itemsDuringReplay] {
+        Passes.push_back({CurrentMoveNumber, AutoplaySpeed, GameStatus.State});
+        itemsDuringReplay = std::max(itemsDuringReplay, itemsShown());
+    };
     AutoplayGameLog();
+    EXPECT_EQ(itemsDuringReplay, 0);
+    EXPECT_EQ(itemsShown(), items);
+    EXPECT_EQ(FormMain->MainDebug->isVisible(), DebugMenuOption == Enabled);
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
     ASSERT_FALSE(Passes.empty());
     EXPECT_EQ(CurrentMoveNumber, 5);

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusTipEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -301,6 +302,11 @@ void TFormMain::FormActivate() {
     // game has them: resetting them there would hide "Your Move" and the replay's controls mid-game.
     if (InFormActivate || !FirstActivation) return;
     InFormActivate = true;
+    // The sizes the window system reports, which a resize asked for may not become (SettleSize).
+    if (QWindow* handle = windowHandle()) {
+        handle->installEventFilter(this);
+        ReportedSize = size();
+    }
     HideBanner();
     View->PanelAutoplayGameControls->hide();
     UpdateMenus();

@@ -181,8 +181,14 @@ private:
     bool SizeHeld = false;
     QSize HeldMinimum, HeldMaximum;
     QTimer* SizeHoldCheck = nullptr;
-    // SizeSettle runs SettleSize once the window manager's sizes have stopped coming.
+    // SizeSettle runs SettleSize once the window manager's sizes have stopped coming, and again while a
+    // size the window asked for is not yet confirmed.
     QTimer* SizeSettle = nullptr;
+    // ReportedSize is the window's size as the window system last reported it (Qt takes a size asked
+    // for as the window's at once); SettleRetries counts the requests of a size not yet confirmed.
+    QSize ReportedSize;
+    int SettleRetries = 0;
+    bool SizeUnconfirmed() const;
     // AcceptSize makes the window the size it accepts for a client size and keeps it on its screen.
     void AcceptSize(QSize client);
     // KeepOnScreen moves the window back inside its screen's free area when its frame, at a client size,

@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -224,6 +225,10 @@ void TFormMain::BoardSharedMouseDown(int column, int row, Qt::MouseButton button
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle()) {
+        if (event->type() == QEvent::Resize) ReportedSize = static_cast<QResizeEvent*>(event)->size();
+        return QMainWindow::eventFilter(watched, event);
+    }
     const QString name = watched->objectName();
     if (name.startsWith("PanelAutoplaySpeed") && name.size() == 19) {
         if (event->type() == QEvent::MouseButtonPress) {
@@ -369,14 +374,27 @@ void TFormMain::resizeEvent(QResizeEvent* event) {
 }
 
 void TFormMain::SettleSize() {
-    if (!View->SizeUnsettled) return;
-    View->SizeUnsettled = false;
-    const QSize client(width(), height() - MenuBarHeight());
-    if (FirstActivation || IsZoomed() || SizeFrozen() || client == QSize(FormWidthOption, FormHeightOption)) {
-        RedrawBoard(true, true);
+    if (View->SizeUnsettled) {
+        View->SizeUnsettled = false;
+        SettleRetries = 0;
+        const QSize client(width(), height() - MenuBarHeight());
+        if (FirstActivation || IsZoomed() || SizeFrozen() || client == QSize(FormWidthOption, FormHeightOption))
+            RedrawBoard(true, true);
+        else
+            AcceptSize(client);
+    } else if (!SizeUnconfirmed() || ++SettleRetries > 40) {
         return;
+    } else if (QWindow* handle = windowHandle()) {
+        // The window manager takes no resize while the player's drag lasts and tells nothing of the one
+        // it dropped (held still, the drag sizes stop coming before it ends): the size is asked for
+        // again until the window system reports it.
+        handle->resize(size());
     }
-    AcceptSize(client);
+    if (SizeUnconfirmed()) SizeSettle->start();
+}
+
+bool TFormMain::SizeUnconfirmed() const {
+    return windowHandle() && ReportedSize.isValid() && ReportedSize != size() && !IsZoomed();
 }
 
 void TFormMain::AcceptSize(QSize client) {
