@@ -390,7 +390,7 @@ void TFormMain::SettleSize() {
         // again until the window system reports it.
         handle->resize(size());
     }
-    if (SizeUnconfirmed()) SizeSettle->start();
+    if (SizeUnconfirmed() && SizeSettle) SizeSettle->start();
 }
 
 bool TFormMain::SizeUnconfirmed() const {
