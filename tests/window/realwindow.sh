@@ -1107,12 +1107,22 @@ if want mark && start_tavik "$marked"; then
     convert "$shots/$2.png" -crop "$(board_area)" +repage $(only 'rgb(255,255,0)' 12) "$work/mark-then.png"
     [ "$(lit mark-then)" -gt 20 ] && [ "$(differing mark-now mark-then)" -le 10 ]
   }
-  # Moves until the computer's answer leaves its mark, the user having moved twice (so that Undo is on).
+  # Front pieces forward until the computer's answer leaves its mark (an attack it loses leaves none),
+  # the user having moved twice so that Undo is on; then pieces of the fifth row.
   moves=0
-  for _ in $(seq 8); do
-    user_move mark-move || break
-    moves=$((moves + 1))
+  for from in 1,4 2,4 5,4 6,4 9,4 10,4 3,4 4,4 7,4 8,4 1,5 2,5 5,5 6,5 9,5 10,5; do
+    c=${from%,*} r=${from#*,}
+    settle mark-before 20 2 || true
+    drag "$c" "$r" "$c" $((r + 1))
     turn_back mark-move || true
+    square_changed mark-before mark-move "$c" "$r" || continue
+    moves=$((moves + 1))
+    # The answer may still be on its way when the board first stands still.
+    for _ in $(seq 6); do
+      [ "$(yellow mark-move)" -gt 20 ] && break
+      sleep 0.5
+      turn_back mark-move || true
+    done
     [ "$moves" -ge 2 ] && [ "$(yellow mark-move)" -gt 20 ] && break
   done
   if [ "$(yellow mark-move)" -le 20 ]; then
