@@ -157,9 +157,13 @@ TEST_F(Appearance, OptionsDialogFitsItsContentsWithEveryTabInSight) {
 
 TEST_F(Appearance, StatusLineTextIsReadable) {
     StartProgram();
+    // The fields share one font, no larger than the line's own and no smaller than the fitted minimum
+    // (how far it is made smaller to fit the fields' texts is the status panels' test).
     for (const QLabel* panel : {FormMain->View->PanelMoveCounter, FormMain->View->PanelMoveTimer, FormMain->View->PanelStatusCenter,
                                 FormMain->View->PanelBestMove, FormMain->View->PanelSkillLevel}) {
-        EXPECT_GE(panel->font().pointSizeF(), MinStatusFontPoints) << panel->objectName().toStdString();
+        EXPECT_EQ(panel->font(), StatusFieldsFont()) << panel->objectName().toStdString();
+        EXPECT_GE(panel->font().pointSizeF(), MinFittedStatusPoints) << panel->objectName().toStdString();
+        EXPECT_LE(panel->font().pointSizeF(), StatusLineFont(StatusLineHeight - 4).pointSizeF());
         EXPECT_LE(QFontMetrics(panel->font()).height(), panel->height()) << panel->objectName().toStdString();
     }
     // However low the panel, the text keeps the readable minimum.

@@ -96,6 +96,30 @@ TEST_F(MainWindow, ATooSmallWindowPutsItselfBack) {
     EXPECT_EQ(FormMain->height() - FormMain->MenuBarHeight(), 500);
 }
 
+TEST_F(MainWindow, TheLeastSizeHoldsTheWholeLayout) {
+    const QSize least = SmallestLayoutSize();
+    EXPECT_LT(least.width(), 750);
+    EXPECT_EQ(least.width(), least.height() * 3 / 2);
+    // The window manager is told it, with the menu bar.
+    EXPECT_EQ(FormMain->minimumSize(), least + QSize(0, FormMain->MenuBarHeight()));
+    // laidOutWhole: the trays, the board and the status line of the mode stand inside a 3:2 area h high.
+    auto laidOutWhole = [](int mode, int h) {
+        SetGameMode(mode);
+        LayoutArea = QRect(0, 0, h * 3 / 2, h);
+        CalcMetrics(h);
+        LayoutBoard();
+        for (const QWidget* panel : {FormMain->View->PanelOpponentPieceTray, FormMain->View->PanelAIPieceTray,
+                                     FormMain->View->PanelBoard, FormMain->View->PanelStatusLine})
+            if (!LayoutArea.contains(panel->geometry())) return false;
+        return true;
+    };
+    EXPECT_TRUE(laidOutWhole(gmClassic, least.height()));
+    EXPECT_TRUE(laidOutWhole(gmEnhanced, least.height()));
+    EXPECT_FALSE(laidOutWhole(gmClassic, least.height() - 1) && laidOutWhole(gmEnhanced, least.height() - 1));
+    // A screen smaller still lays the content out at the least size.
+    EXPECT_EQ(ZoomedLayoutArea(QSize(300, 200)).size(), least);
+}
+
 TEST_F(MainWindow, SpeedBarsShowAndSetTheAutoplaySpeed) {
     auto colour = [](int k) {
         return FormMain->findChild<QWidget*>(QString("PanelAutoplaySpeed%1").arg(k))->palette().color(QPalette::Window);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 
 #include <algorithm>
@@ -21,7 +22,9 @@
 
 #include "Main.h"
 #include "animations.h"
+#include "boardmgt.h"
 #include "boardview.h"
+#include "dialogopengame.h"
 #include "dialogsavegame.h"
 #include "gamefile.h"
 #include "gamefixture.h"
@@ -244,6 +247,66 @@ TEST_F(MoveHistory, UndoRedoAndStartOverRestoreTheEarlierBoards) {
     PlayMoves(1);
     EXPECT_EQ(CurrentMoveNumber, 3);
     EXPECT_EQ(LastMoveNumber, 2);
+}
+
+// MarkedSquares lists the squares that show the computer's last-move mark, as "column,row".
+QStringList MarkedSquares() {
+    QStringList marked;
+    for (int y = 1; y <= 11; ++y)
+        for (int x = 1; x <= 11; ++x)
+            if (FormMain->View->SquareDots[y][x]->isVisibleTo(FormMain->View->PanelBoard))
+                marked << QString("%1,%2").arg(x).arg(y);
+    return marked;
+}
+
+TEST_F(MoveHistory, TheComputersLastMoveStaysMarkedOnItsTurn) {
+    StartGame(0);
+    // The mark each turn showed as the computer's answer left it; the game goes on until two turns
+    // were marked, the last of them the one it stops at (an attack the computer lost leaves none).
+    std::map<int32_t, QStringList> marks;
+    for (int i = 0; i < 10; ++i) {
+        PlayMoves(1);
+        marks[CurrentMoveNumber] = MarkedSquares();
+        if (marks[CurrentMoveNumber].size() == 1 && marks[CurrentMoveNumber - 2].size() == 1) break;
+    }
+    const int32_t turn = CurrentMoveNumber;
+    ASSERT_EQ(marks[turn].size(), 1) << "no turn with a marked answer";
+    ASSERT_EQ(marks[turn - 2].size(), 1);
+
+    // Laid out again as after a resize, and drawn again as after a dialog: the mark is drawn again.
+    RedrawBoard(true, true);
+    EXPECT_EQ(MarkedSquares(), marks[turn]);
+    DrawAllSquares();
+    EXPECT_EQ(MarkedSquares(), marks[turn]);
+    // Undo arrives at the turn before with the mark it had; Redo of the same plies brings this one back.
+    FormMain->GameUndo->trigger();
+    ASSERT_EQ(CurrentMoveNumber, turn - 2);
+    EXPECT_EQ(MarkedSquares(), marks[turn - 2]);
+    FormMain->GameRedo->trigger();
+    ASSERT_EQ(CurrentMoveNumber, turn);
+    EXPECT_EQ(MarkedSquares(), marks[turn]);
+
+    // Saved on this turn, closed and opened again: the mark is back.
+    const std::string path = Folder + "Games/" + ModeFolder + "marked.gam";
+    std::filesystem::create_directories(Folder + "Games/" + ModeFolder);
+    GameFileName = path;
+    FormMain->FileSave->trigger();
+    ASSERT_TRUE(std::filesystem::exists(path));
+    FormMain->FileClose->trigger();
+    EXPECT_TRUE(MarkedSquares().isEmpty());
+    ShowModalFunction = [this, path](QDialog* form) {
+        ModalForms << form->objectName();
+        if (form != FormOpenGame) return 0;
+        FormOpenGame->ChosenPath = path;
+        return int(QDialog::Accepted);
+    };
+    FormMain->FileOpen->trigger();
+    ASSERT_EQ(CurrentMoveNumber, turn);
+    EXPECT_EQ(MarkedSquares(), marks[turn]);
+    // The user's move takes it off; the computer's answer puts up its own.
+    PlayMoves(1);
+    EXPECT_LE(MarkedSquares().size(), 1);
+    EXPECT_EQ(MarkedSquares().size(), LastMoveMarked && LastMoveTurn == CurrentMoveNumber ? 1 : 0);
 }
 
 TEST_F(MoveHistory, AfterAnUndoANewMoveLeavesNothingToRedo) {
@@ -771,8 +834,22 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
     FormMain->UpdateMenus();
     const int ranks = TavikPieceRanksOption;
     GameLogPath = log;
-    AutoplayPumpMessages = [this] { Passes.push_back({CurrentMoveNumber, AutoplaySpeed, GameStatus.State}); };
+    // The menu bar's items during the replay: none is left on the bar, not even a blank one.
+    auto itemsShown = [] {
+        int shown = 0;
+        for (const QAction* item : FormMain->menuBar()->actions()) shown += item->isVisible() ? 1 : 0;
+        return shown;
+    };
+    const int items = itemsShown();
+    int itemsDuringReplay = -1;
+    AutoplayPumpMessages = [this, &itemsShown, &itemsDuringReplay] {
+        Passes.push_back({CurrentMoveNumber, AutoplaySpeed, GameStatus.State});
+        itemsDuringReplay = std::max(itemsDuringReplay, itemsShown());
+    };
     AutoplayGameLog();
+    EXPECT_EQ(itemsDuringReplay, 0);
+    EXPECT_EQ(itemsShown(), items);
+    EXPECT_EQ(FormMain->MainDebug->isVisible(), DebugMenuOption == Enabled);
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
     ASSERT_FALSE(Passes.empty());
     EXPECT_EQ(CurrentMoveNumber, 5);

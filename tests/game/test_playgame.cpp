@@ -386,6 +386,7 @@ TEST_F(PlayGame, ARefusedDropKeepsTheComputersMarkUntilAMoveIsMade) {
     LastMoveMarked = 1;
     LastMoveX = 5;
     LastMoveY = 4;
+    LastMoveTurn = 3;  // the user's turn after that move
     DrawSquare(5, 4, false, true);
     auto marked = [] { return !FormMain->View->SquareDots[4][5]->isHidden(); };
     ASSERT_TRUE(marked());

@@ -100,12 +100,27 @@ TEST_F(StatusPanels, EveryFieldFitsItsLongestTextAtEverySize) {
                 EXPECT_TRUE(fits(panel)) << panel->objectName().toStdString() << " \"" << panel->text().toStdString()
                                          << "\" at " << panel->font().pointSizeF() << " pt";
         }
-        // A short text keeps the status line's own font.
-        ShowBestMove(1, 1, 1);
-        if (size.width() >= 900) {
-            EXPECT_EQ(FormMain->View->PanelBestMove->font(), StatusLineFont(StatusLineHeight - 4));
-        }
+        // One size for every field: the largest at which each field's longest text fits, up to the
+        // status line's own.
+        const QFont font = FormMain->View->PanelMoveCounter->font();
+        for (const QLabel* panel : {FormMain->View->PanelMoveTimer, FormMain->View->PanelBestMove,
+                                    FormMain->View->PanelSkillLevel, FormMain->View->PanelStatusCenter})
+            EXPECT_EQ(panel->font(), font) << panel->objectName().toStdString();
+        QFont larger = font;
+        larger.setPointSizeF(font.pointSizeF() + 0.5);
+        bool allFit = true;
+        for (const auto& [panel, texts] : LongestStatusTexts())
+            for (const QString& text : texts) {
+                EXPECT_TRUE(StatusTextFits(panel, font, text)) << text.toStdString();
+                allFit = allFit && StatusTextFits(panel, larger, text);
+            }
+        EXPECT_TRUE(!allFit || font == StatusLineFont(StatusLineHeight - 4)) << font.pointSizeF() << " pt";
     }
+    // A name of the player's longer than the centre holds is cut short in the fields' font.
+    ShowStatus("Welcome to Tavik, " + QString(200, QChar('w')) + "!");
+    EXPECT_TRUE(FormMain->View->PanelStatusCenter->text().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(fits(FormMain->View->PanelStatusCenter));
+    EXPECT_EQ(FormMain->View->PanelStatusCenter->font(), FormMain->View->PanelBestMove->font());
     // Laid out again, the fields fit their texts at the new size.
     FormWidthOption = 750;
     FormHeightOption = 500;

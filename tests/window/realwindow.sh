@@ -30,7 +30,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-groups=("game blitztray scouttray resize lakes zoom" "answers readme small extension failedsave pickers powersquares secondstart signals package")
+groups=("game blitztray scouttray resize lakes zoom corner" "answers readme small mark extension failedsave pickers powersquares secondstart signals package")
 if [ -z "${TAVIK_WINDOW_CASES:-}" ]; then
   for g in 1 2; do
     TAVIK_WINDOW_GROUP=$g TAVIK_WINDOW_CASES="${groups[$((g - 1))]}" bash "$0" "$program" "$shots" >"$work/group$g.log" 2>&1 &
@@ -678,6 +678,104 @@ if want zoom && start_tavik "$zoom"; then
   stop_tavik
 fi
 
+# corner_drag DX DY [HOLD]: presses on the frame's lower right corner, drags it by DX, DY in ten steps
+# and lets go after holding the pointer still for HOLD seconds (0.2 unless told).
+corner_drag() {
+  frame_of "$wid"
+  local x=$((f_x + f_w + f_right - 2)) y=$((f_y + f_h + f_bottom - 2)) i
+  xdotool mousemove "$x" "$y" sleep 0.2 mousedown 1 sleep 0.2
+  for i in $(seq 10); do xdotool mousemove $((x + $1 * i / 10)) $((y + $2 * i / 10)) sleep 0.05; done
+  xdotool sleep "${3:-0.2}" mouseup 1
+  pointer_away
+}
+
+# black SHOT: the number of black pixels (nothing painted there) in the lowest 70 pixels of the window.
+black() {
+  convert "$shots/$1.png" -crop "${win_w}x70+0+$((win_h - 70))" +repage -colorspace gray -threshold 2% -negate \
+    -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+# A corner drag of the frame: the window manager stops it at the window's least size, at which the board,
+# trays and status line still stand whole; a size the player gives it is kept through a maximise and
+# restore, place included; a window grown to the screen's corner is painted whole at once.
+begin "corner drag"
+cornered=$(new_folder cornered)
+if want corner && start_tavik "$cornered"; then
+  bar=$menu_h
+  read -r min_w min_h < <(xprop -id "$wid" WM_NORMAL_HINTS | awk '/minimum size/{print $5, $7}')
+  # Dragged far inwards in steps, the window's size read after each: none is below the least size, and
+  # the drag reaches it. (Held still, the window takes its accepted size under the pointer: the drag's
+  # steps keep coming here.)
+  frame_of "$wid"
+  x=$((f_x + f_w + f_right - 2)) y=$((f_y + f_h + f_bottom - 2))
+  xdotool mousemove "$x" "$y" sleep 0.2 mousedown 1 sleep 0.2
+  least_w=9999 least_h=9999
+  for i in $(seq 16); do
+    xdotool mousemove $((x - 40 * i)) $((y - 28 * i)) sleep 0.05
+    geometry "$wid" d
+    [ "$d_w" -lt "$least_w" ] && least_w=$d_w
+    [ "$d_h" -lt "$least_h" ] && least_h=$d_h
+  done
+  xdotool mouseup 1
+  pointer_away
+  if [ -z "$min_w" ] || [ "$min_w" -ge 750 ] || [ "$min_h" -ge 519 ]; then
+    fail "the window manager is given no least size below the usual one ($(xprop -id "$wid" WM_NORMAL_HINTS | grep -i minimum))"
+  elif [ "$least_w" -eq "$min_w" ] && [ "$least_h" -eq "$min_h" ]; then
+    pass "dragged inwards the window stops at its least size ${min_w}x${min_h}"
+  else
+    fail "dragged inwards the window became ${least_w}x${least_h} at the least, its least size being ${min_w}x${min_h}"
+  fi
+  sleep 1.5
+  frame_of "$wid"
+  [ "$f_w" -eq 750 ] && [ $((f_h - bar)) -eq 500 ] && pass "let go, the window takes 750x500 again" ||
+    fail "let go, the window is ${f_w}x${f_h}, not 750x500 under its menu bar"
+
+  # A size of the player's by a corner drag, then maximise and restore by the title bar.
+  xdotool windowmove "$wid" 190 202 >/dev/null 2>&1
+  sleep 0.8
+  corner_drag 150 100
+  sleep 1.5
+  frame_of "$wid"
+  chosen="$f_x $f_y $f_w $f_h"
+  client_h=$((f_h - bar))
+  if [ "$f_w" -gt 750 ] && [ "$client_h" -eq "$(awk -v w="$f_w" 'BEGIN{printf "%d", w / 1.5 + 0.5}')" ] && on_screen "$wid" 1280 800; then
+    pass "the corner drag gave ${f_w}x${client_h} under the menu bar at $f_x,$f_y, 3:2 and on the screen"
+  else
+    fail "after the corner drag the window is ${f_w}x${f_h} at $f_x,$f_y (menu bar $bar), not 3:2 on the screen"
+  fi
+  xdotool mousemove $((f_x + f_w / 2)) $((f_y - f_top / 2)) click --repeat 2 --delay 80 1
+  zoomed_to "$wid" MAXIMIZED_HORZ
+  frame_of "$wid"
+  xdotool mousemove $((f_x + f_w / 2)) $((f_y - f_top / 2)) click --repeat 2 --delay 80 1
+  zoomed_to "$wid" MAXIMIZED_HORZ gone
+  frame_of "$wid"
+  win_w=$f_w win_h=$f_h menu_h=$bar
+  shot corner-restored
+  [ "$f_x $f_y $f_w $f_h" = "$chosen" ] && [[ "$(wm_state "$wid")" != *MAXIMIZED* ]] &&
+    pass "maximised and restored, the window is back at $chosen" ||
+    fail "maximised and restored, the window is at $f_x $f_y $f_w $f_h, not $chosen (corner-restored.png)"
+
+  # Grown to the screen's corner: painted whole at once, and whole when it has taken its size.
+  xdotool windowmove "$wid" 100 60 >/dev/null 2>&1
+  sleep 0.8
+  frame_of "$wid"
+  corner_drag $((1279 - (f_x + f_w + f_right - 2))) $((799 - (f_y + f_h + f_bottom - 2)))
+  sleep 0.3
+  frame_of "$wid"
+  win_w=$f_w win_h=$f_h
+  shot corner-grown
+  unpainted=$(black corner-grown)
+  sleep 1.5
+  frame_of "$wid"
+  win_w=$f_w win_h=$f_h
+  shot corner-grown-settled
+  unpainted_later=$(black corner-grown-settled)
+  [ "$unpainted" -le 20 ] && [ "$unpainted_later" -le 20 ] && on_screen "$wid" 1280 800 &&
+    pass "grown to the screen's corner the window is painted whole at once and at ${f_w}x$((f_h - bar)) ($unpainted and $unpainted_later black pixels)" ||
+    fail "grown to the screen's corner: $unpainted black pixels at the bottom at once, $unpainted_later at ${f_w}x${f_h} at $f_x,$f_y (corner-grown.png, corner-grown-settled.png)"
+  stop_tavik
+fi
+
 # The Read Me: its scroll bar's thumb at the top with the text at its start, and Ctrl+End goes to the end.
 begin "read me"
 readme=$(new_folder readme)
@@ -983,6 +1081,134 @@ if want small; then
   wait "$wm_pid" "$xvfb_pid" 2>/dev/null
   export DISPLAY=$main_display
   xvfb_pid=$main_xvfb wm_pid=$main_wm
+fi
+
+# The computer's last-move mark stays as long as the game stands on the turn it belongs to: after a
+# corner-drag resize, after Undo and Redo of its move, after Options and Game Help, and in the game saved,
+# closed and opened again. A replay of that game then blanks the menu bar without a mark on it.
+begin "last-move mark"
+marked=$(new_folder marked "[Game Play]" "Level=Beginner" "Time Limit=3")
+if want mark && start_tavik "$marked"; then
+  bar=$menu_h
+  key ctrl+n
+  wait_window '^New Game$' >/dev/null
+  key Tab Down Return
+  sleep 1
+  settle mark-start || true
+  sleep 1.6
+  settle mark-start || true
+  if [ ! -f "$work/your-move.png" ]; then
+    banner mark-start mark-start-banner
+    [ "$(lit mark-start-banner)" -ge 20 ] && cp "$work/mark-start-banner.png" "$work/your-move.png"
+  fi
+  # marked_like SHOT REFERENCE: the yellow of the mark stands where it stood in the reference shot.
+  marked_like() {
+    convert "$shots/$1.png" -crop "$(board_area)" +repage $(only 'rgb(255,255,0)' 12) "$work/mark-now.png"
+    convert "$shots/$2.png" -crop "$(board_area)" +repage $(only 'rgb(255,255,0)' 12) "$work/mark-then.png"
+    [ "$(lit mark-then)" -gt 20 ] && [ "$(differing mark-now mark-then)" -le 10 ]
+  }
+  # Front pieces forward until the computer's answer leaves its mark (an attack it loses leaves none),
+  # the user having moved twice so that Undo is on; then pieces of the fifth row.
+  moves=0
+  for from in 1,4 2,4 5,4 6,4 9,4 10,4 3,4 4,4 7,4 8,4 1,5 2,5 5,5 6,5 9,5 10,5; do
+    c=${from%,*} r=${from#*,}
+    settle mark-before 20 2 || true
+    drag "$c" "$r" "$c" $((r + 1))
+    turn_back mark-move || true
+    square_changed mark-before mark-move "$c" "$r" || continue
+    moves=$((moves + 1))
+    # The answer may still be on its way when the board first stands still.
+    for _ in $(seq 6); do
+      [ "$(yellow mark-move)" -gt 20 ] && break
+      sleep 0.5
+      turn_back mark-move || true
+    done
+    [ "$moves" -ge 2 ] && [ "$(yellow mark-move)" -gt 20 ] && break
+  done
+  if [ "$(yellow mark-move)" -le 20 ]; then
+    fail "no computer move left its mark after $moves moves (mark-move.png)"
+  else
+    corner_drag 150 100
+    sleep 1.5
+    measure
+    settle mark-resized 20 2 || true
+    [ "$(yellow mark-resized)" -gt 20 ] && pass "after a corner-drag resize to ${win_w}x$((win_h - bar)) the mark is drawn again" ||
+      fail "after a corner-drag resize the mark is gone (mark-resized.png)"
+    key ctrl+z
+    sleep 1
+    settle mark-undone 20 2 || true
+    key ctrl+y
+    sleep 1
+    turn_back mark-redone || true
+    marked_like mark-redone mark-resized && pass "after Undo and Redo of the move the mark is back on its square" ||
+      fail "after Undo and Redo the mark is not where it was (mark-redone.png, mark-resized.png)"
+    key F3
+    wait_window '^Options$' >/dev/null
+    sleep 0.5
+    key Escape
+    sleep 0.8
+    key alt+h
+    sleep 0.4
+    key g
+    sleep 0.8
+    settle mark-dialog 20 2 || true
+    marked_like mark-dialog mark-resized && pass "after the Options dialog and Game Help the mark stays" ||
+      fail "after the Options dialog and Game Help the mark is not where it was (mark-dialog.png)"
+    key ctrl+s
+    if [ -z "$(wait_window '^Save Game$')" ]; then
+      fail "File > Save opened no dialog"
+    else
+      sleep 0.3
+      xdotool type --delay 5 "marked"
+      key Return
+      sleep 0.8
+      key alt+f
+      sleep 0.4
+      key c
+      sleep 0.8
+      settle mark-closed 20 2 || true
+      key ctrl+o
+      wait_window '^Open Game$' >/dev/null
+      sleep 0.4
+      key space
+      sleep 0.3
+      key Return
+      sleep 1
+      settle mark-opened 20 2 || true
+      [ "$(yellow mark-closed)" -le 20 ] && marked_like mark-opened mark-resized &&
+        pass "the game saved on this turn, closed and opened again shows the mark" ||
+        fail "closed and opened again the mark is not where it was (mark-closed.png, mark-opened.png)"
+    fi
+  fi
+  stop_tavik
+  # The replay of the saved game: the menu bar is one colour from end to end.
+  if [ -f "$marked/Games/Classic/marked.gam" ]; then
+    mkdir -p "$marked/Logs/Classic"
+    cp "$marked/Games/Classic/marked.gam" "$marked/Logs/Classic/marked.log"
+    if start_tavik "$marked"; then
+      autoplay_menu
+      if [ -z "$(wait_window '^Play Game Log$')" ]; then
+        fail "Tools > Autoplay Game Log opened no dialog"
+      else
+        sleep 0.4
+        key space
+        sleep 0.3
+        key Return
+        sleep 1.2
+        pause_replay
+        sleep 1
+        shot mark-replay
+        crop mark-replay menu-bar "$win_w" "$menu_h" 0 0
+        plain=$(convert "$work/menu-bar.png" -format "%[pixel:p{$((win_w - 3)),$((menu_h / 2))}]" info:)
+        marks=$(convert "$work/menu-bar.png" -crop "${win_w}x$((menu_h - 2))+0+1" +repage $(only "$plain" 3) -negate \
+          -format '%[fx:int(mean*w*h+0.5)]' info:)
+        [ "$marks" -eq 0 ] && pass "during the replay the menu bar is blank ($plain from end to end)" ||
+          fail "during the replay $marks pixels of the menu bar differ from its colour $plain (mark-replay.png)"
+        key Escape
+      fi
+      stop_tavik
+    fi
+  fi
 fi
 
 # ---------------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusTipEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -275,7 +276,9 @@ void TFormMain::FormCreate() {
     // Step 10. Board and tray controls.
     View->PanelAnimatedPiece->setEnabled(false);
     CreatePieceComponents();
-    // Step 11. Layout and pictures.
+    // Step 11. Layout and pictures. The window manager lets the window grow no smaller than the least
+    // size its layout holds whole in (a corner drag would otherwise cut the board off).
+    setMinimumSize(SmallestLayoutSize() + QSize(0, MenuBarHeight()));
     CalcLayoutMetrics();
     SetGameMode(LastModeOption);
     View->PanelSetupCoverAISide->hide();
@@ -306,6 +309,11 @@ void TFormMain::FormActivate() {
     // game has them: resetting them there would hide "Your Move" and the replay's controls mid-game.
     if (InFormActivate || !FirstActivation) return;
     InFormActivate = true;
+    // The sizes the window system reports, which a resize asked for may not become (SettleSize).
+    if (QWindow* handle = windowHandle()) {
+        handle->installEventFilter(this);
+        ReportedSize = size();
+    }
     HideBanner();
     View->PanelAutoplayGameControls->hide();
     UpdateMenus();

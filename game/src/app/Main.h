@@ -68,6 +68,10 @@ public:
     // HoldSize brings the window manager's size limits in line with the game state: while a setup is
     // made or a log plays the window is held at its stored size, otherwise it takes its usual limits.
     void HoldSize();
+    // SettleSize takes the size the window manager gave the window once it has stood still: the window
+    // becomes the size it accepts (FormCanResize), on its screen. The resize handler starts it after a
+    // size of the window manager's (a step of the player's drag of the frame, or a restore).
+    void SettleSize();
 
     // Autoplay controls.
     void InstallAutoplayControls();
@@ -177,6 +181,16 @@ private:
     bool SizeHeld = false;
     QSize HeldMinimum, HeldMaximum;
     QTimer* SizeHoldCheck = nullptr;
+    // SizeSettle runs SettleSize once the window manager's sizes have stopped coming, and again while a
+    // size the window asked for is not yet confirmed.
+    QTimer* SizeSettle = nullptr;
+    // ReportedSize is the window's size as the window system last reported it (Qt takes a size asked
+    // for as the window's at once); SettleRetries counts the requests of a size not yet confirmed.
+    QSize ReportedSize;
+    int SettleRetries = 0;
+    bool SizeUnconfirmed() const;
+    // AcceptSize makes the window the size it accepts for a client size and keeps it on its screen.
+    void AcceptSize(QSize client);
     // KeepOnScreen moves the window back inside its screen's free area when its frame, at a client size,
     // would leave it.
     void KeepOnScreen(QSize client);

@@ -26,6 +26,7 @@
 #include "dialogsavelog.h"
 #include "gamefileformat.h"
 #include "global.h"
+#include "implementmove.h"
 #include "ini.h"
 #include "menucmds.h"
 #include "movefile.h"
@@ -146,6 +147,8 @@ void LoadGameFile(const std::string& path, uint8_t noRedraw, uint8_t& error) {
     GameFileAuthor = game->Author;
     GameFileComment = game->Comment;
     GameStatus.State = gsPlaying;
+    // A game saved on the turn after the computer's move shows that move's mark again.
+    MarkLastMoveOfHistory();
     error = 0;
     if (noRedraw != 1) {
         DrawAllSquares();

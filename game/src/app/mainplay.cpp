@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -224,6 +225,10 @@ void TFormMain::BoardSharedMouseDown(int column, int row, Qt::MouseButton button
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle()) {
+        if (event->type() == QEvent::Resize) ReportedSize = static_cast<QResizeEvent*>(event)->size();
+        return QMainWindow::eventFilter(watched, event);
+    }
     const QString name = watched->objectName();
     if (name.startsWith("PanelAutoplaySpeed") && name.size() == 19) {
         if (event->type() == QEvent::MouseButtonPress) {
@@ -343,10 +348,56 @@ void TFormMain::resizeEvent(QResizeEvent* event) {
     }
     const QSize client(width(), height() - MenuBarHeight());
     if (client == QSize(FormWidthOption, FormHeightOption)) {
-        // Back from a zoomed state at the stored size: the content follows.
+        // At the stored size, also back from a zoomed state or a drag: the content follows.
+        View->SizeUnsettled = false;
         if (LayoutArea != QRect(QPoint(0, 0), client)) RedrawBoard(true, true);
         return;
     }
+    // A size from the window manager is most often one step of the player's drag of the frame. The
+    // window manager undoes a resize made during the drag with its next step and keeps no correction
+    // that arrives before the drag's end: the window would keep the dragged size with its content laid
+    // out for another, cut off or with an unpainted band. So the content fills the dragged size at once,
+    // and the window takes the size it accepts when the sizes have stopped coming.
+    if (event->spontaneous() && !SizeFrozen()) {
+        View->SizeUnsettled = true;
+        RedrawBoard(true, true);
+        if (!SizeSettle) {
+            SizeSettle = new QTimer(this);
+            SizeSettle->setSingleShot(true);
+            SizeSettle->setInterval(300);
+            connect(SizeSettle, &QTimer::timeout, this, &TFormMain::SettleSize);
+        }
+        SizeSettle->start();
+        return;
+    }
+    AcceptSize(client);
+}
+
+void TFormMain::SettleSize() {
+    if (View->SizeUnsettled) {
+        View->SizeUnsettled = false;
+        SettleRetries = 0;
+        const QSize client(width(), height() - MenuBarHeight());
+        if (FirstActivation || IsZoomed() || SizeFrozen() || client == QSize(FormWidthOption, FormHeightOption))
+            RedrawBoard(true, true);
+        else
+            AcceptSize(client);
+    } else if (!SizeUnconfirmed() || ++SettleRetries > 40) {
+        return;
+    } else if (QWindow* handle = windowHandle()) {
+        // The window manager takes no resize while the player's drag lasts and tells nothing of the one
+        // it dropped (held still, the drag sizes stop coming before it ends): the size is asked for
+        // again until the window system reports it.
+        handle->resize(size());
+    }
+    if (SizeUnconfirmed() && SizeSettle) SizeSettle->start();
+}
+
+bool TFormMain::SizeUnconfirmed() const {
+    return windowHandle() && ReportedSize.isValid() && ReportedSize != size() && !IsZoomed();
+}
+
+void TFormMain::AcceptSize(QSize client) {
     // Qt offers no veto before a resize, so the window corrects itself to the size it accepts, and to
     // one that its screen can show whole.
     QSize accepted = FormCanResize(client.width(), client.height());

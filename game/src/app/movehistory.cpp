@@ -36,13 +36,19 @@ std::function<void()> AutoplayPumpMessages = [] {
 
 namespace {
 
-void SetMenuCaptions(const char* file, const char* game, const char* tools, const char* help, const char* debug) {
+// ShowMenuTitles blanks the menu bar for a replay and puts its titles back after it. A blank title
+// would still be an item of the bar, drawn as an empty box: the items are taken off the bar as well,
+// which keeps its height (TFormMain::CreateMenu), and the Debug menu comes back only where it is on.
+void ShowMenuTitles(bool shown) {
     if (!FormMain) return;
-    FormMain->MainFile->setTitle(file);
-    FormMain->MainGame->setTitle(game);
-    FormMain->MainTools->setTitle(tools);
-    FormMain->MainHelp->setTitle(help);
-    FormMain->MainDebug->setText(debug);
+    FormMain->MainFile->setTitle(shown ? "&File" : "");
+    FormMain->MainGame->setTitle(shown ? "&Game" : "");
+    FormMain->MainTools->setTitle(shown ? "&Tools" : "");
+    FormMain->MainHelp->setTitle(shown ? "&Help" : "");
+    FormMain->MainDebug->setText(shown ? "&Debug" : "");
+    for (QMenu* menu : {FormMain->MainFile, FormMain->MainGame, FormMain->MainTools, FormMain->MainHelp})
+        menu->menuAction()->setVisible(shown);
+    FormMain->MainDebug->setVisible(shown && DebugMenuOption == Enabled);
 }
 
 void EnableAutoplaySave(bool enabled) {
@@ -148,7 +154,7 @@ void AutoplayLoop() {
         const uint8_t after = GameStatus.State;
         if (after != gsAutoplayRunning && after != gsAutoplayPaused && after != gsAutoplaySaveRequested) break;
     }
-    SetMenuCaptions("&File", "&Game", "&Tools", "&Help", "&Debug");
+    ShowMenuTitles(true);
 }
 
 void HideAutoplayControls() {
@@ -160,7 +166,7 @@ void HideAutoplayControls() {
 void AutoplayGameLog() {
     // Step 1. The menu bar goes blank.
     if (FormMain) FormMain->DisableAllMenus();
-    SetMenuCaptions("", "", "", "", "");
+    ShowMenuTitles(false);
     // Step 2.
     AutoplaySpeed = static_cast<uint8_t>(std::clamp(AutoplaySpeedOption, 1, 5));
     if (FormMain) {
@@ -189,7 +195,7 @@ void AutoplayGameLog() {
         if (FormMain) FormMain->HoldSize();
         AutoplayLoop();
     } else {
-        SetMenuCaptions("&File", "&Game", "&Tools", "&Help", "&Debug");
+        ShowMenuTitles(true);
     }
     // Step 7.
     GameStatus.State = gsIdle;

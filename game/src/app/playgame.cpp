@@ -355,8 +355,8 @@ void PlayEndDrag() {
         ClearLastMoveMarker();
         ExecuteUserMove(move);
     } else {
-        DrawSquareKeepingMark(GameStatus.DragCursorX, GameStatus.DragCursorY);
-        DrawSquareKeepingMark(GameStatus.DragOriginX, GameStatus.DragOriginY);
+        DrawSquare(GameStatus.DragCursorX, GameStatus.DragCursorY, false, false);
+        DrawSquare(GameStatus.DragOriginX, GameStatus.DragOriginY, false, false);
     }
 }
 

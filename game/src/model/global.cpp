@@ -43,6 +43,7 @@ std::bitset<12> LaneColumns;
 int32_t DirectionTables[3][4][2];
 
 uint8_t MovablePieces[121];
+int32_t LastMoveTurn = 0;
 uint8_t LastMoveMarked = 0, LastMoveX = 0, LastMoveY = 0, GameHelpShown = 0, AutoplaySpeed = 2, TimerTicked = 0;
 int32_t MinimumSleepMs = 1;
 TGameStatus GameStatus;

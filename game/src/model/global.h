@@ -113,8 +113,11 @@ extern int32_t DirectionTables[3][4][2];      // [jump, diagonal, orthogonal][di
 
 // Block global: turn and display bookkeeping.
 extern uint8_t MovablePieces[121];            // (row - 1) * 11 + (column - 1)
+// The computer's last-move mark: set, its square, and the turn it belongs to (the CurrentMoveNumber of
+// the position the computer's move left). It shows only on that turn of a game in play.
 extern uint8_t LastMoveMarked;
 extern uint8_t LastMoveX, LastMoveY;
+extern int32_t LastMoveTurn;
 extern uint8_t GameHelpShown;
 extern uint8_t AutoplaySpeed;                 // 1..5
 extern int32_t MinimumSleepMs;

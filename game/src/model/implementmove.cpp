@@ -57,7 +57,34 @@ bool ReplayAttackBanner = false;
 // move alert and leaves the last-move mark.
 bool ComputerMoveInPlay(int moverSide) { return moverSide == sdAI && !Replaying; }
 
+// MarkLastMove marks the square the computer's move being made (ply CurrentMoveNumber) reached, for the
+// user's turn after it.
+void MarkLastMove(int x, int y) {
+    LastMoveMarked = 1;
+    LastMoveX = static_cast<uint8_t>(x);
+    LastMoveY = static_cast<uint8_t>(y);
+    LastMoveTurn = CurrentMoveNumber + 1;
+}
+
 }  // namespace
+
+void MarkLastMoveOfHistory() {
+    LastMoveMarked = 0;
+    const int32_t ply = CurrentMoveNumber - 1;
+    if (ply < 1 || ply > MaxMoves) return;
+    const TMoveRecord& move = GameMoveHistory[ply];
+    if (move.MoverSide != sdAI || (move.Outcome != mrNoAttack && move.Outcome != mrAttackerWon)) return;
+    if (!OnGrid(move.ToX, move.ToY) || GameBoard.at(move.ToX, move.ToY).Occupant != sdAI) return;
+    LastMoveMarked = 1;
+    LastMoveX = move.ToX;
+    LastMoveY = move.ToY;
+    LastMoveTurn = CurrentMoveNumber;
+}
+
+bool LastMoveMarkShownAt(int column, int row) {
+    return LastMoveMarked && LiveState() && LastMoveTurn == CurrentMoveNumber && column == LastMoveX &&
+           row == LastMoveY;
+}
 
 TReplay::TReplay(bool attackBanner) : WasReplaying(Replaying), HadAttackBanner(ReplayAttackBanner) {
     Replaying = true;
@@ -118,11 +145,7 @@ void ImplementPlainMove(int x1, int y1, int x2, int y2, uint8_t kind, int moverS
         BoardEvents->SquareChanged(x1, y1, false, false);
         BoardEvents->SquareChanged(x2, y2, false, LiveState() && !Replaying);
         BoardEvents->SlideEnded();
-        if (LiveState()) {
-            LastMoveMarked = 1;
-            LastMoveX = static_cast<uint8_t>(x2);
-            LastMoveY = static_cast<uint8_t>(y2);
-        }
+        if (LiveState()) MarkLastMove(x2, y2);
     } else {
         // Step 2. The user's move slides only in replays: in play he has dragged the piece there.
         if (Replaying) BoardEvents->PieceSlides(x1, y1, x2, y2, false);
@@ -203,9 +226,7 @@ void ApplyAttackerWins(int x1, int y1, int x2, int y2, int moverSide, int otherS
     BoardEvents->SlideEnded();
     // Step 4. A computer attacker becomes the marked last move.
     if (moverSide == sdAI && GameStatus.State >= gsPlaying && GameStatus.State <= gsAutoplayRunning) {
-        LastMoveMarked = 1;
-        LastMoveX = static_cast<uint8_t>(x2);
-        LastMoveY = static_cast<uint8_t>(y2);
+        MarkLastMove(x2, y2);
         BoardEvents->SquareChanged(x2, y2, false, LiveState() && !Replaying);
     } else {
         BoardEvents->SquareChanged(x2, y2, false, false);

@@ -52,6 +52,14 @@ void PlayMoveOnBoards(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t si
 void RecordMove(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY,
                 uint8_t targetRank, uint8_t targetId, uint8_t moverSide, uint8_t otherSide, uint8_t outcome);
 
+// MarkLastMoveOfHistory sets the computer's last-move mark from the game's history: the square the ply
+// before CurrentMoveNumber reached when that ply was the computer's and its piece stands there (a plain
+// move or an attack it won), else no mark. Undo, redo and a game opened take the mark of their turn so.
+void MarkLastMoveOfHistory();
+// LastMoveMarkShownAt tells whether a square shows the computer's last-move mark now: the marked square,
+// in a game in play, on the turn the mark belongs to.
+bool LastMoveMarkShownAt(int column, int row);
+
 // FlashDelayMs is the Flash Delay option kept within 0..MaxFlashDelayMs, so a hand-edited value cannot
 // freeze the program.
 constexpr int MaxFlashDelayMs = 2000;

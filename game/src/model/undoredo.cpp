@@ -182,6 +182,8 @@ struct TPlayState {
     int32_t Current, Last;
     int AttackOnEqual, BombsPersist;
     uint8_t State, Winner, EndReason;
+    uint8_t Marked, MarkX, MarkY;
+    int32_t MarkTurn;
 };
 
 TPlayState& SavedPlayState() {
@@ -201,6 +203,10 @@ void SavePlayState() {
     s.State = GameStatus.State;
     s.Winner = GameStatus.Winner;
     s.EndReason = GameStatus.EndReason;
+    s.Marked = LastMoveMarked;
+    s.MarkX = LastMoveX;
+    s.MarkY = LastMoveY;
+    s.MarkTurn = LastMoveTurn;
 }
 
 void RestorePlayState() {
@@ -215,6 +221,10 @@ void RestorePlayState() {
     GameStatus.State = s.State;
     GameStatus.Winner = s.Winner;
     GameStatus.EndReason = s.EndReason;
+    LastMoveMarked = s.Marked;
+    LastMoveX = s.MarkX;
+    LastMoveY = s.MarkY;
+    LastMoveTurn = s.MarkTurn;
     BoardEvents->SlideEnded();
     BoardEvents->BannerHidden();
     BoardEvents->AllChanged();
@@ -228,6 +238,19 @@ bool HandPositionToLibrary() {
     RestorePlayState();
     BoardEvents->Message(PositionRefusedMessage);
     return false;
+}
+
+// ClearLastMoveMark takes the computer's mark off the board before a step moves the game in its history.
+void ClearLastMoveMark() {
+    if (!LastMoveMarked) return;
+    LastMoveMarked = 0;
+    BoardEvents->SquareChanged(LastMoveX, LastMoveY, false, false);
+}
+
+// MarkTurnOfHistory puts up the mark of the turn a step arrived at, as the game's history gives it.
+void MarkTurnOfHistory() {
+    MarkLastMoveOfHistory();
+    if (LastMoveMarked) BoardEvents->SquareChanged(LastMoveX, LastMoveY, false, false);
 }
 
 }  // namespace
@@ -317,6 +340,7 @@ bool UndoMove() {
         return false;
     }
     SavePlayState();
+    ClearLastMoveMark();
     for (const TMoveFileRecord& record : records) {
         GameBoard.at(record.X, record.Y) = record.SquareBefore;
         BoardEvents->SquareChanged(record.X, record.Y, false, false);
@@ -336,6 +360,7 @@ bool UndoMove() {
     // Step 4 and 5.
     CurrentMoveNumber = n - 2;
     GameStatus.State = gsPlayingUnsaved;
+    MarkTurnOfHistory();
     CountPiecesOnBoard();
     return HandPositionToLibrary();
 }
@@ -370,6 +395,7 @@ bool RedoMoves(int32_t first, int32_t last, uint8_t replay) {
     }
     // Step 1. Each ply shown as a move; a ply the board cannot carry out puts everything back.
     SavePlayState();
+    ClearLastMoveMark();
     for (int32_t k = first; k <= last; ++k) {
         if (!ReplayRecord(k, false)) {
             RestorePlayState();
@@ -387,6 +413,7 @@ bool RedoMoves(int32_t first, int32_t last, uint8_t replay) {
     // Step 3 and 4.
     CurrentMoveNumber = last + 1;
     if (replay == 0) GameStatus.State = gsPlayingUnsaved;
+    MarkTurnOfHistory();
     CountPiecesOnBoard();
     return HandPositionToLibrary();
 }

@@ -97,15 +97,43 @@ QRect ZoomedLayoutArea(QSize client) {
         width = height * 3 / 2;
     }
     // A screen too small for the window's least size still shows a whole board, only smaller.
-    width = std::max(width, 150);
-    height = std::max(height, 100);
+    width = std::max(width, SmallestLayoutSize().width());
+    height = std::max(height, SmallestLayoutSize().height());
     return QRect((client.width() - width) / 2, (client.height() - height) / 2, width, height);
+}
+
+namespace {
+
+// ContentFits tells whether LayoutMainForm's board, trays and status line of a board of so many columns
+// stand inside a 3:2 area h pixels high.
+bool ContentFits(int h, int columns) {
+    int base = 7 * h / 10;
+    while (base > 0 && base % columns != 0) --base;
+    const int board = base + 2, pitch = board / columns, gap = h / 50, w = h * 3 / 2;
+    const int boardPanel = board + 22, tray = 4 * pitch + 22;
+    const int boardLeft = w / 2 - boardPanel / 2 - gap / 4;
+    const int boardTop = (h - (boardPanel + gap + StatusLineHeight)) / 2;
+    return pitch > 2 && boardTop >= 0 && boardLeft - gap - tray >= 0 && boardLeft + boardPanel + gap + tray <= w;
+}
+
+}  // namespace
+
+QSize SmallestLayoutSize() {
+    static const QSize smallest = [] {
+        // The rounding of the board to whole squares makes the fit step: the least height is the one
+        // from which on every larger height fits as well.
+        int h = 1000;
+        while (h > 1 && ContentFits(h - 1, 10) && ContentFits(h - 1, 11)) --h;
+        return QSize(h * 3 / 2, h);
+    }();
+    return smallest;
 }
 
 void CalcLayoutMetrics() {
     // The stored size is the client area below the menu bar. A zoomed window is not resized: the window
-    // manager owns its size until it is restored, and the stored size is the one it comes back to.
-    if (BoardView && BoardView->WindowZoomed()) {
+    // manager owns its size until it is restored, and the stored size is the one it comes back to. Nor is
+    // a window under the player's drag: the window manager's next step of the drag would undo it.
+    if (BoardView && (BoardView->WindowZoomed() || BoardView->SizeUnsettled)) {
         QMainWindow* window = BoardView->Window;
         LayoutArea = ZoomedLayoutArea(QSize(window->width(), window->height() - BoardView->MenuBarHeight()));
     } else {
@@ -183,7 +211,6 @@ void LayoutMainForm() {
     const int statusTop = boardTop + boardPanel + LayoutGap;
     f->PanelStatusLine->setGeometry(boardLeft - trayWidth - LayoutGap, statusTop, statusWidth, StatusLineHeight);
     const int panelHeight = StatusLineHeight - 4;
-    const QFont status = StatusLineFont(panelHeight);
     const int counterWidth = trayWidth / 2 - 6;
     f->PanelMoveCounter->setGeometry(4, 2, counterWidth, panelHeight);
     f->PanelMoveTimer->setGeometry(4 + counterWidth + 4, 2, counterWidth, panelHeight);
@@ -193,9 +220,6 @@ void LayoutMainForm() {
     const int skillLeft = statusWidth - skillWidth - 4;
     f->PanelSkillLevel->setGeometry(skillLeft, 2, skillWidth, panelHeight);
     f->PanelBestMove->setGeometry(skillLeft - skillWidth - 4, 2, skillWidth, panelHeight);
-    for (QLabel* panel : {f->PanelMoveCounter, f->PanelMoveTimer, f->PanelStatusCenter, f->PanelSkillLevel,
-                          f->PanelBestMove})
-        panel->setFont(status);
     // The autoplay controls cover the status line's inside, no taller than its panels.
     for (QPushButton* button : f->PanelAutoplayGameControls->findChildren<QPushButton*>())
         button->setFixedHeight(panelHeight - 2);

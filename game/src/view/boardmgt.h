@@ -65,14 +65,19 @@ void SetGameMode(int mode);
 // CalcMetrics sets the layout metrics for a window of height h and the current BoardColumns.
 void CalcMetrics(int h);
 // CalcLayoutMetrics sizes the main window from the Form Width and Form Height options and sets the metrics.
-// A maximised or full-screen window keeps the size the window manager gave it: its content is laid out
-// in ZoomedLayoutArea of its client area instead.
+// A maximised or full-screen window, and one whose size the player is still dragging (SizeUnsettled),
+// keeps the size the window manager gave it: its content is laid out in ZoomedLayoutArea of its client
+// area instead.
 void CalcLayoutMetrics();
 // LayoutArea is the part of the client area that holds the board, the trays and the status line: the
-// stored size at (0, 0), or the zoomed area while the window is maximised or full screen.
+// stored size at (0, 0), or the zoomed area while the window keeps the window manager's size.
 extern QRect LayoutArea;
-// ZoomedLayoutArea is the largest 3:2 area that fits a client area, centred in it.
+// ZoomedLayoutArea is the largest 3:2 area that fits a client area, centred in it, and never smaller
+// than SmallestLayoutSize.
 QRect ZoomedLayoutArea(QSize client);
+// SmallestLayoutSize is the smallest 3:2 area whose layout holds the whole board, both trays and the
+// status line, on the boards of every mode; the window takes it, with its menu bar, as its least size.
+QSize SmallestLayoutSize();
 // SquarePanelLeft and SquarePanelTop place a square's panel in PanelBoard.
 int SquarePanelLeft(int column);
 int SquarePanelTop(int row);

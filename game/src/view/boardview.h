@@ -68,6 +68,10 @@ public:
     QMainWindow* const Window;
     // ModeShown is told the mode SetGameMode switched to, for the window's mode menu.
     std::function<void(int mode)> ModeShown;
+    // SizeUnsettled is set while the window has a size the window manager gave it (a step of the player's
+    // drag of its frame) and has not yet taken the size it accepts: the layout fills that size meanwhile,
+    // and the window is not resized under the drag.
+    bool SizeUnsettled = false;
 
     QWidget* ClientArea;
     QLabel* ImageBackground;

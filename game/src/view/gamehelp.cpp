@@ -63,25 +63,24 @@ void ShowPieceMoves(int column, int row) {
                 marker->hide();
             }
         }
-    // Step 2. The text.
-    QString text;
-    if (rank == rkFlag) {
-        text = "The Flag can't move.";
-    } else if (rank == rkBomb) {
-        text = "Bombs can't move.";
-    } else if (rank >= rkMarshal && rank <= rkSpy) {
-        text = QString(PiecesPerRank[rank] == 1 ? "The" : "This") + " " + RankNames[rank] + " " + "has" + " " +
-               (moves == 0 ? QString("no moves") : moves == 1 ? QString("one move") : QString::number(moves) + " " + "moves");
-        if (attacks > 0)
-            text += QString(", including") + " " +
-                    (attacks == 1 ? QString("one attack") : QString::number(attacks) + " " + "attacks");
-        text += ".";
-        if (moves > 0) text += QString(" ") + "Click and drag to move the piece.";
-    }
-    // Step 3.
+    // Step 2 and 3.
     BoardView->PanelBoard->repaint();
-    ShowStatus(text);
+    ShowStatus(PieceMovesText(rank, moves, attacks));
     GameHelpShown = 1;
+}
+
+QString PieceMovesText(int rank, int moves, int attacks) {
+    if (rank == rkFlag) return "The Flag can't move.";
+    if (rank == rkBomb) return "Bombs can't move.";
+    if (rank < rkMarshal || rank > rkSpy) return QString();
+    QString text = QString(PiecesPerRank[rank] == 1 ? "The" : "This") + " " + RankNames[rank] + " " + "has" + " " +
+                   (moves == 0 ? QString("no moves") : moves == 1 ? QString("one move") : QString::number(moves) + " " + "moves");
+    if (attacks > 0)
+        text += QString(", including") + " " +
+                (attacks == 1 ? QString("one attack") : QString::number(attacks) + " " + "attacks");
+    text += ".";
+    if (moves > 0) text += QString(" ") + "Click and drag to move the piece.";
+    return text;
 }
 
 void HidePieceMoves() {

@@ -9,6 +9,7 @@
 
 #include "boardmgt.h"
 #include "boardview.h"
+#include "gamehelp.h"
 #include "global.h"
 #include "ini.h"
 #include "textstrings.h"
@@ -17,38 +18,91 @@ namespace game {
 
 namespace {
 
-// FitPanelFont gives a status panel the status line's font, made smaller where the panel's text would
-// not fit its width at that size.
-void FitPanelFont(QLabel* panel) {
-    QFont font = StatusLineFont(StatusLineHeight - 4);
-    const QString text = panel->text();
-    auto room = [panel](const QFontMetrics& metrics) {
-        // A framed label indents its text by half an x on the side it is aligned to.
-        const bool centred = (panel->alignment() & Qt::AlignHCenter) != 0;
-        return panel->contentsRect().width() - (centred ? 0 : metrics.horizontalAdvance(QChar('x')) / 2) - 1;
-    };
-    qreal points = font.pointSizeF();
-    while (points > MinFittedStatusPoints && QFontMetrics(font).horizontalAdvance(text) > room(QFontMetrics(font))) {
-        points = std::max(points - 0.5, MinFittedStatusPoints);
-        font.setPointSizeF(points);
-    }
-    if (panel->font() != font) panel->setFont(font);
+// FieldRoom is the width a status panel leaves its text: a framed label indents its text by half an x
+// on the side it is aligned to, and one pixel stays free.
+int FieldRoom(const QLabel* panel, const QFontMetrics& metrics) {
+    const bool centred = (panel->alignment() & Qt::AlignHCenter) != 0;
+    return panel->contentsRect().width() - (centred ? 0 : metrics.horizontalAdvance(QChar('x')) / 2) - 1;
+}
+
+bool FitsField(const QLabel* panel, const QFont& font, const QString& text) {
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(text) <= FieldRoom(panel, metrics);
+}
+
+QList<QLabel*> StatusPanels() {
+    return {BoardView->PanelMoveCounter, BoardView->PanelMoveTimer, BoardView->PanelStatusCenter,
+            BoardView->PanelBestMove, BoardView->PanelSkillLevel};
+}
+
+// FullText is the text a status panel was given, which it may show cut short.
+QString FullText(const QLabel* panel) {
+    const QVariant text = panel->property("FullText");
+    return text.isValid() ? text.toString() : panel->text();
+}
+
+// ShowFieldText puts a text in a status panel at the fields' font: whole, or where a name the player
+// gave makes it longer than any of the program's own, cut short with an ellipsis.
+void ShowFieldText(QLabel* panel, const QString& text) {
+    panel->setProperty("FullText", text);
+    const QFontMetrics metrics(panel->font());
+    const QString shown = FitsField(panel, panel->font(), text)
+                              ? text
+                              : metrics.elidedText(text, Qt::ElideRight, FieldRoom(panel, metrics));
+    if (panel->text() != shown) panel->setText(shown);
 }
 
 }  // namespace
 
+std::vector<std::pair<const QLabel*, QStringList>> LongestStatusTexts() {
+    if (!BoardView) return {};
+    QStringList centre;
+    for (const char* description : RankDescriptions) centre << description;
+    for (int rank = rkMarshal; rank <= rkSpy; ++rank) centre << PieceMovesText(rank, 20, 4);
+    QString skill;
+    for (const char* name : SkillLevelNames)
+        if (QString(name).size() > skill.size()) skill = name;
+    return {{BoardView->PanelMoveCounter, {" Move: " + QString::number(MaxMoves + 1)}},
+            {BoardView->PanelMoveTimer, {" Elapsed: 59:59 ", " " + QString::number(MaxMoves) + " moves"}},
+            {BoardView->PanelStatusCenter, centre},
+            {BoardView->PanelBestMove, {" Best: 255 of 255"}},
+            {BoardView->PanelSkillLevel, {" " + skill}}};
+}
+
+bool StatusTextFits(const QLabel* panel, const QFont& font, const QString& text) {
+    return FitsField(panel, font, text);
+}
+
+QFont StatusFieldsFont() {
+    QFont font = StatusLineFont(StatusLineHeight - 4);
+    const auto longest = LongestStatusTexts();
+    auto allFit = [&longest](const QFont& candidate) {
+        for (const auto& [panel, texts] : longest)
+            for (const QString& text : texts)
+                if (!FitsField(panel, candidate, text)) return false;
+        return true;
+    };
+    qreal points = font.pointSizeF();
+    while (points > MinFittedStatusPoints && !allFit(font)) {
+        points = std::max(points - 0.5, MinFittedStatusPoints);
+        font.setPointSizeF(points);
+    }
+    return font;
+}
+
 void SetStatusPanelText(QLabel* panel, const QString& text) {
-    if (!panel || panel->text() == text) return;
-    panel->setText(text);
-    FitPanelFont(panel);
+    if (!panel || FullText(panel) == text) return;
+    ShowFieldText(panel, text);
     panel->repaint();
 }
 
 void FitStatusPanelFonts() {
     if (!BoardView) return;
-    for (QLabel* panel : {BoardView->PanelMoveCounter, BoardView->PanelMoveTimer, BoardView->PanelStatusCenter,
-                          BoardView->PanelBestMove, BoardView->PanelSkillLevel})
-        FitPanelFont(panel);
+    const QFont font = StatusFieldsFont();
+    for (QLabel* panel : StatusPanels()) {
+        if (panel->font() != font) panel->setFont(font);
+        ShowFieldText(panel, FullText(panel));
+    }
 }
 
 QFont StatusLineFont(int panelHeight) {
@@ -68,8 +122,7 @@ void ShowStatus(const QString& text) {
     QPalette palette = panel->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
     panel->setPalette(palette);
-    panel->setText(text);
-    FitPanelFont(panel);
+    ShowFieldText(panel, text);
     panel->show();
     panel->repaint();
 }

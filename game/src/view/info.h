@@ -6,8 +6,11 @@
 #include <QFont>
 #include <QLabel>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace game {
 
@@ -16,12 +19,22 @@ constexpr qreal MinStatusFontPoints = 9;
 // StatusLineFont is the status panels' font: the desktop's own at its size, at least MinStatusFontPoints,
 // made smaller (not below the minimum) only where a line of it would not fit a panel panelHeight high.
 QFont StatusLineFont(int panelHeight);
-// MinFittedStatusPoints: the smallest size a status panel's font is made to fit a long text into its width.
+// MinFittedStatusPoints: the smallest size the status fields' font is made to fit their texts.
 constexpr qreal MinFittedStatusPoints = 5;
-// SetStatusPanelText shows a text in a status panel, its font fitted to the panel's width, and repaints
-// the panel at once; an unchanged text does nothing (the search reports thousands of times).
+// LongestStatusTexts are the longest texts each status panel shows (its counter at the last move, the
+// timer at 59:59, Best at 255 of 255, the longest skill level, the centre's longest texts of the
+// program's own); StatusTextFits tells whether a text fits a panel's width at a font.
+std::vector<std::pair<const QLabel*, QStringList>> LongestStatusTexts();
+bool StatusTextFits(const QLabel* panel, const QFont& font, const QString& text);
+// StatusFieldsFont is the one font of all the status fields at the current layout: the status line's
+// font, made smaller in half points until every field's longest text fits its panel (not below
+// MinFittedStatusPoints).
+QFont StatusFieldsFont();
+// SetStatusPanelText shows a text in a status panel and repaints the panel at once; an unchanged text
+// does nothing (the search reports thousands of times). A text longer than the panel's longest (a name
+// the player gave) is cut short with an ellipsis.
 void SetStatusPanelText(QLabel* panel, const QString& text);
-// FitStatusPanelFonts fits every status panel's font to its text again after the layout changed.
+// FitStatusPanelFonts gives every status panel the fields' font again after the layout changed.
 void FitStatusPanelFonts();
 
 // ShowStatus puts a text in the centre panel of the status line.

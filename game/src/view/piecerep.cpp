@@ -12,6 +12,7 @@
 #include "boardmgt.h"
 #include "boardview.h"
 #include "global.h"
+#include "implementmove.h"
 #include "ini.h"
 #include "messagebox.h"
 
@@ -148,7 +149,8 @@ void DrawSquare(int column, int row, bool reveal, bool showDot) {
     image->setProperty("PieceSide", look.Side);
     image->setProperty("PieceMark", static_cast<int>(look.Mark));
     image->show();
-    BoardView->SquareDots[row][column]->setVisible(showDot);
+    // The computer's last-move mark is the game's state: any drawing of its square on its turn shows it.
+    BoardView->SquareDots[row][column]->setVisible(showDot || LastMoveMarkShownAt(column, row));
     BoardView->SquareDots[row][column]->raise();
     panel->show();
     panel->raise();
@@ -199,13 +201,8 @@ void HideSquarePanel(int column, int row) {
 
 void ClearLastMoveMarker() {
     if (!LastMoveMarked) return;
-    DrawSquare(LastMoveX, LastMoveY, false, false);
     LastMoveMarked = 0;
-}
-
-void DrawSquareKeepingMark(int column, int row) {
-    const bool playing = GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved;
-    DrawSquare(column, row, false, playing && LastMoveMarked && column == LastMoveX && row == LastMoveY);
+    DrawSquare(LastMoveX, LastMoveY, false, false);
 }
 
 void RevealComputerFlag() {
@@ -241,7 +238,7 @@ void ShowPickedUpPiece() {
     panel->raise();
 }
 
-void RedrawDragOrigin() { DrawSquareKeepingMark(GameStatus.DragCursorX, GameStatus.DragCursorY); }
+void RedrawDragOrigin() { DrawSquare(GameStatus.DragCursorX, GameStatus.DragCursorY, false, false); }
 
 void SetMovableCursors() {
     if (!BoardView) return;

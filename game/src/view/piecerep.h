@@ -35,15 +35,14 @@ void LoadPieceSet();
 // PieceGraphic is the holder image of a code and side (side 1: codes 1..14, side 2: 1..12), else nullptr.
 const QImage* PieceGraphic(int code, int side);
 
+// DrawSquare draws a square with its own content; the computer's last-move mark shows where the game
+// has it (LastMoveMarkShownAt), and with showDot also before the turn it belongs to has begun.
 void DrawSquare(int column, int row, bool reveal, bool showDot);
 void DrawAllSquares();
 void DrawTraySlot(int slot, int code, int side, bool normal);
 void DrawAllTrays();
 void HideSquarePanel(int column, int row);
 void ClearLastMoveMarker();
-// DrawSquareKeepingMark draws a square with its own content, and with the computer's last-move mark when
-// it is the marked square of a game in play.
-void DrawSquareKeepingMark(int column, int row);
 void RevealComputerFlag();
 void ShowPickedUpPiece();
 void RedrawDragOrigin();
