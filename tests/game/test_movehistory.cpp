@@ -1031,5 +1031,90 @@ TEST_F(TrayBookkeeping, TraysMatchTheBoardAfterEveryKindOfAttack) {
     }
 }
 
+// The computer's own move in play: the search's answer carried out by the turn loop, with the slide
+// and the move alert of a long move, and the trays checked as the window draws them.
+TEST_F(TrayBookkeeping, TheComputersLongAttackThatLosesLightsItsTraySlot) {
+    struct TCase {
+        const char* Name;
+        int Level, Alerts, TavikRanks;
+        bool ScoutKnown;  // the Scout has run before, so the user knows it
+    };
+    const std::vector<TCase> cases = {
+        {"Beginner, flashed alert", 1, 0, 1, false},
+        {"Expert, alert tone, Tavik's ranks not shown", 3, 1, 2, false},
+        {"Expert, a known Scout, ranks revealed", 3, 0, 3, true},
+        {"Intermediate, a known Scout, no alert", 2, 2, 1, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SelectBlitzMode();
+        FiveMovesOption = SixMovesOption = SevenMovesOption = Disabled;
+        NineAttacksOption = Enabled;
+        LevelOption = c.Level;
+        MoveAlertsOption = c.Alerts;
+        TavikPieceRanksOption = c.TavikRanks;
+        ResetGame();
+        EmptyBoard(gmBlitz);
+        // Tavik's Four is shut in by its Flag and a Bomb, and a Bomb stops its Scout's row: the Scout's
+        // column is its only way, and the user's Seven waits at the column's far end. It is Tavik's last
+        // Scout: the slots of the other three are lit from the start.
+        const std::vector<TPiece> pieces = {{1, 10, 1, 9},  {2, 10, 1, 12}, {9, 10, 1, 11}, {10, 10, 1, 4},
+                                            {10, 9, 1, 12}, {10, 1, 2, 11}, {9, 1, 2, 4},   {1, 2, 2, 7}};
+        for (const TPiece& piece : pieces) {
+            Put(piece);
+            TrayTakePiece(piece.Rank, piece.Side);
+        }
+        // The user's Flag looks moved, so that the Seven, his only piece still unmoved, must be the
+        // Flag to the computer: its Scout goes for it.
+        TBoardSquare& flag = GameBoard.at(10, 1);
+        flag.MoveCount = 1;
+        flag.BelievedRank = rkUnknownMoved;
+        if (c.ScoutKnown) {
+            TBoardSquare& scout = GameBoard.at(1, 10);
+            scout.MoveCount = 2;
+            scout.BelievedRank = rkScout;
+            scout.Status = ksKnown;
+        }
+        ComputerStarts = 0;
+        SendOptionsToAI();
+        AIInitializeNewGame();
+        AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces, 1, 255);
+        DrawAllSquares();
+        DrawAllTrays();
+        BeginPlay(1, 0, 0);
+        ASSERT_EQ(TrayFaults(), "");
+
+        // The user's step, answered by the computer through the turn loop.
+        PlayStartDrag(9, 1);
+        PlayDragOver(9, 2);
+        PlayEndDrag();
+        ASSERT_EQ(CurrentMoveNumber, 3) << Messages.join("|").toStdString();
+        const TMoveRecord& reply = GameMoveHistory[2];
+        ASSERT_EQ(std::vector<int>({reply.FromX, reply.FromY, reply.ToX, reply.ToY}), std::vector<int>({1, 10, 1, 2}));
+        ASSERT_EQ(reply.Outcome, mrDefenderWon);
+        ASSERT_EQ(GameBoard.at(1, 10).Occupant, sdEmpty);
+        EXPECT_EQ(TrayFaults(), "") << "in play";
+        const TBoard played = GameBoard;
+
+        FormMain->GameUndo->trigger();
+        ASSERT_EQ(CurrentMoveNumber, 1) << Messages.join("|").toStdString();
+        EXPECT_EQ(TrayFaults(), "") << "after Undo";
+        FormMain->GameRedo->trigger();
+        ASSERT_EQ(CurrentMoveNumber, 3) << Messages.join("|").toStdString();
+        EXPECT_TRUE(SamePlacement(GameBoard, played));
+        EXPECT_EQ(TrayFaults(), "") << "after Redo";
+
+        // The replay of the game's log.
+        AutoplayPumpMessages = [] {};
+        PrepareAutoplay();
+        EXPECT_EQ(TrayFaults(), "") << "at the replay's start";
+        GameStatus.State = gsAutoplayRunning;
+        AutoplayLoop();
+        EXPECT_TRUE(SamePlacement(GameBoard, played));
+        EXPECT_EQ(TrayFaults(), "") << "after the replay";
+        EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace game
