@@ -99,7 +99,10 @@ start_display() {
     xvfb_pid=""
   done
   [ -n "$xvfb_pid" ] || { echo "FAIL: no X server from :$1 on"; exit 1; }
-  openbox >"$work/openbox-$n.log" 2>&1 &
+  # A double-click on a title bar maximises: two clicks up to a second apart count as one, so that a busy
+  # machine's X server, taking the second late, does not split them.
+  sed 's|<doubleClickTime>[0-9]*</doubleClickTime>|<doubleClickTime>1000</doubleClickTime>|' /etc/xdg/openbox/rc.xml >"$work/openbox.xml"
+  openbox --config-file "$work/openbox.xml" >"$work/openbox-$n.log" 2>&1 &
   wm_pid=$!
   limit=$((SECONDS + patience))
   until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
@@ -314,11 +317,13 @@ drag() {
 user_move() {
   local c r at
   move_saw=""
-  turn_back "$1-before" "$patience" 4 || true
+  turn_back "$1-before" || true
+  local users
+  users=" $(users_pieces "$1-before") "
   for at in 1,4 2,4 5,4 6,4 9,4 10,4 3,4 4,4 7,4 8,4 1,2 2,2 3,2 4,2 5,2 6,2 7,2 8,2 9,2 10,2; do
     c=${at%,*} r=${at#*,}
     # Only a piece of the user's, with no piece of the user's in front of it.
-    users_piece "$1-before" "$c" "$r" && ! users_piece "$1-before" "$c" $((r + 1)) || continue
+    [[ "$users" == *" $c,$r "* ]] && [[ "$users" != *" $c,$((r + 1)) "* ]] || continue
     square "$c" "$r"
     crop "$1-before" from-before "$pitch" "$pitch" "$sq_x" "$sq_y"
     drag "$c" "$r" "$c" $((r + 1))
@@ -339,13 +344,19 @@ user_move() {
   return 1
 }
 
-# users_piece SHOT C R: true when the square shows one of the user's pieces (blue).
-users_piece() {
-  local r g b
-  square "$2" "$3"
-  read -r r g b < <(convert "$shots/$1.png" -crop "$((pitch - 10))x$((pitch - 10))+$((sq_x + 5))+$((sq_y + 5))" +repage \
-    -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]\n' info:)
-  [ "$b" -gt $((r + 60)) ] && [ "$b" -gt $((g + 40)) ]
+# users_pieces SHOT: the squares of rows 1 to 5 that show one of the user's pieces (blue), as "C,R" words.
+users_pieces() {
+  local c r crops=() names=()
+  for r in 1 2 3 4 5; do
+    for c in $(seq "$columns"); do
+      square "$c" "$r"
+      crops+=( \( mpr:shot -crop "$((pitch - 10))x$((pitch - 10))+$((sq_x + 5))+$((sq_y + 5))" +repage \) )
+      names+=("$c,$r")
+    done
+  done
+  convert "$shots/$1.png" -write mpr:shot +delete "${crops[@]}" \
+    -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]\n' info: |
+    paste -d' ' <(printf '%s\n' "${names[@]}") - | awk '$4 > $2 + 60 && $4 > $3 + 40 {printf "%s ", $1}'
 }
 
 # left_square NAME C R: after a drop, waits until the square's picture differs from from-before (true), or
@@ -558,7 +569,7 @@ learn_your_move() {
     key Return
     window_gone '^Open Game$' "Return in the Open Game dialog"
     while :; do
-      settle your-move-learnt || true
+      settle your-move-learnt "$patience" 2 || true
       banner your-move-learnt your-move-learnt-banner
       [ "$(lit your-move-learnt-banner)" -ge 20 ] && break
       if [ $SECONDS -ge $limit ]; then
@@ -784,10 +795,16 @@ fi
 begin "lakes"
 lakes=$(new_folder lakes)
 if want lakes && start_tavik "$lakes"; then
-  # mean C R: the average colour of a square's inside, as "r g b".
-  mean() {
-    square "$2" "$3"
-    convert "$shots/$1.png" -crop "$((pitch - 10))x$((pitch - 10))+$((sq_x + 5))+$((sq_y + 5))" +repage \
+  # means SHOT C R [C R ...]: the average colour of each square's inside, as "r g b" lines.
+  means() {
+    local shot=$1 crops=()
+    shift
+    while [ $# -gt 0 ]; do
+      square "$1" "$2"
+      crops+=( \( mpr:shot -crop "$((pitch - 10))x$((pitch - 10))+$((sq_x + 5))+$((sq_y + 5))" +repage \) )
+      shift 2
+    done
+    convert "$shots/$shot.png" -write mpr:shot +delete "${crops[@]}" \
       -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]\n' info:
   }
   for mode in Classic Enhanced Blitz; do
@@ -804,8 +821,7 @@ if want lakes && start_tavik "$lakes"; then
     last_mode="lakes-$mode"
     measure
     read -r lake_rgb land_rgb < <(
-      { set -- $water; while [ $# -gt 0 ]; do echo "w $(mean "lakes-$mode" "$1" "$2")"; shift 2; done
-        set -- $land; while [ $# -gt 0 ]; do echo "l $(mean "lakes-$mode" "$1" "$2")"; shift 2; done; } |
+      { means "lakes-$mode" $water | sed 's/^/w /'; means "lakes-$mode" $land | sed 's/^/l /'; } |
         awk '{n[$1]++; r[$1]+=$2; g[$1]+=$3; b[$1]+=$4}
              END{printf "%d,%d,%d %d,%d,%d\n", r["w"]/n["w"], g["w"]/n["w"], b["w"]/n["w"], r["l"]/n["l"], g["l"]/n["l"], b["l"]/n["l"]}')
     distance=$(awk -v a="$lake_rgb" -v b="$land_rgb" 'BEGIN{split(a, x, ","); split(b, y, ",");
@@ -1252,15 +1268,17 @@ saturation() {
     -format '%[fx:int(100*mean+0.5)]' info:
 }
 
-# grey_slots SHOT COUNT: how many of the user's first COUNT tray slots are drawn greyed.
+# grey_slots SHOT COUNT: how many of the user's first COUNT tray slots are drawn greyed (their saturation
+# as saturation measures it, all in one go).
 grey_slots() {
-  local slot x y n=0 tray_left=$((board_left - tray_w - gap))
+  local slot x y size=$((pitch - 12)) tray_left=$((board_left - tray_w - gap)) crops=()
   for slot in $(seq 1 "$2"); do
     x=$((tray_left + 10 + (slot - 1) / 10 * pitch + 6))
     y=$((board_top + 1 + 10 + (slot - 1) % 10 * pitch + 6))
-    [ "$(saturation "$1" "$x" "$y" $((pitch - 12)))" -le 8 ] && n=$((n + 1))
+    crops+=( \( mpr:saturation -crop "${size}x${size}+$x+$y" +repage \) )
   done
-  echo "$n"
+  convert "$shots/$1.png" -colorspace HSL -channel G -separate +channel -write mpr:saturation +delete "${crops[@]}" \
+    -format '%[fx:int(100*mean+0.5)]\n' info: | awk '$1 <= 8 {n++} END {print n + 0}'
 }
 
 # Blitz with a setup placed by hand: after Done, and after a move, the user's tray shows the pieces
@@ -1270,9 +1288,7 @@ blitz=$(new_folder blitz "Last Mode=Blitz" "[Game Play]" "Level=Beginner" "Time 
 if want blitztray && learn_your_move && start_tavik "$blitz"; then
   shot blitz-before
   key ctrl+n
-  if [ -z "$(wait_window '^New Game$')" ]; then
-    fail "File > New (Ctrl+N) opened no dialog"
-  else
+  if dialog_shown '^New Game$' "File > New (Ctrl+N)"; then
     key Return  # both setups designed: the user's is placed by hand
     window_gone '^New Game$' "Return in the New Game dialog"
     # The setup begins: its controls cover the computer's rows.
