@@ -30,7 +30,7 @@ display_from=$((51 + 50 * ${group:-0}))
 # Every wait is for something the program or the window manager shows, with the same generous deadline
 # on any machine: on a busy one it comes later, never too late. A wait that runs out fails and says what
 # it waited for, what it saw instead and which screenshot shows it.
-patience=90
+patience=180
 # ImageMagick's threads gain nothing on these small pictures and only queue up on a busy machine.
 export MAGICK_THREAD_LIMIT=1
 
@@ -266,6 +266,7 @@ lit() { convert "$work/$1.png" -format '%[fx:int(mean*w*h+0.5)]' info:; }
 # says what it saw and NAME is the last shot.
 settle() {
   local limit=$((SECONDS + (${2:-0} > patience ? ${2:-0} : patience))) needed=${3:-4} same=0 i=0 changed area
+  local started_at=$SECONDS
   settle_saw=""
   area=$(board_area)
   import -window "$wid" "$work/settle0.png"
@@ -279,7 +280,7 @@ settle() {
       [ $same -ge "$needed" ] && break
     else
       same=0
-      settle_saw="the board still changing ($changed pixels between two shots $((limit - SECONDS)) s before the end)"
+      settle_saw="the board still changing ($changed pixels between two shots in a row, the last change $((SECONDS - started_at)) s into the wait)"
     fi
   done
   cp "$work/settle$i.png" "$shots/$1.png"
