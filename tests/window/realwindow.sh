@@ -25,7 +25,7 @@ work=$(mktemp -d /tmp/tavik-window.XXXXXX)
 started=$SECONDS
 failures=0
 xvfb_pid="" wm_pid="" tavik_pid="" other_pid="" group_pids=""
-# The first display number tried: the groups start apart, so that they seldom try the same one.
+# start_display's first argument, which it no longer needs (each X server picks a free display itself).
 display_from=$((51 + 50 * ${group:-0}))
 # Every wait is for something the program or the window manager shows, with the same generous deadline
 # on any machine: on a busy one it comes later, never too late. A wait that runs out fails and says what
@@ -80,25 +80,23 @@ pass() { echo "ok:   $current: $*"; }
 # ---------------------------------------------------------------------------------------------------
 # The X server and the window manager
 
-# start_display FIRST SIZE: an X server of the screen size on the first free display from FIRST on, with
-# openbox on it (DISPLAY, xvfb_pid, wm_pid). A display another server took at the same moment is passed
-# over: the server must still be ours once it answers.
+# start_display FIRST SIZE: an X server of the screen size on a free display, with openbox on it (DISPLAY,
+# xvfb_pid, wm_pid). The server picks the display itself (-displayfd), so that servers started at the same
+# moment by other runs never share one; FIRST is kept for the callers and no longer used.
 start_display() {
-  local n limit
-  for n in $(seq "$1" $(($1 + 99))); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    export DISPLAY=":$n"
-    Xvfb "$DISPLAY" -screen 0 "$2x24" -nolisten tcp >"$work/xvfb-$n.log" 2>&1 &
-    xvfb_pid=$!
-    limit=$((SECONDS + patience))
-    while kill -0 "$xvfb_pid" 2>/dev/null && ! xdpyinfo >/dev/null 2>&1 && [ $SECONDS -lt $limit ]; do sleep 0.1; done
-    sleep 0.2
-    kill -0 "$xvfb_pid" 2>/dev/null && xdpyinfo >/dev/null 2>&1 && break
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
+  local limit=$((SECONDS + patience)) number=""
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "$2x24" -nolisten tcp 3>"$work/display" >>"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  until number=$(cat "$work/display" 2>/dev/null); [ -n "$number" ]; do
+    if ! kill -0 "$xvfb_pid" 2>/dev/null || [ $SECONDS -ge $limit ]; then
+      echo "FAIL: waited $patience s for an X server to take a display; it said: $(tail -2 "$work/xvfb.log" | tr '\n' ' ')"
+      exit 1
+    fi
+    sleep 0.1
   done
-  [ -n "$xvfb_pid" ] || { echo "FAIL: no X server from :$1 on"; exit 1; }
+  export DISPLAY=":$number"
+  local n=$number
   # A double-click on a title bar maximises: two clicks up to a second apart count as one, so that a busy
   # machine's X server, taking the second late, does not split them.
   sed 's|<doubleClickTime>[0-9]*</doubleClickTime>|<doubleClickTime>1000</doubleClickTime>|' /etc/xdg/openbox/rc.xml >"$work/openbox.xml"
@@ -106,7 +104,10 @@ start_display() {
   wm_pid=$!
   limit=$((SECONDS + patience))
   until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    [ $SECONDS -lt $limit ] || { echo "FAIL: waited $patience s for openbox on $DISPLAY; it did not announce itself"; exit 1; }
+    if ! kill -0 "$wm_pid" 2>/dev/null || [ $SECONDS -ge $limit ]; then
+      echo "FAIL: waited $patience s for openbox on $DISPLAY to announce itself; it said: $(tail -2 "$work/openbox-$n.log" | tr '\n' ' ')"
+      exit 1
+    fi
     sleep 0.1
   done
 }
