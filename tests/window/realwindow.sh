@@ -34,8 +34,10 @@ patience=180
 # ImageMagick's threads gain nothing on these small pictures and only queue up on a busy machine.
 export MAGICK_THREAD_LIMIT=1
 
+# cleanup: every process this run started ends (the main display's too when the small screen's start
+# failed), so that the wait for them cannot hang.
 cleanup() {
-  for pid in $group_pids $other_pid $tavik_pid $wm_pid $xvfb_pid; do kill "$pid" 2>/dev/null; done
+  for pid in $group_pids $other_pid $tavik_pid $wm_pid $xvfb_pid ${main_wm:-} ${main_xvfb:-} $(jobs -p); do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
   rm -rf "$work"
 }
