@@ -4,9 +4,14 @@
 # judged by screenshots of the window (ImageMagick). Each case starts the program on a data folder of
 # its own; the screenshots stay in SHOT_FOLDER to be looked at.
 #
-# With TAVIK_WINDOW_CASES unset, the cases run in two groups side by side, each on X servers of its own:
-# the cases of a group build on each other's saved games and on the "Your Move" banner the first case
-# learns, and the groups share only the shot folder.
+# Nothing is judged after a fixed pause: each step waits for what the program or the window manager shows
+# (a window, its state, a banner, a region that stands still over several shots), with the same generous
+# deadline on any machine, and a wait that runs out fails with what it waited for, what it saw and the
+# screenshot. The "Your Move" banner is learnt from a saved game opened on the user's turn (your-turn.gam).
+#
+# With TAVIK_WINDOW_CASES unset, the cases run in groups side by side, each on X servers of its own:
+# the cases of a group build on each other's saved games and on the "Your Move" banner the group learns,
+# and the groups share only the shot folder.
 # TAVIK_WINDOW_CASES="game zoom ..." runs the named cases alone (a case whose game another case saves
 # needs that case named too).
 set -uo pipefail
@@ -20,32 +25,43 @@ work=$(mktemp -d /tmp/tavik-window.XXXXXX)
 started=$SECONDS
 failures=0
 xvfb_pid="" wm_pid="" tavik_pid="" other_pid="" group_pids=""
-# The first display number tried: the groups start apart, so that they seldom try the same one.
-display_from=$((group == 2 ? 141 : 91))
+# start_display's first argument, which it no longer needs (each X server picks a free display itself).
+display_from=$((51 + 50 * ${group:-0}))
+# Every wait is for something the program or the window manager shows, with the same generous deadline
+# on any machine: on a busy one it comes later, never too late. A wait that runs out fails and says what
+# it waited for, what it saw instead and which screenshot shows it.
+patience=180
+# ImageMagick's threads gain nothing on these small pictures and only queue up on a busy machine.
+export MAGICK_THREAD_LIMIT=1
 
+# cleanup: every process this run started ends (the main display's too when the small screen's start
+# failed), so that the wait for them cannot hang.
 cleanup() {
-  for pid in $group_pids $other_pid $tavik_pid $wm_pid $xvfb_pid; do kill "$pid" 2>/dev/null; done
+  for pid in $group_pids $other_pid $tavik_pid $wm_pid $xvfb_pid ${main_wm:-} ${main_xvfb:-} $(jobs -p); do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-groups=("game blitztray scouttray resize lakes zoom corner" "answers readme small mark extension failedsave pickers powersquares secondstart signals package")
+# The groups, about equally long; the cases of a group run in this order. The cases of the last two
+# judge the user's turn by a board standing still, without the learnt banner.
+groups=("game" "answers readme" "blitztray resize lakes zoom" "small extension failedsave pickers powersquares package"
+        "mark secondstart" "corner scouttray signals")
 if [ -z "${TAVIK_WINDOW_CASES:-}" ]; then
-  for g in 1 2; do
+  for g in $(seq ${#groups[@]}); do
     TAVIK_WINDOW_GROUP=$g TAVIK_WINDOW_CASES="${groups[$((g - 1))]}" bash "$0" "$program" "$shots" >"$work/group$g.log" 2>&1 &
     group_pids="$group_pids $!"
   done
   status=0
   for pid in $group_pids; do wait "$pid" || status=1; done
   group_pids=""
-  for g in 1 2; do
+  for g in $(seq ${#groups[@]}); do
     echo "---- group $g: ${groups[$((g - 1))]}"
     cat "$work/group$g.log"
   done
   failures=$(cat "$work"/group*.log | grep -c '^FAIL')
   [ "$status" -eq 0 ] || [ "$failures" -gt 0 ] || failures=1
-  echo "real-window tests: $failures failure(s) in $((SECONDS - started)) s, two groups side by side"
+  echo "real-window tests: $failures failure(s) in $((SECONDS - started)) s, ${#groups[@]} groups side by side"
   [ "$failures" -eq 0 ]
   exit
 fi
@@ -54,9 +70,10 @@ fi
 begin() {
   [ -n "${current:-}" ] && echo "      ($current: $((SECONDS - case_started)) s)"
   current=$1
+  current_shot=$(printf '%s' "$1" | tr -cs 'a-zA-Z0-9' '-')
   case_started=$SECONDS
 }
-current=""
+current="" current_shot=""
 
 fail() {
   echo "FAIL: $current: $*"
@@ -67,50 +84,98 @@ pass() { echo "ok:   $current: $*"; }
 # ---------------------------------------------------------------------------------------------------
 # The X server and the window manager
 
-# start_display FIRST SIZE: an X server of the screen size on the first free display from FIRST on, with
-# openbox on it (DISPLAY, xvfb_pid, wm_pid). A display another server took at the same moment is passed
-# over: the server must still be ours once it answers.
+# start_display FIRST SIZE: an X server of the screen size on a free display, with openbox on it (DISPLAY,
+# xvfb_pid, wm_pid). The server picks the display itself (-displayfd), so that servers started at the same
+# moment by other runs never share one; FIRST is kept for the callers and no longer used.
 start_display() {
-  local n
-  for n in $(seq "$1" $(($1 + 99))); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    export DISPLAY=":$n"
-    Xvfb "$DISPLAY" -screen 0 "$2x24" -nolisten tcp >"$work/xvfb-$n.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      xdpyinfo >/dev/null 2>&1 && break
-      sleep 0.05
-    done
-    sleep 0.2
-    kill -0 "$xvfb_pid" 2>/dev/null && xdpyinfo >/dev/null 2>&1 && break
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
+  local limit=$((SECONDS + patience)) number=""
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "$2x24" -nolisten tcp 3>"$work/display" >>"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  until number=$(cat "$work/display" 2>/dev/null); [ -n "$number" ]; do
+    if ! kill -0 "$xvfb_pid" 2>/dev/null || [ $SECONDS -ge $limit ]; then
+      echo "FAIL: waited $patience s for an X server to take a display; it said: $(tail -2 "$work/xvfb.log" | tr '\n' ' ')"
+      exit 1
+    fi
+    sleep 0.1
   done
-  [ -n "$xvfb_pid" ] || { echo "FAIL: no X server from :$1 on"; exit 1; }
-  openbox >"$work/openbox-$n.log" 2>&1 &
+  export DISPLAY=":$number"
+  local n=$number
+  # A double-click on a title bar maximises: two clicks up to a second apart count as one, so that a busy
+  # machine's X server, taking the second late, does not split them.
+  sed 's|<doubleClickTime>[0-9]*</doubleClickTime>|<doubleClickTime>1000</doubleClickTime>|' /etc/xdg/openbox/rc.xml >"$work/openbox.xml"
+  openbox --config-file "$work/openbox.xml" >"$work/openbox-$n.log" 2>&1 &
   wm_pid=$!
-  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+  limit=$((SECONDS + patience))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    if ! kill -0 "$wm_pid" 2>/dev/null || [ $SECONDS -ge $limit ]; then
+      echo "FAIL: waited $patience s for openbox on $DISPLAY to announce itself; it said: $(tail -2 "$work/openbox-$n.log" | tr '\n' ' ')"
+      exit 1
+    fi
+    sleep 0.1
+  done
 }
 
 # ---------------------------------------------------------------------------------------------------
 # The program
 
-# start_tavik FOLDER: runs the program on a data folder and waits for its main window (wid).
+# start_tavik FOLDER: runs the program on a data folder and waits for its main window (wid): shown, framed
+# by the window manager, active, and drawn (its picture and place the same over two shots in a row).
 start_tavik() {
   QT_QPA_PLATFORM=xcb TAVIK_DATA_DIR="$1" "$program" >>"$work/tavik.log" 2>&1 &
   tavik_pid=$!
   wid=""
-  for _ in $(seq 100); do
-    wid=$(xdotool search --onlyvisible --pid "$tavik_pid" --name '^Tavik$' 2>/dev/null | head -1)
-    [ -n "$wid" ] && break
+  local limit=$((SECONDS + patience))
+  until wid=$(xdotool search --onlyvisible --pid "$tavik_pid" --name '^Tavik$' 2>/dev/null | head -1); [ -n "$wid" ]; do
+    if ! kill -0 "$tavik_pid" 2>/dev/null; then
+      fail "the program ended before its main window appeared: $(tail -3 "$work/tavik.log" | tr '\n' ' ')"
+      tavik_pid=""
+      return 1
+    fi
+    if [ $SECONDS -ge $limit ]; then
+      import -window root "$shots/$current_shot-start.png" 2>/dev/null
+      fail "waited $patience s for the main window titled \"Tavik\"; saw the windows: $(window_names) ($current_shot-start.png)"
+      return 1
+    fi
+    sleep 0.2
+  done
+  until xprop -id "$wid" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; do
+    [ $SECONDS -lt $limit ] || break
     sleep 0.1
   done
-  [ -n "$wid" ] || { fail "the main window did not appear"; return 1; }
-  sleep 0.5
-  xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+  activate "$wid" || { fail "waited $patience s for the main window to become active; the active window is $(xdotool getactivewindow 2>/dev/null)"; return 1; }
+  still_window || { fail "waited $patience s for the main window to stand still after its start; it kept changing ($current_shot-start.png)"; return 1; }
   measure
+}
+
+# activate WINDOW: gives the window the focus and waits until the window manager reports it active.
+activate() { timeout "$patience" xdotool windowactivate --sync "$1" >/dev/null 2>&1; }
+
+# window_names: the titles of the visible windows, for a message.
+window_names() {
+  local w names=""
+  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do names="$names \"$(xdotool getwindowname "$w" 2>/dev/null)\""; done
+  echo "${names:- none}"
+}
+
+# still_window [WINDOW [NAME]]: waits until a window's picture, place and size (the main window's without
+# WINDOW) are the same over two shots in a row at least a quarter second apart; the last shot is kept as
+# NAME (on a timeout, as the case's NAME-start.png).
+still_window() {
+  local limit=$((SECONDS + patience)) i=0 place last_place="" window=${1:-$wid}
+  while [ $SECONDS -lt $limit ]; do
+    place=$(xwininfo -id "$window" 2>/dev/null | awk '/Absolute upper-left|^ *Width|^ *Height/{printf "%s ", $NF}')
+    import -window "$window" "$work/still$i.png" 2>/dev/null
+    if [ -n "$last_place" ] && [ "$place" = "$last_place" ] && [ "$(differing "still$i" "still$((1 - i))")" -eq 0 ]; then
+      [ -z "${2:-}" ] || cp "$work/still$i.png" "$shots/$2.png"
+      return 0
+    fi
+    last_place=$place
+    i=$((1 - i))
+    sleep 0.25
+  done
+  cp "$work/still$((1 - i)).png" "$shots/${2:-$current_shot-start}.png" 2>/dev/null
+  return 1
 }
 
 stop_tavik() {
@@ -191,7 +256,8 @@ status_line() { crop "$1" "$2" "$status_w" 22 "$status_left" "$status_top"; }
 only() { echo "-fuzz $2% -fill black +opaque $1 -fill white -opaque $1"; }
 
 # differing A B: the number of pixels of two pictures (under $work) that differ beyond a small tolerance.
-differing() { compare -metric AE -fuzz 4% "$work/$1.png" "$work/$2.png" null: 2>&1 | awk '{printf "%d", $1}'; }
+# Pictures of different sizes differ in every pixel.
+differing() { files_differ "$work/$1.png" "$work/$2.png"; }
 
 # banner SHOT OUT: the banner's letters (the barrier-text colour) on the board, as a black and white mask.
 banner() {
@@ -199,24 +265,37 @@ banner() {
 }
 lit() { convert "$work/$1.png" -format '%[fx:int(mean*w*h+0.5)]' info:; }
 
-# settle NAME [SECONDS [SHOTS]]: waits until the board has stood still for SHOTS screenshots in a row
-# (4: over a second, longer than an attack's pause), then keeps that screenshot as NAME.
+# settle NAME [SECONDS [SHOTS]]: waits until the board has stood still over SHOTS screenshots in a row at
+# least a quarter second apart (4: over a second, longer than an attack's pause), then keeps that
+# screenshot as NAME. The wait lasts SECONDS, and never less than $patience; when it runs out, settle_saw
+# says what it saw and NAME is the last shot.
 settle() {
-  local limit=$((SECONDS + ${2:-20})) needed=${3:-4} last="" same=0 i=0
+  local limit=$((SECONDS + (${2:-0} > patience ? ${2:-0} : patience))) needed=${3:-4} same=0 i=0 changed area
+  local started_at=$SECONDS
+  settle_saw=""
+  area=$(board_area)
+  import -window "$wid" "$work/settle0.png"
   while [ $SECONDS -lt $limit ]; do
-    shot "$1"
-    convert "$shots/$1.png" -crop "$(board_area)" +repage "$work/settle$i.png"
-    if [ -n "$last" ] && [ "$(differing "settle$i" "$last")" -eq 0 ]; then
+    sleep 0.25
+    i=$((1 - i))
+    import -window "$wid" "$work/settle$i.png"
+    changed=$(files_differ "$work/settle$i.png[$area]" "$work/settle$((1 - i)).png[$area]")
+    if [ "$changed" -eq 0 ]; then
       same=$((same + 1))
-      [ $same -ge "$needed" ] && return 0
+      [ $same -ge "$needed" ] && break
     else
       same=0
+      settle_saw="the board still changing ($changed pixels between two shots in a row, the last change $((SECONDS - started_at)) s into the wait)"
     fi
-    last="settle$i"
-    i=$((1 - i))
-    sleep 0.25
   done
-  return 1
+  cp "$work/settle$i.png" "$shots/$1.png"
+  [ $same -ge "$needed" ]
+}
+
+# files_differ A B: the number of pixels of two pictures (files, with a crop as FILE[WxH+X+Y]) that differ
+# beyond a small tolerance; pictures of different sizes differ in every pixel.
+files_differ() {
+  compare -metric AE -fuzz 4% "$1" "$2" null: 2>&1 | awk '$1 ~ /^[0-9.e+]+$/ {printf "%d", $1; exit} {print 99999999; exit}'
 }
 
 key() { xdotool key --clearmodifiers "$@"; }
@@ -240,50 +319,148 @@ drag() {
 
 # user_move NAME: moves one of the user's front pieces a square forward (the first whose move the game
 # takes) and waits for the computer's answer. True when the piece left its square on the screen and the
-# turn came back under "Your Move" (once that banner is known).
+# turn came back under "Your Move" (once that banner is known); if not, move_saw says what was seen.
 user_move() {
-  local c
-  settle "$1-before" || true
-  for c in 1 2 5 6 9 10 3 4 7 8; do
-    square "$c" 4
+  local c r at
+  move_saw=""
+  turn_back "$1-before" || true
+  local users
+  users=" $(users_pieces "$1-before") "
+  for at in 1,4 2,4 5,4 6,4 9,4 10,4 3,4 4,4 7,4 8,4 1,2 2,2 3,2 4,2 5,2 6,2 7,2 8,2 9,2 10,2; do
+    c=${at%,*} r=${at#*,}
+    # Only a piece of the user's, with no piece of the user's in front of it.
+    [[ "$users" == *" $c,$r "* ]] && [[ "$users" != *" $c,$((r + 1)) "* ]] || continue
+    square "$c" "$r"
     crop "$1-before" from-before "$pitch" "$pitch" "$sq_x" "$sq_y"
-    drag "$c" 4 "$c" 5
-    sleep 0.4
-    shot "$1-try"
-    crop "$1-try" from-after "$pitch" "$pitch" "$sq_x" "$sq_y"
-    [ "$(differing from-before from-after)" -gt $((pitch * pitch / 4)) ] || continue
-    turn_back "$1" 30 4 || true
+    drag "$c" "$r" "$c" $((r + 1))
+    left_square "$1-try" "$c" "$r" || continue
+    if ! turn_back "$1" "$patience" 4; then
+      move_saw="the turn not back under \"Your Move\" after the move of $c,$r: $turn_saw ($1.png)"
+      return 1
+    fi
     # A move the rules refuse puts the piece back.
     crop "$1" from-after "$pitch" "$pitch" "$sq_x" "$sq_y"
     if [ "$(differing from-before from-after)" -gt $((pitch * pitch / 4)) ]; then
-      banner "$1" "$1-banner"
-      [ ! -f "$work/your-move.png" ] || [ "$(differing "$1-banner" your-move)" -le 12 ]
-      return
+      return 0
     fi
+    # The turn is the user's again: the board before the next try is this one.
+    cp "$shots/$1.png" "$shots/$1-before.png"
+  done
+  move_saw="no front piece left its square ($1-try.png)"
+  return 1
+}
+
+# users_pieces SHOT: the squares of rows 1 to 5 that show one of the user's pieces (blue), as "C,R" words.
+users_pieces() {
+  local c r crops=() names=()
+  for r in 1 2 3 4 5; do
+    for c in $(seq "$columns"); do
+      square "$c" "$r"
+      crops+=( \( mpr:shot -crop "$((pitch - 10))x$((pitch - 10))+$((sq_x + 5))+$((sq_y + 5))" +repage \) )
+      names+=("$c,$r")
+    done
+  done
+  convert "$shots/$1.png" -write mpr:shot +delete "${crops[@]}" \
+    -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]\n' info: |
+    paste -d' ' <(printf '%s\n' "${names[@]}") - | awk '$4 > $2 + 60 && $4 > $3 + 40 {printf "%s ", $1}'
+}
+
+# left_square NAME C R: after a drop, waits until the square's picture differs from from-before (true), or
+# until the board has stood still over 4 shots with it as it was (false: the piece could not move, or the
+# rules sent it back). The last shot is NAME.
+left_square() {
+  local limit=$((SECONDS + patience)) last="" same=0 i=0
+  square "$2" "$3"
+  while [ $SECONDS -lt $limit ]; do
+    shot "$1"
+    crop "$1" from-after "$pitch" "$pitch" "$sq_x" "$sq_y"
+    [ "$(differing from-before from-after)" -gt $((pitch * pitch / 4)) ] && return 0
+    convert "$shots/$1.png" -crop "$(board_area)" +repage "$work/left$i.png"
+    if [ -n "$last" ] && [ "$(differing "left$i" "$last")" -eq 0 ]; then
+      same=$((same + 1))
+      [ $same -ge 4 ] && return 1
+    else
+      same=0
+    fi
+    last="left$i"
+    i=$((1 - i))
+    sleep 0.25
   done
   return 1
 }
 
-# turn_back NAME [SECONDS [SHOTS]]: waits until the board stands still under "Your Move", so that the
-# computer's answer is over: its search, its slide and an attack's pause, during which the board also
-# stands still and input only queues up. The last shot is NAME. Without the banner known, the board standing still
-# is all it waits for.
+# turn_back NAME [SECONDS [SHOTS]]: waits until the board stands still (over SHOTS shots, 2 by default)
+# under "Your Move", so that the computer's answer is over: its search, its slide and an attack's pause,
+# during which the board also stands still and input only queues up. The last shot is NAME. Without the
+# banner known, the board standing still is all it waits for. The wait lasts SECONDS, never less than
+# $patience; when it runs out, turn_saw says what was seen.
 turn_back() {
-  local limit=$((SECONDS + ${2:-30}))
+  local limit=$((SECONDS + (${2:-0} > patience ? ${2:-0} : patience))) off
+  turn_saw=""
   while :; do
-    settle "$1" 20 "${3:-2}" || true
-    [ -f "$work/your-move.png" ] || return 0
-    banner "$1" "$1-banner"
-    [ "$(differing "$1-banner" your-move)" -le 12 ] && return 0
+    settle "$1" "$patience" "${3:-2}" || turn_saw=$settle_saw
+    if [ -z "$turn_saw" ]; then
+      [ -f "$work/your-move.png" ] || return 0
+      banner "$1" "$1-banner"
+      off=$(differing "$1-banner" your-move)
+      [ "$off" -le 12 ] && return 0
+      turn_saw="the board still under a banner $off pixels off \"Your Move\""
+    fi
     [ $SECONDS -lt "$limit" ] || return 1
+    turn_saw=""
     sleep 0.5
   done
 }
 
 window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 
-# autoplay_menu: Tools > Autoplay Game Log, by the menu's keys.
-autoplay_menu() { key alt+t; sleep 0.4; key a; }
+# autoplay_menu: Tools > Autoplay Game Log, by the menu's keys (queued: the open menu takes the second).
+autoplay_menu() { key alt+t a; }
+
+# board_differs SHOT OTHER: true when the main window's picture below the menu bar differs from the other
+# shot's in more than a few pixels.
+board_differs() {
+  crop "$1" differs-a "$win_w" $((win_h - menu_h)) 0 "$menu_h"
+  crop "$2" differs-b "$win_w" $((win_h - menu_h)) 0 "$menu_h"
+  local changed
+  changed=$(differing differs-a differs-b)
+  shown_saw="$changed pixels changed"
+  [ "$changed" -gt 100 ]
+}
+
+# paused_replay NAME: after a click on Pause, waits until the replay stands still under the "Paused"
+# banner, over 6 shots: longer than any step or attack of a replay at the slowest speed. The last shot is
+# NAME.
+paused_replay() {
+  local limit=$((SECONDS + patience))
+  while :; do
+    settle "$1" "$patience" 6 || true
+    banner "$1" "$1-banner"
+    [ "$(lit "$1-banner")" -ge 20 ] && return 0
+    if [ $SECONDS -ge $limit ]; then
+      fail "waited $patience s for Pause to hold the replay under its banner; saw ${settle_saw:-the board standing still} without a banner ($1.png)"
+      return 1
+    fi
+  done
+}
+
+# shown NAME WHAT TEST...: takes screenshots (NAME) until the command TEST... succeeds on the last one;
+# when $patience s pass first, fails saying it waited for WHAT and what it saw (TEST leaves that in
+# shown_saw).
+shown() {
+  local shown_limit=$((SECONDS + patience)) shown_shot=$1 shown_what=$2
+  shift 2
+  while :; do
+    shot "$shown_shot"
+    shown_saw=""
+    "$@" && return 0
+    if [ $SECONDS -ge $shown_limit ]; then
+      fail "waited $patience s for $shown_what; saw ${shown_saw:-something else} ($shown_shot.png)"
+      return 1
+    fi
+    sleep 0.25
+  done
+}
 
 # pause_replay: a click on Pause, the middle one of the player's buttons, centred over the status line.
 pause_replay() {
@@ -291,14 +468,90 @@ pause_replay() {
   pointer_away
 }
 
+# wait_window TITLE: the visible window whose title matches, once it is there (empty after $patience s).
 wait_window() {
-  local w=""
-  for _ in $(seq 50); do
-    w=$(window_of "$1")
-    [ -n "$w" ] && break
+  local w="" limit=$((SECONDS + patience))
+  until w=$(window_of "$1"); [ -n "$w" ] || [ $SECONDS -ge $limit ]; do sleep 0.1; done
+  echo "$w"
+}
+
+# dialog_shown TITLE WHAT: waits until a window whose title matches is shown and active (found), so that
+# keys go to it. When it does not come, fails saying what was done (WHAT), what windows there were, and
+# the screenshot of the screen.
+dialog_shown() {
+  local limit=$((SECONDS + patience)) title=${1#^}
+  title=${title%$}
+  found=""
+  while [ $SECONDS -lt $limit ]; do
+    found=$(window_of "$1")
+    [ -n "$found" ] && [ "$(xdotool getactivewindow 2>/dev/null)" = "$found" ] && return 0
     sleep 0.1
   done
-  echo "$w"
+  import -window root "$shots/$current_shot-no-window.png"
+  if [ -z "$found" ]; then
+    fail "$2: waited $patience s for a window \"$title\"; saw the windows$(window_names) ($current_shot-no-window.png)"
+  else
+    fail "$2: waited $patience s for the window \"$title\" to become active; the active one is \"$(xdotool getactivewindow getwindowname 2>/dev/null)\" ($current_shot-no-window.png)"
+  fi
+  return 1
+}
+
+# window_gone TITLE WHAT: waits until no window whose title matches is shown; when one stays, fails saying
+# what was done (WHAT) and the screenshot of the screen.
+window_gone() {
+  local limit=$((SECONDS + patience)) title=${1#^}
+  title=${title%$}
+  while [ -n "$(window_of "$1")" ]; do
+    if [ $SECONDS -ge $limit ]; then
+      import -window root "$shots/$current_shot-window-stays.png"
+      fail "$2: waited $patience s for the window \"$title\" to close; it stays ($current_shot-window-stays.png)"
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
+# message_box WHAT [OTHER]: waits until a message box (a window titled "Tavik" other than the main window
+# and than OTHER) is shown and active (found); when none comes, fails saying what was done (WHAT).
+message_box() {
+  local limit=$((SECONDS + patience))
+  found=""
+  while [ $SECONDS -lt $limit ]; do
+    found=$(xdotool search --onlyvisible --name '^Tavik$' 2>/dev/null | grep -v -x -e "$wid" -e "${2:-none}" | head -1)
+    [ -n "$found" ] && [ "$(xdotool getactivewindow 2>/dev/null)" = "$found" ] && return 0
+    sleep 0.1
+  done
+  import -window root "$shots/$current_shot-no-box.png"
+  fail "$1: waited $patience s for a message box; saw the windows$(window_names) ($current_shot-no-box.png)"
+  return 1
+}
+
+# box_gone BOX WHAT: waits until the message box is no longer shown; when it stays, fails saying what was
+# done (WHAT).
+box_gone() {
+  local limit=$((SECONDS + patience))
+  while xdotool search --onlyvisible --name '^Tavik$' 2>/dev/null | grep -q -x "$1"; do
+    if [ $SECONDS -ge $limit ]; then
+      import -window root "$shots/$current_shot-box-stays.png"
+      fail "$2: waited $patience s for the message box to close; it stays ($current_shot-box-stays.png)"
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
+# file_written PATH WHAT: waits until the program has written the file (there, and the same size over two
+# looks); when it has not, fails saying which file (WHAT) was waited for.
+file_written() {
+  local limit=$((SECONDS + patience)) size last=""
+  while [ $SECONDS -lt $limit ]; do
+    size=$(stat -c %s "$1" 2>/dev/null)
+    [ -n "$size" ] && [ "$size" = "$last" ] && return 0
+    last=$size
+    sleep 0.3
+  done
+  fail "waited $patience s for $2 to be written; $1 is ${last:+$last bytes and still growing}${last:-not there}"
+  return 1
 }
 
 # ---------------------------------------------------------------------------------------------------
@@ -307,68 +560,90 @@ wait_window() {
 start_display "$display_from" 1280x800
 echo "real-window tests on $DISPLAY, screenshots in $shots"
 
+# learn_your_move: the "Your Move" banner (your-move.png) as a saved game opened on the user's turn shows
+# it, on a data folder of its own; learnt once, before the first case that looks for it.
+learn_your_move() {
+  [ -f "$work/your-move.png" ] && return 0
+  local folder limit=$((SECONDS + patience))
+  folder=$(new_folder learn)
+  mkdir -p "$folder/Games/Classic"
+  cp "$(dirname "$0")/your-turn.gam" "$folder/Games/Classic/your-turn.gam"
+  start_tavik "$folder" || return 1
+  key ctrl+o
+  if dialog_shown '^Open Game$' "File > Open (Ctrl+O), to learn the \"Your Move\" banner"; then
+    # The one file stands selected.
+    key Return
+    window_gone '^Open Game$' "Return in the Open Game dialog"
+    while :; do
+      settle your-move-learnt "$patience" 2 || true
+      banner your-move-learnt your-move-learnt-banner
+      [ "$(lit your-move-learnt-banner)" -ge 20 ] && break
+      if [ $SECONDS -ge $limit ]; then
+        fail "waited $patience s for an opened game's banner; saw no banner on a board ${settle_saw:-standing still} (your-move-learnt.png)"
+        break
+      fi
+    done
+    [ "$(lit your-move-learnt-banner)" -ge 20 ] && cp "$work/your-move-learnt-banner.png" "$work/your-move.png"
+  fi
+  stop_tavik
+  [ -f "$work/your-move.png" ]
+}
+
+# new_game_random: File > New, the user's setup Random, OK; true once the dialog has closed.
+new_game_random() {
+  key ctrl+n
+  dialog_shown '^New Game$' "File > New (Ctrl+N)" || return 1
+  # Your setup: Random, then OK.
+  key Tab Down Return
+  window_gone '^New Game$' "Return in the New Game dialog"
+}
+
 # A game played through the menus: the first turn's banner, the options dialog closed with OK and with
 # Escape, a move made after OK, and the game saved for the cases below.
 begin "first turn, options and a move"
 game=$(new_folder game "Autoplay Speed=1" "[Game Play]" "Level=Beginner" "Time Limit=3")
-if want game && start_tavik "$game"; then
-  key ctrl+n
-  if [ -z "$(wait_window '^New Game$')" ]; then
-    fail "File > New (Ctrl+N) opened no dialog"
-  else
-    # Your setup: Random, then OK.
-    key Tab Down Return
-    sleep 1
-    settle first-turn || fail "the board never stood still after the new game began"
-    banner first-turn first-turn-banner
-    if [ "$(lit first-turn-banner)" -lt 20 ]; then
-      fail "no banner on the first turn (first-turn.png)"
+if want game && learn_your_move && start_tavik "$game"; then
+  if new_game_random; then
+    # The pieces are placed one by one, and the computer, when it starts, makes its first move (an attack
+    # too, with its pauses): the first turn is the board standing still under "Your Move".
+    if turn_back first-turn; then
+      pass "the first turn stands still under \"Your Move\", as an opened game's"
+    else
+      fail "waited $patience s for the first turn, the board standing still under an opened game's \"Your Move\"; saw $turn_saw (first-turn.png)"
     fi
-    user_move move-1 || fail "the first move was not drawn (move-1-try.png)"
-    banner move-1 your-move
-    [ "$(lit your-move)" -ge 20 ] || fail "no banner after the computer's answer (move-1.png)"
-    [ "$(differing first-turn-banner your-move)" -le 12 ] &&
-      pass "\"Your Move\" stands on the first turn as after a move" ||
-      fail "the first turn's banner differs from \"Your Move\" (first-turn.png, move-1.png)"
+    user_move move-1 && pass "a move is drawn and the computer answers" ||
+      fail "the first move: $move_saw"
 
     # Options, OK without a change: the banner goes back to "Your Move" and the board still draws.
     key F3
-    [ -n "$(wait_window '^Options$')" ] || fail "Tools > Options (F3) opened no dialog"
-    sleep 0.5
-    shot options-open
-    banner options-open attack
-    key Return
-    sleep 0.8
-    settle options-ok || true
-    banner options-ok after-ok
-    [ -z "$(window_of '^Options$')" ] || fail "the options dialog did not close with Return (OK)"
-    [ "$(differing after-ok your-move)" -le 12 ] && pass "after Options OK the banner is \"Your Move\"" ||
-      fail "after Options OK the banner is not \"Your Move\" (options-ok.png)"
-    user_move move-2 && pass "after Options OK a move is drawn" ||
-      fail "after Options OK no move is drawn (move-2-try.png)"
+    if dialog_shown '^Options$' "Tools > Options (F3)"; then
+      shot options-open
+      key Return
+      window_gone '^Options$' "Return (OK) in the Options dialog"
+      turn_back options-ok && pass "after Options OK the board stands under \"Your Move\"" ||
+        fail "after Options OK: waited $patience s for the board still under \"Your Move\"; saw $turn_saw (options-ok.png)"
+      user_move move-2 && pass "after Options OK a move is drawn" ||
+        fail "after Options OK: $move_saw"
+    fi
 
     # Options, Escape.
     key F3
-    wait_window '^Options$' >/dev/null
-    sleep 0.5
-    key Escape
-    sleep 0.8
-    settle options-escape || true
-    banner options-escape after-escape
-    [ "$(differing after-escape your-move)" -le 12 ] && pass "after Options Escape the banner is \"Your Move\"" ||
-      fail "after Options Escape the banner is not \"Your Move\" (options-escape.png)"
+    if dialog_shown '^Options$' "Tools > Options (F3) again"; then
+      key Escape
+      window_gone '^Options$' "Escape in the Options dialog"
+      turn_back options-escape && pass "after Options Escape the board stands under \"Your Move\"" ||
+        fail "after Options Escape: waited $patience s for the board still under \"Your Move\"; saw $turn_saw (options-escape.png)"
+    fi
 
     # Save the game under a name with a long comment.
     key ctrl+s
-    if [ -z "$(wait_window '^Save Game$')" ]; then
-      fail "File > Save (Ctrl+S) opened no dialog"
-    else
-      sleep 0.3
+    if dialog_shown '^Save Game$' "File > Save (Ctrl+S)"; then
       xdotool type --delay 5 "window"
       key Tab ctrl+a
       xdotool type --delay 2 "A tester who writes a long name into the author field, longer than any list"
       key Return
-      sleep 0.8
+      window_gone '^Save Game$' "Return in the Save Game dialog"
+      file_written "$game/Games/Classic/window.gam" "the saved game"
     fi
   fi
   stop_tavik
@@ -380,13 +655,12 @@ want game && { [ -f "$saved" ] || fail "the game was not saved ($saved)"; }
 begin "open game"
 if [ -f "$saved" ] && start_tavik "$game"; then
   key ctrl+o
-  dialog=$(wait_window '^Open Game$')
-  if [ -z "$dialog" ]; then
-    fail "File > Open (Ctrl+O) opened no dialog"
-  else
-    sleep 0.4
+  if dialog_shown '^Open Game$' "File > Open (Ctrl+O)"; then
+    dialog=$found
     key space
-    sleep 0.6
+    # The selected file's details fill the dialog: it is looked at once it stands still.
+    still_window "$dialog" ||
+      fail "waited $patience s for the Open Game dialog to stand still with a file selected; it kept changing (open-game.png)"
     import -window root "$shots/open-game.png"
     geometry "$dialog" d
     if [ "$d_x" -ge 0 ] && [ "$d_y" -ge 0 ] && [ $((d_x + d_w)) -le 1280 ] && [ $((d_y + d_h)) -le 800 ] && [ "$d_w" -le 800 ]; then
@@ -395,12 +669,9 @@ if [ -f "$saved" ] && start_tavik "$game"; then
       fail "the dialog (${d_w}x${d_h} at $d_x,$d_y) runs off the 1280x800 screen (open-game.png)"
     fi
     key Return
-    sleep 1
-    [ -z "$(window_of '^Open Game$')" ] || fail "the dialog did not open the selected game (open-game.png)"
-    settle opened || true
-    banner opened opened-banner
-    [ "$(differing opened-banner your-move)" -le 12 ] && pass "the opened game shows \"Your Move\"" ||
-      fail "the opened game does not show \"Your Move\" (opened.png)"
+    window_gone '^Open Game$' "Return in the Open Game dialog with a file selected"
+    turn_back opened && pass "the opened game stands still under \"Your Move\"" ||
+      fail "the opened game: waited $patience s for the board still under \"Your Move\"; saw $turn_saw (opened.png)"
   fi
   stop_tavik
 fi
@@ -408,49 +679,46 @@ fi
 # Autoplay of the saved game as a log: the controls and the blank menu stay while the focus goes to
 # another window and back, the menu's keys stay dead, and the closed picker leaves nothing behind.
 begin "autoplay"
+# replay_started: the autoplay controls over the status line, the menu titles blanked and nothing of the
+# closed picker left on autoplay-start (shown_saw says what is missing).
+replay_started() {
+  local controls menu
+  status_line autoplay-start controls-start
+  crop autoplay-start menu-start "$win_w" "$menu_h" 0 0
+  crop autoplay-start under-picker "$p_w" "$p_h" $((p_x - win_x)) $((p_y - win_y))
+  controls=$(differing controls-before controls-start)
+  menu=$(differing menu-before menu-start)
+  left=$((p_w * p_h - $(differing picker under-picker)))
+  shown_saw="$controls pixels of the status line and $menu of the menu bar changed, $left pixels of the picker left"
+  [ "$controls" -ge 200 ] && [ "$menu" -ge 20 ] && [ "$left" -le $((p_w * p_h / 10)) ]
+}
 if [ -f "$saved" ]; then
   mkdir -p "$game/Logs/Classic"
   cp "$saved" "$game/Logs/Classic/window.log"
   if start_tavik "$game"; then
     shot before-autoplay
+    status_line before-autoplay controls-before
+    crop before-autoplay menu-before "$win_w" "$menu_h" 0 0
     autoplay_menu
-    picker=$(wait_window '^Play Game Log$')
-    if [ -z "$picker" ]; then
-      fail "Tools > Autoplay Game Log opened no dialog"
-    else
-      sleep 0.4
+    if dialog_shown '^Play Game Log$' "Tools > Autoplay Game Log"; then
+      picker=$found
       key space
-      sleep 0.3
+      still_window "$picker" picker || fail "waited $patience s for the picker to stand still with a log selected (picker.png)"
       geometry "$picker" p
-      import -window "$picker" "$shots/picker.png"
+      convert "$shots/picker.png" "$work/picker.png"
       key Return
-      sleep 1.2
-      shot autoplay-start
+      window_gone '^Play Game Log$' "Return in the picker with a log selected"
+      if shown autoplay-start "the replay's start: its controls, the menu blanked, the picker gone" replay_started; then
+        pass "the replay starts with its controls and a blank menu, and the picker left nothing behind"
+      fi
       # Pause: the click waits while the pieces are placed and holds the replay at its next step.
       pause_replay
-      [ -z "$(window_of '^Play Game Log$')" ] || fail "the picker did not start the selected log (autoplay-start.png)"
-      status_line before-autoplay controls-before
-      status_line autoplay-start controls-start
-      [ "$(differing controls-before controls-start)" -ge 200 ] ||
-        fail "no autoplay controls over the status line (autoplay-start.png)"
-      # The place the picker had: nothing of it may be left on the main window.
-      px=$((p_x - win_x)) py=$((p_y - win_y))
-      crop autoplay-start under-picker "$p_w" "$p_h" "$px" "$py"
-      convert "$shots/picker.png" "$work/picker.png"
-      left=$(( p_w * p_h - $(differing picker under-picker) ))
-      [ "$left" -le $((p_w * p_h / 10)) ] && pass "the picker left nothing behind" ||
-        fail "$left pixels of the closed picker are still on the main window (autoplay-start.png)"
-      crop autoplay-start menu-start "$win_w" "$menu_h" 0 0
       # The strip between the menu bar and the board: the board must not move up when the titles go.
       crop before-autoplay strip-before "$win_w" $((board_top - menu_h)) 0 "$menu_h"
       crop autoplay-start strip-start "$win_w" $((board_top - menu_h)) 0 "$menu_h"
       [ "$(differing strip-before strip-start)" -le 10 ] && pass "the board stays in its place" ||
         fail "the board moved when the menu titles were blanked (autoplay-start.png)"
-      # The paused replay stands still under "Paused" for longer than any step or attack of a replay
-      # at the slowest speed.
-      settle autoplay-paused 20 6 || true
-      banner autoplay-paused paused-banner
-      [ "$(lit paused-banner)" -ge 20 ] || fail "Pause did not hold the replay (autoplay-paused.png)"
+      paused_replay autoplay-paused
       status_line autoplay-paused controls-paused
       [ "$(differing controls-before controls-paused)" -ge 200 ] ||
         fail "no autoplay controls while the replay is paused (autoplay-paused.png)"
@@ -463,28 +731,27 @@ if [ -f "$saved" ]; then
         fail "the paused replay used $(((t1 - t0) * 100 / hz)) % of a core for two seconds"
       xmessage -geometry 200x60+0+0 "another window" >/dev/null 2>&1 &
       other_pid=$!
-      other=$(wait_window '^xmessage$')
-      [ -n "$other" ] && xdotool windowactivate --sync "$other" >/dev/null 2>&1
-      sleep 0.5
-      shot autoplay-away
-      xdotool windowactivate --sync "$wid" >/dev/null 2>&1
-      sleep 0.5
-      key ctrl+n
-      key F3
-      sleep 0.5
-      shot autoplay-back
-      for s in autoplay-away autoplay-back; do
-        crop "$s" controls "$board_panel" 22 "$board_left" "$status_top"
-        crop "$s" menu "$win_w" "$menu_h" 0 0
-        [ "$(differing controls controls-start)" -le 40 ] && pass "$s: the autoplay controls stay" ||
-          fail "$s: the autoplay controls changed ($s.png)"
-        [ "$(differing menu menu-start)" -le 10 ] && pass "$s: the menu stays blank" ||
-          fail "$s: the menu bar changed ($s.png)"
-      done
-      if [ -n "$(window_of '^New Game$')$(window_of '^Options$')" ]; then
-        fail "Ctrl+N or F3 opened a dialog during autoplay"
-      else
-        pass "Ctrl+N and F3 do nothing during autoplay"
+      if dialog_shown '^xmessage$' "another window shown"; then
+        # The main window is looked at once it has stood still after losing the focus, and again after
+        # getting it back and the menu's keys.
+        still_window "$wid" autoplay-away || fail "waited $patience s for the main window to stand still without the focus (autoplay-away.png)"
+        activate "$wid" || fail "waited $patience s for the main window to become active again"
+        key ctrl+n
+        key F3
+        still_window "$wid" autoplay-back || fail "waited $patience s for the main window to stand still after Ctrl+N and F3 (autoplay-back.png)"
+        for s in autoplay-away autoplay-back; do
+          crop "$s" controls "$board_panel" 22 "$board_left" "$status_top"
+          crop "$s" menu "$win_w" "$menu_h" 0 0
+          [ "$(differing controls controls-start)" -le 40 ] && pass "$s: the autoplay controls stay" ||
+            fail "$s: the autoplay controls changed ($s.png)"
+          [ "$(differing menu menu-start)" -le 10 ] && pass "$s: the menu stays blank" ||
+            fail "$s: the menu bar changed ($s.png)"
+        done
+        if [ -n "$(window_of '^New Game$')$(window_of '^Options$')" ]; then
+          fail "Ctrl+N or F3 opened a dialog during autoplay"
+        else
+          pass "Ctrl+N and F3 do nothing during autoplay"
+        fi
       fi
       kill "$other_pid" 2>/dev/null
       other_pid=""
@@ -499,20 +766,17 @@ begin "resize"
 sized=$(new_folder sized)
 if want resize && start_tavik "$sized"; then
   key F3
-  wait_window '^Options$' >/dev/null
-  sleep 0.5
-  key Return
-  sleep 0.5
+  dialog_shown '^Options$' "Tools > Options (F3)" && key Return
+  window_gone '^Options$' "Return (OK) in the Options dialog"
   bar_h=$menu_h
   for size in 750x519 1050x719 800x553; do
-    xdotool windowsize --sync "$wid" "${size%x*}" "${size#*x}" >/dev/null 2>&1
-    sleep 1
+    timeout "$patience" xdotool windowsize --sync "$wid" "${size%x*}" "${size#*x}" >/dev/null 2>&1
     if [ "$size" = 1050x719 ]; then
-      xdotool windowminimize --sync "$wid" >/dev/null 2>&1
-      sleep 0.3
-      xdotool windowactivate --sync "$wid" >/dev/null 2>&1
-      sleep 0.6
+      timeout "$patience" xdotool windowminimize --sync "$wid" >/dev/null 2>&1
+      activate "$wid" || fail "waited $patience s for the minimised window to come back active"
     fi
+    # The window is looked at once its picture, place and size have stood still.
+    still_window || fail "waited $patience s for the window to stand still at $size ($current_shot-start.png)"
     measure
     shot "resized-$size"
     area="$((win_w))x$((status_top - board_top))+0+$board_top"
@@ -537,10 +801,16 @@ fi
 begin "lakes"
 lakes=$(new_folder lakes)
 if want lakes && start_tavik "$lakes"; then
-  # mean C R: the average colour of a square's inside, as "r g b".
-  mean() {
-    square "$2" "$3"
-    convert "$shots/$1.png" -crop "$((pitch - 10))x$((pitch - 10))+$((sq_x + 5))+$((sq_y + 5))" +repage \
+  # means SHOT C R [C R ...]: the average colour of each square's inside, as "r g b" lines.
+  means() {
+    local shot=$1 crops=()
+    shift
+    while [ $# -gt 0 ]; do
+      square "$1" "$2"
+      crops+=( \( mpr:shot -crop "$((pitch - 10))x$((pitch - 10))+$((sq_x + 5))+$((sq_y + 5))" +repage \) )
+      shift 2
+    done
+    convert "$shots/$shot.png" -write mpr:shot +delete "${crops[@]}" \
       -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]\n' info:
   }
   for mode in Classic Enhanced Blitz; do
@@ -549,12 +819,15 @@ if want lakes && start_tavik "$lakes"; then
       Enhanced) columns=11; key alt+t m e; water="3 5 4 7 8 6 9 5" land="1 5 2 7 5 6 6 5 7 7 10 6 11 5" ;;
       Blitz) columns=10; key alt+t m b; water="3 5 4 6 7 5 8 6" land="1 5 2 6 5 5 6 6 9 5 10 6" ;;
     esac
-    sleep 0.8
+    # The board of the new mode: another picture than the last mode's, standing still.
+    if [ "$mode" != Classic ]; then
+      shown "lakes-$mode" "the $mode board in place of the last mode's" board_differs "lakes-$mode" "$last_mode"
+    fi
+    still_window "$wid" "lakes-$mode" || fail "waited $patience s for the $mode board to stand still (lakes-$mode.png)"
+    last_mode="lakes-$mode"
     measure
-    shot "lakes-$mode"
     read -r lake_rgb land_rgb < <(
-      { set -- $water; while [ $# -gt 0 ]; do echo "w $(mean "lakes-$mode" "$1" "$2")"; shift 2; done
-        set -- $land; while [ $# -gt 0 ]; do echo "l $(mean "lakes-$mode" "$1" "$2")"; shift 2; done; } |
+      { means "lakes-$mode" $water | sed 's/^/w /'; means "lakes-$mode" $land | sed 's/^/l /'; } |
         awk '{n[$1]++; r[$1]+=$2; g[$1]+=$3; b[$1]+=$4}
              END{printf "%d,%d,%d %d,%d,%d\n", r["w"]/n["w"], g["w"]/n["w"], b["w"]/n["w"], r["l"]/n["l"], g["l"]/n["l"], b["l"]/n["l"]}')
     distance=$(awk -v a="$lake_rgb" -v b="$land_rgb" 'BEGIN{split(a, x, ","); split(b, y, ",");
@@ -587,16 +860,17 @@ on_screen() {
 
 wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | sed 's/.*=//'; }
 
-# zoomed_to WINDOW STATE [gone]: waits (up to 8 s) until the window manager reports STATE for the window,
-# or with "gone" until it no longer does, then gives the program a moment to lay out its content anew.
+# zoomed_to WINDOW STATE [gone]: waits (up to $patience s) until the window manager reports STATE for the
+# window, or with "gone" until it no longer does, then until the main window has laid out its content anew
+# (its picture, place and size standing still).
 zoomed_to() {
-  local state
-  for _ in $(seq 40); do
+  local state limit=$((SECONDS + patience))
+  while [ $SECONDS -lt $limit ]; do
     state=$(wm_state "$1")
     if [ -z "${3:-}" ]; then [[ "$state" == *"$2"* ]] && break; else [[ "$state" != *"$2"* ]] && break; fi
     sleep 0.2
   done
-  sleep 1
+  still_window || true
 }
 
 # content SHOT: the box around the grey panels (trays, board frame, status line) below the menu bar, as
@@ -780,21 +1054,21 @@ fi
 begin "read me"
 readme=$(new_folder readme)
 if want readme && start_tavik "$readme"; then
-  key alt+h
-  sleep 0.3
-  key r
-  dialog=$(wait_window '^Read Me$')
-  if [ -z "$dialog" ]; then
-    fail "Help > Read Me opened no window"
-  else
-    sleep 0.5
-    import -window "$dialog" "$shots/readme-start.png"
+  key alt+h r
+  if dialog_shown '^Read Me$' "Help > Read Me"; then
+    dialog=$found
+    still_window "$dialog" readme-start || fail "waited $patience s for the Read Me to stand still (readme-start.png)"
     key ctrl+End
-    sleep 0.4
-    import -window "$dialog" "$shots/readme-end.png"
+    # The text scrolled to its end: another picture, standing still.
+    limit=$((SECONDS + patience))
+    while still_window "$dialog" readme-end || true; do
+      cp "$shots/readme-start.png" "$work/readme-start.png"
+      cp "$shots/readme-end.png" "$work/readme-end.png"
+      [ "$(differing readme-start readme-end)" -gt 100 ] && break
+      [ $SECONDS -lt $limit ] || { fail "waited $patience s for Ctrl+End to scroll the Read Me; it stays as it was (readme-end.png)"; break; }
+    done
     key Return
-    sleep 0.4
-    [ -z "$(window_of '^Read Me$')" ] || fail "Return did not close the Read Me with its OK button"
+    window_gone '^Read Me$' "Return (its OK button) in the Read Me"
     # thumb SHOT: the top and bottom of the scroll bar's thumb (its dark grey) in the right-hand strip,
     # and the height of the strip it runs in.
     thumb() {
@@ -832,12 +1106,38 @@ ink() {
   [ "$i_w" -gt 1 ] || i_w=0
 }
 
-# moved SHOT-BEFORE SHOT-AFTER C R: true when the square's picture changed.
+# square_changed SHOT-BEFORE SHOT-AFTER C R: true when the square's picture changed (shown_saw: how much).
 square_changed() {
+  local changed
   square "$3" "$4"
   crop "$1" sq-before "$pitch" "$pitch" "$sq_x" "$sq_y"
   crop "$2" sq-after "$pitch" "$pitch" "$sq_x" "$sq_y"
-  [ "$(differing sq-before sq-after)" -gt $((pitch * pitch / 4)) ]
+  changed=$(differing sq-before sq-after)
+  shown_saw="$changed pixels of the square changed"
+  [ "$changed" -gt $((pitch * pitch / 4)) ]
+}
+
+# status_answer NAME: after a drop, waits until the status line shows a text (true), or until the board
+# and the status line have stood still over 4 shots without one (false: the piece could not be picked up).
+# The last shot is NAME.
+status_answer() {
+  local limit=$((SECONDS + patience)) last="" same=0 i=0
+  while [ $SECONDS -lt $limit ]; do
+    shot "$1"
+    ink "$1" $((board_panel - 4)) 16 $((board_left + 2)) $((status_top + 3))
+    [ "$i_w" -gt 0 ] && return 0
+    convert "$shots/$1.png" -crop "${status_w}x$((status_top + 22 - board_top))+${status_left}+${board_top}" +repage "$work/answer$i.png"
+    if [ -n "$last" ] && [ "$(differing "answer$i" "$last")" -eq 0 ]; then
+      same=$((same + 1))
+      [ $same -ge 4 ] && return 1
+    else
+      same=0
+    fi
+    last="answer$i"
+    i=$((1 - i))
+    sleep 0.25
+  done
+  return 1
 }
 
 # The board's answers at 750 x 500: the status fields during the computer's search fit their texts, a
@@ -846,20 +1146,9 @@ square_changed() {
 begin "board answers"
 answers=$(new_folder answers "[Game Play]" "Level=Beginner" "Time Limit=3")
 moved_column="" moved_row=""
-if want answers && start_tavik "$answers"; then
-  key ctrl+n
-  wait_window '^New Game$' >/dev/null
-  key Tab Down Return
-  sleep 1
-  settle answers-start || true
-  # The first turn's banner is "Your Move" (the computer's first move, when it starts, is no attack and
-  # slides): it is learnt once the board has stood still for longer than an attack's pause.
-  sleep 1.6
-  settle answers-start || true
-  if [ ! -f "$work/your-move.png" ]; then
-    banner answers-start answers-start-banner
-    [ "$(lit answers-start-banner)" -ge 20 ] && cp "$work/answers-start-banner.png" "$work/your-move.png"
-  fi
+if want answers && learn_your_move && start_tavik "$answers" && new_game_random; then
+  turn_back answers-start ||
+    fail "waited $patience s for the first turn, the board standing still under \"Your Move\"; saw $turn_saw (answers-start.png)"
   # Front pieces one square forward, the status line watched while the computer thinks, until the
   # computer's answer is a move that leaves its mark (an attack it loses leaves none). When the front
   # row has no more such moves (bombs, lakes, pieces lost), the pieces moved onto row 5 go on to row 6.
@@ -872,15 +1161,8 @@ if want answers && start_tavik "$answers"; then
     square_changed answers-start answers-move "$c" "$r" || continue
     moved_column=$c moved_row=$r moves=$((moves + 1))
     [ -n "${searched:-}" ] || { searched=1; for i in $(seq 8); do cp "$shots/answers-search-$i.png" "$shots/answers-status-$i.png"; done; }
-    # The computer's answer may still be on its way when the board first stands still: its mark is
-    # waited for a while.
+    # Under "Your Move" the computer's answer is over, its mark drawn.
     marks=$(yellow answers-move)
-    for _ in $(seq 8); do
-      [ "$marks" -gt 20 ] && break
-      sleep 0.5
-      turn_back answers-move || true
-      marks=$(yellow answers-move)
-    done
     [ "$marks" -gt 20 ] || [ "$moves" -ge 8 ] && break
     cp "$shots/answers-move.png" "$shots/answers-start.png"
   done
@@ -924,16 +1206,13 @@ if want answers && start_tavik "$answers"; then
       drag "$c" 3 $((c + 1)) 3
       # The pointer leaves the board, so that only what the drop left is seen.
       pointer_away
-      sleep 0.5
-      shot answers-refused
-      ink answers-refused $((board_panel - 4)) 16 $((board_left + 2)) $((status_top + 3))
-      [ "$i_w" -gt 0 ] && refused=$c && break
+      status_answer answers-refused && refused=$c && break
     done
     if [ -z "$refused" ]; then
       fail "no refused drop showed an answer in the status line (answers-refused.png)"
     else
       # What the drop redrew is let stand still before it is compared.
-      settle answers-refused 20 2 || true
+      settle answers-refused "$patience" 2 || true
       after=$(yellow answers-refused)
       seamless answers-move board-before
       seamless answers-refused board-after
@@ -949,21 +1228,20 @@ if want answers && start_tavik "$answers"; then
     xdotool mousemove $((win_x + sq_x + pitch / 2)) $((win_y + sq_y + pitch / 2)) sleep 0.1 mousedown 1 sleep 0.1 \
       mousemove $((win_x + sq_x + pitch / 2)) $((win_y + sq_y + pitch / 2 - 6)) sleep 0.1 \
       mousemove $((win_x + status_left + 20)) $((win_y + board_top + 40)) sleep 0.2 mouseup 1
-    sleep 0.5
-    shot answers-off-board
+    settle answers-off-board "$patience" 2 || true
     drag "$c" $((r + 1)) "$c" "$r"
-    sleep 0.5
-    shot answers-after-off-board
-    square_changed answers-off-board answers-after-off-board "$c" "$r" &&
-      pass "after a drag let go over the tray the next drag moves at once" ||
-      fail "after a drag let go over the tray the next drag did nothing (answers-after-off-board.png)"
-    settle answers-saved-board 20 2 || true
+    # The piece's arrival on its square is waited for; the computer's answer is let end.
+    if shown answers-after-off-board "the piece back on $c,$r after the next drag" square_changed answers-off-board answers-after-off-board "$c" "$r"; then
+      pass "after a drag let go over the tray the next drag moves"
+    fi
+    turn_back answers-saved-board ||
+      fail "waited $patience s for the board still under \"Your Move\" after the move back; saw $turn_saw (answers-saved-board.png)"
     key ctrl+s
-    if [ -n "$(wait_window '^Save Game$')" ]; then
-      sleep 0.3
+    if dialog_shown '^Save Game$' "File > Save (Ctrl+S)"; then
       xdotool type --delay 5 "answers"
       key Return
-      sleep 0.8
+      window_gone '^Save Game$' "Return in the Save Game dialog"
+      file_written "$answers/Games/Classic/answers.gam" "the saved game"
     fi
   fi
   stop_tavik
@@ -974,19 +1252,17 @@ fi
 begin "drag after open"
 if want answers && [ -n "$moved_column" ] && [ -f "$answers/Games/Classic/answers.gam" ] && start_tavik "$answers"; then
   key ctrl+o
-  if [ -z "$(wait_window '^Open Game$')" ]; then
-    fail "File > Open opened no dialog"
-  else
-    sleep 0.4
+  if dialog_shown '^Open Game$' "File > Open (Ctrl+O)"; then
     key space
-    sleep 0.3
     key Return
     drag "$moved_column" "$moved_row" "$moved_column" $((moved_row + 1))
-    sleep 0.5
-    settle opened-drag 20 3 || true
-    square_changed answers-saved-board opened-drag "$moved_column" "$moved_row" &&
-      pass "the first drag after Open moved the piece at once" ||
-      fail "the first drag after Open did nothing (opened-drag.png, answers-saved-board.png)"
+    # The piece's move is waited for on the board standing still under "Your Move".
+    moved_shown() {
+      turn_back opened-drag || { shown_saw=$turn_saw; return 1; }
+      square_changed answers-saved-board opened-drag "$moved_column" "$moved_row"
+    }
+    shown opened-drag "the piece moved from $moved_column,$moved_row by the first drag after Open" moved_shown &&
+      pass "the first drag after Open moved the piece at once"
   fi
   stop_tavik
 fi
@@ -999,23 +1275,26 @@ if want answers && [ -f "$answers/Games/Classic/answers.gam" ]; then
   cp "$answers/Games/Classic/answers.gam" "$answers/Logs/Classic/answers.log"
   if start_tavik "$answers"; then
     shot strip-before
+    status_line strip-before line-before
     autoplay_menu
-    if [ -z "$(wait_window '^Play Game Log$')" ]; then
-      fail "Tools > Autoplay Game Log opened no dialog"
-    else
-      sleep 0.4
+    if dialog_shown '^Play Game Log$' "Tools > Autoplay Game Log"; then
       key space
-      sleep 0.3
       key Return
-      sleep 1.2
+      window_gone '^Play Game Log$' "Return in the picker with a log selected"
+      strip_shown() {
+        status_line strip-paused line-paused
+        local changed
+        changed=$(differing line-before line-paused)
+        shown_saw="$changed pixels of the status line changed"
+        [ "$changed" -ge 200 ]
+      }
+      shown strip-paused "the autoplay controls over the status line" strip_shown
       # Pause, so that the board stands still.
       pause_replay
-      sleep 1
-      shot strip-paused
+      paused_replay strip-paused
       # The felt under the status line and the line's own lower edge look as before the replay.
       crop strip-before below-before "$status_w" 10 "$status_left" $((status_top + 20))
       crop strip-paused below-paused "$status_w" 10 "$status_left" $((status_top + 20))
-      status_line strip-before line-before
       status_line strip-paused line-paused
       below=$(differing below-before below-paused)
       [ "$(differing line-before line-paused)" -ge 200 ] || fail "no autoplay controls over the status line (strip-paused.png)"
@@ -1023,11 +1302,13 @@ if want answers && [ -f "$answers/Games/Classic/answers.gam" ]; then
         fail "the controls strip runs over the status line's lower edge ($below pixels; strip-paused.png)"
       frame_of "$wid"
       held="$f_w $f_h"
-      xdotool windowsize --sync "$wid" 1000 700 >/dev/null 2>&1
-      sleep 0.8
+      # What the window manager and the program make of a resize and a maximise is looked at once the
+      # window stands still after each.
+      timeout 10 xdotool windowsize --sync "$wid" 1000 700 >/dev/null 2>&1
+      still_window || fail "waited $patience s for the window to stand still after a resize"
       title_x=$((f_x + f_w / 2)) title_y=$((f_y - f_top / 2))
       xdotool mousemove "$title_x" "$title_y" click --repeat 2 --delay 80 1
-      sleep 1.2
+      still_window || fail "waited $patience s for the window to stand still after a maximise"
       frame_of "$wid"
       shot strip-held
       [ "$f_w $f_h" = "$held" ] && [[ "$(wm_state "$wid")" != *MAXIMIZED* ]] && on_screen "$wid" 1280 800 &&
@@ -1065,11 +1346,9 @@ if want small; then
     [ $((c_y + c_h)) -le "$win_h" ] && [ "$c_below" -ge 1 ] && pass "the status line is on the screen" ||
       fail "the status line runs off the screen (small-maximised.png)"
     key F3
-    dialog=$(wait_window '^Options$')
-    if [ -z "$dialog" ]; then
-      fail "Tools > Options (F3) opened no dialog"
-    else
-      sleep 0.6
+    if dialog_shown '^Options$' "Tools > Options (F3)"; then
+      dialog=$found
+      still_window "$dialog" || fail "waited $patience s for the Options dialog to stand still"
       import -window root "$shots/small-options.png"
       on_screen "$dialog" 750 500 && pass "the Options dialog (${f_w}x${f_h} and its frame) fits the 750x500 screen" ||
         fail "the Options dialog (${f_w}x${f_h} at $f_x,$f_y, title $f_top) runs off the 750x500 screen (small-options.png)"
@@ -1221,28 +1500,32 @@ saturation() {
     -format '%[fx:int(100*mean+0.5)]' info:
 }
 
-# grey_slots SHOT COUNT: how many of the user's first COUNT tray slots are drawn greyed.
+# grey_slots SHOT COUNT: how many of the user's first COUNT tray slots are drawn greyed (their saturation
+# as saturation measures it, all in one go).
 grey_slots() {
-  local slot x y n=0 tray_left=$((board_left - tray_w - gap))
+  local slot x y size=$((pitch - 12)) tray_left=$((board_left - tray_w - gap)) crops=()
   for slot in $(seq 1 "$2"); do
     x=$((tray_left + 10 + (slot - 1) / 10 * pitch + 6))
     y=$((board_top + 1 + 10 + (slot - 1) % 10 * pitch + 6))
-    [ "$(saturation "$1" "$x" "$y" $((pitch - 12)))" -le 8 ] && n=$((n + 1))
+    crops+=( \( mpr:saturation -crop "${size}x${size}+$x+$y" +repage \) )
   done
-  echo "$n"
+  convert "$shots/$1.png" -colorspace HSL -channel G -separate +channel -write mpr:saturation +delete "${crops[@]}" \
+    -format '%[fx:int(100*mean+0.5)]\n' info: | awk '$1 <= 8 {n++} END {print n + 0}'
 }
 
 # Blitz with a setup placed by hand: after Done, and after a move, the user's tray shows the pieces
 # standing on the board greyed, not as lost.
 begin "Blitz tray after a hand-placed setup"
 blitz=$(new_folder blitz "Last Mode=Blitz" "[Game Play]" "Level=Beginner" "Time Limit=3")
-if want blitztray && start_tavik "$blitz"; then
+if want blitztray && learn_your_move && start_tavik "$blitz"; then
+  shot blitz-before
   key ctrl+n
-  if [ -z "$(wait_window '^New Game$')" ]; then
-    fail "File > New (Ctrl+N) opened no dialog"
-  else
+  if dialog_shown '^New Game$' "File > New (Ctrl+N)"; then
     key Return  # both setups designed: the user's is placed by hand
-    sleep 1.2
+    window_gone '^New Game$' "Return in the New Game dialog"
+    # The setup begins: its controls cover the computer's rows.
+    shown blitz-setup "the setup's controls over the board" board_differs blitz-setup blitz-before
+    still_window || fail "waited $patience s for the setup to stand still (blitz-setup.png)"
     # The default Blitz army: 20 pieces, dragged from the tray onto rows 1 and 2.
     tray_left=$((board_left - tray_w - gap))
     for slot in $(seq 1 20); do
@@ -1254,15 +1537,22 @@ if want blitztray && start_tavik "$blitz"; then
         mousemove "$x2" "$y2" sleep 0.05 mousemove $((x2 + 1)) "$y2" sleep 0.05 mouseup 1
     done
     pointer_away
-    sleep 0.3
-    shot blitz-placed
-    [ "$(grey_slots blitz-placed 20)" -eq 20 ] || fail "not every placed piece is greyed in the tray (blitz-placed.png)"
+    placed_shown() {
+      local grey
+      grey=$(grey_slots blitz-placed 20)
+      shown_saw="$grey of 20 placed pieces greyed in the tray"
+      [ "$grey" -eq 20 ]
+    }
+    shown blitz-placed "every placed piece greyed in the tray" placed_shown
     # Done sits in the setup controls, centred on the cover over the computer's rows.
     xdotool mousemove $((win_x + board_left + 10 + board_size / 2 - 107)) $((win_y + board_top + 10 + 3 * pitch + 18)) click 1
-    sleep 0.6
-    key n  # no, the setup need not be saved
-    sleep 1
-    settle blitz-start || true
+    if message_box "Done in the setup controls"; then
+      box=$found
+      key n  # no, the setup need not be saved
+      box_gone "$box" "n (No) in the box after Done"
+    fi
+    turn_back blitz-start ||
+      fail "waited $patience s for the first turn, the board standing still under \"Your Move\"; saw $turn_saw (blitz-start.png)"
     grey=$(grey_slots blitz-start 20)
     [ "$grey" -eq 20 ] && pass "the game's first turn shows all 20 pieces on the board greyed in the tray" ||
       fail "$grey of 20 tray pieces greyed after Done; the others show as lost (blitz-start.png)"
@@ -1271,7 +1561,7 @@ if want blitztray && start_tavik "$blitz"; then
       [ "$grey" -ge 19 ] && pass "after a move $grey of 20 tray pieces are greyed" ||
         fail "after a move only $grey of 20 tray pieces are greyed (blitz-move.png)"
     else
-      fail "no move could be made in the Blitz game (blitz-move-try.png)"
+      fail "no move could be made in the Blitz game: $move_saw"
     fi
   fi
   stop_tavik
@@ -1280,29 +1570,23 @@ fi
 # Save and Save As with the extension typed: the file has it once, and Open lists the names without it.
 begin "typed extension"
 named=$(new_folder named "[Game Play]" "Level=Beginner" "Time Limit=3")
-if want extension && start_tavik "$named"; then
-  key ctrl+n
-  wait_window '^New Game$' >/dev/null
-  key Tab Down Return
-  sleep 1
-  settle named-start || true
+if want extension && start_tavik "$named" && new_game_random; then
+  turn_back named-start ||
+    fail "waited $patience s for the first turn, the board standing still; saw $turn_saw (named-start.png)"
+  games="$named/Games/Classic"
   key ctrl+s
-  if [ -z "$(wait_window '^Save Game$')" ]; then
-    fail "File > Save opened no dialog"
-  else
-    sleep 0.3
+  if dialog_shown '^Save Game$' "File > Save (Ctrl+S)"; then
     xdotool type --delay 5 "lower.gam"
     key Return
-    sleep 1
-    key alt+f
-    sleep 0.3
-    key a
-    wait_window '^Save Game$' >/dev/null
-    sleep 0.3
-    xdotool type --delay 5 "UPPER.GAM"
-    key Return
-    sleep 1
-    games="$named/Games/Classic"
+    window_gone '^Save Game$' "Return in the Save Game dialog"
+    file_written "$games/lower.gam" "the game saved as \"lower.gam\""
+    key alt+f a
+    if dialog_shown '^Save Game$' "File > Save As"; then
+      xdotool type --delay 5 "UPPER.GAM"
+      key Return
+      window_gone '^Save Game$' "Return in the Save Game dialog"
+      file_written "$games/UPPER.GAM" "the game saved as \"UPPER.GAM\""
+    fi
     listed=$(cd "$games" 2>/dev/null && ls | tr '\n' ' ')
     if [ -f "$games/lower.gam" ] && [ -f "$games/UPPER.GAM" ] && [ ! -e "$games/lower.gam.gam" ] && [ ! -e "$games/UPPER.GAM.gam" ]; then
       pass "\"lower.gam\" and \"UPPER.GAM\" are saved under those names ($listed)"
@@ -1310,11 +1594,11 @@ if want extension && start_tavik "$named"; then
       fail "typed names saved as: $listed"
     fi
     key ctrl+o
-    dialog=$(wait_window '^Open Game$')
-    sleep 0.5
-    [ -n "$dialog" ] && import -window "$dialog" "$shots/extension-open.png"
-    key Escape
-    sleep 0.3
+    if dialog_shown '^Open Game$' "File > Open (Ctrl+O)"; then
+      still_window "$found" extension-open || fail "waited $patience s for the Open Game dialog to stand still (extension-open.png)"
+      key Escape
+      window_gone '^Open Game$' "Escape in the Open Game dialog"
+    fi
   fi
   stop_tavik
 fi
@@ -1326,42 +1610,35 @@ if want failedsave && [ -d "$named" ] && start_tavik "$named"; then
   blocked="blocked-by-a-folder-of-the-same-name"
   mkdir -p "$named/Games/Classic/$blocked.gam"
   key ctrl+o
-  wait_window '^Open Game$' >/dev/null
-  sleep 0.4
-  key Return
-  sleep 1
-  settle failed-opened || true
-  key alt+f
-  sleep 0.3
-  key a
-  wait_window '^Save Game$' >/dev/null
-  sleep 0.3
-  xdotool type --delay 5 "$blocked"
-  key Return
-  sleep 0.8
-  key y  # yes, overwrite it (the folder of that name)
-  sleep 0.5
-  box=""
-  for _ in $(seq 30); do
-    box=$(xdotool search --onlyvisible --name '^Tavik$' 2>/dev/null | grep -v "^$wid\$" | head -1)
-    [ -n "$box" ] && break
-    sleep 0.1
-  done
-  if [ -z "$box" ]; then
-    fail "the failed save showed no message"
-  else
-    sleep 0.4
-    import -window "$box" "$shots/failed-save.png"
-    # The error icon: a red disc at the box's left.
-    red=$(convert "$shots/failed-save.png" -crop 70x70+0+0 +repage -fx 'r > 0.6 && g < 0.3 && b < 0.3 ? 1 : 0' \
-      -format '%[fx:int(mean*w*h+0.5)]' info:)
-    box_w=$(xwininfo -id "$box" | awk '/^ *Width/{print $NF}')
-    [ "$red" -ge 200 ] && pass "the failure is shown with the error icon ($red red pixels)" ||
-      fail "the failure box has no error icon (failed-save.png)"
-    # Kept whole, the path widens the box beyond the width at which it would have been broken up.
-    [ "$box_w" -gt 540 ] && pass "the failure box widens to $box_w pixels for the path" ||
-      fail "the failure box is $box_w pixels wide: the path was broken up (failed-save.png)"
+  if dialog_shown '^Open Game$' "File > Open (Ctrl+O)"; then
     key Return
+    window_gone '^Open Game$' "Return in the Open Game dialog"
+    turn_back failed-opened ||
+      fail "waited $patience s for the opened game, the board standing still; saw $turn_saw (failed-opened.png)"
+    key alt+f a
+    if dialog_shown '^Save Game$' "File > Save As"; then
+      xdotool type --delay 5 "$blocked"
+      key Return
+      # The name is taken: the question whether to overwrite it (the folder of that name), yes.
+      if message_box "Return in the Save Game dialog with a taken name"; then
+        question=$found
+        key y
+        if message_box "y (Yes) in the question whether to overwrite" "$question"; then
+          box=$found
+          still_window "$box" failed-save || fail "waited $patience s for the error box to stand still (failed-save.png)"
+          # The error icon: a red disc at the box's left.
+          red=$(convert "$shots/failed-save.png" -crop 70x70+0+0 +repage -fx 'r > 0.6 && g < 0.3 && b < 0.3 ? 1 : 0' \
+            -format '%[fx:int(mean*w*h+0.5)]' info:)
+          box_w=$(xwininfo -id "$box" | awk '/^ *Width/{print $NF}')
+          [ "$red" -ge 200 ] && pass "the failure is shown with the error icon ($red red pixels)" ||
+            fail "the failure box has no error icon (failed-save.png)"
+          # Kept whole, the path widens the box beyond the width at which it would have been broken up.
+          [ "$box_w" -gt 540 ] && pass "the failure box widens to $box_w pixels for the path" ||
+            fail "the failure box is $box_w pixels wide: the path was broken up (failed-save.png)"
+          key Return
+        fi
+      fi
+    fi
   fi
   stop_tavik
 fi
@@ -1380,24 +1657,35 @@ if want pickers && [ -f "$named/Games/Classic/lower.gam" ]; then
   cp "$named/Games/Classic/lower.gam" "$picks/Logs/Classic/only.log"
   for picker in "Open Game" "Play Game Log"; do
     start_tavik "$picks" || break
+    name=picker-${picker// /-}
+    shot "$name-before"
+    status_line "$name-before" picker-line-before
     if [ "$picker" = "Open Game" ]; then key ctrl+o; else autoplay_menu; fi
-    dialog=$(wait_window "^$picker\$")
-    if [ -z "$dialog" ]; then
-      fail "$picker: no dialog"
-    else
-      sleep 0.6
-      name=picker-${picker// /-}
-      import -window "$dialog" "$shots/$name.png"
+    if dialog_shown "^$picker\$" "$picker"; then
+      still_window "$found" "$name" || fail "$picker: waited $patience s for the picker to stand still ($name.png)"
       lit_pixels=$(highlighted "$name")
       [ "$lit_pixels" -ge 300 ] && pass "$picker: the one file is selected ($lit_pixels pixels highlighted)" ||
         fail "$picker: the one file is not selected ($name.png)"
       key Return
-      sleep 1
-      if [ -n "$(window_of "^$picker\$")" ] ||
-         [ -n "$(xdotool search --onlyvisible --name '^Tavik$' 2>/dev/null | grep -v "^$wid\$")" ]; then
-        fail "$picker: Return did not take the file"
-      else
-        pass "$picker: Return took the file"
+      if window_gone "^$picker\$" "$picker: Return"; then
+        # What the file started: the opened game standing still, or the replay's controls.
+        if [ "$picker" = "Open Game" ]; then
+          turn_back "$name-taken" || fail "$picker: waited $patience s for the opened game to stand still; saw $turn_saw ($name-taken.png)"
+        else
+          replay_shown() {
+            status_line "$name-taken" picker-line-after
+            local changed
+            changed=$(differing picker-line-before picker-line-after)
+            shown_saw="$changed pixels of the status line changed"
+            [ "$changed" -ge 200 ]
+          }
+          shown "$name-taken" "the replay's controls over the status line" replay_shown
+        fi
+        if [ -n "$(xdotool search --onlyvisible --name '^Tavik$' 2>/dev/null | grep -v "^$wid\$")" ]; then
+          fail "$picker: Return took the file with a word ($name-taken.png)"
+        else
+          pass "$picker: Return took the file"
+        fi
       fi
     fi
     stop_tavik
