@@ -1145,7 +1145,7 @@ status_answer() {
 # swallow the next one. The game is saved for the cases below.
 begin "board answers"
 answers=$(new_folder answers "[Game Play]" "Level=Beginner" "Time Limit=3")
-moved_column="" moved_row=""
+moved_column="" moved_row="" moved=""
 if want answers && learn_your_move && start_tavik "$answers" && new_game_random; then
   turn_back answers-start ||
     fail "waited $patience s for the first turn, the board standing still under \"Your Move\"; saw $turn_saw (answers-start.png)"
@@ -1159,7 +1159,7 @@ if want answers && learn_your_move && start_tavik "$answers" && new_game_random;
     [ -n "${searched:-}" ] || for i in $(seq 8); do shot "answers-search-$i"; sleep 0.1; done
     turn_back answers-move || true
     square_changed answers-start answers-move "$c" "$r" || continue
-    moved_column=$c moved_row=$r moves=$((moves + 1))
+    moved_column=$c moved_row=$r moves=$((moves + 1)) moved="$c,$r ${moved:-}"
     [ -n "${searched:-}" ] || { searched=1; for i in $(seq 8); do cp "$shots/answers-search-$i.png" "$shots/answers-status-$i.png"; done; }
     # Under "Your Move" the computer's answer is over, its mark drawn.
     marks=$(yellow answers-move)
@@ -1222,8 +1222,22 @@ if want answers && learn_your_move && start_tavik "$answers" && new_game_random;
         fail "after a refused drop: $after of $marks yellow pixels, $changed pixels inside the squares changed (answers-refused.png)"
     fi
 
-    # A drag let go over the tray, then a real move at once (the piece moved last, back).
-    c=$moved_column r=$moved_row
+    # A drag let go over the tray, then a real move at once: a piece moved earlier, back. The computer's
+    # answer that left its mark is often the capture of the piece moved last, so the piece is the latest
+    # moved one that still stands where it went, its old square free of the user's pieces.
+    shot answers-pick
+    users=" $(users_pieces answers-pick) "
+    c="" r=""
+    for at in ${moved:-}; do
+      if [[ "$users" == *" ${at%,*},$((${at#*,} + 1)) "* ]] && [[ "$users" != *" $at "* ]]; then
+        c=${at%,*} r=${at#*,}
+        break
+      fi
+    done
+    [ -n "$c" ] || fail "none of the pieces moved ($moved) still stands where it went (answers-pick.png)"
+    moved_column=$c moved_row=$r
+  fi
+  if [ -n "$moved_column" ] && [ -n "$c" ]; then
     square "$c" $((r + 1))
     xdotool mousemove $((win_x + sq_x + pitch / 2)) $((win_y + sq_y + pitch / 2)) sleep 0.1 mousedown 1 sleep 0.1 \
       mousemove $((win_x + sq_x + pitch / 2)) $((win_y + sq_y + pitch / 2 - 6)) sleep 0.1 \
