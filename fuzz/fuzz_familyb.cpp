@@ -31,7 +31,7 @@ constexpr int Size = 10;
 // Classic's army by rank 1..12 (Spy 10, Flag 11, Bomb 12).
 constexpr int ClassicCounts[13] = {0, 1, 1, 2, 3, 4, 4, 4, 5, 8, 1, 1, 6};
 
-struct TSquare {
+struct TServerSquare {
     int Player = -1;  // -1 empty, else the server's side 0 or 1
     int Rank = 0;
     bool Lake = false;
@@ -41,7 +41,7 @@ struct TServerMove {
     int FromColumn, FromRow, ToColumn, ToRow;
 };
 
-TSquare Board[Size][Size];  // [column][row], the server's view
+TServerSquare Board[Size][Size];  // [column][row], the server's view
 int BotSide = 0;
 bool RangeAttacks = true;
 bool Aggression = false;
@@ -66,11 +66,11 @@ std::vector<TServerMove> LegalMoves(int side) {
     std::vector<TServerMove> moves;
     for (int r = 0; r < Size; ++r)
         for (int c = 0; c < Size; ++c) {
-            const TSquare& from = Board[c][r];
+            const TServerSquare& from = Board[c][r];
             if (from.Player != side || from.Rank < 1 || from.Rank > 10) continue;
             for (const auto& step : Steps)
                 for (int nc = c + step[0], nr = r + step[1]; OnBoard(nc, nr); nc += step[0], nr += step[1]) {
-                    const TSquare& to = Board[nc][nr];
+                    const TServerSquare& to = Board[nc][nr];
                     if (to.Lake || to.Player == side) break;
                     if (to.Player >= 0 && from.Rank == 9 && (nc - c) * (nc - c) + (nr - r) * (nr - r) > 1 && !RangeAttacks)
                         break;
@@ -82,8 +82,8 @@ std::vector<TServerMove> LegalMoves(int side) {
 }
 
 void Resolve(const TServerMove& m) {
-    TSquare& from = Board[m.FromColumn][m.FromRow];
-    TSquare& to = Board[m.ToColumn][m.ToRow];
+    TServerSquare& from = Board[m.FromColumn][m.FromRow];
+    TServerSquare& to = Board[m.ToColumn][m.ToRow];
     if (to.Player < 0) {
         to = from;
     } else if (fuzz::MoverWins(from.Rank, to.Rank, Aggression)) {
@@ -117,7 +117,7 @@ void CheckInStep() {
     bool played[BoardSpan][BoardSpan] = {};
     for (int r = 0; r < Size; ++r)
         for (int c = 0; c < Size; ++c) {
-            const TSquare& square = Board[c][r];
+            const TServerSquare& square = Board[c][r];
             const int x = c + 1, y = LibraryRow(r);
             const TBoardSquare& held = library.Board.at(x, y);
             played[y - BoardLow][x - BoardLow] = true;
@@ -239,7 +239,7 @@ void ComputerMove() {
     fuzz::Check(answer.Status == 0 && OnBoard(answer.FromColumn, answer.FromRow) && OnBoard(answer.ToColumn, answer.ToRow),
                 "the computer's move leaves the board");
     const TServerMove move{answer.FromColumn, answer.FromRow, answer.ToColumn, answer.ToRow};
-    const TSquare& target = Board[move.ToColumn][move.ToRow];
+    const TServerSquare& target = Board[move.ToColumn][move.ToRow];
     submitAIMoveResult(target.Player >= 0 ? CodeOf(target.Rank) : 13, 0);
     const bool fits = Board[move.FromColumn][move.FromRow].Player == BotSide && !target.Lake && target.Player != BotSide;
     if (InStep) fuzz::Check(fits, "the computer's move is not a move of its own piece");

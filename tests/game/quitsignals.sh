@@ -10,6 +10,16 @@ trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# holds_lock FOLDER PID: true when the process holds the folder's lock, read from the kernel's list of
+# locks. Trying the lock from here instead would hold it for a moment, and a program starting in that
+# moment takes the folder for one in use.
+holds_lock() {
+  local inode
+  inode=$(stat -c %i "$1/Tavik.lock" 2>/dev/null) || return 1
+  awk -v pid="$2" -v inode="$inode" '$2 == "FLOCK" && $5 == pid && $6 ~ (":" inode "$") { found = 1 }
+                                     END { exit !found }' /proc/locks
+}
+
 # start FOLDER: the program on the folder, waited for until it holds the folder's lock (its signal
 # handlers are in place by then).
 start() {
@@ -17,11 +27,16 @@ start() {
   QT_QPA_PLATFORM=offscreen TAVIK_DATA_DIR="$1" env --default-signal=INT,HUP "$program" >>"$work/tavik.log" 2>&1 &
   pid=$!
   for _ in $(seq 1800); do
-    [ -e "$1/Tavik.lock" ] && ! flock -n "$1/Tavik.lock" true && return 0
+    holds_lock "$1" "$pid" && return 0
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  fail "the program never took $1"
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "the program never took $1"
+  else
+    wait "$pid"
+    fail "the program ended with status $? before it took $1"
+  fi
   return 1
 }
 

@@ -708,11 +708,21 @@ if [ -f "$saved" ]; then
       convert "$shots/picker.png" "$work/picker.png"
       key Return
       window_gone '^Play Game Log$' "Return in the picker with a log selected"
+      # Pause as soon as the controls stand: a log this short ends within seconds at the slowest speed,
+      # sooner than a loaded machine takes the screenshots that judge the replay's start. The click
+      # waits while the pieces are placed and holds the replay at its next step; the controls, the blank
+      # menu and the closed picker are then looked at on the held replay.
+      controls_shown() {
+        status_line autoplay-start controls-start
+        local changed
+        changed=$(differing controls-before controls-start)
+        shown_saw="$changed pixels of the status line changed"
+        [ "$changed" -ge 200 ]
+      }
+      shown autoplay-start "the autoplay controls over the status line" controls_shown && pause_replay
       if shown autoplay-start "the replay's start: its controls, the menu blanked, the picker gone" replay_started; then
         pass "the replay starts with its controls and a blank menu, and the picker left nothing behind"
       fi
-      # Pause: the click waits while the pieces are placed and holds the replay at its next step.
-      pause_replay
       # The strip between the menu bar and the board: the board must not move up when the titles go.
       crop before-autoplay strip-before "$win_w" $((board_top - menu_h)) 0 "$menu_h"
       crop autoplay-start strip-start "$win_w" $((board_top - menu_h)) 0 "$menu_h"

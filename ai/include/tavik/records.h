@@ -37,6 +37,24 @@ enum : uint8_t {
 using TPieceCode = uint8_t;
 using TSide = uint8_t;
 
+// TSquare: a board square by column X and row Y, 1..11 on the largest board; 0, 0 names no square.
+struct TSquare {
+    int X = 0;
+    int Y = 0;
+
+    constexpr bool operator==(const TSquare&) const = default;
+    // IsSet is false for the "no square" value.
+    constexpr bool IsSet() const { return X != 0 || Y != 0; }
+};
+
+// TBoardMove: a piece's move from one square to another, as a player's hand makes it.
+struct TBoardMove {
+    TSquare From;
+    TSquare To;
+
+    constexpr bool operator==(const TBoardMove&) const = default;
+};
+
 // TBoardSquare, 44 bytes. BombStruck, FlagSealBomb, OriginRank and GuessBound belong to the square;
 // the other fields describe the piece standing on it.
 struct TBoardSquare {
