@@ -1,6 +1,5 @@
 // hostcommon.h -- what the stand-in hosts share: opening the library and finding its functions by
-// name, the library they load by default, the command-line options every host takes, and the combat
-// rule their boards follow.
+// name, the library they load by default and the command-line options every host takes.
 #pragma once
 
 #include <dlfcn.h>
@@ -70,14 +69,6 @@ inline bool TakeNumber(const char* value, int low, int high, int& target, int& i
     target = static_cast<int>(n);
     ++index;
     return true;
-}
-
-// MoverWins: the combat rule for a mover of rank 1-10 against a target of 1-12 (11 the flag, 12 a bomb);
-// with aggression the mover also wins against its own rank. Whether equal ranks both go, or a bomb
-// goes with its attacker, is the host's to decide.
-inline bool MoverWins(int mover, int target, bool aggression) {
-    return target == 11 ||
-           (target == 12 ? mover == 8 : (mover == 10 && target == 1) || mover < target || (mover == target && aggression));
 }
 
 // THostOptions: the command-line options every host takes.

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "harnessgame.h"
 #include "hostcommon.h"
 #include "tavik/tavikai.h"
 
@@ -65,17 +66,7 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
     });
 }
 
-// The host's own board: the true rank of every piece of both sides.
-struct THostSquare {
-    uint8_t Side = 0;   // 0 empty, 1 AI, 2 opponent
-    uint8_t Rank = 0;
-    uint8_t Id = 0;
-    bool Lake = false;
-};
-
-struct TMove {
-    int FromX, FromY, ToX, ToY;
-};
+using harness::TMove;
 
 class THostGame {
 public:
@@ -89,22 +80,18 @@ private:
     const TLibrary& Ai;
     const TOptions& Options;
     std::mt19937& Random;
-    int Size = 10;
-    THostSquare Board[12][12];  // [x][y], 1..11
+    harness::TTrueBoard Board;  // the host's own: the true rank of every piece of both sides
     std::vector<TMoveRecord> History = std::vector<TMoveRecord>(MaxMoves);
     std::vector<TPositionSnapshot> Snapshots = std::vector<TPositionSnapshot>(MaxMoves);
     TBoard AIView{};
     TPieceCounts Counts{};
 
-    bool OnBoard(int x, int y) const { return x >= 1 && x <= Size && y >= 1 && y <= Size; }
-    uint8_t SquareIndex(int x, int y) const { return static_cast<uint8_t>(x + (y - 1) * Size); }
     void ReadPosition() { Ai.AIGetGamePosition(&AIView, History.data(), Snapshots.data(), &Counts); }
     void SetOptions();
     // ShuffledSquares: the play squares of rows first..last in a random order, to deal a setup over.
     std::vector<std::pair<int, int>> ShuffledSquares(int first, int last);
     bool PlaceAISetup();
     void PlaceOpponentSetup();
-    std::vector<TMove> LegalMoves(int side) const;
     // Resolve applies a move to the host board and reports it; returns the captured rank (0 if none).
     uint8_t Resolve(const TMove& move, int side);
     // BoardsAgree: the library holds every piece where the host has it, the AI's with their ranks.
@@ -141,19 +128,19 @@ void THostGame::SetOptions() {
 std::vector<std::pair<int, int>> THostGame::ShuffledSquares(int first, int last) {
     std::vector<std::pair<int, int>> squares;
     for (int y = first; y <= last; ++y)
-        for (int x = 1; x <= Size; ++x)
-            if (!Board[x][y].Lake) squares.emplace_back(x, y);
+        for (int x = 1; x <= Board.Size; ++x)
+            if (!Board.At[x][y].Lake) squares.emplace_back(x, y);
     std::shuffle(squares.begin(), squares.end(), Random);
     return squares;
 }
 
 bool THostGame::PlaceAISetup() {
     int placed = 0;
-    for (int y = Size - 3; y <= Size; ++y)
-        for (int x = 1; x <= Size; ++x) {
+    for (int y = Board.Size - 3; y <= Board.Size; ++y)
+        for (int x = 1; x <= Board.Size; ++x) {
             const uint8_t rank = Ai.AIGetAISetupPiece(static_cast<uint8_t>(x), static_cast<uint8_t>(y));
             if (rank >= 1 && rank <= 12) {
-                Board[x][y] = {1, rank, SquareIndex(x, y), false};
+                Board.At[x][y] = {1, rank, Board.Id(x, y), false};
                 ++placed;
             }
         }
@@ -161,17 +148,17 @@ bool THostGame::PlaceAISetup() {
 
     // A library without its setups yet places nothing; deal the AI's pieces at random and hand the
     // position over as a host restoring a game would.
-    const std::vector<std::pair<int, int>> squares = ShuffledSquares(Size - 3, Size);
+    const std::vector<std::pair<int, int>> squares = ShuffledSquares(Board.Size - 3, Board.Size);
     size_t next = 0;
     for (int rank = 1; rank <= 12; ++rank)
         for (int k = 0; k < Counts.of(rank, 1) && next < squares.size(); ++k) {
             const auto [x, y] = squares[next++];
-            Board[x][y] = {1, static_cast<uint8_t>(rank), SquareIndex(x, y), false};
+            Board.At[x][y] = {1, static_cast<uint8_t>(rank), Board.Id(x, y), false};
             TBoardSquare& square = AIView.at(x, y);
             square.Occupant = 1;
             square.Rank = static_cast<uint8_t>(rank);
             square.BelievedRank = 13;
-            square.PieceId = SquareIndex(x, y);
+            square.PieceId = static_cast<uint8_t>(Board.Id(x, y));
         }
     Ai.AISetGamePosition(&AIView, History.data(), Snapshots.data(), &Counts, 1, 255);
     if (!Options.Quiet) std::printf("  (the library gave no setup; the host dealt the AI's pieces)\n");
@@ -184,72 +171,40 @@ void THostGame::PlaceOpponentSetup() {
     for (int rank = 1; rank <= 12; ++rank)
         for (int k = 0; k < Counts.of(rank, 2) && next < squares.size(); ++k) {
             const auto [x, y] = squares[next++];
-            Board[x][y] = {2, static_cast<uint8_t>(rank), SquareIndex(x, y), false};
+            Board.At[x][y] = {2, static_cast<uint8_t>(rank), Board.Id(x, y), false};
             Ai.AISetOpponentSetupPiece(static_cast<uint8_t>(x), static_cast<uint8_t>(y));
             Ai.AISetOpponentSetupPieceRank(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(rank));
         }
 }
 
-std::vector<TMove> THostGame::LegalMoves(int side) const {
-    static constexpr int Steps[4][2] = {{0, 1}, {1, 0}, {-1, 0}, {0, -1}};
-    std::vector<TMove> moves;
-    for (int y = 1; y <= Size; ++y)
-        for (int x = 1; x <= Size; ++x) {
-            const THostSquare& from = Board[x][y];
-            if (from.Side != side || from.Rank < 1 || from.Rank > 10) continue;
-            for (const auto& step : Steps) {
-                for (int nx = x + step[0], ny = y + step[1]; OnBoard(nx, ny); nx += step[0], ny += step[1]) {
-                    const THostSquare& to = Board[nx][ny];
-                    if (to.Lake || to.Side == side) break;
-                    moves.push_back({x, y, nx, ny});
-                    if (to.Side != 0 || from.Rank != 9) break;
-                }
-            }
-        }
-    return moves;
-}
-
 uint8_t THostGame::Resolve(const TMove& move, int side) {
-    THostSquare& from = Board[move.FromX][move.FromY];
-    THostSquare& to = Board[move.ToX][move.ToY];
-    const uint8_t moverRank = from.Rank;
-    const uint8_t targetRank = to.Side != 0 ? to.Rank : 0;
-    const uint8_t targetId = to.Side != 0 ? to.Id : 0;
+    const harness::TPiece& from = Board.At[move.From.X][move.From.Y];
+    const harness::TPiece& to = Board.At[move.To.X][move.To.Y];
+    const auto moverRank = static_cast<uint8_t>(from.Rank);
+    const auto targetRank = static_cast<uint8_t>(to.Side != 0 ? to.Rank : 0);
+    const auto targetId = static_cast<uint8_t>(to.Side != 0 ? to.Id : 0);
     auto report = side == 2 ? Ai.AIMakeOpponentMove : Ai.AIReturnAIMove;
-    report(static_cast<uint8_t>(move.FromX), static_cast<uint8_t>(move.FromY), moverRank, from.Id,
-           static_cast<uint8_t>(move.ToX), static_cast<uint8_t>(move.ToY), targetRank, targetId);
+    report(static_cast<uint8_t>(move.From.X), static_cast<uint8_t>(move.From.Y), moverRank, static_cast<uint8_t>(from.Id),
+           static_cast<uint8_t>(move.To.X), static_cast<uint8_t>(move.To.Y), targetRank, targetId);
 
-    const char* outcome = "";
-    if (targetRank == 0) {
-        to = from;
-    } else {
-        // The combat rule without aggression or one-time bombs.
-        const bool wins = tavikhost::MoverWins(moverRank, targetRank, false);
-        if (wins) {
-            to = from;
-            outcome = " wins";
-        } else if (moverRank == targetRank) {
-            to = {0, 0, 0, false};
-            outcome = " both removed";
-        } else {
-            outcome = " loses";
-        }
-    }
-    from = {0, 0, 0, false};
+    // The combat rule without aggression or one-time bombs.
+    static const char* const Outcomes[] = {" wins", " loses", " both removed"};
+    const char* outcome = targetRank == 0 ? "" : Outcomes[static_cast<int>(harness::Combat(moverRank, targetRank, false, false))];
+    const int taken = Board.CarryOut(move, false, false);
     if (!Options.Quiet) {
-        std::printf("  %-8s %2u (%2d,%2d)-(%2d,%2d)", side == 1 ? "AI" : "Opponent", moverRank, move.FromX,
-                    move.FromY, move.ToX, move.ToY);
+        std::printf("  %-8s %2u (%2d,%2d)-(%2d,%2d)", side == 1 ? "AI" : "Opponent", moverRank, move.From.X,
+                    move.From.Y, move.To.X, move.To.Y);
         if (targetRank != 0) std::printf(" x %u%s", targetRank, outcome);
         std::printf("\n");
     }
-    return std::strcmp(outcome, " wins") == 0 ? targetRank : 0;
+    return static_cast<uint8_t>(taken);
 }
 
 bool THostGame::BoardsAgree() {
     ReadPosition();
-    for (int y = 1; y <= Size; ++y)
-        for (int x = 1; x <= Size; ++x) {
-            const THostSquare& host = Board[x][y];
+    for (int y = 1; y <= Board.Size; ++y)
+        for (int x = 1; x <= Board.Size; ++x) {
+            const harness::TPiece& host = Board.At[x][y];
             const TBoardSquare& library = AIView.at(x, y);
             const uint8_t expected = host.Lake ? 0 : host.Side == 0 ? 3 : host.Side;
             const bool agree = library.Occupant == expected && library.PieceId == host.Id &&
@@ -268,10 +223,10 @@ int THostGame::Play(int gameNumber) {
     Ai.AIInitializeNewGame();
     Ai.AISetCurrentGameAuthor(u"Random Opponent");
     Ai.AICreateAISetup();
-    Size = Options.Mode == 'Q' ? 11 : 10;
+    Board.Size = Options.Mode == 'Q' ? 11 : 10;
     ReadPosition();
     for (int y = 1; y <= 11; ++y)
-        for (int x = 1; x <= 11; ++x) Board[x][y] = {0, 0, 0, OnBoard(x, y) && AIView.at(x, y).Occupant == 0};
+        for (int x = 1; x <= 11; ++x) Board.At[x][y] = {0, 0, 0, Board.OnBoard(x, y) && AIView.at(x, y).Occupant == 0};
 
     std::string setupName;
     for (const char16_t* c = Ai.AIGetAISetupName(); c && *c; ++c) setupName += static_cast<char>(*c < 128 ? *c : '?');
@@ -289,7 +244,7 @@ int THostGame::Play(int gameNumber) {
     for (int side = 2; moves < Options.MaxMoves; side = 3 - side) {
         TMove move{};
         if (side == 2) {
-            const std::vector<TMove> legal = LegalMoves(2);
+            const std::vector<TMove> legal = Board.LegalMoves(2);
             if (legal.empty()) {
                 result = 1;
                 reason = 6;
@@ -305,12 +260,12 @@ int THostGame::Play(int gameNumber) {
             LongestAnswer = std::max(LongestAnswer, answered);
             if (noMove) {
                 result = 2;
-                reason = LegalMoves(1).empty() ? 5 : 3;
+                reason = Board.LegalMoves(1).empty() ? 5 : 3;
                 break;
             }
             move = {fromX, fromY, toX, toY};
-            const bool legal = OnBoard(fromX, fromY) && OnBoard(toX, toY) && Board[fromX][fromY].Side == 1 &&
-                               !Board[toX][toY].Lake && Board[toX][toY].Side != 1;
+            const bool legal = Board.OnBoard(fromX, fromY) && Board.OnBoard(toX, toY) && Board.At[fromX][fromY].Side == 1 &&
+                               !Board.At[toX][toY].Lake && Board.At[toX][toY].Side != 1;
             if (!legal) {
                 std::fprintf(stderr, "tavikhost: the AI chose an impossible move (%u,%u)-(%u,%u)\n", fromX, fromY, toX,
                              toY);

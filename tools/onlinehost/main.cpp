@@ -18,8 +18,10 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "harnessgame.h"
 #include "hostcommon.h"
 #include "tavik/records.h"
 #include "tavik/tavikai.h"
@@ -79,9 +81,8 @@ struct TServerSquare {
     bool Lake = false;
 };
 
-struct TServerMove {
-    int FromColumn, FromRow, ToColumn, ToRow;
-};
+// A server move names its squares by column (X) and row (Y), both from 0.
+using harness::TMove;
 
 class TServerGame {
 public:
@@ -111,10 +112,10 @@ private:
     bool Negotiate();
     bool ReadBotSetup();
     void DealOpponentSetup();
-    bool IsLegal(const TServerMove& move, int side) const;
-    std::vector<TServerMove> LegalMoves(int side) const;
+    bool IsLegal(const TMove& move, int side) const;
+    std::vector<TMove> LegalMoves(int side) const;
     // Resolve carries a move out on the server board; returns the rank taken, 0 when none.
-    int Resolve(const TServerMove& move, int side);
+    int Resolve(const TMove& move, int side);
     bool BoardsAgree() const;
     bool CheckLog(const std::string& expectedResult, int moves) const;
 };
@@ -197,37 +198,31 @@ void TServerGame::DealOpponentSetup() {
         }
 }
 
-bool TServerGame::IsLegal(const TServerMove& m, int side) const {
-    if (!OnBoard(m.FromColumn, m.FromRow) || !OnBoard(m.ToColumn, m.ToRow)) return false;
-    const TServerSquare& from = Board[m.FromColumn][m.FromRow];
-    const TServerSquare& to = Board[m.ToColumn][m.ToRow];
-    if (from.Player != side || from.Rank < 1 || from.Rank > 10 || to.Lake || to.Player == side) return false;
-    const int dc = m.ToColumn - m.FromColumn, dr = m.ToRow - m.FromRow;
-    if ((dc != 0) == (dr != 0)) return false;
-    const int distance = std::abs(dc) + std::abs(dr);
-    if (distance == 1) return true;
-    if (from.Rank != 9 || (to.Player >= 0 && !RangeAttacks)) return false;
-    const int sc = (dc > 0) - (dc < 0), sr = (dr > 0) - (dr < 0);
-    for (int k = 1; k < distance; ++k) {
-        const TServerSquare& between = Board[m.FromColumn + k * sc][m.FromRow + k * sr];
-        if (between.Lake || between.Player >= 0) return false;
-    }
-    return true;
+bool TServerGame::IsLegal(const TMove& m, int side) const {
+    if (!OnBoard(m.From.X, m.From.Y) || !OnBoard(m.To.X, m.To.Y)) return false;
+    const std::vector<TMove> legal = LegalMoves(side);
+    return std::find(legal.begin(), legal.end(), m) != legal.end();
 }
 
-std::vector<TServerMove> TServerGame::LegalMoves(int side) const {
-    std::vector<TServerMove> moves;
-    for (int r = 0; r < Size; ++r)
-        for (int c = 0; c < Size; ++c)
-            for (int r2 = 0; r2 < Size; ++r2)
-                for (int c2 = 0; c2 < Size; ++c2)
-                    if ((c2 == c) != (r2 == r) && IsLegal({c, r, c2, r2}, side)) moves.push_back({c, r, c2, r2});
+std::vector<TMove> TServerGame::LegalMoves(int side) const {
+    std::vector<TMove> moves;
+    harness::TMoveRules rules;
+    rules.RangeAttacks = RangeAttacks;
+    // The server's sides 0 and 1 are the list's sides 1 and 2.
+    harness::ListLegalMoves(0, Size - 1, side + 1, rules, [this](int c, int r) {
+        const TServerSquare& square = Board[c][r];
+        return harness::TPiece{square.Player + 1, square.Rank, 0, square.Lake};
+    }, moves);
+    // A piece's moves by the row, then the column, they end on.
+    std::sort(moves.begin(), moves.end(), [](const TMove& a, const TMove& b) {
+        return std::tie(a.From.Y, a.From.X, a.To.Y, a.To.X) < std::tie(b.From.Y, b.From.X, b.To.Y, b.To.X);
+    });
     return moves;
 }
 
-int TServerGame::Resolve(const TServerMove& m, int side) {
-    TServerSquare& from = Board[m.FromColumn][m.FromRow];
-    TServerSquare& to = Board[m.ToColumn][m.ToRow];
+int TServerGame::Resolve(const TMove& m, int side) {
+    TServerSquare& from = Board[m.From.X][m.From.Y];
+    TServerSquare& to = Board[m.To.X][m.To.Y];
     const int mover = from.Rank;
     const int target = to.Player >= 0 ? to.Rank : 0;
     const char* outcome = "";
@@ -235,13 +230,12 @@ int TServerGame::Resolve(const TServerMove& m, int side) {
     if (target == 0) {
         to = from;
     } else {
-        const bool wins = tavikhost::MoverWins(mover, target, Aggression);
-        const bool both = !wins && ((mover == target) || (target == 12 && OneTimeBombs));
-        if (wins) {
+        const harness::TCombat combat = harness::Combat(mover, target, Aggression, OneTimeBombs);
+        if (combat == harness::TCombat::MoverWins) {
             to = from;
             taken = target;
             outcome = " wins";
-        } else if (both) {
+        } else if (combat == harness::TCombat::BothRemoved) {
             to = {};
             outcome = " both removed";
         } else {
@@ -250,8 +244,8 @@ int TServerGame::Resolve(const TServerMove& m, int side) {
     }
     from = {};
     if (!Options.Quiet) {
-        std::printf("  %-8s %2d (%d,%d)-(%d,%d)", side == BotSide ? "Tavik" : "Opponent", mover, m.FromColumn,
-                    m.FromRow, m.ToColumn, m.ToRow);
+        std::printf("  %-8s %2d (%d,%d)-(%d,%d)", side == BotSide ? "Tavik" : "Opponent", mover, m.From.X,
+                    m.From.Y, m.To.X, m.To.Y);
         if (target != 0) std::printf(" x %d%s", target, outcome);
         std::printf("\n");
     }
@@ -338,7 +332,7 @@ int TServerGame::Play(int gameNumber) {
     int result = 2;  // the move cap ends the game in a draw
     bool offeredDraw = false;
     for (int side = 0; PlayedMoves < Options.MaxMoves; side = 1 - side) {
-        TServerMove move{};
+        TMove move{};
         if (side == BotSide) {
             THostMove answer;
             std::memset(&answer, 0xAA, sizeof answer);
@@ -350,13 +344,13 @@ int TServerGame::Play(int gameNumber) {
             move = {answer.FromColumn, answer.FromRow, answer.ToColumn, answer.ToRow};
             if (answer.Status != 0 || !IsLegal(move, BotSide)) {
                 std::fprintf(stderr, "tavikonline: Tavik chose an impossible move (%d,%d)-(%d,%d) status %d\n",
-                             move.FromColumn, move.FromRow, move.ToColumn, move.ToRow, answer.Status);
+                             move.From.X, move.From.Y, move.To.X, move.To.Y, answer.Status);
                 return 1;
             }
-            const TServerSquare& target = Board[move.ToColumn][move.ToRow];
+            const TServerSquare& target = Board[move.To.X][move.To.Y];
             Bot.submitAIMoveResult(target.Player >= 0 ? CodeOf(target.Rank) : 13, 0);
         } else {
-            const std::vector<TServerMove> legal = LegalMoves(side);
+            const std::vector<TMove> legal = LegalMoves(side);
             if (legal.empty()) {
                 result = 1;
                 break;
@@ -370,8 +364,8 @@ int TServerGame::Play(int gameNumber) {
                 }
             }
             move = legal[std::uniform_int_distribution<size_t>(0, legal.size() - 1)(Random)];
-            Bot.submitOpponentMove(move.FromColumn, move.FromRow, move.ToColumn, move.ToRow,
-                                   CodeOf(Board[move.FromColumn][move.FromRow].Rank), 0);
+            Bot.submitOpponentMove(move.From.X, move.From.Y, move.To.X, move.To.Y,
+                                   CodeOf(Board[move.From.X][move.From.Y].Rank), 0);
         }
         ++PlayedMoves;
         const int taken = Resolve(move, side);
