@@ -283,24 +283,14 @@ uint8_t PlayShortGame(uint8_t flags) {
     CheckChosenSetup(enhanced, flags & 2);
     AIStartGame(0);
     for (int ply = 0, side = 2; ply < 10; ++ply, side = 3 - side) {
-        struct TMove {
-            int X1, Y1, X2, Y2;
-        };
-        std::vector<TMove> attacks, moves;
-        const auto& at = host.At;
-        for (int y = 1; y <= host.Size; ++y)
-            for (int x = 1; x <= host.Size; ++x) {
-                if (at[x][y].Side != side || at[x][y].Rank > 10 || at[x][y].Rank < 1) continue;
-                for (auto [dx, dy] : {std::pair{0, 1}, {1, 0}, {-1, 0}, {0, -1}}) {
-                    const int nx = x + dx, ny = y + dy;
-                    if (!host.OnBoard(nx, ny) || at[nx][ny].Lake || at[nx][ny].Side == side) continue;
-                    (at[nx][ny].Side ? attacks : moves).push_back({x, y, nx, ny});
-                }
-            }
-        const std::vector<TMove>& pool = attacks.empty() ? moves : attacks;
+        // Single steps, attacks first.
+        std::vector<harness::TMove> attacks, moves;
+        for (const harness::TMove& m : host.LegalMoves(side, harness::SingleSteps))
+            (host.At[m.To.X][m.To.Y].Side ? attacks : moves).push_back(m);
+        const std::vector<harness::TMove>& pool = attacks.empty() ? moves : attacks;
         if (pool.empty()) break;
-        const TMove m = pool[random() % pool.size()];
-        if (host.Play(m.X1, m.Y1, m.X2, m.Y2, side)) break;
+        const harness::TMove m = pool[random() % pool.size()];
+        if (host.Play(m, side)) break;
     }
     const uint8_t result = static_cast<uint8_t>(1 + ((flags >> 3) & 3) % 3);
     AIEndGame(result, result == 3 ? 8 : result == 1 ? 1 : 2);

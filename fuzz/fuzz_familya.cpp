@@ -25,9 +25,9 @@
 
 namespace {
 
-struct TMove {
-    int FromX, FromY, ToX, ToY;
-};
+using harness::TMove;
+using fuzz::LibraryBoard;
+using fuzz::TLibraryBoard;
 
 // The position buffers handed to and taken from the library: 2000 records each, as the program has.
 TBoard Board;
@@ -43,10 +43,7 @@ int Searches = 0;
 bool InStep = false;
 bool HistoryInStep = false;
 TPieceCounts Army;
-struct TMade {
-    int FromX, FromY, ToX, ToY, Side;
-};
-std::vector<TMade> Made;
+std::vector<TMove> Made;  // with the side that made each
 bool CheckedBoard = false;
 bool HandedBack = false;
 
@@ -56,38 +53,6 @@ void NoProgress(uint8_t, uint8_t, uint8_t, uint8_t) {}
 void NoDebug(uint8_t, uint8_t, uint8_t) {}
 
 bool OnBoard(int x, int y) { return Host.OnBoard(x, y); }
-
-std::vector<TMove> LegalMoves(int side) {
-    static constexpr int Steps[4][2] = {{0, 1}, {1, 0}, {-1, 0}, {0, -1}};
-    std::vector<TMove> moves;
-    for (int y = 1; y <= Host.Size; ++y)
-        for (int x = 1; x <= Host.Size; ++x) {
-            const fuzz::THostSquare& from = Host.At[x][y];
-            if (from.Side != side || from.Rank < 1 || from.Rank > 10) continue;
-            for (const auto& step : Steps)
-                for (int nx = x + step[0], ny = y + step[1]; OnBoard(nx, ny); nx += step[0], ny += step[1]) {
-                    const fuzz::THostSquare& to = Host.At[nx][ny];
-                    if (to.Lake || to.Side == side) break;
-                    moves.push_back({x, y, nx, ny});
-                    if (to.Side != 0 || from.Rank != 9) break;
-                }
-        }
-    return moves;
-}
-
-// LibraryBoard is the library's board and piece counts now.
-struct TLibraryBoard {
-    TBoard Board;
-    TPieceCounts Counts;
-    bool operator==(const TLibraryBoard& other) const {
-        return std::memcmp(&Board, &other.Board, sizeof Board) == 0 && std::memcmp(&Counts, &other.Counts, sizeof Counts) == 0;
-    }
-};
-const TLibraryBoard& LibraryBoard() {
-    static TLibraryBoard now;
-    AIGetGamePosition(&now.Board, nullptr, nullptr, &now.Counts);
-    return now;
-}
 
 // IsHosts tells whether the library's board is the host's game; with fail, a difference is a finding.
 bool IsHosts(const TLibraryBoard& library, bool fail) {
@@ -103,7 +68,7 @@ bool IsHosts(const TLibraryBoard& library, bool fail) {
                 if (!check(square.Occupant == sdNone, "a piece on a lake or off the board")) return false;
                 continue;
             }
-            const fuzz::THostSquare& host = Host.At[x][y];
+            const harness::TPiece& host = Host.At[x][y];
             if (!check(square.Occupant == (host.Side ? host.Side : sdEmpty), "a square holds another side than the host's"))
                 return false;
             if (!host.Side) continue;
@@ -133,8 +98,8 @@ bool IsMade(const std::vector<TMoveRecord>& history, bool fail) {
         const TMoveRecord& record = history[n];
         bool same = record.FromX == 0;
         if (n < Made.size()) {
-            const TMade& m = Made[n];
-            same = record.FromX == m.FromX && record.FromY == m.FromY && record.ToX == m.ToX && record.ToY == m.ToY &&
+            const TMove& m = Made[n];
+            same = record.FromX == m.From.X && record.FromY == m.From.Y && record.ToX == m.To.X && record.ToY == m.To.Y &&
                    record.MoverSide == m.Side;
         }
         if (fail) fuzz::Check(same, "the history does not hold the moves made");
@@ -153,8 +118,8 @@ void CheckHistory() {
 // Report tells the library about a move and carries it out on the host's board; a move that fits the
 // host's board must be taken.
 void Report(const TMove& move, int side) {
-    Host.Play(move.FromX, move.FromY, move.ToX, move.ToY, side);
-    if (Made.size() < static_cast<size_t>(MaxMoves)) Made.push_back({move.FromX, move.FromY, move.ToX, move.ToY, side});
+    Host.Play(move, side);
+    if (Made.size() < static_cast<size_t>(MaxMoves)) Made.emplace_back(move.From.X, move.From.Y, move.To.X, move.To.Y, side);
     else HistoryInStep = false;
     CheckInStep();
 }
@@ -337,7 +302,7 @@ void Operation(fuzz::TInput& in) {
         case 0:
         case 1:
         case 2: {  // the opponent's legal move, chosen by the next byte
-            const std::vector<TMove> legal = LegalMoves(2);
+            const std::vector<TMove> legal = Host.LegalMoves(2);
             const uint8_t pick = in.Byte();
             if (!legal.empty()) Report(legal[pick % legal.size()], 2);
             break;
@@ -359,8 +324,8 @@ void Operation(fuzz::TInput& in) {
             const int side = op & 16 ? 1 : 2;
             const auto& at = Host.At;
             bool legal = false;
-            for (const TMove& m : LegalMoves(side))
-                legal = legal || (m.FromX == v[0] && m.FromY == v[1] && m.ToX == v[4] && m.ToY == v[5]);
+            for (const TMove& m : Host.LegalMoves(side))
+                legal = legal || m == TBoardMove{{v[0], v[1]}, {v[4], v[5]}};
             const bool fits = legal && at[v[0]][v[1]].Rank == v[2] && at[v[0]][v[1]].Id == v[3] &&
                               (at[v[4]][v[5]].Side ? at[v[4]][v[5]].Rank == v[6] && at[v[4]][v[5]].Id == v[7]
                                                    : v[6] == 0 && v[7] == 0);

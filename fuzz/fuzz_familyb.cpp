@@ -37,9 +37,10 @@ struct TServerSquare {
     bool Lake = false;
 };
 
-struct TServerMove {
-    int FromColumn, FromRow, ToColumn, ToRow;
-};
+// A server move names its squares by column (X) and row (Y), both from 0.
+using harness::TMove;
+using fuzz::LibraryBoard;
+using fuzz::TLibraryBoard;
 
 TServerSquare Board[Size][Size];  // [column][row], the server's view
 int BotSide = 0;
@@ -61,51 +62,32 @@ int CodeOf(int rank) { return rank == 12 ? 10 : rank == 11 ? 11 : rank - 1; }
 int RankOf(int code) { return code == 10 ? 12 : code == 11 ? 11 : code >= 0 && code <= 9 ? code + 1 : 0; }
 bool OnBoard(int c, int r) { return c >= 0 && c < Size && r >= 0 && r < Size; }
 
-std::vector<TServerMove> LegalMoves(int side) {
-    static constexpr int Steps[4][2] = {{0, 1}, {1, 0}, {-1, 0}, {0, -1}};
-    std::vector<TServerMove> moves;
-    for (int r = 0; r < Size; ++r)
-        for (int c = 0; c < Size; ++c) {
-            const TServerSquare& from = Board[c][r];
-            if (from.Player != side || from.Rank < 1 || from.Rank > 10) continue;
-            for (const auto& step : Steps)
-                for (int nc = c + step[0], nr = r + step[1]; OnBoard(nc, nr); nc += step[0], nr += step[1]) {
-                    const TServerSquare& to = Board[nc][nr];
-                    if (to.Lake || to.Player == side) break;
-                    if (to.Player >= 0 && from.Rank == 9 && (nc - c) * (nc - c) + (nr - r) * (nr - r) > 1 && !RangeAttacks)
-                        break;
-                    moves.push_back({c, r, nc, nr});
-                    if (to.Player >= 0 || from.Rank != 9) break;
-                }
-        }
+std::vector<TMove> LegalMoves(int player) {
+    std::vector<TMove> moves;
+    harness::TMoveRules rules;
+    rules.RangeAttacks = RangeAttacks;
+    // The server's players 0 and 1 are the list's sides 1 and 2.
+    harness::ListLegalMoves(0, Size - 1, player + 1, rules, [](int c, int r) {
+        const TServerSquare& square = Board[c][r];
+        return harness::TPiece{square.Player + 1, square.Rank, 0, square.Lake};
+    }, moves);
     return moves;
 }
 
-void Resolve(const TServerMove& m) {
-    TServerSquare& from = Board[m.FromColumn][m.FromRow];
-    TServerSquare& to = Board[m.ToColumn][m.ToRow];
+void Resolve(const TMove& m) {
+    TServerSquare& from = Board[m.From.X][m.From.Y];
+    TServerSquare& to = Board[m.To.X][m.To.Y];
     if (to.Player < 0) {
         to = from;
-    } else if (fuzz::MoverWins(from.Rank, to.Rank, Aggression)) {
-        to = from;
-    } else if (from.Rank == to.Rank || (to.Rank == 12 && OneTimeBombs)) {
-        to = {};
+    } else {
+        switch (harness::Combat(from.Rank, to.Rank, Aggression, OneTimeBombs)) {
+            case harness::TCombat::MoverWins: to = from; break;
+            case harness::TCombat::BothRemoved: to = {}; break;
+            case harness::TCombat::DefenderWins: break;
+        }
     }
     from = {};
     ++Made;
-}
-
-struct TLibraryBoard {
-    TBoard Board;
-    TPieceCounts Counts;
-    bool operator==(const TLibraryBoard& other) const {
-        return std::memcmp(&Board, &other.Board, sizeof Board) == 0 && std::memcmp(&Counts, &other.Counts, sizeof Counts) == 0;
-    }
-};
-const TLibraryBoard& LibraryBoard() {
-    static TLibraryBoard now;
-    AIGetGamePosition(&now.Board, nullptr, nullptr, &now.Counts);
-    return now;
 }
 
 // CheckInStep checks the library's board against the server's.
@@ -238,10 +220,10 @@ void ComputerMove() {
     if (answer.Status == 3) return;
     fuzz::Check(answer.Status == 0 && OnBoard(answer.FromColumn, answer.FromRow) && OnBoard(answer.ToColumn, answer.ToRow),
                 "the computer's move leaves the board");
-    const TServerMove move{answer.FromColumn, answer.FromRow, answer.ToColumn, answer.ToRow};
-    const TServerSquare& target = Board[move.ToColumn][move.ToRow];
+    const TMove move{answer.FromColumn, answer.FromRow, answer.ToColumn, answer.ToRow};
+    const TServerSquare& target = Board[move.To.X][move.To.Y];
     submitAIMoveResult(target.Player >= 0 ? CodeOf(target.Rank) : 13, 0);
-    const bool fits = Board[move.FromColumn][move.FromRow].Player == BotSide && !target.Lake && target.Player != BotSide;
+    const bool fits = Board[move.From.X][move.From.Y].Player == BotSide && !target.Lake && target.Player != BotSide;
     if (InStep) fuzz::Check(fits, "the computer's move is not a move of its own piece");
     if (fits) Resolve(move);
     CheckInStep();
@@ -261,11 +243,11 @@ void Operation(fuzz::TInput& in) {
         case 0:
         case 1:
         case 2: {
-            const std::vector<TServerMove> legal = LegalMoves(1 - BotSide);
+            const std::vector<TMove> legal = LegalMoves(1 - BotSide);
             const uint8_t pick = in.Byte();
             if (legal.empty()) break;
-            const TServerMove& m = legal[pick % legal.size()];
-            submitOpponentMove(m.FromColumn, m.FromRow, m.ToColumn, m.ToRow, CodeOf(Board[m.FromColumn][m.FromRow].Rank), 0);
+            const TMove& m = legal[pick % legal.size()];
+            submitOpponentMove(m.From.X, m.From.Y, m.To.X, m.To.Y, CodeOf(Board[m.From.X][m.From.Y].Rank), 0);
             Resolve(m);
             CheckInStep();
             break;

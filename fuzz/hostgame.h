@@ -6,38 +6,22 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <utility>
 #include <vector>
 
+#include "harnessgame.h"
 #include "tavik/tavikai.h"
 
 namespace fuzz {
 
-// MoverWins: the combat rule for ranks 1-10 against 1-12 (11 the flag, 12 a bomb); with aggression an
-// attack on an equal rank wins, without it both go.
-inline bool MoverWins(int mover, int target, bool aggression = false) {
-    return target == 11 ||
-           (target == 12 ? mover == 8 : (mover == 10 && target == 1) || mover < target || (aggression && mover == target));
-}
-
-struct THostSquare {
-    uint8_t Side = 0;  // 0 empty, 1 computer, 2 opponent
-    uint8_t Rank = 0;
-    uint8_t Id = 0;
-    bool Lake = false;
-};
-
 // THostBoard: the host's board, [x][y] with 1..Size.
-struct THostBoard {
-    int Size = 10;
-    THostSquare At[12][12];
+struct THostBoard : harness::TTrueBoard {
     // The combat options the library plays by: an equal rank beaten by its attacker, a bomb gone with the
     // piece that struck it.
     bool Aggression = false;
     bool OneTimeBombs = false;
-
-    bool OnBoard(int x, int y) const { return x >= 1 && x <= Size && y >= 1 && y <= Size; }
 
     // NewGame sets up a new game of the mode (0 Classic, 1 Enhanced, 2 Blitz) with the options already
     // set: the library's setup, its position taken into the buffers, and the host's board from it: the
@@ -71,39 +55,39 @@ struct THostBoard {
             }
     }
 
-    // Report gives the eight values the library is told of a move from (x1, y1) to (x2, y2).
-    void Report(int x1, int y1, int x2, int y2, uint8_t (&v)[8]) const {
-        const THostSquare& from = At[x1][y1];
-        const THostSquare& to = At[x2][y2];
-        const uint8_t values[8] = {static_cast<uint8_t>(x1), static_cast<uint8_t>(y1), from.Rank, from.Id,
-                                   static_cast<uint8_t>(x2), static_cast<uint8_t>(y2), to.Side ? to.Rank : uint8_t(0),
-                                   to.Side ? to.Id : uint8_t(0)};
-        std::copy(values, values + 8, v);
+    // Report gives the eight values the library is told of the move.
+    void Report(const harness::TMove& move, uint8_t (&v)[8]) const {
+        const harness::TPiece& from = At[move.From.X][move.From.Y];
+        const harness::TPiece& to = At[move.To.X][move.To.Y];
+        const int values[8] = {move.From.X, move.From.Y, from.Rank, from.Id, move.To.X, move.To.Y,
+                               to.Side ? to.Rank : 0, to.Side ? to.Id : 0};
+        for (int i = 0; i < 8; ++i) v[i] = static_cast<uint8_t>(values[i]);
     }
 
     // Play tells the library of side's move (1 the computer's, 2 the opponent's) and carries it out on the
     // host's board with the combat rule and its options; true when it took a flag.
-    bool Play(int x1, int y1, int x2, int y2, int side) {
+    bool Play(const harness::TMove& move, int side) {
         uint8_t v[8];
-        Report(x1, y1, x2, y2, v);
+        Report(move, v);
         (side == 2 ? AIMakeOpponentMove : AIReturnAIMove)(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-        THostSquare& from = At[x1][y1];
-        THostSquare& to = At[x2][y2];
-        const bool flag = to.Side && to.Rank == 11;
-        if (to.Side == 0) {
-            to = from;
-        } else if (MoverWins(from.Rank, to.Rank, Aggression)) {
-            to = from;
-        } else if (from.Rank == to.Rank || (to.Rank == 12 && OneTimeBombs)) {
-            to = {};
-        }
-        from = {};
-        return flag;
+        return CarryOut(move, Aggression, OneTimeBombs) == 11;
     }
-
-private:
-    uint8_t Id(int x, int y) const { return static_cast<uint8_t>(x + (y - 1) * Size); }
 };
+
+// TLibraryBoard is the library's board and piece counts, as a host reads them to compare with its own.
+struct TLibraryBoard {
+    TBoard Board;
+    TPieceCounts Counts;
+    bool operator==(const TLibraryBoard& other) const {
+        return std::memcmp(&Board, &other.Board, sizeof Board) == 0 && std::memcmp(&Counts, &other.Counts, sizeof Counts) == 0;
+    }
+};
+// LibraryBoard reads the library's board and piece counts now.
+inline const TLibraryBoard& LibraryBoard() {
+    static TLibraryBoard now;
+    AIGetGamePosition(&now.Board, nullptr, nullptr, &now.Counts);
+    return now;
+}
 
 // SetHostOptions sets the options of a new game as the program sets them: every display off, skill 1
 // with a 3-second limit, the rules at their defaults, and from bits: aggression (bit 0), one-time bombs

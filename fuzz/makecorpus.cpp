@@ -66,9 +66,7 @@ public:
     void Play();
 
 private:
-    struct TMove {
-        int X1, Y1, X2, Y2;
-    };
+    using TMove = harness::TMove;
     int Mode;
     unsigned Seed;
     int Plies;
@@ -80,34 +78,18 @@ private:
     TBoard Board{};
     TPieceCounts Counts{};
 
-    std::vector<TMove> Legal(int side) const;
     bool Report(const TMove& move, int side);
     void Save(int ply);
 };
-
-std::vector<TGame::TMove> TGame::Legal(int side) const {
-    std::vector<TMove> moves;
-    const auto& at = Host.At;
-    for (int y = 1; y <= Host.Size; ++y)
-        for (int x = 1; x <= Host.Size; ++x) {
-            const fuzz::THostSquare& from = at[x][y];
-            if (from.Side != side || from.Rank < 1 || from.Rank > 10) continue;
-            for (auto [dx, dy] : {std::pair{0, 1}, {1, 0}, {-1, 0}, {0, -1}}) {
-                const int nx = x + dx, ny = y + dy;
-                if (Host.OnBoard(nx, ny) && !at[nx][ny].Lake && at[nx][ny].Side != side) moves.push_back({x, y, nx, ny});
-            }
-        }
-    return moves;
-}
 
 // Report tells the library of a move, writes it into the stream as the report it is, and plays it on
 // the host's board; true when the flag was taken.
 bool TGame::Report(const TMove& m, int side) {
     uint8_t v[8];
-    Host.Report(m.X1, m.Y1, m.X2, m.Y2, v);
+    Host.Report(m, v);
     Stream += static_cast<char>(side == 2 ? 4 : 4 | 16);
     Stream.append(reinterpret_cast<const char*>(v), sizeof v);
-    return Host.Play(m.X1, m.Y1, m.X2, m.Y2, side);
+    return Host.Play(m, side);
 }
 
 // Save saves the game as File > Save does and keeps it for the game-file and move-file targets.
@@ -154,7 +136,7 @@ void TGame::Play() {
     for (int ply = 1, side = 2; ply <= Plies; ++ply, side = 3 - side) {
         TMove move{};
         if (side == 2) {
-            const std::vector<TMove> legal = Legal(2);
+            const std::vector<TMove> legal = Host.LegalMoves(2, harness::SingleSteps);
             if (legal.empty()) {
                 result = 1;
                 reason = 6;
