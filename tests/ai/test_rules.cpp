@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "harnessgame.h"
 #include "newgame.h"
 #include "global.h"
 #include "implementmove.h"
@@ -16,9 +17,7 @@
 
 namespace {
 
-struct TMove {
-    int X1, Y1, X2, Y2;
-};
+using harness::TMove;
 
 // SideHistory writes the side's moves so that the last of them is move n - 2, the one before n - 4 and
 // so on; the other side's records in between shuttle a far piece.
@@ -29,10 +28,10 @@ TMoveHistory& SideHistory(int n, const std::vector<TMove>& moves) {
     for (const TMove& m : moves) {
         if (k >= 1 && k <= MaxMoves) {
             history[k] = {};
-            history[k].FromX = static_cast<uint8_t>(m.X1);
-            history[k].FromY = static_cast<uint8_t>(m.Y1);
-            history[k].ToX = static_cast<uint8_t>(m.X2);
-            history[k].ToY = static_cast<uint8_t>(m.Y2);
+            history[k].FromX = static_cast<uint8_t>(m.From.X);
+            history[k].FromY = static_cast<uint8_t>(m.From.Y);
+            history[k].ToX = static_cast<uint8_t>(m.To.X);
+            history[k].ToY = static_cast<uint8_t>(m.To.Y);
         }
         if (k + 1 >= 1 && k + 1 <= MaxMoves && k + 1 < n) {
             history[k + 1] = {};
@@ -81,8 +80,8 @@ TEST(RulesTwoSquares, SettingsWindowsAndSpans) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const TMoveHistory& history = SideHistory(c.N, c.Earlier);
-        EXPECT_EQ(TwoSquaresViolation(history, c.N, c.Setting, c.Candidate.X1, c.Candidate.Y1, c.Candidate.X2,
-                                      c.Candidate.Y2),
+        EXPECT_EQ(TwoSquaresViolation(history, c.N, c.Setting, c.Candidate.From.X, c.Candidate.From.Y, c.Candidate.To.X,
+                                      c.Candidate.To.Y),
                   c.Violation);
     }
 }

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "harnessgame.h"
 #include "tavik/tavikai.h"
 
 namespace gamereplay {
@@ -282,10 +283,9 @@ private:
     std::string Outcome(const TPiece& attacker, const TPiece& defender) const {
         if (defender.Side == 0) return "move";
         if (defender.Rank == 11) return "flag";
-        if (defender.Rank == 12) return attacker.Rank == 8 ? "wins" : "loses";
-        if (attacker.Rank == 10 && defender.Rank == 1) return "wins";
-        if (attacker.Rank == defender.Rank) return Game.Aggression ? "wins" : "both";
-        return attacker.Rank < defender.Rank ? "wins" : "loses";
+        // A bomb that stops its attacker is its loss in the record, with one-time bombs too.
+        static const char* const Outcomes[] = {"wins", "loses", "both"};
+        return Outcomes[static_cast<int>(harness::Combat(attacker.Rank, defender.Rank, Game.Aggression, false))];
     }
 
     // FollowsLibrary checks that the library's board holds the same pieces as the true board.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "harnessgame.h"
 #include "tavik/tavikai.h"
 #ifdef TAVIK_INTERNALS_BUILT_IN
 #include "searchcontext.h"
@@ -31,108 +32,41 @@ struct TOptions {
     bool OneTimeBombs;
 };
 
-struct TPiece {
-    int Side = 0;   // 0 empty, 1 computer, 2 opponent; lakes are marked separately
-    int Rank = 0;
-    int Id = 0;
-};
+using harness::TMove;
+using harness::TPiece;
 
-struct TMove {
-    int FromX, FromY, ToX, ToY;
-};
-
-// The referee's own view of the game: true ranks of both sides.
-class TReferee {
+// The referee's own view of the game: true ranks of both sides (side 1 the computer, 2 the opponent).
+class TReferee : public harness::TTrueBoard {
 public:
     explicit TReferee(const TOptions& options) : Options(options) {
         Size = options.Mode == 'Q' ? 11 : 10;
         for (int y = 1; y <= Size; ++y)
-            for (int x = 1; x <= Size; ++x) Lake[x][y] = IsLakeSquare(x, y);
+            for (int x = 1; x <= Size; ++x) At[x][y].Lake = IsLakeSquare(x, y);
     }
 
     TOptions Options;
-    int Size;
-    TPiece Board[12][12]{};
-    bool Lake[12][12]{};
     std::vector<TMove> History{TMove{0, 0, 0, 0}};                  // [move number]
     std::vector<std::vector<int>> Snapshots{std::vector<int>()};   // ids after each move
-
-    bool OnBoard(int x, int y) const { return x >= 1 && y >= 1 && x <= Size && y <= Size && !Lake[x][y]; }
-    int Id(int x, int y) const { return x + (y - 1) * Size; }
 
     bool IsLakeSquare(int x, int y) const {
         if (Options.Mode == 'Q') return y >= 5 && y <= 7 && (x == 3 || x == 4 || x == 8 || x == 9);
         return (y == 5 || y == 6) && (x == 3 || x == 4 || x == 7 || x == 8);
     }
 
-    // Crossing: where a Seven on (x, y) lands when it crosses the lake; false when it cannot.
-    bool Crossing(int x, int y, int& tx, int& ty) const {
-        const bool enhanced = Options.Mode == 'Q';
-        const int far = enhanced ? 8 : 7;
-        const int rowsLow = 5, rowsHigh = enhanced ? 7 : 6;
-        if (y >= rowsLow && y <= rowsHigh) {
-            const int pairs[2][2] = {{2, 5}, {enhanced ? 7 : 6, enhanced ? 10 : 9}};
-            for (const auto& p : pairs) {
-                if (x == p[0]) { tx = p[1]; ty = y; return true; }
-                if (x == p[1]) { tx = p[0]; ty = y; return true; }
-            }
-        }
-        const bool lakeColumn = enhanced ? (x == 3 || x == 4 || x == 8 || x == 9) : (x == 3 || x == 4 || x == 7 || x == 8);
-        if (lakeColumn && y == 4) { tx = x; ty = far; return true; }
-        if (lakeColumn && y == far) { tx = x; ty = 4; return true; }
-        return false;
-    }
-
-    bool IsPowerSquare(int x, int y) const { return Options.Mode == 'Q' && y == 6 && (x == 1 || x == 6 || x == 11); }
-
     // LegalMoves lists the moves the rules of movement allow the side, repetition rules aside.
     std::vector<TMove> LegalMoves(int side) const {
-        std::vector<TMove> moves;
-        const int other = 3 - side;
-        auto target = [&](int x, int y) { return OnBoard(x, y) && Board[x][y].Side != side; };
-        for (int y = 1; y <= Size; ++y)
-            for (int x = 1; x <= Size; ++x) {
-                const TPiece& p = Board[x][y];
-                if (p.Side != side || p.Rank < 1 || p.Rank > 10) continue;
-                const int dx[4] = {0, 1, 0, -1}, dy[4] = {1, 0, -1, 0};
-                for (int d = 0; d < 4; ++d) {
-                    int tx = x + dx[d], ty = y + dy[d];
-                    if (!target(tx, ty)) continue;
-                    moves.push_back({x, y, tx, ty});
-                    if (p.Rank != 9 || Board[tx][ty].Side != 0) continue;
-                    for (;;) {
-                        tx += dx[d];
-                        ty += dy[d];
-                        if (!OnBoard(tx, ty)) break;
-                        if (Board[tx][ty].Side == 0) { moves.push_back({x, y, tx, ty}); continue; }
-                        if (Board[tx][ty].Side == other && Options.RangeAttacks) moves.push_back({x, y, tx, ty});
-                        break;
-                    }
-                }
-                if (Options.Specials && p.Rank == 5)
-                    for (int ddx : {-1, 1})
-                        for (int ddy : {-1, 1})
-                            if (target(x + ddx, y + ddy)) moves.push_back({x, y, x + ddx, y + ddy});
-                if (Options.Specials && p.Rank == 6)
-                    for (int d = 0; d < 4; ++d)
-                        if (OnBoard(x + dx[d], y + dy[d]) && Board[x + dx[d]][y + dy[d]].Side != 0 &&
-                            target(x + 2 * dx[d], y + 2 * dy[d]))
-                            moves.push_back({x, y, x + 2 * dx[d], y + 2 * dy[d]});
-                int cx, cy;
-                if (Options.Specials && p.Rank == 7 && Crossing(x, y, cx, cy) && target(cx, cy))
-                    moves.push_back({x, y, cx, cy});
-                if (Options.PowerSquares != 2 && IsPowerSquare(x, y))
-                    for (int c : {1, 6, 11})
-                        if (c != x && (Board[c][y].Side == 0 || (Board[c][y].Side == other && Options.PowerSquares == 0)))
-                            moves.push_back({x, y, c, y});
-            }
-        return moves;
+        harness::TMoveRules rules;
+        rules.RangeAttacks = Options.RangeAttacks;
+        rules.Specials = Options.Specials;
+        rules.PowerSquares = Options.PowerSquares;
+        rules.Enhanced = Options.Mode == 'Q';
+        rules.StepsRoundClockwise = true;
+        return TTrueBoard::LegalMoves(side, rules);
     }
 
     bool IsLegalMove(int side, const TMove& m) const {
-        for (const TMove& legal : LegalMoves(side))
-            if (legal.FromX == m.FromX && legal.FromY == m.FromY && legal.ToX == m.ToX && legal.ToY == m.ToY) return true;
-        return false;
+        const std::vector<TMove> legal = LegalMoves(side);
+        return std::find(legal.begin(), legal.end(), m) != legal.end();
     }
 
     // TwoSquaresViolation: the mover crosses one line of the board too often within its last moves.
@@ -142,15 +76,15 @@ public:
         if (n < window + 4) return false;
         int columns[12] = {}, rows[12] = {};
         auto cover = [&](const TMove& k) {
-            for (int i = std::min(k.FromX, k.ToX); i < std::max(k.FromX, k.ToX); ++i) ++columns[i];
-            for (int j = std::min(k.FromY, k.ToY); j < std::max(k.FromY, k.ToY); ++j) ++rows[j];
+            for (int i = std::min(k.From.X, k.To.X); i < std::max(k.From.X, k.To.X); ++i) ++columns[i];
+            for (int j = std::min(k.From.Y, k.To.Y); j < std::max(k.From.Y, k.To.Y); ++j) ++rows[j];
         };
         const TMove& previous = History[n - 2];
-        if (m.FromX == previous.ToX && m.FromY == previous.ToY) cover(m);
+        if (m.From.X == previous.To.X && m.From.Y == previous.To.Y) cover(m);
         for (int d = 2; d <= window; d += 2) {
             const TMove& k = History[n - d];
             const TMove& before = History[n - d - 2];
-            if (d == window || (k.FromX == before.ToX && k.FromY == before.ToY)) cover(k);
+            if (d == window || (k.From.X == before.To.X && k.From.Y == before.To.Y)) cover(k);
         }
         for (int i = 0; i < 12; ++i)
             if (columns[i] > limit || rows[i] > limit) return true;
@@ -162,11 +96,11 @@ public:
     bool PositionRepeats(int n, const TMove& m) const {
         if (Options.Mode != 'P' || n < 12 || Mobiles(1) < 5) return false;
         const TMove& previous = History[n - 2];
-        if (m.FromX == previous.ToX && m.FromY == previous.ToY && m.ToX == previous.FromX && m.ToY == previous.FromY)
+        if (m.From.X == previous.To.X && m.From.Y == previous.To.Y && m.To.X == previous.From.X && m.To.Y == previous.From.Y)
             return false;
         std::vector<int> after = Snapshot();
-        after[Id(m.ToX, m.ToY)] = after[Id(m.FromX, m.FromY)];
-        after[Id(m.FromX, m.FromY)] = 0;
+        after[Id(m.To.X, m.To.Y)] = after[Id(m.From.X, m.From.Y)];
+        after[Id(m.From.X, m.From.Y)] = 0;
         for (int k = n - 1; k >= 1; --k)
             if (Snapshots[k] == after) return true;
         return false;
@@ -175,7 +109,7 @@ public:
     std::vector<int> Snapshot() const {
         std::vector<int> ids(Size * Size + 1, 0);
         for (int y = 1; y <= Size; ++y)
-            for (int x = 1; x <= Size; ++x) ids[Id(x, y)] = Board[x][y].Id;
+            for (int x = 1; x <= Size; ++x) ids[Id(x, y)] = At[x][y].Id;
         return ids;
     }
 
@@ -183,35 +117,13 @@ public:
         int count = 0;
         for (int y = 1; y <= Size; ++y)
             for (int x = 1; x <= Size; ++x)
-                if (Board[x][y].Side == side && Board[x][y].Rank >= 1 && Board[x][y].Rank <= 10) ++count;
+                if (At[x][y].Side == side && At[x][y].Rank >= 1 && At[x][y].Rank <= 10) ++count;
         return count;
-    }
-
-    bool AttackerWins(int attacker, int defender) const {
-        if (defender == 11) return true;
-        if (defender == 12) return attacker == 8;
-        if (defender == 1) return attacker == 10 || (attacker == 1 && Options.Aggression);
-        return attacker < defender || (attacker == defender && Options.Aggression);
     }
 
     // Play carries out a move on the true board; true when it takes the flag.
     bool Play(const TMove& m) {
-        TPiece& from = Board[m.FromX][m.FromY];
-        TPiece& to = Board[m.ToX][m.ToY];
-        bool flagTaken = false;
-        if (to.Side == 0) {
-            to = from;
-        } else if (AttackerWins(from.Rank, to.Rank)) {
-            flagTaken = to.Rank == 11;
-            to = from;
-        } else if (to.Rank == 12 && Options.OneTimeBombs) {
-            to = TPiece{};
-        } else if (to.Rank != from.Rank || to.Rank == 12) {
-            // The defender stays.
-        } else {
-            to = TPiece{};
-        }
-        from = TPiece{};
+        const bool flagTaken = CarryOut(m, Options.Aggression, Options.OneTimeBombs) == 11;
         History.push_back(m);
         Snapshots.push_back(Snapshot());
         return flagTaken;
@@ -250,7 +162,7 @@ inline bool FirstPlyRouteMarked(const TMove& m, bool& found) {
     found = false;
     for (int i = 1; i <= s.MoveCounts[1]; ++i) {
         const TSearchMove& move = s.MoveLists[1][i];
-        if (move.PassMark || move.FromX != m.FromX || move.FromY != m.FromY || move.ToX != m.ToX || move.ToY != m.ToY)
+        if (move.PassMark || move.FromX != m.From.X || move.FromY != m.From.Y || move.ToX != m.To.X || move.ToY != m.To.Y)
             continue;
         found = true;
         return move.FlagThreatMark || move.BombThreatMark || move.FlagProtectMark || move.BombProtectMark;
@@ -263,7 +175,7 @@ inline bool FirstPlyRouteMarked(const TMove& m, bool& found) {
 // false when the listing has no such table or the move is not in it.
 inline bool ReadFirstPlyListing(const std::string& listing, const TMove& m, TRepeatRecord& record) {
     char squares[40];
-    std::snprintf(squares, sizeof squares, " (%2d,%2d) TO (%2d,%2d)", m.FromX, m.FromY, m.ToX, m.ToY);
+    std::snprintf(squares, sizeof squares, " (%2d,%2d) TO (%2d,%2d)", m.From.X, m.From.Y, m.To.X, m.To.Y);
     std::istringstream lines(listing);
     std::string line;
     bool inTable = false, found = false;
@@ -379,7 +291,7 @@ protected:
         for (int y = firstAIRow; y <= size; ++y) {
             for (int x = 1; x <= size; ++x) {
                 const int rank = AIGetAISetupPiece(static_cast<uint8_t>(x), static_cast<uint8_t>(y));
-                if (rank != 0) referee.Board[x][y] = {1, rank, referee.Id(x, y)};
+                if (rank != 0) referee.At[x][y] = {1, rank, referee.Id(x, y)};
                 setup += "0123456789SFB"[rank <= 12 ? rank : 0];
             }
             setup += y < size ? "/" : "";
@@ -399,18 +311,18 @@ protected:
         std::shuffle(squares.begin(), squares.end(), random);
         for (size_t i = 0; i < pieces.size(); ++i) {
             const auto [x, y] = squares[i];
-            referee.Board[x][y] = {2, pieces[i], referee.Id(x, y)};
+            referee.At[x][y] = {2, pieces[i], referee.Id(x, y)};
             AISetOpponentSetupPiece(static_cast<uint8_t>(x), static_cast<uint8_t>(y));
             AISetOpponentSetupPieceRank(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(pieces[i]));
         }
         AIStartGame(1);
 
         auto report = [&](const TMove& m, bool computer) {
-            const TPiece& mover = referee.Board[m.FromX][m.FromY];
-            const TPiece& target = referee.Board[m.ToX][m.ToY];
+            const TPiece& mover = referee.At[m.From.X][m.From.Y];
+            const TPiece& target = referee.At[m.To.X][m.To.Y];
             auto call = computer ? AIReturnAIMove : AIMakeOpponentMove;
-            call(static_cast<uint8_t>(m.FromX), static_cast<uint8_t>(m.FromY), static_cast<uint8_t>(mover.Rank),
-                 static_cast<uint8_t>(mover.Id), static_cast<uint8_t>(m.ToX), static_cast<uint8_t>(m.ToY),
+            call(static_cast<uint8_t>(m.From.X), static_cast<uint8_t>(m.From.Y), static_cast<uint8_t>(mover.Rank),
+                 static_cast<uint8_t>(mover.Id), static_cast<uint8_t>(m.To.X), static_cast<uint8_t>(m.To.Y),
                  static_cast<uint8_t>(target.Side == 0 ? 0 : target.Rank), static_cast<uint8_t>(target.Id));
         };
 
@@ -446,8 +358,8 @@ protected:
                     const TMoveRecord& stored = history[n];
                     TRepeatRecord record;
                     const bool listed = ReadFirstPlyListing(Listing, m, record);
-                    EXPECT_TRUE(listed) << "the listing of the first ply has no move " << m.FromX << "," << m.FromY
-                                        << " -> " << m.ToX << "," << m.ToY;
+                    EXPECT_TRUE(listed) << "the listing of the first ply has no move " << m.From.X << "," << m.From.Y
+                                        << " -> " << m.To.X << "," << m.To.Y;
                     EXPECT_TRUE(MarksRead) << "the library's first-ply list (with its marks) was not read";
                     record.RouteMarked = ChosenRouteMarked;
                     record.FlagThreat = stored.Ratings[TF];
@@ -457,7 +369,7 @@ protected:
                     record.BombProtect = stored.Ratings[BP];
                     Repeats.push_back(record);
                     EXPECT_TRUE(!listed || RepeatIsAllowed(record))
-                        << "the move " << m.FromX << "," << m.FromY << " -> " << m.ToX << "," << m.ToY
+                        << "the move " << m.From.X << "," << m.From.Y << " -> " << m.To.X << "," << m.To.Y
                         << " repeats a position (from-square threat " << record.FromThreat << ", route mark "
                         << record.RouteMarked << ", T-F "
                         << record.FlagThreat << ", T-B " << record.BombThreat << ", T-U " << record.UUThreat
@@ -473,8 +385,8 @@ protected:
             for (int y = 1; y <= size; ++y)
                 for (int x = 1; x <= size; ++x) {
                     const TBoardSquare& sq = board.at(x, y);
-                    const TPiece& p = referee.Board[x][y];
-                    const int occupant = referee.Lake[x][y] ? 0 : p.Side == 0 ? 3 : p.Side;
+                    const TPiece& p = referee.At[x][y];
+                    const int occupant = referee.At[x][y].Lake ? 0 : p.Side == 0 ? 3 : p.Side;
                     EXPECT_EQ(sq.Occupant, occupant) << x << "," << y;
                     EXPECT_EQ(sq.PieceId, p.Id) << x << "," << y;
                 }

@@ -70,10 +70,10 @@ TEST(RefereeJudgement, RepeatIsAllowedOnlyForTheExemptMoves) {
 TEST(RefereeJudgement, RepeatedPositionsAreFoundAsTheRuleCountsThem) {
     auto play = [](char mode, int mobiles, int moves) {
         TReferee referee({mode, false, 2, true, false, false});
-        referee.Board[1][7] = {1, 6, referee.Id(1, 7)};
-        for (int k = 1; k < mobiles; ++k) referee.Board[5 + k][10] = {1, 1 + k, referee.Id(5 + k, 10)};
-        referee.Board[10][10] = {1, 11, referee.Id(10, 10)};
-        referee.Board[1][2] = {2, 4, referee.Id(1, 2)};
+        referee.At[1][7] = {1, 6, referee.Id(1, 7)};
+        for (int k = 1; k < mobiles; ++k) referee.At[5 + k][10] = {1, 1 + k, referee.Id(5 + k, 10)};
+        referee.At[10][10] = {1, 11, referee.Id(10, 10)};
+        referee.At[1][2] = {2, 4, referee.Id(1, 2)};
         const TMove square[4] = {{1, 7, 1, 6}, {1, 6, 2, 6}, {2, 6, 2, 7}, {2, 7, 1, 7}};
         for (int n = 1; n <= moves; ++n)
             referee.Play(n % 2 == 1 ? (n % 4 == 1 ? TMove{1, 2, 1, 3} : TMove{1, 3, 1, 2}) : square[(n / 2 - 1) % 4]);
@@ -119,9 +119,9 @@ TEST(RefereeJudgement, ReadsTheMoveFromTheLastFirstPlyListing) {
     };
     for (const Case& c : cases) {
         TRepeatRecord record;
-        EXPECT_EQ(ReadFirstPlyListing(listing, c.move, record), c.found) << c.move.FromX << "," << c.move.FromY;
+        EXPECT_EQ(ReadFirstPlyListing(listing, c.move, record), c.found) << c.move.From.X << "," << c.move.From.Y;
         if (!c.found) continue;
-        EXPECT_EQ(record.FromThreat, c.fromThreat) << c.move.FromX << "," << c.move.FromY;
+        EXPECT_EQ(record.FromThreat, c.fromThreat) << c.move.From.X << "," << c.move.From.Y;
         EXPECT_EQ(record.ListedMoves, 3);
     }
 }

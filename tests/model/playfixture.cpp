@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "global.h"
+#include "harnessgame.h"
 #include "ini.h"
 #include "modegeometry.h"
 #include "movemanagement.h"
@@ -40,10 +41,7 @@ void PutAll(std::initializer_list<TPiece> pieces) {
 }
 
 bool FindUserMove(int& x1, int& y1, int& x2, int& y2) {
-    struct Move {
-        int X1, Y1, X2, Y2;
-    };
-    std::vector<Move> moves;
+    std::vector<harness::TMove> moves;
     const TModeGeometry& g = ProgramGeometry();
     const TMoveOptions o = ProgramMoveOptions();
     for (int r = 1; r <= BoardRows; ++r)
@@ -63,11 +61,11 @@ bool FindUserMove(int& x1, int& y1, int& x2, int& y2) {
                 }
         }
     if (moves.empty()) return false;
-    const Move& m = moves[(CurrentMoveNumber * 7) % moves.size()];
-    x1 = m.X1;
-    y1 = m.Y1;
-    x2 = m.X2;
-    y2 = m.Y2;
+    const harness::TMove& m = moves[(CurrentMoveNumber * 7) % moves.size()];
+    x1 = m.From.X;
+    y1 = m.From.Y;
+    x2 = m.To.X;
+    y2 = m.To.Y;
     return true;
 }
 
