@@ -29,6 +29,7 @@
 #include "gamefile.h"
 #include "gamefixture.h"
 #include "gamehelp.h"
+#include "harnessgame.h"
 #include "global.h"
 #include "ini.h"
 #include "implementmove.h"
@@ -912,12 +913,57 @@ protected:
             return p.Side == sdOpponent ? p.Y <= 4 : p.Y > BoardRows - 4;
         });
     }
+
+    // PlacePieces puts the pieces on the board and takes them from their trays.
+    static void PlacePieces(const std::vector<TPiece>& pieces) {
+        for (const TPiece& piece : pieces) {
+            Put(piece);
+            TrayTakePiece(piece.Rank, piece.Side);
+        }
+    }
+
+    // BeginFromBoard hands the board to the library as a game's start with the user to move and draws
+    // it; the trays must match it.
+    static void BeginFromBoard() {
+        ComputerStarts = 0;
+        SendOptionsToAI();
+        AIInitializeNewGame();
+        AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces, 1, 255);
+        DrawAllSquares();
+        DrawAllTrays();
+        BeginPlay(1, 0, 0);
+        ASSERT_EQ(TrayFaults(), "");
+    }
+
+    // UndoAndRedo takes the two plies back and plays them again: the board played comes back, and the
+    // trays match the board at each step.
+    void UndoAndRedo(const TBoard& played) {
+        ASSERT_TRUE(FormMain->GameUndo->isEnabled());
+        FormMain->GameUndo->trigger();
+        ASSERT_EQ(CurrentMoveNumber, 1) << Messages.join("|").toStdString();
+        EXPECT_EQ(TrayFaults(), "") << "after Undo";
+        FormMain->GameRedo->trigger();
+        ASSERT_EQ(CurrentMoveNumber, 3) << Messages.join("|").toStdString();
+        EXPECT_TRUE(SamePlacement(GameBoard, played));
+        EXPECT_EQ(TrayFaults(), "") << "after Redo";
+        EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+    }
+
+    // Replay plays the game back from its start: it ends on the board played, the trays matching.
+    void Replay(const TBoard& played) {
+        AutoplayPumpMessages = [] {};
+        PrepareAutoplay();
+        EXPECT_EQ(TrayFaults(), "") << "at the replay's start";
+        GameStatus.State = gsAutoplayRunning;
+        AutoplayLoop();
+        EXPECT_TRUE(SamePlacement(GameBoard, played));
+        EXPECT_EQ(TrayFaults(), "") << "after the replay";
+        EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+    }
 };
 
 TEST_F(TrayBookkeeping, TraysMatchTheBoardAfterEveryKindOfAttack) {
-    struct TPly {
-        int X1, Y1, X2, Y2;
-    };
+    using TPly = harness::TMove;
     struct TCase {
         const char* Name;
         int Mode;
@@ -976,27 +1022,18 @@ TEST_F(TrayBookkeeping, TraysMatchTheBoardAfterEveryKindOfAttack) {
         std::vector<TPiece> pieces = {{right, 1, 2, 11}, {right - 1, 1, 2, 4}, {right, top, 1, 11},
                                       {right - 1, top, 1, 4}};
         pieces.insert(pieces.end(), c.Pieces.begin(), c.Pieces.end());
-        for (const TPiece& piece : pieces) {
-            Put(piece);
-            TrayTakePiece(piece.Rank, piece.Side);
-        }
-        ComputerStarts = 0;
-        SendOptionsToAI();
-        AIInitializeNewGame();
-        AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces, 1, 255);
-        DrawAllSquares();
-        DrawAllTrays();
-        BeginPlay(1, 0, 0);
-        ASSERT_EQ(TrayFaults(), "");
+        PlacePieces(pieces);
+        ASSERT_NO_FATAL_FAILURE(BeginFromBoard());
 
         // In play, each ply as the turn loop carries it out.
         const TPly plies[2] = {c.User, c.Computer};
         for (int ply = 1; ply <= 2; ++ply) {
             const TPly& m = plies[ply - 1];
             if (ply == c.AttackPly) {
-                ASSERT_EQ(EnabledSpecialMoveKind(m.X1, m.Y1, m.X2, m.Y2), c.Kind);
+                ASSERT_EQ(EnabledSpecialMoveKind(m.From.X, m.From.Y, m.To.X, m.To.Y), c.Kind);
             }
-            PlayMoveOnBoards(uint8_t(m.X1), uint8_t(m.Y1), uint8_t(m.X2), uint8_t(m.Y2), uint8_t(ply == 1 ? sdOpponent : sdAI));
+            PlayMoveOnBoards(uint8_t(m.From.X), uint8_t(m.From.Y), uint8_t(m.To.X), uint8_t(m.To.Y),
+                             uint8_t(ply == 1 ? sdOpponent : sdAI));
             ASSERT_NE(GameStatus.State, gsGameOver);
             ++CurrentMoveNumber;
             GameStatus.State = gsPlayingUnsaved;
@@ -1006,28 +1043,12 @@ TEST_F(TrayBookkeeping, TraysMatchTheBoardAfterEveryKindOfAttack) {
         EXPECT_EQ(TrayFaults(), "") << "in play";
         const TBoard played = GameBoard;
 
-        // Undo and Redo.
-        ASSERT_TRUE(FormMain->GameUndo->isEnabled());
-        FormMain->GameUndo->trigger();
-        ASSERT_EQ(CurrentMoveNumber, 1) << Messages.join("|").toStdString();
-        EXPECT_EQ(TrayFaults(), "") << "after Undo";
-        FormMain->GameRedo->trigger();
-        ASSERT_EQ(CurrentMoveNumber, 3) << Messages.join("|").toStdString();
-        EXPECT_TRUE(SamePlacement(GameBoard, played));
-        EXPECT_EQ(TrayFaults(), "") << "after Redo";
-        EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+        ASSERT_NO_FATAL_FAILURE(UndoAndRedo(played));
 
         // The replay of the game from its start. It sets out the pieces of the setup rows, shuffling the
         // computer's over its four full rows except in Blitz: only a Blitz start can be this sparse.
         if (c.Mode != gmBlitz || !InSetupRows(pieces)) continue;
-        AutoplayPumpMessages = [] {};
-        PrepareAutoplay();
-        EXPECT_EQ(TrayFaults(), "") << "at the replay's start";
-        GameStatus.State = gsAutoplayRunning;
-        AutoplayLoop();
-        EXPECT_TRUE(SamePlacement(GameBoard, played));
-        EXPECT_EQ(TrayFaults(), "") << "after the replay";
-        EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+        Replay(played);
     }
 }
 
@@ -1060,10 +1081,7 @@ TEST_F(TrayBookkeeping, TheComputersLongAttackThatLosesLightsItsTraySlot) {
         // Scout: the slots of the other three are lit from the start.
         const std::vector<TPiece> pieces = {{1, 10, 1, 9},  {2, 10, 1, 12}, {9, 10, 1, 11}, {10, 10, 1, 4},
                                             {10, 9, 1, 12}, {10, 1, 2, 11}, {9, 1, 2, 4},   {1, 2, 2, 7}};
-        for (const TPiece& piece : pieces) {
-            Put(piece);
-            TrayTakePiece(piece.Rank, piece.Side);
-        }
+        PlacePieces(pieces);
         // The user's Flag looks moved, so that the Seven, his only piece still unmoved, must be the
         // Flag to the computer: its Scout goes for it.
         TBoardSquare& flag = GameBoard.at(10, 1);
@@ -1075,14 +1093,7 @@ TEST_F(TrayBookkeeping, TheComputersLongAttackThatLosesLightsItsTraySlot) {
             scout.BelievedRank = rkScout;
             scout.Status = ksKnown;
         }
-        ComputerStarts = 0;
-        SendOptionsToAI();
-        AIInitializeNewGame();
-        AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces, 1, 255);
-        DrawAllSquares();
-        DrawAllTrays();
-        BeginPlay(1, 0, 0);
-        ASSERT_EQ(TrayFaults(), "");
+        ASSERT_NO_FATAL_FAILURE(BeginFromBoard());
 
         // The user's step, answered by the computer through the turn loop.
         PlayStartDrag(9, 1);
@@ -1095,24 +1106,9 @@ TEST_F(TrayBookkeeping, TheComputersLongAttackThatLosesLightsItsTraySlot) {
         ASSERT_EQ(GameBoard.at(1, 10).Occupant, sdEmpty);
         EXPECT_EQ(TrayFaults(), "") << "in play";
         const TBoard played = GameBoard;
-
-        FormMain->GameUndo->trigger();
-        ASSERT_EQ(CurrentMoveNumber, 1) << Messages.join("|").toStdString();
-        EXPECT_EQ(TrayFaults(), "") << "after Undo";
-        FormMain->GameRedo->trigger();
-        ASSERT_EQ(CurrentMoveNumber, 3) << Messages.join("|").toStdString();
-        EXPECT_TRUE(SamePlacement(GameBoard, played));
-        EXPECT_EQ(TrayFaults(), "") << "after Redo";
-
+        ASSERT_NO_FATAL_FAILURE(UndoAndRedo(played));
         // The replay of the game's log.
-        AutoplayPumpMessages = [] {};
-        PrepareAutoplay();
-        EXPECT_EQ(TrayFaults(), "") << "at the replay's start";
-        GameStatus.State = gsAutoplayRunning;
-        AutoplayLoop();
-        EXPECT_TRUE(SamePlacement(GameBoard, played));
-        EXPECT_EQ(TrayFaults(), "") << "after the replay";
-        EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+        Replay(played);
     }
 }
 
