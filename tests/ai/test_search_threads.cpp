@@ -209,7 +209,7 @@ TEST_P(SearchThreadsShard, EveryComputerMoveOfARecordedGame) {
     const TSplitTaskCounts before = SplitTaskCounts();
     int computerMoves = 0, picked = 0, asked = 0;
     while (replay.Next < game.Moves.size()) {
-        if (replay.NextMove().Side == 'C' && computerMoves++ % stride == 0 && picked++ % GameShards == shard) {
+        if (replay.NextMove().Side == sdAI && computerMoves++ % stride == 0 && picked++ % GameShards == shard) {
             const std::string where = "move " + std::to_string(replay.NextMove().Number);
             if (asked % 8 == 0) SearchCachesBothWays(where);
             SearchBothWays(where);

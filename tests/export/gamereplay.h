@@ -30,10 +30,9 @@ namespace gamereplay {
 
 constexpr int BoardSize = 10;
 
-struct TRecordedMove {
+// TRecordedMove: a move of the record, its Side sdOpponent (O) or sdAI (C).
+struct TRecordedMove : harness::TMove {
     int Number = 0;     // shared by an opponent move and the computer's reply after it
-    char Side = 'O';    // 'O' the opponent, 'C' the computer
-    int FromX = 0, FromY = 0, ToX = 0, ToY = 0;
     std::string Result;  // move, wins, loses, both, flag
     int AttackerRank = 0, DefenderRank = 0;
 };
@@ -47,6 +46,9 @@ struct TRecordedGame {
     int Setup[3][BoardSize + 1][BoardSize + 1] = {};  // [side 1 computer, 2 opponent][x][y], the rank
     std::vector<TRecordedMove> Moves;
 };
+
+// SideLetter is the record's letter of a side: C the computer, O the opponent.
+inline const char* SideLetter(int side) { return side == sdAI ? "C" : "O"; }
 
 // ParseRecordedGame reads a record; false with a message naming the line when it does not parse.
 inline bool ParseRecordedGame(std::istream& in, TRecordedGame& game, std::string& error) {
@@ -104,8 +106,8 @@ inline bool ParseRecordedGame(std::istream& in, TRecordedGame& game, std::string
             std::istringstream number(first);
             if (!(number >> m.Number) || !(words >> side >> from >> to >> m.Result) || (side != "O" && side != "C"))
                 return fail("<move> <O|C> <x,y> <x,y> <result>");
-            m.Side = side[0];
-            if (!square(from, m.FromX, m.FromY) || !square(to, m.ToX, m.ToY)) return fail("a square off the board");
+            m.Side = side == "C" ? sdAI : sdOpponent;
+            if (!square(from, m.From.X, m.From.Y) || !square(to, m.To.X, m.To.Y)) return fail("a square off the board");
             if (m.Result != "move" && m.Result != "wins" && m.Result != "loses" && m.Result != "both" &&
                 m.Result != "flag")
                 return fail("unknown result " + m.Result);
@@ -130,7 +132,7 @@ inline bool LoadRecordedGame(const std::string& fileName, TRecordedGame& game, s
 // one was asked for.
 struct TSearchAnswer {
     bool NoMove = true;
-    int FromX = 0, FromY = 0, ToX = 0, ToY = 0;
+    harness::TMove Move;
     std::string Listing;
 };
 
@@ -195,9 +197,9 @@ public:
     bool PlayNext() {
         if (Next >= Game.Moves.size()) return Fail("the record has no more moves");
         const TRecordedMove& m = Game.Moves[Next];
-        const int side = m.Side == 'C' ? 1 : 2;
-        TPiece& mover = Pieces[m.FromX][m.FromY];
-        TPiece& target = Pieces[m.ToX][m.ToY];
+        const int side = m.Side;
+        TPiece& mover = Pieces[m.From.X][m.From.Y];
+        TPiece& target = Pieces[m.To.X][m.To.Y];
         if (mover.Side != side) return Fail("no piece of the mover's side on the from-square");
         if (target.Side == side) return Fail("the target is the mover's own piece");
         const std::string outcome = Outcome(mover, target);
@@ -209,12 +211,12 @@ public:
         // is asked before each of its moves, as in the game, and then made to play the recorded one.
         if (side == 1 && AskBeforeComputerMoves) {
             const TSearchAnswer a = Ask();
-            if (!a.NoMove && a.FromX == m.FromX && a.FromY == m.FromY && a.ToX == m.ToX && a.ToY == m.ToY)
+            if (!a.NoMove && a.Move == m)
                 ++ChosenAsRecorded;
         }
         auto report = side == 1 ? AIReturnAIMove : AIMakeOpponentMove;
-        report(static_cast<uint8_t>(m.FromX), static_cast<uint8_t>(m.FromY), static_cast<uint8_t>(mover.Rank),
-               static_cast<uint8_t>(mover.Id), static_cast<uint8_t>(m.ToX), static_cast<uint8_t>(m.ToY),
+        report(static_cast<uint8_t>(m.From.X), static_cast<uint8_t>(m.From.Y), static_cast<uint8_t>(mover.Rank),
+               static_cast<uint8_t>(mover.Id), static_cast<uint8_t>(m.To.X), static_cast<uint8_t>(m.To.Y),
                static_cast<uint8_t>(target.Side == 0 ? 0 : target.Rank), static_cast<uint8_t>(target.Id));
         if (outcome == "move" || outcome == "wins" || outcome == "flag") target = mover;
         else if (outcome == "both") target = {};
@@ -224,14 +226,15 @@ public:
         return FollowsLibrary();
     }
 
-    // PlayUntil replays every move before the given one, so that it is the next to be played.
-    bool PlayUntil(int number, char side) {
+    // PlayUntil replays every move before the given one (its side sdAI or sdOpponent), so that it is the
+    // next to be played.
+    bool PlayUntil(int number, int side) {
         while (Next < Game.Moves.size()) {
             const TRecordedMove& m = Game.Moves[Next];
             if (m.Number == number && m.Side == side) return true;
             if (!PlayNext()) return false;
         }
-        return Fail("the record has no move " + std::to_string(number) + " " + side);
+        return Fail("the record has no move " + std::to_string(number) + " " + SideLetter(side));
     }
 
     const TRecordedMove& NextMove() const { return Game.Moves[Next]; }
@@ -244,7 +247,7 @@ public:
         if (debugLastPly > 0) AIDebugSettings(1, 1, debugLastPly);
         uint8_t fx = 0, fy = 0, tx = 0, ty = 0, noMove = 1, acceptsDraw = 0;
         AIGetAIMove(&fx, &fy, &tx, &ty, &noMove, &acceptsDraw);
-        answer = {noMove != 0, fx, fy, tx, ty, {}};
+        answer = {noMove != 0, {fx, fy, tx, ty}, {}};
         if (debugLastPly == 0) return answer;
         AIDebugSettings(0, 1, 1);
         const char* folder = std::getenv("TAVIK_DATA_DIR");
@@ -276,7 +279,7 @@ private:
     bool Fail(const std::string& what) {
         Error = what;
         if (Next < Game.Moves.size())
-            Error = "move " + std::to_string(Game.Moves[Next].Number) + " " + Game.Moves[Next].Side + ": " + what;
+            Error = "move " + std::to_string(Game.Moves[Next].Number) + " " + SideLetter(Game.Moves[Next].Side) + ": " + what;
         return false;
     }
 

@@ -48,7 +48,7 @@ TSearchAnswer SearchAt(const TRecordedGame& game, int number, uint8_t skillLevel
     replay.Start();
     AISetSkillLevel(1);
     AISetMoveTimeLimit(30);
-    if (!replay.PlayUntil(number, 'C')) {
+    if (!replay.PlayUntil(number, sdAI)) {
         ADD_FAILURE() << replay.Error;
         return {};
     }
@@ -82,10 +82,10 @@ TEST(GameRecord, ReadsTheFormatAndNamesTheFaultyLine) {
     EXPECT_EQ(game.Setup[1][5][10], 11);
     ASSERT_EQ(game.Moves.size(), 2u);
     const TRecordedMove& reply = game.Moves[1];
-    EXPECT_EQ(reply.Side, 'C');
+    EXPECT_EQ(reply.Side, sdAI);
     EXPECT_EQ(reply.Result, "wins");
-    EXPECT_EQ(reply.ToX, 1);
-    EXPECT_EQ(reply.ToY, 6);
+    EXPECT_EQ(reply.To.X, 1);
+    EXPECT_EQ(reply.To.Y, 6);
     EXPECT_EQ(reply.AttackerRank, 5);
     EXPECT_EQ(reply.DefenderRank, 9);
 
@@ -147,9 +147,9 @@ TEST(GameReplay, OpenColumnToTheFlagCountsOnlyForABombedFlagSetup) {
     EXPECT_EQ(ListingLine(bombed.Listing, {"CONVERTED MOVE CODE  7 AT PLY  2 ( 5, 3)"}), "");
     EXPECT_NE(ListingLine(bombed.Listing, {"( 5, 3) TO ( 5,10)  9  U WIN"}), "");
     // The search now shuts the column between the Nine and the flag.
-    EXPECT_EQ(bombed.ToX, 5);
-    EXPECT_GE(bombed.ToY, 4);
-    EXPECT_LE(bombed.ToY, 9);
+    EXPECT_EQ(bombed.Move.To.X, 5);
+    EXPECT_GE(bombed.Move.To.Y, 4);
+    EXPECT_LE(bombed.Move.To.Y, 9);
 }
 
 namespace {
@@ -210,7 +210,7 @@ TSpyPosition SpyPositionAt(const char* record, int number, int spyX, int spyY) {
     AISetSkillLevel(1);
     AISetMoveTimeLimit(30);
     TSpyPosition position;
-    if (!replay.PlayUntil(number, 'C')) {
+    if (!replay.PlayUntil(number, sdAI)) {
         ADD_FAILURE() << replay.Error;
         return position;
     }
@@ -249,7 +249,7 @@ TEST(GameReplay, MarshalBesideAnUnmovedSpyWeighsOnlyItsSpyOdds) {
     EXPECT_EQ(capture.substr(capture.size() - 9, 3), "N N");
     EXPECT_EQ(ListingLine(listing, {"( 4, 3) TO ( 4, 4)"}), "");
     EXPECT_NE(ListingLine(listing, {"( 5, 4) TO ( 4, 4)  8  1 LOSE"}), "");
-    EXPECT_FALSE(p.Answer.FromX == 3 && p.Answer.FromY == 4 && p.Answer.ToX == 4 && p.Answer.ToY == 4);
+    EXPECT_FALSE((p.Answer.Move == TBoardMove{{3, 4}, {4, 4}}));
 }
 
 // Move 83: the Marshal on (3,4) takes the known General on (3,3). Of its unknown unmoved neighbours
@@ -270,8 +270,6 @@ TEST(GameReplay, MarshalTakesTheGeneralBesideAnUnmovedSpy) {
     EXPECT_EQ(RowColumn(capture, 7), -339);
     EXPECT_EQ(capture.substr(capture.size() - 9, 3), "N N");
     EXPECT_EQ(ListingLine(listing, {"( 4, 3) TO ( 3, 3)"}), "");
-    EXPECT_EQ(p.Answer.FromX, 3);
-    EXPECT_EQ(p.Answer.FromY, 4);
-    EXPECT_EQ(p.Answer.ToX, 3);
-    EXPECT_EQ(p.Answer.ToY, 3);
+    EXPECT_EQ(p.Answer.Move.From, (TSquare{3, 4}));
+    EXPECT_EQ(p.Answer.Move.To, (TSquare{3, 3}));
 }
