@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "harnessgame.h"
 #include "netrating.h"
 #include "searchfixture.h"
 #include "searchcontext.h"
@@ -279,19 +280,18 @@ TEST_F(NetRatingTest, RuleRemovalKeepsOneMoveAndNeverDropsAThreatRoute) {
     PositionRepetitionOff = 0;
     for (int x = 1; x <= 5; ++x) PlaceAI(x, 8, rkScout);
     ctx.AIMoveNumber = 20;
-    struct Move { int x1, y1, x2, y2; };
-    const Move moves[3] = {{1, 8, 1, 7}, {2, 8, 2, 7}, {3, 8, 3, 7}};
-    for (int k = 0; k < 3; ++k) AIPositionHistory[5 + k] = SnapshotAfter(moves[k].x1, moves[k].y1, moves[k].x2, moves[k].y2);
+    const harness::TMove moves[3] = {{1, 8, 1, 7}, {2, 8, 2, 7}, {3, 8, 3, 7}};
+    for (int k = 0; k < 3; ++k) AIPositionHistory[5 + k] = SnapshotAfter(moves[k].From.X, moves[k].From.Y, moves[k].To.X, moves[k].To.Y);
 
     for (int withRoute = 0; withRoute <= 1; ++withRoute) {
         SCOPED_TRACE(withRoute);
         OpenTestPly(1, sdAI, 3);
-        for (const Move& mv : moves) {
-            TSearchMove& m = AddTestMove(ctx.AIBoard.at(mv.x1, mv.y1).PieceId);
-            m.FromX = static_cast<uint8_t>(mv.x1);
-            m.FromY = static_cast<uint8_t>(mv.y1);
-            m.ToX = static_cast<uint8_t>(mv.x2);
-            m.ToY = static_cast<uint8_t>(mv.y2);
+        for (const harness::TMove& mv : moves) {
+            TSearchMove& m = AddTestMove(ctx.AIBoard.at(mv.From.X, mv.From.Y).PieceId);
+            m.FromX = static_cast<uint8_t>(mv.From.X);
+            m.FromY = static_cast<uint8_t>(mv.From.Y);
+            m.ToX = static_cast<uint8_t>(mv.To.X);
+            m.ToY = static_cast<uint8_t>(mv.To.Y);
         }
         if (withRoute) ctx.SearchState.ListMove(2).BombThreatMark = 1;
         RemoveRuleViolations(ctx);
@@ -303,8 +303,8 @@ TEST_F(NetRatingTest, RuleRemovalKeepsOneMoveAndNeverDropsAThreatRoute) {
     // A threatened mover is never held back by the rule.
     OpenTestPly(1, sdAI, 3);
     for (int k = 0; k < 2; ++k) {
-        TSearchMove& m = AddTestMove(ctx.AIBoard.at(moves[k].x1, moves[k].y1).PieceId);
-        m.FromX = static_cast<uint8_t>(moves[k].x1);
+        TSearchMove& m = AddTestMove(ctx.AIBoard.at(moves[k].From.X, moves[k].From.Y).PieceId);
+        m.FromX = static_cast<uint8_t>(moves[k].From.X);
         m.FromY = 8;
         m.ToX = m.FromX;
         m.ToY = 7;

@@ -36,9 +36,6 @@ enum class TCombat { MoverWins, DefenderWins, BothRemoved };
 // stops all but a Eight, a Spy takes a One, else the lower rank wins; equal ranks both go, or with
 // aggression the mover wins; with one-time bombs a bomb goes with the piece it stops.
 TCombat Combat(int mover, int defender, bool aggression, bool oneTimeBombs);
-inline bool MoverWins(int mover, int defender, bool aggression) {
-    return Combat(mover, defender, aggression, false) == TCombat::MoverWins;
-}
 
 // TMoveRules: the movement a board allows. A piece of rank 1..10 steps to a square beside it that is
 // on the board, no lake and not its own side's; a Nine runs on along a clear line.
