@@ -11,7 +11,7 @@
 namespace harness {
 
 // TMove: a move as a harness makes it, squares as the board it is made on numbers them, with the side
-// that made it where the harness keeps that (0 where it does not).
+// that made it where the harness keeps that (sdAI or sdOpponent; 0 where it does not).
 struct TMove : TBoardMove {
     int Side = 0;
 
@@ -33,7 +33,7 @@ struct TPiece {
 enum class TCombat { MoverWins, DefenderWins, BothRemoved };
 
 // Combat: the combat rule for a mover of rank 1-10 against a defender of 1-12. The flag is taken, a bomb
-// stops all but a Eight, a Spy takes a One, else the lower rank wins; equal ranks both go, or with
+// stops all but an Eight, a Spy takes a One, else the lower rank wins; equal ranks both go, or with
 // aggression the mover wins; with one-time bombs a bomb goes with the piece it stops.
 TCombat Combat(int mover, int defender, bool aggression, bool oneTimeBombs);
 
