@@ -99,7 +99,7 @@ void ImplementAttack(TPositionContext& ctx, int x1, int y1, uint8_t moverRank, i
     if (targetRank >= rkMarshal && targetRank <= rkSpy) {
         if (AttackBeats(moverRank, targetRank)) {
             outcome = AttackerWins;
-        } else if (moverRank != targetRank || Aggression == 1) {
+        } else if (moverRank != targetRank || GameOptions.Aggression == 1) {
             outcome = DefenderWins;
         } else {
             outcome = BothRemoved;
@@ -110,7 +110,7 @@ void ImplementAttack(TPositionContext& ctx, int x1, int y1, uint8_t moverRank, i
         if (moverRank == rkMiner) {
             ctx.AIBoard.at(x2, y2).BombStruck = 1;
             outcome = AttackerWins;
-        } else if (OneTimeBombs == 1) {
+        } else if (GameOptions.OneTimeBombs == 1) {
             ctx.AIBoard.at(x2, y2).BombStruck = 1;
             outcome = BothRemoved;
         } else {
@@ -145,7 +145,7 @@ void ResetPosition(TPositionContext& ctx) {
     std::memset(MatchedSetup, 0, sizeof MatchedSetup);
     std::memset(ctx.AIMoveHistory.data(), 0, sizeof ctx.AIMoveHistory);
     std::memset(&ctx.AIBoard, 0, sizeof ctx.AIBoard);
-    std::memset(AIPositionHistory.data(), 0, sizeof AIPositionHistory);
+    std::memset(GameRecord.AIPositionHistory.data(), 0, sizeof GameRecord.AIPositionHistory);
     std::memset(&GameStats, 0, sizeof GameStats);
 
     // Step 2.
@@ -165,14 +165,13 @@ void ResetPosition(TPositionContext& ctx) {
     }
 
     // Step 4-6.
-    FillDirectionTables();
     Randomize();
-    AIFlagSquare = {0, 0};
-    AIFlagBombedIn = 0;
-    OpponentFlagBombedIn = 0;
+    Picture.AIFlagSquare = {0, 0};
+    Picture.AIFlagBombedIn = 0;
+    Picture.OpponentFlagBombedIn = 0;
 
     // Step 8. (Step 7, the lotto defence, is the statistics' part: ResetAIGame in newgame.cpp.)
-    StrongestLottoRank = 255;
-    TotalAIMilliseconds = 0;
+    Picture.StrongestLottoRank = 255;
+    GameRecord.TotalAIMilliseconds = 0;
     ctx.AIMoveNumber = 1;
 }
