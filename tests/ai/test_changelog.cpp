@@ -74,11 +74,9 @@ protected:
         if (targetRank == 0) {
             ImplementMove(ctx, x1, y1, x2, y2);
         } else {
-            ImplementAttack(ctx, x1, y1, moverRank, x2, y2, targetRank, moverSide, otherSide);
+            ImplementAttack(ctx, {{x1, y1}, {x2, y2}}, moverRank, targetRank, moverSide, otherSide);
         }
-        RecordMoveAndChanges(ctx, static_cast<uint8_t>(x1), static_cast<uint8_t>(y1), moverRank, moverId,
-                             static_cast<uint8_t>(x2), static_cast<uint8_t>(y2), targetRank, targetId, moverSide,
-                             otherSide);
+        RecordMoveAndChanges(ctx, {{{x1, y1}, {x2, y2}}, moverRank, moverId, targetRank, targetId, moverSide, otherSide});
         ++ctx.AIMoveNumber;
     }
 };
@@ -232,12 +230,12 @@ TEST_F(ChangeLogTest, OutOfRangeMoveNumberRecordsNothing) {
     StartChangeLog(ctx);
     for (int32_t n : {0, MaxMoves + 1}) {
         ctx.AIMoveNumber = n;
-        RecordMoveAndChanges(ctx, 5, 4, 7, 35, 5, 5, 0, 0, sdOpponent, sdAI);
+        RecordMoveAndChanges(ctx, {{{5, 4}, {5, 5}}, 7, 35, 0, 0, sdOpponent, sdAI});
     }
     EXPECT_EQ(ReadRecords(Files.AITempFileName).size(), 100u);
     ctx.AIMoveNumber = MaxMoves;
     ImplementMove(ctx, 5, 4, 5, 5);
-    RecordMoveAndChanges(ctx, 5, 4, 7, 35, 5, 5, 0, 0, sdOpponent, sdAI);
+    RecordMoveAndChanges(ctx, {{{5, 4}, {5, 5}}, 7, 35, 0, 0, sdOpponent, sdAI});
     EXPECT_EQ(ctx.AIMoveHistory[MaxMoves].FromX, 5);
     EXPECT_EQ(ReadRecords(Files.AITempFileName).size(), 102u);
 }

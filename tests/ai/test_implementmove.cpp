@@ -228,7 +228,7 @@ TEST_F(ImplementMoveTest, AttackOutcomes) {
         const TBoardSquare moverBefore = ctx.AIBoard.at(5, 4);
         const TBoardSquare targetBefore = ctx.AIBoard.at(5, 5);
         const TPieceCounts countsBefore = ctx.AIRemainingPieces;
-        ImplementAttack(ctx, 5, 4, c.moverRank, 5, 5, c.targetRank, c.moverSide, otherSide);
+        ImplementAttack(ctx, {{5, 4}, {5, 5}}, c.moverRank, c.targetRank, c.moverSide, otherSide);
 
         const TBoardSquare& from = ctx.AIBoard.at(5, 4);
         const TBoardSquare& to = ctx.AIBoard.at(5, 5);
@@ -283,7 +283,7 @@ TEST_F(ImplementMoveTest, WinningRunKeepsTheDefendersGuessOnTheSquare) {
     TBoardSquare& target = Place(2, 3, sdOpponent, rkSpy);
     target.GuessMove = 17;
     target.GuessBound = 5;
-    ImplementAttack(ctx, 2, 7, 9, 2, 3, rkSpy, sdAI, sdOpponent);
+    ImplementAttack(ctx, {{2, 7}, {2, 3}}, 9, rkSpy, sdAI, sdOpponent);
     EXPECT_TRUE(IsRevealed(ctx.AIBoard.at(2, 3), 9));
     EXPECT_EQ(ctx.AIBoard.at(2, 3).GuessMove, 17);
     EXPECT_EQ(ctx.AIBoard.at(2, 3).GuessBound, 5);
@@ -293,7 +293,7 @@ TEST_F(ImplementMoveTest, BombStruckStaysWithTheSquare) {
     TSearchContext& ctx = MainSearchContext();
     Place(6, 5, sdAI, 8);
     Place(6, 4, sdOpponent, 12);
-    ImplementAttack(ctx, 6, 5, 8, 6, 4, 12, sdAI, sdOpponent);
+    ImplementAttack(ctx, {{6, 5}, {6, 4}}, 8, 12, sdAI, sdOpponent);
     ImplementMove(ctx, 6, 4, 6, 3);
     EXPECT_TRUE(IsEmpty(ctx.AIBoard.at(6, 4)));
     EXPECT_EQ(ctx.AIBoard.at(6, 4).BombStruck, 1);

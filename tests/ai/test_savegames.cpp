@@ -83,9 +83,8 @@ protected:
         const uint8_t moverId = ctx.AIBoard.at(x1, y1).PieceId;
         const uint8_t moverRank = ctx.AIBoard.at(x1, y1).Rank;
         ImplementMove(ctx, x1, y1, x2, y2);
-        RecordMoveAndChanges(ctx, static_cast<uint8_t>(x1), static_cast<uint8_t>(y1), moverRank, moverId,
-                             static_cast<uint8_t>(x2), static_cast<uint8_t>(y2), 0, 0, moverSide,
-                             moverSide == sdAI ? sdOpponent : sdAI);
+        const uint8_t otherSide = moverSide == sdAI ? sdOpponent : sdAI;
+        RecordMoveAndChanges(ctx, {{{x1, y1}, {x2, y2}}, moverRank, moverId, 0, 0, moverSide, otherSide});
         ++ctx.AIMoveNumber;
     }
 };

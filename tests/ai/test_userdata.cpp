@@ -330,7 +330,7 @@ TEST_F(UserDataTest, LottoAttacksAreCountedAndRecorded) {
         NewGame();
         Place(1, 6, sdOpponent, c.attacker);
         Place(1, 7, sdAI, c.defender).BelievedRank = c.believed;
-        ImplementAttack(ctx, 1, 6, c.attacker, 1, 7, c.defender, sdOpponent, sdAI);
+        ImplementAttack(ctx, {{1, 6}, {1, 7}}, c.attacker, c.defender, sdOpponent, sdAI);
         EXPECT_EQ(GameStats.LottoCount, c.counted);
         EXPECT_EQ(GameStats.LottoWins, c.won);
         if (c.counted) {

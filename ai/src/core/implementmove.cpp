@@ -81,8 +81,9 @@ void MovePiece(TPositionContext& ctx, int x1, int y1, int x2, int y2, int kind) 
 
 void ImplementMove(TPositionContext& ctx, int x1, int y1, int x2, int y2) { MovePiece(ctx, x1, y1, x2, y2, SpecialMoveKind(ctx, x1, y1, x2, y2)); }
 
-void ImplementAttack(TPositionContext& ctx, int x1, int y1, uint8_t moverRank, int x2, int y2, uint8_t targetRank, uint8_t moverSide,
+void ImplementAttack(TPositionContext& ctx, TBoardMove move, uint8_t moverRank, uint8_t targetRank, uint8_t moverSide,
                      uint8_t otherSide) {
+    const int x1 = move.From.X, y1 = move.From.Y, x2 = move.To.X, y2 = move.To.Y;
     // Step 1. Learn the opponent's piece before the board changes.
     if (moverSide == sdAI) {
         StoreKnownPiece(ctx, targetRank, ctx.AIBoard.at(x2, y2).PieceId);

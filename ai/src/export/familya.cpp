@@ -103,41 +103,41 @@ int LastPieceId() { return AIBoardColumns * AIBoardRows; }
 
 // MoveReportFits checks a reported move against the board size and the code sets before anything of it
 // is applied, so that no record claims a move the board did not make.
-bool MoveReportFits(TPositionContext& ctx, uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY,
-                    uint8_t targetRank, uint8_t targetId) {
+bool MoveReportFits(TPositionContext& ctx, const TReportedMove& reported) {
+    const TSquare from = reported.Move.From, to = reported.Move.To;
     if (ctx.AIMoveNumber < 1 || ctx.AIMoveNumber > MaxMoves) return false;
-    if (!OnBoard(fromX, fromY) || !OnBoard(toX, toY) || IsLake(fromX, fromY) || IsLake(toX, toY)) return false;
-    if (fromX == toX && fromY == toY) return false;
-    if (moverRank > rkBomb || targetRank > rkBomb) return false;
-    return moverId <= LastPieceId() && targetId <= LastPieceId();
+    if (!OnBoard(from.X, from.Y) || !OnBoard(to.X, to.Y) || IsLake(from.X, from.Y) || IsLake(to.X, to.Y)) return false;
+    if (from == to) return false;
+    if (reported.MoverRank > rkBomb || reported.TargetRank > rkBomb) return false;
+    return reported.MoverId <= LastPieceId() && reported.TargetId <= LastPieceId();
 }
 
 // MoveFitsBoard: the mover is the reporting side's piece on the from-square, and the to-square is empty
 // for a plain move (target rank 0) and holds the other side's piece for an attack.
-bool MoveFitsBoard(TPositionContext& ctx, uint8_t fromX, uint8_t fromY, uint8_t toX, uint8_t toY, uint8_t targetRank, uint8_t moverSide,
-                   uint8_t otherSide) {
-    if (ctx.AIBoard.at(fromX, fromY).Occupant != moverSide) return false;
-    const uint8_t target = ctx.AIBoard.at(toX, toY).Occupant;
-    return targetRank == 0 ? target == sdEmpty : target == otherSide;
+bool MoveFitsBoard(TPositionContext& ctx, const TReportedMove& reported) {
+    const TSquare from = reported.Move.From, to = reported.Move.To;
+    if (ctx.AIBoard.at(from.X, from.Y).Occupant != reported.MoverSide) return false;
+    const uint8_t target = ctx.AIBoard.at(to.X, to.Y).Occupant;
+    return reported.TargetRank == 0 ? target == sdEmpty : target == reported.OtherSide;
 }
 
 // ReportMove applies and records one reported move, then advances the move counter.
-void ReportMove(TPositionContext& ctx, const char* function, uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX,
-                uint8_t toY, uint8_t targetRank, uint8_t targetId, uint8_t moverSide, uint8_t otherSide) {
-    if (!MoveReportFits(ctx, fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId)) {
+void ReportMove(TPositionContext& ctx, const char* function, const TReportedMove& reported) {
+    if (!MoveReportFits(ctx, reported)) {
         Report(function, "a move outside the board or the piece codes was ignored");
         return;
     }
-    if (!MoveFitsBoard(ctx, fromX, fromY, toX, toY, targetRank, moverSide, otherSide)) {
+    if (!MoveFitsBoard(ctx, reported)) {
         Report(function, "a move that does not fit the pieces on the board was ignored");
         return;
     }
-    if (targetRank == 0) {
-        ImplementMove(ctx, fromX, fromY, toX, toY);
+    const TBoardMove move = reported.Move;
+    if (reported.TargetRank == 0) {
+        ImplementMove(ctx, move.From.X, move.From.Y, move.To.X, move.To.Y);
     } else {
-        ImplementAttack(ctx, fromX, fromY, moverRank, toX, toY, targetRank, moverSide, otherSide);
+        ImplementAttack(ctx, move, reported.MoverRank, reported.TargetRank, reported.MoverSide, reported.OtherSide);
     }
-    RecordMoveAndChanges(ctx, fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId, moverSide, otherSide);
+    RecordMoveAndChanges(ctx, reported);
     ++ctx.AIMoveNumber;
 }
 
@@ -375,7 +375,8 @@ void AIMakeOpponentMove(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t
                         uint8_t targetRank, uint8_t targetId) {
     TSearchContext& ctx = MainSearchContext();
     Guarded(__func__, [&] {
-        ReportMove(ctx, __func__, fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId, sdOpponent, sdAI);
+        ReportMove(ctx, __func__,
+                   {{{fromX, fromY}, {toX, toY}}, moverRank, moverId, targetRank, targetId, sdOpponent, sdAI});
     });
 }
 
@@ -399,7 +400,8 @@ void AIReturnAIMove(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t mov
                     uint8_t targetRank, uint8_t targetId) {
     TSearchContext& ctx = MainSearchContext();
     Guarded(__func__, [&] {
-        ReportMove(ctx, __func__, fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId, sdAI, sdOpponent);
+        ReportMove(ctx, __func__,
+                   {{{fromX, fromY}, {toX, toY}}, moverRank, moverId, targetRank, targetId, sdAI, sdOpponent});
     });
 }
 

@@ -123,26 +123,24 @@ void StartChangeLog(TPositionContext& ctx) {
     GameRecord.StartBoard = ctx.AIBoard;
 }
 
-void RecordMoveAndChanges(TPositionContext& ctx, uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX,
-                          uint8_t toY, uint8_t targetRank, uint8_t targetId, uint8_t moverSide,
-                          uint8_t otherSide) {
+void RecordMoveAndChanges(TPositionContext& ctx, const TReportedMove& reported) {
     const int32_t n = ctx.AIMoveNumber;
     if (n < 1 || n > MaxMoves) return;
 
     // Step 1. The history record.
     TMoveRecord& move = ctx.AIMoveHistory[n];
     std::memset(&move, 0, sizeof move);
-    move.OtherSide = otherSide;
-    move.TargetId = targetId;
-    move.TargetRank = targetRank;
-    move.FromX = fromX;
-    move.FromY = fromY;
-    move.MoverSide = moverSide;
-    move.MoverId = moverId;
-    move.MoverRank = moverRank;
-    move.ToX = toX;
-    move.ToY = toY;
-    move.Outcome = MoveOutcome(moverRank, targetRank);
+    move.OtherSide = reported.OtherSide;
+    move.TargetId = reported.TargetId;
+    move.TargetRank = reported.TargetRank;
+    move.FromX = static_cast<uint8_t>(reported.Move.From.X);
+    move.FromY = static_cast<uint8_t>(reported.Move.From.Y);
+    move.MoverSide = reported.MoverSide;
+    move.MoverId = reported.MoverId;
+    move.MoverRank = reported.MoverRank;
+    move.ToX = static_cast<uint8_t>(reported.Move.To.X);
+    move.ToY = static_cast<uint8_t>(reported.Move.To.Y);
+    move.Outcome = MoveOutcome(reported.MoverRank, reported.TargetRank);
     std::memcpy(move.Ratings, GameRecord.SavedRatingColumns, sizeof move.Ratings);
 
     // Step 2-4. Drop what a replaced line of play left from this move on, then append the changes.
