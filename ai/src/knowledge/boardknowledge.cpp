@@ -95,7 +95,7 @@ void MarkKnownPiece(TPositionContext& ctx, int x, int y, int rank) {
 }
 
 void KnownAndMatchedTakePrecedence(TPositionContext& ctx) {
-    if (GameOptions.AIGameMode != gmClassic || GameOptions.SetupMatchingOption != 0) return;
+    if (ctx.Options->AIGameMode != gmClassic || ctx.Options->SetupMatchingOption != 0) return;
     for (int rank = 1; rank <= 10; ++rank) {
         int covered = 0;
         for (int y = 1; y <= AIBoardRows; ++y) {
@@ -146,7 +146,7 @@ void LocateAIFlag(TPositionContext& ctx) {
 
 void CalcFlagEnclosure(TPositionContext& ctx) {
     Picture.AIFlagBombedIn = 0;
-    if (GameOptions.AIGameMode != gmClassic) return;
+    if (ctx.Options->AIGameMode != gmClassic) return;
     const int fx = Picture.AIFlagSquare.X;
     const int fy = Picture.AIFlagSquare.Y;
     if (!IsPlaySquare(ctx, fx, fy)) return;
@@ -257,7 +257,7 @@ void CountPiecesAndDeduceKnown(TPositionContext& ctx) {
 }
 
 void DeduceOpponentFlag(TPositionContext& ctx) {
-    if (GameOptions.AIGameMode == gmBlitz || GameOptions.SetupIsRandom[sdOpponent] == 0) return;
+    if (ctx.Options->AIGameMode == gmBlitz || ctx.Options->SetupIsRandom[sdOpponent] == 0) return;
     // With the Flag already known there is nothing left to deduce.
     if (ctx.SideStatistics.UnknownPieces[rkFlag][sdOpponent] == 0) return;
     const int lastRow = IntMin(4, AIBoardRows);
@@ -289,7 +289,7 @@ void DeduceOpponentFlag(TPositionContext& ctx) {
 }
 
 void CheckOpponentFlagKnown(TPositionContext& ctx) {
-    if (GameOptions.SetupIsRandom[sdOpponent] != 0) return;
+    if (ctx.Options->SetupIsRandom[sdOpponent] != 0) return;
     for (int y = 1; y <= IntMin(4, AIBoardRows); ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
             const TBoardSquare& square = ctx.AIBoard.at(x, y);
@@ -345,7 +345,7 @@ void CalcMaterialRatios(TPositionContext& ctx) {
 
 void CalcWinPercentages(TPositionContext& ctx) {
     TSideStatistics& s = ctx.SideStatistics;
-    const bool equalWins = GameOptions.Aggression != 0;
+    const bool equalWins = ctx.Options->Aggression != 0;
     for (int side = sdAI; side <= sdOpponent; ++side) {
         const int other = OppositeSide(side);
         const TSideTotals& o = Picture.SideTotals[other];
@@ -377,7 +377,7 @@ void CalcWinPercentages(TPositionContext& ctx) {
 
 void CheckFlagCandidateSealed(TPositionContext& ctx) {
     Picture.OpponentFlagBombedIn = 0;
-    if (GameOptions.AIGameMode != gmClassic) return;
+    if (ctx.Options->AIGameMode != gmClassic) return;
     for (int y = 1; y <= IntMin(4, AIBoardRows); ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
             const TBoardSquare& square = ctx.AIBoard.at(x, y);

@@ -315,8 +315,8 @@ void CalcBombFlagOdds(TPositionContext& ctx, int side) {
     static TOddsWork work;
     std::memset(&work, 0, sizeof work);
     const TSideRows rows = SideRows(side);
-    const bool designed = GameOptions.SetupIsRandom[side] == 0;
-    const bool blitz = GameOptions.AIGameMode == gmBlitz;
+    const bool designed = ctx.Options->SetupIsRandom[side] == 0;
+    const bool blitz = ctx.Options->AIGameMode == gmBlitz;
     const int unknownBombs = ctx.SideStatistics.UnknownPieces[rkBomb][side];
     const int b = unknownBombs - ctx.SideStatistics.MatchedPieces[rkBomb][side];
     auto forEachSquare = [&](auto&& visit) {
@@ -385,7 +385,7 @@ void CalcBombFlagOdds(TPositionContext& ctx, int side) {
         const int f = FoldSetupRow(y), c = Picture.FlagEnclosureMap[y][x], k = Picture.BombNeighbourMarks[y][x].Category;
         double wf = 1.0;
         if (!blitz && designed) {
-            if (side == sdAI && GameOptions.AISetupBombed == 0) wf = 1.0;
+            if (side == sdAI && ctx.Options->AISetupBombed == 0) wf = 1.0;
             else if (c > 0) wf = ModePriorWeight(PriorWeightsEnclosed, x, f, rkFlag) * c * 1.5;
             else wf = ModePriorWeight(PriorWeightsOpen, x, f, rkFlag);
         } else if (!blitz) {

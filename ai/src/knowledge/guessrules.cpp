@@ -119,15 +119,15 @@ void ProtectionRule(TPositionContext& ctx, int ax, int ay) {
         for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d)
             if (guessProtector(x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY, moved)) return;
         if (moved) {
-            if (GameOptions.DiagonalMovesOff == 0 && AttackBeats(rkCaptain, a))
+            if (ctx.Options->DiagonalMovesOff == 0 && AttackBeats(rkCaptain, a))
                 for (int d = DirDiagonal2; d < DirDiagonal2 + 4; ++d)
                     if (guessExact(rkCaptain, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY)) return;
-            if (GameOptions.JumpMovesOff == 0 && AttackBeats(rkLieutenant, a))
+            if (ctx.Options->JumpMovesOff == 0 && AttackBeats(rkLieutenant, a))
                 for (int d = DirJump; d < DirJump + 4; ++d)
                     if (JumpMiddleOccupied(ctx, x, y, d) &&
                         guessExact(rkLieutenant, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY))
                         return;
-            if (GameOptions.BarrierMovesOff == 0 && AttackBeats(rkSergeant, a)) {
+            if (ctx.Options->BarrierMovesOff == 0 && AttackBeats(rkSergeant, a)) {
                 const TBarrierCrossing& crossing = AIBarrierCrossings[x][y];
                 if (crossing.Valid != 0 && guessExact(rkSergeant, crossing.X, crossing.Y)) return;
             }
@@ -144,7 +144,7 @@ void ApproachRule(TPositionContext& ctx, int ax, int ay) {
     const TBoardSquare& attacker = ctx.AIBoard.at(ax, ay);
     const int a = attacker.BelievedRank;
     if (a == rkMarshal) {
-        if ((ctx.SideStatistics.UnknownPieces[rkMarshal][sdOpponent] == 1 && GameOptions.Aggression != 0) ||
+        if ((ctx.SideStatistics.UnknownPieces[rkMarshal][sdOpponent] == 1 && ctx.Options->Aggression != 0) ||
             ctx.SideStatistics.UnknownPieces[rkSpy][sdOpponent] == 1)
             GuessBeaterRank(ctx, Piece.X, Piece.Y, rkMarshal, attacker.PieceId, Piece.Rank, 0, true, ksIgnorer);
         return;
@@ -188,14 +188,14 @@ void ThreatScan(TPositionContext& ctx) {
     int count = 0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d)
         candidates[count++] = {x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY, 0};
-    if (GameOptions.DiagonalMovesOff == 0)
+    if (ctx.Options->DiagonalMovesOff == 0)
         for (int d = DirDiagonal2; d < DirDiagonal2 + 4; ++d)
             candidates[count++] = {x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY, 1};
-    if (GameOptions.JumpMovesOff == 0)
+    if (ctx.Options->JumpMovesOff == 0)
         for (int d = DirJump; d < DirJump + 4; ++d)
             if (JumpMiddleOccupied(ctx, x, y, d))
                 candidates[count++] = {x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY, 2};
-    if (GameOptions.BarrierMovesOff == 0 && AIBarrierCrossings[x][y].Valid != 0)
+    if (ctx.Options->BarrierMovesOff == 0 && AIBarrierCrossings[x][y].Valid != 0)
         candidates[count++] = {AIBarrierCrossings[x][y].X, AIBarrierCrossings[x][y].Y, 3};
     if (PowerSquaresActive(x, y))
         for (int c = 1; c <= AIBoardColumns; ++c)
@@ -228,7 +228,7 @@ void ThreatScan(TPositionContext& ctx) {
 // ScoutRule: a piece stepping up to the AI's known Scout while the Scout eyes a likely flag is probably a
 // Scout sent to block or trade it.
 void ScoutRule(TPositionContext& ctx) {
-    if (GameOptions.RangeAttacksOff != 0 || !Piece.LastMover || Piece.Fleeing || !ValidSquare(ctx, LastMoveSummary.AILastTo)) return;
+    if (ctx.Options->RangeAttacksOff != 0 || !Piece.LastMover || Piece.Fleeing || !ValidSquare(ctx, LastMoveSummary.AILastTo)) return;
     const int sx = LastMoveSummary.AILastTo.X, sy = LastMoveSummary.AILastTo.Y;
     const TBoardSquare& scout = ctx.AIBoard.at(sx, sy);
     if (scout.Occupant != sdAI || scout.BelievedRank != rkScout) return;
@@ -441,7 +441,7 @@ bool GuessBeaterRank(TPositionContext& ctx, int x, int y, int a, int aiPieceId, 
         if (!spyWouldDie && ctx.SideStatistics.UnknownPieces[rkSpy][sdOpponent] > 0 &&
             (kind == ksProtector || square.MoveCount != 0 || MobileCount(ctx, sdAI) != 1))
             g = rkSpy;
-        else if (GameOptions.Aggression != 0 && ctx.SideStatistics.UnknownPieces[rkMarshal][sdOpponent] > 0 &&
+        else if (ctx.Options->Aggression != 0 && ctx.SideStatistics.UnknownPieces[rkMarshal][sdOpponent] > 0 &&
                  square.PossibleRanks[0] != 0)
             g = rkMarshal;
     } else if (PieceClass(a) == 1) {
@@ -451,7 +451,7 @@ bool GuessBeaterRank(TPositionContext& ctx, int x, int y, int a, int aiPieceId, 
         for (int r = a - 1; r >= 1 && g == 0; --r)
             if (candidate(r)) g = r;
     }
-    if (g == 0 && GameOptions.Aggression != 0 && candidate(a)) g = a;
+    if (g == 0 && ctx.Options->Aggression != 0 && candidate(a)) g = a;
     if (g == 0) return false;
     SetGuess(ctx, g, a, x, y, kind);
     if (update) Piece.Rank = g;

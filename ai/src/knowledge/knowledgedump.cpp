@@ -50,8 +50,8 @@ void WriteSideBlock(TPositionContext& ctx, int s) {
     const TSideTotals& t = Picture.SideTotals[s];
     const TSideStatistics& st = ctx.SideStatistics;
     WriteDebugLine(s == sdAI ? "AI" : "OPPONENT");
-    if (GameOptions.SetupIsRandom[s] == 0) WriteDebugLine("  SETUP:                    DESIGNED");
-    else if (GameOptions.SetupIsRandom[s] == 1) WriteDebugLine("  SETUP:                      RANDOM");
+    if (ctx.Options->SetupIsRandom[s] == 0) WriteDebugLine("  SETUP:                    DESIGNED");
+    else if (ctx.Options->SetupIsRandom[s] == 1) WriteDebugLine("  SETUP:                      RANDOM");
     const struct {
         const char* Label;
         int64_t Value;
@@ -80,7 +80,7 @@ void WriteSideBlock(TPositionContext& ctx, int s) {
         WriteDebugLine("  STRONGEST MOBILE PIECE COUNT:" + FormatInt(t.SuperiorPieceCount, 5));
         WriteDebugLine(aheadLine);
         WriteDebugLine("  FLAG IS BOMBED:              " + FormatBool(Picture.AIFlagBombedIn != 0));
-        WriteDebugLine("  SETUP WAS BOMBED:            " + FormatBool(GameOptions.AISetupBombed != 0));
+        WriteDebugLine("  SETUP WAS BOMBED:            " + FormatBool(ctx.Options->AISetupBombed != 0));
     } else {
         WriteDebugLine("  OPPONENT MOBILES TO AI:      " + FormatReal(t.MobileRatio, 5, 2));
         WriteDebugLine("  OPPONENT MOBILE VALUE TO AI: " + FormatReal(t.MobileValueRatio, 5, 2));
@@ -214,11 +214,11 @@ void WritePredictedResults(TPositionContext& ctx, TRows rows, int attackingSide,
 }  // namespace
 
 void WriteDebugData(TPositionContext& ctx) {
-    if (GameOptions.DebugEnabled == 0 || !DebugFileIsOpen()) return;
+    if (ctx.Options->DebugEnabled == 0 || !DebugFileIsOpen()) return;
 
     // Step 1.
-    if (GameOptions.BluffDefenseOption == 0) WriteDebugLine("BLUFF DEFENSE:               ENABLED");
-    else if (GameOptions.BluffDefenseOption == 1) WriteDebugLine("BLUFF DEFENSE:              DISABLED");
+    if (ctx.Options->BluffDefenseOption == 0) WriteDebugLine("BLUFF DEFENSE:               ENABLED");
+    else if (ctx.Options->BluffDefenseOption == 1) WriteDebugLine("BLUFF DEFENSE:              DISABLED");
     WriteDebugLine("");
 
     // Step 2.

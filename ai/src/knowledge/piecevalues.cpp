@@ -36,23 +36,23 @@ int32_t BaseValue(TPositionContext& ctx, int x, int y, int r, int s, int o) {
     case 2: return 600;
     case 3: return 500;
     case 4: return 350;
-    case 5: return GameOptions.DiagonalMovesOff == 1 ? 150 : 350;
-    case 6: return GameOptions.JumpMovesOff == 1 ? 100 : 150;
-    case 7: return GameOptions.BarrierMovesOff == 1 ? 65 : 75;
+    case 5: return ctx.Options->DiagonalMovesOff == 1 ? 150 : 350;
+    case 6: return ctx.Options->JumpMovesOff == 1 ? 100 : 150;
+    case 7: return ctx.Options->BarrierMovesOff == 1 ? 65 : 75;
     case 8:
         if (Remaining(ctx, rkBomb, o) == 0) return 50;
-        if (GameOptions.SetupIsRandom[o] == 1 || GameOptions.OneTimeBombs == 1 || (s == sdOpponent && Picture.AIFlagBombedIn == 0)) return 70;
+        if (ctx.Options->SetupIsRandom[o] == 1 || ctx.Options->OneTimeBombs == 1 || (s == sdOpponent && Picture.AIFlagBombedIn == 0)) return 70;
         if (s == sdOpponent && Picture.AIFlagBombedIn == 1 && MoveDistance(x, y, Picture.AIFlagSquare.X, Picture.AIFlagSquare.Y, rkMiner) <= 3)
             return 400;
         return MinerTableValue(Remaining(ctx, rkMiner, s));
     case 9:
-        if (GameOptions.AIGameMode == gmBlitz) return 300;
+        if (ctx.Options->AIGameMode == gmBlitz) return 300;
         if ((s == sdAI && Picture.OpponentFlagBombedIn == 0) || (s == sdOpponent && Picture.AIFlagBombedIn == 0)) return 125;
         if (PieceClass(Picture.SideTotals[o].StrongestUnknownMobile) == 1) return 110;
         return 60;
     case 10:
         if (Remaining(ctx, rkMarshal, o) > 0) return 200;
-        return GameOptions.AIGameMode == gmBlitz ? 35 : 15;
+        return ctx.Options->AIGameMode == gmBlitz ? 35 : 15;
     default: return 0;
     }
 }
@@ -98,7 +98,7 @@ int32_t ExpectedMobileOutcome(TPositionContext& ctx, int r, int o, int x, int y,
             if (r == rkMarshal && i == rkSpy) continue;  // taking a Spy with the One gains nothing
             sum = static_cast<double>(sum + static_cast<long double>(PieceValueWith(ctx, facts, 0, 0, i)) * p * 0.667L);
         } else if (i == r) {
-            if (GameOptions.Aggression == 1)
+            if (ctx.Options->Aggression == 1)
                 sum += PieceValueWith(ctx, facts, x, y, i) * p;
             else
                 sum += (PieceValueWith(ctx, facts, x, y, i) - v) * p;  // both pieces leave
@@ -117,7 +117,7 @@ int32_t PieceValue(TPositionContext& ctx, int x, int y, int rank, int side) { re
 int32_t BombAttackValue(TPositionContext& ctx, int x, int y, int side) {
     if (!IsSide(side)) return 0;
     const int o = OppositeSide(side);
-    if (GameOptions.SetupIsRandom[o] == 1 || GameOptions.OneTimeBombs == 1) return 50;
+    if (ctx.Options->SetupIsRandom[o] == 1 || ctx.Options->OneTimeBombs == 1) return 50;
     if (o == sdAI) return MoveDistance(x, y, Picture.AIFlagSquare.X, Picture.AIFlagSquare.Y, rkMiner) <= 2 ? 500 : 10;
     const bool marked = OnGrid(x, y) && Picture.BombNeighbourMarks[y][x].Mark != 0;
     if (Remaining(ctx, rkMiner, side) == 1 && !marked) return 0;  // the last Eight is not spent on a plain Bomb
@@ -143,7 +143,7 @@ int32_t AverageUnknownGain(TPositionContext& ctx, int rank, int x, int y, int si
         if (!RankPossible(ctx, x, y, i)) continue;
         const int n = UnknownCount(ctx, i, side);
         total = static_cast<uint8_t>(total + n);
-        if (i > rank || (i == rank && GameOptions.Aggression == 1) || (rank == rkSpy && i == rkMarshal))
+        if (i > rank || (i == rank && ctx.Options->Aggression == 1) || (rank == rkSpy && i == rkMarshal))
             sum += PieceValueWith(ctx, facts, 0, 0, i) * n;
         else if (i < rank)
             sum -= n * moverValue;
@@ -175,7 +175,7 @@ int32_t UUAttackEvaluation(TPositionContext& ctx, int rank, int side, int x, int
     int32_t bomb;
     if (rank == rkMiner)
         bomb = bombPrize;
-    else if (GameOptions.OneTimeBombs == 1)
+    else if (ctx.Options->OneTimeBombs == 1)
         bomb = bombPrize - v;
     else
         bomb = RoundHalfEven(bombPrize * (static_cast<long double>(100 - odds.Bomb) / 500.0L)) - v;

@@ -31,7 +31,7 @@ double RankWeight(TPositionContext& ctx, const TBoardSquare& square, int side, i
     const int unknown = ctx.SideStatistics.UnknownPieces[r][side];
     if (unknown <= 0 || square.PossibleRanks[r - 1] == 0) return 0;
     double w = unknown;
-    if (GameOptions.SetupIsRandom[side] == 0)
+    if (ctx.Options->SetupIsRandom[side] == 0)
         w *= ModePriorWeight(PriorWeightsTotal, MirrorColumn(column, side), MirrorRow(row, side), r);
     return w;
 }
@@ -39,7 +39,7 @@ double RankWeight(TPositionContext& ctx, const TBoardSquare& square, int side, i
 }  // namespace
 
 void ConvertUnlikelyMatches(TPositionContext& ctx) {
-    if (GameOptions.AIGameMode != gmClassic || GameOptions.SetupMatchingOption != 0) return;
+    if (ctx.Options->AIGameMode != gmClassic || ctx.Options->SetupMatchingOption != 0) return;
     for (int y = 1; y <= 4; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
             TBoardSquare& square = ctx.AIBoard.at(x, y);

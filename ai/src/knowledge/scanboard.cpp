@@ -63,7 +63,7 @@ void AddBeaterOdds(TPositionContext& ctx, int x, int y, int r, int& percent, int
         offset += HalfWeightedValue(value, offsetOdds(k));
     };
     if (r == rkMarshal) {
-        if (UnknownCount(ctx, rkMarshal, sdOpponent) > 0 && GameOptions.Aggression == 1) {
+        if (UnknownCount(ctx, rkMarshal, sdOpponent) > 0 && ctx.Options->Aggression == 1) {
             percent = IntMin(100, percent + percentOdds(rkMarshal));
             offset = 0;
         }
@@ -75,7 +75,7 @@ void AddBeaterOdds(TPositionContext& ctx, int x, int y, int r, int& percent, int
     }
     for (int k = 1; k < r; ++k)
         if (UnknownCount(ctx, k, sdOpponent) > 0) add(k);
-    if (UnknownCount(ctx, r, sdOpponent) > 0 && GameOptions.Aggression == 1) add(r);
+    if (UnknownCount(ctx, r, sdOpponent) > 0 && ctx.Options->Aggression == 1) add(r);
 }
 
 int32_t WeightedLossBy(double weight, int32_t value, int percent, int32_t offset) {
@@ -293,16 +293,16 @@ bool BestCapture(TPositionContext& ctx, int x, int y, int rank, uint8_t& victimR
         }
     };
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) consider(x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
-    if (rank == rkCaptain && GameOptions.DiagonalMovesOff == 0)
+    if (rank == rkCaptain && ctx.Options->DiagonalMovesOff == 0)
         for (int d = DirDiagonal2; d < DirDiagonal2 + 4; ++d) consider(x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
-    if (rank == rkLieutenant && GameOptions.JumpMovesOff == 0)
+    if (rank == rkLieutenant && ctx.Options->JumpMovesOff == 0)
         for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
             const int dx = AIDirectionTables[d].DX, dy = AIDirectionTables[d].DY;
             const TBoardSquare* middle = PlaySquare(ctx, x + dx, y + dy);
             if (middle != nullptr && (middle->Occupant == sdAI || middle->Occupant == sdOpponent))
                 consider(x + 2 * dx, y + 2 * dy);
         }
-    if (rank == rkSergeant && GameOptions.BarrierMovesOff == 0 && OnGrid(x, y) && AIBarrierCrossings[x][y].Valid != 0)
+    if (rank == rkSergeant && ctx.Options->BarrierMovesOff == 0 && OnGrid(x, y) && AIBarrierCrossings[x][y].Valid != 0)
         consider(AIBarrierCrossings[x][y].X, AIBarrierCrossings[x][y].Y);
     ForEachPowerPartner(x, y, consider);
     return found;
@@ -334,7 +334,7 @@ TExchange EvaluateExchange(TKnowledgeContext& ctx, int x, int y, int rank, int s
     // Step 4.
     const bool ignorable = side == sdAI && IsIgnorableAttacker(ctx, rank, attacker, status, e.Attacker.Status);
     // Step 5. Equal ranks: both leave.
-    if (attacker == rank && GameOptions.Aggression == 0) {
+    if (attacker == rank && ctx.Options->Aggression == 0) {
         const int32_t gain = AttackOutcomeValue(ctx, x, y, rank, other, PieceValue(ctx, x, y, rank, side),
                                                 PieceValue(ctx, x, y, rank, other), ksKnown, ksKnown, 0, 0);
         e.Code = gain > 0 ? 4 : 3;
@@ -361,7 +361,7 @@ TExchange EvaluateExchange(TKnowledgeContext& ctx, int x, int y, int rank, int s
 uint8_t RangeAttackCheck(TKnowledgeContext& ctx, int x, int y, int rank, int side, TRangeAttack& found) {
     found = TRangeAttack{};
     uint8_t code = 0;
-    if (GameOptions.RangeAttacksOff == 1 || !TBoard::InArray(x, y)) return code;
+    if (ctx.Options->RangeAttacksOff == 1 || !TBoard::InArray(x, y)) return code;
     const int other = OppositeSide(side);
     const TBoard& board = ctx.AIBoard;
     for (int k = 1; k <= 4; ++k) {

@@ -153,7 +153,7 @@ int32_t AdjustedUUAttackValue(TPositionContext& ctx, int x, int y, int rank) {
     // Rule 2. The AI flag is in danger: any chance at the opponent's flag is worth taking.
     if (opponentAhead == 3) return IntMax(v, UUAttackEvaluation(ctx, rank, sdAI, x, y, RescaledOdds(flag, 4, 5)));
     // Rule 3. Behind, unless the AI flag is sealed for good.
-    const bool flagSealed = Picture.AIFlagBombedIn == 1 && ctx.AIRemainingPieces.of(rkMiner, sdOpponent) == 0 && GameOptions.OneTimeBombs == 0;
+    const bool flagSealed = Picture.AIFlagBombedIn == 1 && ctx.AIRemainingPieces.of(rkMiner, sdOpponent) == 0 && ctx.Options->OneTimeBombs == 0;
     const bool behind = ((cls == 1 || cls == 2) && opponentAhead == 2) ||
                         ((cls == 3 || cls == 4) && (opponentAhead == 1 || opponentAhead == 2)) ||
                         (cls == 5 && (opponentAhead == 1 || opponentAhead == 2) && opponentOneGone);
@@ -226,7 +226,7 @@ uint8_t PredictAttackResult(TPositionContext& ctx, int x, int y, int rank, int s
     }
     if (side != sdOpponent) return arLose;
     const int target = ctx.AIBoard.at(x, y).Rank;
-    if (target == rank && GameOptions.Aggression == 0) return arDraw;
+    if (target == rank && ctx.Options->Aggression == 0) return arDraw;
     if (!AttackBeats(rank, target)) return arLose;
     const int flag = Picture.UUWeightedOdds[y][x].Flag, bomb = Picture.UUWeightedOdds[y][x].Bomb;
     // The nominal value is worked out only where a rule reads it.

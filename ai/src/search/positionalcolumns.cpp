@@ -75,7 +75,7 @@ bool RevealSkipped(TPositionContext& ctx, const TSearchMove& m, int8_t (&rankSaf
     if (m.PassMark || !IsRatedResult(m.PredictedResult)) return true;
     if (m.FromStatus == ksExact || m.FromStatus == ksKnown) return true;
     // Step 3. Nothing of the opponent's need fear it being known.
-    if (!MayMeetStronger(ctx, m.SearchRank, sdAI) || (GameOptions.AIGameMode == gmBlitz && m.SearchRank == rkScout) ||
+    if (!MayMeetStronger(ctx, m.SearchRank, sdAI) || (ctx.Options->AIGameMode == gmBlitz && m.SearchRank == rkScout) ||
         RankSafe(ctx, m.SearchRank, rankSafe))
         return true;
     // Step 4. A piece that is lost where it stands.
@@ -99,9 +99,9 @@ bool RevealSkipped(TPositionContext& ctx, const TSearchMove& m, int8_t (&rankSaf
 
 bool IsRevealingSpecialMove(TPositionContext& ctx, const TSearchMove& m) {
     switch (m.SearchRank) {
-    case rkCaptain: return GameOptions.DiagonalMovesOff == 0 && IsDiagonalMove(ctx, m.FromX, m.FromY, m.ToX, m.ToY);
-    case rkLieutenant: return GameOptions.JumpMovesOff == 0 && IsJumpMove(ctx, m.FromX, m.FromY, m.ToX, m.ToY);
-    case rkSergeant: return GameOptions.BarrierMovesOff == 0 && IsBarrierMove(ctx, m.FromX, m.FromY, m.ToX, m.ToY);
+    case rkCaptain: return ctx.Options->DiagonalMovesOff == 0 && IsDiagonalMove(ctx, m.FromX, m.FromY, m.ToX, m.ToY);
+    case rkLieutenant: return ctx.Options->JumpMovesOff == 0 && IsJumpMove(ctx, m.FromX, m.FromY, m.ToX, m.ToY);
+    case rkSergeant: return ctx.Options->BarrierMovesOff == 0 && IsBarrierMove(ctx, m.FromX, m.FromY, m.ToX, m.ToY);
     case rkScout: return IsMultiSquareMove(ctx, m.FromX, m.FromY, m.ToX, m.ToY);
     default: return false;
     }
@@ -148,9 +148,9 @@ bool UUColumnSkipped(TSearchContext& ctx, const TSearchMove& m, int ahead) {
     if (!MayMeetStrongerUnknown(ctx, m.SearchRank, sdAI) || m.MoverClass == 3) return true;
     if (m.SearchRank == rkSpy && m.TargetBelievedRank == rkMarshal) return true;
     if (ahead == 2 || ahead == 3) return true;
-    if (GameOptions.Aggression == 1 && SummaryStrongestRank(m.FromNeighbours[1]) == rkMarshal) return true;
+    if (ctx.Options->Aggression == 1 && SummaryStrongestRank(m.FromNeighbours[1]) == rkMarshal) return true;
     // A strike into a lane already crowded with the computer's moved pieces.
-    if (GameOptions.AIGameMode == gmClassic && m.MoverClass != 1 && m.PredictedResult == arWin && m.TargetBelievedRank == 13 &&
+    if (ctx.Options->AIGameMode == gmClassic && m.MoverClass != 1 && m.PredictedResult == arWin && m.TargetBelievedRank == 13 &&
         IsLaneSquare(m.FromX, m.FromY) && ctx.LaneMovedCounts[LaneNumber(m.FromX, m.FromY)] > 2)
         return true;
     return false;
@@ -293,14 +293,14 @@ void RateColumnAGP(TSearchContext& ctx) {
         // The Marshal stepping into the computer's own setup area, unless it may have to meet the
         // opponent's Marshal there.
         if (m.SearchRank == rkMarshal && m.FromStatus != ksKnown && AISetupRowSet[m.ToY] != 0 &&
-            !(GameOptions.Aggression == 1 && ctx.SideStatistics.UnknownPieces[rkMarshal][sdOpponent] != 0))
+            !(ctx.Options->Aggression == 1 && ctx.SideStatistics.UnknownPieces[rkMarshal][sdOpponent] != 0))
             continue;
         m.Ratings[rcAGP] = UULoss(m, true);
     }
 }
 
 void RateOpponentUUColumns(TSearchContext& ctx) {
-    if (GameOptions.BluffDefenseOption != 0) return;
+    if (ctx.Options->BluffDefenseOption != 0) return;
     TSearchState& s = ctx.SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);

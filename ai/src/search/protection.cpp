@@ -299,7 +299,7 @@ void MarkCriticalThreats(TSearchContext& ctx, int ply) {
                 AdjustedUUAttackValue(ctx, fx, fy, t.AttackerRank) > 0 && Picture.UUWeightedOdds[fy][fx].Flag >= 15 &&
                 FlagIsMostLikely()) {
                 ctx.CriticalThreat = 1;
-                if (GameOptions.DebugEnabled && GameOptions.DebugRoutes)
+                if (ctx.Options->DebugEnabled && ctx.Options->DebugRoutes)
                     ShowMessage("Critical threat (" + std::to_string(t.AttackerX) + ", " + std::to_string(t.AttackerY) +
                                 ")");
             }

@@ -256,7 +256,7 @@ int ClassifyTarget(TPositionContext& ctx, TRouteSearch& r, int x, int y, bool co
         // The opponent's piece against an AI piece.
         if (b >= 1 && b <= 12) {
             if (AttackBeats(r.Rank, t.Rank)) return safeCode();
-            if (r.Rank == b && GameOptions.Aggression == 0) return rcTrade;
+            if (r.Rank == b && ctx.Options->Aggression == 0) return rcTrade;
             return rcUnreached;
         }
         if (b == rkUnknownUnmoved) {
@@ -376,7 +376,7 @@ TStriker TrialStriker(TPositionContext& ctx, TRouteSearch& r, int x, int y) {
         return;
     }
     r.Examined[y][x] = 1;
-    if (GameOptions.DebugEnabled) {
+    if (ctx.Options->DebugEnabled) {
         ++*r.SquaresOfPly;
         ++*r.SquaresTotal;
     }
@@ -419,7 +419,7 @@ TStriker TrialStriker(TPositionContext& ctx, TRouteSearch& r, int x, int y) {
 
 // ExpandPowerSquaresOn: the power-square moves from the square being expanded, on row 6.
 [[gnu::noinline]] void ExpandPowerSquaresOn(TSearchContext& ctx, TRouteSearch& r) {
-    if (EnhancedBoard == 0 || GameOptions.PowerSquaresSetting == 2) return;
+    if (EnhancedBoard == 0 || ctx.Options->PowerSquaresSetting == 2) return;
     int targets[2];
     switch (r.FromX) {
     case 1: targets[0] = 6; targets[1] = 11; break;
@@ -429,7 +429,7 @@ TStriker TrialStriker(TPositionContext& ctx, TRouteSearch& r, int x, int y) {
     }
     for (int tx : targets) {
         const TBoardSquare& t = ctx.AIBoard.at(tx, 6);
-        if (t.Occupant == sdEmpty || (GameOptions.PowerSquaresSetting == 0 && t.Occupant == r.EnemySide)) VisitRouteSquare(ctx, r, tx, 6);
+        if (t.Occupant == sdEmpty || (ctx.Options->PowerSquaresSetting == 0 && t.Occupant == r.EnemySide)) VisitRouteSquare(ctx, r, tx, 6);
     }
 }
 
@@ -451,10 +451,10 @@ void ExpandRouteSquare(TSearchContext& ctx, TRouteSearch& r) {
     const int x = r.FromX, y = r.FromY;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d)
         VisitRouteSquare(ctx, r, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
-    if (r.Rank == rkCaptain && GameOptions.DiagonalMovesOff == 0)
+    if (r.Rank == rkCaptain && ctx.Options->DiagonalMovesOff == 0)
         for (int d = DirDiagonal2; d < DirDiagonal2 + 4; ++d)
             VisitRouteSquare(ctx, r, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
-    if (r.Rank == rkLieutenant && GameOptions.JumpMovesOff == 0) {
+    if (r.Rank == rkLieutenant && ctx.Options->JumpMovesOff == 0) {
         for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
             const int dx = AIDirectionTables[d].DX, dy = AIDirectionTables[d].DY;
             const int tx = x + 2 * dx, ty = y + 2 * dy;
@@ -462,7 +462,7 @@ void ExpandRouteSquare(TSearchContext& ctx, TRouteSearch& r) {
             if (CanJumpOver(ctx, r, x + dx, y + dy)) VisitRouteSquare(ctx, r, tx, ty);
         }
     }
-    if (r.Rank == rkSergeant && GameOptions.BarrierMovesOff == 0 && OnGrid(x, y)) {
+    if (r.Rank == rkSergeant && ctx.Options->BarrierMovesOff == 0 && OnGrid(x, y)) {
         const TBarrierCrossing& c = AIBarrierCrossings[x][y];
         if (c.Valid != 0) VisitRouteSquare(ctx, r, c.X, c.Y);
     }
@@ -483,7 +483,7 @@ void ExpandScoutLines(TSearchContext& ctx, TRouteSearch& r) {
             if (t.Occupant == sdEmpty) {
                 VisitRouteSquare(ctx, r, x, y);
             } else {
-                if (t.Occupant == r.EnemySide && GameOptions.RangeAttacksOff == 0) VisitRouteSquare(ctx, r, x, y);
+                if (t.Occupant == r.EnemySide && ctx.Options->RangeAttacksOff == 0) VisitRouteSquare(ctx, r, x, y);
                 break;
             }
         }
@@ -598,7 +598,7 @@ void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request) {
     std::memset(&reach, 0, sizeof reach);
     result = {0, 0, 0, 0, 255, 255};
     if (!OnGrid(x, y) || (side != sdAI && side != sdOpponent)) return;
-    if (GameOptions.DebugEnabled) {
+    if (ctx.Options->DebugEnabled) {
         ++request.RoutesOfPly;
         ++request.RoutesTotal;
     }

@@ -69,7 +69,7 @@ int32_t ComputerTargetValue(TPositionContext& ctx, const TSearchMove& m, int t, 
         return 2500;
     const int32_t value = PieceValue(ctx, m.ToX, m.ToY, t, other);
     if (!GuessedStatuses.Has(m.ToStatus)) return value;
-    if (ply == 1 && GameOptions.Aggression == 1 && m.MoverClass == 1 && MayMeetStrongerUnknown(ctx, m.SearchRank, sdAI))
+    if (ply == 1 && ctx.Options->Aggression == 1 && m.MoverClass == 1 && MayMeetStrongerUnknown(ctx, m.SearchRank, sdAI))
         return RoundHalfEven(static_cast<long double>(value) * 1.1L);
     if (t == m.SearchRank) return value;
     if (m.ToStatus == ksOneMove && m.TargetMoveCount == 0)
@@ -91,7 +91,7 @@ int32_t OpponentTargetValue(TSearchContext& ctx, const TSearchMove& m, int t) {
 // OpponentFlagValue: the computer's Flag is worth nothing to the opponent's search while the attacker
 // is marked as a critical threat or the flag is not bombed in (the critical-threat passes own it).
 int32_t OpponentFlagValue(TPositionContext& ctx, const TSearchMove& m) {
-    if (ctx.CriticalThreatMarks[m.MoverId] != 0 || GameOptions.AISetupBombed == 0) return 0;
+    if (ctx.CriticalThreatMarks[m.MoverId] != 0 || ctx.Options->AISetupBombed == 0) return 0;
     return FlagValue(ctx, m.ToX, m.ToY, sdAI);
 }
 
@@ -254,7 +254,7 @@ void PredictAttackOutcomes(TSearchContext& ctx) {
                                           threatenedElsewhere, IsAttackerLost(m.ToThreat),
                                           FlagDefence(ctx, m, ply, other), PieceHadAttackOption(ctx, m.TargetId));
         } else if (t == rkFlag) {
-            if (!computer && (ctx.CriticalThreatMarks[m.MoverId] != 0 || GameOptions.AISetupBombed == 0)) {
+            if (!computer && (ctx.CriticalThreatMarks[m.MoverId] != 0 || ctx.Options->AISetupBombed == 0)) {
                 result = arLose;
             } else {
                 result = arWin;
@@ -262,7 +262,7 @@ void PredictAttackOutcomes(TSearchContext& ctx) {
                 if (lastPly) m.FirstChoiceMark = 1;
             }
         } else if (t == rkBomb) {
-            result = m.SearchRank == rkMiner ? arWin : GameOptions.OneTimeBombs == 1 ? arDraw : arLose;
+            result = m.SearchRank == rkMiner ? arWin : ctx.Options->OneTimeBombs == 1 ? arDraw : arLose;
         } else if (t == 13) {
             // A piece that has already struck two unknown pieces in this line is not trusted to win a
             // third, unless the opponent's flag is all but taken.

@@ -36,7 +36,7 @@ void TSummaryTable::Refresh(TPositionContext& ctx, TSummaryGrid& grid) {
 
 void TSummaryTable::Update(TPositionContext& ctx) {
     TSummaryGrid& grid = Grid;
-    const uint8_t options[4] = {GameOptions.DiagonalMovesOff, GameOptions.JumpMovesOff, GameOptions.BarrierMovesOff, GameOptions.PowerSquaresSetting};
+    const uint8_t options[4] = {ctx.Options->DiagonalMovesOff, ctx.Options->JumpMovesOff, ctx.Options->BarrierMovesOff, ctx.Options->PowerSquaresSetting};
     const int rows = AIBoardRows, columns = AIBoardColumns;
     const bool sameRules = SearchCachesOn() && Valid && std::memcmp(options, Options, sizeof options) == 0 &&
                            std::memcmp(&AIMode.Geometry, &Geometry, sizeof Geometry) == 0;

@@ -86,7 +86,7 @@ bool CheckFlagTarget(TSearchContext& ctx, int side, int x, int y, int rank, int 
     if (believed == rkFlag) return true;
     if (believed != rkUnknownUnmoved || AdjustedUUAttackValue(ctx, x, y, rank) <= 0) return false;
     int threshold = 15;
-    if (GameOptions.AISetupBombed)
+    if (ctx.Options->AISetupBombed)
         threshold = 1;
     else if (ctx.AnalysisPly == 1 && d == 1)
         threshold = 0;
@@ -199,7 +199,7 @@ void ListedRouteGuessOn(TSearchContext& ctx, int x, int y, TRouteResult& result)
             restore();
         }
     }
-    if (guessed && GameOptions.DebugEnabled && ctx.AnalysisPly == 1)
+    if (guessed && ctx.Options->DebugEnabled && ctx.AnalysisPly == 1)
         ShowMessage("Ply 1 route guess: " + std::to_string(guessed) + " at (" + std::to_string(x) + "," +
                     std::to_string(y) + ")");
 }
@@ -308,7 +308,7 @@ void CalcFlagThreat(TSearchContext& ctx, const TMobileEntry& e, int side) {
     uint8_t bestOdds = 0;
     if (side == sdOpponent) {
         const int fx = Picture.AIFlagSquare.X, fy = Picture.AIFlagSquare.Y;
-        if (!OnGrid(fx, fy) || ctx.AIBoard.at(fx, fy).Occupant != sdAI || GameOptions.SetupIsRandom[1] != 0) return;
+        if (!OnGrid(fx, fy) || ctx.AIBoard.at(fx, fy).Occupant != sdAI || ctx.Options->SetupIsRandom[1] != 0) return;
         if (reach[fy][fx] == rcUnreached) return;
         const int d = table[fy][fx].Distance;
         if (!CheckFlagTarget(ctx, side, fx, fy, e.Rank, d)) return;
@@ -573,7 +573,7 @@ void CalcThreatsAndProtection(TSearchContext& ctx, int ply, int, int32_t& routes
     CalcBombProtection(ctx, sdOpponent);
 
     // Step 4. The route listings of the debug text file.
-    if (GameOptions.DebugEnabled && GameOptions.DebugRoutes && ply <= GameOptions.DebugLastPly) {
+    if (ctx.Options->DebugEnabled && ctx.Options->DebugRoutes && ply <= ctx.Options->DebugLastPly) {
         WriteSideRouteListings(ctx, sdAI);
         WriteSideRouteListings(ctx, sdOpponent);
     }

@@ -94,7 +94,7 @@ int OpponentConversionCode(TSearchContext& ctx, const TSearchMove& m) {
     if (IsMobileRank(t))
         return p == arLose && AttackBeats(m.SearchRank, r) && OpponentAttackerTrapped(ctx, m) ? 6 : 0;
     if (t != 13) return 0;
-    if (p == arWin && r == rkFlag && (ctx.CriticalThreatMarks[m.MoverId] != 0 || GameOptions.AISetupBombed == 0)) return 7;
+    if (p == arWin && r == rkFlag && (ctx.CriticalThreatMarks[m.MoverId] != 0 || ctx.Options->AISetupBombed == 0)) return 7;
     if (p == arLose && AttackBeats(m.SearchRank, r) && OpponentAttackerTrapped(ctx, m)) return 8;
     if (p == arWin && AdjustedUUAttackValue(ctx, m.ToX, m.ToY, m.SearchRank) < 0 && PieceHasSafeWin(ctx, m.MoverId)) return 9;
     return 0;
@@ -137,7 +137,7 @@ void LogConvertedMove(TSearchContext& ctx, int code, int fromX, int fromY, int t
     if (code < 1 || code > 9 || ply < 1 || ply > MaxSearchPlies) return;
     ++ctx.MoveCodeCounters.Converted[ply][code];
     ++ctx.MoveCodeCounters.TotalConverted[code];
-    if (GameOptions.DebugEnabled) WriteCodeLine(ctx, dcConverted, code, fromX, fromY, toX, toY);
+    if (ctx.Options->DebugEnabled) WriteCodeLine(ctx, dcConverted, code, fromX, fromY, toX, toY);
 }
 
 void LogFlawedMove(TSearchContext& ctx, int code, int fromX, int fromY, int toX, int toY) {
@@ -145,7 +145,7 @@ void LogFlawedMove(TSearchContext& ctx, int code, int fromX, int fromY, int toX,
     if (code < 1 || code > 8 || ply < 1 || ply > MaxSearchPlies) return;
     ++ctx.MoveCodeCounters.Flawed[ply][code];
     ++ctx.MoveCodeCounters.TotalFlawed[code];
-    if (GameOptions.DebugEnabled) WriteCodeLine(ctx, dcFlawedMove, code, fromX, fromY, toX, toY);
+    if (ctx.Options->DebugEnabled) WriteCodeLine(ctx, dcFlawedMove, code, fromX, fromY, toX, toY);
 }
 
 bool FewSafeMovesEarlier(TSearchContext& ctx, int pieceId) {
