@@ -1,6 +1,7 @@
 // implementmove.cpp -- applying reported moves and attacks to AIBoard, and the new-game reset.
 #include "implementmove.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "global.h"
@@ -31,6 +32,7 @@ void MatchSetup(TPositionContext& ctx) {
 void SetBookkeepingHooks(const TBookkeepingHooks& hooks) { Hooks = hooks; }
 
 void ClearSquare(TPositionContext& ctx, int x, int y) {
+    assert(OnGrid(x, y));
     TBoardSquare& square = ctx.AIBoard.at(x, y);
     square.Occupant = sdEmpty;
     square.Rank = 0;
@@ -53,6 +55,8 @@ void StoreKnownPiece(TPositionContext& ctx, uint8_t rank, uint8_t pieceId) {
 }
 
 void MovePiece(TPositionContext& ctx, int x1, int y1, int x2, int y2, int kind) {
+    assert(OnGrid(x1, y1) && OnGrid(x2, y2));
+    assert(kind >= smNone && kind <= smPowerTransfer);
     const TBoardSquare& from = ctx.AIBoard.at(x1, y1);
     TBoardSquare& to = ctx.AIBoard.at(x2, y2);
     // Step 1. The piece itself.
@@ -84,6 +88,7 @@ void ImplementMove(TPositionContext& ctx, int x1, int y1, int x2, int y2) { Move
 void ImplementAttack(TPositionContext& ctx, TBoardMove move, uint8_t moverRank, uint8_t targetRank, uint8_t moverSide,
                      uint8_t otherSide) {
     const int x1 = move.From.X, y1 = move.From.Y, x2 = move.To.X, y2 = move.To.Y;
+    assert(OnBoard(x1, y1) && OnBoard(x2, y2));
     // Step 1. Learn the opponent's piece before the board changes.
     if (moverSide == sdAI) {
         StoreKnownPiece(ctx, targetRank, ctx.AIBoard.at(x2, y2).PieceId);

@@ -1,6 +1,7 @@
 // positioninfo.cpp -- the combat rule and position facts of the library's game.
 #include "positioninfo.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "global.h"
@@ -10,7 +11,10 @@
 
 namespace {
 
-uint8_t UnknownCount(TPositionContext& ctx, int rank, int side) { return ctx.SideStatistics.UnknownPieces[rank][side]; }
+uint8_t UnknownCount(TPositionContext& ctx, int rank, int side) {
+    assert(rank >= 0 && rank <= 12 && side >= 0 && side <= 2);
+    return ctx.SideStatistics.UnknownPieces[rank][side];
+}
 
 // The outranking test shared by the MayMeetStronger pair: strongest is the other side's strongest
 // rank of the kind asked, spies its count of Spies of that kind.

@@ -1,6 +1,7 @@
 // rules.cpp -- the five repetition and chase rules on the library's game.
 #include "rules.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "global.h"
@@ -67,6 +68,7 @@ bool OpponentNineFirstInLine(TPositionContext& ctx, int x2, int y2) {
 
 // LatestMoveOf: the latest of the side's moves n - 2, n - 4, ... that moved the piece; 0 for none.
 int LatestMoveOf(TPositionContext& ctx, uint8_t pieceId, int n) {
+    assert(n - 2 <= MaxMoves);
     THistoryMemo& t = ctx.HistoryMemo;
     if (!t.Bracketed) {
         int k = n - 2;
@@ -138,6 +140,7 @@ bool MoreSquaresViolation(TPositionContext& ctx, int x1, int y1, int x2, int y2)
     const int n = ctx.AIMoveNumber;
     // Step 1.
     if (GameOptions.MoreSquaresOff == 1 || n <= 11 || n > MaxMoves || !CandidateOnBoard(x1, y1, x2, y2)) return false;
+    assert(n - 2 >= 1);
     const TMoveRecord& previous = ctx.AIMoveHistory[n - 2];
     if (x2 == previous.FromX && y2 == previous.FromY) return false;
     // Step 2. Where did the chase start?
@@ -218,6 +221,7 @@ bool PositionRepetitionViolation(TPositionContext& ctx, int x1, int y1, int x2, 
         !CandidateOnBoard(x1, y1, x2, y2) || MobileCount(ctx, sdAI) < 5)
         return false;
     // Step 2. Undoing the side's previous move exactly is allowed.
+    assert(n - 2 >= 1 && n - 2 <= MaxMoves);
     const TMoveRecord& previous = ctx.AIMoveHistory[n - 2];
     if (x1 == previous.ToX && y1 == previous.ToY && x2 == previous.FromX && y2 == previous.FromY) return false;
     // Step 3. Any earlier position, after either side's move.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -170,6 +171,8 @@ void RecordMoveAndChanges(TPositionContext& ctx, const TReportedMove& reported) 
     GameRecord.PreviousBoard = ctx.AIBoard;
 
     // Step 5. The position snapshot.
+    // The snapshot holds the 11 by 11 grid; no mode's board is larger.
+    assert(AIBoardRows <= 11 && AIBoardColumns <= 11);
     TPositionSnapshot& snapshot = GameRecord.AIPositionHistory[n];
     std::memset(&snapshot, 0, sizeof snapshot);
     for (int y = 1; y <= AIBoardRows; ++y)
