@@ -44,7 +44,7 @@ inline void DealSide(TSearchContext& ctx, int side) {
         const auto [x, y] = squares[i];
         TBoardSquare& sq = ctx.AIBoard.at(x, y);
         sq.Occupant = static_cast<uint8_t>(side);
-        sq.Rank = AIPieceList[i][side - 1];
+        sq.Rank = AIMode.PieceList[i][side - 1];
         sq.PieceId = SquareIndex(x, y);
         sq.BelievedRank = side == sdAI ? 0 : rkUnknownUnmoved;
     }
@@ -105,7 +105,7 @@ inline void CountPieces(TSearchContext& ctx) {
             const TBoardSquare& sq = ctx.AIBoard.at(x, y);
             if ((sq.Occupant == sdAI || sq.Occupant == sdOpponent) && sq.Rank >= 1 && sq.Rank <= 12)
                 ++ctx.AIRemainingPieces.of(sq.Rank, sq.Occupant);
-            if (sq.Occupant == sdAI && sq.Rank == rkFlag) AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+            if (sq.Occupant == sdAI && sq.Rank == rkFlag) Picture.AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
         }
 }
 
@@ -114,13 +114,13 @@ inline void CountPieces(TSearchContext& ctx) {
 inline void DealPosition(int mode, int stage, uint32_t seed) {
     TSearchContext& ctx = MainSearchContext();
     Dealer().seed(seed);
-    AIGameMode = static_cast<uint8_t>(mode);
+    GameOptions.AIGameMode = static_cast<uint8_t>(mode);
     if (mode == gmBlitz) {
         const uint8_t counts[11] = {0, 1, 1, 1, 2, 2, 2, 2, 3, 4, 1};
-        std::memcpy(CustomPieceCounts.AIRankCounts, counts, sizeof counts);
-        CustomPieceCounts.AIBombsPerSide = 4;
+        std::memcpy(AIMode.CustomCounts.AIRankCounts, counts, sizeof counts);
+        AIMode.CustomCounts.AIBombsPerSide = 4;
     }
-    InitGameMode(ctx, AIGameMode);
+    InitGameMode(ctx, GameOptions.AIGameMode);
     ResetAIGame(ctx);
     DealSide(ctx, sdAI);
     DealSide(ctx, sdOpponent);
@@ -139,20 +139,20 @@ inline void DealPosition(int mode, int stage, uint32_t seed) {
 // SetBenchOptions: the options the positions are searched with at the level, every display hidden; by
 // default no time limit, so that the count of positions searched stays the same from run to run.
 inline void SetBenchOptions(int level, int32_t timeLimit = 1000000) {
-    Aggression = 0;
-    OneTimeBombs = 0;
-    DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 0;
-    RangeAttacksOff = 0;
-    PowerSquaresSetting = 0;
-    SkillLevel = static_cast<uint8_t>(level);
-    MoveTimeLimit = timeLimit;
-    TwoSquaresSetting = 0;
-    MoreSquaresOff = 0;
-    ContinuousChaseSetting = 0;
-    ResumedChaseOff = 0;
-    PositionRepetitionOff = 0;
-    MoveTimerHidden = BestMoveHidden = ProgressBarHidden = 1;
-    DebugEnabled = 0;
+    GameOptions.Aggression = 0;
+    GameOptions.OneTimeBombs = 0;
+    GameOptions.DiagonalMovesOff = GameOptions.JumpMovesOff = GameOptions.BarrierMovesOff = 0;
+    GameOptions.RangeAttacksOff = 0;
+    GameOptions.PowerSquaresSetting = 0;
+    GameOptions.SkillLevel = static_cast<uint8_t>(level);
+    GameOptions.MoveTimeLimit = timeLimit;
+    GameOptions.TwoSquaresSetting = 0;
+    GameOptions.MoreSquaresOff = 0;
+    GameOptions.ContinuousChaseSetting = 0;
+    GameOptions.ResumedChaseOff = 0;
+    GameOptions.PositionRepetitionOff = 0;
+    GameOptions.MoveTimerHidden = GameOptions.BestMoveHidden = GameOptions.ProgressBarHidden = 1;
+    GameOptions.DebugEnabled = 0;
 }
 
 }  // namespace benchpositions

@@ -103,11 +103,11 @@ std::vector<std::pair<int, uint64_t>> RunLevels(const std::string& levels, std::
                 result.Milliseconds.push_back(ms);
                 result.Positions += MainSearchContext().SearchState.PositionsSearched;
                 result.CutShort += MainSearchContext().SearchState.CutShort;
-                outcomes.push_back({MainSearchContext().SearchState.PositionsSearched, {fx, fy, tx, ty}, AINoMove});
+                outcomes.push_back({MainSearchContext().SearchState.PositionsSearched, {fx, fy, tx, ty}, GameRecord.AINoMove});
                 std::printf("  level %d  %-8s %-11s  %8.1f ms  %10llu positions  move %d,%d -> %d,%d%s\n", level,
                             ModeNames[mode], StageNames[stage], ms,
                             static_cast<unsigned long long>(MainSearchContext().SearchState.PositionsSearched), fx, fy, tx, ty,
-                            AINoMove ? "  (no move)" : "");
+                            GameRecord.AINoMove ? "  (no move)" : "");
             }
         const double cpu = CpuMilliseconds() - cpuStart;
         const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();

@@ -27,9 +27,9 @@ inline void EmptyBoard(TBoard& board, const TModeGeometry& g) {
 // ClearBoardOf makes the mode the library's and empties its board; no other state is touched.
 inline void ClearBoardOf(uint8_t mode) {
     TSearchContext& ctx = MainSearchContext();
-    AIGameMode = mode;
+    GameOptions.AIGameMode = mode;
     InitGameMode(ctx, mode);
-    EmptyBoard(ctx.AIBoard, AIModeGeometry);
+    EmptyBoard(ctx.AIBoard, AIMode.Geometry);
 }
 
 // StartFullSetGame: an empty board of the mode with both sides' full piece sets counted, no
@@ -39,31 +39,31 @@ inline void StartFullSetGame(uint8_t mode) {
     TSearchContext& ctx = MainSearchContext();
     ClearBoardOf(mode);
     std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);
-    std::memset(SideTotals, 0, sizeof SideTotals);
-    std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
-    std::memset(UUMobileRankOdds, 0, sizeof UUMobileRankOdds);
-    std::memset(BombNeighbourMarks, 0, sizeof BombNeighbourMarks);
+    std::memset(Picture.SideTotals, 0, sizeof Picture.SideTotals);
+    std::memset(Picture.UUWeightedOdds, 0, sizeof Picture.UUWeightedOdds);
+    std::memset(Picture.UUMobileRankOdds, 0, sizeof Picture.UUMobileRankOdds);
+    std::memset(Picture.BombNeighbourMarks, 0, sizeof Picture.BombNeighbourMarks);
     std::memset(ctx.CriticalThreatMarks, 0, sizeof ctx.CriticalThreatMarks);
     ctx.CriticalThreat = 0;
     for (int side = 1; side <= 2; ++side) {
         for (int r = 1; r <= 10; ++r) ctx.AIRemainingPieces.of(r, side) = AIRankCounts[r];
         ctx.AIRemainingPieces.of(rkFlag, side) = 1;
         ctx.AIRemainingPieces.of(rkBomb, side) = AIBombsPerSide;
-        SideTotals[side].StrongestMobile = 255;
-        SideTotals[side].StrongestUnknownMobile = 255;
+        Picture.SideTotals[side].StrongestMobile = 255;
+        Picture.SideTotals[side].StrongestUnknownMobile = 255;
     }
-    Aggression = 0;
-    OneTimeBombs = 0;
-    DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 1;
-    SetupIsRandom[1] = SetupIsRandom[2] = 0;
-    AIFlagBombedIn = OpponentFlagBombedIn = 0;
-    AIFlagSquare = {0, 0};
+    GameOptions.Aggression = 0;
+    GameOptions.OneTimeBombs = 0;
+    GameOptions.DiagonalMovesOff = GameOptions.JumpMovesOff = GameOptions.BarrierMovesOff = 1;
+    GameOptions.SetupIsRandom[1] = GameOptions.SetupIsRandom[2] = 0;
+    Picture.AIFlagBombedIn = Picture.OpponentFlagBombedIn = 0;
+    Picture.AIFlagSquare = {0, 0};
 }
 
 // ResetGameOf makes the mode the library's and resets the game the way a host's new game does.
 inline void ResetGameOf(int mode) {
     TSearchContext& ctx = MainSearchContext();
-    AIGameMode = static_cast<uint8_t>(mode);
+    GameOptions.AIGameMode = static_cast<uint8_t>(mode);
     InitGameMode(ctx, static_cast<uint8_t>(mode));
     ResetAIGame(ctx);
 }

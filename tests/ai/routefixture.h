@@ -17,14 +17,14 @@ struct TSearchContext;
 inline void StartRouteGame(uint8_t mode = gmClassic) {
     TSearchContext& ctx = MainSearchContext();
     StartFullSetGame(mode);
-    std::memset(GuessedRankOdds, 0, sizeof GuessedRankOdds);
+    std::memset(Picture.GuessedRankOdds, 0, sizeof Picture.GuessedRankOdds);
     std::memset(ctx.NeighbourSummaryTable, 0, sizeof ctx.NeighbourSummaryTable);
-    OpponentFlagKnown = 0;
-    RangeAttacksOff = 0;
-    PowerSquaresSetting = 2;
-    AISetupBombed = 0;
+    Picture.OpponentFlagKnown = 0;
+    GameOptions.RangeAttacksOff = 0;
+    GameOptions.PowerSquaresSetting = 2;
+    GameOptions.AISetupBombed = 0;
     ctx.AIMoveNumber = 20;
-    DebugEnabled = 0;
+    GameOptions.DebugEnabled = 0;
     ClearThreatTables(ctx);
 }
 
@@ -34,7 +34,7 @@ inline TBoardSquare& PlacePiece(int x, int y, uint8_t side, uint8_t rank, uint8_
     TBoardSquare& s = PutPiece(x, y, side, rank, believed, status);
     s.MoveCount = moveCount;
     s.PieceId = SquareIndex(x, y);
-    if (side == sdAI && rank == rkFlag) AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+    if (side == sdAI && rank == rkFlag) Picture.AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
     return s;
 }
 

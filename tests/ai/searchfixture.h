@@ -19,21 +19,21 @@ struct TSearchContext;
 inline void NewSearchBoard(int mode) {
     TSearchContext& ctx = MainSearchContext();
     ResetGameOf(mode);
-    Aggression = 0;
-    OneTimeBombs = 0;
-    DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 1;
-    RangeAttacksOff = 0;
-    PowerSquaresSetting = 2;
-    SkillLevel = 1;
-    MoveTimeLimit = 1000;
-    TwoSquaresSetting = 2;
-    MoreSquaresOff = 1;
-    ContinuousChaseSetting = 2;
-    ResumedChaseOff = 1;
-    PositionRepetitionOff = 1;
-    MoveTimerHidden = BestMoveHidden = ProgressBarHidden = 1;
-    DebugEnabled = 0;
-    std::memset(&SideTotals, 0, sizeof SideTotals);
+    GameOptions.Aggression = 0;
+    GameOptions.OneTimeBombs = 0;
+    GameOptions.DiagonalMovesOff = GameOptions.JumpMovesOff = GameOptions.BarrierMovesOff = 1;
+    GameOptions.RangeAttacksOff = 0;
+    GameOptions.PowerSquaresSetting = 2;
+    GameOptions.SkillLevel = 1;
+    GameOptions.MoveTimeLimit = 1000;
+    GameOptions.TwoSquaresSetting = 2;
+    GameOptions.MoreSquaresOff = 1;
+    GameOptions.ContinuousChaseSetting = 2;
+    GameOptions.ResumedChaseOff = 1;
+    GameOptions.PositionRepetitionOff = 1;
+    GameOptions.MoveTimerHidden = GameOptions.BestMoveHidden = GameOptions.ProgressBarHidden = 1;
+    GameOptions.DebugEnabled = 0;
+    std::memset(&Picture.SideTotals, 0, sizeof Picture.SideTotals);
     std::memset(&ctx.AIRemainingPieces, 0, sizeof ctx.AIRemainingPieces);
 }
 
@@ -47,7 +47,7 @@ inline TBoardSquare& PlaceAI(int x, int y, int rank, int moveCount = 0) {
     sq.PieceId = SquareIndex(x, y);
     sq.MoveCount = moveCount;
     ++ctx.AIRemainingPieces.of(rank, sdAI);
-    if (rank == rkFlag) AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+    if (rank == rkFlag) Picture.AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
     return sq;
 }
 

@@ -17,14 +17,14 @@ namespace {
 // A Classic game with both sides' full piece sets, an empty board, no knowledge and no special moves.
 void StartClassicGame() {
     StartFullSetGame(gmClassic);
-    std::memset(GuessedRankOdds, 0, sizeof GuessedRankOdds);
-    std::memset(UUAttackWinPercent, 0, sizeof UUAttackWinPercent);
-    StrongestLottoRank = 255;
+    std::memset(Picture.GuessedRankOdds, 0, sizeof Picture.GuessedRankOdds);
+    std::memset(Picture.UUAttackWinPercent, 0, sizeof Picture.UUAttackWinPercent);
+    Picture.StrongestLottoRank = 255;
 }
 
 void SetAheadLevel(int side, double ratio) {
-    SideTotals[side].MobileRatio = ratio;
-    SideTotals[side].MobileValueRatio = ratio;
+    Picture.SideTotals[side].MobileRatio = ratio;
+    Picture.SideTotals[side].MobileValueRatio = ratio;
 }
 
 }  // namespace
@@ -33,11 +33,11 @@ TEST(AttackValues, AdjustedUUAttackValueGates) {
     TSearchContext& ctx = MainSearchContext();
     StartClassicGame();
     // Rows 5 and beyond: the nominal value, whatever stands there.
-    UUWeightedOdds[6][3] = {0, 50, 50};
+    Picture.UUWeightedOdds[6][3] = {0, 50, 50};
     EXPECT_EQ(NominalUUAttackValue(ctx, 3, 6, 4), 225);  // half the opponent's flag worth of 450
     EXPECT_EQ(AdjustedUUAttackValue(ctx, 3, 6, 4), 225);
     // Rows 1..4: nothing to strike unless an unknown unmoved piece stands there.
-    UUWeightedOdds[2][3] = {0, 50, 50};
+    Picture.UUWeightedOdds[2][3] = {0, 50, 50};
     EXPECT_EQ(AdjustedUUAttackValue(ctx, 3, 2, 4), 0);
     TBoardSquare& s = PutPiece(3, 2, sdOpponent, 5, rkUnknownUnmoved);
     EXPECT_EQ(AdjustedUUAttackValue(ctx, 3, 2, 4), 450);
@@ -60,9 +60,9 @@ TEST(AttackValues, AdjustedUUAttackValueRules) {
         int32_t expected;
     };
     const Case cases[] = {
-        {"AI well ahead, nothing stronger left", [] { SetAheadLevel(1, 2.0); SideTotals[2].StrongestMobile = 3; },
+        {"AI well ahead, nothing stronger left", [] { SetAheadLevel(1, 2.0); Picture.SideTotals[2].StrongestMobile = 3; },
          3, 2, 3, {40, 30, 30}, -99},
-        {"AI well ahead, a stronger piece left", [] { SetAheadLevel(1, 2.0); SideTotals[2].StrongestMobile = 1; },
+        {"AI well ahead, a stronger piece left", [] { SetAheadLevel(1, 2.0); Picture.SideTotals[2].StrongestMobile = 1; },
          3, 2, 2, {0, 30, 70}, 270},  // the nominal 0.3 x 900
         // A Four worth 424 (two factors). Nominal: 0.3 x 900 + 0.4 x (1 - 424) = 100.8.
         // Rescaled by 4 from flag 30: flag 100, bomb 7: 900 + 0.07 x (2 - 424) = 870.46.
@@ -71,7 +71,7 @@ TEST(AttackValues, AdjustedUUAttackValueRules) {
         // Behind at level 2 with a class-1 piece: flag 2, bomb 0, other 98.
         {"behind: flag odds times 2", [] { SetAheadLevel(2, 2.0); }, 3, 2, 4, {40, 0, 60}, 18},
         {"behind but the AI flag is sealed for good",
-         [&] { SetAheadLevel(2, 2.0); AIFlagBombedIn = 1; ctx.AIRemainingPieces.of(rkMiner, 2) = 0; }, 3, 2, 4,
+         [&] { SetAheadLevel(2, 2.0); Picture.AIFlagBombedIn = 1; ctx.AIRemainingPieces.of(rkMiner, 2) = 0; }, 3, 2, 4,
          {40, 0, 60}, -169},
         {"behind at level 1: a Nine gambles", [] { SetAheadLevel(2, 1.5); }, 3, 2, 9, {0, 0, 100}, 18},
         {"behind at level 1: a Four does not", [] { SetAheadLevel(2, 1.5); }, 3, 2, 4, {0, 0, 100}, 0},
@@ -88,7 +88,7 @@ TEST(AttackValues, AdjustedUUAttackValueRules) {
         SCOPED_TRACE(c.name);
         StartClassicGame();
         PutPiece(c.x, c.y, sdOpponent, 5, rkUnknownUnmoved);
-        UUWeightedOdds[c.y][c.x] = c.odds;
+        Picture.UUWeightedOdds[c.y][c.x] = c.odds;
         c.prepare();
         EXPECT_EQ(AdjustedUUAttackValue(ctx, c.x, c.y, c.rank), c.expected);
     }
@@ -124,12 +124,12 @@ TEST(AttackValues, AttackOutcomeValueRules) {
     const Case cases[] = {
         {"plain exchange", [] {}, 4, 1, ksKnown, 0, 0, 75, 75, 0},
         {"plain gain", [] {}, 4, 1, ksKnown, 0, 0, 50, 75, 25},
-        {"ignorable lesser piece: half the target", [] { SideTotals[2].StrongestUnknownMobile = 4; }, 7, 1,
+        {"ignorable lesser piece: half the target", [] { Picture.SideTotals[2].StrongestUnknownMobile = 4; }, 7, 1,
          ksSpeculative, 0, 0, 75, 75, 38},
-        {"an Eight near the AI flag", [] { AIFlagSquare = {1, 7}; }, 8, 1, ksSpeculative, 0, 0, 70, 95, 9},
+        {"an Eight near the AI flag", [] { Picture.AIFlagSquare = {1, 7}; }, 8, 1, ksSpeculative, 0, 0, 70, 95, 9},
         {"an Eight near the AI flag whose target's flag threat is well covered",
          [&] {
-             AIFlagSquare = {1, 7};
+             Picture.AIFlagSquare = {1, 7};
              ctx.MobileCounts[2] = 2;
              ctx.MobileList[2][2] = TMobileEntry{};
              ctx.MobileList[2][2].PieceId = 44;
@@ -139,10 +139,10 @@ TEST(AttackValues, AttackOutcomeValueRules) {
              ctx.PieceAnalyses[4][1].FlagInterceptorCount = 2;
          },
          8, 1, ksSpeculative, 0, 0, 70, 95, 25},
-        {"an Eight far from the AI flag", [] { AIFlagSquare = {1, 10}; }, 8, 1, ksSpeculative, 0, 0, 70, 95, -9},
-        {"an Eight striking a known piece", [] { AIFlagSquare = {1, 10}; }, 8, 1, ksKnown, 0, 0, 70, 95, 25},
+        {"an Eight far from the AI flag", [] { Picture.AIFlagSquare = {1, 10}; }, 8, 1, ksSpeculative, 0, 0, 70, 95, -9},
+        {"an Eight striking a known piece", [] { Picture.AIFlagSquare = {1, 10}; }, 8, 1, ksKnown, 0, 0, 70, 95, 25},
         {"the striker is itself threatened", [] {}, 4, 1, ksKnown, 2, 0, 500, 95, 9},
-        {"an ignorer while a stronger unknown lives", [] { SideTotals[2].StrongestUnknownMobile = 2; }, 4, 1,
+        {"an ignorer while a stronger unknown lives", [] { Picture.SideTotals[2].StrongestUnknownMobile = 2; }, 4, 1,
          ksIgnorer, 0, 0, 75, 95, -9},
         {"a guess on a threatened square", [] {}, 4, 1, ksSpeculative, 0, 2, 75, 95, -9},
         {"the opponent on a threatened square", [] {}, 4, 2, ksSpeculative, 0, 2, 75, 95, 20},
@@ -191,15 +191,15 @@ TEST(AttackValues, PredictAttackResultForTheAI) {
     TSearchContext& ctx = MainSearchContext();
     StartClassicGame();
     PutPiece(3, 2, sdOpponent, 5, rkUnknownUnmoved);
-    UUAttackWinPercent[2][3][4] = 50;
+    Picture.UUAttackWinPercent[2][3][4] = 50;
     EXPECT_EQ(PredictAttackResult(ctx, 3, 2, 4, 1, 100, 10, 0, 0), arWin);
     EXPECT_EQ(PredictAttackResult(ctx, 3, 2, 4, 1, 100, 0, 0, 0), arLose);
     EXPECT_EQ(PredictAttackResult(ctx, 3, 2, 4, 1, 99, 10, 0, 0), arUseful);
-    UUAttackWinPercent[2][3][4] = 49;
+    Picture.UUAttackWinPercent[2][3][4] = 49;
     EXPECT_EQ(PredictAttackResult(ctx, 3, 2, 4, 1, 100, 10, 0, 0), arUseful);
-    UUAttackWinPercent[2][3][4] = 100;
+    Picture.UUAttackWinPercent[2][3][4] = 100;
     EXPECT_EQ(PredictAttackResult(ctx, 3, 2, 4, 1, 50, 10, 0, 0), arWin);
-    UUAttackWinPercent[2][3][4] = 0;
+    Picture.UUAttackWinPercent[2][3][4] = 0;
     ctx.CriticalThreat = 1;  // the AI flag is threatened: strike
     EXPECT_EQ(PredictAttackResult(ctx, 3, 2, 4, 1, 0, 10, 0, 0), arWin);
     EXPECT_EQ(PredictAttackResult(ctx, 3, 2, 4, 3, 100, 10, 0, 0), arLose);
@@ -219,20 +219,20 @@ TEST(AttackValues, PredictAttackResultForTheOpponent) {
     // Unless a case says otherwise the AI still hides Bombs, so every strike risks one.
     const Case cases[] = {
         {"equal ranks", [] {}, 4, 4, 0, 0, {}, arDraw},
-        {"equal ranks with Aggression", [] { Aggression = 1; }, 4, 4, 0, 0, {}, arLose},
+        {"equal ranks with Aggression", [] { GameOptions.Aggression = 1; }, 4, 4, 0, 0, {}, arLose},
         {"a weaker striker", [] {}, 5, 4, 0, 0, {}, arLose},
         {"a Six", [] {}, 6, 7, 0, 0, {}, arWin},
         {"an Eight", [] {}, 8, 12, 0, 0, {}, arWin},
         {"a Three risking a Bomb", [] {}, 3, 5, 0, 0, {30, 0, 70}, arLose},
-        {"a lotto Three at the start of its line", [] { StrongestLottoRank = 2; }, 3, 5, 0, 1, {20, 0, 80}, arWin},
-        {"a lotto Three on likely Bomb odds", [] { StrongestLottoRank = 2; }, 3, 5, 0, 1, {30, 0, 70}, arLose},
-        {"a lotto Three on a Nine", [] { StrongestLottoRank = 2; }, 3, 9, 0, 1, {20, 0, 80}, arLose},
+        {"a lotto Three at the start of its line", [] { Picture.StrongestLottoRank = 2; }, 3, 5, 0, 1, {20, 0, 80}, arWin},
+        {"a lotto Three on likely Bomb odds", [] { Picture.StrongestLottoRank = 2; }, 3, 5, 0, 1, {30, 0, 70}, arLose},
+        {"a lotto Three on a Nine", [] { Picture.StrongestLottoRank = 2; }, 3, 9, 0, 1, {20, 0, 80}, arLose},
         {"a Three on a likely Flag", [] {}, 3, 11, 0, 0, {0, 25, 0}, arWin},
         {"a Three with nothing to fear", [&] { ctx.SideStatistics.UnknownPieces[12][1] = 0; }, 3, 5, 0, 0, {}, arWin},
         {"a Three on 20 % flag odds", [] {}, 3, 5, 0, 0, {0, 20, 80}, arWin},
         {"a Three on 10 % flag odds", [] {}, 3, 5, 0, 0, {0, 10, 90}, arLose},
         {"a Three on 10 % flag odds, no AI Bomb hidden",
-         [&] { ctx.SideStatistics.UnknownPieces[12][1] = 0; SideTotals[1].StrongestUnknownMobile = 1; }, 3, 5, 0, 0,
+         [&] { ctx.SideStatistics.UnknownPieces[12][1] = 0; Picture.SideTotals[1].StrongestUnknownMobile = 1; }, 3, 5, 0, 0,
          {0, 10, 90}, arWin},
         {"a Five threatened where it stands", [] {}, 5, 6, 2, 0, {}, arWin},
         {"a Five on some flag odds", [] {}, 5, 6, 0, 0, {0, 10, 90}, arWin},
@@ -245,7 +245,7 @@ TEST(AttackValues, PredictAttackResultForTheOpponent) {
         StartClassicGame();
         ctx.SideStatistics.UnknownPieces[12][1] = 6;
         PutPiece(5, 8, sdAI, static_cast<uint8_t>(c.aiRank), rkUnknownUnmoved);
-        UUWeightedOdds[8][5] = c.odds;
+        Picture.UUWeightedOdds[8][5] = c.odds;
         c.prepare();
         EXPECT_EQ(PredictAttackResult(ctx, 5, 8, c.striker, 2, 100, 0, c.fromThreat, c.lineStart), c.expected);
     }
@@ -266,20 +266,20 @@ TEST(AttackValues, PredictBluffedAttack) {
     const Case cases[] = {
         // The computer strikes a believed One.
         {"Spy on a known One", none, 1, 10, 1, 1, 200, 700, 0, ksKnown, false, false, false, false, arWin},
-        {"Spy on a guessed One", [&] { ctx.SideStatistics.UnknownPieces[3][2] = 1; SideTotals[2].UnknownMobiles = 2; },
+        {"Spy on a guessed One", [&] { ctx.SideStatistics.UnknownPieces[3][2] = 1; Picture.SideTotals[2].UnknownMobiles = 2; },
          1, 10, 1, 1, 200, 700, 0, ksSpeculative, false, false, false, false, arLose},
         {"Spy when only Ones and Spies are unknown",
          [&] { ctx.SideStatistics.UnknownPieces[1][2] = 1; ctx.SideStatistics.UnknownPieces[10][2] = 1;
-              SideTotals[2].UnknownMobiles = 2; },
+              Picture.SideTotals[2].UnknownMobiles = 2; },
          1, 10, 1, 1, 200, 700, 0, ksSpeculative, false, false, false, false, arWin},
-        {"One on an unmoved guessed One with Bomb odds", [] { UUWeightedOdds[3][3].Bomb = 5; }, 1, 1, 1, 0, 700,
+        {"One on an unmoved guessed One with Bomb odds", [] { Picture.UUWeightedOdds[3][3].Bomb = 5; }, 1, 1, 1, 0, 700,
          700, 0, ksSpeculative, false, false, false, false, arLose},
         {"One on a guessed One, then lost", none, 1, 1, 1, 1, 700, 700, 0, ksSpeculative, false, true, false,
          false, arLose},
         {"One on a known One", none, 1, 1, 1, 0, 700, 700, 0, ksKnown, false, true, false, false, arDraw},
-        {"ignorable Seven on a believed One", [] { SideTotals[2].StrongestUnknownMobile = 4; }, 1, 7, 1, 1, 75,
+        {"ignorable Seven on a believed One", [] { Picture.SideTotals[2].StrongestUnknownMobile = 4; }, 1, 7, 1, 1, 75,
          700, 0, ksSpeculative, false, false, false, false, arUseful},
-        {"the same after the One had its chance", [] { SideTotals[2].StrongestUnknownMobile = 4; }, 1, 7, 1, 1,
+        {"the same after the One had its chance", [] { Picture.SideTotals[2].StrongestUnknownMobile = 4; }, 1, 7, 1, 1,
          75, 700, 0, ksSpeculative, false, false, false, true, arLose},
         // The computer strikes a believed 2..9.
         {"defending the flag", none, 1, 6, 3, 0, 150, 500, 0, ksSpeculative, false, false, true, false, arWin},
@@ -288,28 +288,28 @@ TEST(AttackValues, PredictBluffedAttack) {
         {"the same while the opponent threatens the flag", [&] { ctx.CriticalThreat = 1; }, 1, 3, 5, 0, 500, 150, 0,
          ksSpeculative, false, false, false, false, arWin},
         {"an Eight in the enemy half facing a stronger unknown",
-         [] { SideTotals[2].StrongestUnknownMobile = 5; }, 1, 8, 9, 1, 100, 125, 0, ksSpeculative, false, false,
+         [] { Picture.SideTotals[2].StrongestUnknownMobile = 5; }, 1, 8, 9, 1, 100, 125, 0, ksSpeculative, false, false,
          false, false, arLose},
-        {"the same Eight when threatened elsewhere", [] { SideTotals[2].StrongestUnknownMobile = 5; }, 1, 8, 9, 1,
+        {"the same Eight when threatened elsewhere", [] { Picture.SideTotals[2].StrongestUnknownMobile = 5; }, 1, 8, 9, 1,
          100, 125, 0, ksSpeculative, true, false, false, false, arWin},
-        {"an Eight on a guessed Eight far from the AI flag", [] { AIFlagSquare = {1, 10}; }, 1, 8, 8, 1, 100, 100,
+        {"an Eight on a guessed Eight far from the AI flag", [] { Picture.AIFlagSquare = {1, 10}; }, 1, 8, 8, 1, 100, 100,
          0, ksSpeculative, false, false, false, false, arLose},
         {"a One on a guessed piece", none, 1, 1, 9, 1, 700, 100, 0, ksSpeculative, false, false, false, false,
          arWin},
         {"a Two whose guessed odds say it loses",
-         [] { SideTotals[2].StrongestUnknownMobile = 1; GuessedRankOdds[3][3][1] = 60; GuessedRankOdds[3][3][3] = 40; },
+         [] { Picture.SideTotals[2].StrongestUnknownMobile = 1; Picture.GuessedRankOdds[3][3][1] = 60; Picture.GuessedRankOdds[3][3][3] = 40; },
          1, 2, 3, 1, 660, 500, 0, ksSpeculative, false, false, false, false, arLose},
         {"a Two whose guessed odds say it wins",
-         [] { SideTotals[2].StrongestUnknownMobile = 1; GuessedRankOdds[3][3][1] = 10; GuessedRankOdds[3][3][3] = 90; },
+         [] { Picture.SideTotals[2].StrongestUnknownMobile = 1; Picture.GuessedRankOdds[3][3][1] = 10; Picture.GuessedRankOdds[3][3][3] = 90; },
          1, 2, 3, 1, 660, 500, 0, ksSpeculative, false, false, false, false, arWin},
         {"a Three facing mostly stronger unknowns",
          [&] { ctx.SideStatistics.UnknownPieces[1][2] = 1; ctx.SideStatistics.UnknownPieces[2][2] = 1;
               ctx.SideStatistics.UnknownPieces[4][2] = 1; },
          1, 3, 5, 1, 500, 150, 0, ksSpeculative, false, false, false, false, arLose},
-        {"a Four on a guessed Four with a stronger unknown", [] { SideTotals[2].StrongestUnknownMobile = 2; }, 1, 4,
+        {"a Four on a guessed Four with a stronger unknown", [] { Picture.SideTotals[2].StrongestUnknownMobile = 2; }, 1, 4,
          4, 1, 350, 350, 0, ksSpeculative, false, false, false, false, arLose},
         {"equal ranks, known", none, 1, 4, 4, 1, 350, 350, 0, ksKnown, false, false, false, false, arDraw},
-        {"weaker striker, ignorable", [] { SideTotals[2].StrongestUnknownMobile = 6; }, 1, 9, 5, 1, 60, 150, 0,
+        {"weaker striker, ignorable", [] { Picture.SideTotals[2].StrongestUnknownMobile = 6; }, 1, 9, 5, 1, 60, 150, 0,
          ksSpeculative, false, false, false, false, arUseful},
         {"weaker striker", none, 1, 9, 5, 1, 60, 150, 0, ksSpeculative, false, false, false, false, arLose},
         {"stronger striker on a worthless target", none, 1, 4, 5, 1, 350, 0, 0, ksKnown, false, false, false, false,
@@ -340,7 +340,7 @@ TEST(AttackValues, PredictBluffedAttack) {
         {"opponent One on a One", none, 2, 1, 1, 0, 700, 700, ksKnown, ksKnown, false, false, false, false, arDraw},
         {"opponent Three on a One", none, 2, 3, 1, 0, 500, 700, 0, ksKnown, false, false, false, false, arLose},
         {"opponent on a weaker piece", none, 2, 3, 5, 0, 500, 150, 0, ksKnown, false, false, false, false, arWin},
-        {"opponent on an equal piece", [] { Aggression = 1; }, 2, 5, 5, 0, 150, 150, 0, ksKnown, false, false,
+        {"opponent on an equal piece", [] { GameOptions.Aggression = 1; }, 2, 5, 5, 0, 150, 150, 0, ksKnown, false, false,
          false, false, arWin},
         {"opponent on a stronger piece", none, 2, 5, 3, 0, 150, 500, 0, ksKnown, false, false, false, false,
          arLose},
@@ -375,6 +375,6 @@ TEST(AttackValues, AnyPossibleRankBeats) {
     possible[0] = 1;  // a One
     EXPECT_FALSE(AnyPossibleRankBeats(possible, 1));
     EXPECT_TRUE(AnyPossibleRankBeats(possible, 12) == false);
-    Aggression = 1;
+    GameOptions.Aggression = 1;
     EXPECT_TRUE(AnyPossibleRankBeats(possible, 1));
 }

@@ -23,12 +23,12 @@ void NewBoard(int mode = gmClassic) {
     ResetGameOf(mode);
     std::memset(&ctx.AIRemainingPieces, 0, sizeof ctx.AIRemainingPieces);
     std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);
-    std::memset(SideTotals, 0, sizeof SideTotals);
-    std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
-    DebugEnabled = 0;
-    Aggression = 0;
-    SetupIsRandom[sdAI] = SetupIsRandom[sdOpponent] = 0;
-    SetupMatchingOption = 0;
+    std::memset(Picture.SideTotals, 0, sizeof Picture.SideTotals);
+    std::memset(Picture.UUWeightedOdds, 0, sizeof Picture.UUWeightedOdds);
+    GameOptions.DebugEnabled = 0;
+    GameOptions.Aggression = 0;
+    GameOptions.SetupIsRandom[sdAI] = GameOptions.SetupIsRandom[sdOpponent] = 0;
+    GameOptions.SetupMatchingOption = 0;
 }
 
 // Short names for the counted pieces, as the checks below read.
@@ -64,7 +64,7 @@ TEST(BoardKnowledgeCensus, CountsBothSides) {
     Census();
 
     const TSideStatistics& s = ctx.SideStatistics;
-    const TSideTotals& opp = SideTotals[sdOpponent];
+    const TSideTotals& opp = Picture.SideTotals[sdOpponent];
     EXPECT_EQ(s.KnownPieces[2][sdOpponent], 1);
     EXPECT_EQ(s.MatchedPieces[4][sdOpponent], 1);
     EXPECT_EQ(opp.UnknownUnmovedPieces, 4);
@@ -78,7 +78,7 @@ TEST(BoardKnowledgeCensus, CountsBothSides) {
     EXPECT_EQ(opp.UnknownMobiles, 3);
     EXPECT_EQ(opp.UnknownUnmovedMobiles, 2);
 
-    const TSideTotals& ai = SideTotals[sdAI];
+    const TSideTotals& ai = Picture.SideTotals[sdAI];
     EXPECT_EQ(s.KnownPieces[3][sdAI], 1);
     EXPECT_EQ(s.UnknownPieces[3][sdAI], 0);
     EXPECT_EQ(s.UnknownPieces[5][sdAI], 1);
@@ -98,9 +98,9 @@ TEST(BoardKnowledgeCensus, EmptySidesReadNone) {
     NewBoard();
     Census();
     for (int side = sdAI; side <= sdOpponent; ++side) {
-        EXPECT_EQ(SideTotals[side].StrongestMobile, 255);
-        EXPECT_EQ(SideTotals[side].StrongestUnknownMobile, 255);
-        EXPECT_EQ(SideTotals[side].WeakestUnknownMobile, 0);
+        EXPECT_EQ(Picture.SideTotals[side].StrongestMobile, 255);
+        EXPECT_EQ(Picture.SideTotals[side].StrongestUnknownMobile, 255);
+        EXPECT_EQ(Picture.SideTotals[side].WeakestUnknownMobile, 0);
     }
 }
 
@@ -118,8 +118,8 @@ TEST(BoardKnowledgeDeduction, LastUnknownMobileThatMoved) {
     EXPECT_EQ(mover.Rank, 6);
     EXPECT_EQ(mover.BelievedRank, 6);
     EXPECT_EQ(ctx.SideStatistics.UnknownPieces[6][sdOpponent], 0);
-    EXPECT_EQ(SideTotals[sdOpponent].UnknownMoved, 0);
-    EXPECT_EQ(SideTotals[sdOpponent].UnknownMobiles, 0);
+    EXPECT_EQ(Picture.SideTotals[sdOpponent].UnknownMoved, 0);
+    EXPECT_EQ(Picture.SideTotals[sdOpponent].UnknownMobiles, 0);
     EXPECT_EQ(ctx.AIBoard.at(IndexColumn(id), IndexRow(id)).OriginRank, 6);
 }
 
@@ -129,7 +129,7 @@ TEST(BoardKnowledgeDeduction, NoMobileDeductionWithTwoMovedUnknowns) {
     Opp(3, 5, 6, rkUnknownMoved, ksNone, 1);
     Opp(4, 5, 0, rkUnknownMoved, ksMatched, 2);  // not counted alive: the counts say one unknown mobile
     Census();
-    EXPECT_EQ(SideTotals[sdOpponent].UnknownMobiles, 1);
+    EXPECT_EQ(Picture.SideTotals[sdOpponent].UnknownMobiles, 1);
     EXPECT_EQ(ctx.AIBoard.at(3, 5).Status, ksNone);
     EXPECT_EQ(ctx.AIBoard.at(4, 5).Status, ksMatched);
 }
@@ -161,11 +161,11 @@ TEST(BoardKnowledgeDeduction, LastUnmovedPieceIsTheFlag) {
         if (c.unmovedUnknowns == 2) Opp(6, 1, rkBomb);
         Census();
         EXPECT_EQ(ctx.AIBoard.at(5, 1).Status == ksKnown, c.deduced);
-        EXPECT_EQ(OpponentFlagKnown, c.deduced ? 1 : 0);
+        EXPECT_EQ(Picture.OpponentFlagKnown, c.deduced ? 1 : 0);
         if (c.deduced) {
             EXPECT_EQ(ctx.AIBoard.at(5, 1).Rank, rkFlag);
             EXPECT_EQ(ctx.SideStatistics.UnknownPieces[rkFlag][sdOpponent], 0);
-            EXPECT_EQ(SideTotals[sdOpponent].UnknownUnmovedPieces, 0);
+            EXPECT_EQ(Picture.SideTotals[sdOpponent].UnknownUnmovedPieces, 0);
         }
     }
 }
@@ -180,10 +180,10 @@ TEST(BoardKnowledgeFlagEnclosure, SealedEscapedAndOtherModes) {
     AI(3, 10, rkBomb);
     ctx.AIBoard.at(6, 10).FlagSealBomb = 1;   // a mark left from an earlier position
     LocateAIFlag(ctx);
-    EXPECT_EQ(AIFlagSquare.X, 1);
-    EXPECT_EQ(AIFlagSquare.Y, 10);
+    EXPECT_EQ(Picture.AIFlagSquare.X, 1);
+    EXPECT_EQ(Picture.AIFlagSquare.Y, 10);
     CalcFlagEnclosure(ctx);
-    EXPECT_EQ(AIFlagBombedIn, 1);
+    EXPECT_EQ(Picture.AIFlagBombedIn, 1);
     for (int y = 7; y <= 10; ++y) {
         for (int x = 1; x <= 10; ++x) {
             const bool seal = (x == 1 && y == 9) || (x == 2 && y == 9) || (x == 3 && y == 10);
@@ -194,14 +194,14 @@ TEST(BoardKnowledgeFlagEnclosure, SealedEscapedAndOtherModes) {
     // Open the seal: the fill escapes and the marks stay.
     ctx.AIBoard.at(2, 9).Rank = 5;
     CalcFlagEnclosure(ctx);
-    EXPECT_EQ(AIFlagBombedIn, 0);
+    EXPECT_EQ(Picture.AIFlagBombedIn, 0);
     EXPECT_EQ(ctx.AIBoard.at(1, 9).FlagSealBomb, 1);
 
     // The Flag is gone: its square is kept.
     ctx.AIBoard.at(1, 10).Rank = 0;
     LocateAIFlag(ctx);
-    EXPECT_EQ(AIFlagSquare.X, 1);
-    EXPECT_EQ(AIFlagSquare.Y, 10);
+    EXPECT_EQ(Picture.AIFlagSquare.X, 1);
+    EXPECT_EQ(Picture.AIFlagSquare.Y, 10);
 
     for (int mode : {gmEnhanced, gmBlitz}) {
         SCOPED_TRACE(mode);
@@ -210,10 +210,10 @@ TEST(BoardKnowledgeFlagEnclosure, SealedEscapedAndOtherModes) {
         AI(1, rows, rkFlag);
         AI(1, rows - 1, rkBomb);
         AI(2, rows, rkBomb);
-        AIFlagBombedIn = 1;
+        Picture.AIFlagBombedIn = 1;
         LocateAIFlag(ctx);
         CalcFlagEnclosure(ctx);
-        EXPECT_EQ(AIFlagBombedIn, 0);
+        EXPECT_EQ(Picture.AIFlagBombedIn, 0);
         EXPECT_EQ(ctx.AIBoard.at(1, rows - 1).FlagSealBomb, 0);
     }
 }
@@ -238,7 +238,7 @@ TEST(BoardKnowledgeDeduction, OpponentFlagInARandomSetup) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewBoard(c.mode);
-        SetupIsRandom[sdOpponent] = static_cast<uint8_t>(c.random);
+        GameOptions.SetupIsRandom[sdOpponent] = static_cast<uint8_t>(c.random);
         Opp(4, 1, c.flagKnown ? rkBomb : rkFlag);   // the only square off the lanes' front rows
         Opp(1, 4, rkBomb);                           // lane squares of rows 3 and 4
         Opp(2, 3, rkBomb);
@@ -250,7 +250,7 @@ TEST(BoardKnowledgeDeduction, OpponentFlagInARandomSetup) {
         EXPECT_EQ(ctx.AIBoard.at(4, 1).BelievedRank == rkFlag, c.deduced);
         if (!c.deduced) continue;
         EXPECT_EQ(ctx.AIBoard.at(4, 1).Status, ksKnown);
-        EXPECT_EQ(OpponentFlagKnown, 1);
+        EXPECT_EQ(Picture.OpponentFlagKnown, 1);
         // Both remaining unknown unmoved pieces must be the two Bombs.
         EXPECT_EQ(ctx.AIBoard.at(1, 4).BelievedRank, rkBomb);
         EXPECT_EQ(ctx.AIBoard.at(2, 3).Status, ksKnown);
@@ -262,7 +262,7 @@ TEST(BoardKnowledgeDeduction, OpponentFlagInARandomSetup) {
 TEST(BoardKnowledgeDeduction, OpponentFlagWithoutTheBombs) {
     TSearchContext& ctx = MainSearchContext();
     NewBoard();
-    SetupIsRandom[sdOpponent] = 1;
+    GameOptions.SetupIsRandom[sdOpponent] = 1;
     Opp(4, 1, rkFlag);
     Opp(1, 4, rkBomb);
     Opp(2, 3, 6);          // a Six still unmoved on a lane: the Bomb count does not match
@@ -279,11 +279,11 @@ TEST(BoardKnowledgeDeduction, FlagBelievedInADesignedSetup) {
     Opp(4, 1, rkFlag, rkFlag, ksMatched);
     Census();
     CheckOpponentFlagKnown(ctx);
-    EXPECT_EQ(OpponentFlagKnown, 1);
-    SetupIsRandom[sdOpponent] = 1;
+    EXPECT_EQ(Picture.OpponentFlagKnown, 1);
+    GameOptions.SetupIsRandom[sdOpponent] = 1;
     Census();
     CheckOpponentFlagKnown(ctx);
-    EXPECT_EQ(OpponentFlagKnown, 0);
+    EXPECT_EQ(Picture.OpponentFlagKnown, 0);
 }
 
 TEST(BoardKnowledgeDeduction, KnownMobileLeavesCountsAlone) {
@@ -322,22 +322,22 @@ TEST(BoardKnowledgeRatios, MaterialAndSuperiority) {
     Opp(1, 1, 3);
     Opp(2, 1, rkBomb);
     CalcMaterialRatios(ctx);
-    EXPECT_DOUBLE_EQ(SideTotals[sdAI].MobileRatio, 3.0);
-    EXPECT_DOUBLE_EQ(SideTotals[sdOpponent].MobileRatio, 1.0 / 3.0);
-    EXPECT_EQ(SideTotals[sdAI].SuperiorPieceCount, 1);
-    EXPECT_EQ(SideTotals[sdOpponent].SuperiorPieceCount, 0);
-    ASSERT_GT(SideTotals[sdOpponent].MobileValue, 0);
-    EXPECT_DOUBLE_EQ(SideTotals[sdAI].MobileValueRatio,
-                     static_cast<double>(SideTotals[sdAI].MobileValue) / SideTotals[sdOpponent].MobileValue);
+    EXPECT_DOUBLE_EQ(Picture.SideTotals[sdAI].MobileRatio, 3.0);
+    EXPECT_DOUBLE_EQ(Picture.SideTotals[sdOpponent].MobileRatio, 1.0 / 3.0);
+    EXPECT_EQ(Picture.SideTotals[sdAI].SuperiorPieceCount, 1);
+    EXPECT_EQ(Picture.SideTotals[sdOpponent].SuperiorPieceCount, 0);
+    ASSERT_GT(Picture.SideTotals[sdOpponent].MobileValue, 0);
+    EXPECT_DOUBLE_EQ(Picture.SideTotals[sdAI].MobileValueRatio,
+                     static_cast<double>(Picture.SideTotals[sdAI].MobileValue) / Picture.SideTotals[sdOpponent].MobileValue);
 
     // The opponent without mobiles: no ratio, the value ratio kept, every AI mobile below 10 superior.
     ctx.AIRemainingPieces.of(3, sdOpponent) = 0;
-    SideTotals[sdAI].MobileValueRatio = 7.5;
+    Picture.SideTotals[sdAI].MobileValueRatio = 7.5;
     CalcMaterialRatios(ctx);
-    EXPECT_EQ(SideTotals[sdAI].MobileRatio, 0.0);
-    EXPECT_EQ(SideTotals[sdAI].MobileValueRatio, 7.5);
-    EXPECT_EQ(SideTotals[sdOpponent].MobileValue, 0);
-    EXPECT_EQ(SideTotals[sdAI].SuperiorPieceCount, 3);
+    EXPECT_EQ(Picture.SideTotals[sdAI].MobileRatio, 0.0);
+    EXPECT_EQ(Picture.SideTotals[sdAI].MobileValueRatio, 7.5);
+    EXPECT_EQ(Picture.SideTotals[sdOpponent].MobileValue, 0);
+    EXPECT_EQ(Picture.SideTotals[sdAI].SuperiorPieceCount, 3);
 }
 
 TEST(BoardKnowledgeWinPercentages, ByRankAndAggression) {
@@ -358,12 +358,12 @@ TEST(BoardKnowledgeWinPercentages, ByRankAndAggression) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "rank " << c.rank << " aggression " << c.aggression);
         NewBoard();
-        Aggression = static_cast<uint8_t>(c.aggression);
+        GameOptions.Aggression = static_cast<uint8_t>(c.aggression);
         const int unknown[13] = {0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 1, 1, 2};
         for (int r = 1; r <= 12; ++r) ctx.SideStatistics.UnknownPieces[r][sdOpponent] = static_cast<uint8_t>(unknown[r]);
-        SideTotals[sdOpponent].UnknownMobiles = 4;
-        SideTotals[sdOpponent].UnknownUnmovedPieces = 6;
-        SideTotals[sdOpponent].UnknownUnmovedMobiles = 3;
+        Picture.SideTotals[sdOpponent].UnknownMobiles = 4;
+        Picture.SideTotals[sdOpponent].UnknownUnmovedPieces = 6;
+        Picture.SideTotals[sdOpponent].UnknownUnmovedMobiles = 3;
         CalcWinPercentages(ctx);
         const TSideStatistics& s = ctx.SideStatistics;
         EXPECT_EQ(s.UnknownIBeat[c.rank][sdAI], c.iBeat);
@@ -379,7 +379,7 @@ TEST(BoardKnowledgeWinPercentages, NoUnknownMobilesStillCountsTheFlag) {
     TSearchContext& ctx = MainSearchContext();
     NewBoard();
     ctx.SideStatistics.UnknownPieces[rkBomb][sdOpponent] = 3;
-    SideTotals[sdOpponent].UnknownUnmovedPieces = 3;   // three Bombs, the Flag already known
+    Picture.SideTotals[sdOpponent].UnknownUnmovedPieces = 3;   // three Bombs, the Flag already known
     CalcWinPercentages(ctx);
     EXPECT_EQ(ctx.SideStatistics.UnknownIBeatPercent[4][sdAI], 0);
     EXPECT_EQ(ctx.SideStatistics.UUIBeatPercent[4][sdAI], 33);
@@ -408,10 +408,10 @@ TEST(BoardKnowledgeFlagCandidate, SealedOpenAndUnlikely) {
         Opp(1, 1, rkFlag);
         Opp(2, 1, rkBomb, rkBomb, ksKnown);
         if (!c.openColumn) Opp(1, 2, 5);
-        UUWeightedOdds[1][1].Flag = static_cast<uint8_t>(c.flagOdds);
-        OpponentFlagBombedIn = 1;
+        Picture.UUWeightedOdds[1][1].Flag = static_cast<uint8_t>(c.flagOdds);
+        Picture.OpponentFlagBombedIn = 1;
         CheckFlagCandidateSealed(ctx);
-        EXPECT_EQ(OpponentFlagBombedIn, c.expected);
+        EXPECT_EQ(Picture.OpponentFlagBombedIn, c.expected);
     }
 }
 
@@ -431,7 +431,7 @@ TEST(BoardKnowledgePrecedence, GuessesYieldToMatchedRanks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewBoard(c.mode);
-        SetupMatchingOption = static_cast<uint8_t>(c.matchingOption);
+        GameOptions.SetupMatchingOption = static_cast<uint8_t>(c.matchingOption);
         Opp(1, 1, 3, 3, ksMatched);
         TBoardSquare& guessed = Opp(2, 2, 4, 3, ksIgnorer, 2);
         guessed.GuessBound = 5;
@@ -450,7 +450,7 @@ TEST(BoardKnowledgeUpdate, FullSetupsAtTheStartAndLater) {
     int piece = 0;
     for (int y = 10; y >= 7; --y) {
         for (int x = 1; x <= 10; ++x) {
-            const int rank = AIPieceList[piece++][0];
+            const int rank = AIMode.PieceList[piece++][0];
             TBoardSquare& s = ctx.AIBoard.at(x, y);
             s.Occupant = sdAI;
             s.Rank = static_cast<uint8_t>(rank);
@@ -469,14 +469,14 @@ TEST(BoardKnowledgeUpdate, FullSetupsAtTheStartAndLater) {
     MakeInitialGuesses(ctx);
     UpdateBoardKnowledge(ctx);
     UpdateGuesses(ctx);
-    EXPECT_EQ(AIFlagSquare.X, 1);
-    EXPECT_EQ(AIFlagSquare.Y, 10);
+    EXPECT_EQ(Picture.AIFlagSquare.X, 1);
+    EXPECT_EQ(Picture.AIFlagSquare.Y, 10);
     for (int side = sdAI; side <= sdOpponent; ++side) {
-        EXPECT_EQ(SideTotals[side].UnknownUnmovedPieces, 40);
-        EXPECT_EQ(SideTotals[side].UnknownMobiles, 33);
-        EXPECT_EQ(SideTotals[side].UnknownUnmovedMobiles, 33);
-        EXPECT_EQ(SideTotals[side].StrongestMobile, 1);
-        EXPECT_DOUBLE_EQ(SideTotals[side].MobileRatio, 1.0);
+        EXPECT_EQ(Picture.SideTotals[side].UnknownUnmovedPieces, 40);
+        EXPECT_EQ(Picture.SideTotals[side].UnknownMobiles, 33);
+        EXPECT_EQ(Picture.SideTotals[side].UnknownUnmovedMobiles, 33);
+        EXPECT_EQ(Picture.SideTotals[side].StrongestMobile, 1);
+        EXPECT_DOUBLE_EQ(Picture.SideTotals[side].MobileRatio, 1.0);
     }
 
     // Later in the game: the opponent's front row moved a few times, the AI's too.
@@ -496,7 +496,7 @@ TEST(BoardKnowledgeUpdate, FullSetupsAtTheStartAndLater) {
     MakeInitialGuesses(ctx);
     UpdateBoardKnowledge(ctx);
     UpdateGuesses(ctx);
-    EXPECT_EQ(SideTotals[sdOpponent].UnknownMoved, 6);
-    EXPECT_EQ(SideTotals[sdOpponent].UnknownUnmovedPieces, 34);
+    EXPECT_EQ(Picture.SideTotals[sdOpponent].UnknownMoved, 6);
+    EXPECT_EQ(Picture.SideTotals[sdOpponent].UnknownUnmovedPieces, 34);
     for (int x : {1, 2, 5, 6, 9, 10}) EXPECT_NE(ctx.AIBoard.at(x, 5).Status, ksNone) << x;
 }

@@ -18,12 +18,12 @@ namespace {
 void NewBoard(int mode) {
     TSearchContext& ctx = MainSearchContext();
     ResetGameOf(mode);
-    SetupIsRandom[1] = SetupIsRandom[2] = 0;
-    AISetupBombed = 0;
-    OpponentFlagKnown = 0;
-    Aggression = 0;
+    GameOptions.SetupIsRandom[1] = GameOptions.SetupIsRandom[2] = 0;
+    GameOptions.AISetupBombed = 0;
+    Picture.OpponentFlagKnown = 0;
+    GameOptions.Aggression = 0;
     std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);
-    std::memset(SideTotals, 0, sizeof SideTotals);
+    std::memset(Picture.SideTotals, 0, sizeof Picture.SideTotals);
 }
 
 // Put fills rows from firstRow on, one string a row from column 1: 'U' an opponent piece unknown and
@@ -60,7 +60,7 @@ void SetUnknown(int side, int bombs, int flags = 1, int mobiles = 10) {
     TSearchContext& ctx = MainSearchContext();
     ctx.SideStatistics.UnknownPieces[rkBomb][side] = static_cast<uint8_t>(bombs);
     ctx.SideStatistics.UnknownPieces[rkFlag][side] = static_cast<uint8_t>(flags);
-    SideTotals[side].UnknownMobiles = static_cast<uint8_t>(mobiles);
+    Picture.SideTotals[side].UnknownMobiles = static_cast<uint8_t>(mobiles);
 }
 
 struct Odds {
@@ -69,9 +69,9 @@ struct Odds {
 
 void ExpectOdds(int x, int y, Odds want) {
     SCOPED_TRACE(testing::Message() << "square (" << x << ", " << y << ")");
-    EXPECT_EQ(UUWeightedOdds[y][x].Bomb, want.bomb);
-    EXPECT_EQ(UUWeightedOdds[y][x].Flag, want.flag);
-    EXPECT_EQ(UUWeightedOdds[y][x].Other, want.other);
+    EXPECT_EQ(Picture.UUWeightedOdds[y][x].Bomb, want.bomb);
+    EXPECT_EQ(Picture.UUWeightedOdds[y][x].Flag, want.flag);
+    EXPECT_EQ(Picture.UUWeightedOdds[y][x].Other, want.other);
 }
 
 const char* const FullRow = "UUUUUUUUUU";
@@ -177,8 +177,8 @@ TEST(BombFlagOdds, DesignedSetupWeighsEnclosureAndCapsShares) {
     Put(1, {"UB..U.....", "B........."});
     SetUnknown(sdOpponent, 1);
     CalcAllBombFlagOdds(ctx);
-    EXPECT_EQ(FlagEnclosureMap[1][1], 5);
-    EXPECT_EQ(FlagEnclosureMap[1][5], 0);
+    EXPECT_EQ(Picture.FlagEnclosureMap[1][1], 5);
+    EXPECT_EQ(Picture.FlagEnclosureMap[1][5], 0);
     // The corner's flag share (prior x category x 1.5) leaves it no room for a Bomb; the excess goes to
     // the other square in tenths while it stays at 0.9 or below.
     ExpectOdds(1, 1, {8, 92, 0});
@@ -186,10 +186,10 @@ TEST(BombFlagOdds, DesignedSetupWeighsEnclosureAndCapsShares) {
     // Both Bombs beside the candidate remember it, and with its flag odds they are marked as guards.
     for (auto [x, y] : {std::pair{2, 1}, std::pair{1, 2}}) {
         SCOPED_TRACE(testing::Message() << "bomb (" << x << ", " << y << ")");
-        EXPECT_EQ(BombNeighbourMarks[y][x].Category, 5);
-        EXPECT_EQ(BombNeighbourMarks[y][x].X, 1);
-        EXPECT_EQ(BombNeighbourMarks[y][x].Y, 1);
-        EXPECT_EQ(BombNeighbourMarks[y][x].Mark, 1);
+        EXPECT_EQ(Picture.BombNeighbourMarks[y][x].Category, 5);
+        EXPECT_EQ(Picture.BombNeighbourMarks[y][x].X, 1);
+        EXPECT_EQ(Picture.BombNeighbourMarks[y][x].Y, 1);
+        EXPECT_EQ(Picture.BombNeighbourMarks[y][x].Mark, 1);
     }
     // Squares that are not unknown and unmoved carry no odds.
     ExpectOdds(2, 1, {0, 0, 0});
@@ -217,8 +217,8 @@ TEST(BombFlagOdds, LoneBackRowCandidateWipesWeakerCandidates) {
         Put(1, {c.rows[0], c.rows[1], c.rows[2], c.rows[3]});
         SetUnknown(sdOpponent, 3);
         CalcAllBombFlagOdds(ctx);
-        EXPECT_EQ(FlagEnclosureMap[1][1], 5);
-        EXPECT_EQ(FlagEnclosureMap[c.otherY][c.otherX], c.otherCategory);
+        EXPECT_EQ(Picture.FlagEnclosureMap[1][1], 5);
+        EXPECT_EQ(Picture.FlagEnclosureMap[c.otherY][c.otherX], c.otherCategory);
     }
 }
 
@@ -236,16 +236,16 @@ TEST(BombFlagOdds, IsolatedUnmovedPieceLooksLikeABomb) {
     NewBoard(gmClassic);
     Put(7, {"..........", "....u.....", "..........", "uu........"});
     SetUnknown(sdAI, 1);
-    AISetupBombed = 1;
+    GameOptions.AISetupBombed = 1;
     CalcAllBombFlagOdds(ctx);
-    EXPECT_EQ(UUWeightedOdds[8][5].Bomb, 21);   // 0.389 / (0.389 + 0.639 + 0.842), the tables alone
+    EXPECT_EQ(Picture.UUWeightedOdds[8][5].Bomb, 21);   // 0.389 / (0.389 + 0.639 + 0.842), the tables alone
     // Every unknown Bomb accounted for by a matched setup: no bomb share anywhere, no failure.
     NewBoard(gmClassic);
     Put(1, {"UU........", "..........", "....U....."});
     SetUnknown(sdOpponent, 1);
     ctx.SideStatistics.MatchedPieces[rkBomb][sdOpponent] = 1;
     CalcAllBombFlagOdds(ctx);
-    for (int x : {1, 2, 5}) EXPECT_EQ(UUWeightedOdds[x == 5 ? 3 : 1][x].Bomb, 0);
+    for (int x : {1, 2, 5}) EXPECT_EQ(Picture.UUWeightedOdds[x == 5 ? 3 : 1][x].Bomb, 0);
 }
 
 TEST(BombFlagOdds, RandomSetupFollowsCountsAndPlacementRule) {
@@ -265,18 +265,18 @@ TEST(BombFlagOdds, RandomSetupFollowsCountsAndPlacementRule) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewBoard(gmClassic);
-        SetupIsRandom[2] = 1;
+        GameOptions.SetupIsRandom[2] = 1;
         Put(1, {FullRow, FullRow, FullRow, FullRow});
         SetUnknown(sdOpponent, c.bombs);
-        OpponentFlagKnown = c.flagKnown ? 1 : 0;
+        Picture.OpponentFlagKnown = c.flagKnown ? 1 : 0;
         CalcAllBombFlagOdds(ctx);
         ExpectOdds(5, 2, c.allowed);
         ExpectOdds(1, 3, c.laneFront);
         int categories = 0, marks = 0;
         for (int y = 1; y <= 4; ++y)
             for (int x = 1; x <= 10; ++x) {
-                categories += FlagEnclosureMap[y][x];
-                marks += BombNeighbourMarks[y][x].Category;
+                categories += Picture.FlagEnclosureMap[y][x];
+                marks += Picture.BombNeighbourMarks[y][x].Category;
             }
         EXPECT_EQ(categories, 0);
         EXPECT_EQ(marks, 0);
@@ -315,10 +315,10 @@ TEST(BombFlagOdds, AISideFlagWeightsKeepTheBoardColumn) {
         NewBoard(gmClassic);
         Put(10, {"u........u"});
         SetUnknown(sdAI, 0);
-        AISetupBombed = c.bombed;
+        GameOptions.AISetupBombed = c.bombed;
         CalcAllBombFlagOdds(ctx);
-        EXPECT_EQ(UUWeightedOdds[10][1].Flag, c.left);
-        EXPECT_EQ(UUWeightedOdds[10][10].Flag, c.right);
+        EXPECT_EQ(Picture.UUWeightedOdds[10][1].Flag, c.left);
+        EXPECT_EQ(Picture.UUWeightedOdds[10][10].Flag, c.right);
     }
 }
 
@@ -329,13 +329,13 @@ TEST(BombFlagOdds, SideWithoutUnknownPiecesGetsNothing) {
     Put(10, {"u........."});
     SetUnknown(sdOpponent, 4);
     SetUnknown(sdAI, 0);
-    UUWeightedOdds[1][1] = {50, 50, 0};   // stale values of an earlier move are cleared
-    BombNeighbourMarks[1][2] = {1, 5, 1, 1};
+    Picture.UUWeightedOdds[1][1] = {50, 50, 0};   // stale values of an earlier move are cleared
+    Picture.BombNeighbourMarks[1][2] = {1, 5, 1, 1};
     CalcAllBombFlagOdds(ctx);
     for (int y = 1; y <= 4; ++y)
         for (int x = 1; x <= 10; ++x) {
-            EXPECT_EQ(UUWeightedOdds[y][x].Bomb + UUWeightedOdds[y][x].Flag + UUWeightedOdds[y][x].Other, 0);
-            EXPECT_EQ(BombNeighbourMarks[y][x].Mark, 0);
+            EXPECT_EQ(Picture.UUWeightedOdds[y][x].Bomb + Picture.UUWeightedOdds[y][x].Flag + Picture.UUWeightedOdds[y][x].Other, 0);
+            EXPECT_EQ(Picture.BombNeighbourMarks[y][x].Mark, 0);
         }
     ExpectOdds(1, 10, {0, 100, 0});
 }

@@ -49,18 +49,18 @@ class ChangeLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TSearchContext& ctx = MainSearchContext();
-        AIUserName = "TavikAI";
-        AIDataFolder = GetUserDataFolder();
-        AITempFileName = AIDataFolder + "TavikAI.tmp";
-        HeartbeatOption = 1;
-        Aggression = 0;
-        OneTimeBombs = 0;
-        DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 1;
-        PowerSquaresSetting = 2;
-        AIGameMode = gmClassic;
+        Files.AIUserName = "TavikAI";
+        Files.AIDataFolder = GetUserDataFolder();
+        Files.AITempFileName = Files.AIDataFolder + "TavikAI.tmp";
+        GameOptions.HeartbeatOption = 1;
+        GameOptions.Aggression = 0;
+        GameOptions.OneTimeBombs = 0;
+        GameOptions.DiagonalMovesOff = GameOptions.JumpMovesOff = GameOptions.BarrierMovesOff = 1;
+        GameOptions.PowerSquaresSetting = 2;
+        GameOptions.AIGameMode = gmClassic;
         InitGameMode(ctx, gmClassic);
         ResetAIGame(ctx);
-        for (int i = 0; i < RatingColumnCount; ++i) SavedRatingColumns[i] = 100 + i;
+        for (int i = 0; i < RatingColumnCount; ++i) GameRecord.SavedRatingColumns[i] = 100 + i;
     }
 
     static void Place(int x, int y, uint8_t side, uint8_t rank) { PutSetupPiece(x, y, side, rank); }
@@ -74,11 +74,9 @@ protected:
         if (targetRank == 0) {
             ImplementMove(ctx, x1, y1, x2, y2);
         } else {
-            ImplementAttack(ctx, x1, y1, moverRank, x2, y2, targetRank, moverSide, otherSide);
+            ImplementAttack(ctx, {{x1, y1}, {x2, y2}}, moverRank, targetRank, moverSide, otherSide);
         }
-        RecordMoveAndChanges(ctx, static_cast<uint8_t>(x1), static_cast<uint8_t>(y1), moverRank, moverId,
-                             static_cast<uint8_t>(x2), static_cast<uint8_t>(y2), targetRank, targetId, moverSide,
-                             otherSide);
+        RecordMoveAndChanges(ctx, {{{x1, y1}, {x2, y2}}, moverRank, moverId, targetRank, targetId, moverSide, otherSide});
         ++ctx.AIMoveNumber;
     }
 };
@@ -88,8 +86,8 @@ TEST_F(ChangeLogTest, StartBlockHoldsEveryPlaySquare) {
     Place(5, 4, sdOpponent, 7);
     Place(4, 8, sdAI, 2);
     StartChangeLog(ctx);
-    const std::vector<TMoveFileRecord> records = ReadRecords(AITempFileName);
-    ASSERT_EQ(std::filesystem::file_size(AITempFileName), 100u * 256u);
+    const std::vector<TMoveFileRecord> records = ReadRecords(Files.AITempFileName);
+    ASSERT_EQ(std::filesystem::file_size(Files.AITempFileName), 100u * 256u);
     ASSERT_EQ(records.size(), 100u);
     static const uint8_t zeros[160] = {};
     for (size_t i = 0; i < records.size(); ++i) {
@@ -102,15 +100,15 @@ TEST_F(ChangeLogTest, StartBlockHoldsEveryPlaySquare) {
         EXPECT_EQ(std::memcmp(r.Reserved2, zeros, sizeof zeros), 0);
     }
     EXPECT_EQ(records[3 * 10 + 4].SquareAfter.Rank, 7);
-    EXPECT_EQ(std::memcmp(&PreviousBoard, &ctx.AIBoard, sizeof ctx.AIBoard), 0);
-    EXPECT_EQ(std::memcmp(&StartBoard, &ctx.AIBoard, sizeof ctx.AIBoard), 0);
+    EXPECT_EQ(std::memcmp(&GameRecord.PreviousBoard, &ctx.AIBoard, sizeof ctx.AIBoard), 0);
+    EXPECT_EQ(std::memcmp(&GameRecord.StartBoard, &ctx.AIBoard, sizeof ctx.AIBoard), 0);
 
     // Enhanced: 121 records, lakes included.
-    AIGameMode = gmEnhanced;
+    GameOptions.AIGameMode = gmEnhanced;
     InitGameMode(ctx, gmEnhanced);
     ResetAIGame(ctx);
     StartChangeLog(ctx);
-    EXPECT_EQ(std::filesystem::file_size(AITempFileName), 121u * 256u);
+    EXPECT_EQ(std::filesystem::file_size(Files.AITempFileName), 121u * 256u);
 }
 
 TEST_F(ChangeLogTest, StartBlockCutOffByAFullDiskLeavesNoPartOfIt) {
@@ -126,7 +124,7 @@ TEST_F(ChangeLogTest, StartBlockCutOffByAFullDiskLeavesNoPartOfIt) {
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("could not be created"), std::string::npos);
-    EXPECT_EQ(std::filesystem::file_size(AITempFileName), 0u);
+    EXPECT_EQ(std::filesystem::file_size(Files.AITempFileName), 0u);
 }
 
 TEST_F(ChangeLogTest, PlainMoveRecordsTwoSquaresAndHistory) {
@@ -137,7 +135,7 @@ TEST_F(ChangeLogTest, PlainMoveRecordsTwoSquaresAndHistory) {
     ctx.AIMoveNumber = 1;
     Report(5, 4, 7, 5, 5, 0, sdOpponent);
 
-    const std::vector<TMoveFileRecord> records = ReadRecords(AITempFileName);
+    const std::vector<TMoveFileRecord> records = ReadRecords(Files.AITempFileName);
     ASSERT_EQ(records.size(), 102u);
     const TMoveFileRecord& vacated = records[100];
     const TMoveFileRecord& entered = records[101];
@@ -163,9 +161,9 @@ TEST_F(ChangeLogTest, PlainMoveRecordsTwoSquaresAndHistory) {
     EXPECT_EQ(move.Outcome, mrNoAttack);
     EXPECT_EQ(move.Ratings[0], 100);
     EXPECT_EQ(move.Ratings[20], 120);
-    EXPECT_EQ(AIPositionHistory[1].at(5, 5), SquareIndex(5, 4));
-    EXPECT_EQ(AIPositionHistory[1].at(5, 4), 0);
-    EXPECT_EQ(std::memcmp(&PreviousBoard, &ctx.AIBoard, sizeof ctx.AIBoard), 0);
+    EXPECT_EQ(GameRecord.AIPositionHistory[1].at(5, 5), SquareIndex(5, 4));
+    EXPECT_EQ(GameRecord.AIPositionHistory[1].at(5, 4), 0);
+    EXPECT_EQ(std::memcmp(&GameRecord.PreviousBoard, &ctx.AIBoard, sizeof ctx.AIBoard), 0);
 }
 
 TEST_F(ChangeLogTest, SnapshotKeepsTheElevenByElevenLayout) {
@@ -175,7 +173,7 @@ TEST_F(ChangeLogTest, SnapshotKeepsTheElevenByElevenLayout) {
     StartChangeLog(ctx);
     ctx.AIMoveNumber = 1;
     Report(1, 10, 4, 1, 9, 0, sdAI);
-    const TPositionSnapshot& snapshot = AIPositionHistory[1];
+    const TPositionSnapshot& snapshot = GameRecord.AIPositionHistory[1];
     for (int row = 0; row < 10; ++row) EXPECT_EQ(snapshot.Ids[row * 11 + 10], 0) << row;
     for (int i = 110; i < 121; ++i) EXPECT_EQ(snapshot.Ids[i], 0) << i;
     EXPECT_EQ(snapshot.at(10, 10), SquareIndex(10, 10));
@@ -191,14 +189,14 @@ TEST_F(ChangeLogTest, ReplayingFromAnEarlierMoveDropsTheLaterRecords) {
     const TBoard afterMoveOne = ctx.AIBoard;
     Report(6, 7, 4, 6, 6, 0, sdAI);
     Report(2, 3, 4, 2, 4, 0, sdOpponent);
-    ASSERT_EQ(ReadRecords(AITempFileName).size(), 106u);
+    ASSERT_EQ(ReadRecords(Files.AITempFileName).size(), 106u);
 
     // Back to move 2, as a restored position leaves it, and play a different move 2.
     ctx.AIBoard = afterMoveOne;
-    PreviousBoard = afterMoveOne;
+    GameRecord.PreviousBoard = afterMoveOne;
     ctx.AIMoveNumber = 2;
     Report(6, 7, 4, 5, 7, 0, sdAI);
-    const std::vector<TMoveFileRecord> records = ReadRecords(AITempFileName);
+    const std::vector<TMoveFileRecord> records = ReadRecords(Files.AITempFileName);
     ASSERT_EQ(records.size(), 104u);
     for (const TMoveFileRecord& r : records) EXPECT_LE(r.ChangeMove, 2);
     EXPECT_EQ(records[102].X, 5);
@@ -220,8 +218,8 @@ TEST_F(ChangeLogTest, AttackRecordsOutcome) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Aggression = c.aggression;
-        OneTimeBombs = c.oneTimeBombs;
+        GameOptions.Aggression = c.aggression;
+        GameOptions.OneTimeBombs = c.oneTimeBombs;
         EXPECT_EQ(MoveOutcome(c.moverRank, c.targetRank), c.outcome);
     }
 }
@@ -232,20 +230,20 @@ TEST_F(ChangeLogTest, OutOfRangeMoveNumberRecordsNothing) {
     StartChangeLog(ctx);
     for (int32_t n : {0, MaxMoves + 1}) {
         ctx.AIMoveNumber = n;
-        RecordMoveAndChanges(ctx, 5, 4, 7, 35, 5, 5, 0, 0, sdOpponent, sdAI);
+        RecordMoveAndChanges(ctx, {{{5, 4}, {5, 5}}, 7, 35, 0, 0, sdOpponent, sdAI});
     }
-    EXPECT_EQ(ReadRecords(AITempFileName).size(), 100u);
+    EXPECT_EQ(ReadRecords(Files.AITempFileName).size(), 100u);
     ctx.AIMoveNumber = MaxMoves;
     ImplementMove(ctx, 5, 4, 5, 5);
-    RecordMoveAndChanges(ctx, 5, 4, 7, 35, 5, 5, 0, 0, sdOpponent, sdAI);
+    RecordMoveAndChanges(ctx, {{{5, 4}, {5, 5}}, 7, 35, 0, 0, sdOpponent, sdAI});
     EXPECT_EQ(ctx.AIMoveHistory[MaxMoves].FromX, 5);
-    EXPECT_EQ(ReadRecords(AITempFileName).size(), 102u);
+    EXPECT_EQ(ReadRecords(Files.AITempFileName).size(), 102u);
 }
 
 TEST_F(ChangeLogTest, UnwritableMoveFileKeepsTheHistory) {
     TSearchContext& ctx = MainSearchContext();
     Place(5, 4, sdOpponent, 7);
-    AITempFileName = AIDataFolder + "missing-folder/TavikAI.tmp";
+    Files.AITempFileName = Files.AIDataFolder + "missing-folder/TavikAI.tmp";
     testing::internal::CaptureStderr();
     StartChangeLog(ctx);
     ctx.AIMoveNumber = 1;
@@ -253,7 +251,7 @@ TEST_F(ChangeLogTest, UnwritableMoveFileKeepsTheHistory) {
     const std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_NE(messages.find("missing-folder"), std::string::npos);
     EXPECT_EQ(ctx.AIMoveHistory[1].ToY, 5);
-    EXPECT_EQ(std::memcmp(&PreviousBoard, &ctx.AIBoard, sizeof ctx.AIBoard), 0);
+    EXPECT_EQ(std::memcmp(&GameRecord.PreviousBoard, &ctx.AIBoard, sizeof ctx.AIBoard), 0);
     EXPECT_EQ(ctx.AIMoveNumber, 2);
 }
 
@@ -278,34 +276,34 @@ TEST_F(ChangeLogTest, MoveFileStaysOpenAndFollowsAReplacedOrDeletedFile) {
     ctx.AIMoveNumber = 1;
     Report(2, 2, 4, 2, 3, 0, sdOpponent);
     Report(6, 7, 4, 6, 6, 0, sdAI);
-    EXPECT_EQ(OpenHandles(AITempFileName), 1);
-    EXPECT_EQ(ReadRecords(AITempFileName).size(), 104u);
+    EXPECT_EQ(OpenHandles(Files.AITempFileName), 1);
+    EXPECT_EQ(ReadRecords(Files.AITempFileName).size(), 104u);
 
     // The host replaces the file when it loads a game: the next move goes to the new file.
-    const std::string part = AITempFileName + ".loading";
+    const std::string part = Files.AITempFileName + ".loading";
     WriteChangeMoves(part, {0, 0, 1, 1, 2, 2, 3});
-    ASSERT_EQ(std::rename(part.c_str(), AITempFileName.c_str()), 0);
+    ASSERT_EQ(std::rename(part.c_str(), Files.AITempFileName.c_str()), 0);
     ctx.AIMoveNumber = 3;
     Report(2, 3, 4, 2, 4, 0, sdOpponent);
-    std::vector<TMoveFileRecord> records = ReadRecords(AITempFileName);
+    std::vector<TMoveFileRecord> records = ReadRecords(Files.AITempFileName);
     ASSERT_EQ(records.size(), 8u);
     EXPECT_EQ(records[6].ChangeMove, 3);
     EXPECT_EQ(records[6].X, 2);
-    EXPECT_EQ(OpenHandles(AITempFileName), 1);
+    EXPECT_EQ(OpenHandles(Files.AITempFileName), 1);
 
     // A deleted file is made again, as it always was.
-    std::filesystem::remove(AITempFileName);
+    std::filesystem::remove(Files.AITempFileName);
     Report(6, 6, 4, 6, 5, 0, sdAI);
-    records = ReadRecords(AITempFileName);
+    records = ReadRecords(Files.AITempFileName);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].ChangeMove, 4);
-    EXPECT_EQ(OpenHandles(AITempFileName), 1);
+    EXPECT_EQ(OpenHandles(Files.AITempFileName), 1);
 
     CloseChangeLog();
-    EXPECT_EQ(OpenHandles(AITempFileName), 0);
+    EXPECT_EQ(OpenHandles(Files.AITempFileName), 0);
     // Closed, the next move opens it again.
     Report(2, 4, 4, 2, 5, 0, sdOpponent);
-    EXPECT_EQ(ReadRecords(AITempFileName).size(), 4u);
+    EXPECT_EQ(ReadRecords(Files.AITempFileName).size(), 4u);
     CloseChangeLog();
 }
 
@@ -349,11 +347,11 @@ TEST(ChangeLogFiles, DeleteExistingFile) {
 }
 
 TEST_F(ChangeLogTest, HeartbeatOnlyWhenEnabled) {
-    HeartbeatOption = 1;
+    GameOptions.HeartbeatOption = 1;
     WriteHeartbeat();
     EXPECT_FALSE(std::filesystem::exists(HeartbeatFileName()));
 
-    HeartbeatOption = 0;
+    GameOptions.HeartbeatOption = 0;
     WriteHeartbeat();
     std::ifstream file(HeartbeatFileName());
     std::string line;
@@ -374,9 +372,9 @@ TEST_F(ChangeLogTest, FillInRealRanksFromTheStartBoard) {
     StartChangeLog(ctx);
     ctx.AIMoveNumber = 1;
     Report(3, 2, 0, 3, 3, 0, sdOpponent);
-    StartBoard.at(3, 2).Rank = 6;
+    GameRecord.StartBoard.at(3, 2).Rank = 6;
     FillInRealRanks();
-    const std::vector<TMoveFileRecord> records = ReadRecords(AITempFileName);
+    const std::vector<TMoveFileRecord> records = ReadRecords(Files.AITempFileName);
     ASSERT_EQ(records.size(), 102u);
     EXPECT_EQ(records[1 * 10 + 2].SquareAfter.Rank, 6);
     EXPECT_EQ(records[1 * 10 + 2].SquareBefore.Rank, 6);

@@ -75,16 +75,16 @@ protected:
         FakeMilliseconds = 0;
         SetSearchTiming(FakeClock, FakePause);
         const char* folder = std::getenv("TAVIK_DATA_DIR");
-        AIDataFolder = folder ? folder : "./";
-        AIUserName = "Tester";
-        DebugRoutes = 1;
-        DebugLastPly = 1;
-        BluffDefenseOption = 0;
+        Files.AIDataFolder = folder ? folder : "./";
+        Files.AIUserName = "Tester";
+        GameOptions.DebugRoutes = 1;
+        GameOptions.DebugLastPly = 1;
+        GameOptions.BluffDefenseOption = 0;
         std::filesystem::remove(DebugFileName());
     }
     void TearDown() override {
         CloseDebugFile();
-        DebugEnabled = 0;
+        GameOptions.DebugEnabled = 0;
         SetSearchTiming(nullptr, nullptr);
     }
     // The computer's flag behind bombs, a Major and a Scout against two known enemies and the enemy's
@@ -112,8 +112,8 @@ protected:
         ClearSearchState();
         SmallGame();
         SetRandomSeed(7);
-        SkillLevel = static_cast<uint8_t>(skill);
-        DebugEnabled = static_cast<uint8_t>(debug);
+        GameOptions.SkillLevel = static_cast<uint8_t>(skill);
+        GameOptions.DebugEnabled = static_cast<uint8_t>(debug);
         TResult r{{0, 0, 0, 0}, 0, 0};
         GetAIMove(ctx, &r.Squares[0], &r.Squares[1], &r.Squares[2], &r.Squares[3]);
         r.Positions = ctx.SearchState.PositionsSearched;
@@ -205,7 +205,7 @@ TEST_F(DebugListingsTest, SearchWritesDumpPlyListingsAndTotalsInOrder) {
     EXPECT_EQ(lines[Find(lines, "ELAPSED TIME")], "ELAPSED TIME                " + std::string(9, ' ') + "0.00");
 
     // The next search replaces the listing.
-    DebugLastPly = 2;
+    GameOptions.DebugLastPly = 2;
     Search(1, 1);
     const std::vector<std::string> again = ReadListing();
     EXPECT_EQ(Count(again, "BLUFF DEFENSE:"), 1);
@@ -218,19 +218,19 @@ TEST_F(DebugListingsTest, DebuggingChangesNothingInTheSearch) {
         std::filesystem::remove(DebugFileName());
         const TResult off = Search(0, skill);
         EXPECT_FALSE(std::filesystem::exists(DebugFileName()));
-        DebugLastPly = 7;
+        GameOptions.DebugLastPly = 7;
         const TResult on = Search(1, skill);
         EXPECT_TRUE(std::filesystem::exists(DebugFileName()));
         EXPECT_EQ(std::vector<uint8_t>(off.Squares, off.Squares + 4), std::vector<uint8_t>(on.Squares, on.Squares + 4));
         EXPECT_EQ(off.Positions, on.Positions);
         EXPECT_EQ(off.Best, on.Best);
-        DebugLastPly = 1;
+        GameOptions.DebugLastPly = 1;
     }
 }
 
 TEST_F(DebugListingsTest, FileThatCannotBeCreatedLosesOnlyTheListing) {
     const TResult expected = Search(0, 1);
-    AIDataFolder += "no such folder/";
+    Files.AIDataFolder += "no such folder/";
     const TResult result = Search(1, 1);
     EXPECT_FALSE(std::filesystem::exists(DebugFileName()));
     EXPECT_EQ(std::vector<uint8_t>(expected.Squares, expected.Squares + 4),
@@ -248,8 +248,8 @@ TEST_F(DebugListingsTest, RouteListingsFollowDebugRoutesAndTheLastPly) {
     };
     for (const Case c : {Case{1, 1, 1}, Case{2, 1, 2}, Case{7, 1, 3}, Case{7, 0, 0}}) {
         SCOPED_TRACE(c.LastPly * 10 + c.Routes);
-        DebugLastPly = c.LastPly;
-        DebugRoutes = static_cast<uint8_t>(c.Routes);
+        GameOptions.DebugLastPly = c.LastPly;
+        GameOptions.DebugRoutes = static_cast<uint8_t>(c.Routes);
         Search(1, 2);
         int listed = 0;
         for (int p = 1; p <= c.DeepestListed; ++p) listed += p == 1 ? 1 : ctx.SearchState.Counters.Recursed[p - 1];
@@ -265,7 +265,7 @@ protected:
     void SetUp() override {
         TSearchContext& ctx = MainSearchContext();
         DebugListingsTest::SetUp();
-        DebugEnabled = 1;
+        GameOptions.DebugEnabled = 1;
         OpenDebugFile(ctx);
         ctx.SearchState.MaxPly = 3;
     }
@@ -325,7 +325,7 @@ TEST_F(DebugListingsPlyTest, MoveSequenceEndsAtTheLastRankedEntry) {
 TEST_F(DebugListingsPlyTest, SortedMovesShowTheToThreatOnlyWhereTheMoverStands) {
     TSearchContext& ctx = MainSearchContext();
     ctx.SearchState.Ply = 1;
-    DebugLastPly = 1;
+    GameOptions.DebugLastPly = 1;
     ctx.SearchState.MoveCounts[1] = 2;
     TSearchMove& win = ctx.SearchState.MoveLists[1][1];
     win = Move(0, 5, 9, 5, 8, rkMajor, rkCaptain, 120);
@@ -432,12 +432,12 @@ TEST_F(DebugListingsTest, KnowledgeDumpMapsAndLines) {
     ctx.AIBoard.at(3, 11).Status = ksKnown;
     ctx.AIBoard.at(3, 11).PossibleRanks[4 - 1] = 1;
     PlaceAI(4, 11, rkMajor).PossibleRanks[4 - 1] = 1;
-    AIFlagBombedIn = 1;
-    OpponentFlagBombedIn = 0;
-    BluffDefenseOption = 1;
-    std::memset(UUMobileRankOdds, 0, sizeof UUMobileRankOdds);
-    for (int x = 1; x <= 3; ++x) UUMobileRankOdds[11][x][1] = 100;   // adds up to 300
-    DebugEnabled = 1;
+    Picture.AIFlagBombedIn = 1;
+    Picture.OpponentFlagBombedIn = 0;
+    GameOptions.BluffDefenseOption = 1;
+    std::memset(Picture.UUMobileRankOdds, 0, sizeof Picture.UUMobileRankOdds);
+    for (int x = 1; x <= 3; ++x) Picture.UUMobileRankOdds[11][x][1] = 100;   // adds up to 300
+    GameOptions.DebugEnabled = 1;
     OpenDebugFile(ctx);
     WriteDebugData(ctx);
     CloseDebugFile();
@@ -474,7 +474,7 @@ TEST_F(DebugListingsTest, KnowledgeDumpMapsAndLines) {
     EXPECT_EQ(lines[values + 6], "RANK: 2");
 
     // Off, nothing is written and nothing fails.
-    DebugEnabled = 0;
+    GameOptions.DebugEnabled = 0;
     WriteDebugData(ctx);
 }
 
@@ -531,7 +531,7 @@ TEST_F(DebugListingsTest, RouteListingLines) {
     a.MobileThreatCount = 1;
     a.MobileThreats[0] = TMobileThreat{4, 0, 5, 4, 2, 0, 0};
 
-    DebugEnabled = 1;
+    GameOptions.DebugEnabled = 1;
     OpenDebugFile(ctx);
     WriteSideRouteListings(ctx, sdAI);
     CloseDebugFile();

@@ -23,9 +23,9 @@ void NewBoard() {
     ResetGameOf(gmClassic);
     std::memset(&ctx.AIRemainingPieces, 0, sizeof ctx.AIRemainingPieces);
     std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);
-    std::memset(SideTotals, 0, sizeof SideTotals);
-    DebugEnabled = 0;
-    Aggression = 0;
+    std::memset(Picture.SideTotals, 0, sizeof Picture.SideTotals);
+    GameOptions.DebugEnabled = 0;
+    GameOptions.Aggression = 0;
 }
 
 // Opponent piece of true rank `rank` (counted as alive) that the AI believes to be `believed`.
@@ -51,7 +51,7 @@ TBoardSquare& AI(int x, int y, int rank, int moves = 0) {
     s.MoveCount = moves;
     s.PieceId = static_cast<uint8_t>(x + (y - 1) * 10);
     ++ctx.AIRemainingPieces.of(rank, sdAI);
-    if (rank == rkFlag) AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+    if (rank == rkFlag) Picture.AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
     return s;
 }
 
@@ -116,7 +116,7 @@ TEST(GuessesSetGuess, FieldsStatisticsAndMessage) {
     NewBoard();
     ctx.AIMoveNumber = 12;
     Opp(3, 2, 0, rkUnknownMoved, ksNone, 2);
-    DebugEnabled = 1;
+    GameOptions.DebugEnabled = 1;
     const std::string shown = Shown([&] { SetGuess(ctx, 4, 5, 3, 2, ksProtector); });
     const TBoardSquare& s = ctx.AIBoard.at(3, 2);
     EXPECT_EQ(s.BelievedRank, 4);
@@ -155,7 +155,7 @@ TEST(GuessesUnguess, MatchedNeedsForce) {
     TSearchContext& ctx = MainSearchContext();
     NewBoard();
     Opp(4, 2, 0, 5, ksMatched, 0).GuessBound = 5;
-    DebugEnabled = 1;
+    GameOptions.DebugEnabled = 1;
     std::string shown = Shown([&] { Unguess(ctx, 4, 2, false, " why"); });
     EXPECT_EQ(ctx.AIBoard.at(4, 2).Status, ksMatched);
     EXPECT_EQ(ctx.AIBoard.at(4, 2).BelievedRank, 5);
@@ -231,8 +231,8 @@ TEST(GuessesMakeInitialGuesses, MovedPiecesOnly) {
     Opp(2, 1, 0);                                      // never moved
     Opp(3, 1, 0, 4, ksProtector, 2);                   // already believed
     ctx.AIBoard.at(5, 6).PossibleRanks[rkMiner - 1] = 1;
-    SideTotals[sdAI].UnknownUnmovedPieces = 15;
-    DebugEnabled = 1;
+    Picture.SideTotals[sdAI].UnknownUnmovedPieces = 15;
+    GameOptions.DebugEnabled = 1;
     const std::string shown = Shown([&] { MakeInitialGuesses(ctx); });
 
     const TBoardSquare& mine = ctx.AIBoard.at(2, 8);
@@ -273,7 +273,7 @@ TEST(GuessesMakeInitialGuesses, NoMinerGuessWhileTheFlagIsWellGuarded) {
         NewBoard();
         AI(5, 10, rkFlag);
         Opp(5, 6, 0, rkUnknownMoved, ksNone, 1).PossibleRanks[rkMiner - 1] = c.minerPossible;
-        SideTotals[sdAI].UnknownUnmovedPieces = static_cast<uint8_t>(c.aiUnknownUnmoved);
+        Picture.SideTotals[sdAI].UnknownUnmovedPieces = static_cast<uint8_t>(c.aiUnknownUnmoved);
         MakeInitialGuesses(ctx);
         EXPECT_EQ(ctx.AIBoard.at(5, 6).Status, c.expectedStatus);
     }
@@ -341,7 +341,7 @@ TEST(GuessesUpkeep, UpdateGuessesRulesFromMoveSix) {
         last.ToX = 5;
         last.ToY = 6;
         Opp(1, 1, 0, 6, ksSpeculative, 1);                 // rank 6 has no unknown piece left
-        SideTotals[sdAI].UnknownUnmovedPieces = 30;
+        Picture.SideTotals[sdAI].UnknownUnmovedPieces = 30;
         ctx.SideStatistics.UnknownPieces[2][sdOpponent] = 1;
         ctx.SideStatistics.UnknownPieces[7][sdOpponent] = 3;
         UpdateGuesses(ctx);

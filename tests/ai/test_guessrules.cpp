@@ -21,23 +21,23 @@ namespace {
 void NewBoard(int mode = gmClassic) {
     TSearchContext& ctx = MainSearchContext();
     ResetGameOf(mode);
-    Aggression = 0;
-    OneTimeBombs = 0;
-    DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 1;
-    RangeAttacksOff = 1;
-    PowerSquaresSetting = 2;
-    DebugEnabled = 0;
-    AIFlagBombedIn = 0;
+    GameOptions.Aggression = 0;
+    GameOptions.OneTimeBombs = 0;
+    GameOptions.DiagonalMovesOff = GameOptions.JumpMovesOff = GameOptions.BarrierMovesOff = 1;
+    GameOptions.RangeAttacksOff = 1;
+    GameOptions.PowerSquaresSetting = 2;
+    GameOptions.DebugEnabled = 0;
+    Picture.AIFlagBombedIn = 0;
     std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);
-    std::memset(SideTotals, 0, sizeof SideTotals);
-    std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
-    std::memset(UUMobileRankOdds, 0, sizeof UUMobileRankOdds);
+    std::memset(Picture.SideTotals, 0, sizeof Picture.SideTotals);
+    std::memset(Picture.UUWeightedOdds, 0, sizeof Picture.UUWeightedOdds);
+    std::memset(Picture.UUMobileRankOdds, 0, sizeof Picture.UUMobileRankOdds);
     for (int r = 1; r <= 10; ++r) ctx.SideStatistics.UnknownPieces[r][sdOpponent] = 1;
     ctx.AIMoveNumber = 20;
-    GainKind = 0;
-    GainValue = 0;
-    GainPieceId = EscapedThreat = ThreatenerId = 0;
-    LastFrom = LastTo = AILastFrom = AILastTo = {0, 0};
+    LastMoveSummary.GainKind = 0;
+    LastMoveSummary.GainValue = 0;
+    LastMoveSummary.GainPieceId = LastMoveSummary.EscapedThreat = LastMoveSummary.ThreatenerId = 0;
+    LastMoveSummary.LastFrom = LastMoveSummary.LastTo = LastMoveSummary.AILastFrom = LastMoveSummary.AILastTo = {0, 0};
 }
 
 TBoardSquare& Put(int x, int y, int side, int rank, int believed, int status, int moveCount) {
@@ -133,7 +133,7 @@ TEST(AfterMove, QuietMoveRulesOutRanksThatWouldHaveTakenSafely) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewBoard();
-        Aggression = c.aggression;
+        GameOptions.Aggression = c.aggression;
         Opp(5, 4, c.targetBelief, c.targetStatus);
         TBoardSquare& mine = AI(5, 5, 6, c.neighbourKnown);
         if (c.guard) Opp(6, 4, 2, ksKnown);
@@ -193,18 +193,18 @@ TEST(GuessRules, BeaterRankChoosesByAttackerClassAndGain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewBoard();
-        Aggression = c.aggression;
+        GameOptions.Aggression = c.aggression;
         TBoardSquare& o = Opp(5, 4, c.believed, c.status);
         o.GuessBound = c.status == ksSpeculative ? 255 : 0;
         if (c.clearPossible != 0) o.PossibleRanks[c.clearPossible - 1] = 0;
         if (c.noUnknown != 0) ctx.SideStatistics.UnknownPieces[c.noUnknown][sdOpponent] = 0;
         AI(5, 5, c.a);
-        GainKind = c.gainKind;
-        GainValue = c.gainValue;
-        GainPieceId = static_cast<uint8_t>(c.gainPieceId);
-        EscapedThreat = c.gainKind == 2 ? 1 : 0;
-        ThreatenerId = 77;
-        LastTo = c.atLastTo ? TSquareRef{5, 4} : TSquareRef{9, 9};
+        LastMoveSummary.GainKind = c.gainKind;
+        LastMoveSummary.GainValue = c.gainValue;
+        LastMoveSummary.GainPieceId = static_cast<uint8_t>(c.gainPieceId);
+        LastMoveSummary.EscapedThreat = c.gainKind == 2 ? 1 : 0;
+        LastMoveSummary.ThreatenerId = 77;
+        LastMoveSummary.LastTo = c.atLastTo ? TSquareRef{5, 4} : TSquareRef{9, 9};
         const bool set = GuessBeaterRank(ctx, 5, 4, c.a, SquareIndex(5, 5), c.currentRank, c.value, false, c.kind);
         EXPECT_EQ(set, c.want.rank != c.believed || c.want.status != c.status);
         ExpectBelief(5, 4, c.want);
@@ -216,7 +216,7 @@ TEST(GuessRules, BeaterRankKeepsMinersNearTheFlagAndShyUnknowns) {
     // A piece guessed as Miner four steps from the AI flag keeps its guess.
     NewBoard();
     AI(5, 10, rkFlag, false);
-    AIFlagSquare = {5, 10};
+    Picture.AIFlagSquare = {5, 10};
     Opp(5, 6, 8, ksOneMove).GuessBound = 8;
     EXPECT_FALSE(GuessBeaterRank(ctx, 5, 6, 9, 1, 8, 0, false, ksIgnorer));
     ExpectBelief(5, 6, {8, ksOneMove, 8});
@@ -228,10 +228,10 @@ TEST(GuessRules, BeaterRankKeepsMinersNearTheFlagAndShyUnknowns) {
     // An unknown unmoved piece is a Protector only when its odds of beating the rank reach 5.
     NewBoard();
     Opp(3, 2, rkUnknownUnmoved, ksNone, 0);
-    UUWeightedOdds[2][3] = {0, 0, 100};
-    UUMobileRankOdds[2][3][4] = 4;
+    Picture.UUWeightedOdds[2][3] = {0, 0, 100};
+    Picture.UUMobileRankOdds[2][3][4] = 4;
     EXPECT_FALSE(GuessBeaterRank(ctx, 3, 2, 6, 1, 13, 1, false, ksProtector));
-    UUMobileRankOdds[2][3][5] = 1;
+    Picture.UUMobileRankOdds[2][3][5] = 1;
     EXPECT_TRUE(GuessBeaterRank(ctx, 3, 2, 6, 1, 13, 1, false, ksProtector));
     ExpectBelief(3, 2, {5, ksProtector, 6});
 }
@@ -240,14 +240,14 @@ TEST(GuessRules, ExactRankYieldsToTheLastMovesGain) {
     TSearchContext& ctx = MainSearchContext();
     NewBoard();
     Opp(4, 4, rkUnknownMoved);
-    GainKind = 2;
-    GainPieceId = SquareIndex(4, 4);
+    LastMoveSummary.GainKind = 2;
+    LastMoveSummary.GainPieceId = SquareIndex(4, 4);
     EXPECT_FALSE(GuessExactRank(ctx, 5, 4, 4, 7));
-    GainKind = 1;
-    GainValue = PieceValue(ctx, 0, 0, 7, sdAI) + 1;
+    LastMoveSummary.GainKind = 1;
+    LastMoveSummary.GainValue = PieceValue(ctx, 0, 0, 7, sdAI) + 1;
     EXPECT_FALSE(GuessExactRank(ctx, 5, 4, 4, 7));
     ExpectBelief(4, 4, {rkUnknownMoved, ksNone, 0});
-    GainValue = PieceValue(ctx, 0, 0, 7, sdAI);
+    LastMoveSummary.GainValue = PieceValue(ctx, 0, 0, 7, sdAI);
     EXPECT_TRUE(GuessExactRank(ctx, 5, 4, 4, 7));
     ExpectBelief(4, 4, {5, ksExact, 5});
 }
@@ -264,22 +264,22 @@ TEST(GuessRules, LastMoveSummaryRecordsGainsAndEscapes) {
     Record(ctx.AIMoveNumber - 1, sdOpponent, 5, 4, 6, 4);
     Opp(6, 4, 4, ksKnown);
     RecordLastMoveSummary(ctx);
-    EXPECT_EQ(GainKind, 2);
-    EXPECT_EQ(GainValue, PieceValue(ctx, 6, 4, 4, sdOpponent));
-    EXPECT_EQ(GainPieceId, SquareIndex(6, 4));
-    EXPECT_EQ(EscapedThreat, 1);
-    EXPECT_EQ(ThreatenerId, SquareIndex(4, 4));
-    EXPECT_EQ(LastFrom.X, 5);
-    EXPECT_EQ(LastTo.X, 6);
-    EXPECT_EQ(AILastFrom.Y, 5);
-    EXPECT_EQ(AILastTo.Y, 4);
+    EXPECT_EQ(LastMoveSummary.GainKind, 2);
+    EXPECT_EQ(LastMoveSummary.GainValue, PieceValue(ctx, 6, 4, 4, sdOpponent));
+    EXPECT_EQ(LastMoveSummary.GainPieceId, SquareIndex(6, 4));
+    EXPECT_EQ(LastMoveSummary.EscapedThreat, 1);
+    EXPECT_EQ(LastMoveSummary.ThreatenerId, SquareIndex(4, 4));
+    EXPECT_EQ(LastMoveSummary.LastFrom.X, 5);
+    EXPECT_EQ(LastMoveSummary.LastTo.X, 6);
+    EXPECT_EQ(LastMoveSummary.AILastFrom.Y, 5);
+    EXPECT_EQ(LastMoveSummary.AILastTo.Y, 4);
 
     // Both pieces removed: what the AI lost less what the opponent lost.
     NewBoard();
     Record(ctx.AIMoveNumber - 1, sdOpponent, 5, 4, 5, 5, mrBothRemoved, 6, 5);
     RecordLastMoveSummary(ctx);
-    EXPECT_EQ(GainKind, 1);
-    EXPECT_EQ(GainValue, PieceValue(ctx, 0, 0, 5, sdAI) - PieceValue(ctx, 0, 0, 6, sdOpponent));
+    EXPECT_EQ(LastMoveSummary.GainKind, 1);
+    EXPECT_EQ(LastMoveSummary.GainValue, PieceValue(ctx, 0, 0, 5, sdAI) - PieceValue(ctx, 0, 0, 6, sdOpponent));
 
     // A won attack, and the winner threatens an unprotected piece from where it stands.
     NewBoard();
@@ -287,16 +287,16 @@ TEST(GuessRules, LastMoveSummaryRecordsGainsAndEscapes) {
     Opp(5, 5, 3, ksKnown);
     AI(6, 5, 7);
     RecordLastMoveSummary(ctx);
-    EXPECT_EQ(GainKind, 1);
-    EXPECT_EQ(GainValue, PieceValue(ctx, 5, 5, 6, sdAI) + PieceValue(ctx, 5, 5, 7, sdAI));
+    EXPECT_EQ(LastMoveSummary.GainKind, 1);
+    EXPECT_EQ(LastMoveSummary.GainValue, PieceValue(ctx, 5, 5, 6, sdAI) + PieceValue(ctx, 5, 5, 7, sdAI));
 
     // Before the AI's third move there is no earlier AI move to read.
     NewBoard();
     ctx.AIMoveNumber = 2;
     Record(1, sdOpponent, 5, 4, 5, 5);
     RecordLastMoveSummary(ctx);
-    EXPECT_EQ(AILastTo.X, 0);
-    EXPECT_EQ(GainKind, 0);
+    EXPECT_EQ(LastMoveSummary.AILastTo.X, 0);
+    EXPECT_EQ(LastMoveSummary.GainKind, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -328,7 +328,7 @@ TEST(GuessRules, ThreatenedPieceLeftStandingHasAProtector) {
         const int neighbourBelief = c.movedNeighbours ? rkUnknownMoved : rkUnknownUnmoved;
         Opp(6, 3, neighbourBelief, ksNone, c.movedNeighbours ? 2 : 0);
         Opp(4, 3, neighbourBelief, ksNone, c.movedNeighbours ? 2 : 0);
-        UUWeightedOdds[3][6] = UUWeightedOdds[3][4] = {0, 0, 100};
+        Picture.UUWeightedOdds[3][6] = Picture.UUWeightedOdds[3][4] = {0, 0, 100};
         ApplyGuessRules(ctx);
         ExpectBelief(6, 3, c.first);
         ExpectBelief(4, 3, c.second);
@@ -376,7 +376,7 @@ TEST(GuessRules, ApproachingAKnownPieceMeansBeatingIt) {
     for (bool closed : {true, false}) {
         SCOPED_TRACE(closed ? "hemmed in" : "free side");
         NewBoard(gmEnhanced);
-        PowerSquaresSetting = 0;
+        GameOptions.PowerSquaresSetting = 0;
         Record(ctx.AIMoveNumber - 2, sdAI, 11, 10, 11, 9);
         AI(11, 9, 7, false);
         AI(6, 6, 4);
@@ -418,7 +418,7 @@ TEST(GuessRules, KnownPieceCountsOnlyFreshOrDeadlyThreats) {
 TEST(GuessRules, DiagonalProtectorIsAnExactFive) {
     TSearchContext& ctx = MainSearchContext();
     NewBoard();
-    DiagonalMovesOff = 0;
+    GameOptions.DiagonalMovesOff = 0;
     DefaultLastMoves();
     Opp(5, 3, 8, ksSpeculative, 4);
     AI(5, 4, 7);
@@ -448,7 +448,7 @@ TEST(GuessRules, DiagonalStrikeGuessesOnlyTheLastMover) {
     for (bool lastMover : {true, false}) {
         SCOPED_TRACE(lastMover ? "last mover" : "standing piece");
         NewBoard();
-        DiagonalMovesOff = 0;
+        GameOptions.DiagonalMovesOff = 0;
         Record(ctx.AIMoveNumber - 2, sdAI, 10, 9, 10, 8);
         AI(10, 8, 7, false);
         AI(6, 5, 5);
@@ -489,29 +489,29 @@ TEST(GuessRules, ScoutAndMinerRules) {
         Record(ctx.AIMoveNumber - 2, sdAI, 10, 9, 10, 8);
         AI(10, 8, 7, false);
         if (c.rule == 1) {
-            RangeAttacksOff = c.variant == 2 ? 1 : 0;
+            GameOptions.RangeAttacksOff = c.variant == 2 ? 1 : 0;
             // The AI's known Scout moved to (2, 5) and looks up column 2 at an unknown unmoved piece.
             Record(ctx.AIMoveNumber - 2, sdAI, 2, 6, 2, 5);
             AI(2, 5, rkScout).MoveCount = 1;
             Opp(2, 2, rkUnknownUnmoved, ksNone, 0);
-            UUWeightedOdds[2][2] = {0, c.variant == 3 ? uint8_t{10} : uint8_t{11}, 89};
+            Picture.UUWeightedOdds[2][2] = {0, c.variant == 3 ? uint8_t{10} : uint8_t{11}, 89};
             if (c.variant == 1) AI(1, 4, 5, false);
             OpponentMoved(1, 3, 1, 5);   // a long run to the Scout's side
         } else if (c.rule == 2) {
             // An AI Bomb the opponent has not seen, with 50 percent bomb odds as the opponent sees it.
             Put(5, 8, sdAI, rkBomb, rkUnknownUnmoved, ksNone, 0);
-            UUWeightedOdds[8][5] = {c.variant == 1 ? uint8_t{49} : uint8_t{50}, 10, 40};
+            Picture.UUWeightedOdds[8][5] = {c.variant == 1 ? uint8_t{49} : uint8_t{50}, 10, 40};
             if (c.variant == 2) Opp(6, 7, 3, ksProtector);
             OpponentMoved(5, 6, 5, 7);
         } else {
             AI(5, 10, rkFlag, false);
-            AIFlagSquare = {5, 10};
-            AIFlagBombedIn = c.variant == 1 ? 0 : 1;
+            Picture.AIFlagSquare = {5, 10};
+            Picture.AIFlagBombedIn = c.variant == 1 ? 0 : 1;
             AI(5, 9, rkBomb, false);
             OpponentMoved(4, 8, 5, 8);
         }
         ApplyGuessRules(ctx);
-        const TSquareRef to = LastTo;
+        const TSquareRef to = LastMoveSummary.LastTo;
         ExpectBelief(to.X, to.Y, c.want);
     }
 }

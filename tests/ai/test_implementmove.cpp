@@ -20,13 +20,13 @@ protected:
 
     static void NewGame(uint8_t mode) {
         TSearchContext& ctx = MainSearchContext();
-        Aggression = 0;
-        OneTimeBombs = 0;
-        DiagonalMovesOff = 1;
-        JumpMovesOff = 1;
-        BarrierMovesOff = 1;
-        PowerSquaresSetting = 2;
-        AIGameMode = mode;
+        GameOptions.Aggression = 0;
+        GameOptions.OneTimeBombs = 0;
+        GameOptions.DiagonalMovesOff = 1;
+        GameOptions.JumpMovesOff = 1;
+        GameOptions.BarrierMovesOff = 1;
+        GameOptions.PowerSquaresSetting = 2;
+        GameOptions.AIGameMode = mode;
         InitGameMode(ctx, mode);
         ResetAIGame(ctx);
     }
@@ -59,8 +59,8 @@ TEST_F(ImplementMoveTest, ResetAIGameEnhancedBoard) {
     TSearchContext& ctx = MainSearchContext();
     ctx.AIMoveNumber = 77;
     ctx.AIBoard.at(3, 3).Occupant = sdAI;
-    AIFlagSquare = {4, 9};
-    AIFlagBombedIn = 1;
+    Picture.AIFlagSquare = {4, 9};
+    Picture.AIFlagBombedIn = 1;
     // The route analysis of the last search of the previous game.
     ctx.PieceAnalyses[9][4].HasFlagThreat = 1;
     ctx.PieceAnalyses[9][4].FlagThreatValue = 480;
@@ -70,8 +70,8 @@ TEST_F(ImplementMoveTest, ResetAIGameEnhancedBoard) {
     const int first = Random(1000000);
     NewGame(gmEnhanced);
     EXPECT_EQ(Random(1000000), first);
-    EXPECT_EQ(AIFlagSquare.X, 0);
-    EXPECT_EQ(AIFlagBombedIn, 0);
+    EXPECT_EQ(Picture.AIFlagSquare.X, 0);
+    EXPECT_EQ(Picture.AIFlagBombedIn, 0);
     int lakes = 0, empty = 0;
     for (int y = 1; y <= 11; ++y)
         for (int x = 1; x <= 11; ++x) {
@@ -88,7 +88,7 @@ TEST_F(ImplementMoveTest, ResetAIGameEnhancedBoard) {
         EXPECT_EQ(ctx.AIBoard.at(12, i).PossibleRanks[0], 0);
     }
     EXPECT_EQ(ctx.AIMoveNumber, 1);
-    EXPECT_EQ(StrongestLottoRank, 255);
+    EXPECT_EQ(Picture.StrongestLottoRank, 255);
     static const TPieceAnalysis noAnalysis{};
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x)
@@ -174,9 +174,9 @@ TEST_F(ImplementMoveTest, SpecialMovesRevealTheirRank) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewGame(gmClassic);
-        DiagonalMovesOff = c.diagonals ? 0 : 1;
-        JumpMovesOff = c.jumps ? 0 : 1;
-        BarrierMovesOff = c.barriers ? 0 : 1;
+        GameOptions.DiagonalMovesOff = c.diagonals ? 0 : 1;
+        GameOptions.JumpMovesOff = c.jumps ? 0 : 1;
+        GameOptions.BarrierMovesOff = c.barriers ? 0 : 1;
         Place(c.x1, c.y1, sdOpponent, c.revealed ? c.revealed : 4);
         if (c.blockerBetween) Place((c.x1 + c.x2) / 2, (c.y1 + c.y2) / 2, sdAI, 3);
         ImplementMove(ctx, c.x1, c.y1, c.x2, c.y2);
@@ -219,8 +219,8 @@ TEST_F(ImplementMoveTest, AttackOutcomes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewGame(gmClassic);
-        Aggression = c.aggression;
-        OneTimeBombs = c.oneTimeBombs;
+        GameOptions.Aggression = c.aggression;
+        GameOptions.OneTimeBombs = c.oneTimeBombs;
         const uint8_t otherSide = c.moverSide == sdAI ? sdOpponent : sdAI;
         Place(5, 4, c.moverSide, c.moverRank).GuessBound = 2;
         TBoardSquare& target = Place(5, 5, otherSide, c.targetRank <= 12 ? c.targetRank : 3);
@@ -228,7 +228,7 @@ TEST_F(ImplementMoveTest, AttackOutcomes) {
         const TBoardSquare moverBefore = ctx.AIBoard.at(5, 4);
         const TBoardSquare targetBefore = ctx.AIBoard.at(5, 5);
         const TPieceCounts countsBefore = ctx.AIRemainingPieces;
-        ImplementAttack(ctx, 5, 4, c.moverRank, 5, 5, c.targetRank, c.moverSide, otherSide);
+        ImplementAttack(ctx, {{5, 4}, {5, 5}}, c.moverRank, c.targetRank, c.moverSide, otherSide);
 
         const TBoardSquare& from = ctx.AIBoard.at(5, 4);
         const TBoardSquare& to = ctx.AIBoard.at(5, 5);
@@ -283,7 +283,7 @@ TEST_F(ImplementMoveTest, WinningRunKeepsTheDefendersGuessOnTheSquare) {
     TBoardSquare& target = Place(2, 3, sdOpponent, rkSpy);
     target.GuessMove = 17;
     target.GuessBound = 5;
-    ImplementAttack(ctx, 2, 7, 9, 2, 3, rkSpy, sdAI, sdOpponent);
+    ImplementAttack(ctx, {{2, 7}, {2, 3}}, 9, rkSpy, sdAI, sdOpponent);
     EXPECT_TRUE(IsRevealed(ctx.AIBoard.at(2, 3), 9));
     EXPECT_EQ(ctx.AIBoard.at(2, 3).GuessMove, 17);
     EXPECT_EQ(ctx.AIBoard.at(2, 3).GuessBound, 5);
@@ -293,7 +293,7 @@ TEST_F(ImplementMoveTest, BombStruckStaysWithTheSquare) {
     TSearchContext& ctx = MainSearchContext();
     Place(6, 5, sdAI, 8);
     Place(6, 4, sdOpponent, 12);
-    ImplementAttack(ctx, 6, 5, 8, 6, 4, 12, sdAI, sdOpponent);
+    ImplementAttack(ctx, {{6, 5}, {6, 4}}, 8, 12, sdAI, sdOpponent);
     ImplementMove(ctx, 6, 4, 6, 3);
     EXPECT_TRUE(IsEmpty(ctx.AIBoard.at(6, 4)));
     EXPECT_EQ(ctx.AIBoard.at(6, 4).BombStruck, 1);

@@ -14,16 +14,16 @@ namespace {
 class LibraryIni : public ::testing::Test {
 protected:
     void SetUp() override {
-        AIDataFolder = GetUserDataFolder();
-        AIUserName = "TavikAI";
+        Files.AIDataFolder = GetUserDataFolder();
+        Files.AIUserName = "TavikAI";
         std::remove(IniFileName().c_str());
         // Start from values no default has, so a key the reader skips shows.
-        for (uint8_t* option : {&HeartbeatOption, &MoveLoggingOption, &BombedFlagsOption, &LottoDefenseOption,
-                                &SetupMatchingOption, &BluffDefenseOption, &MatchThreshold, &TwoSquaresSetting,
-                                &MoreSquaresOff, &ContinuousChaseSetting, &ResumedChaseOff, &PositionRepetitionOff})
+        for (uint8_t* option : {&GameOptions.HeartbeatOption, &GameOptions.MoveLoggingOption, &GameOptions.BombedFlagsOption, &GameOptions.LottoDefenseOption,
+                                &GameOptions.SetupMatchingOption, &GameOptions.BluffDefenseOption, &GameOptions.MatchThreshold, &GameOptions.TwoSquaresSetting,
+                                &GameOptions.MoreSquaresOff, &GameOptions.ContinuousChaseSetting, &GameOptions.ResumedChaseOff, &GameOptions.PositionRepetitionOff})
             *option = 77;
-        CreateGameOptions = std::string(CreateGameOptionCount, '\x4d');
-        JoinGameOptions = std::string(JoinGameOptionCount, '\x4d');
+        GameOptions.CreateGameOptions = std::string(CreateGameOptionCount, '\x4d');
+        GameOptions.JoinGameOptions = std::string(JoinGameOptionCount, '\x4d');
     }
     void TearDown() override { std::remove(IniFileName().c_str()); }
 
@@ -33,32 +33,32 @@ protected:
         std::fputs(text.c_str(), f);
         std::fclose(f);
     }
-    static int CreateByte(int i) { return static_cast<uint8_t>(CreateGameOptions.at(i)); }
-    static int JoinByte(int i) { return static_cast<uint8_t>(JoinGameOptions.at(i)); }
+    static int CreateByte(int i) { return static_cast<uint8_t>(GameOptions.CreateGameOptions.at(i)); }
+    static int JoinByte(int i) { return static_cast<uint8_t>(GameOptions.JoinGameOptions.at(i)); }
 };
 
 TEST_F(LibraryIni, DefaultsWithoutAFile) {
     EXPECT_EQ(IniFileName(), GetUserDataFolder() + "TavikAI.ini");
     ReadIniFile();
-    EXPECT_EQ(HeartbeatOption, 1);
-    EXPECT_EQ(MoveLoggingOption, 1);
-    EXPECT_EQ(BombedFlagsOption, 1);
-    EXPECT_EQ(LottoDefenseOption, 0);
-    EXPECT_EQ(SetupMatchingOption, 1);
-    EXPECT_EQ(MatchThreshold, 5);
-    EXPECT_EQ(BluffDefenseOption, 0);
-    EXPECT_EQ(TwoSquaresSetting, 1);        // Five Moves
-    EXPECT_EQ(MoreSquaresOff, 0);
-    EXPECT_EQ(ContinuousChaseSetting, 0);   // Five Moves
-    EXPECT_EQ(ResumedChaseOff, 0);
-    EXPECT_EQ(PositionRepetitionOff, 0);
-    ASSERT_EQ(CreateGameOptions.size(), static_cast<size_t>(CreateGameOptionCount));
+    EXPECT_EQ(GameOptions.HeartbeatOption, 1);
+    EXPECT_EQ(GameOptions.MoveLoggingOption, 1);
+    EXPECT_EQ(GameOptions.BombedFlagsOption, 1);
+    EXPECT_EQ(GameOptions.LottoDefenseOption, 0);
+    EXPECT_EQ(GameOptions.SetupMatchingOption, 1);
+    EXPECT_EQ(GameOptions.MatchThreshold, 5);
+    EXPECT_EQ(GameOptions.BluffDefenseOption, 0);
+    EXPECT_EQ(GameOptions.TwoSquaresSetting, 1);        // Five Moves
+    EXPECT_EQ(GameOptions.MoreSquaresOff, 0);
+    EXPECT_EQ(GameOptions.ContinuousChaseSetting, 0);   // Five Moves
+    EXPECT_EQ(GameOptions.ResumedChaseOff, 0);
+    EXPECT_EQ(GameOptions.PositionRepetitionOff, 0);
+    ASSERT_EQ(GameOptions.CreateGameOptions.size(), static_cast<size_t>(CreateGameOptionCount));
     EXPECT_EQ(CreateByte(CreateGameMode), 0);  // Classic
     EXPECT_EQ(CreateByte(CreateGameAggression), 1);
     EXPECT_EQ(CreateByte(CreateGameOneTimeBombs), 1);
     EXPECT_EQ(CreateByte(CreateGameRangeAttacks), 0);
     EXPECT_EQ(CreateByte(CreateGameRemainVisible), 1);
-    ASSERT_EQ(JoinGameOptions.size(), static_cast<size_t>(JoinGameOptionCount));
+    ASSERT_EQ(GameOptions.JoinGameOptions.size(), static_cast<size_t>(JoinGameOptionCount));
     for (int i = 0; i < JoinGameOptionCount; ++i) EXPECT_EQ(JoinByte(i), 0) << i;
 }
 
@@ -72,22 +72,22 @@ TEST_F(LibraryIni, EveryKeyAndWord) {
     };
     auto byte = [](uint8_t& v) { return [&v] { return static_cast<int>(v); }; };
     const Case cases[] = {
-        {"Miscellaneous", "Heartbeat", "Enabled", byte(HeartbeatOption), 0},
-        {"Miscellaneous", "Move Logging", "Enabled", byte(MoveLoggingOption), 0},
-        {"Game Options", "Bombed Flags", "Enabled", byte(BombedFlagsOption), 0},
-        {"Game Options", "Lotto Defense", "Disabled", byte(LottoDefenseOption), 1},
-        {"Game Options", "Setup Matching", "Enabled", byte(SetupMatchingOption), 0},
-        {"Game Options", "Bluff Defense", "Disabled", byte(BluffDefenseOption), 1},
-        {"Game Options", "Match Threshold", "12", byte(MatchThreshold), 12},
-        {"Game Options", "Match Threshold", "260", byte(MatchThreshold), 4},
-        {"Game Options", "Match Threshold", "-1", byte(MatchThreshold), 255},
-        {"Rules Options", "Two Squares", "Three Moves", byte(TwoSquaresSetting), 0},
-        {"Rules Options", "Two Squares", "Disabled", byte(TwoSquaresSetting), 2},
-        {"Rules Options", "More Squares", "Disabled", byte(MoreSquaresOff), 1},
-        {"Rules Options", "Continuous Chase", "Ten Moves", byte(ContinuousChaseSetting), 1},
-        {"Rules Options", "Continuous Chase", "Disabled", byte(ContinuousChaseSetting), 2},
-        {"Rules Options", "Resumed Chase", "Disabled", byte(ResumedChaseOff), 1},
-        {"Rules Options", "Position Repetition", "Disabled", byte(PositionRepetitionOff), 1},
+        {"Miscellaneous", "Heartbeat", "Enabled", byte(GameOptions.HeartbeatOption), 0},
+        {"Miscellaneous", "Move Logging", "Enabled", byte(GameOptions.MoveLoggingOption), 0},
+        {"Game Options", "Bombed Flags", "Enabled", byte(GameOptions.BombedFlagsOption), 0},
+        {"Game Options", "Lotto Defense", "Disabled", byte(GameOptions.LottoDefenseOption), 1},
+        {"Game Options", "Setup Matching", "Enabled", byte(GameOptions.SetupMatchingOption), 0},
+        {"Game Options", "Bluff Defense", "Disabled", byte(GameOptions.BluffDefenseOption), 1},
+        {"Game Options", "Match Threshold", "12", byte(GameOptions.MatchThreshold), 12},
+        {"Game Options", "Match Threshold", "260", byte(GameOptions.MatchThreshold), 4},
+        {"Game Options", "Match Threshold", "-1", byte(GameOptions.MatchThreshold), 255},
+        {"Rules Options", "Two Squares", "Three Moves", byte(GameOptions.TwoSquaresSetting), 0},
+        {"Rules Options", "Two Squares", "Disabled", byte(GameOptions.TwoSquaresSetting), 2},
+        {"Rules Options", "More Squares", "Disabled", byte(GameOptions.MoreSquaresOff), 1},
+        {"Rules Options", "Continuous Chase", "Ten Moves", byte(GameOptions.ContinuousChaseSetting), 1},
+        {"Rules Options", "Continuous Chase", "Disabled", byte(GameOptions.ContinuousChaseSetting), 2},
+        {"Rules Options", "Resumed Chase", "Disabled", byte(GameOptions.ResumedChaseOff), 1},
+        {"Rules Options", "Position Repetition", "Disabled", byte(GameOptions.PositionRepetitionOff), 1},
         {"Create Game", "Mode", "Barrage", [] { return CreateByte(CreateGameMode); }, 1},
         {"Create Game", "Mode", "Ultimate Lightning", [] { return CreateByte(CreateGameMode); }, 2},
         {"Create Game", "Mode", "Peloton", [] { return CreateByte(CreateGameMode); }, 3},
@@ -132,14 +132,14 @@ TEST_F(LibraryIni, UnknownWordsTakeTheDefault) {
              "[Join Game]\n"
              "UL=No\n");
     ReadIniFile();
-    EXPECT_EQ(HeartbeatOption, 1);
-    EXPECT_EQ(MoveLoggingOption, 0);
-    EXPECT_EQ(LottoDefenseOption, 0);
-    EXPECT_EQ(BombedFlagsOption, 0);
-    EXPECT_EQ(MatchThreshold, 5);
-    EXPECT_EQ(TwoSquaresSetting, 1);
-    EXPECT_EQ(ContinuousChaseSetting, 0);
-    EXPECT_EQ(MoreSquaresOff, 0);
+    EXPECT_EQ(GameOptions.HeartbeatOption, 1);
+    EXPECT_EQ(GameOptions.MoveLoggingOption, 0);
+    EXPECT_EQ(GameOptions.LottoDefenseOption, 0);
+    EXPECT_EQ(GameOptions.BombedFlagsOption, 0);
+    EXPECT_EQ(GameOptions.MatchThreshold, 5);
+    EXPECT_EQ(GameOptions.TwoSquaresSetting, 1);
+    EXPECT_EQ(GameOptions.ContinuousChaseSetting, 0);
+    EXPECT_EQ(GameOptions.MoreSquaresOff, 0);
     EXPECT_EQ(CreateByte(CreateGameMode), 0);
     EXPECT_EQ(JoinByte(JoinUL), 0);
 }
@@ -147,13 +147,13 @@ TEST_F(LibraryIni, UnknownWordsTakeTheDefault) {
 TEST_F(LibraryIni, ReadAgainStartsFromTheFile) {
     WriteIni("[Miscellaneous]\nHeartbeat=Enabled\n[Rules Options]\nTwo Squares=Three Moves\n");
     ReadIniFile();
-    EXPECT_EQ(HeartbeatOption, 0);
-    EXPECT_EQ(TwoSquaresSetting, 0);
+    EXPECT_EQ(GameOptions.HeartbeatOption, 0);
+    EXPECT_EQ(GameOptions.TwoSquaresSetting, 0);
     // Another user has no file of his own: the defaults come back rather than the first user's words.
-    AIUserName = "Somebody";
+    Files.AIUserName = "Somebody";
     ReadIniFile();
-    EXPECT_EQ(HeartbeatOption, 1);
-    EXPECT_EQ(TwoSquaresSetting, 1);
+    EXPECT_EQ(GameOptions.HeartbeatOption, 1);
+    EXPECT_EQ(GameOptions.TwoSquaresSetting, 1);
 }
 
 }  // namespace

@@ -25,9 +25,9 @@ int CountLakes(const TModeGeometry& g) {
 }
 
 void SetMoveOptions(uint8_t diagonalOff, uint8_t barrierOff, uint8_t power) {
-    DiagonalMovesOff = diagonalOff;
-    BarrierMovesOff = barrierOff;
-    PowerSquaresSetting = power;
+    GameOptions.DiagonalMovesOff = diagonalOff;
+    GameOptions.BarrierMovesOff = barrierOff;
+    GameOptions.PowerSquaresSetting = power;
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ TEST(Mode, EachModeGeometryAndPieceSet) {
         EXPECT_EQ(AIBombsPerSide, c.bombs);
         EXPECT_EQ(AIMobilesPerSide, c.mobiles);
         EXPECT_EQ(AIPiecesPerSide, c.pieces);
-        EXPECT_EQ(CountLakes(AIModeGeometry), c.lakes);
+        EXPECT_EQ(CountLakes(AIMode.Geometry), c.lakes);
         EXPECT_NE(AILakeMap[(c.lakeY - 1) * 11 + (c.lakeX - 1)], 0);
         EXPECT_EQ(CountSet(LaneColumnSet), c.lanes);
         EXPECT_NE(LaneColumnSet[c.laneColumn], 0);
@@ -75,21 +75,21 @@ TEST(Mode, EachModeGeometryAndPieceSet) {
                 // Every crossing works both ways and lands on a play square that is no lake.
                 const TBarrierCrossing& back = AIBarrierCrossings[b.X][b.Y];
                 EXPECT_TRUE(back.Valid && back.X == x && back.Y == y);
-                EXPECT_FALSE(IsLakeSquare(AIModeGeometry, b.X, b.Y));
+                EXPECT_FALSE(IsLakeSquare(AIMode.Geometry, b.X, b.Y));
             }
         EXPECT_EQ(crossings, c.crossings);
         // The piece list: the Flag, the Bombs, then the ranks ascending, the same for both sides.
         int n = 0;
-        while (n < MaxPiecesPerSide && AIPieceList[n][0] != 0) {
-            EXPECT_EQ(AIPieceList[n][0], AIPieceList[n][1]);
+        while (n < MaxPiecesPerSide && AIMode.PieceList[n][0] != 0) {
+            EXPECT_EQ(AIMode.PieceList[n][0], AIMode.PieceList[n][1]);
             ++n;
         }
         EXPECT_EQ(n, c.pieces);
-        EXPECT_EQ(AIPieceList[0][0], rkFlag);
-        EXPECT_EQ(AIPieceList[c.bombs][0], rkBomb);
-        EXPECT_EQ(AIPieceList[c.bombs + 1][0], rkMarshal);
-        EXPECT_EQ(AIPieceList[c.pieces - 1][0], rkSpy);
-        EXPECT_EQ(AIPieceList[c.pieces - 2][0], rkScout);
+        EXPECT_EQ(AIMode.PieceList[0][0], rkFlag);
+        EXPECT_EQ(AIMode.PieceList[c.bombs][0], rkBomb);
+        EXPECT_EQ(AIMode.PieceList[c.bombs + 1][0], rkMarshal);
+        EXPECT_EQ(AIMode.PieceList[c.pieces - 1][0], rkSpy);
+        EXPECT_EQ(AIMode.PieceList[c.pieces - 2][0], rkScout);
     }
     // Enhanced powers (1, 6), (6, 6) and (11, 6); Classic has none.
     InitGameMode(ctx, gmEnhanced);
@@ -105,8 +105,8 @@ TEST(Mode, EachModeGeometryAndPieceSet) {
 TEST(Mode, BlitzDerivesItsSetFromTheCustomCounts) {
     TSearchContext& ctx = MainSearchContext();
     const uint8_t ranks[11] = {0, 1, 1, 1, 1, 2, 2, 2, 2, 4, 1};
-    std::memcpy(CustomPieceCounts.AIRankCounts, ranks, sizeof ranks);
-    CustomPieceCounts.AIBombsPerSide = 2;
+    std::memcpy(AIMode.CustomCounts.AIRankCounts, ranks, sizeof ranks);
+    AIMode.CustomCounts.AIBombsPerSide = 2;
     InitGameMode(ctx, gmBlitz);
     EXPECT_EQ(AIBoardColumns, 10);
     EXPECT_EQ(FirstAISetupRow, 7);
@@ -115,9 +115,9 @@ TEST(Mode, BlitzDerivesItsSetFromTheCustomCounts) {
     EXPECT_EQ(AIBombsPerSide, 2);
     EXPECT_EQ(AIRankCounts[9], 4);
     const uint8_t head[] = {11, 12, 12, 1, 2, 3, 4, 5, 5};
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(AIPieceList[i][0], head[i]) << i;
-    EXPECT_EQ(AIPieceList[19][0], rkSpy);
-    EXPECT_EQ(AIPieceList[20][0], 0);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(AIMode.PieceList[i][0], head[i]) << i;
+    EXPECT_EQ(AIMode.PieceList[19][0], rkSpy);
+    EXPECT_EQ(AIMode.PieceList[20][0], 0);
     // Blitz uses the Classic lakes and lanes.
     EXPECT_NE(AILakeMap[(5 - 1) * 11 + (3 - 1)], 0);
     EXPECT_NE(LaneColumnSet[9], 0);
@@ -138,12 +138,12 @@ TEST(Mode, BlitzDerivesItsSetFromTheCustomCounts) {
 TEST(Mode, UnknownModeChangesNothing) {
     TSearchContext& ctx = MainSearchContext();
     InitGameMode(ctx, gmEnhanced);
-    const TModeGeometry before = AIModeGeometry;
-    const TModeCounts counts = ModeCounts;
+    const TModeGeometry before = AIMode.Geometry;
+    const TModeCounts counts = AIMode.Counts;
     InitGameMode(ctx, 3);
     InitGameMode(ctx, 255);
-    EXPECT_EQ(std::memcmp(&before, &AIModeGeometry, sizeof before), 0);
-    EXPECT_EQ(std::memcmp(&counts, &ModeCounts, sizeof counts), 0);
+    EXPECT_EQ(std::memcmp(&before, &AIMode.Geometry, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&counts, &AIMode.Counts, sizeof counts), 0);
     TModeGeometry g{};
     EXPECT_FALSE(BuildModeGeometry(-1, g));
     EXPECT_EQ(g.Columns, 0);
@@ -220,12 +220,12 @@ TEST(Mode, MoveDistanceChoosesTheTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AIGameMode = c.mode;
+        GameOptions.AIGameMode = c.mode;
         SetMoveOptions(c.diagonalOff, c.barrierOff, c.power);
         EXPECT_EQ(MoveDistance(c.x1, c.y1, c.x2, c.y2, c.rank), c.expected);
     }
     // Every rank crosses between power squares in one move.
-    AIGameMode = gmEnhanced;
+    GameOptions.AIGameMode = gmEnhanced;
     SetMoveOptions(0, 0, 0);
     for (int rank = 1; rank <= 10; ++rank) EXPECT_EQ(MoveDistance(1, 6, 11, 6, rank), 1) << rank;
 }

@@ -15,8 +15,8 @@ namespace {
 // StartGame sets the library up for an empty game of the mode with every special move off.
 void StartGame(uint8_t mode) {
     ClearBoardOf(mode);
-    DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 1;
-    PowerSquaresSetting = 2;
+    GameOptions.DiagonalMovesOff = GameOptions.JumpMovesOff = GameOptions.BarrierMovesOff = 1;
+    GameOptions.PowerSquaresSetting = 2;
 }
 
 void Place(int x, int y, uint8_t side, uint8_t rank) {
@@ -67,9 +67,9 @@ TEST(MoveCalc, SpecialMoveKinds) {
         SCOPED_TRACE(c.name);
         StartGame(c.mode);
         if (c.blockX) Place(c.blockX, c.blockY, sdAI, 4);
-        DiagonalMovesOff = c.diagonalOff;
-        JumpMovesOff = c.jumpOff;
-        BarrierMovesOff = c.barrierOff;
+        GameOptions.DiagonalMovesOff = c.diagonalOff;
+        GameOptions.JumpMovesOff = c.jumpOff;
+        GameOptions.BarrierMovesOff = c.barrierOff;
         EXPECT_EQ(SpecialMoveKind(ctx, c.x1, c.y1, c.x2, c.y2), c.kind);
         const bool special = c.kind >= smDiagonal && c.kind <= smMultiSquare;
         EXPECT_EQ(IsPlainMove(ctx, c.x1, c.y1, c.x2, c.y2), !special);
@@ -90,7 +90,7 @@ TEST(MoveCalc, PathClear) {
     // Coordinates off the board array are no path.
     EXPECT_FALSE(IsPathClear(ctx, 1, 1, 1, 200, false));
     EXPECT_FALSE(IsPathClear(ctx, -5, 1, 1, 1, false));
-    JumpMovesOff = 0;
+    GameOptions.JumpMovesOff = 0;
     EXPECT_FALSE(IsJumpMove(ctx, 1, 13, 1, 15));     // the square between lies outside the array
 }
 
@@ -111,7 +111,7 @@ TEST(MoveCalc, IdentifiersRoundTrip) {
         EXPECT_EQ(IndexRow(0), 1);
     }
     // Without a mode the index helpers answer 0 instead of dividing by zero.
-    AIBoardRows = 0;
+    AIMode.Geometry.Rows = 0;
     EXPECT_EQ(IndexColumn(5), 0);
     EXPECT_EQ(IndexRow(5), 0);
 }
@@ -186,7 +186,7 @@ TEST(Geometry, SharedRoutinesWorkOnTheBoardTheyAreGiven) {
     // must play no part.
     StartGame(gmClassic);
     Place(1, 3, sdAI, 4);
-    JumpMovesOff = 1;
+    GameOptions.JumpMovesOff = 1;
     TModeGeometry g{};
     ASSERT_TRUE(BuildModeGeometry(gmEnhanced, g));
     TBoard board;

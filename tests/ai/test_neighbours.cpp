@@ -17,9 +17,9 @@ namespace {
 // moves.
 void StartGame(uint8_t mode = gmClassic) {
     StartFullSetGame(mode);
-    std::memset(GuessedRankOdds, 0, sizeof GuessedRankOdds);
-    RangeAttacksOff = 0;
-    PowerSquaresSetting = 2;
+    std::memset(Picture.GuessedRankOdds, 0, sizeof Picture.GuessedRankOdds);
+    GameOptions.RangeAttacksOff = 0;
+    GameOptions.PowerSquaresSetting = 2;
 }
 
 // Place puts a piece on (x, y); its PieceId is the square number so tests can tell pieces apart.
@@ -73,18 +73,18 @@ TEST(Neighbours, SummarySpecialMoveStrikers) {
     // A diagonal Five counts only with diagonals on and a firm status.
     StartGame();
     Place(6, 6, sdOpponent, 5, 5, ksSpeculative);
-    DiagonalMovesOff = 0;
+    GameOptions.DiagonalMovesOff = 0;
     EXPECT_EQ(NeighbourSummary(ctx, 5, 5, sdOpponent).DiagonalId, 0);
     ctx.AIBoard.at(6, 6).Status = ksKnown;
     TNeighbourSummary n = NeighbourSummary(ctx, 5, 5, sdOpponent);
     EXPECT_EQ(n.DiagonalId, IdOf(6, 6));
     EXPECT_EQ(n.StrongestRank, 5);
-    DiagonalMovesOff = 1;
+    GameOptions.DiagonalMovesOff = 1;
     EXPECT_EQ(NeighbourSummary(ctx, 5, 5, sdOpponent).StrongestRank, 255);
 
     // A Six jumps only over a piece.
     StartGame();
-    JumpMovesOff = 0;
+    GameOptions.JumpMovesOff = 0;
     Place(2, 4, sdOpponent, 6, 6, ksExact);
     EXPECT_EQ(NeighbourSummary(ctx, 2, 2, sdOpponent).JumpId, 0);
     Place(2, 3, sdAI, 9, 9);
@@ -94,7 +94,7 @@ TEST(Neighbours, SummarySpecialMoveStrikers) {
 
     // A Seven crossing the lake is recorded only when it becomes the strongest.
     StartGame();
-    BarrierMovesOff = 0;
+    GameOptions.BarrierMovesOff = 0;
     Place(5, 5, sdOpponent, 7, 7, ksKnown);  // (2, 5) and (5, 5) face each other across a lake
     n = NeighbourSummary(ctx, 2, 5, sdOpponent);
     EXPECT_EQ(n.BarrierId, IdOf(5, 5));
@@ -108,11 +108,11 @@ TEST(Neighbours, SummarySpecialMoveStrikers) {
     StartGame(gmEnhanced);
     Place(6, 6, sdOpponent, 10, 10, ksKnown);
     EXPECT_EQ(NeighbourSummary(ctx, 1, 6, sdOpponent).SpyAdjacent, 0);
-    PowerSquaresSetting = 0;
+    GameOptions.PowerSquaresSetting = 0;
     n = NeighbourSummary(ctx, 1, 6, sdOpponent);
     EXPECT_EQ(n.SpyAdjacent, 1);
     EXPECT_EQ(n.StrongestRank, 10);
-    PowerSquaresSetting = 1;  // moves only
+    GameOptions.PowerSquaresSetting = 1;  // moves only
     EXPECT_EQ(NeighbourSummary(ctx, 1, 6, sdOpponent).SpyAdjacent, 0);
 }
 
@@ -122,9 +122,9 @@ TEST(Neighbours, AdjacentBeaters) {
     Place(5, 6, sdAI, 3, rkUnknownUnmoved);
     EXPECT_TRUE(AdjacentAIBeater(ctx, 5, 5, 4));
     EXPECT_FALSE(AdjacentAIBeater(ctx, 5, 5, 3));
-    Aggression = 1;
+    GameOptions.Aggression = 1;
     EXPECT_TRUE(AdjacentAIBeater(ctx, 5, 5, 3));
-    Aggression = 0;
+    GameOptions.Aggression = 0;
 
     Place(6, 5, sdOpponent, 9, 3, ksNone);  // believed without any knowledge status: ignored
     EXPECT_FALSE(AdjacentOpponentBeater(ctx, 5, 5, 4));
@@ -147,7 +147,7 @@ TEST(Neighbours, AdjacentBeaters) {
 TEST(Neighbours, AdjacentProtectorNeedsAFearedNeighbour) {
     TSearchContext& ctx = MainSearchContext();
     StartGame();
-    SideTotals[1].StrongestMobile = 1;
+    Picture.SideTotals[1].StrongestMobile = 1;
     TBoardSquare& n = Place(5, 6, sdAI, 2, 2, ksKnown);
     EXPECT_TRUE(AdjacentProtector(ctx, 5, 5, 4));
     EXPECT_FALSE(AdjacentProtector(ctx, 5, 5, 2));
@@ -158,13 +158,13 @@ TEST(Neighbours, AdjacentProtectorNeedsAFearedNeighbour) {
     n.Status = ksSpeculative;
     n.PossibleRanks[1] = 1;
     EXPECT_FALSE(AdjacentProtector(ctx, 5, 5, 4));
-    SideTotals[1].StrongestUnknownMobile = 2;
+    Picture.SideTotals[1].StrongestUnknownMobile = 2;
     EXPECT_TRUE(AdjacentProtector(ctx, 5, 5, 4));
     n.Status = ksNone;
     n.BelievedRank = rkUnknownUnmoved;
     EXPECT_TRUE(AdjacentProtector(ctx, 5, 5, 4));
     // Nothing of the AI's could beat the rank at all.
-    SideTotals[1].StrongestMobile = 5;
+    Picture.SideTotals[1].StrongestMobile = 5;
     ctx.AIRemainingPieces.of(rkSpy, 1) = 0;
     EXPECT_FALSE(AdjacentProtector(ctx, 5, 5, 4));
 }
@@ -172,7 +172,7 @@ TEST(Neighbours, AdjacentProtectorNeedsAFearedNeighbour) {
 TEST(Neighbours, AdjacentDefenderRanks) {
     TSearchContext& ctx = MainSearchContext();
     StartGame();
-    SideTotals[1].StrongestMobile = 1;
+    Picture.SideTotals[1].StrongestMobile = 1;
     uint8_t beats[11];
     uint8_t lowest = 0;
     AdjacentDefenderRanks(ctx, 5, 5, beats, lowest);
@@ -205,52 +205,52 @@ TEST(Neighbours, UUNeighbourScans) {
     TSearchContext& ctx = MainSearchContext();
     // A One beside an unknown unmoved piece it would rather not strike: the Spy's odds, no offset.
     StartGame();
-    SideTotals[2].UnknownUnmovedMobiles = 5;
+    Picture.SideTotals[2].UnknownUnmovedMobiles = 5;
     ctx.SideStatistics.UnknownPieces[10][2] = 1;
     Place(3, 2, sdOpponent, 12, rkUnknownUnmoved);
-    UUWeightedOdds[2][3] = {100, 0, 0};  // surely a Bomb: striking it costs the One
-    UUMobileRankOdds[2][3][1] = 9;
-    UUMobileRankOdds[2][3][10] = 12;
+    Picture.UUWeightedOdds[2][3] = {100, 0, 0};  // surely a Bomb: striking it costs the One
+    Picture.UUMobileRankOdds[2][3][1] = 9;
+    Picture.UUMobileRankOdds[2][3][10] = 12;
     Place(4, 3, sdOpponent, 11, rkUnknownUnmoved);
-    UUWeightedOdds[3][4] = {0, 100, 0};  // surely the Flag: worth striking, no risk counted
+    Picture.UUWeightedOdds[3][4] = {0, 100, 0};  // surely the Flag: worth striking, no risk counted
     uint8_t count = 0, percent = 0;
     int32_t offset = -1;
     UUNeighbourScan(ctx, 3, 3, 1, count, percent, offset);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(percent, 12);
     EXPECT_EQ(offset, 0);
-    Aggression = 1;
+    GameOptions.Aggression = 1;
     ctx.SideStatistics.UnknownPieces[1][2] = 1;
     UUNeighbourScan(ctx, 3, 3, 1, count, percent, offset);
     EXPECT_EQ(percent, 21);
-    Aggression = 0;
+    GameOptions.Aggression = 0;
     // No unknown unmoved mobile left: nothing to fear.
-    SideTotals[2].UnknownUnmovedMobiles = 0;
+    Picture.SideTotals[2].UnknownUnmovedMobiles = 0;
     UUNeighbourScan(ctx, 3, 3, 1, count, percent, offset);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(percent, 0);
 
     // A Four: the ranks above it with unknown pieces left, each giving back half its weighted value.
-    SideTotals[2].UnknownUnmovedMobiles = 5;
+    Picture.SideTotals[2].UnknownUnmovedMobiles = 5;
     ctx.SideStatistics.UnknownPieces[1][2] = 1;
     ctx.SideStatistics.UnknownPieces[2][2] = 1;
     ctx.SideStatistics.UnknownPieces[4][2] = 1;
-    UUMobileRankOdds[2][3][1] = 10;
-    UUMobileRankOdds[2][3][2] = 20;
-    UUMobileRankOdds[2][3][3] = 30;  // no unknown Three left
-    UUMobileRankOdds[2][3][4] = 5;
+    Picture.UUMobileRankOdds[2][3][1] = 10;
+    Picture.UUMobileRankOdds[2][3][2] = 20;
+    Picture.UUMobileRankOdds[2][3][3] = 30;  // no unknown Three left
+    Picture.UUMobileRankOdds[2][3][4] = 5;
     UUNeighbourScan(ctx, 3, 3, 4, count, percent, offset);
     EXPECT_EQ(percent, 30);
     EXPECT_EQ(offset, 18 + 35);  // 350 x 0.5 x 10 % = 17.5, x 20 % = 35
-    Aggression = 1;
+    GameOptions.Aggression = 1;
     UUNeighbourScan(ctx, 3, 3, 4, count, percent, offset);
     EXPECT_EQ(percent, 35);
     EXPECT_EQ(offset, 18 + 35 + 9);
-    Aggression = 0;
+    GameOptions.Aggression = 0;
 
     // Percent is capped at 100.
-    UUMobileRankOdds[2][3][1] = 90;
-    UUMobileRankOdds[2][3][2] = 90;
+    Picture.UUMobileRankOdds[2][3][1] = 90;
+    Picture.UUMobileRankOdds[2][3][2] = 90;
     UUNeighbourScan(ctx, 3, 3, 4, count, percent, offset);
     EXPECT_EQ(percent, 100);
 
@@ -260,10 +260,10 @@ TEST(Neighbours, UUNeighbourScans) {
     ctx.SideStatistics.UnknownPieces[2][2] = 1;
     Place(3, 2, sdOpponent, 3, 3, ksSpeculative);
     Place(2, 3, sdOpponent, 3, 3, ksMatched);  // matched is no guess
-    GuessedRankOdds[2][3][1] = 40;
-    GuessedRankOdds[2][3][2] = 50;
-    UUMobileRankOdds[2][3][1] = 10;
-    UUMobileRankOdds[2][3][2] = 20;
+    Picture.GuessedRankOdds[2][3][1] = 40;
+    Picture.GuessedRankOdds[2][3][2] = 50;
+    Picture.UUMobileRankOdds[2][3][1] = 10;
+    Picture.UUMobileRankOdds[2][3][2] = 20;
     UUNeighbourScanExtra(ctx, 3, 3, 4, count, percent, offset);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(percent, 90);
@@ -285,13 +285,13 @@ TEST(Neighbours, IsSquareAttacked) {
     // Unknown neighbours count by their weighted loss against the threshold: a Four worth 385 on row 3,
     // percent 30 and offset 53 lose round((385 - 53) x 0.3 x 2) = 199.
     StartGame();
-    SideTotals[2].UnknownUnmovedMobiles = 5;
+    Picture.SideTotals[2].UnknownUnmovedMobiles = 5;
     ctx.SideStatistics.UnknownPieces[1][2] = 1;
     ctx.SideStatistics.UnknownPieces[2][2] = 1;
     Place(3, 2, sdOpponent, 12, rkUnknownUnmoved);
-    UUWeightedOdds[2][3] = {100, 0, 0};
-    UUMobileRankOdds[2][3][1] = 10;
-    UUMobileRankOdds[2][3][2] = 20;
+    Picture.UUWeightedOdds[2][3] = {100, 0, 0};
+    Picture.UUMobileRankOdds[2][3][1] = 10;
+    Picture.UUMobileRankOdds[2][3][2] = 20;
     EXPECT_TRUE(IsSquareAttacked(ctx, 3, 3, 4, 198));
     EXPECT_FALSE(IsSquareAttacked(ctx, 3, 3, 4, 199));
     EXPECT_FALSE(IsSquareAttacked(ctx, 3, 3, 7, -1000));  // class 3 ignores unknown neighbours
@@ -299,7 +299,7 @@ TEST(Neighbours, IsSquareAttacked) {
     StartGame();
     ctx.SideStatistics.UnknownPieces[1][2] = 1;
     Place(3, 2, sdOpponent, 5, 5, ksSpeculative);
-    GuessedRankOdds[2][3][1] = 50;
+    Picture.GuessedRankOdds[2][3][1] = 50;
     EXPECT_TRUE(IsSquareAttacked(ctx, 3, 3, 4, 0));
 }
 
@@ -319,7 +319,7 @@ TEST(Neighbours, BestCaptureTakesTheMostValuableUnprotectedVictim) {
     EXPECT_FALSE(BestCapture(ctx, 5, 5, 9, rank, id));
     EXPECT_EQ(id, 0);
     // A protected victim is passed over.
-    SideTotals[1].StrongestMobile = 2;
+    Picture.SideTotals[1].StrongestMobile = 2;
     Place(5, 7, sdAI, 2, 2, ksKnown);
     ASSERT_TRUE(BestCapture(ctx, 5, 5, 3, rank, id));
     EXPECT_EQ(rank, 5);
@@ -333,7 +333,7 @@ TEST(Neighbours, BestCaptureTakesTheMostValuableUnprotectedVictim) {
     StartGame();
     Place(6, 6, sdAI, 6, 6);
     EXPECT_FALSE(BestCapture(ctx, 5, 5, 5, rank, id));
-    DiagonalMovesOff = 0;
+    GameOptions.DiagonalMovesOff = 0;
     EXPECT_TRUE(BestCapture(ctx, 5, 5, 5, rank, id));
     EXPECT_FALSE(BestCapture(ctx, 5, 5, 4, rank, id));
 }
@@ -371,7 +371,7 @@ TEST(Neighbours, EvaluateExchangeCodes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartGame();
-        SideTotals[2].StrongestUnknownMobile = 4;   // for the ignorable Seven
+        Picture.SideTotals[2].StrongestUnknownMobile = 4;   // for the ignorable Seven
         ctx.SideStatistics.UnknownPieces[1][2] = 1;     // the opponent's One is still hidden
         ctx.SideStatistics.UnknownPieces[12][1] = 6;    // so are the AI's Bombs
         Place(c.x, c.y, sdAI, static_cast<uint8_t>(c.rank), rkUnknownUnmoved, static_cast<uint8_t>(c.status));
@@ -408,14 +408,14 @@ TEST(Neighbours, RangeAttackCheckFindsScoutsAlongLines) {
     EXPECT_EQ(found.Id, IdOf(5, 8));
     // Scout against Scout: 3 when the exchange is even, 4 when it favours the opponent's Scout.
     EXPECT_EQ(RangeAttackCheck(ctx, 5, 2, 9, sdAI, found), 3);
-    OpponentFlagBombedIn = 1;
-    SideTotals[2].StrongestUnknownMobile = 5;
+    Picture.OpponentFlagBombedIn = 1;
+    Picture.SideTotals[2].StrongestUnknownMobile = 5;
     EXPECT_EQ(RangeAttackCheck(ctx, 5, 2, 9, sdAI, found), 4);
     // Switched off, or blocked by a piece of the side.
-    RangeAttacksOff = 1;
+    GameOptions.RangeAttacksOff = 1;
     EXPECT_EQ(RangeAttackCheck(ctx, 5, 2, 10, sdAI, found), 0);
     EXPECT_EQ(found.Id, 0);
-    RangeAttacksOff = 0;
+    GameOptions.RangeAttacksOff = 0;
     Place(5, 4, sdAI, 6, 6);
     EXPECT_EQ(RangeAttackCheck(ctx, 5, 2, 10, sdAI, found), 0);
     // No Scout seen across a lake.
@@ -436,17 +436,17 @@ TEST(Neighbours, RangeAttackCheckFindsScoutsAlongLines) {
 TEST(Neighbours, ProtectorWeightAndShare) {
     TSearchContext& ctx = MainSearchContext();
     StartGame();
-    SideTotals[1].StrongestUnknownMobile = 2;
-    SideTotals[1].UnknownMobiles = 8;
+    Picture.SideTotals[1].StrongestUnknownMobile = 2;
+    Picture.SideTotals[1].UnknownMobiles = 8;
     ctx.SideStatistics.UnknownBeatMe[3][2] = 2;
     TBoardSquare& a = Place(5, 6, sdAI, 2, rkUnknownUnmoved);
     a.PossibleRanks[1] = 1;
-    UUWeightedOdds[6][5].Other = 80;
+    Picture.UUWeightedOdds[6][5].Other = 80;
     // 2 / 8 x 80 % x 500
     EXPECT_EQ(ProtectorWeight(ctx, 5, 5, 3, 500), 100);
     TBoardSquare& b = Place(6, 5, sdAI, 4, rkUnknownUnmoved);
     b.PossibleRanks[1] = 1;
-    UUWeightedOdds[5][6].Other = 80;
+    Picture.UUWeightedOdds[5][6].Other = 80;
     EXPECT_EQ(ProtectorWeight(ctx, 5, 5, 3, 500), 200);
     EXPECT_EQ(ProtectorWeight(ctx, 5, 5, 5, 500), 0);  // not class 1
     EXPECT_EQ(ProtectorShare(ctx, 5, 5, 3, 500), 0);   // no speculative neighbour

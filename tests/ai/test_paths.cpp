@@ -68,34 +68,34 @@ TEST(PathsUserName, SanitizedOrRefused) {
 }
 
 TEST(PathsInitializeAIUser, NamesFilesAndSetsDefaults) {
-    AIUserName = "Tester";
-    Aggression = 1;
-    SkillLevel = 1;
-    MoveTimeLimit = 30;
-    AIGameMode = gmEnhanced;
-    ProgressBarHidden = 0;
-    SetupIsRandom[1] = 1;
-    CurrentGameAuthor = "someone";
+    Files.AIUserName = "Tester";
+    GameOptions.Aggression = 1;
+    GameOptions.SkillLevel = 1;
+    GameOptions.MoveTimeLimit = 30;
+    GameOptions.AIGameMode = gmEnhanced;
+    GameOptions.ProgressBarHidden = 0;
+    GameOptions.SetupIsRandom[1] = 1;
+    Files.CurrentGameAuthor = "someone";
     // The option file enables both operator files.
     std::ofstream(GetUserDataFolder() + "Tester.ini")
         << "[Miscellaneous]\nHeartbeat=Enabled\nMove Logging=Enabled\n[Rules Options]\nTwo Squares=Disabled\n";
     InitializeAIUser();
 
-    EXPECT_EQ(AIDataFolder, GetUserDataFolder());
-    EXPECT_EQ(AITempFileName, GetUserDataFolder() + "Tester.tmp");
+    EXPECT_EQ(Files.AIDataFolder, GetUserDataFolder());
+    EXPECT_EQ(Files.AITempFileName, GetUserDataFolder() + "Tester.tmp");
     EXPECT_TRUE(std::filesystem::exists(GetUserDataFolder() + "Tester.hbt"));
     EXPECT_TRUE(std::filesystem::exists(GetUserDataFolder() + "TesterMOVELOG.TXT"));
     EXPECT_EQ(std::filesystem::file_size(GetUserDataFolder() + "TesterMOVELOG.TXT"), 0u);
-    EXPECT_EQ(TwoSquaresSetting, 2);
-    EXPECT_EQ(Aggression, 0);
-    EXPECT_EQ(SkillLevel, 3);
-    EXPECT_EQ(MoveTimeLimit, 15);
-    EXPECT_EQ(AIGameMode, gmClassic);
-    EXPECT_EQ(ProgressBarHidden, 1);
-    EXPECT_EQ(SetupIsRandom[1], 0);
-    EXPECT_EQ(DiagonalMovesOff, 1);
-    EXPECT_EQ(PowerSquaresSetting, 2);
-    EXPECT_TRUE(CurrentGameAuthor.empty());
+    EXPECT_EQ(GameOptions.TwoSquaresSetting, 2);
+    EXPECT_EQ(GameOptions.Aggression, 0);
+    EXPECT_EQ(GameOptions.SkillLevel, 3);
+    EXPECT_EQ(GameOptions.MoveTimeLimit, 15);
+    EXPECT_EQ(GameOptions.AIGameMode, gmClassic);
+    EXPECT_EQ(GameOptions.ProgressBarHidden, 1);
+    EXPECT_EQ(GameOptions.SetupIsRandom[1], 0);
+    EXPECT_EQ(GameOptions.DiagonalMovesOff, 1);
+    EXPECT_EQ(GameOptions.PowerSquaresSetting, 2);
+    EXPECT_TRUE(Files.CurrentGameAuthor.empty());
 
     // An existing move log is never emptied.
     std::ofstream(GetUserDataFolder() + "TesterMOVELOG.TXT") << "kept";

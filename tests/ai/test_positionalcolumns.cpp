@@ -20,11 +20,11 @@ protected:
         NewSearchBoard(gmClassic);
         ClearSearchState();
         std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);
-        std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
+        std::memset(Picture.UUWeightedOdds, 0, sizeof Picture.UUWeightedOdds);
         std::memset(ctx.CriticalThreatMarks, 0, sizeof ctx.CriticalThreatMarks);
         std::memset(ctx.MobileCounts, 0, sizeof ctx.MobileCounts);
-        BluffDefenseOption = 0;
-        StrongestLottoRank = 255;
+        GameOptions.BluffDefenseOption = 0;
+        Picture.StrongestLottoRank = 255;
     }
 };
 
@@ -111,8 +111,8 @@ TEST_F(PositionalColumnsTest, RevealPenaltiesTakeTheLargestAndComeBackOnALaterCa
     OpenTestPly(3, sdAI, 5);
     TSearchMove& capture = Move(5, 8, 6, 7, arWin);
     capture.TargetBelievedRank = rkScout;
-    SideTotals[sdOpponent].StrongestMobile = rkScout;   // no ratio penalty for the opponent's best
-    SideTotals[sdOpponent].StrongestUnknownMobile = 1;
+    Picture.SideTotals[sdOpponent].StrongestMobile = rkScout;   // no ratio penalty for the opponent's best
+    Picture.SideTotals[sdOpponent].StrongestUnknownMobile = 1;
     RateColumnRev(ctx);
     EXPECT_EQ(capture.Ratings[rcRev], -25 + 25);
 
@@ -128,7 +128,7 @@ TEST_F(PositionalColumnsTest, UnknownNeighboursOfTheDestination) {
     TSearchContext& ctx = MainSearchContext();
     PlaceAI(5, 5, rkCaptain, 1);
     OpenTestPly(1, sdAI, 3);
-    SideTotals[sdOpponent].StrongestUnknownMobile = 1;
+    Picture.SideTotals[sdOpponent].StrongestUnknownMobile = 1;
     TSearchMove& none = Move(5, 5, 5, 4);
     TSearchMove& risky = Move(5, 5, 6, 5);
     risky.ToUUScan[0] = 1;
@@ -149,7 +149,7 @@ TEST_F(PositionalColumnsTest, UnknownNeighboursOfTheDestination) {
     EXPECT_EQ(trapped.Ratings[rcAUU], 0);
 
     // A piece that no unknown enemy can beat or tie is not rated.
-    SideTotals[sdOpponent].StrongestUnknownMobile = 255;
+    Picture.SideTotals[sdOpponent].StrongestUnknownMobile = 255;
     risky.Ratings[rcAUU] = 0;
     RateColumnAUU(ctx);
     EXPECT_EQ(risky.Ratings[rcAUU], 0);
@@ -162,11 +162,11 @@ TEST_F(PositionalColumnsTest, OpponentWinsGetBluffColumnsOnlyWithBluffDefence) {
     PlaceAI(5, 7, rkMarshal);
     OpenTestPly(2, sdOpponent, 3);
     TSearchMove& m = Move(5, 5, 5, 6, arWin);
-    BluffDefenseOption = 1;
+    GameOptions.BluffDefenseOption = 1;
     RateOpponentUUColumns(ctx);
     EXPECT_EQ(m.Ratings[rcAUU], 0);
     EXPECT_EQ(m.Ratings[rcAGP], 0);
-    BluffDefenseOption = 0;
+    GameOptions.BluffDefenseOption = 0;
     RateOpponentUUColumns(ctx);
     EXPECT_EQ(m.Ratings[rcAUU], -ProtectorWeight(ctx, 5, 6, rkCaptain, 400));
     EXPECT_EQ(m.Ratings[rcAGP], -ProtectorShare(ctx, 5, 6, rkCaptain, 400));

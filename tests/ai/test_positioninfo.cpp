@@ -15,10 +15,10 @@ void StartGame(uint8_t mode) {
     TSearchContext& ctx = MainSearchContext();
     ClearBoardOf(mode);
     std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);
-    std::memset(SideTotals, 0, sizeof SideTotals);
+    std::memset(Picture.SideTotals, 0, sizeof Picture.SideTotals);
     std::memset(&ctx.AIRemainingPieces, 0, sizeof ctx.AIRemainingPieces);
-    Aggression = 0;
-    OneTimeBombs = 0;
+    GameOptions.Aggression = 0;
+    GameOptions.OneTimeBombs = 0;
 }
 
 }  // namespace
@@ -52,15 +52,15 @@ TEST(PositionInfo, AttackBeatsAndRemovesDefender) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.attacker << " on " << c.defender);
-        Aggression = 0;
-        OneTimeBombs = 0;
+        GameOptions.Aggression = 0;
+        GameOptions.OneTimeBombs = 0;
         EXPECT_EQ(AttackBeats(c.attacker, c.defender), c.beats);
         EXPECT_EQ(AttackRemovesDefender(c.attacker, c.defender), c.removes);
-        Aggression = 1;
+        GameOptions.Aggression = 1;
         EXPECT_EQ(AttackBeats(c.attacker, c.defender), c.beatsAggressive);
         EXPECT_EQ(AttackRemovesDefender(c.attacker, c.defender), c.removes);
-        Aggression = 0;
-        OneTimeBombs = 1;
+        GameOptions.Aggression = 0;
+        GameOptions.OneTimeBombs = 1;
         EXPECT_EQ(AttackBeats(c.attacker, c.defender), c.beats);
         EXPECT_EQ(AttackRemovesDefender(c.attacker, c.defender), c.removesOneTime);
     }
@@ -128,9 +128,9 @@ TEST(PositionInfo, SideAheadLevel) {
         StartGame(gmBlitz);
         std::memset(ctx.CriticalThreatMarks, 0, sizeof ctx.CriticalThreatMarks);
         if (c.side == 1 || c.side == 2) {
-            SideTotals[c.side].MobileRatio = c.mobileRatio;
-            SideTotals[c.side].MobileValueRatio = c.valueRatio;
-            SideTotals[c.side].SuperiorPieceCount = c.superior;
+            Picture.SideTotals[c.side].MobileRatio = c.mobileRatio;
+            Picture.SideTotals[c.side].MobileValueRatio = c.valueRatio;
+            Picture.SideTotals[c.side].SuperiorPieceCount = c.superior;
         }
         ctx.CriticalThreat = c.critical;
         if (c.markId) ctx.CriticalThreatMarks[c.markId] = 1;
@@ -144,12 +144,12 @@ TEST(PositionInfo, MeetingStrongerPieces) {
     StartGame(gmClassic);
     // The opponent's strongest piece is a Two, its strongest unknown a Four; one Spy, unknown; its
     // Bombs all known.
-    SideTotals[2].StrongestMobile = 2;
-    SideTotals[2].StrongestUnknownMobile = 4;
+    Picture.SideTotals[2].StrongestMobile = 2;
+    Picture.SideTotals[2].StrongestUnknownMobile = 4;
     ctx.AIRemainingPieces.of(10, 2) = 1;
     ctx.SideStatistics.UnknownPieces[10][2] = 1;
-    SideTotals[1].StrongestMobile = 255;            // the AI has no mobile piece
-    SideTotals[1].StrongestUnknownMobile = 255;
+    Picture.SideTotals[1].StrongestMobile = 255;            // the AI has no mobile piece
+    Picture.SideTotals[1].StrongestUnknownMobile = 255;
     struct Case {
         int rank, side;
         bool aggression;
@@ -168,21 +168,21 @@ TEST(PositionInfo, MeetingStrongerPieces) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rank << " side " << c.side << " aggression " << c.aggression);
-        Aggression = c.aggression;
+        GameOptions.Aggression = c.aggression;
         EXPECT_EQ(MayMeetStrongerUnknown(ctx, c.rank, c.side), c.mayMeetUnknown);
         EXPECT_EQ(StrongestUnknownOutranks(c.rank, c.side), c.outranks);
         EXPECT_EQ(MayMeetStronger(ctx, c.rank, c.side), c.mayMeet);
         EXPECT_EQ(UnknownThreatExists(ctx, c.rank, c.side), c.outranks);
     }
-    Aggression = 0;
+    GameOptions.Aggression = 0;
     // Two Spies: the Spy rule asks for exactly one.
     ctx.SideStatistics.UnknownPieces[10][2] = 2;
     ctx.AIRemainingPieces.of(10, 2) = 2;
     EXPECT_FALSE(MayMeetStrongerUnknown(ctx, 1, 1));
-    SideTotals[2].StrongestMobile = 3;
+    Picture.SideTotals[2].StrongestMobile = 3;
     EXPECT_FALSE(MayMeetStronger(ctx, 1, 1));
     // An unknown Bomb threatens all but the Eight.
-    SideTotals[2].StrongestUnknownMobile = 255;
+    Picture.SideTotals[2].StrongestUnknownMobile = 255;
     EXPECT_FALSE(UnknownThreatExists(ctx, 3, 1));
     ctx.SideStatistics.UnknownPieces[12][2] = 1;
     EXPECT_TRUE(UnknownThreatExists(ctx, 3, 1));
@@ -191,14 +191,14 @@ TEST(PositionInfo, MeetingStrongerPieces) {
 
     // IsRankSafe: unsafe only when a stronger piece may meet it, the AI's unknown mobiles are not
     // exactly one and the opponent is not well ahead.
-    SideTotals[2].StrongestMobile = 2;
-    SideTotals[1].UnknownMobiles = 5;
+    Picture.SideTotals[2].StrongestMobile = 2;
+    Picture.SideTotals[1].UnknownMobiles = 5;
     EXPECT_FALSE(IsRankSafe(ctx, 5, 1));
     EXPECT_TRUE(IsRankSafe(ctx, 2, 1));
-    SideTotals[1].UnknownMobiles = 1;
+    Picture.SideTotals[1].UnknownMobiles = 1;
     EXPECT_TRUE(IsRankSafe(ctx, 5, 1));
-    SideTotals[1].UnknownMobiles = 5;
-    SideTotals[2].MobileRatio = SideTotals[2].MobileValueRatio = 2.0;
+    Picture.SideTotals[1].UnknownMobiles = 5;
+    Picture.SideTotals[2].MobileRatio = Picture.SideTotals[2].MobileValueRatio = 2.0;
     EXPECT_TRUE(IsRankSafe(ctx, 5, 1));
 }
 
@@ -251,7 +251,7 @@ TEST(PositionInfo, IgnorableAttacker) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartGame(c.mode);
-        SideTotals[2].StrongestUnknownMobile = c.strongestUnknown;
+        Picture.SideTotals[2].StrongestUnknownMobile = c.strongestUnknown;
         ctx.AIRemainingPieces.of(1, 2) = c.opponentOnes;
         ctx.AIRemainingPieces.of(4, 1) = c.aiMobiles;
         EXPECT_EQ(IsIgnorableAttacker(ctx, c.rank1, c.rank2, ksKnown, c.status2), c.ignorable);
@@ -267,9 +267,9 @@ TEST(PositionInfo, HiddenBeater) {
     PutPiece(2, 2, sdOpponent, 2, 13);          // not the AI's
     EXPECT_TRUE(AIHasHiddenBeater(ctx, 6));
     EXPECT_FALSE(AIHasHiddenBeater(ctx, 5));
-    Aggression = 1;
+    GameOptions.Aggression = 1;
     EXPECT_TRUE(AIHasHiddenBeater(ctx, 5));
-    Aggression = 0;
+    GameOptions.Aggression = 0;
     EXPECT_FALSE(AIHasHiddenBeater(ctx, 1));
     PutPiece(5, 10, sdAI, 10, 14, ksOneMove);
     EXPECT_TRUE(AIHasHiddenBeater(ctx, 1));
@@ -318,9 +318,9 @@ TEST(PositionInfo, BeliefsAroundASquare) {
     EXPECT_TRUE(IsBombPairBesideLake(ctx, 6, 4));
     EXPECT_FALSE(IsBombPairBesideLake(ctx, 1, 4));
     EXPECT_FALSE(IsBombPairBesideLake(ctx, 5, 3));
-    AIGameMode = gmBlitz;
+    GameOptions.AIGameMode = gmBlitz;
     EXPECT_FALSE(IsBombPairBesideLake(ctx, 5, 4));
-    AIGameMode = gmClassic;
+    GameOptions.AIGameMode = gmClassic;
 
     // Neighbours believed unknown and unmoved: AI pieces and moved pieces do not count.
     PutPiece(4, 2, sdOpponent, 0, 13);
@@ -358,18 +358,18 @@ TEST(PositionInfo, BeliefsAroundASquare) {
 
 TEST(PositionInfo, FlagIsMostLikely) {
     StartGame(gmClassic);
-    std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
-    AIFlagSquare = {4, 10};
-    UUWeightedOdds[10][4].Flag = 20;
-    UUWeightedOdds[9][7].Flag = 25;
-    UUWeightedOdds[2][2].Flag = 90;              // not an AI setup row
+    std::memset(Picture.UUWeightedOdds, 0, sizeof Picture.UUWeightedOdds);
+    Picture.AIFlagSquare = {4, 10};
+    Picture.UUWeightedOdds[10][4].Flag = 20;
+    Picture.UUWeightedOdds[9][7].Flag = 25;
+    Picture.UUWeightedOdds[2][2].Flag = 90;              // not an AI setup row
     EXPECT_TRUE(FlagIsMostLikely());
-    UUWeightedOdds[7][10].Flag = 26;
+    Picture.UUWeightedOdds[7][10].Flag = 26;
     EXPECT_FALSE(FlagIsMostLikely());
     StartGame(gmEnhanced);
-    AIFlagSquare = {11, 11};
-    UUWeightedOdds[11][11].Flag = 19;            // Enhanced reaches row and column 11
+    Picture.AIFlagSquare = {11, 11};
+    Picture.UUWeightedOdds[11][11].Flag = 19;            // Enhanced reaches row and column 11
     EXPECT_FALSE(FlagIsMostLikely());             // (7, 9) at 25 is six points above
-    UUWeightedOdds[11][11].Flag = 20;             // row 7 is no AI row here: its 26 does not count
+    Picture.UUWeightedOdds[11][11].Flag = 20;             // row 7 is no AI row here: its 26 does not count
     EXPECT_TRUE(FlagIsMostLikely());
 }

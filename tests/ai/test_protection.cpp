@@ -23,7 +23,7 @@ protected:
         ClearThreatTables(ctx);
         std::memset(ctx.CriticalThreatMarks, 0, sizeof ctx.CriticalThreatMarks);
         ctx.CriticalThreat = 0;
-        DebugEnabled = 0;
+        GameOptions.DebugEnabled = 0;
         ctx.AnalysisPly = 1;
     }
 

@@ -21,11 +21,11 @@ void NewBoard(int moveNumber) {
     ResetGameOf(gmClassic);
     std::memset(&ctx.AIRemainingPieces, 0, sizeof ctx.AIRemainingPieces);
     std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);
-    std::memset(SideTotals, 0, sizeof SideTotals);
-    DebugEnabled = 0;
-    Aggression = 0;
-    DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 1;
-    PowerSquaresSetting = 2;
+    std::memset(Picture.SideTotals, 0, sizeof Picture.SideTotals);
+    GameOptions.DebugEnabled = 0;
+    GameOptions.Aggression = 0;
+    GameOptions.DiagonalMovesOff = GameOptions.JumpMovesOff = GameOptions.BarrierMovesOff = 1;
+    GameOptions.PowerSquaresSetting = 2;
     ctx.AIMoveNumber = moveNumber;
 }
 
@@ -181,7 +181,7 @@ TEST(PruningFleeing, MoverLeavesAKnownPiece) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewBoard(20);
-        Aggression = static_cast<uint8_t>(c.aggression);
+        GameOptions.Aggression = static_cast<uint8_t>(c.aggression);
         AI(5, 6, c.aiRank, 2, ksKnown);
         if (c.neighbourRank) AI(6, 6, c.neighbourRank, 1);
         Opp(5, 4, 7, rkUnknownMoved, ksNone, 3);          // moved from (5, 5) away from the AI piece
@@ -236,7 +236,7 @@ TEST(PruningLateGame, UnmovedNinesAndStrongUnknowns) {
         NewBoard(50);
         Opp(2, 1, 3);
         Opp(2, 2, 3, rkUnknownMoved, ksNone, 1);
-        SideTotals[sdOpponent].UnknownUnmovedPieces = static_cast<uint8_t>(unknownUnmoved);
+        Picture.SideTotals[sdOpponent].UnknownUnmovedPieces = static_cast<uint8_t>(unknownUnmoved);
         PruneLateStrongUU(ctx);
         EXPECT_EQ(Possible(2, 1), unknownUnmoved <= 13 ? "4567890" : "1234567890");
         EXPECT_EQ(Possible(2, 2), "1234567890");

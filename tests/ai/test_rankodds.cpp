@@ -17,11 +17,11 @@ namespace {
 void NewBoard(int mode) {
     TSearchContext& ctx = MainSearchContext();
     ResetGameOf(mode);
-    SetupIsRandom[1] = SetupIsRandom[2] = 0;
-    SetupMatchingOption = 0;
-    DebugEnabled = 0;
+    GameOptions.SetupIsRandom[1] = GameOptions.SetupIsRandom[2] = 0;
+    GameOptions.SetupMatchingOption = 0;
+    GameOptions.DebugEnabled = 0;
     std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);
-    std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
+    std::memset(Picture.UUWeightedOdds, 0, sizeof Picture.UUWeightedOdds);
 }
 
 // Piece puts a piece of the side on (x, y) with the belief and status; every rank stays possible.
@@ -53,25 +53,25 @@ TEST(RankOdds, UnknownUnmovedOddsFollowCountsWithoutPriors) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewBoard(c.mode);
-        SetupIsRandom[2] = c.random;
+        GameOptions.SetupIsRandom[2] = c.random;
         SetUnknown(sdOpponent, {{1, 1}, {2, 1}, {3, 2}});
         Piece(1, 1, sdOpponent, rkUnknownUnmoved);
         Piece(2, 1, sdOpponent, rkUnknownUnmoved).PossibleRanks[2] = 0;   // no Three here
         TBoardSquare& none = Piece(3, 1, sdOpponent, rkUnknownUnmoved);
         std::memset(none.PossibleRanks, 0, sizeof none.PossibleRanks);
         Piece(4, 1, sdOpponent, 5, ksMatched);                            // not unknown: no odds
-        for (int x = 1; x <= 4; ++x) UUWeightedOdds[1][x] = {20, 20, 60};
+        for (int x = 1; x <= 4; ++x) Picture.UUWeightedOdds[1][x] = {20, 20, 60};
         UpdateWeightedRankOdds(ctx);
-        const uint8_t* a = UUMobileRankOdds[1][1];
+        const uint8_t* a = Picture.UUMobileRankOdds[1][1];
         EXPECT_EQ(a[1], 15);
         EXPECT_EQ(a[2], 15);
         EXPECT_EQ(a[3], 30);
         EXPECT_EQ(a[4] + a[5] + a[6] + a[7] + a[8] + a[9] + a[10], 0);
-        EXPECT_EQ(UUMobileRankOdds[1][2][1], 30);
-        EXPECT_EQ(UUMobileRankOdds[1][2][3], 0);
+        EXPECT_EQ(Picture.UUMobileRankOdds[1][2][1], 30);
+        EXPECT_EQ(Picture.UUMobileRankOdds[1][2][3], 0);
         for (int r = 1; r <= 10; ++r) {
-            EXPECT_EQ(UUMobileRankOdds[1][3][r], 0);
-            EXPECT_EQ(UUMobileRankOdds[1][4][r], 0);
+            EXPECT_EQ(Picture.UUMobileRankOdds[1][3][r], 0);
+            EXPECT_EQ(Picture.UUMobileRankOdds[1][4][r], 0);
         }
     }
 }
@@ -85,15 +85,15 @@ TEST(RankOdds, DesignedSetupsReadPriorsFromEachSidesOwnView) {
     SetUnknown(sdAI, {{1, 1}, {2, 1}});
     for (auto [x, y, side] : {std::tuple{1, 1, sdOpponent}, std::tuple{10, 10, sdAI}, std::tuple{1, 10, sdAI}}) {
         Piece(x, y, side, rkUnknownUnmoved);
-        UUWeightedOdds[y][x] = {0, 0, 100};
+        Picture.UUWeightedOdds[y][x] = {0, 0, 100};
     }
     UpdateWeightedRankOdds(ctx);
-    EXPECT_EQ(UUMobileRankOdds[1][1][1], 50);
-    EXPECT_EQ(UUMobileRankOdds[1][1][2], 50);
-    EXPECT_EQ(UUMobileRankOdds[10][10][1], 50);
-    EXPECT_EQ(UUMobileRankOdds[10][10][2], 50);
-    EXPECT_EQ(UUMobileRankOdds[10][1][1], 54);   // table column 10: 0.082 against 0.070
-    EXPECT_EQ(UUMobileRankOdds[10][1][2], 46);
+    EXPECT_EQ(Picture.UUMobileRankOdds[1][1][1], 50);
+    EXPECT_EQ(Picture.UUMobileRankOdds[1][1][2], 50);
+    EXPECT_EQ(Picture.UUMobileRankOdds[10][10][1], 50);
+    EXPECT_EQ(Picture.UUMobileRankOdds[10][10][2], 50);
+    EXPECT_EQ(Picture.UUMobileRankOdds[10][1][1], 54);   // table column 10: 0.082 against 0.070
+    EXPECT_EQ(Picture.UUMobileRankOdds[10][1][2], 46);
 }
 
 TEST(RankOdds, GuessedOddsKeepEveryPossibleRankAlive) {
@@ -107,12 +107,12 @@ TEST(RankOdds, GuessedOddsKeepEveryPossibleRankAlive) {
     Piece(6, 3, sdOpponent, 4, ksKnown);                   // known pieces get no guessed odds
     Piece(7, 3, sdOpponent, 14, ksNone);
     UpdateGuessedRankOdds(ctx);
-    EXPECT_EQ(GuessedRankOdds[3][5][1], 1);                // 0.4 percent, raised to 1
-    EXPECT_EQ(GuessedRankOdds[3][5][9], 100);
-    EXPECT_EQ(GuessedRankOdds[3][5][5], 0);
+    EXPECT_EQ(Picture.GuessedRankOdds[3][5][1], 1);                // 0.4 percent, raised to 1
+    EXPECT_EQ(Picture.GuessedRankOdds[3][5][9], 100);
+    EXPECT_EQ(Picture.GuessedRankOdds[3][5][5], 0);
     for (int r = 1; r <= 10; ++r) {
-        EXPECT_EQ(GuessedRankOdds[3][6][r], 0);
-        EXPECT_EQ(GuessedRankOdds[3][7][r], 0);
+        EXPECT_EQ(Picture.GuessedRankOdds[3][6][r], 0);
+        EXPECT_EQ(Picture.GuessedRankOdds[3][7][r], 0);
     }
 
     // A designed setup whose prior gives the piece's start square no weight: every candidate reads 1.
@@ -121,35 +121,35 @@ TEST(RankOdds, GuessedOddsKeepEveryPossibleRankAlive) {
     TBoardSquare& ai = Piece(4, 6, sdAI, 3, ksSpeculative);
     ai.PieceId = 0;
     UpdateGuessedRankOdds(ctx);
-    EXPECT_EQ(GuessedRankOdds[6][4][2], 1);
-    EXPECT_EQ(GuessedRankOdds[6][4][3], 1);
-    EXPECT_EQ(GuessedRankOdds[6][4][4], 0);
+    EXPECT_EQ(Picture.GuessedRankOdds[6][4][2], 1);
+    EXPECT_EQ(Picture.GuessedRankOdds[6][4][3], 1);
+    EXPECT_EQ(Picture.GuessedRankOdds[6][4][4], 0);
 
     // Start square on the AI's setup: the shares of the mirrored square, out of 100.
     ai.PieceId = SquareIndex(10, 10);
     SetUnknown(sdAI, {{1, 1}, {2, 1}, {3, 0}});
     UpdateGuessedRankOdds(ctx);
-    EXPECT_EQ(GuessedRankOdds[6][4][1], 50);
-    EXPECT_EQ(GuessedRankOdds[6][4][2], 50);
+    EXPECT_EQ(Picture.GuessedRankOdds[6][4][1], 50);
+    EXPECT_EQ(Picture.GuessedRankOdds[6][4][2], 50);
 }
 
 TEST(RankOdds, AttackWinTableCountsBombsOnlyForEights) {
     TSearchContext& ctx = MainSearchContext();
     NewBoard(gmClassic);
     Piece(3, 2, sdOpponent, rkUnknownUnmoved);
-    UUWeightedOdds[2][3] = {30, 20, 50};
+    Picture.UUWeightedOdds[2][3] = {30, 20, 50};
     Piece(4, 2, sdOpponent, 6, ksMatched);
-    UUWeightedOdds[2][4] = {30, 20, 50};
+    Picture.UUWeightedOdds[2][4] = {30, 20, 50};
     Piece(3, 8, sdAI, rkUnknownUnmoved);
-    UUWeightedOdds[8][3] = {30, 20, 50};
+    Picture.UUWeightedOdds[8][3] = {30, 20, 50};
     for (int r = 1; r <= 10; ++r) ctx.SideStatistics.UnknownIBeatPercent[r][sdAI] = 45;
     ctx.SideStatistics.UnknownIBeatPercent[1][sdAI] = 90;
     UpdateAttackWinTable(ctx);
-    EXPECT_EQ(UUAttackWinPercent[2][3][1], 45);
-    EXPECT_EQ(UUAttackWinPercent[2][3][5], 22);            // 22.5, halves to even
-    EXPECT_EQ(UUAttackWinPercent[2][3][8], 52);            // 30 + 22.5; the flag's 20 never counts
+    EXPECT_EQ(Picture.UUAttackWinPercent[2][3][1], 45);
+    EXPECT_EQ(Picture.UUAttackWinPercent[2][3][5], 22);            // 22.5, halves to even
+    EXPECT_EQ(Picture.UUAttackWinPercent[2][3][8], 52);            // 30 + 22.5; the flag's 20 never counts
     int elsewhere = 0;
-    for (int r = 1; r <= 10; ++r) elsewhere += UUAttackWinPercent[2][4][r] + UUAttackWinPercent[8][3][r];
+    for (int r = 1; r <= 10; ++r) elsewhere += Picture.UUAttackWinPercent[2][4][r] + Picture.UUAttackWinPercent[8][3][r];
     EXPECT_EQ(elsewhere, 0);
 }
 
@@ -174,10 +174,10 @@ TEST(RankOdds, UnlikelyMatchesReturnToUnknown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewBoard(c.mode);
-        SetupMatchingOption = c.matchingOption;
+        GameOptions.SetupMatchingOption = c.matchingOption;
         TBoardSquare& s = Piece(2, 3, sdOpponent, 4, c.status);
         s.GuessBound = 4;
-        UUWeightedOdds[3][2] = c.odds;
+        Picture.UUWeightedOdds[3][2] = c.odds;
         ConvertUnlikelyMatches(ctx);
         EXPECT_EQ(s.BelievedRank, c.converted ? rkUnknownUnmoved : 4);
         EXPECT_EQ(s.Status, c.converted ? ksNone : c.status);

@@ -105,7 +105,7 @@ TEST_F(RoutesTest, ContestedSquareOnlyLeadsToACounteredStriker) {
 TEST_F(RoutesTest, ScoutLinesStopAtLakesAndOwnPiecesAndStrikeOnlyWithRangeAttacks) {
     for (int rangeOff : {0, 1}) {
         StartRouteGame();
-        RangeAttacksOff = static_cast<uint8_t>(rangeOff);
+        GameOptions.RangeAttacksOff = static_cast<uint8_t>(rangeOff);
         PlacePiece(3, 2, sdAI, 9, 0);
         PlacePiece(3, 1, sdAI, 12, 0);        // own piece next to it: a stop
         PlacePiece(6, 2, sdOpponent, 0, 10);  // three squares along the row
@@ -135,7 +135,7 @@ TEST_F(RoutesTest, LieutenantJumpsOverWhatTheRulesAllow) {
     };
     for (const Case& c : cases) {
         StartRouteGame();
-        JumpMovesOff = 0;
+        GameOptions.JumpMovesOff = 0;
         ctx.AIMoveNumber = c.moveNumber;
         PlacePiece(5, 2, sdAI, 6, 0);
         if (c.side != sdEmpty) PlacePiece(5, 3, c.side, c.rank, c.believed, ksKnown, c.believed == 13 ? 0 : 1);
@@ -157,7 +157,7 @@ TEST_F(RoutesTest, PowerSquareTransfersOnlyOnTheEnhancedBoardWhenOn) {
     };
     for (const Case& c : cases) {
         StartRouteGame(c.mode);
-        PowerSquaresSetting = c.setting;
+        GameOptions.PowerSquaresSetting = c.setting;
         PlacePiece(1, 6, sdAI, 3, 0);
         if (c.enemyOnTarget) PlacePiece(11, 6, sdOpponent, 0, 7);
         RouteOf(1, 6, 3, sdAI);

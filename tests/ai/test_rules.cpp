@@ -102,15 +102,15 @@ class RulesGame : public ::testing::Test {
 protected:
     void SetUp() override {
         TSearchContext& ctx = MainSearchContext();
-        AIGameMode = gmClassic;
+        GameOptions.AIGameMode = gmClassic;
         InitGameMode(ctx, gmClassic);
         ResetAIGame(ctx);
-        TwoSquaresSetting = 2;
-        MoreSquaresOff = 0;
-        ContinuousChaseSetting = 0;
-        ResumedChaseOff = 0;
-        PositionRepetitionOff = 0;
-        Aggression = 0;
+        GameOptions.TwoSquaresSetting = 2;
+        GameOptions.MoreSquaresOff = 0;
+        GameOptions.ContinuousChaseSetting = 0;
+        GameOptions.ResumedChaseOff = 0;
+        GameOptions.PositionRepetitionOff = 0;
+        GameOptions.Aggression = 0;
     }
 
     void Put(int x, int y, int side, int rank) {
@@ -143,7 +143,7 @@ protected:
         from = {};
         from.Occupant = sdEmpty;
         for (int y = 1; y <= AIBoardRows; ++y)
-            for (int x = 1; x <= AIBoardColumns; ++x) AIPositionHistory[n].at(x, y) = ctx.AIBoard.at(x, y).PieceId;
+            for (int x = 1; x <= AIBoardColumns; ++x) GameRecord.AIPositionHistory[n].at(x, y) = ctx.AIBoard.at(x, y).PieceId;
         ++ctx.AIMoveNumber;
     }
 
@@ -224,11 +224,11 @@ TEST_F(RulesGame, MoreSquares) {
     EXPECT_TRUE(MoreSquaresViolation(ctx, 2, 2, 1, 2));
     EXPECT_FALSE(MoreSquaresViolation(ctx, 2, 2, 3, 2));
     // Back to where the side's previous move came from is always allowed, even onto a chase position.
-    AIPositionHistory[6] = AIPositionHistory[11];
-    AIPositionHistory[6].at(2, 1) = ctx.AIBoard.at(2, 2).PieceId;
-    AIPositionHistory[6].at(2, 2) = 0;
+    GameRecord.AIPositionHistory[6] = GameRecord.AIPositionHistory[11];
+    GameRecord.AIPositionHistory[6].at(2, 1) = ctx.AIBoard.at(2, 2).PieceId;
+    GameRecord.AIPositionHistory[6].at(2, 2) = 0;
     EXPECT_FALSE(MoreSquaresViolation(ctx, 2, 2, 2, 1));
-    MoreSquaresOff = 1;
+    GameOptions.MoreSquaresOff = 1;
     EXPECT_FALSE(MoreSquaresViolation(ctx, 2, 2, 1, 2));
 }
 
@@ -257,12 +257,12 @@ TEST_F(RulesGame, ContinuousChase) {
     ctx.AIBoard.at(2, 2) = {};
     ctx.AIBoard.at(2, 2).Occupant = sdEmpty;
     EXPECT_FALSE(ContinuousChaseViolation(ctx, 1, 2, 1, 1, true));   // evading a threat
-    ContinuousChaseSetting = 1;
+    GameOptions.ContinuousChaseSetting = 1;
     EXPECT_FALSE(ContinuousChaseViolation(ctx, 1, 2, 1, 1, false));  // ten moves allow a sixth
-    ContinuousChaseSetting = 2;
+    GameOptions.ContinuousChaseSetting = 2;
     EXPECT_FALSE(ContinuousChaseViolation(ctx, 1, 2, 1, 1, false));
-    ContinuousChaseSetting = 0;
-    AIGameMode = gmBlitz;
+    GameOptions.ContinuousChaseSetting = 0;
+    GameOptions.AIGameMode = gmBlitz;
     EXPECT_FALSE(ContinuousChaseViolation(ctx, 1, 2, 1, 1, false));
 }
 
@@ -276,7 +276,7 @@ TEST_F(RulesGame, ContinuousChaseCountsOnlyAnUnbrokenChase) {
     Chase(4);          // 4..11
     ASSERT_EQ(ctx.AIMoveNumber, 12);
     EXPECT_FALSE(ContinuousChaseViolation(ctx, 2, 2, 2, 3, false));  // four steps
-    ContinuousChaseSetting = 1;
+    GameOptions.ContinuousChaseSetting = 1;
     EXPECT_FALSE(ContinuousChaseViolation(ctx, 2, 2, 2, 3, false));
 }
 
@@ -306,7 +306,7 @@ TEST_F(RulesResumedChase, PausedChaseMayNotResume) {
     EXPECT_TRUE(ResumedChaseViolation(ctx, 1, 1, 2, 1, false));
     EXPECT_TRUE(ResumedChaseViolation(ctx, 1, 1, 1, 2, false));
     EXPECT_FALSE(ResumedChaseViolation(ctx, 1, 1, 1, 2, true));
-    ResumedChaseOff = 1;
+    GameOptions.ResumedChaseOff = 1;
     EXPECT_FALSE(ResumedChaseViolation(ctx, 1, 1, 1, 2, false));
 }
 
@@ -435,15 +435,15 @@ TEST_F(RulesGame, PositionRepetition) {
     EXPECT_FALSE(PositionRepetitionViolation(ctx, 2, 9, 2, 8, false));
     EXPECT_FALSE(PositionRepetitionViolation(ctx, 2, 9, 3, 9, false));   // a new position
     EXPECT_FALSE(PositionRepetitionViolation(ctx, 2, 9, 1, 9, true));
-    PositionRepetitionOff = 1;
+    GameOptions.PositionRepetitionOff = 1;
     EXPECT_FALSE(PositionRepetitionViolation(ctx, 2, 9, 1, 9, false));
-    PositionRepetitionOff = 0;
+    GameOptions.PositionRepetitionOff = 0;
     for (int rank = 1; rank <= 10; ++rank) ctx.AIRemainingPieces.of(rank, sdAI) = 0;
     ctx.AIRemainingPieces.of(rkScout, sdAI) = 4;
     EXPECT_FALSE(PositionRepetitionViolation(ctx, 2, 9, 1, 9, false));   // too few AI mobiles
     ctx.AIRemainingPieces.of(rkScout, sdAI) = 5;
     EXPECT_TRUE(PositionRepetitionViolation(ctx, 2, 9, 1, 9, false));
-    AIGameMode = gmBlitz;
+    GameOptions.AIGameMode = gmBlitz;
     EXPECT_FALSE(PositionRepetitionViolation(ctx, 2, 9, 1, 9, false));
 }
 

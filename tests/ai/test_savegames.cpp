@@ -57,16 +57,16 @@ protected:
 
     void SetUp() override {
         TSearchContext& ctx = MainSearchContext();
-        AIUserName = "TavikAI";
-        AIDataFolder = GetUserDataFolder();
-        AITempFileName = AIDataFolder + "TavikAI.tmp";
-        FileName = AIDataFolder + "game.gam";
-        HeartbeatOption = 1;
-        Aggression = 0;
-        OneTimeBombs = 0;
-        SetupIsRandom[1] = SetupIsRandom[2] = 0;
-        AISetupBombed = 0;
-        AIGameMode = gmClassic;
+        Files.AIUserName = "TavikAI";
+        Files.AIDataFolder = GetUserDataFolder();
+        Files.AITempFileName = Files.AIDataFolder + "TavikAI.tmp";
+        FileName = Files.AIDataFolder + "game.gam";
+        GameOptions.HeartbeatOption = 1;
+        GameOptions.Aggression = 0;
+        GameOptions.OneTimeBombs = 0;
+        GameOptions.SetupIsRandom[1] = GameOptions.SetupIsRandom[2] = 0;
+        GameOptions.AISetupBombed = 0;
+        GameOptions.AIGameMode = gmClassic;
         InitGameMode(ctx, gmClassic);
         ResetAIGame(ctx);
         Place(5, 4, sdOpponent, 7);
@@ -83,9 +83,8 @@ protected:
         const uint8_t moverId = ctx.AIBoard.at(x1, y1).PieceId;
         const uint8_t moverRank = ctx.AIBoard.at(x1, y1).Rank;
         ImplementMove(ctx, x1, y1, x2, y2);
-        RecordMoveAndChanges(ctx, static_cast<uint8_t>(x1), static_cast<uint8_t>(y1), moverRank, moverId,
-                             static_cast<uint8_t>(x2), static_cast<uint8_t>(y2), 0, 0, moverSide,
-                             moverSide == sdAI ? sdOpponent : sdAI);
+        const uint8_t otherSide = moverSide == sdAI ? sdOpponent : sdAI;
+        RecordMoveAndChanges(ctx, {{{x1, y1}, {x2, y2}}, moverRank, moverId, 0, 0, moverSide, otherSide});
         ++ctx.AIMoveNumber;
     }
 };
@@ -115,7 +114,7 @@ TEST_F(SaveGamesTest, NewGameBeforeAnyMove) {
     EXPECT_EQ(std::memcmp(records[6].data() + 8, zeros.data(), 248), 0);
 
     // Exactly the start block of the move file follows, byte for byte.
-    const std::vector<char> moveFile = FileBytes(AITempFileName);
+    const std::vector<char> moveFile = FileBytes(Files.AITempFileName);
     const std::vector<char> saved = FileBytes(FileName);
     ASSERT_EQ(moveFile.size(), 100u * 256u);
     EXPECT_TRUE(std::equal(moveFile.begin(), moveFile.end(), saved.begin() + 7 * 256));
@@ -128,14 +127,14 @@ TEST_F(SaveGamesTest, LogOfPlayedMovesWithSetupFlagsAndNames) {
     Report(5, 7, 5, 6, sdAI);
     Report(5, 4, 5, 5, sdOpponent);
     Report(5, 6, 6, 6, sdAI);
-    SetupIsRandom[1] = 1;
-    SetupIsRandom[2] = 7;  // not a flag value: written as 0
-    AISetupBombed = 1;
+    GameOptions.SetupIsRandom[1] = 1;
+    GameOptions.SetupIsRandom[2] = 7;  // not a flag value: written as 0
+    GameOptions.AISetupBombed = 1;
     const std::u16string name47(47, u'S');
     ASSERT_TRUE(SaveGameFile(ctx, FileName, u"Anna", u"A log", name47, u"Mine", 1, 3));
 
     const std::vector<TGameFileRecord> records = ReadGameFile(FileName);
-    const std::vector<char> moveFile = FileBytes(AITempFileName);
+    const std::vector<char> moveFile = FileBytes(Files.AITempFileName);
     ASSERT_EQ(records.size(), 7u + 3u + moveFile.size() / 256);
 
     const TGameInfoRecord info = InfoOf(records[6]);
@@ -163,7 +162,7 @@ TEST_F(SaveGamesTest, LogOfPlayedMovesWithSetupFlagsAndNames) {
 
 TEST_F(SaveGamesTest, BlitzModeAndTextsCutToTheirFields) {
     TSearchContext& ctx = MainSearchContext();
-    AIGameMode = gmBlitz;
+    GameOptions.AIGameMode = gmBlitz;
     const std::u16string author(300, u'a');
     const std::u16string comment = u"J\u00f6rg \u20ac" + std::u16string(300, u'c');
     const std::u16string longName(60, u'n');
@@ -210,8 +209,8 @@ TEST_F(SaveGamesTest, RefusedRequestsAndFailedWritesKeepTheEarlierFile) {
 
     // A move file that cannot be read fails the save after the header was written: the earlier file
     // stays whole and no unfinished file is left beside it.
-    std::filesystem::remove(AITempFileName);
-    std::filesystem::create_directory(AITempFileName);
+    std::filesystem::remove(Files.AITempFileName);
+    std::filesystem::create_directory(Files.AITempFileName);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(SaveGameFile(ctx, FileName, u"Bob", u"second", u"", u"", 1, 0));
     EXPECT_NE(testing::internal::GetCapturedStderr().find(FileName), std::string::npos);
@@ -220,12 +219,12 @@ TEST_F(SaveGamesTest, RefusedRequestsAndFailedWritesKeepTheEarlierFile) {
 
     // A folder that does not exist.
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(SaveGameFile(ctx, AIDataFolder + "missing/game.gam", u"", u"", u"", u"", 1, 0));
+    EXPECT_FALSE(SaveGameFile(ctx, Files.AIDataFolder + "missing/game.gam", u"", u"", u"", u"", 1, 0));
     testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(std::filesystem::exists(AIDataFolder + "missing"));
+    EXPECT_FALSE(std::filesystem::exists(Files.AIDataFolder + "missing"));
 
     // Without a move file (no game started) the save holds the header and information record only.
-    std::filesystem::remove(AITempFileName);
+    std::filesystem::remove(Files.AITempFileName);
     ASSERT_TRUE(SaveGameFile(ctx, FileName, u"Bob", u"second", u"", u"", 1, 0));
     EXPECT_EQ(ReadGameFile(FileName).size(), 7u);
 }
@@ -256,8 +255,8 @@ TEST(SaveGamesPostGameLog, SummaryOfTheOnlineGame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        GameResult[0] = c.Result;
-        TotalAIMilliseconds = c.Milliseconds;
+        GameRecord.GameResult[0] = c.Result;
+        GameRecord.TotalAIMilliseconds = c.Milliseconds;
         GameStats.AISetupNumber = c.SetupNumber;
         GameStats.SetupsMatched = c.Matched;
         GameStats.SetupsUnmatched = c.Unmatched;
@@ -266,15 +265,15 @@ TEST(SaveGamesPostGameLog, SummaryOfTheOnlineGame) {
 }
 
 TEST(SaveGamesPostGameLog, FileNamesOfLogsInTheSameMoment) {
-    AIUserName = "TavikBot";
-    AIDataFolder = GetUserDataFolder();
+    Files.AIUserName = "TavikBot";
+    Files.AIDataFolder = GetUserDataFolder();
     const std::string first = PostGameLogFileName();
-    ASSERT_EQ(first.rfind(AIDataFolder + "Logs/TavikBot_", 0), 0u);
-    const std::string stamp = first.substr(AIDataFolder.size() + 14, first.size() - AIDataFolder.size() - 14 - 4);
+    ASSERT_EQ(first.rfind(Files.AIDataFolder + "Logs/TavikBot_", 0), 0u);
+    const std::string stamp = first.substr(Files.AIDataFolder.size() + 14, first.size() - Files.AIDataFolder.size() - 14 - 4);
     // Days since 30 December 1899 times 10000: somewhere in this century.
     EXPECT_GT(std::stoll(stamp), 365000000LL);
     EXPECT_LT(std::stoll(stamp), 803530000LL);
-    std::filesystem::create_directories(AIDataFolder + "Logs");
+    std::filesystem::create_directories(Files.AIDataFolder + "Logs");
     std::ofstream(first) << "x";
     const std::string second = PostGameLogFileName();
     // Unless the clock moved on to the next stamp meanwhile, the second name is the first one's "-2".

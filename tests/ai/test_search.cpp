@@ -51,15 +51,15 @@ protected:
         ProgressCalls.clear();
         MoveTimerCalls = BestMoveCalls = 0;
         SetSearchTiming(FakeClock, FakePause);
-        MoveTimerCallBack = CountMoveTimer;
-        BestMoveCallBack = CountBestMove;
-        ProgressBarCallBack = RecordProgress;
+        Host.MoveTimerCallBack = CountMoveTimer;
+        Host.BestMoveCallBack = CountBestMove;
+        Host.ProgressBarCallBack = RecordProgress;
     }
     void TearDown() override {
         SetSearchTiming(nullptr, nullptr);
-        MoveTimerCallBack = nullptr;
-        BestMoveCallBack = nullptr;
-        ProgressBarCallBack = nullptr;
+        Host.MoveTimerCallBack = nullptr;
+        Host.BestMoveCallBack = nullptr;
+        Host.ProgressBarCallBack = nullptr;
     }
     // A small game: the computer's flag boxed in by bombs, a Major and a Scout; two known enemies and
     // the enemy's flag, still unknown and unmoved, sealed in by known bombs (the knowledge update sees
@@ -88,16 +88,16 @@ protected:
 TEST_F(SearchTest, HistoryGuardAnswersNoMoveWithoutSearching) {
     TSearchContext& ctx = MainSearchContext();
     SmallGame();
-    ProgressBarHidden = 0;
+    GameOptions.ProgressBarHidden = 0;
     ctx.AIMoveNumber = 1993;
     Search();
-    EXPECT_EQ(AINoMove, 1);
+    EXPECT_EQ(GameRecord.AINoMove, 1);
     EXPECT_EQ(squares[0], 77);
     EXPECT_EQ(ProgressCalls, (std::vector<Progress>{{0, 0, 0, 0}}));
 
     ctx.AIMoveNumber = 1992;
     Search();
-    EXPECT_EQ(AINoMove, 0);
+    EXPECT_EQ(GameRecord.AINoMove, 0);
     EXPECT_NE(squares[0], 77);
     EXPECT_EQ(ctx.AIMoveNumber, 1992);
 }
@@ -111,10 +111,10 @@ TEST_F(SearchTest, NoMovablePieceMeansNoMove) {
     PlaceAI(4, 10, rkBomb);
     PlaceAI(4, 8, rkBomb);
     PlaceOpponent(1, 1, rkFlag, ksNone, 0);
-    SkillLevel = 3;
+    GameOptions.SkillLevel = 3;
     Search();
-    EXPECT_EQ(AINoMove, 1);
-    EXPECT_EQ(AIAcceptsDraw, 0);
+    EXPECT_EQ(GameRecord.AINoMove, 1);
+    EXPECT_EQ(GameRecord.AIAcceptsDraw, 0);
     EXPECT_EQ(squares[0], 77);
     EXPECT_EQ(Pauses, 0);   // no waiting after a no-move answer
 }
@@ -124,38 +124,38 @@ TEST_F(SearchTest, SearchesThePliesOfTheSkillLevel) {
     SmallGame();
     for (int level = 1; level <= 3; ++level) {
         SCOPED_TRACE(level);
-        SkillLevel = static_cast<uint8_t>(level);
+        GameOptions.SkillLevel = static_cast<uint8_t>(level);
         Search();
-        EXPECT_EQ(AINoMove, 0);
+        EXPECT_EQ(GameRecord.AINoMove, 0);
         EXPECT_EQ(ctx.SearchState.MaxPly, 2 * level + 1);
         EXPECT_EQ(ctx.SearchState.DeepestPly, 2 * level + 1);
     }
 
     // With debugging on the same search counts what it examined.
-    DebugEnabled = 1;
-    SkillLevel = 2;
+    GameOptions.DebugEnabled = 1;
+    GameOptions.SkillLevel = 2;
     Search();
     EXPECT_GT(ctx.SearchState.Counters.TotalProcessed, ctx.SearchState.Counters.Processed[1]);
     EXPECT_GT(ctx.SearchState.Counters.TotalRecursed, 0);
-    DebugEnabled = 0;
+    GameOptions.DebugEnabled = 0;
 }
 
 TEST_F(SearchTest, StrongestLevelTakesAtLeastOneSecond) {
     SmallGame();
-    SkillLevel = 3;
+    GameOptions.SkillLevel = 3;
     Search();
     EXPECT_EQ(Pauses, 10);
-    EXPECT_EQ(TotalAIMilliseconds, 1000);
+    EXPECT_EQ(GameRecord.TotalAIMilliseconds, 1000);
 
     // A search that already took a second and a half still pauses once.
     Pauses = 0;
     FakeMilliseconds = 0;
-    MoveTimerHidden = 0;
+    GameOptions.MoveTimerHidden = 0;
     TimerAdvance = 1500;
     Search();
     EXPECT_EQ(Pauses, 1);
 
-    SkillLevel = 1;
+    GameOptions.SkillLevel = 1;
     Pauses = 0;
     Search();
     EXPECT_EQ(Pauses, 0);
@@ -164,16 +164,16 @@ TEST_F(SearchTest, StrongestLevelTakesAtLeastOneSecond) {
 TEST_F(SearchTest, TimeLimitStopsTheRootLoopOnceABestMoveExists) {
     TSearchContext& ctx = MainSearchContext();
     SmallGame();
-    ProgressBarHidden = 0;
-    MoveTimeLimit = 0;
+    GameOptions.ProgressBarHidden = 0;
+    GameOptions.MoveTimeLimit = 0;
     Search();
-    EXPECT_EQ(AINoMove, 0);
+    EXPECT_EQ(GameRecord.AINoMove, 0);
     EXPECT_EQ(ProgressCalls.size(), 2u);
     EXPECT_EQ(ProgressCalls.front(), Progress(1, 1, ctx.SearchState.MoveCounts[1], 1));
     EXPECT_EQ(ProgressCalls.back(), Progress(0, 0, 0, 0));
 
     ProgressCalls.clear();
-    MoveTimeLimit = 15;
+    GameOptions.MoveTimeLimit = 15;
     Search();
     const int count = ctx.SearchState.MoveCounts[1];
     ASSERT_EQ(static_cast<int>(ProgressCalls.size()), count + 1);
@@ -181,10 +181,10 @@ TEST_F(SearchTest, TimeLimitStopsTheRootLoopOnceABestMoveExists) {
 
     // Here every move timer call (plies 1 and 2) costs 5 s of the 15: the search stops early.
     ProgressCalls.clear();
-    MoveTimerHidden = 0;
+    GameOptions.MoveTimerHidden = 0;
     TimerAdvance = 5000;
     Search();
-    EXPECT_EQ(AINoMove, 0);
+    EXPECT_EQ(GameRecord.AINoMove, 0);
     EXPECT_LT(static_cast<int>(ProgressCalls.size()), count + 1);
 }
 
@@ -193,13 +193,13 @@ TEST_F(SearchTest, TimeLimitStopsTheRootLoopOnceABestMoveExists) {
 TEST_F(SearchTest, TimeLimitStopsInsideALineAndKeepsTheFinishedRootMoves) {
     TSearchContext& ctx = MainSearchContext();
     SmallGame();
-    SkillLevel = 2;
-    MoveTimerHidden = 0;
-    ProgressBarHidden = 0;
-    MoveTimeLimit = 1000;
+    GameOptions.SkillLevel = 2;
+    GameOptions.MoveTimerHidden = 0;
+    GameOptions.ProgressBarHidden = 0;
+    GameOptions.MoveTimeLimit = 1000;
     // An unhurried search, to learn how many timer calls the first root move takes.
     std::vector<int> callsAtRootMove;
-    ProgressBarCallBack = [](uint8_t show, uint8_t, uint8_t, uint8_t) {
+    Host.ProgressBarCallBack = [](uint8_t show, uint8_t, uint8_t, uint8_t) {
         if (show) ProgressCalls.emplace_back(MoveTimerCalls, 0, 0, 0);
     };
     Search();
@@ -211,11 +211,11 @@ TEST_F(SearchTest, TimeLimitStopsInsideALineAndKeepsTheFinishedRootMoves) {
     // passes at the second root move's first reply.
     auto sortedRootMove = [&] { return ctx.SearchState.MoveLists[1][ctx.SearchState.SortedMoves[1][1]]; };
     TimerAdvance = 1000;
-    MoveTimeLimit = firstRootMoveCalls + 2;
+    GameOptions.MoveTimeLimit = firstRootMoveCalls + 2;
     FakeMilliseconds = 0;
     MoveTimerCalls = 0;
     Search();
-    EXPECT_EQ(AINoMove, 0);
+    EXPECT_EQ(GameRecord.AINoMove, 0);
     EXPECT_EQ(ctx.SearchState.TimeUp, 1);
     EXPECT_EQ(FakeMilliseconds, (firstRootMoveCalls + 2) * 1000);   // no call after the limit passed
     const TSearchMove first = sortedRootMove();
@@ -224,11 +224,11 @@ TEST_F(SearchTest, TimeLimitStopsInsideALineAndKeepsTheFinishedRootMoves) {
     EXPECT_EQ(ctx.SearchState.BestRootPosition, 1);
 
     // The limit passes inside the first root move's line: that move stands, rated as a leaf.
-    MoveTimeLimit = 1;
+    GameOptions.MoveTimeLimit = 1;
     FakeMilliseconds = 0;
     MoveTimerCalls = 0;
     Search();
-    EXPECT_EQ(AINoMove, 0);
+    EXPECT_EQ(GameRecord.AINoMove, 0);
     EXPECT_EQ(FakeMilliseconds, 2000);
     const TSearchMove leaf = sortedRootMove();
     EXPECT_EQ(std::vector<int>(squares, squares + 4), (std::vector<int>{leaf.FromX, leaf.FromY, leaf.ToX, leaf.ToY}));
@@ -242,17 +242,17 @@ TEST_F(SearchTest, CallbacksOnlyWhenShownAndSet) {
     EXPECT_EQ(MoveTimerCalls, 0);
     EXPECT_EQ(BestMoveCalls, 0);
 
-    MoveTimerHidden = BestMoveHidden = ProgressBarHidden = 0;
+    GameOptions.MoveTimerHidden = GameOptions.BestMoveHidden = GameOptions.ProgressBarHidden = 0;
     Search();
     EXPECT_GT(MoveTimerCalls, 0);
     EXPECT_GT(BestMoveCalls, 0);
     EXPECT_FALSE(ProgressCalls.empty());
 
-    MoveTimerCallBack = nullptr;
-    BestMoveCallBack = nullptr;
-    ProgressBarCallBack = nullptr;
+    Host.MoveTimerCallBack = nullptr;
+    Host.BestMoveCallBack = nullptr;
+    Host.ProgressBarCallBack = nullptr;
     Search();   // shown but never set: nothing is called
-    EXPECT_EQ(AINoMove, 0);
+    EXPECT_EQ(GameRecord.AINoMove, 0);
 }
 
 TEST_F(SearchTest, LeavesTheGameAsItFoundItAndSavesTheChosenRatings) {
@@ -263,8 +263,8 @@ TEST_F(SearchTest, LeavesTheGameAsItFoundItAndSavesTheChosenRatings) {
     const TPieceCounts counts = ctx.AIRemainingPieces;
     static TMoveHistory history;
     history = ctx.AIMoveHistory;
-    SkillLevel = 2;
-    std::fill(std::begin(SavedRatingColumns), std::end(SavedRatingColumns), 99);
+    GameOptions.SkillLevel = 2;
+    std::fill(std::begin(GameRecord.SavedRatingColumns), std::end(GameRecord.SavedRatingColumns), 99);
     Search();
     // The knowledge update may revise beliefs about the opponent, but no piece moves or leaves the board
     // and the computer's own ranks stay.
@@ -281,7 +281,7 @@ TEST_F(SearchTest, LeavesTheGameAsItFoundItAndSavesTheChosenRatings) {
     EXPECT_EQ(std::memcmp(&counts, &ctx.AIRemainingPieces, sizeof counts), 0);
     EXPECT_EQ(std::memcmp(&history, &ctx.AIMoveHistory, sizeof history), 0);
     EXPECT_EQ(ctx.AIMoveNumber, 30);
-    EXPECT_EQ(std::memcmp(SavedRatingColumns, ctx.SearchState.BestRootMove.Ratings, sizeof SavedRatingColumns), 0);
+    EXPECT_EQ(std::memcmp(GameRecord.SavedRatingColumns, ctx.SearchState.BestRootMove.Ratings, sizeof GameRecord.SavedRatingColumns), 0);
     EXPECT_EQ(squares[0], ctx.SearchState.BestRootMove.FromX);
     EXPECT_EQ(squares[3], ctx.SearchState.BestRootMove.ToY);
 }
@@ -295,7 +295,7 @@ TEST_F(SearchTest, AvoidsLosingItsLastMobilePiece) {
     PlaceAI(2, 8, rkSergeant, 1);
     PlaceOpponent(3, 9, rkGeneral);
     Search();
-    ASSERT_EQ(AINoMove, 0);
+    ASSERT_EQ(GameRecord.AINoMove, 0);
     EXPECT_EQ(std::vector<int>(squares, squares + 4), (std::vector<int>{2, 8, 2, 7}));
     // Taking the last mobile at ply 2 decides the game: the opponent's capture is rated there as a leaf.
     EXPECT_LT(ctx.SearchState.MoveLists[1][1].Final(), 0);
@@ -309,7 +309,7 @@ TEST_F(SearchTest, OpponentPassCandidateWithFiveUnknownMobiles) {
     SetKnowledgeRefresh(false);  // the census is set by hand here
     for (int unknowns = 4; unknowns <= 5; ++unknowns) {
         SCOPED_TRACE(unknowns);
-        SideTotals[sdOpponent].UnknownMobiles = static_cast<uint8_t>(unknowns);
+        Picture.SideTotals[sdOpponent].UnknownMobiles = static_cast<uint8_t>(unknowns);
         Search();
         const int count = ctx.SearchState.MoveCounts[2];
         ASSERT_GT(count, 0);
@@ -331,17 +331,17 @@ TEST_F(SearchTest, AcceptsADrawOnlyLateInClassicOrEnhancedWhenNotAhead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.mode == gmBlitz) {
-            CustomPieceCounts = ModeCounts;
+            AIMode.CustomCounts = AIMode.Counts;
         }
         NewSearchBoard(c.mode);
         SmallGame();
-        SideTotals[sdAI].MobileRatio = SideTotals[sdAI].MobileValueRatio = c.ahead;
+        Picture.SideTotals[sdAI].MobileRatio = Picture.SideTotals[sdAI].MobileValueRatio = c.ahead;
         ctx.AIMoveNumber = c.move;
         SetKnowledgeRefresh(false);  // the census is set by hand here
         Search();
         SetKnowledgeRefresh(true);
-        EXPECT_EQ(AINoMove, 0);
-        EXPECT_EQ(AIAcceptsDraw, c.accepts);
+        EXPECT_EQ(GameRecord.AINoMove, 0);
+        EXPECT_EQ(GameRecord.AIAcceptsDraw, c.accepts);
     }
 }
 

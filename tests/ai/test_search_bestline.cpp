@@ -185,7 +185,7 @@ TEST_F(BestLineTest, FlawedSequenceCodes) {
         EXPECT_EQ(FlawedSequenceCode(ctx, line), c.code);
     }
 
-    RangeAttacksOff = 1;
+    GameOptions.RangeAttacksOff = 1;
     StartPly(1, 5);
     TSearchLine line{};
     scoutRun(line);

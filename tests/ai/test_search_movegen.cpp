@@ -60,7 +60,7 @@ TEST_F(MoveGenTest, ListsSquaresRowByRowAndStepsBeforeTheirScoutRuns) {
     };
     EXPECT_EQ(Generate(1, sdAI), expected);
 
-    RangeAttacksOff = 1;   // the Scout may no longer strike from afar
+    GameOptions.RangeAttacksOff = 1;   // the Scout may no longer strike from afar
     EXPECT_FALSE(Listed(Generate(1, sdAI), 2, 9, 2, 3));
     PlaceOpponent(2, 8, rkMajor);   // but it still attacks next to it
     const std::vector<Move> moves = Generate(1, sdAI);
@@ -69,7 +69,7 @@ TEST_F(MoveGenTest, ListsSquaresRowByRowAndStepsBeforeTheirScoutRuns) {
 }
 
 TEST_F(MoveGenTest, SpecialMovesNeedTheirOptionAndTheRightTargets) {
-    DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 0;
+    GameOptions.DiagonalMovesOff = GameOptions.JumpMovesOff = GameOptions.BarrierMovesOff = 0;
     PlaceAI(1, 9, rkLieutenant);
     PlaceAI(1, 8, rkBomb);          // a piece to jump over; (1, 10) is empty, so no jump that way
     PlaceAI(2, 5, rkLieutenant);    // beside the lake: nothing to jump over
@@ -87,12 +87,12 @@ TEST_F(MoveGenTest, SpecialMovesNeedTheirOptionAndTheRightTargets) {
     };
     EXPECT_EQ(special, expected);
 
-    DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 1;
+    GameOptions.DiagonalMovesOff = GameOptions.JumpMovesOff = GameOptions.BarrierMovesOff = 1;
     for (const Move& m : Generate(1, sdAI)) EXPECT_EQ(std::get<4>(m), 0);
 }
 
 TEST_F(MoveGenTest, OpponentPiecesMoveByTheirBeliefAndStatus) {
-    DiagonalMovesOff = 0;
+    GameOptions.DiagonalMovesOff = 0;
     PlaceAI(6, 6, rkMajor);
     PlaceOpponent(2, 2, rkCaptain, ksSpeculative);
     PlaceOpponent(9, 2, rkCaptain, ksOneMove);
@@ -134,12 +134,12 @@ TEST_F(MoveGenTest, PowerSquareTransfersFollowTheSetting) {
     const Case cases[] = {{0, true, true}, {1, false, true}, {2, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
-        PowerSquaresSetting = static_cast<uint8_t>(c.setting);
+        GameOptions.PowerSquaresSetting = static_cast<uint8_t>(c.setting);
         const std::vector<Move> moves = Generate(1, sdAI);
         EXPECT_EQ(Listed(moves, 1, 6, 6, 6), c.toEnemy);
         EXPECT_EQ(Listed(moves, 1, 6, 11, 6), c.toEmpty);
     }
-    PowerSquaresSetting = 0;
+    GameOptions.PowerSquaresSetting = 0;
     EXPECT_EQ(Generate(1, sdAI).front(), Move(1, 6, 6, 6, 0));   // transfers come before the steps
 }
 
@@ -157,7 +157,7 @@ TEST_F(MoveGenTest, AListHoldsAHundredMovesInGenerationOrder) {
 
 TEST_F(MoveGenTest, RefusesAMoveThatBreaksTwoSquares) {
     TSearchContext& ctx = MainSearchContext();
-    TwoSquaresSetting = 0;
+    GameOptions.TwoSquaresSetting = 0;
     PlaceAI(5, 7, rkMajor, 3);
     ctx.AIMoveNumber = 20;
     auto record = [&](int n, int x1, int y1, int x2, int y2) {
@@ -221,7 +221,7 @@ TEST_F(MoveGenTest, SoleMoverChecks) {
     TSearchContext& ctx = MainSearchContext();
     PlaceAI(5, 8, rkMarshal);
     PlaceAI(1, 10, rkBomb);
-    SideTotals[sdOpponent].StrongestMobile = 2;
+    Picture.SideTotals[sdOpponent].StrongestMobile = 2;
     Generate(1, sdAI);
     CheckSoleMover(ctx);
     EXPECT_EQ(ctx.SearchState.SoleMoverThreatened, 0);

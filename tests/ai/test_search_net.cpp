@@ -231,7 +231,7 @@ TEST_F(NetRatingTest, OpponentPlyExpandsThePassAndAllMovesWithoutUnknowns) {
     OpenTestPly(4, sdOpponent, 5);
     for (int i = 1; i <= 8; ++i) AddTestMove(i, 0).ToThreat = 5;
     AddTestMove(0).PassMark = 1;
-    SideTotals[sdOpponent].UnknownMobiles = 3;
+    Picture.SideTotals[sdOpponent].UnknownMobiles = 3;
     SortSearchMoves(ctx);
     SelectMovesToExpand(ctx);
     int expanded = 0;
@@ -240,7 +240,7 @@ TEST_F(NetRatingTest, OpponentPlyExpandsThePassAndAllMovesWithoutUnknowns) {
     EXPECT_EQ(expanded, 4);   // the pass and three pieces
 
     for (int i = 1; i <= 9; ++i) ctx.SearchState.ListMove(i).SearchStatus = ssNotExamined;
-    SideTotals[sdOpponent].UnknownMobiles = 0;
+    Picture.SideTotals[sdOpponent].UnknownMobiles = 0;
     SelectMovesToExpand(ctx);
     for (int i = 1; i <= 9; ++i) EXPECT_EQ(ctx.SearchState.ListMove(i).SearchStatus, ssExpand);
 }
@@ -277,11 +277,12 @@ TPositionSnapshot SnapshotAfter(int x1, int y1, int x2, int y2) {
 
 TEST_F(NetRatingTest, RuleRemovalKeepsOneMoveAndNeverDropsAThreatRoute) {
     TSearchContext& ctx = MainSearchContext();
-    PositionRepetitionOff = 0;
+    GameOptions.PositionRepetitionOff = 0;
     for (int x = 1; x <= 5; ++x) PlaceAI(x, 8, rkScout);
     ctx.AIMoveNumber = 20;
     const harness::TMove moves[3] = {{1, 8, 1, 7}, {2, 8, 2, 7}, {3, 8, 3, 7}};
-    for (int k = 0; k < 3; ++k) AIPositionHistory[5 + k] = SnapshotAfter(moves[k].From.X, moves[k].From.Y, moves[k].To.X, moves[k].To.Y);
+    for (int k = 0; k < 3; ++k)
+        GameRecord.AIPositionHistory[5 + k] = SnapshotAfter(moves[k].From.X, moves[k].From.Y, moves[k].To.X, moves[k].To.Y);
 
     for (int withRoute = 0; withRoute <= 1; ++withRoute) {
         SCOPED_TRACE(withRoute);

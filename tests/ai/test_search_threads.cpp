@@ -45,24 +45,24 @@ struct TSaved {
     uint8_t NoMove = 0, AcceptsDraw = 0;
     void Take() {
         *Context = MainSearchContext();
-        NoMove = AINoMove;
-        AcceptsDraw = AIAcceptsDraw;
+        NoMove = GameRecord.AINoMove;
+        AcceptsDraw = GameRecord.AIAcceptsDraw;
     }
     void Put() const {
         MainSearchContext() = *Context;
-        AINoMove = NoMove;
-        AIAcceptsDraw = AcceptsDraw;
+        GameRecord.AINoMove = NoMove;
+        GameRecord.AIAcceptsDraw = AcceptsDraw;
     }
 };
 
 TAnswer Search(int threads) {
     SetSearchThreadCount(threads);
     TAnswer a;
-    AINoMove = 0;
+    GameRecord.AINoMove = 0;
     TSearchContext& ctx = MainSearchContext();
     GetAIMove(ctx, &a.Move[0], &a.Move[1], &a.Move[2], &a.Move[3]);
     const TSearchState& s = ctx.SearchState;
-    a.NoMove = AINoMove != 0;
+    a.NoMove = GameRecord.AINoMove != 0;
     a.Final = s.BestRootMove.Final();
     a.Line = s.RootLine;
     a.Positions = s.PositionsSearched;
@@ -204,7 +204,7 @@ TEST_P(SearchThreadsShard, EveryComputerMoveOfARecordedGame) {
     replay.AskBeforeComputerMoves = false;
     replay.Start();
     AISetSkillLevel(static_cast<uint8_t>(IdentityLevel()));
-    MoveTimeLimit = 1000000;
+    GameOptions.MoveTimeLimit = 1000000;
     const int stride = IdentityFull() ? 1 : 4;
     const TSplitTaskCounts before = SplitTaskCounts();
     int computerMoves = 0, picked = 0, asked = 0;

@@ -67,17 +67,17 @@ void WriteDatabase(const std::vector<TClassicSetup>& rows) {
 class Setups : public ::testing::Test {
 protected:
     void SetUp() override {
-        AIDataFolder = GetUserDataFolder();
-        AIUserName = "TavikAI";
-        BombedFlagsOption = 1;
-        SetupIsRandom[1] = 0;
-        CustomPieceCounts = {};
+        Files.AIDataFolder = GetUserDataFolder();
+        Files.AIUserName = "TavikAI";
+        GameOptions.BombedFlagsOption = 1;
+        GameOptions.SetupIsRandom[1] = 0;
+        AIMode.CustomCounts = {};
     }
 
     // NewGame does what a host's new game does before the setup.
     void NewGame(uint8_t mode, uint32_t seed) {
         TSearchContext& ctx = MainSearchContext();
-        AIGameMode = mode;
+        GameOptions.AIGameMode = mode;
         SetRandomSeed(seed);
         InitGameMode(ctx, mode);
         ResetAIGame(ctx);
@@ -87,18 +87,18 @@ protected:
     void SetBlitzCounts(const std::array<int, 10>& ranks, int bombs) {
         int mobiles = 0;
         for (int r = 1; r <= 10; ++r) {
-            CustomPieceCounts.AIRankCounts[r] = static_cast<uint8_t>(ranks[r - 1]);
+            AIMode.CustomCounts.AIRankCounts[r] = static_cast<uint8_t>(ranks[r - 1]);
             mobiles += ranks[r - 1];
         }
-        CustomPieceCounts.AIBombsPerSide = static_cast<uint8_t>(bombs);
-        CustomPieceCounts.AIMobilesPerSide = static_cast<uint8_t>(mobiles);
-        CustomPieceCounts.AIPiecesPerSide = static_cast<uint8_t>(mobiles + bombs + 1);
+        AIMode.CustomCounts.AIBombsPerSide = static_cast<uint8_t>(bombs);
+        AIMode.CustomCounts.AIMobilesPerSide = static_cast<uint8_t>(mobiles);
+        AIMode.CustomCounts.AIPiecesPerSide = static_cast<uint8_t>(mobiles + bombs + 1);
     }
 
     // ModeSet counts the computer's half of the mode's piece list.
     static TRankCounts ModeSet() {
         TRankCounts counts{};
-        for (int k = 0; k < AIPiecesPerSide; ++k) ++counts[AIPieceList[k][0]];
+        for (int k = 0; k < AIPiecesPerSide; ++k) ++counts[AIMode.PieceList[k][0]];
         return counts;
     }
 
@@ -147,8 +147,8 @@ protected:
     static void ExpectDesigned(const TClassicSetup& row) {
         TSearchContext& ctx = MainSearchContext();
         EXPECT_EQ(GameStats.AISetupNumber, row.Number);
-        EXPECT_EQ(AISetupName, "Designed setup " + std::to_string(row.Number));
-        EXPECT_EQ(AISetupBombed, row.Bombed ? 1 : 0);
+        EXPECT_EQ(Files.AISetupName, "Designed setup " + std::to_string(row.Number));
+        EXPECT_EQ(GameOptions.AISetupBombed, row.Bombed ? 1 : 0);
         for (int r = 7; r <= 10; ++r)
             for (int c = 1; c <= 10; ++c) EXPECT_EQ(ctx.AIBoard.at(c, r).Rank, row.Ranks[c][r]) << c << "," << r;
     }
@@ -156,7 +156,7 @@ protected:
 
 TEST_F(Setups, RandomSetupsOfEveryMode) {
     TSearchContext& ctx = MainSearchContext();
-    SetupIsRandom[1] = 1;
+    GameOptions.SetupIsRandom[1] = 1;
     struct Case {
         const char* Name;
         uint8_t Mode;
@@ -170,12 +170,12 @@ TEST_F(Setups, RandomSetupsOfEveryMode) {
         bool spyOrFlagInFront = false;
         for (uint32_t seed = 1; seed <= Seeds; ++seed) {
             NewGame(c.Mode, seed);
-            AISetupName = "before";
+            Files.AISetupName = "before";
             CreateAISetup(ctx);
             CheckBoard();
             EXPECT_EQ(GameStats.AISetupNumber, RandomSetupNumber);
-            EXPECT_EQ(AISetupBombed, 0);
-            EXPECT_EQ(AISetupName, "before");
+            EXPECT_EQ(GameOptions.AISetupBombed, 0);
+            EXPECT_EQ(Files.AISetupName, "before");
             spyOrFlagInFront = spyOrFlagInFront || SpyOrFlagOnFrontLane();
             boards.insert(BoardKey());
             if (HasFailure()) return;
@@ -188,7 +188,7 @@ TEST_F(Setups, RandomSetupsOfEveryMode) {
 
 TEST_F(Setups, NoSetupForOtherChoices) {
     TSearchContext& ctx = MainSearchContext();
-    SetupIsRandom[1] = 2;
+    GameOptions.SetupIsRandom[1] = 2;
     NewGame(gmClassic, 5);
     CreateAISetup(ctx);
     for (int y = 1; y <= AIBoardRows; ++y)
@@ -210,7 +210,7 @@ TEST_F(Setups, DesignedClassicFromTheDatabase) {
     }
     EXPECT_EQ(seen.size(), 3u);
     // With "Bombed Flags" enabled only the bombed row is ever taken.
-    BombedFlagsOption = 0;
+    GameOptions.BombedFlagsOption = 0;
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         NewGame(gmClassic, seed);
         CreateAISetup(ctx);
@@ -257,12 +257,12 @@ TEST_F(Setups, NoDesignedSetupFallsBackToRandomOnce) {
         } else {
             WriteDatabase(c.Rows);
         }
-        BombedFlagsOption = c.BombedFlags;
+        GameOptions.BombedFlagsOption = c.BombedFlags;
         for (uint8_t mode : {gmClassic, gmEnhanced}) {
             // The host asks for a designed setup before every game.
-            SetupIsRandom[1] = 0;
+            GameOptions.SetupIsRandom[1] = 0;
             NewGame(mode, 3);
-            AISetupName = "before";
+            Files.AISetupName = "before";
             ::testing::internal::CaptureStderr();
             CreateAISetup(ctx);
             const std::string output = ::testing::internal::GetCapturedStderr();
@@ -271,9 +271,9 @@ TEST_F(Setups, NoDesignedSetupFallsBackToRandomOnce) {
             EXPECT_NE(output.find("random setup"), std::string::npos) << output;
             EXPECT_EQ(GameStats.AISetupNumber, RandomSetupNumber);
             // The game is a random-setup game now, so it is never recorded as a designed one.
-            EXPECT_EQ(SetupIsRandom[1], 1);
+            EXPECT_EQ(GameOptions.SetupIsRandom[1], 1);
             // The host asked for a designed setup and reads the name: no earlier game's name stands in.
-            EXPECT_EQ(AISetupName, "");
+            EXPECT_EQ(Files.AISetupName, "");
             CheckBoard();
         }
     }
@@ -302,7 +302,7 @@ TEST_F(Setups, EnhancedWidening) {
     NewGame(gmEnhanced, 11);
     CreateAISetup(ctx);
     EXPECT_EQ(GameStats.AISetupNumber, 1);
-    EXPECT_EQ(AISetupName, "Designed setup 1");
+    EXPECT_EQ(Files.AISetupName, "Designed setup 1");
     static constexpr int Inserted[4] = {rkLieutenant, rkMiner, rkBomb, rkSergeant};  // rows 8..11
     for (int r = 7; r <= 10; ++r) {
         EXPECT_EQ(ctx.AIBoard.at(1, r + 1).Rank, OpenA.Ranks[1][r]);
@@ -324,11 +324,11 @@ TEST_F(Setups, EnhancedWidening) {
     CheckBoard();
     // "Bombed Flags" holds for Enhanced too.
     WriteDatabase({OpenA, OpenB, Bombed});
-    BombedFlagsOption = 0;
+    GameOptions.BombedFlagsOption = 0;
     for (uint32_t seed = 1; seed <= 20; ++seed) {
         NewGame(gmEnhanced, seed);
         CreateAISetup(ctx);
-        EXPECT_EQ(AISetupBombed, 1);
+        EXPECT_EQ(GameOptions.AISetupBombed, 1);
         EXPECT_EQ(GameStats.AISetupNumber, 3);
     }
 }
@@ -356,9 +356,9 @@ TEST_F(Setups, GeneratedBlitzFollowsTheTemplates) {
         for (uint32_t seed = 1; seed <= 60; ++seed) {
             NewGame(gmBlitz, seed);
             CreateAISetup(ctx);
-            EXPECT_EQ(AISetupName, "Generated Blitz setup");
+            EXPECT_EQ(Files.AISetupName, "Generated Blitz setup");
             EXPECT_EQ(GameStats.AISetupNumber, GeneratedBlitzSetupNumber);
-            EXPECT_EQ(AISetupBombed, 0);
+            EXPECT_EQ(GameOptions.AISetupBombed, 0);
             CheckBoard();
             bool matched = false;
             for (int t = 1; t <= 5; ++t) matched = matched || TemplateMatch(bombs, t);
@@ -440,7 +440,7 @@ TEST_F(Setups, BlitzCountsOutsideTheTemplatesNeverHang) {
     // More pieces than squares: no setup at all, reported, for either choice.
     SetBlitzCounts({4, 4, 4, 4, 4, 4, 4, 4, 4, 4}, 1);
     for (uint8_t random : {0, 1}) {
-        SetupIsRandom[1] = random;
+        GameOptions.SetupIsRandom[1] = random;
         NewGame(gmBlitz, 2);
         ::testing::internal::CaptureStderr();
         CreateAISetup(ctx);
@@ -499,14 +499,14 @@ TEST_F(Setups, BuiltDatabaseHoldsSoundSetups) {
     // Played from the data folder, as the program installs it there.
     std::filesystem::create_directories(GetUserDataFolder() + "Databases");
     std::filesystem::copy_file(built, DatabasePath(), std::filesystem::copy_options::overwrite_existing);
-    BombedFlagsOption = 0;
+    GameOptions.BombedFlagsOption = 0;
     for (uint32_t seed = 1; seed <= 30; ++seed) {
         NewGame(gmClassic, seed);
         CreateAISetup(ctx);
         const int k = GameStats.AISetupNumber;
         ASSERT_TRUE(k >= 1 && k <= static_cast<int>(rows.size())) << k;
         ExpectDesigned(rows[k - 1]);
-        EXPECT_EQ(AISetupBombed, 1);
+        EXPECT_EQ(GameOptions.AISetupBombed, 1);
         EXPECT_FALSE(SpyOrFlagOnFrontLane());
     }
 }

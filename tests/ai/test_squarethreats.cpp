@@ -57,9 +57,9 @@ protected:
         NewSearchBoard(gmClassic);
         ClearSearchState();
         std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);
-        std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
+        std::memset(Picture.UUWeightedOdds, 0, sizeof Picture.UUWeightedOdds);
         std::memset(ctx.CriticalThreatMarks, 0, sizeof ctx.CriticalThreatMarks);
-        AISetupBombed = 1;
+        GameOptions.AISetupBombed = 1;
         // Enough mobiles on both sides that no capture takes a last piece.
         PlaceAI(10, 10, rkFlag);
         PlaceAI(1, 10, rkMiner, 1);
@@ -120,7 +120,7 @@ TEST_F(SquareThreatsTest, ScoutsAndSpiesAreJudgedByEnemyScoutsOnOpenLines) {
 
     // With range attacks off no line counts: the protected pieces are still unthreatened, the lost
     // one stays lost.
-    RangeAttacksOff = 1;
+    GameOptions.RangeAttacksOff = 1;
     RateSquareThreats(ctx);
     EXPECT_EQ(lined.FromThreat, stNone);
     EXPECT_EQ(scout.FromThreat, stNone);
@@ -214,7 +214,7 @@ TEST_F(SquareThreatsTest, OpponentStrikeOnTheComputersUnknownFlag) {
     RateTargetValues(ctx);
     EXPECT_EQ(flag.TargetValue, 0);
     ctx.CriticalThreatMarks[flag.MoverId] = 0;
-    AISetupBombed = 0;
+    GameOptions.AISetupBombed = 0;
     RateTargetValues(ctx);
     EXPECT_EQ(flag.TargetValue, 0);
 }
@@ -238,7 +238,7 @@ TEST_F(SquareThreatsTest, BelievedFlagsAndBombs) {
     EXPECT_EQ(captain.PredictedResult, arLose);
     EXPECT_EQ(captain.WinPercent, 0);
     EXPECT_EQ(captain.ResolvedMark, 1);
-    OneTimeBombs = 1;
+    GameOptions.OneTimeBombs = 1;
     PredictAttackOutcomes(ctx);
     EXPECT_EQ(captain.PredictedResult, arDraw);
     EXPECT_EQ(miner.PredictedResult, arWin);

@@ -31,8 +31,8 @@ TEST_P(SummaryTableTest, RefreshedTableMatchesAFreshOneAfterEveryChange) {
     TSearchContext& ctx = MainSearchContext();
     StartRouteGame(static_cast<uint8_t>(GetParam()));
     // Every special move on, so that jumps, diagonals, lake crossings and power squares all count.
-    DiagonalMovesOff = JumpMovesOff = BarrierMovesOff = 0;
-    PowerSquaresSetting = 0;
+    GameOptions.DiagonalMovesOff = GameOptions.JumpMovesOff = GameOptions.BarrierMovesOff = 0;
+    GameOptions.PowerSquaresSetting = 0;
     std::mt19937 dealer(1234 + GetParam());
     auto below = [&](int n) { return static_cast<int>(dealer() % static_cast<uint32_t>(n)); };
     auto randomSquare = [&](int& x, int& y) {
@@ -78,7 +78,7 @@ TEST_P(SummaryTableTest, RefreshedTableMatchesAFreshOneAfterEveryChange) {
                 break;
             }
         }
-        if (step % 50 == 49) JumpMovesOff ^= 1;   // an option the summaries read
+        if (step % 50 == 49) GameOptions.JumpMovesOff ^= 1;   // an option the summaries read
         // The copy handed out may be changed; the table does not rely on it.
         std::memset(grid, 0, sizeof grid);
         table.Refresh(ctx, grid);

@@ -122,11 +122,11 @@ TEST_F(ThreatsTest, EqualFlagCandidatesKeepTheFirstInScanOrder) {
 
 TEST_F(ThreatsTest, KnownOpponentFlagIsTheOnlyFlagTarget) {
     TSearchContext& ctx = MainSearchContext();
-    UUWeightedOdds[1][2].Flag = 90;
+    Picture.UUWeightedOdds[1][2].Flag = 90;
     PlacePiece(2, 1, sdOpponent, 0, 13, ksNone, 0);
     PlacePiece(9, 1, sdOpponent, 0, rkFlag);
     PlacePiece(2, 3, sdAI, 4, 0);
-    OpponentFlagKnown = 1;
+    Picture.OpponentFlagKnown = 1;
     Analyse();
     ASSERT_EQ(ctx.FlagThreatCounts[sdAI], 1);
     EXPECT_EQ(ctx.FlagThreats[sdAI][1].TargetX, 9);
@@ -143,8 +143,8 @@ TEST_F(ThreatsTest, NoOpponentFlagThreatWithoutTheFlagOrWithARandomSetup) {
         if (c.flagThere)
             PlacePiece(5, 10, sdAI, rkFlag, rkFlag);
         else
-            AIFlagSquare = {5, 10};
-        SetupIsRandom[1] = c.random ? 1 : 0;
+            Picture.AIFlagSquare = {5, 10};
+        GameOptions.SetupIsRandom[1] = c.random ? 1 : 0;
         PlacePiece(5, 6, sdOpponent, 0, 3);
         Analyse();
         SCOPED_TRACE(c.flagThere * 10 + c.random);

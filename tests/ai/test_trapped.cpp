@@ -40,11 +40,11 @@ protected:
         ClearSearchState();
         ResetMoveCodeCounters(ctx);
         std::memset(&ctx.SideStatistics, 0, sizeof ctx.SideStatistics);
-        std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
+        std::memset(Picture.UUWeightedOdds, 0, sizeof Picture.UUWeightedOdds);
         std::memset(ctx.CriticalThreatMarks, 0, sizeof ctx.CriticalThreatMarks);
-        AISetupBombed = 1;
-        SideTotals[sdOpponent].WeakestUnknownMobile = rkScout;
-        SideTotals[sdOpponent].StrongestUnknownMobile = rkMarshal;
+        GameOptions.AISetupBombed = 1;
+        Picture.SideTotals[sdOpponent].WeakestUnknownMobile = rkScout;
+        Picture.SideTotals[sdOpponent].StrongestUnknownMobile = rkMarshal;
         PlaceAI(10, 10, rkFlag);
         PlaceAI(1, 10, rkMiner, 1);
         PlaceOpponent(10, 1, rkMiner);
@@ -157,14 +157,14 @@ TEST_F(TrappedTest, OpponentStrikeOnTheComputersFlag) {
     m.FlagCaptureMark = 1;
     ConvertOpponentAttacks(ctx);
     EXPECT_EQ(m.PredictedResult, arWin);   // a bombed flag and no critical threat: the strike stands
-    AISetupBombed = 0;
+    GameOptions.AISetupBombed = 0;
     ConvertOpponentAttacks(ctx);
     EXPECT_EQ(m.PredictedResult, arLose);
     EXPECT_EQ(m.FlagCaptureMark, 0);
     EXPECT_EQ(m.ConvertedMark, 1);
     EXPECT_EQ(MoveCodeCounters(ctx).Converted[2][7], 1);
 
-    AISetupBombed = 1;
+    GameOptions.AISetupBombed = 1;
     m.PredictedResult = arWin;
     ctx.CriticalThreatMarks[m.MoverId] = 1;
     ConvertOpponentAttacks(ctx);

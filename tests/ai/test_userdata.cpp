@@ -42,16 +42,16 @@ using TSetupRows = std::array<const char*, 4>;
 class UserDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AIDataFolder = GetUserDataFolder();
-        std::filesystem::remove_all(AIDataFolder + "Databases");
-        CurrentGameAuthor = "Alice";
-        LottoDefenseOption = 0;
-        SetupMatchingOption = 0;
-        MatchThreshold = 2;
-        SetupIsRandom[1] = 0;
-        SetupIsRandom[2] = 0;
-        Aggression = 0;
-        OneTimeBombs = 0;
+        Files.AIDataFolder = GetUserDataFolder();
+        std::filesystem::remove_all(Files.AIDataFolder + "Databases");
+        Files.CurrentGameAuthor = "Alice";
+        GameOptions.LottoDefenseOption = 0;
+        GameOptions.SetupMatchingOption = 0;
+        GameOptions.MatchThreshold = 2;
+        GameOptions.SetupIsRandom[1] = 0;
+        GameOptions.SetupIsRandom[2] = 0;
+        GameOptions.Aggression = 0;
+        GameOptions.OneTimeBombs = 0;
         // Each test is a game of its own, with the statistics on.
         ResumeStatistics();
         NewGame();
@@ -59,7 +59,7 @@ protected:
 
     static void NewGame() {
         TSearchContext& ctx = MainSearchContext();
-        AIGameMode = gmClassic;
+        GameOptions.AIGameMode = gmClassic;
         InitGameMode(ctx, gmClassic);
         ResetAIGame(ctx);
         GameStats.AISetupNumber = 17;
@@ -128,7 +128,7 @@ protected:
     // recorded games would have left them.
     static void CreateOpponent(const std::string& name, int played, int lottoAttacks,
                                const std::vector<TSetupRows>& setups = {}) {
-        std::filesystem::create_directories(AIDataFolder + "Databases");
+        std::filesystem::create_directories(Files.AIDataFolder + "Databases");
         TDatabase db;
         ASSERT_TRUE(db.Open(UsersDatabaseName(), TDatabaseMode::Create)) << db.LastError();
         ASSERT_TRUE(CreateUsersTables(db)) << db.LastError();
@@ -293,11 +293,11 @@ TEST_F(UserDataTest, OnlyClassicGamesWithDesignedSetupsAreRecorded) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(AIDataFolder + "Databases");
-        AIGameMode = c.mode;
-        SetupIsRandom[1] = c.aiRandom;
-        SetupIsRandom[2] = c.opponentRandom;
-        CurrentGameAuthor = c.author;
+        std::filesystem::remove_all(Files.AIDataFolder + "Databases");
+        GameOptions.AIGameMode = c.mode;
+        GameOptions.SetupIsRandom[1] = c.aiRandom;
+        GameOptions.SetupIsRandom[2] = c.opponentRandom;
+        Files.CurrentGameAuthor = c.author;
         RecordGameResult(ctx, grOpponentWins);
         EXPECT_EQ(DatabaseExists(), c.recorded);
         if (c.recorded) {
@@ -330,7 +330,7 @@ TEST_F(UserDataTest, LottoAttacksAreCountedAndRecorded) {
         NewGame();
         Place(1, 6, sdOpponent, c.attacker);
         Place(1, 7, sdAI, c.defender).BelievedRank = c.believed;
-        ImplementAttack(ctx, 1, 6, c.attacker, 1, 7, c.defender, sdOpponent, sdAI);
+        ImplementAttack(ctx, {{1, 6}, {1, 7}}, c.attacker, c.defender, sdOpponent, sdAI);
         EXPECT_EQ(GameStats.LottoCount, c.counted);
         EXPECT_EQ(GameStats.LottoWins, c.won);
         if (c.counted) {
@@ -345,13 +345,13 @@ TEST_F(UserDataTest, LottoAttacksAreCountedAndRecorded) {
     // Off without the option, and for a bot.
     for (int variant = 0; variant < 2; ++variant) {
         NewGame();
-        LottoDefenseOption = variant == 0 ? 1 : 0;
-        CurrentGameAuthor = variant == 0 ? "Alice" : "TavikBot";
+        GameOptions.LottoDefenseOption = variant == 0 ? 1 : 0;
+        Files.CurrentGameAuthor = variant == 0 ? "Alice" : "TavikBot";
         RecordLottoAttack(ctx, rkMarshal, rkScout, 1, 7);
         EXPECT_EQ(GameStats.LottoCount, 0);
     }
-    LottoDefenseOption = 0;
-    CurrentGameAuthor = "Alice";
+    GameOptions.LottoDefenseOption = 0;
+    Files.CurrentGameAuthor = "Alice";
 
     // StrongestLottoRank: the first won lotto attack never sets it.
     struct Order {
@@ -360,9 +360,9 @@ TEST_F(UserDataTest, LottoAttacksAreCountedAndRecorded) {
     for (const Order& o : {Order{rkColonel, rkGeneral, rkGeneral}, Order{rkGeneral, rkColonel, rkColonel}}) {
         NewGame();
         RecordLottoAttack(ctx, o.first, rkScout, 1, 7);
-        EXPECT_EQ(StrongestLottoRank, 255);
+        EXPECT_EQ(Picture.StrongestLottoRank, 255);
         RecordLottoAttack(ctx, o.second, rkScout, 2, 7);
-        EXPECT_EQ(StrongestLottoRank, o.strongest);
+        EXPECT_EQ(Picture.StrongestLottoRank, o.strongest);
     }
 
     // The recorded game: two attacks on (2, 7), one on (1, 7); two won.
@@ -393,23 +393,23 @@ TEST_F(UserDataTest, LottoDefenseNeedsFiveGamesAndTwoAttacksAGame) {
         SCOPED_TRACE(c.name);
         const std::string name = std::string("Opponent ") + c.name;
         CreateOpponent(name, c.played, c.attacks);
-        CurrentGameAuthor = name;
+        Files.CurrentGameAuthor = name;
         NewGame();
-        EXPECT_EQ(LottoDefenseActive, c.active);
+        EXPECT_EQ(Picture.LottoDefenseActive, c.active);
         EXPECT_EQ(GameStats.GameNumber, c.played);
     }
     // No row, the option off, or a random opponent setup: off.
-    CurrentGameAuthor = "Nobody";
+    Files.CurrentGameAuthor = "Nobody";
     NewGame();
-    EXPECT_EQ(LottoDefenseActive, 0);
-    CurrentGameAuthor = "Opponent 5 games, 10 attacks";
-    LottoDefenseOption = 1;
+    EXPECT_EQ(Picture.LottoDefenseActive, 0);
+    Files.CurrentGameAuthor = "Opponent 5 games, 10 attacks";
+    GameOptions.LottoDefenseOption = 1;
     NewGame();
-    EXPECT_EQ(LottoDefenseActive, 0);
-    LottoDefenseOption = 0;
-    SetupIsRandom[2] = 1;
+    EXPECT_EQ(Picture.LottoDefenseActive, 0);
+    GameOptions.LottoDefenseOption = 0;
+    GameOptions.SetupIsRandom[2] = 1;
     NewGame();
-    EXPECT_EQ(LottoDefenseActive, 0);
+    EXPECT_EQ(Picture.LottoDefenseActive, 0);
 }
 
 TEST_F(UserDataTest, SetupMatchingFollowsTheBestAgreeingSetup) {
@@ -488,20 +488,20 @@ TEST_F(UserDataTest, SetupMatchingThresholdAndSwitches) {
         NewGame();
         for (int y : {2, 4})
             for (int x = 1; x <= 10; ++x) Place(x, y, sdOpponent, 9);
-        MatchThreshold = c.threshold == 255 ? 0 : c.threshold;
-        SetupMatchingOption = c.threshold == 255 ? 1 : 0;
+        GameOptions.MatchThreshold = c.threshold == 255 ? 0 : c.threshold;
+        GameOptions.SetupMatchingOption = c.threshold == 255 ? 1 : 0;
         Learn(5, 3, rkScout);  // a square the setup leaves open: neither agrees nor disagrees
         if (c.learned >= 1) Learn(1, 1, rkFlag);
         if (c.learned >= 2) Learn(10, 4, rkGeneral);
         if (c.learned >= 3) Learn(9, 4, rkColonel);
         EXPECT_EQ(GameStats.MatchedSetupNumber, c.matched);
     }
-    SetupMatchingOption = 0;
+    GameOptions.SetupMatchingOption = 0;
 
     // A piece guessed to be a Bomb moves: matching runs again, so the guesses are renewed at this move,
     // and the unchanged match is not counted twice.
     NewGame();
-    MatchThreshold = 1;
+    GameOptions.MatchThreshold = 1;
     Learn(1, 1, rkFlag);
     ASSERT_EQ(GameStats.MatchedSetupNumber, 1);
     ASSERT_EQ(ctx.AIBoard.at(2, 3).BelievedRank, rkBomb);
@@ -521,7 +521,7 @@ TEST_F(UserDataTest, HostileNamesAreStoredVerbatim) {
         "Ünïcødé 名前",
     };
     for (const std::string& name : names) {
-        CurrentGameAuthor = name;
+        Files.CurrentGameAuthor = name;
         NewGame();
         Learn(1, 1, rkFlag);
         RecordGameResult(ctx, grOpponentWins);
@@ -533,8 +533,8 @@ TEST_F(UserDataTest, HostileNamesAreStoredVerbatim) {
         EXPECT_EQ(Text("SELECT \"UserName\" FROM \"Games\" WHERE \"UserName\" = ?1", name), name);
     }
     // A name with an apostrophe finds its own stored setups when matching.
-    CurrentGameAuthor = "O'Brien";
-    MatchThreshold = 1;
+    Files.CurrentGameAuthor = "O'Brien";
+    GameOptions.MatchThreshold = 1;
     NewGame();
     Learn(1, 1, rkFlag);
     EXPECT_EQ(GameStats.MatchedSetupNumber, 1);
@@ -554,7 +554,7 @@ TEST_F(UserDataTest, UnusableDatabaseIsReportedOnceAndPlayGoesOn) {
     std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_NE(messages.find("opponent statistics"), std::string::npos) << messages;
     EXPECT_EQ(messages.find("opponent statistics"), messages.rfind("opponent statistics")) << messages;
-    EXPECT_EQ(LottoDefenseActive, 0);
+    EXPECT_EQ(Picture.LottoDefenseActive, 0);
     EXPECT_EQ(ctx.AIBoard.at(1, 1).OriginRank, rkFlag);
 }
 
@@ -591,7 +591,7 @@ TEST_F(UserDataTest, AFailureAtTheGamesEndSaysTheGameIsNotRecorded) {
 
 TEST_F(UserDataTest, FileThatIsNoDatabaseIsReportedOnce) {
     TSearchContext& ctx = MainSearchContext();
-    std::filesystem::create_directories(AIDataFolder + "Databases");
+    std::filesystem::create_directories(Files.AIDataFolder + "Databases");
     std::ofstream(UsersDatabaseName()) << "this is not a database, only some text long enough to look like one";
     testing::internal::CaptureStderr();
     NewGame();
@@ -635,7 +635,7 @@ TEST_F(UserDataTest, FailedRecordingWritesNothing) {
     TSearchContext& ctx = MainSearchContext();
     // A "Games" table that lacks the columns of a game: the last step fails, and the steps before it
     // are rolled back with it.
-    std::filesystem::create_directories(AIDataFolder + "Databases");
+    std::filesystem::create_directories(Files.AIDataFolder + "Databases");
     {
         TDatabase db;
         ASSERT_TRUE(db.Open(UsersDatabaseName(), TDatabaseMode::Create));

@@ -53,7 +53,7 @@ TSearchAnswer SearchAt(const TRecordedGame& game, int number, uint8_t skillLevel
         return {};
     }
     AISetSkillLevel(skillLevel);
-    MoveTimeLimit = NoTimeLimit;
+    GameOptions.MoveTimeLimit = NoTimeLimit;
     const TSearchAnswer answer = replay.Ask(2);
     EXPECT_FALSE(answer.NoMove);
     return answer;
@@ -219,7 +219,7 @@ TSpyPosition SpyPositionAt(const char* record, int number, int spyX, int spyY) {
     AIGetGamePosition(board.get(), nullptr, nullptr, nullptr);
     position.SpySquare = board->at(spyX, spyY);
     AISetSkillLevel(3);
-    MoveTimeLimit = NoTimeLimit;
+    GameOptions.MoveTimeLimit = NoTimeLimit;
     position.Answer = replay.Ask(2);
     EXPECT_FALSE(position.Answer.NoMove);
     return position;

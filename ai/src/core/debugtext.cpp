@@ -9,7 +9,7 @@ namespace {
 std::FILE* DebugFile = nullptr;
 }  // namespace
 
-std::string DebugFileName() { return AIDataFolder + AIUserName + "DEBUG.TXT"; }
+std::string DebugFileName() { return Files.AIDataFolder + Files.AIUserName + "DEBUG.TXT"; }
 
 bool DebugFileIsOpen() { return DebugFile != nullptr; }
 

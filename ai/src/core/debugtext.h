@@ -48,7 +48,7 @@ inline void Append(std::string& text, int number) { text += std::to_string(numbe
 // the heap.
 template <typename... Parts>
 void DebugMessage(const Parts&... parts) {
-    if (!DebugEnabled) return;
+    if (!GameOptions.DebugEnabled) return;
     std::string text;
     (DebugText::Append(text, parts), ...);
     ShowMessage(text);

@@ -13,87 +13,104 @@
 #include "tavik/records.h"
 #include "tavik/tavikai.h"
 
-// Position and move counter (implementmove, changelog, the exports). The position the AI plays from
-// (AIBoard, AIRemainingPieces, AIMoveNumber, AIMoveHistory) is the search's to write and lives in the
-// search context (searchcontext.h): the game's context on the host's thread, a worker's copy on a worker.
-extern TBoard PreviousBoard;        // the AI board after the last recorded move
-extern TBoard StartBoard;           // the AI board at game start
-extern TPositionHistory AIPositionHistory;  // [1..2000]
-extern uint8_t StrongestLottoRank;  // 255 = none
-extern int32_t SavedRatingColumns[RatingColumnCount];
+// The library's state is a few records, each with one owning instance below: the game's options, the
+// mode, the game record, the picture of the opponent, the last-move summary, the host's callbacks and
+// the names and folders. A search only reads them (its context sees the options through a const
+// pointer); the exports and the modules named at each record write them between searches. The
+// position the AI plays from (AIBoard, AIRemainingPieces, AIMoveNumber, AIMoveHistory) is the search's
+// to write and lives in the search context (searchcontext.h): the game's context on the host's thread,
+// a worker's copy on a worker.
 
-// Game settings set by the host (the exports). Names ending in Off or Hidden hold 1 for off.
-extern uint8_t AIGameMode;
-extern uint8_t Aggression;
-extern uint8_t OneTimeBombs;
-extern uint8_t DiagonalMovesOff;
-extern uint8_t JumpMovesOff;
-extern uint8_t BarrierMovesOff;
-extern uint8_t RangeAttacksOff;
-extern uint8_t PowerSquaresSetting;  // 0 moves and attacks, 1 moves only, 2 disabled
-extern uint8_t SkillLevel;           // 1..3
-extern int32_t MoveTimeLimit;        // seconds
-extern uint8_t TwoSquaresSetting;    // 0 three moves, 1 five moves, 2 disabled
-extern uint8_t MoreSquaresOff;
-extern uint8_t ContinuousChaseSetting;  // 0 five moves, 1 ten moves, 2 disabled
-extern uint8_t ResumedChaseOff;
-extern uint8_t PositionRepetitionOff;
-extern uint8_t SetupIsRandom[3];     // [1] AI, [2] opponent; 0 = designed
-extern uint8_t AISetupBombed;
-extern uint8_t MoveTimerHidden;
-extern uint8_t BestMoveHidden;
-extern uint8_t ProgressBarHidden;
-extern uint8_t SideToBoardTop;
-extern uint8_t DebugEnabled;
-extern uint8_t DebugRoutes;
-extern int32_t DebugLastPly;
+// TGameOptions: the game settings the host sets through the exports, and the option-file settings
+// (ini). Names ending in Off or Hidden hold 1 for off; the option-file settings hold 0 Enabled, 1
+// Disabled.
+struct TGameOptions {
+    uint8_t AIGameMode;
+    uint8_t Aggression;
+    uint8_t OneTimeBombs;
+    uint8_t DiagonalMovesOff;
+    uint8_t JumpMovesOff;
+    uint8_t BarrierMovesOff;
+    uint8_t RangeAttacksOff;
+    uint8_t PowerSquaresSetting;     // 0 moves and attacks, 1 moves only, 2 disabled
+    uint8_t SkillLevel;              // 1..3
+    int32_t MoveTimeLimit;           // seconds
+    uint8_t TwoSquaresSetting;       // 0 three moves, 1 five moves, 2 disabled
+    uint8_t MoreSquaresOff;
+    uint8_t ContinuousChaseSetting;  // 0 five moves, 1 ten moves, 2 disabled
+    uint8_t ResumedChaseOff;
+    uint8_t PositionRepetitionOff;
+    uint8_t SetupIsRandom[3];        // [1] AI, [2] opponent; 0 = designed
+    uint8_t AISetupBombed;
+    uint8_t MoveTimerHidden;
+    uint8_t BestMoveHidden;
+    uint8_t ProgressBarHidden;
+    uint8_t SideToBoardTop;
+    uint8_t DebugEnabled;
+    uint8_t DebugRoutes = 1;
+    int32_t DebugLastPly = 1;
+    // Option-file settings (ini).
+    uint8_t HeartbeatOption;
+    uint8_t MoveLoggingOption;
+    uint8_t BombedFlagsOption;
+    uint8_t LottoDefenseOption;
+    uint8_t SetupMatchingOption;
+    uint8_t BluffDefenseOption;
+    uint8_t MatchThreshold;
+    std::string CreateGameOptions;
+    std::string JoinGameOptions;
+};
+extern TGameOptions GameOptions;
 
-// Option-file settings (ini): 0 Enabled, 1 Disabled.
-extern uint8_t HeartbeatOption;
-extern uint8_t MoveLoggingOption;
-extern uint8_t BombedFlagsOption;
-extern uint8_t LottoDefenseOption;
-extern uint8_t SetupMatchingOption;
-extern uint8_t BluffDefenseOption;
-extern uint8_t MatchThreshold;
-extern std::string CreateGameOptions;
-extern std::string JoinGameOptions;
-
-// Mode geometry (mode: InitGameMode). The geometry variables name the fields of AIModeGeometry, the
-// record that the shared move routines take, so both always agree; likewise the per-side counts name
-// the fields of ModeCounts.
-extern TModeGeometry AIModeGeometry;
-inline uint8_t& AIBoardColumns = AIModeGeometry.Columns;
-inline uint8_t& AIBoardRows = AIModeGeometry.Rows;
-inline uint8_t& FirstAISetupRow = AIModeGeometry.FirstAISetupRow;
-inline uint8_t& AIPowerRow = AIModeGeometry.PowerRow;                // 6 in Enhanced, else 0
-inline uint8_t (&AIPowerColumns)[12] = AIModeGeometry.PowerColumns;  // [1..11], 1 on power columns
-inline uint8_t& EnhancedBoard = AIModeGeometry.Enhanced;
-inline uint8_t (&AILakeMap)[121] = AIModeGeometry.LakeMap;  // byte (row - 1) * 11 + (column - 1)
-inline TBarrierCrossing (&AIBarrierCrossings)[12][12] = AIModeGeometry.BarrierCrossings;  // [x][y]
+// TAIMode: the mode's geometry, piece set and counts (mode: InitGameMode, SetModeGeometry).
+struct TAIMode {
+    TModeGeometry Geometry;                  // the record the shared move routines take
+    uint8_t PieceList[MaxPiecesPerSide][2];  // [piece][side - 1]: Flag, Bombs, then ranks 1..10
+    TModeCounts Counts;                      // the live counts of the mode
+    TModeCounts CustomCounts;                // the Blitz counts as the host set them
+};
+extern TAIMode AIMode;
+// Read-only names for the fields of the mode; only the mode's set-up writes them, through AIMode.
+inline const uint8_t& AIBoardColumns = AIMode.Geometry.Columns;
+inline const uint8_t& AIBoardRows = AIMode.Geometry.Rows;
+inline const uint8_t& FirstAISetupRow = AIMode.Geometry.FirstAISetupRow;
+inline const uint8_t& AIPowerRow = AIMode.Geometry.PowerRow;                // 6 in Enhanced, else 0
+inline const uint8_t (&AIPowerColumns)[12] = AIMode.Geometry.PowerColumns;  // [1..11], 1 on power columns
+inline const uint8_t& EnhancedBoard = AIMode.Geometry.Enhanced;
+inline const uint8_t (&AILakeMap)[121] = AIMode.Geometry.LakeMap;  // byte (row - 1) * 11 + (column - 1)
+inline const TBarrierCrossing (&AIBarrierCrossings)[12][12] = AIMode.Geometry.BarrierCrossings;  // [x][y]
 // Row and column sets, [1..11], 1 = member.
-inline uint8_t (&AISetupRowSet)[12] = AIModeGeometry.AISetupRowSet;
-inline uint8_t (&OpponentSetupRowSet)[12] = AIModeGeometry.OpponentSetupRowSet;
-inline uint8_t (&LaneColumnSet)[12] = AIModeGeometry.LaneColumnSet;
-inline uint8_t (&LaneStartColumnSet)[12] = AIModeGeometry.LaneStartColumnSet;
-inline uint8_t (&LakeColumnSet)[12] = AIModeGeometry.LakeColumnSet;
-extern uint8_t AIPieceList[MaxPiecesPerSide][2];  // [piece][side - 1]: Flag, Bombs, then ranks 1..10
-extern TModeCounts ModeCounts;                // the live counts of the mode
-extern TModeCounts CustomPieceCounts;         // the Blitz counts as the host set them
-inline uint8_t (&AIRankCounts)[11] = ModeCounts.AIRankCounts;  // [1..10]
-inline uint8_t& AIBombsPerSide = ModeCounts.AIBombsPerSide;
-inline uint8_t& AIMobilesPerSide = ModeCounts.AIMobilesPerSide;
-inline uint8_t& AIPiecesPerSide = ModeCounts.AIPiecesPerSide;
+inline const uint8_t (&AISetupRowSet)[12] = AIMode.Geometry.AISetupRowSet;
+inline const uint8_t (&OpponentSetupRowSet)[12] = AIMode.Geometry.OpponentSetupRowSet;
+inline const uint8_t (&LaneColumnSet)[12] = AIMode.Geometry.LaneColumnSet;
+inline const uint8_t (&LaneStartColumnSet)[12] = AIMode.Geometry.LaneStartColumnSet;
+inline const uint8_t (&LakeColumnSet)[12] = AIMode.Geometry.LakeColumnSet;
+inline const uint8_t (&AIRankCounts)[11] = AIMode.Counts.AIRankCounts;  // [1..10]
+inline const uint8_t& AIBombsPerSide = AIMode.Counts.AIBombsPerSide;
+inline const uint8_t& AIMobilesPerSide = AIMode.Counts.AIMobilesPerSide;
+inline const uint8_t& AIPiecesPerSide = AIMode.Counts.AIPiecesPerSide;
 
-// Direction tables (filled at load and by the new-game reset); their order fixes every scan order.
+// TGameRecord: what the game keeps of its course beside the search context (implementmove, changelog,
+// the exports), and the results for the host (the search, AIEndGame).
+struct TGameRecord {
+    TBoard PreviousBoard;        // the AI board after the last recorded move
+    TBoard StartBoard;           // the AI board at game start
+    TPositionHistory AIPositionHistory;  // [1..2000]
+    int32_t SavedRatingColumns[RatingColumnCount];  // the chosen move's ratings, for the move file
+    uint8_t AINoMove;
+    uint8_t AIAcceptsDraw;
+    int32_t TotalAIMilliseconds;
+    uint8_t GameResult[2];       // result, reason
+};
+extern TGameRecord GameRecord;
+
+// Direction tables; their order fixes every scan order.
 struct TDirection {
     int32_t DX;
     int32_t DY;
 };
-// AIDirectionTables: [0..3] orthogonal, [4..7] diagonal first form, [8..11] diagonal second form,
+// DirectionOrder: [0..3] orthogonal, [4..7] diagonal first form, [8..11] diagonal second form,
 // [12..15] jump, [16..23] the eight neighbours.
-extern TDirection AIDirectionTables[24];
-// DirectionOrder: the values the tables always hold, for scans that want them as constants.
 constexpr TDirection DirectionOrder[24] = {
     {0, 1}, {1, 0}, {-1, 0}, {0, -1},                                  // orthogonal
     {-1, -1}, {1, 1}, {-1, 1}, {1, -1},                                // diagonal, first form
@@ -106,26 +123,29 @@ constexpr int DirDiagonal1 = 4;
 constexpr int DirDiagonal2 = 8;
 constexpr int DirJump = 12;
 constexpr int DirEight = 16;
-void FillDirectionTables();
+// AIDirectionTables: the name the scans read the table by.
+inline constexpr const TDirection (&AIDirectionTables)[24] = DirectionOrder;
 
-// Results for the host (search, AIEndGame).
-extern uint8_t AINoMove;
-extern uint8_t AIAcceptsDraw;
-extern int32_t TotalAIMilliseconds;
-extern uint8_t GameResult[2];   // result, reason
+// THostCallBacks: the panel callbacks the host registered (the exports); null when none.
+struct THostCallBacks {
+    TMoveTimerCallBack MoveTimerCallBack;
+    TBestMoveCallBack BestMoveCallBack;
+    TProgressBarCallBack ProgressBarCallBack;
+    TWriteDebugToBoardCallBack WriteDebugToBoardCallBack;
+};
+extern THostCallBacks Host;
 
-// Names and files (the exports).
-extern std::string AIDataFolder;   // with a trailing "/"
-extern std::string AIUserName;
-extern std::string CurrentGameAuthor;
-extern std::string AITempFileName;
-extern std::string AISetupName;
-extern TMoveTimerCallBack MoveTimerCallBack;
-extern TBestMoveCallBack BestMoveCallBack;
-extern TProgressBarCallBack ProgressBarCallBack;
-extern TWriteDebugToBoardCallBack WriteDebugToBoardCallBack;
+// TFilesAndNames: the data folder, the names and the files of the game (the exports, paths, savegames).
+struct TFilesAndNames {
+    std::string AIDataFolder;   // with a trailing "/"
+    std::string AIUserName;
+    std::string CurrentGameAuthor;
+    std::string AITempFileName;
+    std::string AISetupName;
+};
+extern TFilesAndNames Files;
 
-// Random generator and the knowledge flags that the new-game reset clears (implementmove, paths).
+// Random generator (implementmove, paths).
 // Random(n) draws 0..n-1 (0 when n < 1); Randomize re-seeds from the clock. SetRandomSeed seeds with a
 // fixed value that every later Randomize reuses, so tests can reproduce the draws of a whole game.
 int Random(int n);
@@ -135,10 +155,6 @@ struct TSquareRef {
     uint8_t X;
     uint8_t Y;
 };
-extern TSquareRef AIFlagSquare;       // (0, 0) = not known
-extern uint8_t AIFlagBombedIn;
-extern uint8_t OpponentFlagBombedIn;
-extern uint8_t LottoDefenseActive;
 
 // Knowledge statistics (census, boardknowledge; the guess counts by guesses): recomputed from the board
 // before every search by UpdateBoardKnowledge; read as reset (zero) until then. Arrays by rank and side
@@ -180,12 +196,9 @@ struct TOddsTriple {
     uint8_t Flag;
     uint8_t Other;
 };
-extern TSideTotals SideTotals[3];              // [side 1..2]
-extern TOddsTriple UUWeightedOdds[12][12];     // [row 1..11][column 1..11]
-extern uint8_t OpponentFlagKnown;
 
 // Bomb and flag odds (bombflagodds): recomputed with the census before every search; UUWeightedOdds
-// above is written there too (0 on every square that was not unknown and unmoved).
+// is written there too (0 on every square that was not unknown and unmoved).
 // TBombNeighbourMark: on a believed Bomb or unknown unmoved piece, the highest enclosure category of a
 // neighbouring flag candidate and that candidate's square; Mark 1 when the candidate looks like the
 // Flag (category at least 5, flag percent at least 10).
@@ -195,25 +208,45 @@ struct TBombNeighbourMark {
     uint8_t X;           // that candidate's column and row
     uint8_t Y;
 };
-extern uint8_t FlagEnclosureMap[12][12];                  // [row 1..11][column 1..11], category 0..9
-extern TBombNeighbourMark BombNeighbourMarks[12][12];     // [row 1..11][column 1..11]
 
-// Rank odds (rankodds): recomputed with the census before every search. Percent chances by rank.
-extern uint8_t UUMobileRankOdds[12][12][11];   // [row 1..11][column 1..11][rank 1..10], unknown unmoved
-extern uint8_t GuessedRankOdds[12][12][11];    // [row 1..11][column 1..11][rank 1..10], guessed pieces
-extern int32_t UUAttackWinPercent[12][12][11]; // [row 1..11][column 1..11][AI rank 1..10], rows 1..4
+// TOpponentPicture: the picture of the opponent made before every search (the knowledge refresh), read
+// as reset (zero) until then, with the flags that the new-game reset clears (implementmove, the
+// exports) and the strongest rank a lotto attack won with (userdata).
+struct TOpponentPicture {
+    // Census totals and the unknown unmoved odds (boardknowledge, bombflagodds).
+    TSideTotals SideTotals[3];              // [side 1..2]
+    TOddsTriple UUWeightedOdds[12][12];     // [row 1..11][column 1..11]
+    uint8_t OpponentFlagKnown;
+    // Bomb and flag odds (bombflagodds).
+    uint8_t FlagEnclosureMap[12][12];                // [row 1..11][column 1..11], category 0..9
+    TBombNeighbourMark BombNeighbourMarks[12][12];   // [row 1..11][column 1..11]
+    // Rank odds (rankodds). Percent chances by rank.
+    uint8_t UUMobileRankOdds[12][12][11];   // [row 1..11][column 1..11][rank 1..10], unknown unmoved
+    uint8_t GuessedRankOdds[12][12][11];    // [row 1..11][column 1..11][rank 1..10], guessed pieces
+    int32_t UUAttackWinPercent[12][12][11]; // [row 1..11][column 1..11][AI rank 1..10], rows 1..4
+    // Knowledge flags.
+    TSquareRef AIFlagSquare;       // (0, 0) = not known
+    uint8_t AIFlagBombedIn;
+    uint8_t OpponentFlagBombedIn;
+    uint8_t LottoDefenseActive;
+    uint8_t StrongestLottoRank;    // 255 = none
+};
+extern TOpponentPicture Picture;
 
-// Last-move summary (guessrules): what the opponent's last move won or escaped, and where the AI's
-// move before it went; refilled by the guess rules after each opponent move.
-extern TSquareRef LastFrom;
-extern TSquareRef LastTo;
-extern uint8_t GainKind;          // 0 nothing, 1 a gain, 2 an escape
-extern int32_t GainValue;
-extern uint8_t GainPieceId;
-extern uint8_t EscapedThreat;
-extern uint8_t ThreatenerId;
-extern TSquareRef AILastFrom;     // (0, 0) before the AI's third move
-extern TSquareRef AILastTo;
+// TLastMoveSummary (guessrules): what the opponent's last move won or escaped, and where the AI's move
+// before it went; refilled by the guess rules after each opponent move.
+struct TLastMoveSummary {
+    TSquareRef LastFrom;
+    TSquareRef LastTo;
+    uint8_t GainKind;          // 0 nothing, 1 a gain, 2 an escape
+    int32_t GainValue;
+    uint8_t GainPieceId;
+    uint8_t EscapedThreat;
+    uint8_t ThreatenerId;
+    TSquareRef AILastFrom;     // (0, 0) before the AI's third move
+    TSquareRef AILastTo;
+};
+extern TLastMoveSummary LastMoveSummary;
 
 // Neighbour scans (scanboard). TNeighbourSummary: the pieces of one side that can strike a square next
 // move, 28 bytes as the search stores it; statuses are those of the striker's square.

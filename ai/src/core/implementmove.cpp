@@ -1,6 +1,7 @@
 // implementmove.cpp -- applying reported moves and attacks to AIBoard, and the new-game reset.
 #include "implementmove.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "global.h"
@@ -31,6 +32,7 @@ void MatchSetup(TPositionContext& ctx) {
 void SetBookkeepingHooks(const TBookkeepingHooks& hooks) { Hooks = hooks; }
 
 void ClearSquare(TPositionContext& ctx, int x, int y) {
+    assert(OnGrid(x, y));
     TBoardSquare& square = ctx.AIBoard.at(x, y);
     square.Occupant = sdEmpty;
     square.Rank = 0;
@@ -53,6 +55,8 @@ void StoreKnownPiece(TPositionContext& ctx, uint8_t rank, uint8_t pieceId) {
 }
 
 void MovePiece(TPositionContext& ctx, int x1, int y1, int x2, int y2, int kind) {
+    assert(OnGrid(x1, y1) && OnGrid(x2, y2));
+    assert(kind >= smNone && kind <= smPowerTransfer);
     const TBoardSquare& from = ctx.AIBoard.at(x1, y1);
     TBoardSquare& to = ctx.AIBoard.at(x2, y2);
     // Step 1. The piece itself.
@@ -81,8 +85,10 @@ void MovePiece(TPositionContext& ctx, int x1, int y1, int x2, int y2, int kind) 
 
 void ImplementMove(TPositionContext& ctx, int x1, int y1, int x2, int y2) { MovePiece(ctx, x1, y1, x2, y2, SpecialMoveKind(ctx, x1, y1, x2, y2)); }
 
-void ImplementAttack(TPositionContext& ctx, int x1, int y1, uint8_t moverRank, int x2, int y2, uint8_t targetRank, uint8_t moverSide,
+void ImplementAttack(TPositionContext& ctx, TBoardMove move, uint8_t moverRank, uint8_t targetRank, uint8_t moverSide,
                      uint8_t otherSide) {
+    const int x1 = move.From.X, y1 = move.From.Y, x2 = move.To.X, y2 = move.To.Y;
+    assert(OnBoard(x1, y1) && OnBoard(x2, y2));
     // Step 1. Learn the opponent's piece before the board changes.
     if (moverSide == sdAI) {
         StoreKnownPiece(ctx, targetRank, ctx.AIBoard.at(x2, y2).PieceId);
@@ -99,7 +105,7 @@ void ImplementAttack(TPositionContext& ctx, int x1, int y1, uint8_t moverRank, i
     if (targetRank >= rkMarshal && targetRank <= rkSpy) {
         if (AttackBeats(moverRank, targetRank)) {
             outcome = AttackerWins;
-        } else if (moverRank != targetRank || Aggression == 1) {
+        } else if (moverRank != targetRank || GameOptions.Aggression == 1) {
             outcome = DefenderWins;
         } else {
             outcome = BothRemoved;
@@ -110,7 +116,7 @@ void ImplementAttack(TPositionContext& ctx, int x1, int y1, uint8_t moverRank, i
         if (moverRank == rkMiner) {
             ctx.AIBoard.at(x2, y2).BombStruck = 1;
             outcome = AttackerWins;
-        } else if (OneTimeBombs == 1) {
+        } else if (GameOptions.OneTimeBombs == 1) {
             ctx.AIBoard.at(x2, y2).BombStruck = 1;
             outcome = BothRemoved;
         } else {
@@ -145,7 +151,7 @@ void ResetPosition(TPositionContext& ctx) {
     std::memset(MatchedSetup, 0, sizeof MatchedSetup);
     std::memset(ctx.AIMoveHistory.data(), 0, sizeof ctx.AIMoveHistory);
     std::memset(&ctx.AIBoard, 0, sizeof ctx.AIBoard);
-    std::memset(AIPositionHistory.data(), 0, sizeof AIPositionHistory);
+    std::memset(GameRecord.AIPositionHistory.data(), 0, sizeof GameRecord.AIPositionHistory);
     std::memset(&GameStats, 0, sizeof GameStats);
 
     // Step 2.
@@ -165,14 +171,13 @@ void ResetPosition(TPositionContext& ctx) {
     }
 
     // Step 4-6.
-    FillDirectionTables();
     Randomize();
-    AIFlagSquare = {0, 0};
-    AIFlagBombedIn = 0;
-    OpponentFlagBombedIn = 0;
+    Picture.AIFlagSquare = {0, 0};
+    Picture.AIFlagBombedIn = 0;
+    Picture.OpponentFlagBombedIn = 0;
 
     // Step 8. (Step 7, the lotto defence, is the statistics' part: ResetAIGame in newgame.cpp.)
-    StrongestLottoRank = 255;
-    TotalAIMilliseconds = 0;
+    Picture.StrongestLottoRank = 255;
+    GameRecord.TotalAIMilliseconds = 0;
     ctx.AIMoveNumber = 1;
 }

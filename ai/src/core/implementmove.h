@@ -4,7 +4,21 @@
 
 #include <cstdint>
 
+#include "tavik/records.h"
+
 struct TPositionContext;
+
+// TReportedMove: one move as the host reports it: the squares, the ranks and PieceIds of the mover and
+// of the piece it attacks (rank and id 0 for a plain move), and the mover's side and the other one.
+struct TReportedMove {
+    TBoardMove Move;
+    uint8_t MoverRank;
+    uint8_t MoverId;
+    uint8_t TargetRank;
+    uint8_t TargetId;
+    uint8_t MoverSide;
+    uint8_t OtherSide;
+};
 
 // ResetPosition clears the board, the histories and the game's statistics for a new game of the current
 // mode geometry (SetModeGeometry runs first): empty play squares, full piece counts, move number 1.
@@ -33,9 +47,9 @@ void MovePiece(TPositionContext& ctx, int x1, int y1, int x2, int y2, int kind);
 // ImplementMove applies a reported move onto an empty square.
 void ImplementMove(TPositionContext& ctx, int x1, int y1, int x2, int y2);
 
-// ImplementAttack applies a reported attack of the piece on (x1, y1) against the piece on (x2, y2) with
+// ImplementAttack applies a reported attack of the piece on move.From against the piece on move.To with
 // the ranks the host reports for both; the opponent's piece is learned before the board changes.
-void ImplementAttack(TPositionContext& ctx, int x1, int y1, uint8_t moverRank, int x2, int y2, uint8_t targetRank, uint8_t moverSide,
+void ImplementAttack(TPositionContext& ctx, TBoardMove move, uint8_t moverRank, uint8_t targetRank, uint8_t moverSide,
                      uint8_t otherSide);
 
 // StoreKnownPiece records that the opponent piece with this PieceId has the rank: its start square's

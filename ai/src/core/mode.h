@@ -6,7 +6,7 @@
 #include "geometry.h"
 
 // SetModeGeometry sets the mode geometry, the piece counts and the piece list of mode (0 Classic,
-// 1 Enhanced, 2 Blitz from CustomPieceCounts) and answers true; any other value changes nothing and
+// 1 Enhanced, 2 Blitz from AIMode.CustomCounts) and answers true; any other value changes nothing and
 // answers false. The board is left alone. InitGameMode (newgame.h) runs it with the search's set-up.
 bool SetModeGeometry(uint8_t mode);
 

@@ -5,7 +5,7 @@
 #include "mode.h"
 #include "positioncontext.h"
 
-uint8_t SquareIndex(int x, int y) { return ::SquareIndex(AIModeGeometry, x, y); }
+uint8_t SquareIndex(int x, int y) { return ::SquareIndex(AIMode.Geometry, x, y); }
 
 // The identifiers number squares row by row from (1, 1); id 0 gives the guard square (0, 1).
 uint8_t IndexColumn(int id) {
@@ -65,7 +65,7 @@ bool IsBetweenOnLine(int x1, int y1, int x2, int y2, int px, int py) {
 bool IsLaneSquare(int x, int y) { return LaneNumber(x, y) != 0; }
 
 uint8_t LaneNumber(int x, int y) {
-    if (AIGameMode != gmClassic || y < 4 || y > 7) return 0;
+    if (GameOptions.AIGameMode != gmClassic || y < 4 || y > 7) return 0;
     switch (x) {
     case 1: case 2: return 1;
     case 5: case 6: return 2;
@@ -86,19 +86,19 @@ bool IsPathClear(TPositionContext& ctx, int x1, int y1, int x2, int y2, bool inc
 }
 
 bool IsDiagonalMove(TPositionContext& ctx, int x1, int y1, int x2, int y2) {
-    return ::IsDiagonalMove(ctx.AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
+    return ::IsDiagonalMove(ctx.AIBoard, AIMode.Geometry, AIMoveOptions(), x1, y1, x2, y2);
 }
 
 bool IsJumpMove(TPositionContext& ctx, int x1, int y1, int x2, int y2) {
-    return ::IsJumpMove(ctx.AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
+    return ::IsJumpMove(ctx.AIBoard, AIMode.Geometry, AIMoveOptions(), x1, y1, x2, y2);
 }
 
 bool IsBarrierMove(TPositionContext& ctx, int x1, int y1, int x2, int y2) {
-    return ::IsBarrierMove(ctx.AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
+    return ::IsBarrierMove(ctx.AIBoard, AIMode.Geometry, AIMoveOptions(), x1, y1, x2, y2);
 }
 
 bool IsMultiSquareMove(TPositionContext& ctx, int x1, int y1, int x2, int y2) {
-    return ::IsMultiSquareMove(ctx.AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
+    return ::IsMultiSquareMove(ctx.AIBoard, AIMode.Geometry, AIMoveOptions(), x1, y1, x2, y2);
 }
 
 bool IsPlainMove(TPositionContext& ctx, int x1, int y1, int x2, int y2) {
@@ -107,5 +107,5 @@ bool IsPlainMove(TPositionContext& ctx, int x1, int y1, int x2, int y2) {
 }
 
 uint8_t SpecialMoveKind(TPositionContext& ctx, int x1, int y1, int x2, int y2) {
-    return ::SpecialMoveKind(ctx.AIBoard, AIModeGeometry, AIMoveOptions(), x1, y1, x2, y2);
+    return ::SpecialMoveKind(ctx.AIBoard, AIMode.Geometry, AIMoveOptions(), x1, y1, x2, y2);
 }

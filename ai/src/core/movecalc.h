@@ -39,7 +39,7 @@ uint8_t LaneNumber(int x, int y);
 bool IsInOwnHalf(int y, int side);
 // IsPowerSquare: (x, y) is a power square of the mode. Inline: the neighbour scans ask it of every
 // square they summarise.
-inline bool IsPowerSquare(int x, int y) { return ::IsPowerSquare(AIModeGeometry, x, y); }
+inline bool IsPowerSquare(int x, int y) { return ::IsPowerSquare(AIMode.Geometry, x, y); }
 
 // The move tests of geometry.h on AIBoard with the library's options.
 bool IsPathClear(TPositionContext& ctx, int x1, int y1, int x2, int y2, bool includeTarget);

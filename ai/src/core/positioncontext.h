@@ -19,6 +19,8 @@ struct THistoryMemo {
 };
 
 struct TPositionContext {
+    // The game's options, read-only to everything that works on a context: a search never changes them.
+    const TGameOptions* Options = &GameOptions;
     // AIBoard is the AI's model: own squares true ranks, opponent squares beliefs.
     TBoard AIBoard;
     TPieceCounts AIRemainingPieces;

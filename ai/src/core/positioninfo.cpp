@@ -1,6 +1,7 @@
 // positioninfo.cpp -- the combat rule and position facts of the library's game.
 #include "positioninfo.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "global.h"
@@ -10,13 +11,16 @@
 
 namespace {
 
-uint8_t UnknownCount(TPositionContext& ctx, int rank, int side) { return ctx.SideStatistics.UnknownPieces[rank][side]; }
+uint8_t UnknownCount(TPositionContext& ctx, int rank, int side) {
+    assert(rank >= 0 && rank <= 12 && side >= 0 && side <= 2);
+    return ctx.SideStatistics.UnknownPieces[rank][side];
+}
 
 // The outranking test shared by the MayMeetStronger pair: strongest is the other side's strongest
 // rank of the kind asked, spies its count of Spies of that kind.
 bool MayMeet(int rank, int strongest, int spies) {
     if (strongest < rank) return true;
-    if (strongest == rank && Aggression == 1) return true;
+    if (strongest == rank && GameOptions.Aggression == 1) return true;
     return rank == 1 && spies == 1;
 }
 
@@ -26,16 +30,16 @@ bool AttackRemovesDefender(int attacker, int defender) {
     if (defender == rkMarshal) return attacker == rkMarshal || attacker == rkSpy;
     if (defender >= 2 && defender <= 10) return defender >= attacker;
     if (defender == rkFlag) return true;
-    if (defender == rkBomb) return attacker == rkMiner || OneTimeBombs == 1;
+    if (defender == rkBomb) return attacker == rkMiner || GameOptions.OneTimeBombs == 1;
     return false;
 }
 
 bool IsIgnorableAttacker(TPositionContext& ctx, int rank1, int rank2, int /*status1*/, int status2) {
-    if (AIGameMode == gmBlitz) return false;
+    if (GameOptions.AIGameMode == gmBlitz) return false;
     if (!IsMobileRank(rank1) || !IsMobileRank(rank2)) return false;
     if (status2 == ksMatched || status2 == ksKnown) return false;
     if (MobileCount(ctx, sdAI) == 1) return false;
-    if (PieceClass(rank1) == 3 && rank1 >= rank2 && rank1 >= SideTotals[sdOpponent].StrongestUnknownMobile + 3)
+    if (PieceClass(rank1) == 3 && rank1 >= rank2 && rank1 >= Picture.SideTotals[sdOpponent].StrongestUnknownMobile + 3)
         return true;
     return rank1 == rkSpy && ctx.AIRemainingPieces.of(rkMarshal, sdOpponent) == 0 && PieceClass(rank2) != 3;
 }
@@ -52,7 +56,7 @@ void DecrementRemaining(TPositionContext& ctx, int rank, int side) {
 
 int SideAheadLevel(TPositionContext& ctx, int side) {
     if (!IsSide(side)) return 0;
-    const TSideTotals& t = SideTotals[side];
+    const TSideTotals& t = Picture.SideTotals[side];
     const bool level1 = t.MobileValueRatio >= 1.25 && t.MobileRatio >= 1.25;
     const bool level2 = t.MobileValueRatio >= 2.0 && t.MobileRatio >= 2.0;
     const bool several = t.SuperiorPieceCount >= 2;
@@ -78,12 +82,12 @@ bool AnyCriticalThreat(TPositionContext& ctx) {
 bool MayMeetStrongerUnknown(TPositionContext& ctx, int rank, int side) {
     if (!IsSide(side)) return false;
     const int other = OppositeSide(side);
-    return MayMeet(rank, SideTotals[other].StrongestUnknownMobile, UnknownCount(ctx, rkSpy, other));
+    return MayMeet(rank, Picture.SideTotals[other].StrongestUnknownMobile, UnknownCount(ctx, rkSpy, other));
 }
 
 bool StrongestUnknownOutranks(int rank, int side) {
     if (!IsSide(side)) return false;
-    return SideTotals[OppositeSide(side)].StrongestUnknownMobile < rank;
+    return Picture.SideTotals[OppositeSide(side)].StrongestUnknownMobile < rank;
 }
 
 bool UnknownThreatExists(TPositionContext& ctx, int rank, int side) {
@@ -94,11 +98,11 @@ bool UnknownThreatExists(TPositionContext& ctx, int rank, int side) {
 bool MayMeetStronger(TPositionContext& ctx, int rank, int side) {
     if (!IsSide(side)) return false;
     const int other = OppositeSide(side);
-    return MayMeet(rank, SideTotals[other].StrongestMobile, ctx.AIRemainingPieces.of(rkSpy, other));
+    return MayMeet(rank, Picture.SideTotals[other].StrongestMobile, ctx.AIRemainingPieces.of(rkSpy, other));
 }
 
 bool IsRankSafe(TPositionContext& ctx, int rank, int side) {
-    return !(MayMeetStronger(ctx, rank, side) && SideTotals[sdAI].UnknownMobiles != 1 && SideAheadLevel(ctx, sdOpponent) < 2);
+    return !(MayMeetStronger(ctx, rank, side) && Picture.SideTotals[sdAI].UnknownMobiles != 1 && SideAheadLevel(ctx, sdOpponent) < 2);
 }
 
 int PercentUnknownStronger(TPositionContext& ctx, int rank, int bound, int side) {
@@ -120,7 +124,7 @@ bool AIHasHiddenBeater(TPositionContext& ctx, int rank) {
             const TBoardSquare& s = ctx.AIBoard.at(x, y);
             if (s.Occupant != sdAI) continue;
             if (s.Status != ksNone && s.Status != ksSpeculative && s.Status != ksOneMove) continue;
-            if (s.Rank < rank || (s.Rank == rank && Aggression == 1) || (s.Rank == rkSpy && rank == rkMarshal))
+            if (s.Rank < rank || (s.Rank == rank && GameOptions.Aggression == 1) || (s.Rank == rkSpy && rank == rkMarshal))
                 return true;
         }
     return false;
@@ -134,7 +138,7 @@ bool SpyFlagPlacementAllowed(int x, int y, int rank) {
     return !(x >= 1 && x <= 11 && LaneColumnSet[x] != 0);
 }
 
-bool SpyFlagRowAllowed(int x, int y, int rank) { return ::SpyFlagRowAllowed(AIModeGeometry, x, y, rank); }
+bool SpyFlagRowAllowed(int x, int y, int rank) { return ::SpyFlagRowAllowed(AIMode.Geometry, x, y, rank); }
 
 int PairedLaneColumn(int x) {
     if (x - 1 >= 1 && x - 1 <= 11 && LaneColumnSet[x - 1] != 0) return x - 1;
@@ -142,7 +146,7 @@ int PairedLaneColumn(int x) {
 }
 
 bool IsBombPairBesideLake(TPositionContext& ctx, int x, int y) {
-    if (AIGameMode != gmClassic || y != 4 || x < 1 || x > 11 || LaneColumnSet[x] == 0) return false;
+    if (GameOptions.AIGameMode != gmClassic || y != 4 || x < 1 || x > 11 || LaneColumnSet[x] == 0) return false;
     const int paired = PairedLaneColumn(x);
     return ctx.AIBoard.at(x, 4).BelievedRank == rkBomb && TBoard::InArray(paired, 4) &&
            ctx.AIBoard.at(paired, 4).BelievedRank == rkBomb;
@@ -172,12 +176,12 @@ bool UnknownBehindOpenSquare(TPositionContext& ctx, int x, int y) {
 }
 
 bool FlagIsMostLikely() {
-    const TSquareRef flag = AIFlagSquare;
-    const int flagPercent = flag.X <= 11 && flag.Y <= 11 ? UUWeightedOdds[flag.Y][flag.X].Flag : 0;
+    const TSquareRef flag = Picture.AIFlagSquare;
+    const int flagPercent = flag.X <= 11 && flag.Y <= 11 ? Picture.UUWeightedOdds[flag.Y][flag.X].Flag : 0;
     for (int y = 1; y <= AIBoardRows; ++y) {
         if (AISetupRowSet[y] == 0) continue;
         for (int x = 1; x <= AIBoardColumns; ++x)
-            if (UUWeightedOdds[y][x].Flag > flagPercent + 5) return false;
+            if (Picture.UUWeightedOdds[y][x].Flag > flagPercent + 5) return false;
     }
     return true;
 }

@@ -15,8 +15,8 @@ struct TPositionContext;
 // Inline: the neighbour scans ask it for every piece they meet.
 inline bool AttackBeats(int attacker, int defender) {
     if (attacker < 1 || attacker > 10) return false;
-    if (defender == rkMarshal) return attacker == rkSpy || (attacker == rkMarshal && Aggression == 1);
-    if (defender >= 2 && defender <= 10) return attacker < defender || (attacker == defender && Aggression == 1);
+    if (defender == rkMarshal) return attacker == rkSpy || (attacker == rkMarshal && GameOptions.Aggression == 1);
+    if (defender >= 2 && defender <= 10) return attacker < defender || (attacker == defender && GameOptions.Aggression == 1);
     if (defender == rkFlag) return true;
     if (defender == rkBomb) return attacker == rkMiner;
     return false;

@@ -1,6 +1,7 @@
 // rules.cpp -- the five repetition and chase rules on the library's game.
 #include "rules.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "global.h"
@@ -67,6 +68,7 @@ bool OpponentNineFirstInLine(TPositionContext& ctx, int x2, int y2) {
 
 // LatestMoveOf: the latest of the side's moves n - 2, n - 4, ... that moved the piece; 0 for none.
 int LatestMoveOf(TPositionContext& ctx, uint8_t pieceId, int n) {
+    assert(n - 2 <= MaxMoves);
     THistoryMemo& t = ctx.HistoryMemo;
     if (!t.Bracketed) {
         int k = n - 2;
@@ -131,13 +133,14 @@ int CountChaseSteps(TPositionContext& ctx, uint8_t chaserId, uint8_t chasedId, i
 }
 
 bool TwoSquaresViolation(TPositionContext& ctx, int x1, int y1, int x2, int y2) {
-    return TwoSquaresViolation(ctx.AIMoveHistory, ctx.AIMoveNumber, TwoSquaresSetting, x1, y1, x2, y2);
+    return TwoSquaresViolation(ctx.AIMoveHistory, ctx.AIMoveNumber, GameOptions.TwoSquaresSetting, x1, y1, x2, y2);
 }
 
 bool MoreSquaresViolation(TPositionContext& ctx, int x1, int y1, int x2, int y2) {
     const int n = ctx.AIMoveNumber;
     // Step 1.
-    if (MoreSquaresOff == 1 || n <= 11 || n > MaxMoves || !CandidateOnBoard(x1, y1, x2, y2)) return false;
+    if (GameOptions.MoreSquaresOff == 1 || n <= 11 || n > MaxMoves || !CandidateOnBoard(x1, y1, x2, y2)) return false;
+    assert(n - 2 >= 1);
     const TMoveRecord& previous = ctx.AIMoveHistory[n - 2];
     if (x2 == previous.FromX && y2 == previous.FromY) return false;
     // Step 2. Where did the chase start?
@@ -146,20 +149,20 @@ bool MoreSquaresViolation(TPositionContext& ctx, int x1, int y1, int x2, int y2)
     // Step 3 and 4. The position after each of the chaser's moves of this chase.
     const TPositionSnapshot after = PositionAfter(ctx, x1, y1, x2, y2);
     for (int j = start; j < n; j += 2)
-        if (SamePosition(after, AIPositionHistory[j])) return true;
+        if (SamePosition(after, GameRecord.AIPositionHistory[j])) return true;
     return false;
 }
 
 bool ContinuousChaseViolation(TPositionContext& ctx, int x1, int y1, int x2, int y2, bool evading) {
     const int n = ctx.AIMoveNumber;
     // Step 1.
-    if (AIGameMode != gmClassic || ContinuousChaseSetting > 1 || evading || n > MaxMoves ||
+    if (GameOptions.AIGameMode != gmClassic || GameOptions.ContinuousChaseSetting > 1 || evading || n > MaxMoves ||
         !CandidateOnBoard(x1, y1, x2, y2))
         return false;
     const TBoardSquare& mover = ctx.AIBoard.at(x1, y1);
     if (ctx.AIBoard.at(x2, y2).Occupant != sdEmpty || mover.MoveCount <= 0) return false;
     // Step 2.
-    const int limit = ContinuousChaseSetting == 0 ? 5 : 10;
+    const int limit = GameOptions.ContinuousChaseSetting == 0 ? 5 : 10;
     if (n <= limit) return false;
     // Step 3. The side's previous move chased the piece now standing on (x, y).
     int x, y;
@@ -172,7 +175,7 @@ bool ContinuousChaseViolation(TPositionContext& ctx, int x1, int y1, int x2, int
 bool ResumedChaseViolation(TPositionContext& ctx, int x1, int y1, int x2, int y2, bool evading) {
     const int n = ctx.AIMoveNumber;
     // Step 1.
-    if (AIGameMode != gmClassic || ResumedChaseOff != 0 || evading || n > MaxMoves ||
+    if (GameOptions.AIGameMode != gmClassic || GameOptions.ResumedChaseOff != 0 || evading || n > MaxMoves ||
         !CandidateOnBoard(x1, y1, x2, y2))
         return false;
     const TBoardSquare& mover = ctx.AIBoard.at(x1, y1);
@@ -214,15 +217,16 @@ bool ResumedChaseViolation(TPositionContext& ctx, int x1, int y1, int x2, int y2
 bool PositionRepetitionViolation(TPositionContext& ctx, int x1, int y1, int x2, int y2, bool evading) {
     const int n = ctx.AIMoveNumber;
     // Step 1.
-    if (AIGameMode != gmClassic || PositionRepetitionOff != 0 || n < 12 || evading || n - 2 > MaxMoves ||
+    if (GameOptions.AIGameMode != gmClassic || GameOptions.PositionRepetitionOff != 0 || n < 12 || evading || n - 2 > MaxMoves ||
         !CandidateOnBoard(x1, y1, x2, y2) || MobileCount(ctx, sdAI) < 5)
         return false;
     // Step 2. Undoing the side's previous move exactly is allowed.
+    assert(n - 2 >= 1 && n - 2 <= MaxMoves);
     const TMoveRecord& previous = ctx.AIMoveHistory[n - 2];
     if (x1 == previous.ToX && y1 == previous.ToY && x2 == previous.FromX && y2 == previous.FromY) return false;
     // Step 3. Any earlier position, after either side's move.
     const TPositionSnapshot after = PositionAfter(ctx, x1, y1, x2, y2);
     for (int k = (n - 1 < MaxMoves ? n - 1 : MaxMoves); k >= 1; --k)
-        if (SamePosition(after, AIPositionHistory[k])) return true;
+        if (SamePosition(after, GameRecord.AIPositionHistory[k])) return true;
     return false;
 }

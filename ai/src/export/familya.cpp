@@ -103,41 +103,41 @@ int LastPieceId() { return AIBoardColumns * AIBoardRows; }
 
 // MoveReportFits checks a reported move against the board size and the code sets before anything of it
 // is applied, so that no record claims a move the board did not make.
-bool MoveReportFits(TPositionContext& ctx, uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY,
-                    uint8_t targetRank, uint8_t targetId) {
+bool MoveReportFits(TPositionContext& ctx, const TReportedMove& reported) {
+    const TSquare from = reported.Move.From, to = reported.Move.To;
     if (ctx.AIMoveNumber < 1 || ctx.AIMoveNumber > MaxMoves) return false;
-    if (!OnBoard(fromX, fromY) || !OnBoard(toX, toY) || IsLake(fromX, fromY) || IsLake(toX, toY)) return false;
-    if (fromX == toX && fromY == toY) return false;
-    if (moverRank > rkBomb || targetRank > rkBomb) return false;
-    return moverId <= LastPieceId() && targetId <= LastPieceId();
+    if (!OnBoard(from.X, from.Y) || !OnBoard(to.X, to.Y) || IsLake(from.X, from.Y) || IsLake(to.X, to.Y)) return false;
+    if (from == to) return false;
+    if (reported.MoverRank > rkBomb || reported.TargetRank > rkBomb) return false;
+    return reported.MoverId <= LastPieceId() && reported.TargetId <= LastPieceId();
 }
 
 // MoveFitsBoard: the mover is the reporting side's piece on the from-square, and the to-square is empty
 // for a plain move (target rank 0) and holds the other side's piece for an attack.
-bool MoveFitsBoard(TPositionContext& ctx, uint8_t fromX, uint8_t fromY, uint8_t toX, uint8_t toY, uint8_t targetRank, uint8_t moverSide,
-                   uint8_t otherSide) {
-    if (ctx.AIBoard.at(fromX, fromY).Occupant != moverSide) return false;
-    const uint8_t target = ctx.AIBoard.at(toX, toY).Occupant;
-    return targetRank == 0 ? target == sdEmpty : target == otherSide;
+bool MoveFitsBoard(TPositionContext& ctx, const TReportedMove& reported) {
+    const TSquare from = reported.Move.From, to = reported.Move.To;
+    if (ctx.AIBoard.at(from.X, from.Y).Occupant != reported.MoverSide) return false;
+    const uint8_t target = ctx.AIBoard.at(to.X, to.Y).Occupant;
+    return reported.TargetRank == 0 ? target == sdEmpty : target == reported.OtherSide;
 }
 
 // ReportMove applies and records one reported move, then advances the move counter.
-void ReportMove(TPositionContext& ctx, const char* function, uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX,
-                uint8_t toY, uint8_t targetRank, uint8_t targetId, uint8_t moverSide, uint8_t otherSide) {
-    if (!MoveReportFits(ctx, fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId)) {
+void ReportMove(TPositionContext& ctx, const char* function, const TReportedMove& reported) {
+    if (!MoveReportFits(ctx, reported)) {
         Report(function, "a move outside the board or the piece codes was ignored");
         return;
     }
-    if (!MoveFitsBoard(ctx, fromX, fromY, toX, toY, targetRank, moverSide, otherSide)) {
+    if (!MoveFitsBoard(ctx, reported)) {
         Report(function, "a move that does not fit the pieces on the board was ignored");
         return;
     }
-    if (targetRank == 0) {
-        ImplementMove(ctx, fromX, fromY, toX, toY);
+    const TBoardMove move = reported.Move;
+    if (reported.TargetRank == 0) {
+        ImplementMove(ctx, move.From.X, move.From.Y, move.To.X, move.To.Y);
     } else {
-        ImplementAttack(ctx, fromX, fromY, moverRank, toX, toY, targetRank, moverSide, otherSide);
+        ImplementAttack(ctx, move, reported.MoverRank, reported.TargetRank, reported.MoverSide, reported.OtherSide);
     }
-    RecordMoveAndChanges(ctx, fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId, moverSide, otherSide);
+    RecordMoveAndChanges(ctx, reported);
     ++ctx.AIMoveNumber;
 }
 
@@ -177,7 +177,7 @@ bool MoveRecordFits(const TMoveRecord& move) {
 // the mode the host has just chosen, which the position is taken into, not those of the last game.
 bool PositionFits(int32_t moveNumber, uint8_t strongestLottoRank) {
     TModeGeometry geometry;
-    if (!BuildModeGeometry(AIGameMode, geometry)) return false;
+    if (!BuildModeGeometry(GameOptions.AIGameMode, geometry)) return false;
     if (AIBoardColumns < 1 || moveNumber < 1 || moveNumber > MaxMoves) return false;
     if (strongestLottoRank > rkUnknownMoved && strongestLottoRank != 255) return false;
     for (int y = BoardLow; y <= BoardHigh; ++y)
@@ -209,69 +209,69 @@ void AISetAIUserName(const char16_t* name) {
             Report(__func__, "the user name cannot be part of a file name and was not taken");
             return;
         }
-        AIUserName = *safe;
+        Files.AIUserName = *safe;
         InitializeAIUser();
     });
 }
 
 const char16_t* AIGetTempName(void) {
     const char16_t* result = u"";
-    Guarded(__func__, [&] { result = Shown(TempNameText, AITempFileName); });
+    Guarded(__func__, [&] { result = Shown(TempNameText, Files.AITempFileName); });
     return result;
 }
 
 void AISetCurrentGameAuthor(const char16_t* name) {
-    Guarded(__func__, [&] { CurrentGameAuthor = Utf8(name); });
+    Guarded(__func__, [&] { Files.CurrentGameAuthor = Utf8(name); });
 }
 
-void AISetMoveTimerState(uint8_t state) { SetInverted(MoveTimerHidden, state); }
-void AISetBestMoveState(uint8_t state) { SetInverted(BestMoveHidden, state); }
-void AISetProgressBarState(uint8_t state) { SetInverted(ProgressBarHidden, state); }
+void AISetMoveTimerState(uint8_t state) { SetInverted(GameOptions.MoveTimerHidden, state); }
+void AISetBestMoveState(uint8_t state) { SetInverted(GameOptions.BestMoveHidden, state); }
+void AISetProgressBarState(uint8_t state) { SetInverted(GameOptions.ProgressBarHidden, state); }
 
 // Move options
 
-void AISetAggression(uint8_t on) { SetSwitch(Aggression, on); }
-void AISetOneTimeBombs(uint8_t on) { SetSwitch(OneTimeBombs, on); }
-void AISetFiveDiagonalMoves(uint8_t on) { SetInverted(DiagonalMovesOff, on); }
-void AISetSixJumpMoves(uint8_t on) { SetInverted(JumpMovesOff, on); }
-void AISetSevenBarrierMoves(uint8_t on) { SetInverted(BarrierMovesOff, on); }
-void AISetRangeAttacks(uint8_t on) { SetInverted(RangeAttacksOff, on); }
+void AISetAggression(uint8_t on) { SetSwitch(GameOptions.Aggression, on); }
+void AISetOneTimeBombs(uint8_t on) { SetSwitch(GameOptions.OneTimeBombs, on); }
+void AISetFiveDiagonalMoves(uint8_t on) { SetInverted(GameOptions.DiagonalMovesOff, on); }
+void AISetSixJumpMoves(uint8_t on) { SetInverted(GameOptions.JumpMovesOff, on); }
+void AISetSevenBarrierMoves(uint8_t on) { SetInverted(GameOptions.BarrierMovesOff, on); }
+void AISetRangeAttacks(uint8_t on) { SetInverted(GameOptions.RangeAttacksOff, on); }
 
 void AISetPowerSquares(uint8_t setting) {
-    if (setting <= 2) PowerSquaresSetting = setting;
+    if (setting <= 2) GameOptions.PowerSquaresSetting = setting;
 }
 
 void AISetSkillLevel(uint8_t level) {
-    if (level >= 1 && level <= 3) SkillLevel = level;
+    if (level >= 1 && level <= 3) GameOptions.SkillLevel = level;
 }
 
 void AISetMoveTimeLimit(int32_t seconds) {
-    if (seconds >= 3 && seconds <= 30) MoveTimeLimit = seconds;
+    if (seconds >= 3 && seconds <= 30) GameOptions.MoveTimeLimit = seconds;
 }
 
 // Rules
 
 void AISetTwoSquaresRule(uint8_t code) {
-    if (code >= 'C' && code <= 'E') TwoSquaresSetting = static_cast<uint8_t>(code - 'C');
+    if (code >= 'C' && code <= 'E') GameOptions.TwoSquaresSetting = static_cast<uint8_t>(code - 'C');
 }
 
-void AISetMoreSquaresRule(uint8_t on) { SetInverted(MoreSquaresOff, on); }
+void AISetMoreSquaresRule(uint8_t on) { SetInverted(GameOptions.MoreSquaresOff, on); }
 
 void AISetContinuousChaseRule(uint8_t code) {
-    if (code >= 'M' && code <= 'O') ContinuousChaseSetting = static_cast<uint8_t>(code - 'M');
+    if (code >= 'M' && code <= 'O') GameOptions.ContinuousChaseSetting = static_cast<uint8_t>(code - 'M');
 }
 
-void AISetResumedChaseRule(uint8_t on) { SetInverted(ResumedChaseOff, on); }
-void AISetPositionRepetitionRule(uint8_t on) { SetInverted(PositionRepetitionOff, on); }
+void AISetResumedChaseRule(uint8_t on) { SetInverted(GameOptions.ResumedChaseOff, on); }
+void AISetPositionRepetitionRule(uint8_t on) { SetInverted(GameOptions.PositionRepetitionOff, on); }
 
 // Mode and setup flags
 
 void AISetGameMode(uint8_t code) {
     // The rest of the geometry follows at the next InitGameMode.
     switch (code) {
-        case 'P': AIGameMode = gmClassic; AIBoardColumns = AIBoardRows = 10; break;
-        case 'Q': AIGameMode = gmEnhanced; AIBoardColumns = AIBoardRows = 11; break;
-        case 'R': AIGameMode = gmBlitz; AIBoardColumns = AIBoardRows = 10; break;
+        case 'P': GameOptions.AIGameMode = gmClassic; AIMode.Geometry.Columns = AIMode.Geometry.Rows = 10; break;
+        case 'Q': GameOptions.AIGameMode = gmEnhanced; AIMode.Geometry.Columns = AIMode.Geometry.Rows = 11; break;
+        case 'R': GameOptions.AIGameMode = gmBlitz; AIMode.Geometry.Columns = AIMode.Geometry.Rows = 10; break;
         default: break;
     }
 }
@@ -286,7 +286,7 @@ void AISetCustomPieceCount(uint8_t one, uint8_t two, uint8_t three, uint8_t four
     }
     int mobiles = 0;
     for (int rank = 1; rank <= 10; ++rank) mobiles += ranks[rank];
-    for (TModeCounts* counts : {&CustomPieceCounts, &ModeCounts}) {
+    for (TModeCounts* counts : {&AIMode.CustomCounts, &AIMode.Counts}) {
         std::memcpy(counts->AIRankCounts, ranks, sizeof ranks);
         counts->AIBombsPerSide = bombs;
         counts->AIMobilesPerSide = static_cast<uint8_t>(mobiles);
@@ -294,24 +294,24 @@ void AISetCustomPieceCount(uint8_t one, uint8_t two, uint8_t three, uint8_t four
     }
 }
 
-void AISetSideToBoardTop(uint8_t value) { SideToBoardTop = value; }
-void AISetOpponentSetupIsRandom(uint8_t random) { SetSwitch(SetupIsRandom[2], random); }
-void AISetAISetupIsRandom(uint8_t random) { SetSwitch(SetupIsRandom[1], random); }
-void AISetAISetupWasBombed(uint8_t value) { AISetupBombed = value; }
+void AISetSideToBoardTop(uint8_t value) { GameOptions.SideToBoardTop = value; }
+void AISetOpponentSetupIsRandom(uint8_t random) { SetSwitch(GameOptions.SetupIsRandom[2], random); }
+void AISetAISetupIsRandom(uint8_t random) { SetSwitch(GameOptions.SetupIsRandom[1], random); }
+void AISetAISetupWasBombed(uint8_t value) { GameOptions.AISetupBombed = value; }
 
 void AIDebugSettings(uint8_t debugOn, uint8_t debugRoutes, uint8_t lastPly) {
-    DebugEnabled = debugOn;
-    DebugRoutes = debugRoutes;
-    DebugLastPly = lastPly;
+    GameOptions.DebugEnabled = debugOn;
+    GameOptions.DebugRoutes = debugRoutes;
+    GameOptions.DebugLastPly = lastPly;
 }
 
 // Callbacks
 
-void AIDLLSetMoveTimerCallBack(TMoveTimerCallBack callBack) { MoveTimerCallBack = callBack; }
-void AIDLLSetBestMoveCallBack(TBestMoveCallBack callBack) { BestMoveCallBack = callBack; }
-void AIDLLSetProgressBarCallBack(TProgressBarCallBack callBack) { ProgressBarCallBack = callBack; }
+void AIDLLSetMoveTimerCallBack(TMoveTimerCallBack callBack) { Host.MoveTimerCallBack = callBack; }
+void AIDLLSetBestMoveCallBack(TBestMoveCallBack callBack) { Host.BestMoveCallBack = callBack; }
+void AIDLLSetProgressBarCallBack(TProgressBarCallBack callBack) { Host.ProgressBarCallBack = callBack; }
 void AIWriteDebugToBoardCallBack(TWriteDebugToBoardCallBack callBack) {
-    WriteDebugToBoardCallBack = callBack;
+    Host.WriteDebugToBoardCallBack = callBack;
 }
 
 // New game and setups
@@ -322,7 +322,7 @@ void AIInitializeNewGame(void) {
         // The statistics database gets another chance with every new game.
         ResumeStatistics();
         CloseChangeLog();
-        InitGameMode(ctx, AIGameMode);
+        InitGameMode(ctx, GameOptions.AIGameMode);
         ResetAIGame(ctx);
     });
 }
@@ -330,7 +330,7 @@ void AIInitializeNewGame(void) {
 void AICreateAISetup(void) {
     TSearchContext& ctx = MainSearchContext();
     Guarded(__func__, [&] {
-        InitGameMode(ctx, AIGameMode);
+        InitGameMode(ctx, GameOptions.AIGameMode);
         ResetAIGame(ctx);
         CreateAISetup(ctx);
     });
@@ -338,7 +338,7 @@ void AICreateAISetup(void) {
 
 const char16_t* AIGetAISetupName(void) {
     const char16_t* result = u"";
-    Guarded(__func__, [&] { result = Shown(SetupNameText, AISetupName); });
+    Guarded(__func__, [&] { result = Shown(SetupNameText, Files.AISetupName); });
     return result;
 }
 
@@ -375,7 +375,8 @@ void AIMakeOpponentMove(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t
                         uint8_t targetRank, uint8_t targetId) {
     TSearchContext& ctx = MainSearchContext();
     Guarded(__func__, [&] {
-        ReportMove(ctx, __func__, fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId, sdOpponent, sdAI);
+        ReportMove(ctx, __func__,
+                   {{{fromX, fromY}, {toX, toY}}, moverRank, moverId, targetRank, targetId, sdOpponent, sdAI});
     });
 }
 
@@ -390,8 +391,8 @@ void AIGetAIMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY, uin
         // The search itself answers "no move" before a game and once its deepest line would not fit the
         // history, closing the host's progress display either way.
         GetAIMove(ctx, fromX, fromY, toX, toY);
-        *noMove = AINoMove;
-        *acceptsDraw = AIAcceptsDraw;
+        *noMove = GameRecord.AINoMove;
+        *acceptsDraw = GameRecord.AIAcceptsDraw;
     });
 }
 
@@ -399,7 +400,8 @@ void AIReturnAIMove(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t mov
                     uint8_t targetRank, uint8_t targetId) {
     TSearchContext& ctx = MainSearchContext();
     Guarded(__func__, [&] {
-        ReportMove(ctx, __func__, fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId, sdAI, sdOpponent);
+        ReportMove(ctx, __func__,
+                   {{{fromX, fromY}, {toX, toY}}, moverRank, moverId, targetRank, targetId, sdAI, sdOpponent});
     });
 }
 
@@ -423,15 +425,15 @@ void AISetGamePosition(const TBoard* board, const TMoveRecord* history, const TP
             return;
         }
         // Step 2-4.
-        InitGameMode(ctx, AIGameMode);
+        InitGameMode(ctx, GameOptions.AIGameMode);
         ResetAIGame(ctx);
         ctx.AIBoard = PositionCopy.Board;
-        PreviousBoard = ctx.AIBoard;
+        GameRecord.PreviousBoard = ctx.AIBoard;
         ctx.AIMoveHistory = PositionCopy.History;
-        AIPositionHistory = PositionCopy.Snapshots;
+        GameRecord.AIPositionHistory = PositionCopy.Snapshots;
         ctx.AIRemainingPieces = PositionCopy.Counts;
         ctx.AIMoveNumber = moveNumber;
-        StrongestLottoRank = strongestLottoRank;
+        Picture.StrongestLottoRank = strongestLottoRank;
     });
 }
 
@@ -440,7 +442,7 @@ void AIGetGamePosition(TBoard* board, TMoveRecord* history, TPositionSnapshot* s
     TSearchContext& ctx = MainSearchContext();
     if (board) std::memmove(board, &ctx.AIBoard, sizeof ctx.AIBoard);
     if (history) std::memmove(history, ctx.AIMoveHistory.data(), sizeof ctx.AIMoveHistory);
-    if (snapshots) std::memmove(snapshots, AIPositionHistory.data(), sizeof AIPositionHistory);
+    if (snapshots) std::memmove(snapshots, GameRecord.AIPositionHistory.data(), sizeof GameRecord.AIPositionHistory);
     if (counts) std::memmove(counts, &ctx.AIRemainingPieces, sizeof ctx.AIRemainingPieces);
 }
 
@@ -450,8 +452,8 @@ void AIEndGame(uint8_t result, uint8_t reason) {
     TSearchContext& ctx = MainSearchContext();
     // Reason 0 is the online host's "reason not told"; the result still counts.
     if (result < grAIWins || result > grDraw || reason > erDrawAgreed) return;
-    GameResult[0] = result;
-    GameResult[1] = reason;
+    GameRecord.GameResult[0] = result;
+    GameRecord.GameResult[1] = reason;
     Guarded(__func__, [&] {
         CloseChangeLog();
         RecordGameResult(ctx, result);
@@ -477,8 +479,8 @@ void AISaveInProgressGame(const char16_t* fileName, const char16_t* author, cons
 void AITerminate(void) {
     Guarded(__func__, [&] {
         CloseChangeLog();
-        DeleteExistingFile(AITempFileName);
-        if (HeartbeatOption == 0 && !AIUserName.empty()) DeleteExistingFile(HeartbeatFileName());
+        DeleteExistingFile(Files.AITempFileName);
+        if (GameOptions.HeartbeatOption == 0 && !Files.AIUserName.empty()) DeleteExistingFile(HeartbeatFileName());
     });
 }
 

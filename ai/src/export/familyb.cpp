@@ -68,9 +68,9 @@ std::u16string HostText(const char* text) {
 constexpr uint8_t HostColumns[HostBoardSize] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};  // by server column
 
 int HostColumnOut(int x) { return x - 1; }
-int HostRowOut(int y) { return SideToBoardTop == 1 ? HostBoardSize - y : SideToBoardTop == 0 ? y - 1 : 0; }
+int HostRowOut(int y) { return GameOptions.SideToBoardTop == 1 ? HostBoardSize - y : GameOptions.SideToBoardTop == 0 ? y - 1 : 0; }
 int HostColumnIn(int c) { return c >= 0 && c < HostBoardSize ? HostColumns[c] : 0; }
-int HostRowIn(int r) { return SideToBoardTop == 1 ? HostBoardSize - r : SideToBoardTop == 0 ? r + 1 : 0; }
+int HostRowIn(int r) { return GameOptions.SideToBoardTop == 1 ? HostBoardSize - r : GameOptions.SideToBoardTop == 0 ? r + 1 : 0; }
 
 int RankToHostCode(int rank) {
     if (rank >= rkMarshal && rank <= rkSpy) return rank - 1;
@@ -139,14 +139,14 @@ int32_t gameCreated(void) { return 0; }
 int32_t gameJoined(void) { return 0; }
 
 int32_t getCreateGameMode(void) {
-    if (CreateGameOptions.size() <= static_cast<size_t>(CreateGameMode)) return 0;
-    const int mode = static_cast<uint8_t>(CreateGameOptions[CreateGameMode]);
+    if (GameOptions.CreateGameOptions.size() <= static_cast<size_t>(CreateGameMode)) return 0;
+    const int mode = static_cast<uint8_t>(GameOptions.CreateGameOptions[CreateGameMode]);
     return mode >= 1 && mode <= 5 ? mode : 0;
 }
 
 int32_t getCreateGameOption(int32_t option) {
     auto answer = [](int index, void (*setter)(uint8_t)) {
-        const bool enabled = OptionEnabled(CreateGameOptions, index);
+        const bool enabled = OptionEnabled(GameOptions.CreateGameOptions, index);
         setter(enabled ? 1 : 0);
         return enabled ? 1 : 0;
     };
@@ -154,7 +154,7 @@ int32_t getCreateGameOption(int32_t option) {
         case HostOptionOneTimeBombs: return answer(CreateGameOneTimeBombs, AISetOneTimeBombs);
         case HostOptionRangeAttacks: return answer(CreateGameRangeAttacks, AISetRangeAttacks);
         case HostOptionAggression: return answer(CreateGameAggression, AISetAggression);
-        case HostOptionRemainVisible: return OptionEnabled(CreateGameOptions, CreateGameRemainVisible) ? 1 : 0;
+        case HostOptionRemainVisible: return OptionEnabled(GameOptions.CreateGameOptions, CreateGameRemainVisible) ? 1 : 0;
         default: return 0;
     }
 }
@@ -163,7 +163,7 @@ int32_t newGameCreated(int32_t, int32_t gameType) {
     // The server's game types 0..5 and the Join Game key of each.
     static constexpr int JoinKeys[6] = {JoinClassic, JoinBarrage, JoinUL, JoinPeloton, JoinRPS, JoinCustom};
     if (gameType < 0 || gameType > 5) return 0;
-    return OptionEnabled(JoinGameOptions, JoinKeys[gameType]) ? 1 : 0;
+    return OptionEnabled(GameOptions.JoinGameOptions, JoinKeys[gameType]) ? 1 : 0;
 }
 
 int32_t newGameOption(int32_t option, int32_t value) {
@@ -239,9 +239,9 @@ int32_t initializeGame(void) {
 int32_t createAISetup(int32_t side) {
     // The server's side 0 sees the board the other way round.
     if (side == 0) {
-        SideToBoardTop = 1;
+        GameOptions.SideToBoardTop = 1;
     } else if (side == 1) {
-        SideToBoardTop = 0;
+        GameOptions.SideToBoardTop = 0;
     }
     AICreateAISetup();
     return 0;
@@ -330,7 +330,7 @@ int32_t submitOpponentMove(int32_t fromColumn, int32_t fromRow, int32_t toColumn
                            int32_t flag) {
     TSearchContext& ctx = MainSearchContext();
     // Step 1. A draw offer, answered from the computer's latest search.
-    if (flag == HostDrawOffer) return AIAcceptsDraw != 0 ? HostDrawAccepted : HostDrawDeclined;
+    if (flag == HostDrawOffer) return GameRecord.AIAcceptsDraw != 0 ? HostDrawAccepted : HostDrawDeclined;
     return Guarded(__func__, 0, [&] {
         // Step 2.
         uint8_t fromX = 0, fromY = 0, toX = 0, toY = 0;
@@ -385,7 +385,7 @@ int32_t postGameLogOriginalOpponentSetup(int32_t column, int32_t row, int32_t co
         return 0;
     }
     const int rank = HostCodeToRank(code);
-    TBoardSquare& square = StartBoard.at(column + 1, row + 1);
+    TBoardSquare& square = GameRecord.StartBoard.at(column + 1, row + 1);
     // Only the opponent's own start squares take ranks, so the log never shows a computer piece changed.
     if (square.Occupant != sdOpponent || rank == rkNone) {
         Report(__func__, "a setup piece that is not the opponent's was ignored");

@@ -26,5 +26,5 @@ void ResetAIGame(TKnowledgeContext& ctx) {
     SetBookkeepingHooks(hooks);
     ResetPosition(ctx);
     std::memset(ctx.PieceAnalyses, 0, sizeof ctx.PieceAnalyses);
-    LottoDefenseActive = LottoDefenseCheck() ? 1 : 0;
+    Picture.LottoDefenseActive = LottoDefenseCheck() ? 1 : 0;
 }

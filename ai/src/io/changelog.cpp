@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -24,13 +25,13 @@ bool MoveFileFailureShown = false;
 void MoveFileFailed(const char* what) {
     if (MoveFileFailureShown) return;
     MoveFileFailureShown = true;
-    ShowFailure(std::string("The temporary move file ") + AITempFileName + " could not be " + what +
+    ShowFailure(std::string("The temporary move file ") + Files.AITempFileName + " could not be " + what +
                 "; until the game goes back before this move it cannot be saved, nor taken back past it.");
 }
 
 // DropRecordsFrom cuts the move file back to the byte offset where the records of a failed write began.
 // Should that fail as well, a save still finds the damage when it checks the records it copies.
-void DropRecordsFrom(long long offset) { (void)!truncate(AITempFileName.c_str(), static_cast<off_t>(offset)); }
+void DropRecordsFrom(long long offset) { (void)!truncate(Files.AITempFileName.c_str(), static_cast<off_t>(offset)); }
 
 // The move file stays open for the game, so a reported move costs no open and no buffer. Every write
 // is flushed: the host reads each move as soon as it is reported, and a crash loses none of them.
@@ -41,10 +42,10 @@ std::string OpenName;
 // StillTheMoveFile: the open file is still the one AITempFileName names; the host replaces it when it
 // loads a game, and it may be deleted under us.
 bool StillTheMoveFile() {
-    if (!MoveFile || OpenName != AITempFileName) return false;
+    if (!MoveFile || OpenName != Files.AITempFileName) return false;
     struct stat opened {};
     struct stat named {};
-    return fstat(fileno(MoveFile), &opened) == 0 && stat(AITempFileName.c_str(), &named) == 0 &&
+    return fstat(fileno(MoveFile), &opened) == 0 && stat(Files.AITempFileName.c_str(), &named) == 0 &&
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
@@ -53,10 +54,10 @@ bool StillTheMoveFile() {
 std::FILE* OpenMoveFile(bool create) {
     if (StillTheMoveFile()) return MoveFile;
     CloseChangeLog();
-    if (AITempFileName.empty()) return nullptr;
-    MoveFile = std::fopen(AITempFileName.c_str(), "r+b");
-    if (!MoveFile && create) MoveFile = std::fopen(AITempFileName.c_str(), "w+b");
-    if (MoveFile) OpenName = AITempFileName;
+    if (Files.AITempFileName.empty()) return nullptr;
+    MoveFile = std::fopen(Files.AITempFileName.c_str(), "r+b");
+    if (!MoveFile && create) MoveFile = std::fopen(Files.AITempFileName.c_str(), "w+b");
+    if (MoveFile) OpenName = Files.AITempFileName;
     return MoveFile;
 }
 
@@ -83,7 +84,7 @@ bool SquaresDiffer(const TBoardSquare& a, const TBoardSquare& b) { return std::m
 uint8_t MoveOutcome(uint8_t moverRank, uint8_t targetRank) {
     if (targetRank == 0) return mrNoAttack;
     if (AttackBeats(moverRank, targetRank)) return mrAttackerWon;
-    if ((moverRank == targetRank && Aggression == 0) || (targetRank == rkBomb && OneTimeBombs == 1))
+    if ((moverRank == targetRank && GameOptions.Aggression == 0) || (targetRank == rkBomb && GameOptions.OneTimeBombs == 1))
         return mrBothRemoved;
     return mrDefenderWon;
 }
@@ -97,10 +98,10 @@ void CloseChangeLog() {
 void StartChangeLog(TPositionContext& ctx) {
     bool written = false;
     CloseChangeLog();
-    if (!AITempFileName.empty()) {
-        MoveFile = std::fopen(AITempFileName.c_str(), "w+b");
+    if (!Files.AITempFileName.empty()) {
+        MoveFile = std::fopen(Files.AITempFileName.c_str(), "w+b");
         if (MoveFile) {
-            OpenName = AITempFileName;
+            OpenName = Files.AITempFileName;
             written = true;
             for (int y = 1; y <= AIBoardRows && written; ++y)
                 for (int x = 1; x <= AIBoardColumns && written; ++x)
@@ -119,31 +120,29 @@ void StartChangeLog(TPositionContext& ctx) {
     } else {
         MoveFileFailed("created");
     }
-    PreviousBoard = ctx.AIBoard;
-    StartBoard = ctx.AIBoard;
+    GameRecord.PreviousBoard = ctx.AIBoard;
+    GameRecord.StartBoard = ctx.AIBoard;
 }
 
-void RecordMoveAndChanges(TPositionContext& ctx, uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX,
-                          uint8_t toY, uint8_t targetRank, uint8_t targetId, uint8_t moverSide,
-                          uint8_t otherSide) {
+void RecordMoveAndChanges(TPositionContext& ctx, const TReportedMove& reported) {
     const int32_t n = ctx.AIMoveNumber;
     if (n < 1 || n > MaxMoves) return;
 
     // Step 1. The history record.
     TMoveRecord& move = ctx.AIMoveHistory[n];
     std::memset(&move, 0, sizeof move);
-    move.OtherSide = otherSide;
-    move.TargetId = targetId;
-    move.TargetRank = targetRank;
-    move.FromX = fromX;
-    move.FromY = fromY;
-    move.MoverSide = moverSide;
-    move.MoverId = moverId;
-    move.MoverRank = moverRank;
-    move.ToX = toX;
-    move.ToY = toY;
-    move.Outcome = MoveOutcome(moverRank, targetRank);
-    std::memcpy(move.Ratings, SavedRatingColumns, sizeof move.Ratings);
+    move.OtherSide = reported.OtherSide;
+    move.TargetId = reported.TargetId;
+    move.TargetRank = reported.TargetRank;
+    move.FromX = static_cast<uint8_t>(reported.Move.From.X);
+    move.FromY = static_cast<uint8_t>(reported.Move.From.Y);
+    move.MoverSide = reported.MoverSide;
+    move.MoverId = reported.MoverId;
+    move.MoverRank = reported.MoverRank;
+    move.ToX = static_cast<uint8_t>(reported.Move.To.X);
+    move.ToY = static_cast<uint8_t>(reported.Move.To.Y);
+    move.Outcome = MoveOutcome(reported.MoverRank, reported.TargetRank);
+    std::memcpy(move.Ratings, GameRecord.SavedRatingColumns, sizeof move.Ratings);
 
     // Step 2-4. Drop what a replaced line of play left from this move on, then append the changes.
     bool written = false;
@@ -153,8 +152,8 @@ void RecordMoveAndChanges(TPositionContext& ctx, uint8_t fromX, uint8_t fromY, u
                   std::fseek(file, end, SEEK_SET) == 0;
         for (int y = 1; y <= AIBoardRows && written; ++y)
             for (int x = 1; x <= AIBoardColumns && written; ++x)
-                if (SquaresDiffer(PreviousBoard.at(x, y), ctx.AIBoard.at(x, y)))
-                    written = WriteRecord(file, x, y, n, ctx.AIBoard.at(x, y), PreviousBoard.at(x, y));
+                if (SquaresDiffer(GameRecord.PreviousBoard.at(x, y), ctx.AIBoard.at(x, y)))
+                    written = WriteRecord(file, x, y, n, ctx.AIBoard.at(x, y), GameRecord.PreviousBoard.at(x, y));
         written = (std::fflush(file) == 0) && written;
         // A write that failed part-way (a full disk) leaves part of the move, perhaps part of a record:
         // close the file (it is opened afresh for the next move) and drop the move whole, so the file
@@ -169,10 +168,12 @@ void RecordMoveAndChanges(TPositionContext& ctx, uint8_t fromX, uint8_t fromY, u
     } else {
         MoveFileFailed("written");
     }
-    PreviousBoard = ctx.AIBoard;
+    GameRecord.PreviousBoard = ctx.AIBoard;
 
     // Step 5. The position snapshot.
-    TPositionSnapshot& snapshot = AIPositionHistory[n];
+    // The snapshot holds the 11 by 11 grid; no mode's board is larger.
+    assert(AIBoardRows <= 11 && AIBoardColumns <= 11);
+    TPositionSnapshot& snapshot = GameRecord.AIPositionHistory[n];
     std::memset(&snapshot, 0, sizeof snapshot);
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) snapshot.at(x, y) = ctx.AIBoard.at(x, y).PieceId;
@@ -189,7 +190,7 @@ void FillInRealRanks() {
         if (square.Occupant != sdOpponent || square.Rank != 0) return false;
         // The ids come from our own writer, but a damaged file must not index outside the board.
         if (square.PieceId < 1 || square.PieceId > lastId) return false;
-        square.Rank = StartBoard.at(IndexColumn(square.PieceId), IndexRow(square.PieceId)).Rank;
+        square.Rank = GameRecord.StartBoard.at(IndexColumn(square.PieceId), IndexRow(square.PieceId)).Rank;
         return true;
     };
     TMoveFileRecord record;
@@ -205,10 +206,10 @@ void FillInRealRanks() {
     if (std::fflush(file) != 0) CloseChangeLog();
 }
 
-std::string HeartbeatFileName() { return AIDataFolder + AIUserName + ".hbt"; }
+std::string HeartbeatFileName() { return Files.AIDataFolder + Files.AIUserName + ".hbt"; }
 
 void WriteHeartbeat() {
-    if (HeartbeatOption != 0 || AIUserName.empty()) return;
+    if (GameOptions.HeartbeatOption != 0 || Files.AIUserName.empty()) return;
     using namespace std::chrono;
     const auto now = system_clock::now();
     const std::time_t seconds = system_clock::to_time_t(now);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "implementmove.h"
 #include "tavik/records.h"
 
 struct TPositionContext;
@@ -21,9 +22,7 @@ void CloseChangeLog();
 // record, the squares it changed (dropping any records of this move and later left from an earlier
 // line of play), PreviousBoard, the position snapshot and the heartbeat. A move number outside the
 // histories records nothing.
-void RecordMoveAndChanges(TPositionContext& ctx, uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX,
-                          uint8_t toY, uint8_t targetRank, uint8_t targetId, uint8_t moverSide,
-                          uint8_t otherSide);
+void RecordMoveAndChanges(TPositionContext& ctx, const TReportedMove& reported);
 
 // MoveOutcome is the TMoveResult recorded for a move with these reported ranks.
 uint8_t MoveOutcome(uint8_t moverRank, uint8_t targetRank);

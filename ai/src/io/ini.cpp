@@ -45,36 +45,36 @@ void SetByte(std::string& options, int index, uint8_t value) {
 
 }  // namespace
 
-std::string IniFileName() { return AIDataFolder + AIUserName + ".ini"; }
+std::string IniFileName() { return Files.AIDataFolder + Files.AIUserName + ".ini"; }
 
 void ReadIniFile() {
     // One read of the file for every key.
     const TProfile file(IniFileName());
 
-    HeartbeatOption = ReadWord(file, "Miscellaneous", "Heartbeat", EnabledWords, Disabled);
-    MoveLoggingOption = ReadWord(file, "Miscellaneous", "Move Logging", EnabledWords, Disabled);
+    GameOptions.HeartbeatOption = ReadWord(file, "Miscellaneous", "Heartbeat", EnabledWords, Disabled);
+    GameOptions.MoveLoggingOption = ReadWord(file, "Miscellaneous", "Move Logging", EnabledWords, Disabled);
 
-    BombedFlagsOption = ReadWord(file, "Game Options", "Bombed Flags", EnabledWords, Disabled);
-    LottoDefenseOption = ReadWord(file, "Game Options", "Lotto Defense", EnabledWords, Enabled);
-    SetupMatchingOption = ReadWord(file, "Game Options", "Setup Matching", EnabledWords, Disabled);
+    GameOptions.BombedFlagsOption = ReadWord(file, "Game Options", "Bombed Flags", EnabledWords, Disabled);
+    GameOptions.LottoDefenseOption = ReadWord(file, "Game Options", "Lotto Defense", EnabledWords, Enabled);
+    GameOptions.SetupMatchingOption = ReadWord(file, "Game Options", "Setup Matching", EnabledWords, Disabled);
     // Only the low byte counts, so 260 means 4 and -1 means 255.
-    MatchThreshold = static_cast<uint8_t>(file.ReadInteger("Game Options", "Match Threshold", 5) & 0xFF);
-    BluffDefenseOption = ReadWord(file, "Game Options", "Bluff Defense", EnabledWords, Enabled);
+    GameOptions.MatchThreshold = static_cast<uint8_t>(file.ReadInteger("Game Options", "Match Threshold", 5) & 0xFF);
+    GameOptions.BluffDefenseOption = ReadWord(file, "Game Options", "Bluff Defense", EnabledWords, Enabled);
 
-    TwoSquaresSetting = ReadWord(file, "Rules Options", "Two Squares", MoveCountWords, 1);
-    MoreSquaresOff = ReadWord(file, "Rules Options", "More Squares", EnabledWords, Enabled);
-    ContinuousChaseSetting = ReadWord(file, "Rules Options", "Continuous Chase", ChaseWords, 0);
-    ResumedChaseOff = ReadWord(file, "Rules Options", "Resumed Chase", EnabledWords, Enabled);
-    PositionRepetitionOff = ReadWord(file, "Rules Options", "Position Repetition", EnabledWords, Enabled);
+    GameOptions.TwoSquaresSetting = ReadWord(file, "Rules Options", "Two Squares", MoveCountWords, 1);
+    GameOptions.MoreSquaresOff = ReadWord(file, "Rules Options", "More Squares", EnabledWords, Enabled);
+    GameOptions.ContinuousChaseSetting = ReadWord(file, "Rules Options", "Continuous Chase", ChaseWords, 0);
+    GameOptions.ResumedChaseOff = ReadWord(file, "Rules Options", "Resumed Chase", EnabledWords, Enabled);
+    GameOptions.PositionRepetitionOff = ReadWord(file, "Rules Options", "Position Repetition", EnabledWords, Enabled);
 
-    SetByte(CreateGameOptions, CreateGameMode, ReadWord(file, "Create Game", "Mode", ModeWords, 0));
-    SetByte(CreateGameOptions, CreateGameAggression,
+    SetByte(GameOptions.CreateGameOptions, CreateGameMode, ReadWord(file, "Create Game", "Mode", ModeWords, 0));
+    SetByte(GameOptions.CreateGameOptions, CreateGameAggression,
             ReadWord(file, "Create Game", "Aggression", EnabledWords, Disabled));
-    SetByte(CreateGameOptions, CreateGameOneTimeBombs,
+    SetByte(GameOptions.CreateGameOptions, CreateGameOneTimeBombs,
             ReadWord(file, "Create Game", "One Time Bombs", EnabledWords, Disabled));
-    SetByte(CreateGameOptions, CreateGameRangeAttacks,
+    SetByte(GameOptions.CreateGameOptions, CreateGameRangeAttacks,
             ReadWord(file, "Create Game", "Range Attacks", EnabledWords, Enabled));
-    SetByte(CreateGameOptions, CreateGameRemainVisible,
+    SetByte(GameOptions.CreateGameOptions, CreateGameRemainVisible,
             ReadWord(file, "Create Game", "Remain Visible", EnabledWords, Disabled));
 
     struct TJoinKey {
@@ -84,5 +84,5 @@ void ReadIniFile() {
     for (const TJoinKey& join : {TJoinKey{"Barrage", JoinBarrage}, TJoinKey{"Classic", JoinClassic},
                                  TJoinKey{"Custom", JoinCustom}, TJoinKey{"Peloton", JoinPeloton},
                                  TJoinKey{"RPS", JoinRPS}, TJoinKey{"UL", JoinUL}})
-        SetByte(JoinGameOptions, join.Index, ReadWord(file, "Join Game", join.Key, EnabledWords, Enabled));
+        SetByte(GameOptions.JoinGameOptions, join.Index, ReadWord(file, "Join Game", join.Key, EnabledWords, Enabled));
 }

@@ -58,21 +58,21 @@ std::optional<std::string> SanitizeUserName(std::u16string_view name) {
     return result;
 }
 
-std::string MoveLogFileName() { return AIDataFolder + AIUserName + "MOVELOG.TXT"; }
+std::string MoveLogFileName() { return Files.AIDataFolder + Files.AIUserName + "MOVELOG.TXT"; }
 
 void InitializeAIUser() {
     // Step 1-2. Folder and temporary move file.
-    AIDataFolder = GetDataFolder();
+    Files.AIDataFolder = GetDataFolder();
     {
         // An override may name a folder that does not exist yet; everything else lands in it.
         std::error_code ec;
-        std::filesystem::create_directories(AIDataFolder, ec);
+        std::filesystem::create_directories(Files.AIDataFolder, ec);
     }
-    AITempFileName = AIDataFolder + AIUserName + ".tmp";
+    Files.AITempFileName = Files.AIDataFolder + Files.AIUserName + ".tmp";
     // Step 3.
     ReadIniFile();
     // Step 4. An empty move log for the operator, never overwritten.
-    if (MoveLoggingOption == 0) {
+    if (GameOptions.MoveLoggingOption == 0) {
         std::error_code ec;
         if (!std::filesystem::exists(MoveLogFileName(), ec)) {
             if (std::FILE* log = std::fopen(MoveLogFileName().c_str(), "wb")) std::fclose(log);
@@ -81,22 +81,22 @@ void InitializeAIUser() {
     // Step 5-7.
     WriteHeartbeat();
     Randomize();
-    CurrentGameAuthor.clear();
+    Files.CurrentGameAuthor.clear();
     // Step 8. Defaults; the rule settings keep what the option file gave them.
-    Aggression = 0;
-    OneTimeBombs = 0;
-    DiagonalMovesOff = 1;
-    JumpMovesOff = 1;
-    BarrierMovesOff = 1;
-    RangeAttacksOff = 0;
-    PowerSquaresSetting = 2;
-    SkillLevel = 3;
-    AIGameMode = gmClassic;
-    SideToBoardTop = 1;
-    SetupIsRandom[1] = 0;
-    SetupIsRandom[2] = 0;
-    MoveTimeLimit = 15;
-    BestMoveHidden = 1;
-    ProgressBarHidden = 1;
-    MoveTimerHidden = 1;
+    GameOptions.Aggression = 0;
+    GameOptions.OneTimeBombs = 0;
+    GameOptions.DiagonalMovesOff = 1;
+    GameOptions.JumpMovesOff = 1;
+    GameOptions.BarrierMovesOff = 1;
+    GameOptions.RangeAttacksOff = 0;
+    GameOptions.PowerSquaresSetting = 2;
+    GameOptions.SkillLevel = 3;
+    GameOptions.AIGameMode = gmClassic;
+    GameOptions.SideToBoardTop = 1;
+    GameOptions.SetupIsRandom[1] = 0;
+    GameOptions.SetupIsRandom[2] = 0;
+    GameOptions.MoveTimeLimit = 15;
+    GameOptions.BestMoveHidden = 1;
+    GameOptions.ProgressBarHidden = 1;
+    GameOptions.MoveTimerHidden = 1;
 }

@@ -82,7 +82,7 @@ bool WriteGameFileHeader(std::FILE* file, std::u16string_view author, std::u16st
         GameFileTextRecord("DATE ", dateText),
         GameFileTextRecord("AUTHOR ", author),
         GameFileTextRecord("COMMENT ", comment),
-        GameFileTextRecord("MODE ", ModeName(AIGameMode)),
+        GameFileTextRecord("MODE ", ModeName(GameOptions.AIGameMode)),
     };
     for (const TGameFileRecord& record : records)
         if (!WriteRecordBytes(file, record.data())) return false;
@@ -96,11 +96,11 @@ bool WriteGameInfoRecord(TPositionContext& ctx, std::FILE* file, std::u16string_
     info.RecordedMoves = moveCount;
     info.ResumeMove = position;
     info.AIMovedFirst = ctx.AIMoveHistory[1].MoverSide == sdAI ? 1 : 0;
-    info.AISetupRandom = SetupIsRandom[1] <= 1 ? SetupIsRandom[1] : 0;
-    info.OpponentSetupRandom = SetupIsRandom[2] <= 1 ? SetupIsRandom[2] : 0;
+    info.AISetupRandom = GameOptions.SetupIsRandom[1] <= 1 ? GameOptions.SetupIsRandom[1] : 0;
+    info.OpponentSetupRandom = GameOptions.SetupIsRandom[2] <= 1 ? GameOptions.SetupIsRandom[2] : 0;
     info.AISetupNameLength = SetupNameField(aiSetupName, info.AISetupName);
     info.OpponentSetupNameLength = SetupNameField(opponentSetupName, info.OpponentSetupName);
-    info.AISetupBombed = AISetupBombed;
+    info.AISetupBombed = GameOptions.AISetupBombed;
     return WriteRecordBytes(file, &info);
 }
 
@@ -112,8 +112,8 @@ bool WriteGameMoveRecords(TPositionContext& ctx, std::FILE* file, int32_t moveCo
 }
 
 bool CopyChangeRecords(std::FILE* file, TChangeLogCheck& check) {
-    if (AITempFileName.empty()) return true;
-    std::FILE* moves = std::fopen(AITempFileName.c_str(), "rb");
+    if (Files.AITempFileName.empty()) return true;
+    std::FILE* moves = std::fopen(Files.AITempFileName.c_str(), "rb");
     if (!moves) return errno == ENOENT;
     TMoveFileRecord record;
     bool copied = true;
@@ -148,7 +148,7 @@ bool SaveGameFile(TPositionContext& ctx, const std::string& fileName, std::u16st
     }
 
     // Steps 2-5.
-    TChangeLogCheck check(AIModeGeometry, ctx.AIMoveHistory, moveCount);
+    TChangeLogCheck check(AIMode.Geometry, ctx.AIMoveHistory, moveCount);
     bool written = WriteGameFileHeader(file, author, comment) &&
                    WriteGameInfoRecord(ctx, file, aiSetupName, opponentSetupName, position, moveCount) &&
                    WriteGameMoveRecords(ctx, file, moveCount) && CopyChangeRecords(file, check);
@@ -185,7 +185,7 @@ bool SaveGameFile(TPositionContext& ctx, const std::string& fileName, std::u16st
 
 std::string PostGameLogSummary(int moves) {
     std::string summary;
-    switch (GameResult[0]) {
+    switch (GameRecord.GameResult[0]) {
         case grAIWins: summary = "TAVIK WINS"; break;
         case grOpponentWins: summary = "TAVIK LOSES"; break;
         case grDraw: summary = "DRAW"; break;
@@ -199,7 +199,7 @@ std::string PostGameLogSummary(int moves) {
 
     // The computer made half of the moves; without a move there is no time to share out.
     long double average = 0;
-    if (moves > 0) average = static_cast<long double>(TotalAIMilliseconds) / 1000.0L / (moves / 2.0L);
+    if (moves > 0) average = static_cast<long double>(GameRecord.TotalAIMilliseconds) / 1000.0L / (moves / 2.0L);
     long double shown = 0;
     if (average > 0 && std::isfinite(average)) {
         const int exponent = static_cast<int>(std::floor(std::log10(average)));
@@ -230,7 +230,7 @@ std::string PostGameLogFileName() {
     const long double days =
         (static_cast<long double>(now) + static_cast<long double>(local.tm_gmtoff)) / 86400.0L + 25569.0L;
     const std::string stem =
-        AIDataFolder + "Logs/" + AIUserName + "_" + std::to_string(RoundHalfEven(days * 10000.0L));
+        Files.AIDataFolder + "Logs/" + Files.AIUserName + "_" + std::to_string(RoundHalfEven(days * 10000.0L));
     // The stamp changes every 8.64 seconds; the log of a game that ended sooner after the last one must
     // not replace it.
     std::string name = stem + ".log";
@@ -249,6 +249,6 @@ bool WritePostGameLog(TPositionContext& ctx) {
     const std::u16string summary = Utf16(PostGameLogSummary(moves));
     // Steps 3-4.
     std::error_code ec;
-    std::filesystem::create_directories(AIDataFolder + "Logs", ec);
-    return SaveGameFile(ctx, PostGameLogFileName(), Utf16(CurrentGameAuthor), summary, u"", u"", 1, moves);
+    std::filesystem::create_directories(Files.AIDataFolder + "Logs", ec);
+    return SaveGameFile(ctx, PostGameLogFileName(), Utf16(Files.CurrentGameAuthor), summary, u"", u"", 1, moves);
 }

@@ -78,7 +78,7 @@ constexpr int MaxRedraws = 100000;
 uint8_t PiecePlaced[MaxPiecesPerSide + 1];
 
 // PieceListRank is the rank of entry k (1-based) of the computer's half of the piece list.
-int PieceListRank(int k) { return AIPieceList[k - 1][0]; }
+int PieceListRank(int k) { return AIMode.PieceList[k - 1][0]; }
 
 int PiecesPerSide() { return IntMin(AIPiecesPerSide, MaxPiecesPerSide); }
 
@@ -101,8 +101,8 @@ void FillSetupSquare(TPositionContext& ctx, int x, int y, int rank) {
 // The host asked for a designed setup and reads its name, so the last game's name is cleared.
 void UseRandomSetupInstead(TPositionContext& ctx, const std::string& reason) {
     ShowFailure(reason + " The computer uses a random setup.");
-    SetupIsRandom[1] = 1;
-    AISetupName.clear();
+    GameOptions.SetupIsRandom[1] = 1;
+    Files.AISetupName.clear();
     CreateRandomAISetup(ctx);
 }
 
@@ -169,7 +169,7 @@ const TClassicSetup* FindSetup(const std::vector<TClassicSetup>& setups, int64_t
 
 // IsAcceptable: the row exists, holds a sound Classic set and may be taken under the option.
 bool IsAcceptable(const TClassicSetup* setup) {
-    return setup && setup->Valid && HasClassicPieceSet(*setup) && (BombedFlagsOption != 0 || setup->Bombed);
+    return setup && setup->Valid && HasClassicPieceSet(*setup) && (GameOptions.BombedFlagsOption != 0 || setup->Bombed);
 }
 
 // SelectDesignedSetup draws rows 1..N of "Classic Setups" until one may be taken. False with reason
@@ -187,7 +187,7 @@ bool SelectDesignedSetup(TClassicSetup& chosen, std::string& reason) {
     if (!anyAcceptable) {
         if (count == 0) {
             reason = "The setups database holds no designed setup.";
-        } else if (BombedFlagsOption == 0) {
+        } else if (GameOptions.BombedFlagsOption == 0) {
             reason = "The setups database holds no usable designed setup with a bombed flag.";
         } else {
             reason = "The setups database holds no usable designed setup.";
@@ -210,32 +210,32 @@ bool SelectDesignedSetup(TClassicSetup& chosen, std::string& reason) {
             break;
         }
     }
-    AISetupBombed = chosen.Bombed ? 1 : 0;
+    GameOptions.AISetupBombed = chosen.Bombed ? 1 : 0;
     return true;
 }
 
 void NameDesignedSetup(const TClassicSetup& setup) {
     GameStats.AISetupNumber = static_cast<int32_t>(setup.Number);
-    AISetupName = "Designed setup " + std::to_string(setup.Number);
+    Files.AISetupName = "Designed setup " + std::to_string(setup.Number);
 }
 
 }  // namespace
 
-std::string SetupsDatabaseName() { return AIDataFolder + "Databases/Setups.mdb"; }
+std::string SetupsDatabaseName() { return Files.AIDataFolder + "Databases/Setups.mdb"; }
 
 void CreateAISetup(TPositionContext& ctx) {
-    if (SetupIsRandom[1] == 0) {
+    if (GameOptions.SetupIsRandom[1] == 0) {
         CreateDesignedAISetup(ctx);
-    } else if (SetupIsRandom[1] == 1) {
+    } else if (GameOptions.SetupIsRandom[1] == 1) {
         CreateRandomAISetup(ctx);
     }
 }
 
 void CreateRandomAISetup(TPositionContext& ctx) {
     if (!SetupRowsReady()) return;
-    if (AIGameMode == gmClassic || AIGameMode == gmEnhanced) {
+    if (GameOptions.AIGameMode == gmClassic || GameOptions.AIGameMode == gmEnhanced) {
         CreateRandomClassicSetup(ctx);
-    } else if (AIGameMode == gmBlitz) {
+    } else if (GameOptions.AIGameMode == gmBlitz) {
         // More pieces than squares could never be dealt; the counts are checked where they enter.
         if (AIPiecesPerSide > BlitzSquares) {
             ShowFailure("The Blitz piece counts do not fit the setup rows; the computer has no setup.");
@@ -245,16 +245,16 @@ void CreateRandomAISetup(TPositionContext& ctx) {
     } else {
         return;
     }
-    AISetupBombed = 0;
+    GameOptions.AISetupBombed = 0;
     GameStats.AISetupNumber = RandomSetupNumber;
 }
 
 void CreateDesignedAISetup(TPositionContext& ctx) {
-    if (AIGameMode == gmClassic) {
+    if (GameOptions.AIGameMode == gmClassic) {
         LoadDesignedClassicSetup(ctx);
-    } else if (AIGameMode == gmEnhanced) {
+    } else if (GameOptions.AIGameMode == gmEnhanced) {
         LoadDesignedEnhancedSetup(ctx);
-    } else if (AIGameMode == gmBlitz) {
+    } else if (GameOptions.AIGameMode == gmBlitz) {
         GenerateBlitzSetup(ctx);
     }
 }
@@ -350,7 +350,7 @@ void GenerateBlitzSetup(TPositionContext& ctx) {
     if (!SetupRowsReady() || AIBoardColumns != BlitzColumns) return;
     // The templates cover bomb counts 0..6 only, and more pieces than squares can never be placed;
     // both are refused where the counts enter, so this guards against a host that skipped that.
-    const int bombs = CustomPieceCounts.AIBombsPerSide;
+    const int bombs = AIMode.CustomCounts.AIBombsPerSide;
     if (bombs > 6 || AIPiecesPerSide > BlitzSquares) {
         UseRandomSetupInstead(ctx, "The Blitz piece counts fit no setup template.");
         return;
@@ -400,7 +400,7 @@ void GenerateBlitzSetup(TPositionContext& ctx) {
         if (ctx.AIBoard.at(c, r).Occupant == sdEmpty) PlaceBlitzPiece(ctx, c, r, q);
     }
     // Step 7.
-    AISetupBombed = 0;
+    GameOptions.AISetupBombed = 0;
     GameStats.AISetupNumber = GeneratedBlitzSetupNumber;
-    AISetupName = "Generated Blitz setup";
+    Files.AISetupName = "Generated Blitz setup";
 }

@@ -39,7 +39,7 @@ void GenerateBlitzSetup(TPositionContext& ctx);
 // The steps of GenerateBlitzSetup, which share its marks of placed piece-list entries.
 // BlitzBoardRow turns template row k (1 = back) into a board row.
 int BlitzBoardRow(int k);
-// IsPieceUnplaced: an entry of the rank in the computer's half of AIPieceList is not yet placed.
+// IsPieceUnplaced: an entry of the rank in the computer's half of AIMode.PieceList is not yet placed.
 bool IsPieceUnplaced(int rank);
 // PlaceBlitzPiece puts the rank on (column, row) and marks its first unplaced entry placed; nothing
 // happens when no entry of the rank is left.

@@ -94,7 +94,7 @@ std::string RankFieldList() {
 bool ReadStoredSetups(TDatabase& db, std::vector<TStoredSetup>& setups) {
     TStatement query(db, "SELECT " + Q(SetupNumberField) + RankFieldList() + " FROM " + Q(OpponentSetupsTable) +
                              " WHERE " + Q(UserNameField) + " = ? ORDER BY rowid");
-    if (!query.BindText(1, CurrentGameAuthor)) return false;
+    if (!query.BindText(1, Files.CurrentGameAuthor)) return false;
     for (;;) {
         const TStepResult step = query.Step();
         if (step == TStepResult::Done) return true;
@@ -134,7 +134,7 @@ TAgreement Compare(TPositionContext& ctx, const TStoredSetup& setup) {
 bool AddToSetupCounter(TDatabase& db, const char* field, int32_t number) {
     TStatement update(db, "UPDATE " + Q(OpponentSetupsTable) + " SET " + Increment(field) + " WHERE " +
                               Q(UserNameField) + " = ? AND " + Q(SetupNumberField) + " = ?");
-    return update.BindInt(1, 1) && update.BindText(2, CurrentGameAuthor) && update.BindInt(3, number) &&
+    return update.BindInt(1, 1) && update.BindText(2, Files.CurrentGameAuthor) && update.BindInt(3, number) &&
            update.Step() == TStepResult::Done;
 }
 
@@ -143,7 +143,7 @@ bool AddToSetupCounter(TDatabase& db, const char* field, int32_t number) {
 // Step 2. EnsureOpponentRecord: a new opponent gets a row with every counter 0.
 bool EnsureOpponentRecord(TDatabase& db, const std::string& today) {
     TOpponentTotals totals;
-    const TTotalsRead read = ReadOpponentTotals(db, CurrentGameAuthor, totals);
+    const TTotalsRead read = ReadOpponentTotals(db, Files.CurrentGameAuthor, totals);
     if (read != TTotalsRead::NoRow) return read == TTotalsRead::Found;
     std::string fields = Q(UserNameField) + ", " + Q(DateFirstGameField);
     std::string values = "?, ?";
@@ -158,13 +158,13 @@ bool EnsureOpponentRecord(TDatabase& db, const std::string& today) {
             values += ", 0";
         }
     TStatement insert(db, "INSERT INTO " + Q(OpponentsTable) + " (" + fields + ") VALUES (" + values + ")");
-    return insert.BindText(1, CurrentGameAuthor) && insert.BindText(2, today) && insert.Step() == TStepResult::Done;
+    return insert.BindText(1, Files.CurrentGameAuthor) && insert.BindText(2, today) && insert.Step() == TStepResult::Done;
 }
 
 // Step 3. UpdateOpponentTotals: the game, its result from the opponent's side and its lotto attacks.
 bool UpdateOpponentTotals(TDatabase& db, uint8_t result, const std::string& today, int32_t& gameNumber) {
     TOpponentTotals totals;
-    if (ReadOpponentTotals(db, CurrentGameAuthor, totals) != TTotalsRead::Found) return false;
+    if (ReadOpponentTotals(db, Files.CurrentGameAuthor, totals) != TTotalsRead::Found) return false;
     gameNumber = totals.GamesPlayed < std::numeric_limits<int32_t>::max() ? totals.GamesPlayed + 1 : totals.GamesPlayed;
 
     // LottoSquareCounts[column 1..10][row 7..10]: this game's lotto attacks on the square.
@@ -195,14 +195,14 @@ bool UpdateOpponentTotals(TDatabase& db, uint8_t result, const std::string& toda
               update.BindInt(parameter++, 1) && update.BindInt(parameter++, GameStats.LottoCount) &&
               update.BindInt(parameter++, GameStats.LottoWins);
     for (int amount : squareAmounts) ok = ok && update.BindInt(parameter++, amount);
-    return ok && update.BindText(parameter, CurrentGameAuthor) && update.Step() == TStepResult::Done;
+    return ok && update.BindText(parameter, Files.CurrentGameAuthor) && update.Step() == TStepResult::Done;
 }
 
 // Step 4. StoreOpponentSetup: the first stored setup that nothing known contradicts takes the known
 // ranks; without one the known ranks become a new setup.
 bool StoreOpponentSetup(TPositionContext& ctx, TDatabase& db, const std::string& today) {
     TOpponentTotals totals;
-    if (ReadOpponentTotals(db, CurrentGameAuthor, totals) != TTotalsRead::Found) return false;
+    if (ReadOpponentTotals(db, Files.CurrentGameAuthor, totals) != TTotalsRead::Found) return false;
     const int32_t n = IntMax(totals.Setups, 0);
     std::vector<TStoredSetup> setups;
     if (!ReadStoredSetups(db, setups)) return false;
@@ -224,7 +224,7 @@ bool StoreOpponentSetup(TPositionContext& ctx, TDatabase& db, const std::string&
             int parameter = 1;
             bool ok = update.BindText(parameter++, today) && update.BindInt(parameter++, 1);
             for (int rank : ranks) ok = ok && update.BindInt(parameter++, rank);
-            return ok && update.BindText(parameter++, CurrentGameAuthor) && update.BindInt(parameter, setup.Number) &&
+            return ok && update.BindText(parameter++, Files.CurrentGameAuthor) && update.BindInt(parameter, setup.Number) &&
                    update.Step() == TStepResult::Done;
         }
     }
@@ -240,7 +240,7 @@ bool StoreOpponentSetup(TPositionContext& ctx, TDatabase& db, const std::string&
     for (int i = 0; i < OpponentSetupRows * StoredSetupColumns; ++i) values += ", ?";
     TStatement insert(db, "INSERT INTO " + Q(OpponentSetupsTable) + " (" + fields + ") VALUES (" + values + ")");
     int parameter = 1;
-    bool ok = insert.BindText(parameter++, CurrentGameAuthor) && insert.BindInt(parameter++, number) &&
+    bool ok = insert.BindText(parameter++, Files.CurrentGameAuthor) && insert.BindInt(parameter++, number) &&
               insert.BindText(parameter++, today) && insert.BindText(parameter++, today);
     for (int r = 1; r <= OpponentSetupRows; ++r)
         for (int c = 1; c <= StoredSetupColumns; ++c)
@@ -248,7 +248,7 @@ bool StoreOpponentSetup(TPositionContext& ctx, TDatabase& db, const std::string&
     if (!ok || insert.Step() != TStepResult::Done) return false;
     TStatement count(db, "UPDATE " + Q(OpponentsTable) + " SET " + Q(SetupsField) + " = ? WHERE " + Q(UserNameField) +
                              " = ?");
-    return count.BindInt(1, number) && count.BindText(2, CurrentGameAuthor) && count.Step() == TStepResult::Done;
+    return count.BindInt(1, number) && count.BindText(2, Files.CurrentGameAuthor) && count.Step() == TStepResult::Done;
 }
 
 // Step 5. AppendGameRecord: one "Games" row, the result from the opponent's side.
@@ -258,7 +258,7 @@ bool AppendGameRecord(TDatabase& db, uint8_t result, int32_t gameNumber, const s
                               Q(GameDateField) + ", " + Q(GameResultField) + ", " + Q(TavikSetupField) + ", " +
                               Q(MatchedSetupField) + ", " + Q(LottoAttacksField) + ", " + Q(LottoAttackWinsField) +
                               ") VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    return insert.BindText(1, CurrentGameAuthor) && insert.BindInt(2, gameNumber) && insert.BindText(3, today) &&
+    return insert.BindText(1, Files.CurrentGameAuthor) && insert.BindInt(2, gameNumber) && insert.BindText(3, today) &&
            insert.BindText(4, resultText) && insert.BindInt(5, GameStats.AISetupNumber) &&
            insert.BindInt(6, GameStats.MatchedSetupNumber) && insert.BindInt(7, GameStats.LottoCount) &&
            insert.BindInt(8, GameStats.LottoWins) && insert.Step() == TStepResult::Done;
@@ -281,19 +281,19 @@ TOpened OpenExisting(TDatabase& db) {
 
 }  // namespace
 
-std::string UsersDatabaseName() { return AIDataFolder + "Databases/" + UsersDatabaseFile; }
+std::string UsersDatabaseName() { return Files.AIDataFolder + "Databases/" + UsersDatabaseFile; }
 
 bool RecordingConditionHolds() {
-    return AIGameMode == gmClassic && SetupIsRandom[2] != 1 && CurrentGameAuthor.find(BotMark) == std::string::npos;
+    return GameOptions.AIGameMode == gmClassic && GameOptions.SetupIsRandom[2] != 1 && Files.CurrentGameAuthor.find(BotMark) == std::string::npos;
 }
 
 void ResumeStatistics() { StatisticsSuspended = false; }
 
 bool LottoDefenseCheck() {
-    if (LottoDefenseOption != 0 || !RecordingConditionHolds() || StatisticsSuspended) return false;
+    if (GameOptions.LottoDefenseOption != 0 || !RecordingConditionHolds() || StatisticsSuspended) return false;
     TOpponentTotals totals;
     std::string error;
-    const TTotalsRead read = ReadOpponentTotals(UsersDatabaseName(), CurrentGameAuthor, totals, error);
+    const TTotalsRead read = ReadOpponentTotals(UsersDatabaseName(), Files.CurrentGameAuthor, totals, error);
     if (read == TTotalsRead::Failed) {
         DatabaseFailed(error);
         return false;
@@ -306,7 +306,7 @@ bool LottoDefenseCheck() {
 }
 
 void RecordLottoAttack(TPositionContext& ctx, uint8_t attackerRank, uint8_t defenderRank, uint8_t column, uint8_t row) {
-    if (LottoDefenseOption != 0 || !RecordingConditionHolds()) return;
+    if (GameOptions.LottoDefenseOption != 0 || !RecordingConditionHolds()) return;
     if (PieceClass(attackerRank) != 1) return;
     if (!OnBoard(column, row)) return;
     if (ctx.AIBoard.at(column, row).BelievedRank != rkUnknownUnmoved) return;
@@ -317,7 +317,7 @@ void RecordLottoAttack(TPositionContext& ctx, uint8_t attackerRank, uint8_t defe
     if (AttackBeats(attackerRank, defenderRank)) {
         ++GameStats.LottoWins;
         // The first won lotto attack may be luck; from the second on it shows the attacker's habit.
-        if (GameStats.LottoWins >= 2 && attackerRank < StrongestLottoRank) StrongestLottoRank = attackerRank;
+        if (GameStats.LottoWins >= 2 && attackerRank < Picture.StrongestLottoRank) Picture.StrongestLottoRank = attackerRank;
     }
     GameStats.LottoAttackList[GameStats.LottoCount] = {defenderRank, attackerRank, column, row};
 }
@@ -354,7 +354,7 @@ void ApplySetupGuesses(TPositionContext& ctx) {
 
 void MatchOpponentSetup(TPositionContext& ctx) {
     // Step 1.
-    if (!RecordingConditionHolds() || SetupMatchingOption != 0) return;
+    if (!RecordingConditionHolds() || GameOptions.SetupMatchingOption != 0) return;
     // Step 2.
     UndoSetupGuesses(ctx);
     // Step 3. A database that cannot be read, now or earlier in the game, leaves no guesses standing.
@@ -370,7 +370,7 @@ void MatchOpponentSetup(TPositionContext& ctx) {
         return;
     }
     TOpponentTotals totals;
-    const TTotalsRead read = ReadOpponentTotals(db, CurrentGameAuthor, totals);
+    const TTotalsRead read = ReadOpponentTotals(db, Files.CurrentGameAuthor, totals);
     std::vector<TStoredSetup> setups;
     if (read == TTotalsRead::Failed || (read == TTotalsRead::Found && totals.Setups > 0 && !ReadStoredSetups(db, setups))) {
         DatabaseFailed(db.LastError());
@@ -385,7 +385,7 @@ void MatchOpponentSetup(TPositionContext& ctx) {
     int bestCount = 0;
     for (const TStoredSetup& setup : setups) {
         const TAgreement agreement = Compare(ctx, setup);
-        if (agreement.Agreeing == agreement.Compared && agreement.Agreeing >= MatchThreshold &&
+        if (agreement.Agreeing == agreement.Compared && agreement.Agreeing >= GameOptions.MatchThreshold &&
             agreement.Agreeing > bestCount) {
             best = &setup;
             bestCount = agreement.Agreeing;
@@ -418,14 +418,14 @@ void MatchOpponentSetup(TPositionContext& ctx) {
 void RecordGameResult(TPositionContext& ctx, uint8_t result) {
     // Step 1.
     if (result < grAIWins || result > grDraw) return;
-    if (AIGameMode != gmClassic || SetupIsRandom[1] != 0 || SetupIsRandom[2] != 0 ||
-        CurrentGameAuthor.find(BotMark) != std::string::npos)
+    if (GameOptions.AIGameMode != gmClassic || GameOptions.SetupIsRandom[1] != 0 || GameOptions.SetupIsRandom[2] != 0 ||
+        Files.CurrentGameAuthor.find(BotMark) != std::string::npos)
         return;
     // An earlier failure in the game does not stop the recording: the lock may have gone since. It
     // waits once, as any operation; a second failure adds no message.
 
     std::error_code ec;
-    std::filesystem::create_directories(AIDataFolder + "Databases", ec);
+    std::filesystem::create_directories(Files.AIDataFolder + "Databases", ec);
     TDatabase db;
     if (!db.Open(UsersDatabaseName(), TDatabaseMode::Create)) {
         DatabaseFailed(db.LastError(), true);

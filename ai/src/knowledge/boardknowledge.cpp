@@ -95,7 +95,7 @@ void MarkKnownPiece(TPositionContext& ctx, int x, int y, int rank) {
 }
 
 void KnownAndMatchedTakePrecedence(TPositionContext& ctx) {
-    if (AIGameMode != gmClassic || SetupMatchingOption != 0) return;
+    if (ctx.Options->AIGameMode != gmClassic || ctx.Options->SetupMatchingOption != 0) return;
     for (int rank = 1; rank <= 10; ++rank) {
         int covered = 0;
         for (int y = 1; y <= AIBoardRows; ++y) {
@@ -119,7 +119,7 @@ void KnownAndMatchedTakePrecedence(TPositionContext& ctx) {
 
 void ResetKnowledgeCounters(TPositionContext& ctx) {
     for (int side = sdAI; side <= sdOpponent; ++side) {
-        TSideTotals& t = SideTotals[side];
+        TSideTotals& t = Picture.SideTotals[side];
         t.UnknownUnmovedPieces = t.UnknownMoved = t.UnknownUnmovedMobiles = t.UnknownMobiles = 0;
         t.StrongestUnknownMobile = 255;
         t.StrongestMobile = 255;
@@ -129,7 +129,7 @@ void ResetKnowledgeCounters(TPositionContext& ctx) {
     for (auto* table : {s.MobilesIBeat, s.MobilesBeatMe, s.UnknownPieces, s.UnknownIBeat, s.UnknownBeatMe,
                         s.UnknownIBeatPercent, s.UnknownBeatMePercent, s.UUIBeatPercent, s.UUBeatMePercent})
         std::memset(table, 0, sizeof s.UnknownPieces);
-    OpponentFlagKnown = 0;
+    Picture.OpponentFlagKnown = 0;
 }
 
 void LocateAIFlag(TPositionContext& ctx) {
@@ -137,7 +137,7 @@ void LocateAIFlag(TPositionContext& ctx) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
             const TBoardSquare& square = ctx.AIBoard.at(x, y);
             if (square.Occupant == sdAI && square.Rank == rkFlag) {
-                AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+                Picture.AIFlagSquare = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
                 return;
             }
         }
@@ -145,10 +145,10 @@ void LocateAIFlag(TPositionContext& ctx) {
 }
 
 void CalcFlagEnclosure(TPositionContext& ctx) {
-    AIFlagBombedIn = 0;
-    if (AIGameMode != gmClassic) return;
-    const int fx = AIFlagSquare.X;
-    const int fy = AIFlagSquare.Y;
+    Picture.AIFlagBombedIn = 0;
+    if (ctx.Options->AIGameMode != gmClassic) return;
+    const int fx = Picture.AIFlagSquare.X;
+    const int fy = Picture.AIFlagSquare.Y;
     if (!IsPlaySquare(ctx, fx, fy)) return;
     TFlagFill fill;
     fill.Reached[fy][fx] = 1;
@@ -157,14 +157,14 @@ void CalcFlagEnclosure(TPositionContext& ctx) {
     for (int y = IntMax(FirstAISetupRow, 1); y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) ctx.AIBoard.at(x, y).FlagSealBomb = fill.BombMark[y][x];
     }
-    AIFlagBombedIn = 1;
+    Picture.AIFlagBombedIn = 1;
 }
 
 void CountPiecesAndDeduceKnown(TPositionContext& ctx) {
     TSideStatistics& s = ctx.SideStatistics;
     std::memset(s.KnownPieces, 0, sizeof s.KnownPieces);
     std::memset(s.MatchedPieces, 0, sizeof s.MatchedPieces);
-    SideTotals[sdAI].KnownMobiles = SideTotals[sdOpponent].KnownMobiles = 0;
+    Picture.SideTotals[sdAI].KnownMobiles = Picture.SideTotals[sdOpponent].KnownMobiles = 0;
     FirstUnmovedUnknown = LastMovedUnknown = {0, 0};
 
     // Step 1. Known, matched and unknown pieces on the board.
@@ -174,7 +174,7 @@ void CountPiecesAndDeduceKnown(TPositionContext& ctx) {
             if (!IsPiece(square)) continue;
             const int side = square.Occupant;
             const int believed = square.BelievedRank;
-            TSideTotals& t = SideTotals[side];
+            TSideTotals& t = Picture.SideTotals[side];
             if (square.Status == ksKnown) {
                 if (believed >= 1 && believed <= 12) ++s.KnownPieces[believed][side];
                 if (IsMobileRank(believed)) ++t.KnownMobiles;
@@ -207,7 +207,7 @@ void CountPiecesAndDeduceKnown(TPositionContext& ctx) {
         }
         for (int rank = 1; rank <= 10; ++rank) {
             if (ctx.AIRemainingPieces.of(rank, side) > 0) {
-                SideTotals[side].StrongestMobile = static_cast<uint8_t>(rank);
+                Picture.SideTotals[side].StrongestMobile = static_cast<uint8_t>(rank);
                 break;
             }
         }
@@ -215,7 +215,7 @@ void CountPiecesAndDeduceKnown(TPositionContext& ctx) {
 
     // Step 3. Unknown pieces by rank and the unknown totals.
     for (int side = sdAI; side <= sdOpponent; ++side) {
-        TSideTotals& t = SideTotals[side];
+        TSideTotals& t = Picture.SideTotals[side];
         for (int rank = 1; rank <= 12; ++rank) {
             s.UnknownPieces[rank][side] = ByteCount(ctx.AIRemainingPieces.of(rank, side) - s.KnownPieces[rank][side]);
             if (!IsMobileRank(rank) || s.UnknownPieces[rank][side] == 0) continue;
@@ -227,7 +227,7 @@ void CountPiecesAndDeduceKnown(TPositionContext& ctx) {
             ByteCount(t.UnknownUnmovedPieces - s.UnknownPieces[rkFlag][side] - s.UnknownPieces[rkBomb][side]);
     }
 
-    TSideTotals& opponent = SideTotals[sdOpponent];
+    TSideTotals& opponent = Picture.SideTotals[sdOpponent];
     // Step 4. The one unknown mobile has moved: it must be the one rank still unknown.
     if (opponent.UnknownMobiles == 1 && opponent.UnknownMoved == 1 && LastMovedUnknown.X != 0) {
         for (int rank = 1; rank <= 10; ++rank) {
@@ -245,7 +245,7 @@ void CountPiecesAndDeduceKnown(TPositionContext& ctx) {
     }
     // Step 5. The last unmoved unknown piece with the Flag still unknown is the Flag.
     if (opponent.UnknownUnmovedPieces == 1 && s.UnknownPieces[rkFlag][sdOpponent] == 1 && FirstUnmovedUnknown.X != 0) {
-        OpponentFlagKnown = 1;
+        Picture.OpponentFlagKnown = 1;
         TBoardSquare& square = ctx.AIBoard.at(FirstUnmovedUnknown.X, FirstUnmovedUnknown.Y);
         square.Rank = square.BelievedRank = rkFlag;
         square.Status = ksKnown;
@@ -257,7 +257,7 @@ void CountPiecesAndDeduceKnown(TPositionContext& ctx) {
 }
 
 void DeduceOpponentFlag(TPositionContext& ctx) {
-    if (AIGameMode == gmBlitz || SetupIsRandom[sdOpponent] == 0) return;
+    if (ctx.Options->AIGameMode == gmBlitz || ctx.Options->SetupIsRandom[sdOpponent] == 0) return;
     // With the Flag already known there is nothing left to deduce.
     if (ctx.SideStatistics.UnknownPieces[rkFlag][sdOpponent] == 0) return;
     const int lastRow = IntMin(4, AIBoardRows);
@@ -277,7 +277,7 @@ void DeduceOpponentFlag(TPositionContext& ctx) {
     }
     if (eligible != 1) return;
     MarkKnownPiece(ctx, candidate.X, candidate.Y, rkFlag);
-    OpponentFlagKnown = 1;
+    Picture.OpponentFlagKnown = 1;
     --unknown;
     if (ctx.SideStatistics.UnknownPieces[rkBomb][sdOpponent] != unknown) return;
     for (int y = 1; y <= lastRow; ++y) {
@@ -289,11 +289,11 @@ void DeduceOpponentFlag(TPositionContext& ctx) {
 }
 
 void CheckOpponentFlagKnown(TPositionContext& ctx) {
-    if (SetupIsRandom[sdOpponent] != 0) return;
+    if (ctx.Options->SetupIsRandom[sdOpponent] != 0) return;
     for (int y = 1; y <= IntMin(4, AIBoardRows); ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
             const TBoardSquare& square = ctx.AIBoard.at(x, y);
-            if (square.Occupant == sdOpponent && square.BelievedRank == rkFlag) OpponentFlagKnown = 1;
+            if (square.Occupant == sdOpponent && square.BelievedRank == rkFlag) Picture.OpponentFlagKnown = 1;
         }
     }
 }
@@ -321,7 +321,7 @@ void DeduceKnownMobile(TPositionContext& ctx) {
 void CalcMaterialRatios(TPositionContext& ctx) {
     int lowest[3] = {0, 10, 10};  // [side]: the side's strongest live mobile rank, 10 when none
     for (int side = sdAI; side <= sdOpponent; ++side) {
-        TSideTotals& t = SideTotals[side];
+        TSideTotals& t = Picture.SideTotals[side];
         t.MobileValue = 0;
         t.MobileRatio = 0;
         t.SuperiorPieceCount = 0;
@@ -333,10 +333,10 @@ void CalcMaterialRatios(TPositionContext& ctx) {
     }
     for (int side = sdAI; side <= sdOpponent; ++side) {
         const int other = OppositeSide(side);
-        TSideTotals& t = SideTotals[side];
+        TSideTotals& t = Picture.SideTotals[side];
         if (MobileCount(ctx, other) > 0) t.MobileRatio = static_cast<double>(MobileCount(ctx, side)) / MobileCount(ctx, other);
-        if (SideTotals[other].MobileValue > 0)
-            t.MobileValueRatio = static_cast<double>(t.MobileValue) / SideTotals[other].MobileValue;
+        if (Picture.SideTotals[other].MobileValue > 0)
+            t.MobileValueRatio = static_cast<double>(t.MobileValue) / Picture.SideTotals[other].MobileValue;
         int superior = 0;
         for (int rank = 1; rank < lowest[other]; ++rank) superior += ctx.AIRemainingPieces.of(rank, side);
         t.SuperiorPieceCount = ByteCount(superior);
@@ -345,10 +345,10 @@ void CalcMaterialRatios(TPositionContext& ctx) {
 
 void CalcWinPercentages(TPositionContext& ctx) {
     TSideStatistics& s = ctx.SideStatistics;
-    const bool equalWins = Aggression != 0;
+    const bool equalWins = ctx.Options->Aggression != 0;
     for (int side = sdAI; side <= sdOpponent; ++side) {
         const int other = OppositeSide(side);
-        const TSideTotals& o = SideTotals[other];
+        const TSideTotals& o = Picture.SideTotals[other];
         for (int rank = 1; rank <= 10; ++rank) {
             int iBeat = 0;
             int beatMe = 0;
@@ -376,17 +376,17 @@ void CalcWinPercentages(TPositionContext& ctx) {
 }
 
 void CheckFlagCandidateSealed(TPositionContext& ctx) {
-    OpponentFlagBombedIn = 0;
-    if (AIGameMode != gmClassic) return;
+    Picture.OpponentFlagBombedIn = 0;
+    if (ctx.Options->AIGameMode != gmClassic) return;
     for (int y = 1; y <= IntMin(4, AIBoardRows); ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
             const TBoardSquare& square = ctx.AIBoard.at(x, y);
-            if (square.BelievedRank != rkUnknownUnmoved || UUWeightedOdds[y][x].Flag < 5) continue;
+            if (square.BelievedRank != rkUnknownUnmoved || Picture.UUWeightedOdds[y][x].Flag < 5) continue;
             TCandidateFill fill;
             fill.Visited[y][x] = 1;
             fill.Visit(ctx, x, y);
             if (!fill.Escaped) {
-                OpponentFlagBombedIn = 1;
+                Picture.OpponentFlagBombedIn = 1;
                 return;
             }
         }

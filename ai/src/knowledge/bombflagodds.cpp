@@ -272,8 +272,8 @@ double PriorWeightTotal(int column, int setupRow, int rank) {
 }
 
 double ModePriorWeight(const double (&table)[13][5][11], int column, int setupRow, int rank) {
-    if (AIGameMode == gmBlitz) return 1.0;
-    if (AIGameMode == gmEnhanced) column = TableColumn(column);
+    if (GameOptions.AIGameMode == gmBlitz) return 1.0;
+    if (GameOptions.AIGameMode == gmEnhanced) column = TableColumn(column);
     return ReadPriorTable(table, column, setupRow, rank);
 }
 
@@ -315,8 +315,8 @@ void CalcBombFlagOdds(TPositionContext& ctx, int side) {
     static TOddsWork work;
     std::memset(&work, 0, sizeof work);
     const TSideRows rows = SideRows(side);
-    const bool designed = SetupIsRandom[side] == 0;
-    const bool blitz = AIGameMode == gmBlitz;
+    const bool designed = ctx.Options->SetupIsRandom[side] == 0;
+    const bool blitz = ctx.Options->AIGameMode == gmBlitz;
     const int unknownBombs = ctx.SideStatistics.UnknownPieces[rkBomb][side];
     const int b = unknownBombs - ctx.SideStatistics.MatchedPieces[rkBomb][side];
     auto forEachSquare = [&](auto&& visit) {
@@ -333,14 +333,14 @@ void CalcBombFlagOdds(TPositionContext& ctx, int side) {
         forEachSquare([&](int x, int y) {
             if (!IsUU(ctx.AIBoard.at(x, y), side)) return;
             int kind = 0;
-            FlagEnclosureMap[y][x] = static_cast<uint8_t>(FlagEnclosureCategory(ctx, x, y, side, kind));
+            Picture.FlagEnclosureMap[y][x] = static_cast<uint8_t>(FlagEnclosureCategory(ctx, x, y, side, kind));
             work.Kind[y][x] = static_cast<uint8_t>(kind);
         });
 
         // Step 3. A lone shut-in back-row candidate makes every other candidate unlikely.
         int count1 = 0, count2 = 0, best = 0, category1 = 0, category2 = 0;
         forEachSquare([&](int x, int y) {
-            const int kind = work.Kind[y][x], category = FlagEnclosureMap[y][x];
+            const int kind = work.Kind[y][x], category = Picture.FlagEnclosureMap[y][x];
             if (kind == 1) {
                 ++count1;
                 category1 = category;
@@ -356,12 +356,12 @@ void CalcBombFlagOdds(TPositionContext& ctx, int side) {
         else if (count1 == 1 && count2 == 0 && category1 >= 3 && category1 >= best) lone = 1;
         if (lone != 0)
             forEachSquare([&](int x, int y) {
-                if (work.Kind[y][x] != lone) FlagEnclosureMap[y][x] = 0;
+                if (work.Kind[y][x] != lone) Picture.FlagEnclosureMap[y][x] = 0;
             });
 
         // Step 4. Bombs and unknown pieces beside a candidate remember its highest category.
         forEachSquare([&](int x, int y) {
-            const int category = FlagEnclosureMap[y][x];
+            const int category = Picture.FlagEnclosureMap[y][x];
             if (category == 0) return;
             for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
                 const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
@@ -370,7 +370,7 @@ void CalcBombFlagOdds(TPositionContext& ctx, int side) {
                 if (neighbour.Occupant != side ||
                     (neighbour.BelievedRank != rkBomb && neighbour.BelievedRank != rkUnknownUnmoved))
                     continue;
-                TBombNeighbourMark& mark = BombNeighbourMarks[ny][nx];
+                TBombNeighbourMark& mark = Picture.BombNeighbourMarks[ny][nx];
                 if (mark.Category < category)
                     mark = {mark.Mark, static_cast<uint8_t>(category), static_cast<uint8_t>(x),
                             static_cast<uint8_t>(y)};
@@ -382,10 +382,10 @@ void CalcBombFlagOdds(TPositionContext& ctx, int side) {
     double flagTotal = 0, bombTotal = 0;
     forEachSquare([&](int x, int y) {
         if (!IsUU(ctx.AIBoard.at(x, y), side)) return;
-        const int f = FoldSetupRow(y), c = FlagEnclosureMap[y][x], k = BombNeighbourMarks[y][x].Category;
+        const int f = FoldSetupRow(y), c = Picture.FlagEnclosureMap[y][x], k = Picture.BombNeighbourMarks[y][x].Category;
         double wf = 1.0;
         if (!blitz && designed) {
-            if (side == sdAI && AISetupBombed == 0) wf = 1.0;
+            if (side == sdAI && ctx.Options->AISetupBombed == 0) wf = 1.0;
             else if (c > 0) wf = ModePriorWeight(PriorWeightsEnclosed, x, f, rkFlag) * c * 1.5;
             else wf = ModePriorWeight(PriorWeightsOpen, x, f, rkFlag);
         } else if (!blitz) {
@@ -393,7 +393,7 @@ void CalcBombFlagOdds(TPositionContext& ctx, int side) {
                 side == sdAI ? SpyFlagPlacementAllowed(x, y, rkFlag) : SpyFlagRowAllowed(x, y, rkFlag);
             wf = allowed ? 1.0 : 0.0;
         }
-        if (side == sdOpponent && OpponentFlagKnown != 0) wf = 0;
+        if (side == sdOpponent && Picture.OpponentFlagKnown != 0) wf = 0;
         if (unknownBombs > 0 && c == 0 && k >= 5) wf = 0;
         double wb = 0;
         if (unknownBombs > 0) {
@@ -418,12 +418,12 @@ void CalcBombFlagOdds(TPositionContext& ctx, int side) {
 
     // Step 8. An unmoved piece left alone in the middle of the setup is likely a Bomb. Without Bombs
     // of the side left to place (all accounted for by a matched setup) there is nothing to share out.
-    if (side == sdOpponent && !blitz && n > 1 && SideTotals[sdOpponent].UnknownMobiles > 0 && bombTotal != 0 &&
+    if (side == sdOpponent && !blitz && n > 1 && Picture.SideTotals[sdOpponent].UnknownMobiles > 0 && bombTotal != 0 &&
         b > 0) {
         forEachSquare([&](int x, int y) {
             double& wb = work.BombWeight[y][x];
             if (!IsUU(ctx.AIBoard.at(x, y), side) || wb == 0) return;
-            if (y >= 2 && y <= 4 && BombNeighbourMarks[y][x].Category == 0) {
+            if (y >= 2 && y <= 4 && Picture.BombNeighbourMarks[y][x].Category == 0) {
                 const int u = CountUnknownNeighbours(ctx, x, y);
                 if (u <= 1) {
                     const double weight = u == 0 ? bombTotal / b : bombTotal / b / 2;
@@ -480,22 +480,22 @@ void CalcBombFlagOdds(TPositionContext& ctx, int side) {
         const int bomb = RoundHalfEven(pb * 100), flag = RoundHalfEven(pf * 100);
         int other = RoundHalfEven(po * 100);
         if (bomb + flag + other != 100) other = IntMax(100 - bomb - flag, 0);
-        UUWeightedOdds[y][x] = {static_cast<uint8_t>(IntMax(bomb, 0)), static_cast<uint8_t>(IntMax(flag, 0)),
+        Picture.UUWeightedOdds[y][x] = {static_cast<uint8_t>(IntMax(bomb, 0)), static_cast<uint8_t>(IntMax(flag, 0)),
                                 static_cast<uint8_t>(IntMax(other, 0))};
     });
 
     // Step 14. Pieces beside a likely flag square are likely its Bombs.
     forEachSquare([&](int x, int y) {
-        TBombNeighbourMark& mark = BombNeighbourMarks[y][x];
-        if (mark.Category >= 5 && OnBoard(mark.X, mark.Y) && UUWeightedOdds[mark.Y][mark.X].Flag >= 10)
+        TBombNeighbourMark& mark = Picture.BombNeighbourMarks[y][x];
+        if (mark.Category >= 5 && OnBoard(mark.X, mark.Y) && Picture.UUWeightedOdds[mark.Y][mark.X].Flag >= 10)
             mark.Mark = 1;
     });
 }
 
 void CalcAllBombFlagOdds(TPositionContext& ctx) {
-    std::memset(UUWeightedOdds, 0, sizeof UUWeightedOdds);
-    std::memset(FlagEnclosureMap, 0, sizeof FlagEnclosureMap);
-    std::memset(BombNeighbourMarks, 0, sizeof BombNeighbourMarks);
+    std::memset(Picture.UUWeightedOdds, 0, sizeof Picture.UUWeightedOdds);
+    std::memset(Picture.FlagEnclosureMap, 0, sizeof Picture.FlagEnclosureMap);
+    std::memset(Picture.BombNeighbourMarks, 0, sizeof Picture.BombNeighbourMarks);
     CalcBombFlagOdds(ctx, sdAI);
     CalcBombFlagOdds(ctx, sdOpponent);
 }

@@ -88,7 +88,7 @@ void SetGuess(TPositionContext& ctx, int rank, int bound, int x, int y, int kind
     square.BelievedRank = static_cast<uint8_t>(rank);
     square.GuessBound = static_cast<uint8_t>(bound);
     square.GuessMove = ctx.AIMoveNumber;
-    if (DebugEnabled && square.Occupant == sdOpponent)
+    if (ctx.Options->DebugEnabled && square.Occupant == sdOpponent)
         ShowMessage("Guess: " + std::to_string(rank) + At(x, y) + KnowledgeStatusText(kind));
     RecountGuessStatistics(ctx);
 }
@@ -96,7 +96,7 @@ void SetGuess(TPositionContext& ctx, int rank, int bound, int x, int y, int kind
 void Unguess(TPositionContext& ctx, int x, int y, bool force, const char* reason) {
     TBoardSquare& square = ctx.AIBoard.at(x, y);
     if (!force && square.Status == ksMatched) return;
-    if (DebugEnabled) ShowMessage("Unguess " + std::to_string(square.BelievedRank) + At(x, y) + reason);
+    if (ctx.Options->DebugEnabled) ShowMessage("Unguess " + std::to_string(square.BelievedRank) + At(x, y) + reason);
     square.BelievedRank = square.MoveCount != 0 ? rkUnknownMoved : rkUnknownUnmoved;
     square.Status = ksNone;
     square.GuessMove = 0;
@@ -122,7 +122,7 @@ void Reguess(TPositionContext& ctx, int x, int y, const char* reason) {
     }
     square.BelievedRank = static_cast<uint8_t>(best);
     square.GuessMove = ctx.AIMoveNumber;
-    if (DebugEnabled) ShowMessage("Reguess: " + std::to_string(best) + At(x, y) + reason);
+    if (ctx.Options->DebugEnabled) ShowMessage("Reguess: " + std::to_string(best) + At(x, y) + reason);
 }
 
 void MakeInitialGuesses(TPositionContext& ctx) {
@@ -136,8 +136,8 @@ void MakeInitialGuesses(TPositionContext& ctx) {
                 continue;
             }
             // An unknown piece that could reach a flag whose guard is thinning may be a Miner on its way.
-            if (RankPossible(square, rkMiner) && SideTotals[sdAI].UnknownUnmovedPieces <= 15 &&
-                MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, rkMiner) <= 5) {
+            if (RankPossible(square, rkMiner) && Picture.SideTotals[sdAI].UnknownUnmovedPieces <= 15 &&
+                MoveDistance(x, y, Picture.AIFlagSquare.X, Picture.AIFlagSquare.Y, rkMiner) <= 5) {
                 SetGuess(ctx, rkMiner, rkMiner, x, y, ksOneMove);
             } else {
                 SetGuess(ctx, MostCommonUnknownRank(ctx), 255, x, y, ksSpeculative);

@@ -58,7 +58,7 @@ bool JumpMiddleOccupied(TPositionContext& ctx, int x, int y, int direction) {
     return occupant == sdAI || occupant == sdOpponent;
 }
 
-bool PowerSquaresActive(int x, int y) { return PowerSquaresSetting == 0 && IsPowerSquare(x, y); }
+bool PowerSquaresActive(int x, int y) { return GameOptions.PowerSquaresSetting == 0 && IsPowerSquare(x, y); }
 
 // IsTrapped: a piece with no way out of its square (no weaker AI piece, no free moved speculative friend,
 // no empty square that no AI piece beats it on) could not have fled a threat.
@@ -104,7 +104,7 @@ void ProtectionRule(TPositionContext& ctx, int ax, int ay) {
     if (a == rkMarshal && attacker.Status != ksKnown && ctx.AIMoveNumber - attacker.GuessMove <= 6 &&
         AISetupRowSet[y] != 0)
         return;
-    const bool noEscape = !Piece.LastMover && (PieceClass(b) == 3 || !HasEmptyNeighbourBesides(ctx, x, y, LastFrom));
+    const bool noEscape = !Piece.LastMover && (PieceClass(b) == 3 || !HasEmptyNeighbourBesides(ctx, x, y, LastMoveSummary.LastFrom));
     auto guessProtector = [&](int nx, int ny, bool moved) {
         return IsProtectorCandidate(ctx, nx, ny, moved) &&
                GuessBeaterRank(ctx, nx, ny, a, attacker.PieceId, ctx.AIBoard.at(nx, ny).BelievedRank, Piece.Protected,
@@ -119,15 +119,15 @@ void ProtectionRule(TPositionContext& ctx, int ax, int ay) {
         for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d)
             if (guessProtector(x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY, moved)) return;
         if (moved) {
-            if (DiagonalMovesOff == 0 && AttackBeats(rkCaptain, a))
+            if (ctx.Options->DiagonalMovesOff == 0 && AttackBeats(rkCaptain, a))
                 for (int d = DirDiagonal2; d < DirDiagonal2 + 4; ++d)
                     if (guessExact(rkCaptain, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY)) return;
-            if (JumpMovesOff == 0 && AttackBeats(rkLieutenant, a))
+            if (ctx.Options->JumpMovesOff == 0 && AttackBeats(rkLieutenant, a))
                 for (int d = DirJump; d < DirJump + 4; ++d)
                     if (JumpMiddleOccupied(ctx, x, y, d) &&
                         guessExact(rkLieutenant, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY))
                         return;
-            if (BarrierMovesOff == 0 && AttackBeats(rkSergeant, a)) {
+            if (ctx.Options->BarrierMovesOff == 0 && AttackBeats(rkSergeant, a)) {
                 const TBarrierCrossing& crossing = AIBarrierCrossings[x][y];
                 if (crossing.Valid != 0 && guessExact(rkSergeant, crossing.X, crossing.Y)) return;
             }
@@ -144,7 +144,7 @@ void ApproachRule(TPositionContext& ctx, int ax, int ay) {
     const TBoardSquare& attacker = ctx.AIBoard.at(ax, ay);
     const int a = attacker.BelievedRank;
     if (a == rkMarshal) {
-        if ((ctx.SideStatistics.UnknownPieces[rkMarshal][sdOpponent] == 1 && Aggression != 0) ||
+        if ((ctx.SideStatistics.UnknownPieces[rkMarshal][sdOpponent] == 1 && ctx.Options->Aggression != 0) ||
             ctx.SideStatistics.UnknownPieces[rkSpy][sdOpponent] == 1)
             GuessBeaterRank(ctx, Piece.X, Piece.Y, rkMarshal, attacker.PieceId, Piece.Rank, 0, true, ksIgnorer);
         return;
@@ -188,14 +188,14 @@ void ThreatScan(TPositionContext& ctx) {
     int count = 0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d)
         candidates[count++] = {x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY, 0};
-    if (DiagonalMovesOff == 0)
+    if (ctx.Options->DiagonalMovesOff == 0)
         for (int d = DirDiagonal2; d < DirDiagonal2 + 4; ++d)
             candidates[count++] = {x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY, 1};
-    if (JumpMovesOff == 0)
+    if (ctx.Options->JumpMovesOff == 0)
         for (int d = DirJump; d < DirJump + 4; ++d)
             if (JumpMiddleOccupied(ctx, x, y, d))
                 candidates[count++] = {x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY, 2};
-    if (BarrierMovesOff == 0 && AIBarrierCrossings[x][y].Valid != 0)
+    if (ctx.Options->BarrierMovesOff == 0 && AIBarrierCrossings[x][y].Valid != 0)
         candidates[count++] = {AIBarrierCrossings[x][y].X, AIBarrierCrossings[x][y].Y, 3};
     if (PowerSquaresActive(x, y))
         for (int c = 1; c <= AIBoardColumns; ++c)
@@ -228,8 +228,8 @@ void ThreatScan(TPositionContext& ctx) {
 // ScoutRule: a piece stepping up to the AI's known Scout while the Scout eyes a likely flag is probably a
 // Scout sent to block or trade it.
 void ScoutRule(TPositionContext& ctx) {
-    if (RangeAttacksOff != 0 || !Piece.LastMover || Piece.Fleeing || !ValidSquare(ctx, AILastTo)) return;
-    const int sx = AILastTo.X, sy = AILastTo.Y;
+    if (ctx.Options->RangeAttacksOff != 0 || !Piece.LastMover || Piece.Fleeing || !ValidSquare(ctx, LastMoveSummary.AILastTo)) return;
+    const int sx = LastMoveSummary.AILastTo.X, sy = LastMoveSummary.AILastTo.Y;
     const TBoardSquare& scout = ctx.AIBoard.at(sx, sy);
     if (scout.Occupant != sdAI || scout.BelievedRank != rkScout) return;
     bool eyesFlag = false;
@@ -241,10 +241,10 @@ void ScoutRule(TPositionContext& ctx) {
         }
         if (!IsOpponentPiece(ctx, lx, ly)) continue;
         const int believed = ctx.AIBoard.at(lx, ly).BelievedRank;
-        eyesFlag = believed == rkFlag || (believed == rkUnknownUnmoved && UUWeightedOdds[ly][lx].Flag > 10);
+        eyesFlag = believed == rkFlag || (believed == rkUnknownUnmoved && Picture.UUWeightedOdds[ly][lx].Flag > 10);
     }
     if (!eyesFlag) return;
-    const TNeighbourSummary guards = NeighbourSummary(ctx, LastTo.X, LastTo.Y, sdAI);
+    const TNeighbourSummary guards = NeighbourSummary(ctx, LastMoveSummary.LastTo.X, LastMoveSummary.LastTo.Y, sdAI);
     if (guards.StrongestRank >= 1 && guards.StrongestRank <= 10 && AttackBeats(guards.StrongestRank, rkScout))
         return;
     if (RouteOrFirmerStatuses.Has(Piece.Status)) return;
@@ -275,8 +275,8 @@ bool IsAIBomb(TPositionContext& ctx, int x, int y) {
 
 // MinerNearFlagRule: two Miner steps from a sealed AI flag, beside the Bomb that seals it.
 void MinerNearFlagRule(TPositionContext& ctx) {
-    if (!MayBeMinerMover(ctx) || AIFlagBombedIn == 0 || !ValidSquare(ctx, AIFlagSquare)) return;
-    const int fx = AIFlagSquare.X, fy = AIFlagSquare.Y;
+    if (!MayBeMinerMover(ctx) || Picture.AIFlagBombedIn == 0 || !ValidSquare(ctx, Picture.AIFlagSquare)) return;
+    const int fx = Picture.AIFlagSquare.X, fy = Picture.AIFlagSquare.Y;
     if (MoveDistance(fx, fy, Piece.X, Piece.Y, rkMiner) != 2) return;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = Piece.X + AIDirectionTables[d].DX, ny = Piece.Y + AIDirectionTables[d].DY;
@@ -292,7 +292,7 @@ void MinerBesideBombRule(TPositionContext& ctx) {
     if (!MayBeMinerMover(ctx)) return;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = Piece.X + AIDirectionTables[d].DX, ny = Piece.Y + AIDirectionTables[d].DY;
-        if (IsAIBomb(ctx, nx, ny) && ctx.AIBoard.at(nx, ny).Status != ksKnown && UUWeightedOdds[ny][nx].Bomb >= 50) {
+        if (IsAIBomb(ctx, nx, ny) && ctx.AIBoard.at(nx, ny).Status != ksKnown && Picture.UUWeightedOdds[ny][nx].Bomb >= 50) {
             SetGuess(ctx, rkMiner, rkMiner, Piece.X, Piece.Y, ksOneMove);
             return;
         }
@@ -310,12 +310,12 @@ void VisitPiece(TPositionContext& ctx, int x, int y) {
     Piece.Status = square.Status;
     Piece.Moved = square.MoveCount != 0;
     Piece.Known = Piece.Rank >= 1 && Piece.Rank <= 10 && Piece.Status == ksKnown;
-    Piece.LastMover = IsSquare(LastTo, x, y);
-    if (Piece.LastMover && ValidSquare(ctx, AILastTo) && ValidSquare(ctx, LastFrom) &&
-        ctx.AIBoard.at(AILastTo.X, AILastTo.Y).Occupant == sdAI) {
-        const TNeighbourSummary chasers = NeighbourSummary(ctx, LastFrom.X, LastFrom.Y, sdAI);
+    Piece.LastMover = IsSquare(LastMoveSummary.LastTo, x, y);
+    if (Piece.LastMover && ValidSquare(ctx, LastMoveSummary.AILastTo) && ValidSquare(ctx, LastMoveSummary.LastFrom) &&
+        ctx.AIBoard.at(LastMoveSummary.AILastTo.X, LastMoveSummary.AILastTo.Y).Occupant == sdAI) {
+        const TNeighbourSummary chasers = NeighbourSummary(ctx, LastMoveSummary.LastFrom.X, LastMoveSummary.LastFrom.Y, sdAI);
         Piece.Fleeing = chasers.StrongestRank >= 1 && chasers.StrongestRank <= 10 &&
-                        IsSquare(AILastTo, chasers.StrongestX, chasers.StrongestY) &&
+                        IsSquare(LastMoveSummary.AILastTo, chasers.StrongestX, chasers.StrongestY) &&
                         AttackBeats(chasers.StrongestRank, Piece.Rank);
     }
     Piece.Trapped = IsTrapped(ctx, x, y, Piece.Rank);
@@ -329,17 +329,17 @@ void VisitPiece(TPositionContext& ctx, int x, int y) {
 }  // namespace
 
 void RecordLastMoveSummary(TKnowledgeContext& ctx) {
-    GainKind = 0;
-    GainValue = 0;
-    GainPieceId = EscapedThreat = ThreatenerId = 0;
-    LastFrom = LastTo = AILastFrom = AILastTo = {0, 0};
+    LastMoveSummary.GainKind = 0;
+    LastMoveSummary.GainValue = 0;
+    LastMoveSummary.GainPieceId = LastMoveSummary.EscapedThreat = LastMoveSummary.ThreatenerId = 0;
+    LastMoveSummary.LastFrom = LastMoveSummary.LastTo = LastMoveSummary.AILastFrom = LastMoveSummary.AILastTo = {0, 0};
     const int n = ctx.AIMoveNumber;
     if (n - 1 >= 1 && n - 1 <= MaxMoves) {
         const TMoveRecord& move = ctx.AIMoveHistory[n - 1];
-        LastFrom = {move.FromX, move.FromY};
-        LastTo = {move.ToX, move.ToY};
-        if (ValidSquare(ctx, LastFrom) && ValidSquare(ctx, LastTo)) {
-            const int fx = LastFrom.X, fy = LastFrom.Y, tx = LastTo.X, ty = LastTo.Y;
+        LastMoveSummary.LastFrom = {move.FromX, move.FromY};
+        LastMoveSummary.LastTo = {move.ToX, move.ToY};
+        if (ValidSquare(ctx, LastMoveSummary.LastFrom) && ValidSquare(ctx, LastMoveSummary.LastTo)) {
+            const int fx = LastMoveSummary.LastFrom.X, fy = LastMoveSummary.LastFrom.Y, tx = LastMoveSummary.LastTo.X, ty = LastMoveSummary.LastTo.Y;
             const TNeighbourSummary aiSide = NeighbourSummary(ctx, fx, fy, sdAI);
             const TNeighbourSummary ownSide = NeighbourSummary(ctx, fx, fy, sdOpponent);
             const TBoardSquare& mover = ctx.AIBoard.at(tx, ty);
@@ -352,35 +352,35 @@ void RecordLastMoveSummary(TKnowledgeContext& ctx) {
                     const TExchange exchange = EvaluateExchange(ctx, fx, fy, mover.BelievedRank, sdOpponent,
                                                                 mover.Status, aiSide, ownSide, false, 0);
                     if (exchange.Code == 2) {
-                        GainKind = 2;
-                        GainValue = PieceValue(ctx, tx, ty, mover.BelievedRank, sdOpponent);
-                        GainPieceId = mover.PieceId;
-                        EscapedThreat = 1;
-                        ThreatenerId = exchange.Attacker.Id;
+                        LastMoveSummary.GainKind = 2;
+                        LastMoveSummary.GainValue = PieceValue(ctx, tx, ty, mover.BelievedRank, sdOpponent);
+                        LastMoveSummary.GainPieceId = mover.PieceId;
+                        LastMoveSummary.EscapedThreat = 1;
+                        LastMoveSummary.ThreatenerId = exchange.Attacker.Id;
                     } else if (BestCapture(ctx, tx, ty, mover.BelievedRank, victimRank, victimId)) {
-                        GainKind = 1;
-                        GainValue = PieceValue(ctx, tx, ty, victimRank, sdAI);
-                        GainPieceId = victimId;
+                        LastMoveSummary.GainKind = 1;
+                        LastMoveSummary.GainValue = PieceValue(ctx, tx, ty, victimRank, sdAI);
+                        LastMoveSummary.GainPieceId = victimId;
                     }
                 }
                 break;
             case mrAttackerWon:
-                GainKind = 1;
-                GainValue = PieceValue(ctx, tx, ty, move.TargetRank, sdAI);
+                LastMoveSummary.GainKind = 1;
+                LastMoveSummary.GainValue = PieceValue(ctx, tx, ty, move.TargetRank, sdAI);
                 if (moverRanked && BestCapture(ctx, tx, ty, mover.BelievedRank, victimRank, victimId))
-                    GainValue += PieceValue(ctx, tx, ty, victimRank, sdAI);
+                    LastMoveSummary.GainValue += PieceValue(ctx, tx, ty, victimRank, sdAI);
                 break;
             case mrDefenderWon:
                 if (move.MoverRank >= 1 && move.MoverRank <= 10 &&
                     EvaluateExchange(ctx, fx, fy, move.MoverRank, sdOpponent, ksKnown, aiSide, ownSide, false, 0)
                             .Code == 2) {
-                    GainKind = 2;
-                    GainValue = PieceValue(ctx, tx, ty, move.MoverRank, sdOpponent);
+                    LastMoveSummary.GainKind = 2;
+                    LastMoveSummary.GainValue = PieceValue(ctx, tx, ty, move.MoverRank, sdOpponent);
                 }
                 break;
             case mrBothRemoved:
-                GainKind = 1;
-                GainValue = PieceValue(ctx, 0, 0, move.TargetRank, sdAI) - PieceValue(ctx, 0, 0, move.MoverRank, sdOpponent);
+                LastMoveSummary.GainKind = 1;
+                LastMoveSummary.GainValue = PieceValue(ctx, 0, 0, move.TargetRank, sdAI) - PieceValue(ctx, 0, 0, move.MoverRank, sdOpponent);
                 break;
             default:
                 break;
@@ -389,8 +389,8 @@ void RecordLastMoveSummary(TKnowledgeContext& ctx) {
     }
     if (n > 2 && n - 2 <= MaxMoves) {
         const TMoveRecord& move = ctx.AIMoveHistory[n - 2];
-        AILastFrom = {move.FromX, move.FromY};
-        AILastTo = {move.ToX, move.ToY};
+        LastMoveSummary.AILastFrom = {move.FromX, move.FromY};
+        LastMoveSummary.AILastTo = {move.ToX, move.ToY};
     }
 }
 
@@ -413,19 +413,19 @@ bool GuessBeaterRank(TPositionContext& ctx, int x, int y, int a, int aiPieceId, 
     const int c = square.BelievedRank, s = square.Status;
     // A move that won or saved material explains itself; it says nothing about the piece's rank.
     if (s == ksMatched && kind != ksIgnorer) return false;
-    if (GainKind == 1 && value <= GainValue && GainPieceId != aiPieceId && !IsSquare(LastTo, x, y)) return false;
-    if (GainKind == 2 && EscapedThreat != 0 && ThreatenerId != aiPieceId) return false;
-    if (GainKind == 2 && square.PieceId != GainPieceId && GainPieceId != aiPieceId && value <= GainValue)
+    if (LastMoveSummary.GainKind == 1 && value <= LastMoveSummary.GainValue && LastMoveSummary.GainPieceId != aiPieceId && !IsSquare(LastMoveSummary.LastTo, x, y)) return false;
+    if (LastMoveSummary.GainKind == 2 && LastMoveSummary.EscapedThreat != 0 && LastMoveSummary.ThreatenerId != aiPieceId) return false;
+    if (LastMoveSummary.GainKind == 2 && square.PieceId != LastMoveSummary.GainPieceId && LastMoveSummary.GainPieceId != aiPieceId && value <= LastMoveSummary.GainValue)
         return false;
     if (kind == ksProtector && c == rkUnknownUnmoved && PieceClass(a) != 1 && BeaterOdds(x, y, a) < 5) return false;
     if (currentRank == rkSpy && ctx.AIRemainingPieces.of(rkMarshal, sdAI) > 0 && kind != ksIgnorer) return false;
-    if (currentRank == rkMiner && ValidSquare(ctx, AIFlagSquare) &&
-        MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, rkMiner) <= 4)
+    if (currentRank == rkMiner && ValidSquare(ctx, Picture.AIFlagSquare) &&
+        MoveDistance(x, y, Picture.AIFlagSquare.X, Picture.AIFlagSquare.Y, rkMiner) <= 4)
         return false;
 
     auto candidate = [&](int r) {
         return r >= 1 && r <= 10 && ctx.SideStatistics.UnknownPieces[r][sdOpponent] > 0 &&
-               square.PossibleRanks[r - 1] != 0 && (c != rkUnknownUnmoved || UUWeightedOdds[y][x].Other >= 10) &&
+               square.PossibleRanks[r - 1] != 0 && (c != rkUnknownUnmoved || Picture.UUWeightedOdds[y][x].Other >= 10) &&
                r <= currentRank && !(r == currentRank && s > kind);
     };
     int g = 0;
@@ -441,7 +441,7 @@ bool GuessBeaterRank(TPositionContext& ctx, int x, int y, int a, int aiPieceId, 
         if (!spyWouldDie && ctx.SideStatistics.UnknownPieces[rkSpy][sdOpponent] > 0 &&
             (kind == ksProtector || square.MoveCount != 0 || MobileCount(ctx, sdAI) != 1))
             g = rkSpy;
-        else if (Aggression != 0 && ctx.SideStatistics.UnknownPieces[rkMarshal][sdOpponent] > 0 &&
+        else if (ctx.Options->Aggression != 0 && ctx.SideStatistics.UnknownPieces[rkMarshal][sdOpponent] > 0 &&
                  square.PossibleRanks[0] != 0)
             g = rkMarshal;
     } else if (PieceClass(a) == 1) {
@@ -451,7 +451,7 @@ bool GuessBeaterRank(TPositionContext& ctx, int x, int y, int a, int aiPieceId, 
         for (int r = a - 1; r >= 1 && g == 0; --r)
             if (candidate(r)) g = r;
     }
-    if (g == 0 && Aggression != 0 && candidate(a)) g = a;
+    if (g == 0 && ctx.Options->Aggression != 0 && candidate(a)) g = a;
     if (g == 0) return false;
     SetGuess(ctx, g, a, x, y, kind);
     if (update) Piece.Rank = g;
@@ -460,8 +460,8 @@ bool GuessBeaterRank(TPositionContext& ctx, int x, int y, int a, int aiPieceId, 
 
 bool GuessExactRank(TPositionContext& ctx, int k, int x, int y, int a) {
     if (!IsOpponentPiece(ctx, x, y)) return false;
-    if (GainKind == 1 && PieceValue(ctx, 0, 0, a, sdAI) < GainValue) return false;
-    if (GainKind == 2 && ctx.AIBoard.at(x, y).PieceId == GainPieceId) return false;
+    if (LastMoveSummary.GainKind == 1 && PieceValue(ctx, 0, 0, a, sdAI) < LastMoveSummary.GainValue) return false;
+    if (LastMoveSummary.GainKind == 2 && ctx.AIBoard.at(x, y).PieceId == LastMoveSummary.GainPieceId) return false;
     SetGuess(ctx, k, k, x, y, ksExact);
     return true;
 }

@@ -47,11 +47,11 @@ std::string RankLine(int rank) { return "RANK: " + std::to_string(rank); }
 
 // Step 2. The statistics of one side.
 void WriteSideBlock(TPositionContext& ctx, int s) {
-    const TSideTotals& t = SideTotals[s];
+    const TSideTotals& t = Picture.SideTotals[s];
     const TSideStatistics& st = ctx.SideStatistics;
     WriteDebugLine(s == sdAI ? "AI" : "OPPONENT");
-    if (SetupIsRandom[s] == 0) WriteDebugLine("  SETUP:                    DESIGNED");
-    else if (SetupIsRandom[s] == 1) WriteDebugLine("  SETUP:                      RANDOM");
+    if (ctx.Options->SetupIsRandom[s] == 0) WriteDebugLine("  SETUP:                    DESIGNED");
+    else if (ctx.Options->SetupIsRandom[s] == 1) WriteDebugLine("  SETUP:                      RANDOM");
     const struct {
         const char* Label;
         int64_t Value;
@@ -79,15 +79,15 @@ void WriteSideBlock(TPositionContext& ctx, int s) {
         WriteDebugLine("  AI MOBILE VALUE TO OPPONENT: " + FormatReal(t.MobileValueRatio, 5, 2));
         WriteDebugLine("  STRONGEST MOBILE PIECE COUNT:" + FormatInt(t.SuperiorPieceCount, 5));
         WriteDebugLine(aheadLine);
-        WriteDebugLine("  FLAG IS BOMBED:              " + FormatBool(AIFlagBombedIn != 0));
-        WriteDebugLine("  SETUP WAS BOMBED:            " + FormatBool(AISetupBombed != 0));
+        WriteDebugLine("  FLAG IS BOMBED:              " + FormatBool(Picture.AIFlagBombedIn != 0));
+        WriteDebugLine("  SETUP WAS BOMBED:            " + FormatBool(ctx.Options->AISetupBombed != 0));
     } else {
         WriteDebugLine("  OPPONENT MOBILES TO AI:      " + FormatReal(t.MobileRatio, 5, 2));
         WriteDebugLine("  OPPONENT MOBILE VALUE TO AI: " + FormatReal(t.MobileValueRatio, 5, 2));
         WriteDebugLine("  STRONGEST MOBILE PIECE COUNT " + FormatInt(t.SuperiorPieceCount, 5));
         WriteDebugLine(aheadLine);
-        WriteDebugLine("  FLAG LIKELY BOMBED:          " + FormatBool(OpponentFlagBombedIn != 0));
-        WriteDebugLine("  STRONGEST LOTTO:             " + FormatInt(StrongestLottoRank, 5));
+        WriteDebugLine("  FLAG LIKELY BOMBED:          " + FormatBool(Picture.OpponentFlagBombedIn != 0));
+        WriteDebugLine("  STRONGEST LOTTO:             " + FormatInt(Picture.StrongestLottoRank, 5));
     }
 
     // The fourteen per-rank tables, by [rank][side].
@@ -137,21 +137,21 @@ void WriteLikelyRanks(TPositionContext& ctx, int side) {
 // Steps 9 and 13. Flag enclosure and bomb scores on one side's setup rows.
 void WriteShieldMaps(TRows rows, const char* who) {
     WriteDebugLine(std::string(who) + " SHIELDED SQUARES SCORES");
-    WriteMap(rows, [](int x, int y) { return Number(FlagEnclosureMap[y][x]); });
+    WriteMap(rows, [](int x, int y) { return Number(Picture.FlagEnclosureMap[y][x]); });
     WriteDebugLine(std::string(who) + " SHIELDING SQUARES SCORES");
-    WriteMap(rows, [](int x, int y) { return Number(BombNeighbourMarks[y][x].Category); });
+    WriteMap(rows, [](int x, int y) { return Number(Picture.BombNeighbourMarks[y][x].Category); });
     WriteDebugLine(std::string(who) + " SHIELDING SQUARES LIKELY PROTECTORS");
-    WriteMap(rows, [](int x, int y) { return std::string(BombNeighbourMarks[y][x].Mark ? "    T" : "    -"); });
+    WriteMap(rows, [](int x, int y) { return std::string(Picture.BombNeighbourMarks[y][x].Mark ? "    T" : "    -"); });
 }
 
 // Steps 10 and 14. The odds of the unknown unmoved pieces.
 void WriteWeightedOdds(TRows rows, const char* who) {
     WriteDebugLine(std::string(who) + " UU FLAG WEIGHTED ODDS");
-    WriteMap(rows, [](int x, int y) { return Number(UUWeightedOdds[y][x].Flag); });
+    WriteMap(rows, [](int x, int y) { return Number(Picture.UUWeightedOdds[y][x].Flag); });
     WriteDebugLine(std::string(who) + " UU BOMB WEIGHTED ODDS");
-    WriteMap(rows, [](int x, int y) { return Number(UUWeightedOdds[y][x].Bomb); });
+    WriteMap(rows, [](int x, int y) { return Number(Picture.UUWeightedOdds[y][x].Bomb); });
     WriteDebugLine(std::string(who) + " UU MOBILE WEIGHTED ODDS");
-    WriteMap(rows, [](int x, int y) { return Number(UUWeightedOdds[y][x].Other); });
+    WriteMap(rows, [](int x, int y) { return Number(Picture.UUWeightedOdds[y][x].Other); });
 }
 
 // Steps 11 and 15. The rank odds of unknown unmoved pieces; each rank's total is the full sum shown.
@@ -160,9 +160,9 @@ void WriteUURankOdds(TRows rows, const char* who) {
     for (int r = 1; r <= 10; ++r) {
         int64_t total = 0;
         for (int y = rows.Top; y >= rows.Bottom; --y)
-            for (int x = 1; x <= AIBoardColumns; ++x) total += UUMobileRankOdds[y][x][r];
+            for (int x = 1; x <= AIBoardColumns; ++x) total += Picture.UUMobileRankOdds[y][x][r];
         WriteDebugLine(RankLine(r) + " TOTAL: " + FormatInt(total, 3));
-        WriteMap(rows, [r](int x, int y) { return Number(UUMobileRankOdds[y][x][r]); }, false);
+        WriteMap(rows, [r](int x, int y) { return Number(Picture.UUMobileRankOdds[y][x][r]); }, false);
     }
     WriteDebugLine("");
 }
@@ -178,13 +178,13 @@ void WriteGuessedRankOdds(TPositionContext& ctx, int side, const char* who) {
         int64_t total = 0;
         for (int y = AIBoardRows; y >= 1; --y)
             for (int x = 1; x <= AIBoardColumns; ++x)
-                if (shown(x, y)) total += GuessedRankOdds[y][x][r];
+                if (shown(x, y)) total += Picture.GuessedRankOdds[y][x][r];
         WriteDebugLine(RankLine(r) + " TOTAL: " + FormatInt(total, 3));
         WriteMap(
             BoardRows(),
             [&](int x, int y) {
                 if (ctx.AIBoard.at(x, y).Occupant == sdNone) return OffBoard;
-                return shown(x, y) ? Number(GuessedRankOdds[y][x][r]) : Dash;
+                return shown(x, y) ? Number(Picture.GuessedRankOdds[y][x][r]) : Dash;
             },
             false);
     }
@@ -214,11 +214,11 @@ void WritePredictedResults(TPositionContext& ctx, TRows rows, int attackingSide,
 }  // namespace
 
 void WriteDebugData(TPositionContext& ctx) {
-    if (DebugEnabled == 0 || !DebugFileIsOpen()) return;
+    if (ctx.Options->DebugEnabled == 0 || !DebugFileIsOpen()) return;
 
     // Step 1.
-    if (BluffDefenseOption == 0) WriteDebugLine("BLUFF DEFENSE:               ENABLED");
-    else if (BluffDefenseOption == 1) WriteDebugLine("BLUFF DEFENSE:              DISABLED");
+    if (ctx.Options->BluffDefenseOption == 0) WriteDebugLine("BLUFF DEFENSE:               ENABLED");
+    else if (ctx.Options->BluffDefenseOption == 1) WriteDebugLine("BLUFF DEFENSE:              DISABLED");
     WriteDebugLine("");
 
     // Step 2.
@@ -280,7 +280,7 @@ void WriteDebugData(TPositionContext& ctx) {
     WriteDebugLine("AI UU ATTACK WINNING PERCENTAGES (FLAG EXCLUDED)");
     for (int r = 1; r <= 10; ++r) {
         WriteDebugLine(RankLine(r));
-        WriteMap(OpponentRows(), [r](int x, int y) { return Number(UUAttackWinPercent[y][x][r]); });
+        WriteMap(OpponentRows(), [r](int x, int y) { return Number(Picture.UUAttackWinPercent[y][x][r]); });
     }
     WriteDebugLine("");
 

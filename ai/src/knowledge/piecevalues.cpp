@@ -20,12 +20,12 @@ bool RankPossible(TPositionContext& ctx, int x, int y, int rank) {
 
 // The chance, as a fraction, that the unknown unmoved piece on (x, y) is of the rank.
 double RankOdds(int x, int y, int rank) {
-    return OnGrid(x, y) ? UUMobileRankOdds[y][x][rank] / 100.0 : 0.0;
+    return OnGrid(x, y) ? Picture.UUMobileRankOdds[y][x][rank] / 100.0 : 0.0;
 }
 
 int32_t MinerTableValue(int count) {
-    if (AIGameMode == gmClassic) return MinerValuesClassic[IntMin(count, 5)];
-    if (AIGameMode == gmEnhanced) return MinerValuesEnhanced[IntMin(count, 6)];
+    if (GameOptions.AIGameMode == gmClassic) return MinerValuesClassic[IntMin(count, 5)];
+    if (GameOptions.AIGameMode == gmEnhanced) return MinerValuesEnhanced[IntMin(count, 6)];
     return 0;
 }
 
@@ -36,23 +36,23 @@ int32_t BaseValue(TPositionContext& ctx, int x, int y, int r, int s, int o) {
     case 2: return 600;
     case 3: return 500;
     case 4: return 350;
-    case 5: return DiagonalMovesOff == 1 ? 150 : 350;
-    case 6: return JumpMovesOff == 1 ? 100 : 150;
-    case 7: return BarrierMovesOff == 1 ? 65 : 75;
+    case 5: return ctx.Options->DiagonalMovesOff == 1 ? 150 : 350;
+    case 6: return ctx.Options->JumpMovesOff == 1 ? 100 : 150;
+    case 7: return ctx.Options->BarrierMovesOff == 1 ? 65 : 75;
     case 8:
         if (Remaining(ctx, rkBomb, o) == 0) return 50;
-        if (SetupIsRandom[o] == 1 || OneTimeBombs == 1 || (s == sdOpponent && AIFlagBombedIn == 0)) return 70;
-        if (s == sdOpponent && AIFlagBombedIn == 1 && MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, rkMiner) <= 3)
+        if (ctx.Options->SetupIsRandom[o] == 1 || ctx.Options->OneTimeBombs == 1 || (s == sdOpponent && Picture.AIFlagBombedIn == 0)) return 70;
+        if (s == sdOpponent && Picture.AIFlagBombedIn == 1 && MoveDistance(x, y, Picture.AIFlagSquare.X, Picture.AIFlagSquare.Y, rkMiner) <= 3)
             return 400;
         return MinerTableValue(Remaining(ctx, rkMiner, s));
     case 9:
-        if (AIGameMode == gmBlitz) return 300;
-        if ((s == sdAI && OpponentFlagBombedIn == 0) || (s == sdOpponent && AIFlagBombedIn == 0)) return 125;
-        if (PieceClass(SideTotals[o].StrongestUnknownMobile) == 1) return 110;
+        if (ctx.Options->AIGameMode == gmBlitz) return 300;
+        if ((s == sdAI && Picture.OpponentFlagBombedIn == 0) || (s == sdOpponent && Picture.AIFlagBombedIn == 0)) return 125;
+        if (PieceClass(Picture.SideTotals[o].StrongestUnknownMobile) == 1) return 110;
         return 60;
     case 10:
         if (Remaining(ctx, rkMarshal, o) > 0) return 200;
-        return AIGameMode == gmBlitz ? 35 : 15;
+        return ctx.Options->AIGameMode == gmBlitz ? 35 : 15;
     default: return 0;
     }
 }
@@ -79,7 +79,7 @@ int32_t PieceValueWith(TPositionContext& ctx, const TValueFacts& facts, int x, i
     double v = BaseValue(ctx, x, y, rank, side, o);
     // Step: the position factors, each 1.1, applied in this order.
     const long double factor = 1.1L;
-    if (SideTotals[side].StrongestMobile == rank && Remaining(ctx, rank, side) > Remaining(ctx, rank, o))
+    if (Picture.SideTotals[side].StrongestMobile == rank && Remaining(ctx, rank, side) > Remaining(ctx, rank, o))
         v = static_cast<double>(v * factor);
     if (facts.OtherAhead) v = static_cast<double>(v * factor);
     if (y >= 1 && y <= AIBoardRows && IsInOwnHalf(y, o)) v = static_cast<double>(v * factor);
@@ -98,7 +98,7 @@ int32_t ExpectedMobileOutcome(TPositionContext& ctx, int r, int o, int x, int y,
             if (r == rkMarshal && i == rkSpy) continue;  // taking a Spy with the One gains nothing
             sum = static_cast<double>(sum + static_cast<long double>(PieceValueWith(ctx, facts, 0, 0, i)) * p * 0.667L);
         } else if (i == r) {
-            if (Aggression == 1)
+            if (ctx.Options->Aggression == 1)
                 sum += PieceValueWith(ctx, facts, x, y, i) * p;
             else
                 sum += (PieceValueWith(ctx, facts, x, y, i) - v) * p;  // both pieces leave
@@ -117,9 +117,9 @@ int32_t PieceValue(TPositionContext& ctx, int x, int y, int rank, int side) { re
 int32_t BombAttackValue(TPositionContext& ctx, int x, int y, int side) {
     if (!IsSide(side)) return 0;
     const int o = OppositeSide(side);
-    if (SetupIsRandom[o] == 1 || OneTimeBombs == 1) return 50;
-    if (o == sdAI) return MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, rkMiner) <= 2 ? 500 : 10;
-    const bool marked = OnGrid(x, y) && BombNeighbourMarks[y][x].Mark != 0;
+    if (ctx.Options->SetupIsRandom[o] == 1 || ctx.Options->OneTimeBombs == 1) return 50;
+    if (o == sdAI) return MoveDistance(x, y, Picture.AIFlagSquare.X, Picture.AIFlagSquare.Y, rkMiner) <= 2 ? 500 : 10;
+    const bool marked = OnGrid(x, y) && Picture.BombNeighbourMarks[y][x].Mark != 0;
     if (Remaining(ctx, rkMiner, side) == 1 && !marked) return 0;  // the last Eight is not spent on a plain Bomb
     if (marked) return 250;
     if (CountUnknownNeighbours(ctx, x, y) > 0) return 125;
@@ -143,7 +143,7 @@ int32_t AverageUnknownGain(TPositionContext& ctx, int rank, int x, int y, int si
         if (!RankPossible(ctx, x, y, i)) continue;
         const int n = UnknownCount(ctx, i, side);
         total = static_cast<uint8_t>(total + n);
-        if (i > rank || (i == rank && Aggression == 1) || (rank == rkSpy && i == rkMarshal))
+        if (i > rank || (i == rank && ctx.Options->Aggression == 1) || (rank == rkSpy && i == rkMarshal))
             sum += PieceValueWith(ctx, facts, 0, 0, i) * n;
         else if (i < rank)
             sum -= n * moverValue;
@@ -154,13 +154,13 @@ int32_t AverageUnknownGain(TPositionContext& ctx, int rank, int x, int y, int si
 
 uint8_t BeaterOdds(int x, int y, int rank) {
     if (!OnGrid(x, y) || rank < 1 || rank > 10) return 0;
-    const uint8_t* odds = UUMobileRankOdds[y][x];
+    const uint8_t* odds = Picture.UUMobileRankOdds[y][x];
     uint8_t sum = 0;
     if (rank == 1)
         sum = odds[rkSpy];
     else
         for (int i = 1; i < rank; ++i) sum = static_cast<uint8_t>(sum + odds[i]);
-    if (Aggression == 1) sum = static_cast<uint8_t>(sum + odds[rank]);
+    if (GameOptions.Aggression == 1) sum = static_cast<uint8_t>(sum + odds[rank]);
     return sum;
 }
 
@@ -175,12 +175,12 @@ int32_t UUAttackEvaluation(TPositionContext& ctx, int rank, int side, int x, int
     int32_t bomb;
     if (rank == rkMiner)
         bomb = bombPrize;
-    else if (OneTimeBombs == 1)
+    else if (ctx.Options->OneTimeBombs == 1)
         bomb = bombPrize - v;
     else
         bomb = RoundHalfEven(bombPrize * (static_cast<long double>(100 - odds.Bomb) / 500.0L)) - v;
     // Step 3. Striking a mobile.
-    const int32_t mobile = SideTotals[o].UnknownUnmovedMobiles > 0 ? ExpectedMobileOutcome(ctx, rank, o, x, y, v) : 0;
+    const int32_t mobile = Picture.SideTotals[o].UnknownUnmovedMobiles > 0 ? ExpectedMobileOutcome(ctx, rank, o, x, y, v) : 0;
     // Step 4. Weigh the three by their odds.
     const double t1 = odds.Flag / 100.0 * flagPrize;
     const double t2 = odds.Bomb / 100.0 * bomb;

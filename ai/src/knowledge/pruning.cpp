@@ -174,11 +174,11 @@ void PruneFleeing(TPositionContext& ctx) {
             const TBoardSquare& n = ctx.AIBoard.at(mine.ToX + AIDirectionTables[d].DX, mine.ToY + AIDirectionTables[d].DY);
             if (n.Occupant == sdAI && n.Rank == rkSpy) spyBeside = true;
         }
-        if (Aggression != 0 && !spyBeside) ClearRank(ctx, last.ToX, last.ToY, rkMarshal, RankName(rkMarshal), why);
+        if (ctx.Options->Aggression != 0 && !spyBeside) ClearRank(ctx, last.ToX, last.ToY, rkMarshal, RankName(rkMarshal), why);
         ClearRank(ctx, last.ToX, last.ToY, rkSpy, RankName(rkSpy), why);
         return;
     }
-    const int top = Aggression != 0 ? a : a - 1;
+    const int top = ctx.Options->Aggression != 0 ? a : a - 1;
     for (int rank = IntMax(a - 3, 1); rank <= top; ++rank) {
         if (!AttackBeats(p, rank)) ClearRank(ctx, last.ToX, last.ToY, rank, RankName(rank), why);
     }
@@ -196,7 +196,7 @@ void PruneNoProtectionOfFleeing(TPositionContext& ctx) {
     const int a = ai.BelievedRank;
     if (ai.Occupant != sdAI || ai.Status == ksSpeculative || a < 5 || a > 10) return;
     if (MoveDistance(last.FromX, last.FromY, mine.ToX, mine.ToY, f) != 1) return;
-    const int top = Aggression != 0 ? a : a - 1;
+    const int top = ctx.Options->Aggression != 0 ? a : a - 1;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int x = last.FromX + AIDirectionTables[d].DX;
         const int y = last.FromY + AIDirectionTables[d].DY;
@@ -226,7 +226,7 @@ void PruneFleeingNeedsProtection(TPositionContext& ctx) {
     if (qx == 0) return;
     const TBoardSquare& q = ctx.AIBoard.at(qx, qy);
     if (q.Occupant != sdOpponent || q.BelievedRank < 2 || q.BelievedRank > 6 || q.BelievedRank <= m) return;
-    const int top = IntMin(Aggression != 0 ? m : m - 1, 10);
+    const int top = IntMin(ctx.Options->Aggression != 0 ? m : m - 1, 10);
     for (int rank = top; rank >= 1; --rank) ClearRank(ctx, last.ToX, last.ToY, rank, "fleeing piece that needs protection");
 }
 
@@ -245,7 +245,7 @@ void PruneLateStrongUU(TPositionContext& ctx) {
     const int pieces = AIPiecesPerSide - AIPiecesPerSide % 2;
     if (pieces <= 0) return;
     // A real share: 33 percent, not the truncated figure, sets the line.
-    if (SideTotals[sdOpponent].UnknownUnmovedPieces * 100.0 / pieces > 33) return;
+    if (Picture.SideTotals[sdOpponent].UnknownUnmovedPieces * 100.0 / pieces > 33) return;
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
             const TBoardSquare& square = ctx.AIBoard.at(x, y);

@@ -31,7 +31,7 @@ double RankWeight(TPositionContext& ctx, const TBoardSquare& square, int side, i
     const int unknown = ctx.SideStatistics.UnknownPieces[r][side];
     if (unknown <= 0 || square.PossibleRanks[r - 1] == 0) return 0;
     double w = unknown;
-    if (SetupIsRandom[side] == 0)
+    if (ctx.Options->SetupIsRandom[side] == 0)
         w *= ModePriorWeight(PriorWeightsTotal, MirrorColumn(column, side), MirrorRow(row, side), r);
     return w;
 }
@@ -39,14 +39,14 @@ double RankWeight(TPositionContext& ctx, const TBoardSquare& square, int side, i
 }  // namespace
 
 void ConvertUnlikelyMatches(TPositionContext& ctx) {
-    if (AIGameMode != gmClassic || SetupMatchingOption != 0) return;
+    if (ctx.Options->AIGameMode != gmClassic || ctx.Options->SetupMatchingOption != 0) return;
     for (int y = 1; y <= 4; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
             TBoardSquare& square = ctx.AIBoard.at(x, y);
             if (square.Occupant != sdOpponent || square.Status != ksMatched || square.BelievedRank < 1 ||
                 square.BelievedRank > 10)
                 continue;
-            const TOddsTriple& odds = UUWeightedOdds[y][x];
+            const TOddsTriple& odds = Picture.UUWeightedOdds[y][x];
             if (odds.Flag < 25 && odds.Bomb < 25) continue;
             DebugMessage("Convert match(", x, ", ", y, ")");
             square.BelievedRank = rkUnknownUnmoved;
@@ -56,7 +56,7 @@ void ConvertUnlikelyMatches(TPositionContext& ctx) {
 }
 
 void UpdateWeightedRankOdds(TPositionContext& ctx) {
-    std::memset(UUMobileRankOdds, 0, sizeof UUMobileRankOdds);
+    std::memset(Picture.UUMobileRankOdds, 0, sizeof Picture.UUMobileRankOdds);
     for (int side = sdAI; side <= sdOpponent; ++side) {
         const int first = side == sdAI ? FirstAISetupRow : 1, last = side == sdAI ? AIBoardRows : 4;
         std::memset(&Weights, 0, sizeof Weights);
@@ -76,16 +76,16 @@ void UpdateWeightedRankOdds(TPositionContext& ctx) {
             for (int x = 1; x <= AIBoardColumns; ++x) {
                 const double total = Weights.Total[y][x];
                 if (total == 0) continue;
-                const double other = UUWeightedOdds[y][x].Other;
+                const double other = Picture.UUWeightedOdds[y][x].Other;
                 for (int r = 1; r <= 10; ++r)
-                    UUMobileRankOdds[y][x][r] =
+                    Picture.UUMobileRankOdds[y][x][r] =
                         static_cast<uint8_t>(RoundHalfEven(Weights.Weight[y][x][r] / total * other));
             }
     }
 }
 
 void UpdateGuessedRankOdds(TPositionContext& ctx) {
-    std::memset(GuessedRankOdds, 0, sizeof GuessedRankOdds);
+    std::memset(Picture.GuessedRankOdds, 0, sizeof Picture.GuessedRankOdds);
     for (int side = sdAI; side <= sdOpponent; ++side) {
         std::memset(&Weights, 0, sizeof Weights);
         auto isGuessed = [side](const TBoardSquare& square) {
@@ -112,22 +112,22 @@ void UpdateGuessedRankOdds(TPositionContext& ctx) {
                 for (int r = 1; r <= 10; ++r) {
                     if (ctx.SideStatistics.UnknownPieces[r][side] == 0 || square.PossibleRanks[r - 1] == 0) continue;
                     int percent = total != 0 ? RoundHalfEven(Weights.Weight[y][x][r] / total * 100) : 0;
-                    GuessedRankOdds[y][x][r] = static_cast<uint8_t>(IntMax(percent, 1));
+                    Picture.GuessedRankOdds[y][x][r] = static_cast<uint8_t>(IntMax(percent, 1));
                 }
             }
     }
 }
 
 void UpdateAttackWinTable(TPositionContext& ctx) {
-    std::memset(UUAttackWinPercent, 0, sizeof UUAttackWinPercent);
+    std::memset(Picture.UUAttackWinPercent, 0, sizeof Picture.UUAttackWinPercent);
     for (int y = 1; y <= 4; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
             const TBoardSquare& square = ctx.AIBoard.at(x, y);
             if (square.Occupant != sdOpponent || square.BelievedRank != rkUnknownUnmoved) continue;
-            const double bomb = UUWeightedOdds[y][x].Bomb, other = UUWeightedOdds[y][x].Other;
+            const double bomb = Picture.UUWeightedOdds[y][x].Bomb, other = Picture.UUWeightedOdds[y][x].Other;
             for (int r = 1; r <= 10; ++r) {
                 const double beatsBomb = r == rkMiner ? 100 : 0;
-                UUAttackWinPercent[y][x][r] = RoundHalfEven(
+                Picture.UUAttackWinPercent[y][x][r] = RoundHalfEven(
                     bomb * beatsBomb / 100 + other * ctx.SideStatistics.UnknownIBeatPercent[r][sdAI] / 100);
             }
         }

@@ -34,7 +34,7 @@ void TakeStrongest(TNeighbourSummary& n, const TBoardSquare& s, int rank, int x,
 // The power-square partners of (x, y) in its row, when power squares carry attacks.
 template <typename Visit>
 void ForEachPowerPartner(int x, int y, Visit visit) {
-    if (PowerSquaresSetting != 0 || !IsPowerSquare(x, y)) return;
+    if (GameOptions.PowerSquaresSetting != 0 || !IsPowerSquare(x, y)) return;
     for (int c = 1; c <= AIBoardColumns; ++c)
         if (c != x && IsPowerSquare(c, y)) visit(c, y);
 }
@@ -63,7 +63,7 @@ void AddBeaterOdds(TPositionContext& ctx, int x, int y, int r, int& percent, int
         offset += HalfWeightedValue(value, offsetOdds(k));
     };
     if (r == rkMarshal) {
-        if (UnknownCount(ctx, rkMarshal, sdOpponent) > 0 && Aggression == 1) {
+        if (UnknownCount(ctx, rkMarshal, sdOpponent) > 0 && ctx.Options->Aggression == 1) {
             percent = IntMin(100, percent + percentOdds(rkMarshal));
             offset = 0;
         }
@@ -75,7 +75,7 @@ void AddBeaterOdds(TPositionContext& ctx, int x, int y, int r, int& percent, int
     }
     for (int k = 1; k < r; ++k)
         if (UnknownCount(ctx, k, sdOpponent) > 0) add(k);
-    if (UnknownCount(ctx, r, sdOpponent) > 0 && Aggression == 1) add(r);
+    if (UnknownCount(ctx, r, sdOpponent) > 0 && ctx.Options->Aggression == 1) add(r);
 }
 
 int32_t WeightedLossBy(double weight, int32_t value, int percent, int32_t offset) {
@@ -105,7 +105,7 @@ TNeighbourSummary ScanNeighbours(const TBoard& board, int x, int y, int givenSid
     const int side = FixedSide != 0 ? FixedSide : givenSide;
     TNeighbourSummary n{};
     n.StrongestRank = 255;
-    const bool diagonals = DiagonalMovesOff == 0, jumps = JumpMovesOff == 0, barriers = BarrierMovesOff == 0;
+    const bool diagonals = GameOptions.DiagonalMovesOff == 0, jumps = GameOptions.JumpMovesOff == 0, barriers = GameOptions.BarrierMovesOff == 0;
     // The piece of the side on (cx, cy), or nullptr. Guard and lake squares hold sdNone, which is no
     // piece's side; only a side given at run time could be that.
     auto sidePiece = [&](int cx, int cy) -> const TBoardSquare* {
@@ -293,16 +293,16 @@ bool BestCapture(TPositionContext& ctx, int x, int y, int rank, uint8_t& victimR
         }
     };
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) consider(x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
-    if (rank == rkCaptain && DiagonalMovesOff == 0)
+    if (rank == rkCaptain && ctx.Options->DiagonalMovesOff == 0)
         for (int d = DirDiagonal2; d < DirDiagonal2 + 4; ++d) consider(x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
-    if (rank == rkLieutenant && JumpMovesOff == 0)
+    if (rank == rkLieutenant && ctx.Options->JumpMovesOff == 0)
         for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
             const int dx = AIDirectionTables[d].DX, dy = AIDirectionTables[d].DY;
             const TBoardSquare* middle = PlaySquare(ctx, x + dx, y + dy);
             if (middle != nullptr && (middle->Occupant == sdAI || middle->Occupant == sdOpponent))
                 consider(x + 2 * dx, y + 2 * dy);
         }
-    if (rank == rkSergeant && BarrierMovesOff == 0 && OnGrid(x, y) && AIBarrierCrossings[x][y].Valid != 0)
+    if (rank == rkSergeant && ctx.Options->BarrierMovesOff == 0 && OnGrid(x, y) && AIBarrierCrossings[x][y].Valid != 0)
         consider(AIBarrierCrossings[x][y].X, AIBarrierCrossings[x][y].Y);
     ForEachPowerPartner(x, y, consider);
     return found;
@@ -334,7 +334,7 @@ TExchange EvaluateExchange(TKnowledgeContext& ctx, int x, int y, int rank, int s
     // Step 4.
     const bool ignorable = side == sdAI && IsIgnorableAttacker(ctx, rank, attacker, status, e.Attacker.Status);
     // Step 5. Equal ranks: both leave.
-    if (attacker == rank && Aggression == 0) {
+    if (attacker == rank && ctx.Options->Aggression == 0) {
         const int32_t gain = AttackOutcomeValue(ctx, x, y, rank, other, PieceValue(ctx, x, y, rank, side),
                                                 PieceValue(ctx, x, y, rank, other), ksKnown, ksKnown, 0, 0);
         e.Code = gain > 0 ? 4 : 3;
@@ -361,7 +361,7 @@ TExchange EvaluateExchange(TKnowledgeContext& ctx, int x, int y, int rank, int s
 uint8_t RangeAttackCheck(TKnowledgeContext& ctx, int x, int y, int rank, int side, TRangeAttack& found) {
     found = TRangeAttack{};
     uint8_t code = 0;
-    if (RangeAttacksOff == 1 || !TBoard::InArray(x, y)) return code;
+    if (ctx.Options->RangeAttacksOff == 1 || !TBoard::InArray(x, y)) return code;
     const int other = OppositeSide(side);
     const TBoard& board = ctx.AIBoard;
     for (int k = 1; k <= 4; ++k) {
@@ -408,7 +408,7 @@ void UUNeighbourScan(TPositionContext& ctx, int x, int y, int rank, uint8_t& cou
     count = 0;
     percent = 0;
     offset = 0;
-    if (!OnGrid(x, y) || rank < 1 || rank > 10 || SideTotals[sdOpponent].UnknownUnmovedMobiles == 0) return;
+    if (!OnGrid(x, y) || rank < 1 || rank > 10 || Picture.SideTotals[sdOpponent].UnknownUnmovedMobiles == 0) return;
     const TBoard& board = ctx.AIBoard;   // the neighbours lie in the array: (x, y) is on the play area
     int total = 0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
@@ -417,7 +417,7 @@ void UUNeighbourScan(TPositionContext& ctx, int x, int y, int rank, uint8_t& cou
         if (s->Occupant != sdOpponent || s->BelievedRank != rkUnknownUnmoved) continue;
         ++count;
         if (attackValue.Value(attackValue.Data, ctx, nx, ny, rank) >= 0) continue;  // worth striking first: no risk to weigh
-        const uint8_t* odds = UUMobileRankOdds[ny][nx];
+        const uint8_t* odds = Picture.UUMobileRankOdds[ny][nx];
         AddBeaterOdds(ctx, x, y, rank, total, offset, [&](int k) { return odds[k]; }, [&](int k) { return odds[k]; });
     }
     percent = static_cast<uint8_t>(total);
@@ -436,8 +436,8 @@ void UUNeighbourScanExtra(TPositionContext& ctx, int x, int y, int rank, uint8_t
         if (s->Occupant != sdOpponent || s->BelievedRank < 1 || s->BelievedRank > 10 || !IsGuessedStatus(s->Status))
             continue;
         ++count;
-        const uint8_t* guessed = GuessedRankOdds[ny][nx];
-        const uint8_t* odds = UUMobileRankOdds[ny][nx];
+        const uint8_t* guessed = Picture.GuessedRankOdds[ny][nx];
+        const uint8_t* odds = Picture.UUMobileRankOdds[ny][nx];
         AddBeaterOdds(ctx, x, y, rank, total, offset, [&](int k) { return guessed[k]; }, [&](int k) { return odds[k]; });
     }
     percent = static_cast<uint8_t>(total);
@@ -449,7 +449,7 @@ int32_t ProtectorWeight(TPositionContext& ctx, int x, int y, int rank, int32_t v
 
 int32_t ProtectorWeight(TPositionContext& ctx, int x, int y, int rank, int32_t value, bool hiddenProtection) {
     if (!TBoard::InArray(x, y) || !hiddenProtection) return 0;
-    const int unknown = SideTotals[sdAI].UnknownMobiles;
+    const int unknown = Picture.SideTotals[sdAI].UnknownMobiles;
     const int beaters = ctx.SideStatistics.UnknownBeatMe[rank][sdOpponent];
     double sum = 0.0;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
@@ -458,7 +458,7 @@ int32_t ProtectorWeight(TPositionContext& ctx, int x, int y, int rank, int32_t v
         if (s == nullptr || s->Occupant != sdAI || s->BelievedRank != rkUnknownUnmoved ||
             !AnyPossibleRankBeats(s->PossibleRanks, rank) || unknown == 0)
             continue;
-        sum += static_cast<double>(beaters) / unknown * UUWeightedOdds[ny][nx].Other / 100.0 * value;
+        sum += static_cast<double>(beaters) / unknown * Picture.UUWeightedOdds[ny][nx].Other / 100.0 * value;
     }
     return RoundHalfEven(sum);
 }

@@ -30,7 +30,7 @@ inline bool NeighbourSummaryReads(int x, int y, int cx, int cy) {
     const TBarrierCrossing& c = AIBarrierCrossings[x][y];
     if (c.Valid != 0 && c.X == cx && c.Y == cy) return true;
     // Power squares: both on the power row, in its power columns.
-    const TModeGeometry& g = AIModeGeometry;
+    const TModeGeometry& g = AIMode.Geometry;
     return cy == y && g.PowerRow != 0 && y == g.PowerRow && cx >= 1 && cx <= 11 && g.PowerColumns[x] != 0 &&
            g.PowerColumns[cx] != 0;
 }

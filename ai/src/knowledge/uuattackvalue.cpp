@@ -19,7 +19,7 @@ bool IsMatchedOrKnown(int status) { return status == ksMatched || status == ksKn
 uint8_t UnknownCount(TPositionContext& ctx, int rank, int side) { return ctx.SideStatistics.UnknownPieces[rank][side]; }
 
 // The result of a strike on an equal rank: both leave, unless Aggression lets the striker win.
-uint8_t TieResult() { return Aggression == 1 ? arWin : arDraw; }
+uint8_t TieResult() { return GameOptions.Aggression == 1 ? arWin : arDraw; }
 
 // The odds of an unknown unmoved piece re-weighted towards the flag by k, for a side that must take
 // risks: the flag share grows k-fold (at least floor percent) and the bomb share is read off the flag.
@@ -48,11 +48,11 @@ uint8_t PredictAIBluffedAttack(TPositionContext& ctx, int x, int y, int r, int t
     if (t == rkMarshal) {
         if (r == rkSpy)
             return toStatus == ksKnown ||
-                           UnknownCount(ctx, rkMarshal, o) + UnknownCount(ctx, rkSpy, o) == SideTotals[o].UnknownMobiles
+                           UnknownCount(ctx, rkMarshal, o) + UnknownCount(ctx, rkSpy, o) == Picture.SideTotals[o].UnknownMobiles
                        ? arWin
                        : arLose;
         if (r == rkMarshal) {
-            if (guessed && targetMoveCount == 0 && UUWeightedOdds[y][x].Bomb > 0) return arLose;
+            if (guessed && targetMoveCount == 0 && Picture.UUWeightedOdds[y][x].Bomb > 0) return arLose;
             if (guessed && attackerLost) return arLose;
             return TieResult();
         }
@@ -62,12 +62,12 @@ uint8_t PredictAIBluffedAttack(TPositionContext& ctx, int x, int y, int r, int t
         if (flagDefence) return arWin;
         const int opponentAhead = SideAheadLevel(ctx, o);
         const bool mustRisk = opponentAhead == 3 ||
-                              (opponentAhead > 0 && (AIFlagBombedIn == 0 || ctx.AIRemainingPieces.of(rkMiner, o) > 0));
+                              (opponentAhead > 0 && (Picture.AIFlagBombedIn == 0 || ctx.AIRemainingPieces.of(rkMiner, o) > 0));
         if (moverClass == 1 && targetMoveCount == 0 && toStatus != ksKnown && !mustRisk) return arLose;
         if (r == rkMiner && !threatenedElsewhere && guessed && IsInOwnHalf(y, o) && StrongestUnknownOutranks(rkMiner, s))
             return arLose;
         if (r == rkMiner && t == rkMiner && guessed &&
-            MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, rkMiner) > 4)
+            MoveDistance(x, y, Picture.AIFlagSquare.X, Picture.AIFlagSquare.Y, rkMiner) > 4)
             return arLose;
         if (r == rkMarshal && toStatus != ksKnown && !attackerLost) return arWin;
         if (!threatenedElsewhere && fromStatus != ksKnown && !IsFirmStatus(toStatus) && moverClass == 1 &&
@@ -76,7 +76,7 @@ uint8_t PredictAIBluffedAttack(TPositionContext& ctx, int x, int y, int r, int t
             int32_t balance = 0;
             const int32_t own = PieceValue(ctx, x, y, r, s);
             for (int i = 1; i <= 10; ++i)
-                balance += GuessedRankOdds[y][x][i] * (AttackBeats(r, i) ? PieceValue(ctx, x, y, i, o) : -own);
+                balance += Picture.GuessedRankOdds[y][x][i] * (AttackBeats(r, i) ? PieceValue(ctx, x, y, i, o) : -own);
             if (balance < 0) return arLose;
         }
         if (moverClass == 1 && guessed && PercentUnknownStronger(ctx, r, t, s) > 50) return arLose;
@@ -134,7 +134,7 @@ uint8_t PredictOpponentBluffedAttack(TPositionContext& ctx, int r, int t, int32_
 int32_t NominalUUAttackValue(TPositionContext& ctx, int x, int y, int rank) {
     if (!OnGrid(x, y)) return 0;
     const int side = y >= 1 && y <= 4 ? sdAI : sdOpponent;
-    return UUAttackEvaluation(ctx, rank, side, x, y, UUWeightedOdds[y][x]);
+    return UUAttackEvaluation(ctx, rank, side, x, y, Picture.UUWeightedOdds[y][x]);
 }
 
 int32_t AdjustedUUAttackValue(TPositionContext& ctx, int x, int y, int rank) {
@@ -143,17 +143,17 @@ int32_t AdjustedUUAttackValue(TPositionContext& ctx, int x, int y, int rank) {
     if (square.Occupant == sdEmpty || square.MoveCount != 0 || IsMatchedOrKnown(square.Status)) return 0;
     const int cls = PieceClass(rank);
     const int opponentAhead = SideAheadLevel(ctx, sdOpponent);
-    const uint8_t flag = UUWeightedOdds[y][x].Flag;
+    const uint8_t flag = Picture.UUWeightedOdds[y][x].Flag;
     const bool opponentOneGone = ctx.AIRemainingPieces.of(rkMarshal, sdOpponent) == 0;
     // Rule 1. Well ahead against nothing stronger: no need to gamble on unknown pieces.
     const int aiAhead = SideAheadLevel(ctx, sdAI);
-    if ((aiAhead == 2 || aiAhead == 3) && SideTotals[sdOpponent].StrongestMobile >= rank) return -99;
+    if ((aiAhead == 2 || aiAhead == 3) && Picture.SideTotals[sdOpponent].StrongestMobile >= rank) return -99;
     // The nominal value, which every rule below bends; the answers above do without it.
     const int32_t v = NominalUUAttackValue(ctx, x, y, rank);
     // Rule 2. The AI flag is in danger: any chance at the opponent's flag is worth taking.
     if (opponentAhead == 3) return IntMax(v, UUAttackEvaluation(ctx, rank, sdAI, x, y, RescaledOdds(flag, 4, 5)));
     // Rule 3. Behind, unless the AI flag is sealed for good.
-    const bool flagSealed = AIFlagBombedIn == 1 && ctx.AIRemainingPieces.of(rkMiner, sdOpponent) == 0 && OneTimeBombs == 0;
+    const bool flagSealed = Picture.AIFlagBombedIn == 1 && ctx.AIRemainingPieces.of(rkMiner, sdOpponent) == 0 && ctx.Options->OneTimeBombs == 0;
     const bool behind = ((cls == 1 || cls == 2) && opponentAhead == 2) ||
                         ((cls == 3 || cls == 4) && (opponentAhead == 1 || opponentAhead == 2)) ||
                         (cls == 5 && (opponentAhead == 1 || opponentAhead == 2) && opponentOneGone);
@@ -192,7 +192,7 @@ int32_t AttackOutcomeValue(TKnowledgeContext& ctx, int x, int y, int rank, int s
     if (PieceClass(rank) == 3 && IsIgnorableAttacker(ctx, rank, rank - 1, attackerStatus, targetStatus))
         return RoundHalfEven(targetValue * 0.5L);
     if (rank == rkMiner && guessedTarget && side == sdAI) {
-        const int distance = MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, rkMiner);
+        const int distance = MoveDistance(x, y, Picture.AIFlagSquare.X, Picture.AIFlagSquare.Y, rkMiner);
         const int id = TBoard::InArray(x, y) ? ctx.AIBoard.at(x, y).PieceId : 0;
         if (distance <= 4 && !FlagThreatCovered(ctx, id, o)) return targetValue / 10;
         if (distance > 4) return -(targetValue / 10);
@@ -222,18 +222,18 @@ uint8_t PredictAttackResult(TPositionContext& ctx, int x, int y, int rank, int s
     if (side == sdAI) {
         if (value <= 0) return arLose;
         if (SideAheadLevel(ctx, sdOpponent) == 3) return arWin;
-        return UUAttackWinPercent[y][x][rank] * winPercent / 100 >= 50 ? arWin : arUseful;
+        return Picture.UUAttackWinPercent[y][x][rank] * winPercent / 100 >= 50 ? arWin : arUseful;
     }
     if (side != sdOpponent) return arLose;
     const int target = ctx.AIBoard.at(x, y).Rank;
-    if (target == rank && Aggression == 0) return arDraw;
+    if (target == rank && ctx.Options->Aggression == 0) return arDraw;
     if (!AttackBeats(rank, target)) return arLose;
-    const int flag = UUWeightedOdds[y][x].Flag, bomb = UUWeightedOdds[y][x].Bomb;
+    const int flag = Picture.UUWeightedOdds[y][x].Flag, bomb = Picture.UUWeightedOdds[y][x].Bomb;
     // The nominal value is worked out only where a rule reads it.
     auto nominal = [&] { return NominalUUAttackValue(ctx, x, y, rank); };
     switch (PieceClass(rank)) {
     case 1:
-        if (StrongestLottoRank <= rank && lineStart != 0 && PieceClass(target) != 3 && (flag > 5 || bomb < 25))
+        if (Picture.StrongestLottoRank <= rank && lineStart != 0 && PieceClass(target) != 3 && (flag > 5 || bomb < 25))
             return arWin;
         if (target == rkFlag && flag >= 25) return arWin;
         if (!UnknownThreatExists(ctx, rank, sdOpponent)) return arWin;

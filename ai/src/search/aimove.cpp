@@ -42,7 +42,7 @@ void ExpandSearchMove(TSearchContext& ctx, TSearchMove& m);
 
 // FinishSearch closes the progress display (when shown) and the debug file.
 void FinishSearch() {
-    if (ProgressBarHidden == 0 && ProgressBarCallBack) ProgressBarCallBack(0, 0, 0, 0);
+    if (GameOptions.ProgressBarHidden == 0 && Host.ProgressBarCallBack) Host.ProgressBarCallBack(0, 0, 0, 0);
     CloseDebugFile();
 }
 
@@ -51,7 +51,7 @@ void NoMoveAtPly(TSearchContext& ctx) {
     TSearchState& s = ctx.SearchState;
     const int ply = s.Ply;
     if (ply == 1) {
-        AINoMove = 1;
+        GameRecord.AINoMove = 1;
     } else if (ply % 2 == 1) {
         TSearchMove& entry = (*s.Frame().ParentLine)[ply];
         entry.Net() = -(8 - ply) * 5000;
@@ -117,7 +117,7 @@ void RatePlyMoves(TSearchContext& ctx) {
 }
 
 bool TimeLimitPassed(TSearchContext& ctx) {
-    return static_cast<double>(MoveTimeLimit) <= static_cast<double>(SearchElapsedMilliseconds(ctx)) / 1000.0;
+    return static_cast<double>(ctx.Options->MoveTimeLimit) <= static_cast<double>(SearchElapsedMilliseconds(ctx)) / 1000.0;
 }
 
 // StartMoveLine begins the line of m at the current ply: m in the current line, from an empty child
@@ -135,7 +135,7 @@ void RateLeafMove(TSearchContext& ctx, TSearchMove& m) {
     m.Final() = m.Net();
     ++s.PositionsSearched;
     UpdateBestMove(ctx, m);
-    if (DebugEnabled && s.Ply <= DebugLastPly) DumpBestSequence(ctx, s.Frame().ChildLine);
+    if (ctx.Options->DebugEnabled && s.Ply <= ctx.Options->DebugLastPly) DumpBestSequence(ctx, s.Frame().ChildLine);
 }
 
 // RateFirstRootMove: the time ran out before any move of the root was searched to the end: the first
@@ -240,7 +240,7 @@ bool StopRequested(TSearchContext& ctx) {
 
 bool SplitsRoot(TSearchContext& ctx) {
     TSearchState& s = ctx.SearchState;
-    if (DebugEnabled || !ClockSharedBySplit || s.MaxPly < 5 || WorkerIndex() != 0) return false;
+    if (ctx.Options->DebugEnabled || !ClockSharedBySplit || s.MaxPly < 5 || WorkerIndex() != 0) return false;
     if (std::min(SearchThreadCount(), StartedSearchThreads()) < 2) return false;
     int tasks = 0;
     for (int p = 1; p <= s.MoveCounts[1]; ++p)
@@ -574,7 +574,7 @@ void SearchPly2MovesSideBySide(TSearchContext& ctx, TSearchTeam& team) {
         TSearchMove& m = s.SortedMove(q);
         f.Position = q;
         // Step 1-4 of the serial loop at ply 2.
-        if (MoveTimerHidden == 0 && MoveTimerCallBack) MoveTimerCallBack(1);
+        if (ctx.Options->MoveTimerHidden == 0 && Host.MoveTimerCallBack) Host.MoveTimerCallBack(1);
         if (!s.TimeUp && StopRequested(ctx)) s.TimeUp = 1;
         if (s.TimeUp) break;
         if (m.SearchStatus == ssExpand) {
@@ -624,16 +624,16 @@ void SearchRootMovesSideBySide(TSearchContext& ctx, TSearchTeam& team) {
         TSearchMove& m = s.SortedMove(p);
         f.Position = p;
         // Step 1-4 of the serial loop, on the calling thread.
-        if (MoveTimerHidden == 0 && MoveTimerCallBack) MoveTimerCallBack(1);
+        if (ctx.Options->MoveTimerHidden == 0 && Host.MoveTimerCallBack) Host.MoveTimerCallBack(1);
         if (s.TimeUp) break;
         if (s.BestRootPosition != 0 && (split.Stop.load(std::memory_order_relaxed) || TimeLimitPassed(ctx))) {
             s.CutShort = 1;
             break;
         }
-        if (BestMoveHidden == 0 && s.BestRootPosition != 0 && m.SearchStatus != ssSkipped && BestMoveCallBack)
-            BestMoveCallBack(1, s.BestRootPosition, static_cast<uint8_t>(p));
-        if (ProgressBarHidden == 0 && ProgressBarCallBack)
-            ProgressBarCallBack(1, 1, s.MoveCounts[1], static_cast<uint8_t>(p));
+        if (ctx.Options->BestMoveHidden == 0 && s.BestRootPosition != 0 && m.SearchStatus != ssSkipped && Host.BestMoveCallBack)
+            Host.BestMoveCallBack(1, s.BestRootPosition, static_cast<uint8_t>(p));
+        if (ctx.Options->ProgressBarHidden == 0 && Host.ProgressBarCallBack)
+            Host.ProgressBarCallBack(1, 1, s.MoveCounts[1], static_cast<uint8_t>(p));
         s.Counters.RecursedAtRootMove = s.Counters.TotalRecursed;
         if (m.SearchStatus == ssExpand) {
             if (AwaitRootTask(ctx, team, p) == tsStopped) {
@@ -683,20 +683,20 @@ void SearchMovesOfPly(TSearchContext& ctx) {
         f.Position = p;
         // Step 1-4. Time limit and the host's displays. Below the root the limit stops the whole
         // search at once, so the answer comes soon after it.
-        if (MoveTimerHidden == 0 && ply <= 2 && MoveTimerCallBack && WorkerIndex() == 0) MoveTimerCallBack(1);
+        if (ctx.Options->MoveTimerHidden == 0 && ply <= 2 && Host.MoveTimerCallBack && WorkerIndex() == 0) Host.MoveTimerCallBack(1);
         if (ply >= 2 && !s.TimeUp && StopRequested(ctx)) s.TimeUp = 1;
         if (s.TimeUp) break;
         if (ply == 1 && s.BestRootPosition != 0 && TimeLimitPassed(ctx)) {
             s.CutShort = 1;
             break;
         }
-        if (BestMoveHidden == 0 && ply == 1 && s.BestRootPosition != 0 && m.SearchStatus != ssSkipped &&
-            BestMoveCallBack)
-            BestMoveCallBack(1, s.BestRootPosition, static_cast<uint8_t>(p));
-        if (ProgressBarHidden == 0 && ply == 1 && ProgressBarCallBack)
-            ProgressBarCallBack(1, 1, s.MoveCounts[1], static_cast<uint8_t>(p));
+        if (ctx.Options->BestMoveHidden == 0 && ply == 1 && s.BestRootPosition != 0 && m.SearchStatus != ssSkipped &&
+            Host.BestMoveCallBack)
+            Host.BestMoveCallBack(1, s.BestRootPosition, static_cast<uint8_t>(p));
+        if (ctx.Options->ProgressBarHidden == 0 && ply == 1 && Host.ProgressBarCallBack)
+            Host.ProgressBarCallBack(1, 1, s.MoveCounts[1], static_cast<uint8_t>(p));
         // Step 5.
-        if (DebugEnabled) {
+        if (ctx.Options->DebugEnabled) {
             ++s.Counters.Processed[ply];
             ++s.Counters.TotalProcessed;
         }
@@ -719,7 +719,7 @@ void ExpandSearchMove(TSearchContext& ctx, TSearchMove& m) {
     TSearchState& s = ctx.SearchState;
     const int ply = s.Ply;
     TPlyFrame& f = s.Frame();
-    if (DebugEnabled) {
+    if (ctx.Options->DebugEnabled) {
         ++s.Counters.Recursed[ply];
         ++s.Counters.TotalRecursed;
     }
@@ -732,7 +732,7 @@ void ExpandSearchMove(TSearchContext& ctx, TSearchMove& m) {
     m.Final() = static_cast<int32_t>(final);
     s.CurrentLine[ply].Final() = m.Final();
     UpdateBestMove(ctx, m);
-    if (DebugEnabled && ply <= DebugLastPly) DumpBestSequence(ctx, f.ChildLine);
+    if (ctx.Options->DebugEnabled && ply <= ctx.Options->DebugLastPly) DumpBestSequence(ctx, f.ChildLine);
 }
 
 // ClearForSearch empties a square as a DRAW or a departure leaves it.
@@ -920,7 +920,7 @@ void SearchPly(TSearchContext& ctx, int side, TSearchLine& parentLine) {
     // Step 4-6. The candidate moves, and the opponent's pass.
     GenerateMoves(ctx);
     if (s.Ply == 1) CheckSoleMover(ctx);
-    if (side == sdOpponent && SideTotals[sdOpponent].UnknownMobiles >= 5) AppendPassCandidate(ctx);
+    if (side == sdOpponent && Picture.SideTotals[sdOpponent].UnknownMobiles >= 5) AppendPassCandidate(ctx);
 
     // Step 7. No move at all.
     if (s.MoveCounts[s.Ply] == 0) {
@@ -941,7 +941,7 @@ void SearchPly(TSearchContext& ctx, int side, TSearchLine& parentLine) {
     SelectMovesToExpand(ctx);
 
     // Step 20-21.
-    if (DebugEnabled) DumpSortedMoves(ctx);
+    if (ctx.Options->DebugEnabled) DumpSortedMoves(ctx);
     SearchMovesOfPly(ctx);
 
     // Step 22.
@@ -953,21 +953,21 @@ void GetAIMove(TSearchContext& ctx, uint8_t* fromX, uint8_t* fromY, uint8_t* toX
 
     // Step 1. The history must hold the deepest line (and a move number below 1 holds nothing).
     if (ctx.AIMoveNumber + 7 >= MaxMoves || ctx.AIMoveNumber < 1) {
-        AINoMove = 1;
-        AIAcceptsDraw = 0;
+        GameRecord.AINoMove = 1;
+        GameRecord.AIAcceptsDraw = 0;
         FinishSearch();
         return;
     }
 
     // Step 2-4. Set up, open the listing, refresh the picture of the opponent.
     InitSearch(ctx);
-    if (DebugEnabled) OpenDebugFile(ctx);
+    if (ctx.Options->DebugEnabled) OpenDebugFile(ctx);
     if (KnowledgeRefresh) {
         MakeInitialGuesses(ctx);
         UpdateBoardKnowledge(ctx);
         UpdateGuesses(ctx);
     }
-    if (DebugEnabled) WriteDebugData(ctx);
+    if (ctx.Options->DebugEnabled) WriteDebugData(ctx);
 
     // Step 5. Ply p works with move number n + p - 1.
     --ctx.AIMoveNumber;
@@ -976,8 +976,8 @@ void GetAIMove(TSearchContext& ctx, uint8_t* fromX, uint8_t* fromY, uint8_t* toX
     if (s.TimeUp) s.CutShort = 1;
 
     // Step 6-7.
-    if (DebugEnabled) DumpSearchTotals(ctx);
-    if (AINoMove == 1) {
+    if (ctx.Options->DebugEnabled) DumpSearchTotals(ctx);
+    if (GameRecord.AINoMove == 1) {
         FinishSearch();
         return;
     }
@@ -999,25 +999,25 @@ void GetAIMove(TSearchContext& ctx, uint8_t* fromX, uint8_t* fromY, uint8_t* toX
         sq.BelievedRank = sq.Rank;
         sq.Status = ksExact;
         sq.GuessMove = ctx.AIMoveNumber;
-        if (DebugEnabled) ShowMessage("Elevate guess on mover");
+        if (ctx.Options->DebugEnabled) ShowMessage("Elevate guess on mover");
     }
 
     // Step 10-11.
-    std::memcpy(SavedRatingColumns, best.Ratings, sizeof SavedRatingColumns);
+    std::memcpy(GameRecord.SavedRatingColumns, best.Ratings, sizeof GameRecord.SavedRatingColumns);
     CheckNoAttackAfterAIMove(ctx, best.FromX, best.FromY, best.ToX, best.ToY);
 
     // Step 12. Draw acceptance.
-    AIAcceptsDraw = (AIGameMode == gmClassic || AIGameMode == gmEnhanced) && ctx.AIMoveNumber >= 100 &&
+    GameRecord.AIAcceptsDraw = (ctx.Options->AIGameMode == gmClassic || ctx.Options->AIGameMode == gmEnhanced) && ctx.AIMoveNumber >= 100 &&
                             s.FlagThreatFound == 0 && SideAheadLevel(ctx, sdAI) == 0 && s.BestRatings[1] < 50
                         ? 1
                         : 0;
 
     // Step 13-15.
     FinishSearch();
-    if (SkillLevel == 3) {
+    if (ctx.Options->SkillLevel == 3) {
         do {
             Pause(100);
         } while (SearchElapsedMilliseconds(ctx) < 1000);
     }
-    TotalAIMilliseconds += static_cast<int32_t>(SearchElapsedMilliseconds(ctx));
+    GameRecord.TotalAIMilliseconds += static_cast<int32_t>(SearchElapsedMilliseconds(ctx));
 }

@@ -68,7 +68,7 @@ int FlawedSequenceCode(TSearchContext& ctx, const TSearchLine& line) {
         first.PredictedResult == arWin && line[p + 1].PredictedResult == arWin &&
         line[p + 1].TargetId == first.MoverId &&
         static_cast<int64_t>(first.Ratings[rcAtt]) + line[p + 2].Ratings[rcAtt] < line[p + 1].Ratings[rcAtt]) {
-        if (MoveDistance(first.ToX, first.ToY, AIFlagSquare.X, AIFlagSquare.Y, first.TargetBelievedRank) > 4)
+        if (MoveDistance(first.ToX, first.ToY, Picture.AIFlagSquare.X, Picture.AIFlagSquare.Y, first.TargetBelievedRank) > 4)
             return 2;
     }
 
@@ -90,7 +90,7 @@ int FlawedSequenceCode(TSearchContext& ctx, const TSearchLine& line) {
     }
 
     // Code 6: a Scout run that only sets up its own attack along the line it left.
-    if (p == 1 && RangeAttacksOff == 0 && first.SearchRank == rkScout &&
+    if (p == 1 && ctx.Options->RangeAttacksOff == 0 && first.SearchRank == rkScout &&
         IsMultiSquareMove(ctx, first.FromX, first.FromY, first.ToX, first.ToY) && line[3].MoverId == first.MoverId &&
         PredictsCapture(line[3]) && (first.FromX == line[3].ToX || first.FromY == line[3].ToY))
         return 6;
@@ -108,7 +108,7 @@ bool RootMoveMayBeFlawed(TSearchContext& ctx, const TSearchMove& first) {
         return true;   // 2
     if (first.PredictedResult == arLose) return true;   // 3
     if (first.FromThreat != 2 && first.PredictedResult == arVacant && first.ToThreat == 2) return true;   // 4
-    if (RangeAttacksOff == 0 && first.SearchRank == rkScout &&
+    if (ctx.Options->RangeAttacksOff == 0 && first.SearchRank == rkScout &&
         IsMultiSquareMove(ctx, first.FromX, first.FromY, first.ToX, first.ToY))
         return true;   // 6
     return false;
@@ -151,7 +151,7 @@ void UpdateBestMove(TSearchContext& ctx, TSearchMove& m) {
     if (!flawed && ply >= 2 && ply <= s.MaxPly - 1 &&
         s.ParentBound(ply) >= static_cast<int64_t>(s.CurrentLine[ply - 1].Net()) - m.Final()) {
         frame.CutOff = 1;
-        if (DebugEnabled) {
+        if (ctx.Options->DebugEnabled) {
             ++s.Counters.Prunes[ply];
             ++s.Counters.TotalPrunes;
         }

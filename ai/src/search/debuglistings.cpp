@@ -122,7 +122,7 @@ int32_t MobileRoutes(int ply) {
 
 void WriteCodeLine(TSearchContext& ctx, TDebugCodeFamily family, int code, int fromX, int fromY, int toX, int toY) {
     const int ply = ctx.SearchState.Ply;
-    if (!DebugFileIsOpen() || ply > DebugLastPly) return;
+    if (!DebugFileIsOpen() || ply > ctx.Options->DebugLastPly) return;
     std::string line = CodeFamilies[family].LineLabel + CodeText(family, code) + " AT PLY " + FormatInt(ply, 2);
     if (family != dcFlawedSequence)
         line += " (" + FormatInt(fromX, 2) + "," + FormatInt(fromY, 2) + ")" + " TO (" + FormatInt(toX, 2) + "," +
@@ -134,20 +134,20 @@ void LogRuleViolation(TSearchContext& ctx, int code, int fromX, int fromY, int t
     if (code < 1 || code > 5) return;
     ++ctx.SearchState.Counters.RuleViolations[ctx.SearchState.Ply][code];
     ++ctx.SearchState.Counters.TotalRuleViolations[code];
-    if (DebugEnabled) WriteCodeLine(ctx, dcRuleViolation, code, fromX, fromY, toX, toY);
+    if (ctx.Options->DebugEnabled) WriteCodeLine(ctx, dcRuleViolation, code, fromX, fromY, toX, toY);
 }
 
 void LogFlawedSequence(TSearchContext& ctx, int code) {
     if (code < 1 || code > 6) return;
     ++ctx.SearchState.Counters.FlawedSequences[ctx.SearchState.Ply][code];
     ++ctx.SearchState.Counters.TotalFlawedSequences[code];
-    if (DebugEnabled) WriteCodeLine(ctx, dcFlawedSequence, code, 0, 0, 0, 0);
+    if (ctx.Options->DebugEnabled) WriteCodeLine(ctx, dcFlawedSequence, code, 0, 0, 0, 0);
 }
 
 void DumpSortedMoves(TSearchContext& ctx) {
     const TSearchState& s = ctx.SearchState;
     const int ply = s.Ply;
-    if (!DebugFileIsOpen() || ply < 1 || ply > DebugLastPly) return;
+    if (!DebugFileIsOpen() || ply < 1 || ply > ctx.Options->DebugLastPly) return;
     WriteDebugLine("");
     WriteDebugLine("SORTED MOVES FOR PLY: " + FormatInt(ply, 3) + Blanks(13) +
                    "Att T-F T-B T-U T-M F-P B-P AUU AGP Rev LPE E-T F-S Zug C-A C-D C-O C-F TER  Net  F T S S P");

@@ -57,10 +57,10 @@ bool Usable(TPositionContext& ctx, int x, int y, int otherSide) {
 // computer's flag, or to its Spy while only one enemy Marshal is left, is searched as a Nine.
 bool ScoutGuess(TSearchContext& ctx, int x, int y, const TBoardSquare& sq) {
     const TSearchState& s = ctx.SearchState;
-    if (s.Ply != 2 || RangeAttacksOff != 0) return false;
+    if (s.Ply != 2 || ctx.Options->RangeAttacksOff != 0) return false;
     if (sq.Status == ksMatched || sq.Status == ksKnown || sq.PossibleRanks[rkScout - 1] == 0) return false;
     if (!OpponentSetupRowSet[y]) return false;
-    if (AIFlagSquare.X != 0 && IsMultiSquareMove(ctx, x, y, AIFlagSquare.X, AIFlagSquare.Y)) return true;
+    if (Picture.AIFlagSquare.X != 0 && IsMultiSquareMove(ctx, x, y, Picture.AIFlagSquare.X, Picture.AIFlagSquare.Y)) return true;
     if (ctx.AIRemainingPieces.of(rkSpy, sdAI) == 0 || ctx.AIRemainingPieces.of(rkMarshal, sdOpponent) != 1) return false;
     const int spyX = FindRankColumn(ctx, rkSpy);
     const int spyY = FindRankRow(ctx, rkSpy);
@@ -77,11 +77,11 @@ void GenerateSquareMoves(TSearchContext& ctx, int x, int y, int rank, int believ
 
     // Step 1. Special moves, which reveal the mover.
     if (mayMoveSpecially) {
-        if (rank == rkCaptain && DiagonalMovesOff == 0) {
+        if (rank == rkCaptain && ctx.Options->DiagonalMovesOff == 0) {
             for (int d = 0; d < 4; ++d)
                 if (Usable(ctx, x + DiagonalX[d], y + DiagonalY[d], other))
                     AddMove(ctx, x, y, x + DiagonalX[d], y + DiagonalY[d], 1, rank, believed);
-        } else if (rank == rkLieutenant && JumpMovesOff == 0) {
+        } else if (rank == rkLieutenant && ctx.Options->JumpMovesOff == 0) {
             for (int d = 0; d < 4; ++d) {
                 const int mx = x + StepX[d], my = y + StepY[d];
                 if (!OnBoard(mx, my)) continue;
@@ -89,7 +89,7 @@ void GenerateSquareMoves(TSearchContext& ctx, int x, int y, int rank, int believ
                 if ((middle == sdAI || middle == sdOpponent) && Usable(ctx, x + 2 * StepX[d], y + 2 * StepY[d], other))
                     AddMove(ctx, x, y, x + 2 * StepX[d], y + 2 * StepY[d], 1, rank, believed);
             }
-        } else if (rank == rkSergeant && BarrierMovesOff == 0) {
+        } else if (rank == rkSergeant && ctx.Options->BarrierMovesOff == 0) {
             const TBarrierCrossing& crossing = AIBarrierCrossings[x][y];
             if (crossing.Valid && Usable(ctx, crossing.X, crossing.Y, other))
                 AddMove(ctx, x, y, crossing.X, crossing.Y, 1, rank, believed);
@@ -97,11 +97,11 @@ void GenerateSquareMoves(TSearchContext& ctx, int x, int y, int rank, int believ
     }
 
     // Step 2. Power-square transfers along the power row.
-    if (PowerSquaresSetting != 2 && IsPowerSquare(x, y)) {
+    if (ctx.Options->PowerSquaresSetting != 2 && IsPowerSquare(x, y)) {
         for (int c = 1; c <= AIBoardColumns; ++c) {
             if (c == x || !AIPowerColumns[c]) continue;
             const uint8_t occupant = ctx.AIBoard.at(c, y).Occupant;
-            if (occupant == sdEmpty || (occupant == other && PowerSquaresSetting == 0))
+            if (occupant == sdEmpty || (occupant == other && ctx.Options->PowerSquaresSetting == 0))
                 AddMove(ctx, x, y, c, y, 0, rank, believed);
         }
     }
@@ -123,7 +123,7 @@ void GenerateSquareMoves(TSearchContext& ctx, int x, int y, int rank, int believ
                 AddMove(ctx, x, y, tx, ty, 1, rank, believed);
                 continue;
             }
-            if (next == other && RangeAttacksOff == 0) AddMove(ctx, x, y, tx, ty, 1, rank, believed);
+            if (next == other && ctx.Options->RangeAttacksOff == 0) AddMove(ctx, x, y, tx, ty, 1, rank, believed);
             break;
         }
     }
@@ -131,7 +131,7 @@ void GenerateSquareMoves(TSearchContext& ctx, int x, int y, int rank, int believ
 
 
 bool MoverLeavesAJump(TPositionContext& ctx, int fromX, int fromY, int toX, int toY, int otherSide) {
-    if (JumpMovesOff != 0 || std::abs(fromX - toX) + std::abs(fromY - toY) != 1) return false;
+    if (ctx.Options->JumpMovesOff != 0 || std::abs(fromX - toX) + std::abs(fromY - toY) != 1) return false;
     const int bx = 2 * fromX - toX, by = 2 * fromY - toY;
     return TBoard::InArray(bx, by) && ctx.AIBoard.at(bx, by).Occupant == otherSide;
 }
@@ -141,8 +141,8 @@ bool MoverLeavesAJump(TPositionContext& ctx, int fromX, int fromY, int toX, int 
 void InitSearch(TSearchContext& ctx) {
     TSearchState& s = ctx.SearchState;
     s.SearchStartTime = SearchNow();
-    AINoMove = 0;
-    AIAcceptsDraw = 0;
+    GameRecord.AINoMove = 0;
+    GameRecord.AIAcceptsDraw = 0;
     s.SoleMoverThreatened = 0;
     std::memset(s.Chosen, 0, sizeof s.Chosen);
     s.BestRootPosition = 0;
@@ -156,7 +156,7 @@ void InitSearch(TSearchContext& ctx) {
     std::memset(s.MoveCounts, 0, sizeof s.MoveCounts);
     std::memset(s.BestRatings, 0, sizeof s.BestRatings);
     // Levels outside 1..3 are refused where they enter; should one get here, search as the strongest.
-    s.MaxPly = SkillLevel == 1 ? 3 : SkillLevel == 2 ? 5 : 7;
+    s.MaxPly = ctx.Options->SkillLevel == 1 ? 3 : ctx.Options->SkillLevel == 2 ? 5 : 7;
     s.FullWidthPlies = 2;
     ctx.CriticalThreat = 0;
     s.FlagThreatFound = 0;
@@ -196,7 +196,7 @@ void EndPly(TSearchContext& ctx) {
 
 void CountMovedByLane(TSearchContext& ctx) {
     std::memset(ctx.LaneMovedCounts, 0, sizeof ctx.LaneMovedCounts);
-    if (AIGameMode != gmClassic) return;
+    if (ctx.Options->AIGameMode != gmClassic) return;
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
             const TBoardSquare& sq = ctx.AIBoard.at(x, y);
@@ -209,7 +209,7 @@ void GenerateMoves(TSearchContext& ctx) {
     ctx.MoveGenScratch.OtherSummaries.Active = true;
     std::memset(ctx.MoveGenScratch.OtherSummaries.Known, 0, sizeof ctx.MoveGenScratch.OtherSummaries.Known);
     ctx.MoveGenScratch.ListingWindow.Active = true;
-    ctx.MoveGenScratch.ListingWindow.Window = TwoSquaresWindow(ctx.AIMoveHistory, ctx.AIMoveNumber, TwoSquaresSetting);
+    ctx.MoveGenScratch.ListingWindow.Window = TwoSquaresWindow(ctx.AIMoveHistory, ctx.AIMoveNumber, ctx.Options->TwoSquaresSetting);
     BeginCandidateChecks(ctx);
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
@@ -364,7 +364,7 @@ void CheckSoleMover(TSearchContext& ctx) {
     for (int m = 2; m <= count; ++m)
         if (s.ListMove(m).MoverId != s.ListMove(1).MoverId) return;
     const int r = count > 0 ? s.ListMove(1).SearchRank : 0;
-    if (SideTotals[sdOpponent].StrongestMobile <= r || (r == rkMarshal && ctx.AIRemainingPieces.of(rkSpy, sdOpponent) != 0))
+    if (Picture.SideTotals[sdOpponent].StrongestMobile <= r || (r == rkMarshal && ctx.AIRemainingPieces.of(rkSpy, sdOpponent) != 0))
         s.SoleMoverThreatened = 1;
 }
 

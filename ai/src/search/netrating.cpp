@@ -229,7 +229,7 @@ void SelectMovesToExpand(TSearchContext& ctx) {
     const int ply = s.Ply;
     const bool lastPly = ply >= s.MaxPly;
     const bool computerPly = IsComputerPly(ctx);
-    const bool opponentHasUnknowns = !computerPly && SideTotals[sdOpponent].UnknownMobiles > 0;
+    const bool opponentHasUnknowns = !computerPly && Picture.SideTotals[sdOpponent].UnknownMobiles > 0;
     int expanded = 0, candidates = 0, pieces = 0;
     bool pieceSeen[256] = {};
     for (int p = 1; p <= s.MoveCounts[ply]; ++p) {

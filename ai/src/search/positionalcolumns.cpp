@@ -50,8 +50,8 @@ int HemmedSides(TPositionContext& ctx, int x, int y, int side, int skipX, int sk
 }
 
 bool IsNextToAIFlag(int x, int y) {
-    if (AIFlagSquare.X == 0) return false;
-    return std::abs(x - AIFlagSquare.X) + std::abs(y - AIFlagSquare.Y) == 1;
+    if (Picture.AIFlagSquare.X == 0) return false;
+    return std::abs(x - Picture.AIFlagSquare.X) + std::abs(y - Picture.AIFlagSquare.Y) == 1;
 }
 
 // EarlierLineTarget: some earlier move of the line struck the piece.
@@ -75,13 +75,13 @@ bool RevealSkipped(TPositionContext& ctx, const TSearchMove& m, int8_t (&rankSaf
     if (m.PassMark || !IsRatedResult(m.PredictedResult)) return true;
     if (m.FromStatus == ksExact || m.FromStatus == ksKnown) return true;
     // Step 3. Nothing of the opponent's need fear it being known.
-    if (!MayMeetStronger(ctx, m.SearchRank, sdAI) || (AIGameMode == gmBlitz && m.SearchRank == rkScout) ||
+    if (!MayMeetStronger(ctx, m.SearchRank, sdAI) || (ctx.Options->AIGameMode == gmBlitz && m.SearchRank == rkScout) ||
         RankSafe(ctx, m.SearchRank, rankSafe))
         return true;
     // Step 4. A piece that is lost where it stands.
     if (IsAttackerLost(m.FromThreat) &&
-        (m.MoverMoveCount != 0 || (IsMobileRank(StrongestLottoRank) &&
-                                   StrongestLottoRank >= SummaryStrongestRank(m.FromNeighbours[0]))))
+        (m.MoverMoveCount != 0 || (IsMobileRank(Picture.StrongestLottoRank) &&
+                                   Picture.StrongestLottoRank >= SummaryStrongestRank(m.FromNeighbours[0]))))
         return true;
     // Step 5. A first step out of the front row of a lane, or by a Six, Seven or Nine.
     if (m.PredictedResult == arVacant && m.MoverMoveCount == 0 && m.FromY == FirstAISetupRow &&
@@ -89,7 +89,7 @@ bool RevealSkipped(TPositionContext& ctx, const TSearchMove& m, int8_t (&rankSaf
         return true;
     // Step 6. A capture covered by a stronger own piece beside the destination.
     if (m.PredictedResult == arWin && m.MoverBelievedRank != 13 &&
-        AttackBeats(SummaryStrongestRank(m.ToNeighbours[1]), SideTotals[sdOpponent].StrongestUnknownMobile))
+        AttackBeats(SummaryStrongestRank(m.ToNeighbours[1]), Picture.SideTotals[sdOpponent].StrongestUnknownMobile))
         return true;
     // Step 7. Moves whose purpose outweighs the reveal.
     if (m.SearchRank == rkMiner && (m.Ratings[rcTF] > 5 || m.Ratings[rcTB] > 5)) return true;
@@ -99,9 +99,9 @@ bool RevealSkipped(TPositionContext& ctx, const TSearchMove& m, int8_t (&rankSaf
 
 bool IsRevealingSpecialMove(TPositionContext& ctx, const TSearchMove& m) {
     switch (m.SearchRank) {
-    case rkCaptain: return DiagonalMovesOff == 0 && IsDiagonalMove(ctx, m.FromX, m.FromY, m.ToX, m.ToY);
-    case rkLieutenant: return JumpMovesOff == 0 && IsJumpMove(ctx, m.FromX, m.FromY, m.ToX, m.ToY);
-    case rkSergeant: return BarrierMovesOff == 0 && IsBarrierMove(ctx, m.FromX, m.FromY, m.ToX, m.ToY);
+    case rkCaptain: return ctx.Options->DiagonalMovesOff == 0 && IsDiagonalMove(ctx, m.FromX, m.FromY, m.ToX, m.ToY);
+    case rkLieutenant: return ctx.Options->JumpMovesOff == 0 && IsJumpMove(ctx, m.FromX, m.FromY, m.ToX, m.ToY);
+    case rkSergeant: return ctx.Options->BarrierMovesOff == 0 && IsBarrierMove(ctx, m.FromX, m.FromY, m.ToX, m.ToY);
     case rkScout: return IsMultiSquareMove(ctx, m.FromX, m.FromY, m.ToX, m.ToY);
     default: return false;
     }
@@ -115,14 +115,14 @@ int32_t RevealPenalty(TSearchContext& ctx, const TSearchMove& m) {
         if (penalty < v) v = penalty;
     };
     if (unknown && OtherSideCanReach(ctx, m.ToX, m.ToY, m.SearchRank)) lower(-(m.MoverValue / 3));
-    if (m.PredictedResult == arWin && SideTotals[sdOpponent].StrongestMobile != m.TargetBelievedRank &&
+    if (m.PredictedResult == arWin && Picture.SideTotals[sdOpponent].StrongestMobile != m.TargetBelievedRank &&
         m.TargetBelievedRank <= 13)
         lower(-RoundHalfEven(static_cast<long double>(m.MoverValue) * MobileTargetRatios[rank][m.TargetBelievedRank]));
     if (IsRevealingSpecialMove(ctx, m)) lower(-(m.MoverValue / 3));
     if (m.ElevateGuessMark) lower(-(m.MoverValue / 20));
     if (unknown && m.SearchRank == rkSpy && ctx.AIRemainingPieces.of(rkMarshal, sdOpponent) != 0) lower(-RevealPenalties[10]);
     if (unknown && (m.MoverClass == 2 || m.MoverClass == 3 || m.MoverClass == 4)) {
-        const TOddsTriple& odds = UUWeightedOdds[m.FromY][m.FromX];
+        const TOddsTriple& odds = Picture.UUWeightedOdds[m.FromY][m.FromX];
         if (odds.Flag >= 10 || odds.Bomb >= 25) lower(-RevealPenalties[rank]);
     }
     if (unknown && m.MoverClass == 1) lower(-RevealPenalties[rank]);
@@ -148,9 +148,9 @@ bool UUColumnSkipped(TSearchContext& ctx, const TSearchMove& m, int ahead) {
     if (!MayMeetStrongerUnknown(ctx, m.SearchRank, sdAI) || m.MoverClass == 3) return true;
     if (m.SearchRank == rkSpy && m.TargetBelievedRank == rkMarshal) return true;
     if (ahead == 2 || ahead == 3) return true;
-    if (Aggression == 1 && SummaryStrongestRank(m.FromNeighbours[1]) == rkMarshal) return true;
+    if (ctx.Options->Aggression == 1 && SummaryStrongestRank(m.FromNeighbours[1]) == rkMarshal) return true;
     // A strike into a lane already crowded with the computer's moved pieces.
-    if (AIGameMode == gmClassic && m.MoverClass != 1 && m.PredictedResult == arWin && m.TargetBelievedRank == 13 &&
+    if (ctx.Options->AIGameMode == gmClassic && m.MoverClass != 1 && m.PredictedResult == arWin && m.TargetBelievedRank == 13 &&
         IsLaneSquare(m.FromX, m.FromY) && ctx.LaneMovedCounts[LaneNumber(m.FromX, m.FromY)] > 2)
         return true;
     return false;
@@ -250,12 +250,12 @@ void RateColumnRev(TSearchContext& ctx) {
 void RateColumnLPE(TSearchContext& ctx) {
     TSearchState& s = ctx.SearchState;
     if (s.SoleMoverThreatened == 0) return;
-    if (AIFlagBombedIn == 0 || ctx.AIRemainingPieces.of(rkMiner, sdOpponent) != 0) return;
+    if (Picture.AIFlagBombedIn == 0 || ctx.AIRemainingPieces.of(rkMiner, sdOpponent) != 0) return;
     const int cx = AIBoardColumns / 2, cy = AIBoardRows / 2;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
         if (m.PassMark || IsAttackerLost(m.ToThreat)) continue;
-        const bool matched = SideTotals[sdOpponent].StrongestMobile <= m.SearchRank ||
+        const bool matched = Picture.SideTotals[sdOpponent].StrongestMobile <= m.SearchRank ||
                              (m.SearchRank == rkMarshal && ctx.AIRemainingPieces.of(rkSpy, sdOpponent) != 0);
         if (!matched) continue;
         int32_t lpe = 0;
@@ -293,14 +293,14 @@ void RateColumnAGP(TSearchContext& ctx) {
         // The Marshal stepping into the computer's own setup area, unless it may have to meet the
         // opponent's Marshal there.
         if (m.SearchRank == rkMarshal && m.FromStatus != ksKnown && AISetupRowSet[m.ToY] != 0 &&
-            !(Aggression == 1 && ctx.SideStatistics.UnknownPieces[rkMarshal][sdOpponent] != 0))
+            !(ctx.Options->Aggression == 1 && ctx.SideStatistics.UnknownPieces[rkMarshal][sdOpponent] != 0))
             continue;
         m.Ratings[rcAGP] = UULoss(m, true);
     }
 }
 
 void RateOpponentUUColumns(TSearchContext& ctx) {
-    if (BluffDefenseOption != 0) return;
+    if (ctx.Options->BluffDefenseOption != 0) return;
     TSearchState& s = ctx.SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
@@ -383,17 +383,17 @@ void RateColumnCO(TSearchContext& ctx) {
 }
 
 void RateColumnCF(TSearchContext& ctx) {
-    if (AnyCriticalThreat(ctx) || AIFlagSquare.X == 0) return;
+    if (AnyCriticalThreat(ctx) || Picture.AIFlagSquare.X == 0) return;
     TSearchState& s = ctx.SearchState;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
-        if (m.PassMark || m.ToX != AIFlagSquare.X || m.ToY != AIFlagSquare.Y) continue;
+        if (m.PassMark || m.ToX != Picture.AIFlagSquare.X || m.ToY != Picture.AIFlagSquare.Y) continue;
         int64_t cf = 0;
         for (int k = s.Ply - 1; k >= 1; k -= 1) {
             if (k % 2 == 0) continue;
             const TSearchMove& e = s.CurrentLine[k];
             if (e.PredictedResult != arWin || e.TargetBelievedRank == 13) continue;
-            if (MoveDistance(e.ToX, e.ToY, AIFlagSquare.X, AIFlagSquare.Y, e.TargetBelievedRank) == 1) continue;
+            if (MoveDistance(e.ToX, e.ToY, Picture.AIFlagSquare.X, Picture.AIFlagSquare.Y, e.TargetBelievedRank) == 1) continue;
             cf += e.Ratings[rcAtt];
         }
         m.Ratings[rcCF] = static_cast<int32_t>(cf);

@@ -294,12 +294,12 @@ void MarkCriticalThreats(TSearchContext& ctx, int ply) {
         if (t.Handled) continue;
         if (ply == 1) {
             ctx.CriticalThreatMarks[t.AttackerId] = 1;
-            const int fx = AIFlagSquare.X, fy = AIFlagSquare.Y;
+            const int fx = Picture.AIFlagSquare.X, fy = Picture.AIFlagSquare.Y;
             if (t.Distance <= 4 && OnGrid(fx, fy) &&
-                AdjustedUUAttackValue(ctx, fx, fy, t.AttackerRank) > 0 && UUWeightedOdds[fy][fx].Flag >= 15 &&
+                AdjustedUUAttackValue(ctx, fx, fy, t.AttackerRank) > 0 && Picture.UUWeightedOdds[fy][fx].Flag >= 15 &&
                 FlagIsMostLikely()) {
                 ctx.CriticalThreat = 1;
-                if (DebugEnabled && DebugRoutes)
+                if (ctx.Options->DebugEnabled && ctx.Options->DebugRoutes)
                     ShowMessage("Critical threat (" + std::to_string(t.AttackerX) + ", " + std::to_string(t.AttackerY) +
                                 ")");
             }

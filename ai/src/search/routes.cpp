@@ -54,7 +54,7 @@ TSquareSet NearSetOf(int cx, int cy, int distance) {
 
 void UpdateSummaryReaders(TSearchContext& ctx) {
     TSummaryReaders& r = ctx.RouteScratch.SummaryReaders;
-    if (r.Valid && std::memcmp(&r.Geometry, &AIModeGeometry, sizeof r.Geometry) == 0) return;
+    if (r.Valid && std::memcmp(&r.Geometry, &AIMode.Geometry, sizeof r.Geometry) == 0) return;
     for (int cy = 1; cy <= 11; ++cy)
         for (int cx = 1; cx <= 11; ++cx) {
             TSquareSet& set = r.Of[cy][cx];
@@ -63,7 +63,7 @@ void UpdateSummaryReaders(TSearchContext& ctx) {
                 for (int x = 1; x <= 11; ++x)
                     if (NeighbourSummaryReads(x, y, cx, cy)) set.Add(x, y);
         }
-    r.Geometry = AIModeGeometry;
+    r.Geometry = AIMode.Geometry;
     r.Valid = true;
 }
 
@@ -256,7 +256,7 @@ int ClassifyTarget(TPositionContext& ctx, TRouteSearch& r, int x, int y, bool co
         // The opponent's piece against an AI piece.
         if (b >= 1 && b <= 12) {
             if (AttackBeats(r.Rank, t.Rank)) return safeCode();
-            if (r.Rank == b && Aggression == 0) return rcTrade;
+            if (r.Rank == b && ctx.Options->Aggression == 0) return rcTrade;
             return rcUnreached;
         }
         if (b == rkUnknownUnmoved) {
@@ -312,7 +312,7 @@ void NoteResult(TPositionContext& ctx, TRouteSearch& r, int x, int y, int code) 
         res.AIFlagReached = 1;
         res.AIFlagDistance = static_cast<uint8_t>(r.Round);
     } else if (t.Rank == rkBomb && t.FlagSealBomb != 0 &&
-               MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, rkMiner) <= 2) {
+               MoveDistance(x, y, Picture.AIFlagSquare.X, Picture.AIFlagSquare.Y, rkMiner) <= 2) {
         res.FlagBombReached = 1;
         if (code == rcPassable) res.FlagBombReachedSafely = 1;
         res.FlagBombDistance = static_cast<uint8_t>(r.Round);
@@ -376,7 +376,7 @@ TStriker TrialStriker(TPositionContext& ctx, TRouteSearch& r, int x, int y) {
         return;
     }
     r.Examined[y][x] = 1;
-    if (DebugEnabled) {
+    if (ctx.Options->DebugEnabled) {
         ++*r.SquaresOfPly;
         ++*r.SquaresTotal;
     }
@@ -419,7 +419,7 @@ TStriker TrialStriker(TPositionContext& ctx, TRouteSearch& r, int x, int y) {
 
 // ExpandPowerSquaresOn: the power-square moves from the square being expanded, on row 6.
 [[gnu::noinline]] void ExpandPowerSquaresOn(TSearchContext& ctx, TRouteSearch& r) {
-    if (EnhancedBoard == 0 || PowerSquaresSetting == 2) return;
+    if (EnhancedBoard == 0 || ctx.Options->PowerSquaresSetting == 2) return;
     int targets[2];
     switch (r.FromX) {
     case 1: targets[0] = 6; targets[1] = 11; break;
@@ -429,7 +429,7 @@ TStriker TrialStriker(TPositionContext& ctx, TRouteSearch& r, int x, int y) {
     }
     for (int tx : targets) {
         const TBoardSquare& t = ctx.AIBoard.at(tx, 6);
-        if (t.Occupant == sdEmpty || (PowerSquaresSetting == 0 && t.Occupant == r.EnemySide)) VisitRouteSquare(ctx, r, tx, 6);
+        if (t.Occupant == sdEmpty || (ctx.Options->PowerSquaresSetting == 0 && t.Occupant == r.EnemySide)) VisitRouteSquare(ctx, r, tx, 6);
     }
 }
 
@@ -451,10 +451,10 @@ void ExpandRouteSquare(TSearchContext& ctx, TRouteSearch& r) {
     const int x = r.FromX, y = r.FromY;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d)
         VisitRouteSquare(ctx, r, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
-    if (r.Rank == rkCaptain && DiagonalMovesOff == 0)
+    if (r.Rank == rkCaptain && ctx.Options->DiagonalMovesOff == 0)
         for (int d = DirDiagonal2; d < DirDiagonal2 + 4; ++d)
             VisitRouteSquare(ctx, r, x + AIDirectionTables[d].DX, y + AIDirectionTables[d].DY);
-    if (r.Rank == rkLieutenant && JumpMovesOff == 0) {
+    if (r.Rank == rkLieutenant && ctx.Options->JumpMovesOff == 0) {
         for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
             const int dx = AIDirectionTables[d].DX, dy = AIDirectionTables[d].DY;
             const int tx = x + 2 * dx, ty = y + 2 * dy;
@@ -462,7 +462,7 @@ void ExpandRouteSquare(TSearchContext& ctx, TRouteSearch& r) {
             if (CanJumpOver(ctx, r, x + dx, y + dy)) VisitRouteSquare(ctx, r, tx, ty);
         }
     }
-    if (r.Rank == rkSergeant && BarrierMovesOff == 0 && OnGrid(x, y)) {
+    if (r.Rank == rkSergeant && ctx.Options->BarrierMovesOff == 0 && OnGrid(x, y)) {
         const TBarrierCrossing& c = AIBarrierCrossings[x][y];
         if (c.Valid != 0) VisitRouteSquare(ctx, r, c.X, c.Y);
     }
@@ -483,7 +483,7 @@ void ExpandScoutLines(TSearchContext& ctx, TRouteSearch& r) {
             if (t.Occupant == sdEmpty) {
                 VisitRouteSquare(ctx, r, x, y);
             } else {
-                if (t.Occupant == r.EnemySide && RangeAttacksOff == 0) VisitRouteSquare(ctx, r, x, y);
+                if (t.Occupant == r.EnemySide && ctx.Options->RangeAttacksOff == 0) VisitRouteSquare(ctx, r, x, y);
                 break;
             }
         }
@@ -598,7 +598,7 @@ void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request) {
     std::memset(&reach, 0, sizeof reach);
     result = {0, 0, 0, 0, 255, 255};
     if (!OnGrid(x, y) || (side != sdAI && side != sdOpponent)) return;
-    if (DebugEnabled) {
+    if (ctx.Options->DebugEnabled) {
         ++request.RoutesOfPly;
         ++request.RoutesTotal;
     }

@@ -64,12 +64,12 @@ bool EnemyLastMobile(TPositionContext& ctx, int otherSide) { return MobileCount(
 // ComputerTargetValue: rule A, a computer strike on a piece believed 1..9.
 int32_t ComputerTargetValue(TPositionContext& ctx, const TSearchMove& m, int t, int ply) {
     const int other = sdOpponent;
-    if (ply == 1 && AttackRemovesDefender(m.SearchRank, t) && AIFlagSquare.X != 0 &&
-        MoveDistance(m.ToX, m.ToY, AIFlagSquare.X, AIFlagSquare.Y, t) == 1)
+    if (ply == 1 && AttackRemovesDefender(m.SearchRank, t) && Picture.AIFlagSquare.X != 0 &&
+        MoveDistance(m.ToX, m.ToY, Picture.AIFlagSquare.X, Picture.AIFlagSquare.Y, t) == 1)
         return 2500;
     const int32_t value = PieceValue(ctx, m.ToX, m.ToY, t, other);
     if (!GuessedStatuses.Has(m.ToStatus)) return value;
-    if (ply == 1 && Aggression == 1 && m.MoverClass == 1 && MayMeetStrongerUnknown(ctx, m.SearchRank, sdAI))
+    if (ply == 1 && ctx.Options->Aggression == 1 && m.MoverClass == 1 && MayMeetStrongerUnknown(ctx, m.SearchRank, sdAI))
         return RoundHalfEven(static_cast<long double>(value) * 1.1L);
     if (t == m.SearchRank) return value;
     if (m.ToStatus == ksOneMove && m.TargetMoveCount == 0)
@@ -91,19 +91,19 @@ int32_t OpponentTargetValue(TSearchContext& ctx, const TSearchMove& m, int t) {
 // OpponentFlagValue: the computer's Flag is worth nothing to the opponent's search while the attacker
 // is marked as a critical threat or the flag is not bombed in (the critical-threat passes own it).
 int32_t OpponentFlagValue(TPositionContext& ctx, const TSearchMove& m) {
-    if (ctx.CriticalThreatMarks[m.MoverId] != 0 || AISetupBombed == 0) return 0;
+    if (ctx.CriticalThreatMarks[m.MoverId] != 0 || ctx.Options->AISetupBombed == 0) return 0;
     return FlagValue(ctx, m.ToX, m.ToY, sdAI);
 }
 
-uint8_t FlagOddsAt(int x, int y) { return UUWeightedOdds[y][x].Flag; }
+uint8_t FlagOddsAt(int x, int y) { return Picture.UUWeightedOdds[y][x].Flag; }
 
 bool FlagDefence(TKnowledgeContext& ctx, const TSearchMove& m, int ply, int other) {
-    if (ply != 1 || m.ToStatus == ksKnown || AIFlagSquare.X == 0) return false;
-    if (!AttackRemovesDefender(m.SearchRank, SideTotals[other].WeakestUnknownMobile)) return false;
-    if (FlagOddsAt(AIFlagSquare.X, AIFlagSquare.Y) < 15) return false;
+    if (ply != 1 || m.ToStatus == ksKnown || Picture.AIFlagSquare.X == 0) return false;
+    if (!AttackRemovesDefender(m.SearchRank, Picture.SideTotals[other].WeakestUnknownMobile)) return false;
+    if (FlagOddsAt(Picture.AIFlagSquare.X, Picture.AIFlagSquare.Y) < 15) return false;
     const TPieceAnalysis& a = ctx.PieceAnalyses[m.ToY][m.ToX];
     if (a.HasFlagThreat == 0 && a.HasBombThreat == 0) return false;
-    const int d = MoveDistance(m.ToX, m.ToY, AIFlagSquare.X, AIFlagSquare.Y, rkMarshal);
+    const int d = MoveDistance(m.ToX, m.ToY, Picture.AIFlagSquare.X, Picture.AIFlagSquare.Y, rkMarshal);
     return (d >= 2 && d <= 4) || a.FlagInterceptorCount == 1;
 }
 
@@ -254,7 +254,7 @@ void PredictAttackOutcomes(TSearchContext& ctx) {
                                           threatenedElsewhere, IsAttackerLost(m.ToThreat),
                                           FlagDefence(ctx, m, ply, other), PieceHadAttackOption(ctx, m.TargetId));
         } else if (t == rkFlag) {
-            if (!computer && (ctx.CriticalThreatMarks[m.MoverId] != 0 || AISetupBombed == 0)) {
+            if (!computer && (ctx.CriticalThreatMarks[m.MoverId] != 0 || ctx.Options->AISetupBombed == 0)) {
                 result = arLose;
             } else {
                 result = arWin;
@@ -262,7 +262,7 @@ void PredictAttackOutcomes(TSearchContext& ctx) {
                 if (lastPly) m.FirstChoiceMark = 1;
             }
         } else if (t == rkBomb) {
-            result = m.SearchRank == rkMiner ? arWin : OneTimeBombs == 1 ? arDraw : arLose;
+            result = m.SearchRank == rkMiner ? arWin : ctx.Options->OneTimeBombs == 1 ? arDraw : arLose;
         } else if (t == 13) {
             // A piece that has already struck two unknown pieces in this line is not trusted to win a
             // third, unless the opponent's flag is all but taken.

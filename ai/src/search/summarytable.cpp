@@ -36,10 +36,10 @@ void TSummaryTable::Refresh(TPositionContext& ctx, TSummaryGrid& grid) {
 
 void TSummaryTable::Update(TPositionContext& ctx) {
     TSummaryGrid& grid = Grid;
-    const uint8_t options[4] = {DiagonalMovesOff, JumpMovesOff, BarrierMovesOff, PowerSquaresSetting};
+    const uint8_t options[4] = {ctx.Options->DiagonalMovesOff, ctx.Options->JumpMovesOff, ctx.Options->BarrierMovesOff, ctx.Options->PowerSquaresSetting};
     const int rows = AIBoardRows, columns = AIBoardColumns;
     const bool sameRules = SearchCachesOn() && Valid && std::memcmp(options, Options, sizeof options) == 0 &&
-                           std::memcmp(&AIModeGeometry, &Geometry, sizeof Geometry) == 0;
+                           std::memcmp(&AIMode.Geometry, &Geometry, sizeof Geometry) == 0;
     // The squares whose contents differ from what the table last read.
     int changed = 0;
     int changedX[MaxChangedSquares], changedY[MaxChangedSquares];
@@ -59,7 +59,7 @@ void TSummaryTable::Update(TPositionContext& ctx) {
             for (int x = 1; x <= columns; ++x) ComputeSquare(ctx, grid, x, y);
         Valid = true;
         std::memcpy(Options, options, sizeof Options);
-        Geometry = AIModeGeometry;
+        Geometry = AIMode.Geometry;
         return;
     }
     for (int y = 1; y <= rows; ++y)

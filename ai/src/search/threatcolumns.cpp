@@ -394,7 +394,7 @@ bool NeedsRouteTrial(TSearchContext& ctx, const TSearchMove& m) {
 void RateTrialMove(TSearchContext& ctx, TSearchMove& m) {
     const TPlyFrame& f = ctx.SearchState.Frame();
     const int ply = ctx.SearchState.Ply;
-    const bool timed = DebugEnabled != 0;
+    const bool timed = ctx.Options->DebugEnabled != 0;
     auto started = timed ? SearchNow() : std::chrono::steady_clock::time_point{};
     TTrial& trial = ctx.TrialScratch.Trial;
     // Step 1-2. The trial move: the from-square empties and the mover stands on the to-square.
@@ -449,7 +449,7 @@ void RateRouteThreats(TSearchContext& ctx) {
         TSearchMove& m = s.ListMove(i);
         if (!NeedsRouteTrial(ctx, m)) continue;
         batch.Moves[batch.Count++] = &m;
-        if (DebugEnabled) CountMobileRoute(ctx);   // the listing's count; a listing keeps the search serial
+        if (ctx.Options->DebugEnabled) CountMobileRoute(ctx);   // the listing's count; a listing keeps the search serial
     }
     // The trials read the same position and write only their own move: they run side by side.
     if (batch.Count > 0) {

@@ -71,13 +71,13 @@ TWeighted WeighThreat(int32_t base, int d) {
     return w;
 }
 
-uint8_t FlagPercent(int x, int y) { return OnGrid(x, y) ? UUWeightedOdds[y][x].Flag : 0; }
+uint8_t FlagPercent(int x, int y) { return OnGrid(x, y) ? Picture.UUWeightedOdds[y][x].Flag : 0; }
 
 bool CheckFlagTarget(TSearchContext& ctx, int side, int x, int y, int rank, int d) {
     const TBoardSquare& t = ctx.AIBoard.at(x, y);
     const int believed = t.BelievedRank;
     if (side == sdAI) {
-        if (OpponentFlagKnown) return believed == rkFlag;
+        if (Picture.OpponentFlagKnown) return believed == rkFlag;
         if (believed == rkFlag) return true;
         if (believed != rkUnknownUnmoved || AdjustedUUAttackValue(ctx, x, y, rank) <= 0) return false;
         const int threshold = SideAheadLevel(ctx, sdOpponent) == 3 ? 0 : 1;
@@ -86,7 +86,7 @@ bool CheckFlagTarget(TSearchContext& ctx, int side, int x, int y, int rank, int 
     if (believed == rkFlag) return true;
     if (believed != rkUnknownUnmoved || AdjustedUUAttackValue(ctx, x, y, rank) <= 0) return false;
     int threshold = 15;
-    if (AISetupBombed)
+    if (ctx.Options->AISetupBombed)
         threshold = 1;
     else if (ctx.AnalysisPly == 1 && d == 1)
         threshold = 0;
@@ -122,7 +122,7 @@ void StoreThreat(TPositionContext& ctx, TThreat* list, uint8_t& count, const TMo
 bool IsBombTarget(TPositionContext& ctx, int side, int x, int y) {
     const TBoardSquare& t = ctx.AIBoard.at(x, y);
     if (side == sdAI)
-        return t.BelievedRank == rkBomb || (t.BelievedRank == rkUnknownUnmoved && BombNeighbourMarks[y][x].Mark != 0) ||
+        return t.BelievedRank == rkBomb || (t.BelievedRank == rkUnknownUnmoved && Picture.BombNeighbourMarks[y][x].Mark != 0) ||
                IsBombPairBesideLake(ctx, x, y);
     return t.Rank == rkBomb;  // the attacker is always an Eight here
 }
@@ -168,7 +168,7 @@ void ListedRouteGuessOn(TSearchContext& ctx, int x, int y, TRouteResult& result)
     int guessed = 0;
     // As a Scout: a straight run at the AI flag or Spy.
     if (savedBelieved != rkScout && sq.PossibleRanks[rkScout - 1] != 0 && OpponentSetupRowSet[y] != 0 &&
-        (AIFlagBombedIn == 0 || (ctx.AIRemainingPieces.of(rkSpy, sdAI) > 0 && ctx.AIRemainingPieces.of(1, sdOpponent) > 0))) {
+        (Picture.AIFlagBombedIn == 0 || (ctx.AIRemainingPieces.of(rkSpy, sdAI) > 0 && ctx.AIRemainingPieces.of(1, sdOpponent) > 0))) {
         save();
         sq.BelievedRank = rkScout;
         TRouteResult r;
@@ -199,7 +199,7 @@ void ListedRouteGuessOn(TSearchContext& ctx, int x, int y, TRouteResult& result)
             restore();
         }
     }
-    if (guessed && DebugEnabled && ctx.AnalysisPly == 1)
+    if (guessed && ctx.Options->DebugEnabled && ctx.AnalysisPly == 1)
         ShowMessage("Ply 1 route guess: " + std::to_string(guessed) + " at (" + std::to_string(x) + "," +
                     std::to_string(y) + ")");
 }
@@ -209,8 +209,8 @@ bool WantsRouteGuess(TSearchContext& ctx, const TBoardSquare& sq, int x, int y) 
     if (sq.Status == ksSpeculative) return true;
     if (sq.Status != ksIgnorer) return false;
     const int b = sq.BelievedRank;
-    if (OnGrid(AIFlagSquare.X, AIFlagSquare.Y) && MoveDistance(x, y, AIFlagSquare.X, AIFlagSquare.Y, b) <= 5 &&
-        (PieceClass(b) != 1 || LottoDefenseActive))
+    if (OnGrid(Picture.AIFlagSquare.X, Picture.AIFlagSquare.Y) && MoveDistance(x, y, Picture.AIFlagSquare.X, Picture.AIFlagSquare.Y, b) <= 5 &&
+        (PieceClass(b) != 1 || Picture.LottoDefenseActive))
         return true;
     uint8_t neighbour = 0;
     return ctx.AIMoveNumber - sq.GuessMove > 2 && !AdjacentBeaterOfSide(ctx, x, y, b, neighbour, sdOpponent);
@@ -307,8 +307,8 @@ void CalcFlagThreat(TSearchContext& ctx, const TMobileEntry& e, int side) {
     TWeighted best{};
     uint8_t bestOdds = 0;
     if (side == sdOpponent) {
-        const int fx = AIFlagSquare.X, fy = AIFlagSquare.Y;
-        if (!OnGrid(fx, fy) || ctx.AIBoard.at(fx, fy).Occupant != sdAI || SetupIsRandom[1] != 0) return;
+        const int fx = Picture.AIFlagSquare.X, fy = Picture.AIFlagSquare.Y;
+        if (!OnGrid(fx, fy) || ctx.AIBoard.at(fx, fy).Occupant != sdAI || ctx.Options->SetupIsRandom[1] != 0) return;
         if (reach[fy][fx] == rcUnreached) return;
         const int d = table[fy][fx].Distance;
         if (!CheckFlagTarget(ctx, side, fx, fy, e.Rank, d)) return;
@@ -573,7 +573,7 @@ void CalcThreatsAndProtection(TSearchContext& ctx, int ply, int, int32_t& routes
     CalcBombProtection(ctx, sdOpponent);
 
     // Step 4. The route listings of the debug text file.
-    if (DebugEnabled && DebugRoutes && ply <= DebugLastPly) {
+    if (ctx.Options->DebugEnabled && ctx.Options->DebugRoutes && ply <= ctx.Options->DebugLastPly) {
         WriteSideRouteListings(ctx, sdAI);
         WriteSideRouteListings(ctx, sdOpponent);
     }

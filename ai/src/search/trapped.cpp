@@ -65,7 +65,7 @@ bool IsTrappedAttacker(TSearchContext& ctx, const TSearchMove& m, int ply) {
 }
 
 int32_t WeakestUnknownValue(TPositionContext& ctx, const TSearchMove& m) {
-    return PieceValue(ctx, m.ToX, m.ToY, SideTotals[sdOpponent].WeakestUnknownMobile, sdOpponent);
+    return PieceValue(ctx, m.ToX, m.ToY, Picture.SideTotals[sdOpponent].WeakestUnknownMobile, sdOpponent);
 }
 
 // AIConversionCode: the first conversion rule that applies to a computer strike, 0 for none.
@@ -80,7 +80,7 @@ int AIConversionCode(TPositionContext& ctx, const TSearchMove& m) {
     if (t != 13) return 0;
     if (p == arLose && m.TrappedMark) return 3;
     if (p == arLose && m.MoverClass == 3 && m.SearchRank != rkScout && m.FromThreat == stUnprotected) return 4;
-    const int strongest = SideTotals[sdOpponent].StrongestUnknownMobile;
+    const int strongest = Picture.SideTotals[sdOpponent].StrongestUnknownMobile;
     if ((p == arLose || p == arUseful) && (m.MoverClass == 3 || m.MoverClass == 4) &&
         m.SearchRank >= strongest + 3 && TargetBoxedIn(ctx, m.ToX, m.ToY))
         return 5;
@@ -94,7 +94,7 @@ int OpponentConversionCode(TSearchContext& ctx, const TSearchMove& m) {
     if (IsMobileRank(t))
         return p == arLose && AttackBeats(m.SearchRank, r) && OpponentAttackerTrapped(ctx, m) ? 6 : 0;
     if (t != 13) return 0;
-    if (p == arWin && r == rkFlag && (ctx.CriticalThreatMarks[m.MoverId] != 0 || AISetupBombed == 0)) return 7;
+    if (p == arWin && r == rkFlag && (ctx.CriticalThreatMarks[m.MoverId] != 0 || ctx.Options->AISetupBombed == 0)) return 7;
     if (p == arLose && AttackBeats(m.SearchRank, r) && OpponentAttackerTrapped(ctx, m)) return 8;
     if (p == arWin && AdjustedUUAttackValue(ctx, m.ToX, m.ToY, m.SearchRank) < 0 && PieceHasSafeWin(ctx, m.MoverId)) return 9;
     return 0;
@@ -137,7 +137,7 @@ void LogConvertedMove(TSearchContext& ctx, int code, int fromX, int fromY, int t
     if (code < 1 || code > 9 || ply < 1 || ply > MaxSearchPlies) return;
     ++ctx.MoveCodeCounters.Converted[ply][code];
     ++ctx.MoveCodeCounters.TotalConverted[code];
-    if (DebugEnabled) WriteCodeLine(ctx, dcConverted, code, fromX, fromY, toX, toY);
+    if (ctx.Options->DebugEnabled) WriteCodeLine(ctx, dcConverted, code, fromX, fromY, toX, toY);
 }
 
 void LogFlawedMove(TSearchContext& ctx, int code, int fromX, int fromY, int toX, int toY) {
@@ -145,7 +145,7 @@ void LogFlawedMove(TSearchContext& ctx, int code, int fromX, int fromY, int toX,
     if (code < 1 || code > 8 || ply < 1 || ply > MaxSearchPlies) return;
     ++ctx.MoveCodeCounters.Flawed[ply][code];
     ++ctx.MoveCodeCounters.TotalFlawed[code];
-    if (DebugEnabled) WriteCodeLine(ctx, dcFlawedMove, code, fromX, fromY, toX, toY);
+    if (ctx.Options->DebugEnabled) WriteCodeLine(ctx, dcFlawedMove, code, fromX, fromY, toX, toY);
 }
 
 bool FewSafeMovesEarlier(TSearchContext& ctx, int pieceId) {
@@ -188,7 +188,7 @@ bool PieceCanEscape(TSearchContext& ctx, int pieceId, int threatenerId, int side
 }
 
 bool NeighbourExposedToTarget(TPositionContext& ctx, int x, int y, int t, int targetStatus, int moverId) {
-    const uint8_t strongest = SideTotals[sdOpponent].StrongestUnknownMobile;
+    const uint8_t strongest = Picture.SideTotals[sdOpponent].StrongestUnknownMobile;
     for (int d = DirOrthogonal; d < DirOrthogonal + 4; ++d) {
         const int nx = x + AIDirectionTables[d].DX, ny = y + AIDirectionTables[d].DY;
         if (!OnBoard(nx, ny)) continue;
@@ -277,13 +277,13 @@ void ConvertAIAttacks(TSearchContext& ctx) {
         case 4: {
             m.PredictedResult = code == 3 ? arUseful : arWin;
             m.TrappedMark = 1;
-            const long double other = UUWeightedOdds[m.ToY][m.ToX].Other;
+            const long double other = Picture.UUWeightedOdds[m.ToY][m.ToX].Other;
             m.TargetValue = RoundHalfEven(static_cast<long double>(WeakestUnknownValue(ctx, m)) * other / 100.0L);
             break;
         }
         case 5:
             m.PredictedResult = arUseful;
-            m.TargetValue = PieceValue(ctx, m.ToX, m.ToY, SideTotals[sdOpponent].StrongestUnknownMobile, sdOpponent) / 8;
+            m.TargetValue = PieceValue(ctx, m.ToX, m.ToY, Picture.SideTotals[sdOpponent].StrongestUnknownMobile, sdOpponent) / 8;
             break;
         }
         m.ConvertedMark = 1;
