@@ -876,6 +876,20 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
 // grey while lost); "" when the trays match the board.
 std::string TrayFaults() {
     std::string faults;
+    // The window as it is painted, for the pixels of each slot: a lit piece is drawn in its colours, a
+    // greyed one in greys.
+    QApplication::processEvents();
+    const QImage window = FormMain->grab().toImage();
+    const auto coloured = [&window](const QLabel* image) {
+        const QRect area(image->mapTo(FormMain, QPoint(0, 0)), image->size());
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb p = window.pixel(x, y);
+                count += std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) > 30;
+            }
+        return count > area.width() * area.height() / 8;
+    };
     for (int side : {sdAI, sdOpponent}) {
         const char* name = side == sdAI ? "Tavik" : "user";
         int onBoard[13] = {}, placed[13] = {};
@@ -893,6 +907,9 @@ std::string TrayFaults() {
             if (image->property("Greyed").toBool() != isPlaced)
                 faults += std::string(" ") + name + " slot " + std::to_string(slot) + " drawn " +
                           (isPlaced ? "lit" : "grey");
+            else if (image->isVisible() && coloured(image) == isPlaced)
+                faults += std::string(" ") + name + " slot " + std::to_string(slot) + " painted " +
+                          (isPlaced ? "in colour" : "grey");
         }
         for (int rank = rkMarshal; rank <= rkBomb; ++rank)
             if (onBoard[rank] != placed[rank])
@@ -1009,6 +1026,13 @@ TEST_F(TrayBookkeeping, TraysMatchTheBoardAfterEveryKindOfAttack) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
+        // The mode as the Tools menu sets it, which lays the board and the trays out for it.
+        if (c.Mode == gmEnhanced)
+            SelectEnhancedMode();
+        else if (c.Mode == gmBlitz)
+            SelectBlitzMode();
+        else
+            SelectClassicMode();
         FiveMovesOption = c.Five;
         SixMovesOption = c.Six;
         SevenMovesOption = c.Seven;

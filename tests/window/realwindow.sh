@@ -1390,98 +1390,74 @@ fi
 # corner-drag resize, after Undo and Redo of its move, after Options and Game Help, and in the game saved,
 # closed and opened again. A replay of that game then blanks the menu bar without a mark on it.
 begin "last-move mark"
+# marked.gam was saved on the user's turn straight after a computer move that left its mark, with moves
+# of the user's before it, so that Undo is on.
 marked=$(new_folder marked "[Game Play]" "Level=Beginner" "Time Limit=3")
 if want mark && start_tavik "$marked"; then
+  mkdir -p "$marked/Games/Classic"
+  cp "$(dirname "$0")/marked.gam" "$marked/Games/Classic/marked.gam"
   bar=$menu_h
-  key ctrl+n
-  wait_window '^New Game$' >/dev/null
-  key Tab Down Return
-  sleep 1
-  settle mark-start || true
-  sleep 1.6
-  settle mark-start || true
-  if [ ! -f "$work/your-move.png" ]; then
-    banner mark-start mark-start-banner
-    [ "$(lit mark-start-banner)" -ge 20 ] && cp "$work/mark-start-banner.png" "$work/your-move.png"
-  fi
   # marked_like SHOT REFERENCE: the yellow of the mark stands where it stood in the reference shot.
   marked_like() {
     convert "$shots/$1.png" -crop "$(board_area)" +repage $(only 'rgb(255,255,0)' 12) "$work/mark-now.png"
     convert "$shots/$2.png" -crop "$(board_area)" +repage $(only 'rgb(255,255,0)' 12) "$work/mark-then.png"
     [ "$(lit mark-then)" -gt 20 ] && [ "$(differing mark-now mark-then)" -le 10 ]
   }
-  # Front pieces forward until the computer's answer leaves its mark (an attack it loses leaves none),
-  # the user having moved twice so that Undo is on; then pieces of the fifth row.
-  moves=0
-  for from in 1,4 2,4 5,4 6,4 9,4 10,4 3,4 4,4 7,4 8,4 1,5 2,5 5,5 6,5 9,5 10,5; do
-    c=${from%,*} r=${from#*,}
-    settle mark-before 20 2 || true
-    drag "$c" "$r" "$c" $((r + 1))
-    turn_back mark-move || true
-    square_changed mark-before mark-move "$c" "$r" || continue
-    moves=$((moves + 1))
-    # The answer may still be on its way when the board first stands still.
-    for _ in $(seq 6); do
-      [ "$(yellow mark-move)" -gt 20 ] && break
-      sleep 0.5
-      turn_back mark-move || true
-    done
-    [ "$moves" -ge 2 ] && [ "$(yellow mark-move)" -gt 20 ] && break
-  done
-  if [ "$(yellow mark-move)" -le 20 ]; then
-    fail "no computer move left its mark after $moves moves (mark-move.png)"
-  else
+  # open_marked SHOT: File > Open with the one game selected, then the board standing still on the turn.
+  open_marked() {
+    key ctrl+o
+    dialog_shown '^Open Game$' "File > Open (Ctrl+O)" || return 1
+    key space Return
+    window_gone '^Open Game$' "Return in the Open Game dialog"
+    settle "$1" "$patience" 2 || fail "waited $patience s for the opened game to stand still; saw $settle_saw ($1.png)"
+  }
+  if open_marked mark-move && [ "$(yellow mark-move)" -gt 20 ]; then
+    pass "the game opened on the turn after the computer's move shows its mark"
     corner_drag 150 100
-    sleep 1.5
+    still_window "$wid" mark-resized || fail "waited $patience s for the window to stand still after a corner drag"
     measure
-    settle mark-resized 20 2 || true
+    # From here on the window is larger than the learnt banner: standing still is what is waited for.
+    settle mark-resized "$patience" 2 || true
     [ "$(yellow mark-resized)" -gt 20 ] && pass "after a corner-drag resize to ${win_w}x$((win_h - bar)) the mark is drawn again" ||
       fail "after a corner-drag resize the mark is gone (mark-resized.png)"
+    # Undo takes the computer's move back (no mark on the user's earlier turn); Redo brings it again.
     key ctrl+z
-    sleep 1
-    settle mark-undone 20 2 || true
+    unmarked() { local n; n=$(yellow mark-undone); shown_saw="$n yellow pixels on the board"; [ "$n" -le 20 ]; }
+    shown mark-undone "the mark gone after Undo" unmarked
     key ctrl+y
-    sleep 1
-    turn_back mark-redone || true
+    settle mark-redone "$patience" 6 || true
     marked_like mark-redone mark-resized && pass "after Undo and Redo of the move the mark is back on its square" ||
       fail "after Undo and Redo the mark is not where it was (mark-redone.png, mark-resized.png)"
     key F3
-    wait_window '^Options$' >/dev/null
-    sleep 0.5
-    key Escape
-    sleep 0.8
-    key alt+h
-    sleep 0.4
-    key g
-    sleep 0.8
-    settle mark-dialog 20 2 || true
+    if dialog_shown '^Options$' "Tools > Options (F3)"; then
+      key Escape
+      window_gone '^Options$' "Escape in the Options dialog"
+    fi
+    key alt+h g
+    settle mark-dialog "$patience" 2 || true
     marked_like mark-dialog mark-resized && pass "after the Options dialog and Game Help the mark stays" ||
       fail "after the Options dialog and Game Help the mark is not where it was (mark-dialog.png)"
+    # File > Save writes the opened game again (a new file renamed over the old one), then the game is
+    # closed and opened once more.
+    game_file="$marked/Games/Classic/marked.gam"
+    inode=$(stat -c %i "$game_file")
     key ctrl+s
-    if [ -z "$(wait_window '^Save Game$')" ]; then
-      fail "File > Save opened no dialog"
+    limit=$((SECONDS + patience))
+    until [ "$(stat -c %i "$game_file" 2>/dev/null)" != "$inode" ] || [ $SECONDS -ge $limit ]; do sleep 0.2; done
+    if [ "$(stat -c %i "$game_file" 2>/dev/null)" = "$inode" ]; then
+      fail "waited $patience s for File > Save (Ctrl+S) to write $game_file again"
     else
-      sleep 0.3
-      xdotool type --delay 5 "marked"
-      key Return
-      sleep 0.8
-      key alt+f
-      sleep 0.4
-      key c
-      sleep 0.8
-      settle mark-closed 20 2 || true
-      key ctrl+o
-      wait_window '^Open Game$' >/dev/null
-      sleep 0.4
-      key space
-      sleep 0.3
-      key Return
-      sleep 1
-      settle mark-opened 20 2 || true
-      [ "$(yellow mark-closed)" -le 20 ] && marked_like mark-opened mark-resized &&
+      file_written "$game_file" "the saved game"
+      key alt+f c
+      closed() { local n; n=$(yellow mark-closed); shown_saw="$n yellow pixels on the board"; [ "$n" -le 20 ]; }
+      shown mark-closed "the board without the mark after File > Close" closed
+      open_marked mark-opened
+      marked_like mark-opened mark-resized &&
         pass "the game saved on this turn, closed and opened again shows the mark" ||
         fail "closed and opened again the mark is not where it was (mark-closed.png, mark-opened.png)"
     fi
+  else
+    fail "the opened game shows no mark of the computer's last move (mark-move.png)"
   fi
   stop_tavik
   # The replay of the saved game: the menu bar is one colour from end to end.
@@ -1489,18 +1465,21 @@ if want mark && start_tavik "$marked"; then
     mkdir -p "$marked/Logs/Classic"
     cp "$marked/Games/Classic/marked.gam" "$marked/Logs/Classic/marked.log"
     if start_tavik "$marked"; then
+      shot mark-before-replay
+      status_line mark-before-replay line-before-replay
       autoplay_menu
-      if [ -z "$(wait_window '^Play Game Log$')" ]; then
-        fail "Tools > Autoplay Game Log opened no dialog"
-      else
-        sleep 0.4
-        key space
-        sleep 0.3
-        key Return
-        sleep 1.2
-        pause_replay
-        sleep 1
-        shot mark-replay
+      if dialog_shown '^Play Game Log$' "Tools > Autoplay Game Log"; then
+        key space Return
+        window_gone '^Play Game Log$' "Return in the picker with a log selected"
+        replay_controls() {
+          status_line mark-replay line-replay
+          local changed
+          changed=$(differing line-before-replay line-replay)
+          shown_saw="$changed pixels of the status line changed"
+          [ "$changed" -ge 200 ]
+        }
+        shown mark-replay "the autoplay controls over the status line" replay_controls && pause_replay
+        paused_replay mark-replay
         crop mark-replay menu-bar "$win_w" "$menu_h" 0 0
         plain=$(convert "$work/menu-bar.png" -format "%[pixel:p{$((win_w - 3)),$((menu_h / 2))}]" info:)
         marks=$(convert "$work/menu-bar.png" -crop "${win_w}x$((menu_h - 2))+0+1" +repage $(only "$plain" 3) -negate \
