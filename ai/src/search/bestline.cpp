@@ -8,6 +8,7 @@
 #include "movecalc.h"
 #include "positioninfo.h"
 #include "predicates.h"
+#include "rootsplit.h"
 #include "searchcontext.h"
 
 namespace {

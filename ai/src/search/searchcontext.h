@@ -13,7 +13,7 @@
 // search starts on it. Each worker thread has a context of its own, made once when a game's mode is
 // set up (StartSearchWorkers); a worker given top-level moves copies the calling thread's context as it
 // stands after ply 1, or at ply 2 for the ply-2 moves of the first top-level move, and searches on its
-// copy (SearchRootMovesSideBySide in aimove.cpp hands the worker job its context). The copy
+// copy (SearchRootMovesSideBySide in rootsplit.cpp hands the worker job its context). The copy
 // (CopySearchPosition) takes the position and the search state, never the analysis, which each ply
 // remakes, nor the scratch (TThreadOwned): a thread's caches stay its own. What stays shared is
 // read-only while a search runs: the options, the mode geometry, the picture of the opponent made
