@@ -53,7 +53,7 @@ TSquareSet NearSetOf(int cx, int cy, int distance) {
 
 
 void UpdateSummaryReaders(TSearchContext& ctx) {
-    TSummaryReaders& r = ctx.RouteScratch.SummaryReaders;
+    TSummaryReaders& r = ctx.RouteScratch->SummaryReaders;
     if (r.Valid && std::memcmp(&r.Geometry, &AIModeGeometry, sizeof r.Geometry) == 0) return;
     for (int cy = 1; cy <= 11; ++cy)
         for (int cx = 1; cx <= 11; ++cx) {
@@ -513,8 +513,8 @@ void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request);
 void BeginRouteBatch(TSearchContext& ctx) {
     if (!SearchCachesOn()) return;   // no batch: every route search works everything out afresh
     UpdateSummaryReaders(ctx);
-    if (++ctx.RouteScratch.BatchCount == 0) ctx.RouteScratch.BatchCount = 1;
-    ctx.RouteScratch.BatchNumber = ctx.RouteScratch.BatchCount;
+    if (++ctx.RouteScratch->BatchCount == 0) ctx.RouteScratch->BatchCount = 1;
+    ctx.RouteScratch->BatchNumber = ctx.RouteScratch->BatchCount;
 }
 
 namespace {
@@ -530,9 +530,9 @@ bool SearchCachesOn() { return CachesOn.load(std::memory_order_relaxed); }
 
 void SetSearchCaches(bool on) { CachesOn.store(on, std::memory_order_relaxed); }
 
-void EndRouteBatch(TSearchContext& ctx) { ctx.RouteScratch.BatchNumber = 0; }
+void EndRouteBatch(TSearchContext& ctx) { ctx.RouteScratch->BatchNumber = 0; }
 
-bool RouteBatchActive(TSearchContext& ctx) { return ctx.RouteScratch.BatchNumber != 0; }
+bool RouteBatchActive(TSearchContext& ctx) { return ctx.RouteScratch->BatchNumber != 0; }
 
 int RouteSearchMaxRounds(int rank, int side, int ply, int status) {
     int limit = MaxRounds;
@@ -602,9 +602,9 @@ void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request) {
         ++request.RoutesOfPly;
         ++request.RoutesTotal;
     }
-    TRouteSearch& r = ctx.RouteScratch.Search;
-    TSquareMemo& memo = ctx.RouteScratch.Memo;
-    if (ctx.RouteScratch.BatchNumber == 0 || memo.Batch != ctx.RouteScratch.BatchNumber) NewMemoGeneration(memo, ctx.RouteScratch.BatchNumber);
+    TRouteSearch& r = ctx.RouteScratch->Search;
+    TSquareMemo& memo = ctx.RouteScratch->Memo;
+    if (ctx.RouteScratch->BatchNumber == 0 || memo.Batch != ctx.RouteScratch->BatchNumber) NewMemoGeneration(memo, ctx.RouteScratch->BatchNumber);
     r.Memo = &memo;
     r.Rank = rank;
     r.Side = side;
@@ -616,12 +616,12 @@ void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request) {
     r.Precomputed = request.Precomputed;
     r.Trial = trial;
     // In a batch, the squares whose summaries the trial (or the emptied start square) may change.
-    r.TrialReadersKnown = trial && ctx.RouteScratch.BatchNumber != 0 && OnGrid(trial->FromX, trial->FromY) &&
+    r.TrialReadersKnown = trial && ctx.RouteScratch->BatchNumber != 0 && OnGrid(trial->FromX, trial->FromY) &&
                           OnGrid(trial->ToX, trial->ToY);
     if (r.TrialReadersKnown) {
-        const TSquareSet& from = ctx.RouteScratch.SummaryReaders.Of[trial->FromY][trial->FromX];
-        const TSquareSet& to = ctx.RouteScratch.SummaryReaders.Of[trial->ToY][trial->ToX];
-        const TSquareSet& start = ctx.RouteScratch.SummaryReaders.Of[y][x];
+        const TSquareSet& from = ctx.RouteScratch->SummaryReaders.Of[trial->FromY][trial->FromX];
+        const TSquareSet& to = ctx.RouteScratch->SummaryReaders.Of[trial->ToY][trial->ToX];
+        const TSquareSet& start = ctx.RouteScratch->SummaryReaders.Of[y][x];
         for (int i = 0; i < 2; ++i) r.TrialReaders.Bits[i] = from.Bits[i] | to.Bits[i] | start.Bits[i];
         r.Changed[0] = {trial->FromX, trial->FromY, &from};
         r.Changed[1] = {trial->ToX, trial->ToY, &to};
@@ -687,7 +687,7 @@ void CalcFreeRange(TSearchContext& ctx, int rank, int x, int y, int side, int wi
         spyCover = canStrike = 0;
         return;
     }
-    TArrivalMaps& arrivals = ctx.RouteScratch.Arrivals;
+    TArrivalMaps& arrivals = ctx.RouteScratch->Arrivals;
     FillArrivalMaps(ctx, arrivals);
     CalcFreeRangeOf(ctx, rank, x, y, side, withDetails, ctx.RouteTables[y][x], ctx.ReachMaps[y][x], nullptr, arrivals, count,
                     supportRank, spyCover, canStrike);
@@ -711,7 +711,7 @@ void FillArrivalMap(const TReachMap& reach, const TRouteTable& table, uint8_t (&
 }
 
 void FillArrivalMaps(TSearchContext& ctx, TArrivalMaps& maps) {
-    ++ctx.RouteScratch.ArrivalFills;
+    ++ctx.RouteScratch->ArrivalFills;
     for (int py = 1; py <= AIBoardRows; ++py)
         for (int px = 1; px <= AIBoardColumns; ++px)
             if (ListedForArrival(ctx.PieceAnalyses[py][px]))
@@ -745,11 +745,11 @@ void FillBeatersWithout(TKnowledgeContext& ctx, TBeaterArrivals& beaters, const 
 // BeatersWithout: the running thread's entry for the side and rank (1..12) without the piece on (x, y);
 // only within a route batch.
 const uint8_t (&BeatersWithout(TSearchContext& ctx, const TArrivalMaps& arrivals, int x, int y, int side, int rank))[144] {
-    TLeftBeaters& left = ctx.RouteScratch.LeftBeaters;
-    if (left.Batch != ctx.RouteScratch.BatchNumber || left.Fill != ctx.RouteScratch.ArrivalFills || left.Arrivals != &arrivals || left.X != x ||
+    TLeftBeaters& left = ctx.RouteScratch->LeftBeaters;
+    if (left.Batch != ctx.RouteScratch->BatchNumber || left.Fill != ctx.RouteScratch->ArrivalFills || left.Arrivals != &arrivals || left.X != x ||
         left.Y != y) {
-        left.Batch = ctx.RouteScratch.BatchNumber;
-        left.Fill = ctx.RouteScratch.ArrivalFills;
+        left.Batch = ctx.RouteScratch->BatchNumber;
+        left.Fill = ctx.RouteScratch->ArrivalFills;
         left.Arrivals = &arrivals;
         left.X = x;
         left.Y = y;
@@ -790,7 +790,7 @@ void CalcFreeRangeOf(TSearchContext& ctx, int rank, int x, int y, int side, int 
                                    IsBeaterOf(*moved->Analysis, enemySide, rank)));
     // Within a batch, the pieces other than the mover give the same entry in every trial of the mover,
     // unless the to-square held such an enemy.
-    const bool moverOnly = !known && moved && ctx.RouteScratch.BatchNumber != 0 && rank >= 1 && rank <= 12 &&
+    const bool moverOnly = !known && moved && ctx.RouteScratch->BatchNumber != 0 && rank >= 1 && rank <= 12 &&
                            !IsBeaterOf(ctx.PieceAnalyses[moved->ToY][moved->ToX], enemySide, rank);
     if (known) std::memcpy(arrivalAt, beaters->At[side][rank], sizeof arrivalAt);
     if (moverOnly) {

@@ -121,12 +121,12 @@ void RateColumnTM(TSearchContext& ctx, TSearchMove& m, TTrial& trial) {
         if (!OnGrid(ex, ey)) continue;
         TRouteResult result{};
         CalcTrialRouteDistances(ctx, e.TargetRank, ex, ey, f.OtherSide, ply, e.TargetStatus, trial.Squares, trial.TargetRoutes,
-                           trial.TargetReach, result, ctx.TrialScratch.Counters.RoutesOfPly[ply], ctx.TrialScratch.Counters.RoutesTotal,
-                           ctx.TrialScratch.Counters.SquaresOfPly[ply], ctx.TrialScratch.Counters.SquaresTotal);
+                           trial.TargetReach, result, ctx.TrialScratch->Counters.RoutesOfPly[ply], ctx.TrialScratch->Counters.RoutesTotal,
+                           ctx.TrialScratch->Counters.SquaresOfPly[ply], ctx.TrialScratch->Counters.SquaresTotal);
         const int l = ctx.FreeRangeCounts[ey][ex];
         uint8_t k2 = 0, support = 255, spyCover = 0, canStrike = 0;
         CalcFreeRangeOf(ctx, e.TargetRank, ex, ey, f.OtherSide, 1, trial.TargetRoutes, trial.TargetReach, &trial.Moved,
-                        ctx.TrialScratch.Arrivals, k2, support, spyCover, canStrike);
+                        ctx.TrialScratch->Arrivals, k2, support, spyCover, canStrike);
         // Step 8.
         int state, count;
         if (k2 < l) {
@@ -396,7 +396,7 @@ void RateTrialMove(TSearchContext& ctx, TSearchMove& m) {
     const int ply = ctx.SearchState.Ply;
     const bool timed = DebugEnabled != 0;
     auto started = timed ? SearchNow() : std::chrono::steady_clock::time_point{};
-    TTrial& trial = ctx.TrialScratch.Trial;
+    TTrial& trial = ctx.TrialScratch->Trial;
     // Step 1-2. The trial move: the from-square empties and the mover stands on the to-square.
     TBoardSquare& from = ctx.AIBoard.at(m.FromX, m.FromY);
     TBoardSquare& to = ctx.AIBoard.at(m.ToX, m.ToY);
@@ -408,10 +408,10 @@ void RateTrialMove(TSearchContext& ctx, TSearchMove& m) {
     trial.Moved = {m.FromX, m.FromY, m.ToX, m.ToY, trial.MoverAnalysis, &trial.MoverRoutes, &trial.MoverReach, nullptr};
     // Step 3. The mover's routes from its destination.
     TRouteResult result{};
-    trial.Squares = {m.FromX, m.FromY, m.ToX, m.ToY, ctx.TrialScratch.Summaries};
+    trial.Squares = {m.FromX, m.FromY, m.ToX, m.ToY, ctx.TrialScratch->Summaries};
     CalcTrialRouteDistances(ctx, m.SearchRank, m.ToX, m.ToY, f.Side, ply, m.FromStatus, trial.Squares, trial.MoverRoutes,
-                            trial.MoverReach, result, ctx.TrialScratch.Counters.RoutesOfPly[ply], ctx.TrialScratch.Counters.RoutesTotal, ctx.TrialScratch.Counters.SquaresOfPly[ply],
-                       ctx.TrialScratch.Counters.SquaresTotal);
+                            trial.MoverReach, result, ctx.TrialScratch->Counters.RoutesOfPly[ply], ctx.TrialScratch->Counters.RoutesTotal, ctx.TrialScratch->Counters.SquaresOfPly[ply],
+                       ctx.TrialScratch->Counters.SquaresTotal);
     if (ctx.MobileThreatMakers[m.MoverId]) {
         FillArrivalMap(trial.MoverReach, trial.MoverRoutes, trial.MoverArrivals);
         trial.Moved.Arrivals = &trial.MoverArrivals;
@@ -422,8 +422,8 @@ void RateTrialMove(TSearchContext& ctx, TSearchMove& m) {
     trial.OldSpyCover = ctx.FreeRangeSpyCover[m.FromY][m.FromX];
     trial.OldCanStrike = ctx.FreeRangeCanStrike[m.FromY][m.FromX];
     CalcFreeRangeOf(ctx, m.SearchRank, m.ToX, m.ToY, f.Side, 0, trial.MoverRoutes, trial.MoverReach, &trial.Moved,
-                    ctx.TrialScratch.Arrivals, trial.NewCount, trial.NewSupport, trial.NewSpyCover, trial.NewCanStrike,
-                    &ctx.TrialScratch.Beaters);
+                    ctx.TrialScratch->Arrivals, trial.NewCount, trial.NewSupport, trial.NewSpyCover, trial.NewCanStrike,
+                    &ctx.TrialScratch->Beaters);
     // Step 5-8.
     if (ctx.MobileThreatMakers[m.MoverId]) RateColumnTM(ctx, m, trial);
     if (timed) {
@@ -443,7 +443,7 @@ void RateTrialMove(TSearchContext& ctx, TSearchMove& m) {
 
 void RateRouteThreats(TSearchContext& ctx) {
     TSearchState& s = ctx.SearchState;
-    TTrialBatch& batch = ctx.TrialScratch.Batch;
+    TTrialBatch& batch = ctx.TrialScratch->Batch;
     batch.Count = 0;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
@@ -453,12 +453,12 @@ void RateRouteThreats(TSearchContext& ctx) {
     }
     // The trials read the same position and write only their own move: they run side by side.
     if (batch.Count > 0) {
-        ctx.TrialScratch.SummaryTable = ctx.MainSummaryTable;   // the analysis of the ply read nearly the same board
-        ctx.TrialScratch.SummaryTable.Refresh(ctx, ctx.TrialScratch.Summaries);
-        FillArrivalMaps(ctx, ctx.TrialScratch.Arrivals);
-        ClearBeaterArrivals(ctx.TrialScratch.Beaters);
+        ctx.TrialScratch->SummaryTable = ctx.MainSummaryTable;   // the analysis of the ply read nearly the same board
+        ctx.TrialScratch->SummaryTable.Refresh(ctx, ctx.TrialScratch->Summaries);
+        FillArrivalMaps(ctx, ctx.TrialScratch->Arrivals);
+        ClearBeaterArrivals(ctx.TrialScratch->Beaters);
         for (int i = 0; i < batch.Count; ++i)
-            FillBeaterArrivals(ctx, ctx.TrialScratch.Beaters, ctx.TrialScratch.Arrivals, ctx.SearchState.Frame().Side, batch.Moves[i]->SearchRank);
+            FillBeaterArrivals(ctx, ctx.TrialScratch->Beaters, ctx.TrialScratch->Arrivals, ctx.SearchState.Frame().Side, batch.Moves[i]->SearchRank);
     }
     BeginRouteBatch(ctx);
     for (int item = 0; item < batch.Count; ++item) RateTrialMove(ctx, *batch.Moves[item]);

@@ -47,7 +47,7 @@ constexpr auto TargetRatios = BuildTargetRatios();
 
 void Route(TSearchContext& ctx, int rank, int x, int y, int side, int status, TRouteResult& result) {
     // Outside an analysis (a guess of the search) the counts go nowhere.
-    const TThreatsScratch::TCounters& k = ctx.ThreatsScratch.Counters;
+    const TThreatsScratch::TCounters& k = ctx.ThreatsScratch->Counters;
     int32_t spare[4] = {};
     CalcRouteDistances(ctx, rank, x, y, side, ctx.AnalysisPly, status, 1, ctx.RouteTables[y][x], ctx.ReachMaps[y][x], result,
                        k.RoutesOfPly ? *k.RoutesOfPly : spare[0], k.RoutesTotal ? *k.RoutesTotal : spare[1],
@@ -151,8 +151,8 @@ void ListedRouteGuess(TSearchContext& ctx, int x, int y, TRouteResult& result) {
 
 void ListedRouteGuessOn(TSearchContext& ctx, int x, int y, TRouteResult& result) {
     TBoardSquare& sq = ctx.AIBoard.at(x, y);
-    TRouteTable& savedTable = ctx.ThreatsScratch.SavedTable;
-    TReachMap& savedReach = ctx.ThreatsScratch.SavedReach;
+    TRouteTable& savedTable = ctx.ThreatsScratch->SavedTable;
+    TReachMap& savedReach = ctx.ThreatsScratch->SavedReach;
     const TPieceAnalysis savedAnalysis = ctx.PieceAnalyses[y][x];
     const uint8_t savedBelieved = sq.BelievedRank;
     auto save = [&] {
@@ -542,7 +542,7 @@ void MarkRoute(TRouteTable& table, TRouteMarkKind kind, int targetIndex, int x, 
 void CalcThreatsAndProtection(TSearchContext& ctx, int ply, int, int32_t& routesOfPly, int32_t& routesTotal, int32_t& squaresOfPly,
                               int32_t& squaresTotal) {
     ctx.AnalysisPly = static_cast<uint8_t>(ply);
-    ctx.ThreatsScratch.Counters = {&routesOfPly, &routesTotal, &squaresOfPly, &squaresTotal};
+    ctx.ThreatsScratch->Counters = {&routesOfPly, &routesTotal, &squaresOfPly, &squaresTotal};
 
     // Step 1. Listing and routing of both sides, then the room each listed piece has.
     ClearThreatTables(ctx);
@@ -578,7 +578,7 @@ void CalcThreatsAndProtection(TSearchContext& ctx, int ply, int, int32_t& routes
         WriteSideRouteListings(ctx, sdOpponent);
     }
 
-    ctx.ThreatsScratch.Counters = {};
+    ctx.ThreatsScratch->Counters = {};
 }
 
 void CalcThreatsAndProtection(TSearchContext& ctx, int ply, int side) {

@@ -135,16 +135,16 @@ int32_t ComputerLoseValue(TPositionContext& ctx, const TSearchMove& m) {
 void LogConvertedMove(TSearchContext& ctx, int code, int fromX, int fromY, int toX, int toY) {
     const int ply = ctx.SearchState.Ply;
     if (code < 1 || code > 9 || ply < 1 || ply > MaxSearchPlies) return;
-    ++ctx.MoveCodeCounters.Converted[ply][code];
-    ++ctx.MoveCodeCounters.TotalConverted[code];
+    ++ctx.MoveCodeCounters->Converted[ply][code];
+    ++ctx.MoveCodeCounters->TotalConverted[code];
     if (DebugEnabled) WriteCodeLine(ctx, dcConverted, code, fromX, fromY, toX, toY);
 }
 
 void LogFlawedMove(TSearchContext& ctx, int code, int fromX, int fromY, int toX, int toY) {
     const int ply = ctx.SearchState.Ply;
     if (code < 1 || code > 8 || ply < 1 || ply > MaxSearchPlies) return;
-    ++ctx.MoveCodeCounters.Flawed[ply][code];
-    ++ctx.MoveCodeCounters.TotalFlawed[code];
+    ++ctx.MoveCodeCounters->Flawed[ply][code];
+    ++ctx.MoveCodeCounters->TotalFlawed[code];
     if (DebugEnabled) WriteCodeLine(ctx, dcFlawedMove, code, fromX, fromY, toX, toY);
 }
 
