@@ -260,7 +260,7 @@ int ClassifyTarget(TPositionContext& ctx, TRouteSearch& r, int x, int y, bool co
             return rcUnreached;
         }
         if (b == rkUnknownUnmoved) {
-            const int result = PredictAttackResult(ctx, x, y, r.Rank, r.Side, risk.Safe(ctx), RememberedUUAttackValue(&r, ctx, x, y, r.Rank),
+            const int result = PredictAttackResult(ctx, {x, y}, r.Rank, r.Side, risk.Safe(ctx), RememberedUUAttackValue(&r, ctx, x, y, r.Rank),
                                                    0, (r.Ply == 1 || r.Ply == 2) ? 1 : 0);
             if (result == arWin) {
                 if (contested || fromBelieved == rkUnknownUnmoved) return rcStop;
@@ -274,9 +274,16 @@ int ClassifyTarget(TPositionContext& ctx, TRouteSearch& r, int x, int y, bool co
     }
     // The AI's piece against an opponent piece.
     if (b >= 1 && b <= 10) {
-        const int result = PredictBluffedAttack(ctx, x, y, r.Rank, b, r.Side, 0, t.MoveCount, r.Value,
-                                                PieceValue(ctx, x, y, b, r.EnemySide), r.Status, t.Status,
-                                                PieceClass(r.Rank), false, false, false, false);
+        const int result = PredictBluffedAttack(ctx, {.Target = {x, y},
+                                                      .Rank = r.Rank,
+                                                      .TargetRank = b,
+                                                      .Side = r.Side,
+                                                      .TargetMoveCount = t.MoveCount,
+                                                      .MoverValue = r.Value,
+                                                      .TargetValue = PieceValue(ctx, x, y, b, r.EnemySide),
+                                                      .FromStatus = r.Status,
+                                                      .ToStatus = t.Status,
+                                                      .MoverClass = PieceClass(r.Rank)});
         if (result == arWin) {
             if (contested) return rcPassable;
             if (t.MoveCount == 0 && t.Status == ksMatched && FromHoldsUnmovedMatched(ctx, r)) return rcStop;
@@ -289,7 +296,7 @@ int ClassifyTarget(TPositionContext& ctx, TRouteSearch& r, int x, int y, bool co
     if (b == rkFlag || b == rkBomb) return AttackBeats(r.Rank, b) ? safeCode() : rcUnreached;
     if (b == rkUnknownUnmoved) {
         const int result =
-            PredictAttackResult(ctx, x, y, r.Rank, r.Side, risk.Safe(ctx), RememberedUUAttackValue(&r, ctx, x, y, r.Rank), 0, 0);
+            PredictAttackResult(ctx, {x, y}, r.Rank, r.Side, risk.Safe(ctx), RememberedUUAttackValue(&r, ctx, x, y, r.Rank), 0, 0);
         if (result == arWin) {
             if (contested || SideAheadLevel(ctx, sdOpponent) == 3) return rcPassable;
             if (fromBelieved == rkUnknownUnmoved) return rcStop;
@@ -500,10 +507,7 @@ struct TRouteRequest {
     TRouteTable& Table;
     TReachMap& Reach;
     TRouteResult& Result;
-    int32_t& RoutesOfPly;
-    int32_t& RoutesTotal;
-    int32_t& SquaresOfPly;
-    int32_t& SquaresTotal;
+    TRouteCounters Counters;   // none null
 };
 
 void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request);
@@ -549,18 +553,30 @@ int RouteSearchMaxRounds(int rank, int side, int ply, int status) {
     return rounds < 0 ? 0 : rounds;
 }
 
-void CalcRouteDistances(TSearchContext& ctx, int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
-                        TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
-                        int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal) {
-    RunRouteSearch(ctx, {rank, x, y, side, ply, status, usePrecomputedNeighbours != 0, nullptr, table, reach, result,
-                         routesOfPly, routesTotal, squaresOfPly, squaresTotal});
+namespace {
+
+// CountingInto: the counters, each null one pointed at a spare of spares.
+TRouteCounters CountingInto(const TRouteCounters& counters, int32_t (&spares)[4]) {
+    return {counters.RoutesOfPly ? counters.RoutesOfPly : &spares[0],
+            counters.RoutesTotal ? counters.RoutesTotal : &spares[1],
+            counters.SquaresOfPly ? counters.SquaresOfPly : &spares[2],
+            counters.SquaresTotal ? counters.SquaresTotal : &spares[3]};
 }
 
-void CalcTrialRouteDistances(TSearchContext& ctx, int rank, int x, int y, int side, int ply, int status, const TTrialSquares& trial,
-                             TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
-                             int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal) {
-    RunRouteSearch(ctx, {rank, x, y, side, ply, status, false, &trial, table, reach, result, routesOfPly, routesTotal,
-                         squaresOfPly, squaresTotal});
+}  // namespace
+
+void CalcRouteDistances(TSearchContext& ctx, const TPlacedPiece& piece, int ply, bool usePrecomputedNeighbours,
+                        TRouteTable& table, TReachMap& reach, TRouteResult& result, const TRouteCounters& counters) {
+    int32_t spares[4] = {};
+    RunRouteSearch(ctx, {piece.Rank, piece.Square.X, piece.Square.Y, piece.Side, ply, piece.Status, usePrecomputedNeighbours,
+                         nullptr, table, reach, result, CountingInto(counters, spares)});
+}
+
+void CalcTrialRouteDistances(TSearchContext& ctx, const TPlacedPiece& piece, int ply, const TTrialSquares& trial,
+                             TRouteTable& table, TReachMap& reach, TRouteResult& result, const TRouteCounters& counters) {
+    int32_t spares[4] = {};
+    RunRouteSearch(ctx, {piece.Rank, piece.Square.X, piece.Square.Y, piece.Side, ply, piece.Status, false, &trial, table,
+                         reach, result, CountingInto(counters, spares)});
 }
 
 namespace {
@@ -599,8 +615,8 @@ void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request) {
     result = {0, 0, 0, 0, 255, 255};
     if (!OnGrid(x, y) || (side != sdAI && side != sdOpponent)) return;
     if (DebugEnabled) {
-        ++request.RoutesOfPly;
-        ++request.RoutesTotal;
+        ++*request.Counters.RoutesOfPly;
+        ++*request.Counters.RoutesTotal;
     }
     TRouteSearch& r = ctx.RouteScratch->Search;
     TSquareMemo& memo = ctx.RouteScratch->Memo;
@@ -640,8 +656,8 @@ void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request) {
     r.Table = &table;
     r.Reach = &reach;
     r.Result = &result;
-    r.SquaresOfPly = &request.SquaresOfPly;
-    r.SquaresTotal = &request.SquaresTotal;
+    r.SquaresOfPly = request.Counters.SquaresOfPly;
+    r.SquaresTotal = request.Counters.SquaresTotal;
     std::memset(r.Examined, 0, sizeof r.Examined);
     std::memset(&table[y][x], 0, sizeof table[y][x]);
     reach[y][x] = rcPassable;  // table entry: distance 0, no predecessor, no marks
@@ -679,18 +695,12 @@ void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request) {
 
 }  // namespace
 
-void CalcFreeRange(TSearchContext& ctx, int rank, int x, int y, int side, int withDetails, uint8_t& count, uint8_t& supportRank,
-                   uint8_t& spyCover, uint8_t& canStrike) {
-    if (!OnGrid(x, y)) {
-        count = 0;
-        supportRank = 255;
-        spyCover = canStrike = 0;
-        return;
-    }
+TFreeRange CalcFreeRange(TSearchContext& ctx, const TPlacedPiece& piece, int withDetails) {
+    const int x = piece.Square.X, y = piece.Square.Y;
+    if (!OnGrid(x, y)) return {};
     TArrivalMaps& arrivals = ctx.RouteScratch->Arrivals;
     FillArrivalMaps(ctx, arrivals);
-    CalcFreeRangeOf(ctx, rank, x, y, side, withDetails, ctx.RouteTables[y][x], ctx.ReachMaps[y][x], nullptr, arrivals, count,
-                    supportRank, spyCover, canStrike);
+    return CalcFreeRangeOf(ctx, piece, withDetails, ctx.RouteTables[y][x], ctx.ReachMaps[y][x], nullptr, arrivals);
 }
 
 namespace {
@@ -767,14 +777,20 @@ void FillBeaterArrivals(TKnowledgeContext& ctx, TBeaterArrivals& beaters, const 
     FillBeatersWithout(ctx, beaters, arrivals, side, rank, 0, 0);
 }
 
-void CalcFreeRangeOf(TSearchContext& ctx, int rank, int x, int y, int side, int withDetails, const TRouteTable& table,
-                     const TReachMap& reach, const TMovedPiece* moved, const TArrivalMaps& arrivals, uint8_t& count,
-                     uint8_t& supportRank, uint8_t& spyCover, uint8_t& canStrike, const TBeaterArrivals* beaters) {
+TFreeRange CalcFreeRangeOf(TSearchContext& ctx, const TPlacedPiece& piece, int withDetails, const TRouteTable& table,
+                           const TReachMap& reach, const TMovedPiece* moved, const TArrivalMaps& arrivals,
+                           const TBeaterArrivals* beaters) {
+    const int rank = piece.Rank, x = piece.Square.X, y = piece.Square.Y, side = piece.Side;
+    TFreeRange range;
+    uint8_t& count = range.Count;
+    uint8_t& supportRank = range.SupportRank;
+    uint8_t& spyCover = range.SpyCover;
+    uint8_t& canStrike = range.CanStrike;
     count = 0;
     supportRank = 255;
     spyCover = 0;
     canStrike = 0;
-    if (!OnGrid(x, y) || (side != sdAI && side != sdOpponent)) return;
+    if (!OnGrid(x, y) || (side != sdAI && side != sdOpponent)) return range;
     const int enemySide = OppositeSide(side);
 
     // Step 1. When the nearest enemy that beats the piece can arrive on each square.
@@ -858,6 +874,7 @@ void CalcFreeRangeOf(TSearchContext& ctx, int rank, int x, int y, int side, int 
         for (int i = 0; i < countAt[d]; ++i) countFree(squaresAt[d][i][0], squaresAt[d][i][1]);
         if (!passableAt[d]) break;
     }
+    return range;
 }
 
 // The arrival maps of the listed pieces, shared by the free ranges of one pass, and their beaters.
@@ -868,9 +885,12 @@ void ListedFreeRange(TSearchContext& ctx, int item) {
     const int aiCount = IntMin(ctx.MobileCounts[sdAI], MaxListedMobiles);
     const int side = item < aiCount ? sdAI : sdOpponent;
     const TMobileEntry& e = ctx.MobileList[side == sdAI ? item + 1 : item + 1 - aiCount][side];
-    CalcFreeRangeOf(ctx, e.Rank, e.X, e.Y, side, 1, ctx.RouteTables[e.Y][e.X], ctx.ReachMaps[e.Y][e.X], nullptr, ctx.ListedArrivals,
-                    ctx.FreeRangeCounts[e.Y][e.X], ctx.FreeRangeSupportRank[e.Y][e.X], ctx.FreeRangeSpyCover[e.Y][e.X],
-                    ctx.FreeRangeCanStrike[e.Y][e.X], &ctx.ListedBeaters);
+    const TFreeRange range = CalcFreeRangeOf(ctx, {{e.X, e.Y}, e.Rank, side}, 1, ctx.RouteTables[e.Y][e.X],
+                                             ctx.ReachMaps[e.Y][e.X], nullptr, ctx.ListedArrivals, &ctx.ListedBeaters);
+    ctx.FreeRangeCounts[e.Y][e.X] = range.Count;
+    ctx.FreeRangeSupportRank[e.Y][e.X] = range.SupportRank;
+    ctx.FreeRangeSpyCover[e.Y][e.X] = range.SpyCover;
+    ctx.FreeRangeCanStrike[e.Y][e.X] = range.CanStrike;
 }
 
 }  // namespace

@@ -353,8 +353,15 @@ void RateAttackColumn(TSearchContext& ctx) {
             att = computer ? ComputerLoseValue(ctx, m) : -m.MoverValue;
             break;
         case arDraw:
-            att = AttackOutcomeValue(ctx, m.ToX, m.ToY, m.SearchRank, side, m.MoverValue, m.TargetValue, m.FromStatus,
-                                     m.ToStatus, m.FromThreat, m.ToThreat);
+            att = AttackOutcomeValue(ctx, {.Target = {m.ToX, m.ToY},
+                                           .Rank = m.SearchRank,
+                                           .Side = side,
+                                           .AttackerValue = m.MoverValue,
+                                           .TargetValue = m.TargetValue,
+                                           .AttackerStatus = m.FromStatus,
+                                           .TargetStatus = m.ToStatus,
+                                           .FromThreat = m.FromThreat,
+                                           .ToThreat = m.ToThreat});
             break;
         case arUseful:
             if (!computer)
