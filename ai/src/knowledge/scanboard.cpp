@@ -184,6 +184,20 @@ TNeighbourSummary ScanNeighbours(const TBoard& board, int x, int y, int givenSid
     return n;
 }
 
+// EqualTradeCode: the exchange code of known pieces of equal rank, the side's on at and the other
+// side's attacker valued on attackerAt: 4 when the trade is worth it for the attacker, else 3.
+int EqualTradeCode(TKnowledgeContext& ctx, TSquare at, TSquare attackerAt, int rank, int side) {
+    const int other = OppositeSide(side);
+    const int32_t gain = AttackOutcomeValue(ctx, {.Target = at,
+                                                  .Rank = rank,
+                                                  .Side = other,
+                                                  .AttackerValue = PieceValue(ctx, at.X, at.Y, rank, side),
+                                                  .TargetValue = PieceValue(ctx, attackerAt.X, attackerAt.Y, rank, other),
+                                                  .AttackerStatus = ksKnown,
+                                                  .TargetStatus = ksKnown});
+    return gain > 0 ? 4 : 3;
+}
+
 }  // namespace
 
 TNeighbourSummary NeighbourSummary(TPositionContext& ctx, int x, int y, int side) {
@@ -336,14 +350,7 @@ TExchange EvaluateExchange(TKnowledgeContext& ctx, const TPlacedPiece& piece, co
     const bool ignorable = side == sdAI && IsIgnorableAttacker(ctx, rank, attacker, status, e.Attacker.Status);
     // Step 5. Equal ranks: both leave.
     if (attacker == rank && Aggression == 0) {
-        const int32_t gain = AttackOutcomeValue(ctx, {.Target = {x, y},
-                                                      .Rank = rank,
-                                                      .Side = other,
-                                                      .AttackerValue = PieceValue(ctx, x, y, rank, side),
-                                                      .TargetValue = PieceValue(ctx, x, y, rank, other),
-                                                      .AttackerStatus = ksKnown,
-                                                      .TargetStatus = ksKnown});
-        e.Code = gain > 0 ? 4 : 3;
+        e.Code = EqualTradeCode(ctx, {x, y}, {x, y}, rank, side);
         return e;
     }
     // Step 6. The attacker wins: is the square protected?
@@ -381,15 +388,7 @@ uint8_t RangeAttackCheck(TKnowledgeContext& ctx, int x, int y, int rank, int sid
                 if (rank == rkSpy) {
                     code = 2;
                 } else if (rank == rkScout) {
-                    const int32_t gain =
-                        AttackOutcomeValue(ctx, {.Target = {x, y},
-                                                 .Rank = rkScout,
-                                                 .Side = other,
-                                                 .AttackerValue = PieceValue(ctx, x, y, rkScout, side),
-                                                 .TargetValue = PieceValue(ctx, cx, cy, rkScout, other),
-                                                 .AttackerStatus = ksKnown,
-                                                 .TargetStatus = ksKnown});
-                    code = gain > 0 ? 4 : 3;
+                    code = EqualTradeCode(ctx, {x, y}, {cx, cy}, rkScout, side);
                 }
                 found = {static_cast<uint8_t>(k), static_cast<uint8_t>(cy), rkScout, s->PieceId, s->Status};
             }

@@ -1,9 +1,8 @@
 // aimove.cpp -- the search driver: GetAIMove and the recursive ply search over AIBoard.
 #include "aimove.h"
 
-#include <algorithm>
 #include <atomic>
-#include <climits>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
