@@ -95,19 +95,20 @@ std::vector<std::pair<int, uint64_t>> RunLevels(const std::string& levels, std::
             for (int stage = stOpening; stage <= stEnd; ++stage) {
                 DealPosition(mode, stage, BenchSeed(mode, stage));
                 SetBenchOptions(level, TimeLimit);
-                uint8_t fx = 0, fy = 0, tx = 0, ty = 0;
                 const auto start = std::chrono::steady_clock::now();
-                GetAIMove(MainSearchContext(), &fx, &fy, &tx, &ty);
+                const TAIMoveAnswer answer = GetAIMove(MainSearchContext());
                 const auto finish = std::chrono::steady_clock::now();
+                const uint8_t fx = static_cast<uint8_t>(answer.Move.From.X), fy = static_cast<uint8_t>(answer.Move.From.Y);
+                const uint8_t tx = static_cast<uint8_t>(answer.Move.To.X), ty = static_cast<uint8_t>(answer.Move.To.Y);
                 const double ms = std::chrono::duration<double, std::milli>(finish - start).count();
                 result.Milliseconds.push_back(ms);
                 result.Positions += MainSearchContext().SearchState.PositionsSearched;
                 result.CutShort += MainSearchContext().SearchState.CutShort;
-                outcomes.push_back({MainSearchContext().SearchState.PositionsSearched, {fx, fy, tx, ty}, GameRecord.AINoMove});
+                outcomes.push_back({MainSearchContext().SearchState.PositionsSearched, {fx, fy, tx, ty}, static_cast<uint8_t>(answer.NoMove)});
                 std::printf("  level %d  %-8s %-11s  %8.1f ms  %10llu positions  move %d,%d -> %d,%d%s\n", level,
                             ModeNames[mode], StageNames[stage], ms,
                             static_cast<unsigned long long>(MainSearchContext().SearchState.PositionsSearched), fx, fy, tx, ty,
-                            GameRecord.AINoMove ? "  (no move)" : "");
+                            answer.NoMove ? "  (no move)" : "");
             }
         const double cpu = CpuMilliseconds() - cpuStart;
         const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();

@@ -42,9 +42,7 @@ inline TBoardSquare& PlacePiece(int x, int y, uint8_t side, uint8_t rank, uint8_
 inline TRouteResult RouteOf(int x, int y, int rank, int side, int ply = 1, int status = ksKnown) {
     TSearchContext& ctx = MainSearchContext();
     TRouteResult result;
-    int32_t c[4] = {};
-    CalcRouteDistances(ctx, rank, x, y, side, ply, status, 0, ctx.RouteTables[y][x], ctx.ReachMaps[y][x], result, c[0], c[1], c[2],
-                       c[3]);
+    CalcRouteDistances(ctx, {{x, y}, rank, side, status}, ply, false, ctx.RouteTables[y][x], ctx.ReachMaps[y][x], result, {});
     return result;
 }
 

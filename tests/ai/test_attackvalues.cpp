@@ -154,8 +154,15 @@ TEST(AttackValues, AttackOutcomeValueRules) {
         std::memset(ctx.MobileCounts, 0, sizeof ctx.MobileCounts);
         std::memset(ctx.PieceAnalyses, 0, sizeof ctx.PieceAnalyses);
         c.prepare();
-        EXPECT_EQ(AttackOutcomeValue(ctx, 1, 4, c.rank, c.side, c.attacker, c.target, ksNone, c.targetStatus,
-                                     c.fromThreat, c.toThreat),
+        EXPECT_EQ(AttackOutcomeValue(ctx, {.Target = {1, 4},
+                                           .Rank = c.rank,
+                                           .Side = c.side,
+                                           .AttackerValue = c.attacker,
+                                           .TargetValue = c.target,
+                                           .AttackerStatus = ksNone,
+                                           .TargetStatus = c.targetStatus,
+                                           .FromThreat = c.fromThreat,
+                                           .ToThreat = c.toThreat}),
                   c.expected);
     }
 }
@@ -192,19 +199,19 @@ TEST(AttackValues, PredictAttackResultForTheAI) {
     StartClassicGame();
     PutPiece(3, 2, sdOpponent, 5, rkUnknownUnmoved);
     Picture.UUAttackWinPercent[2][3][4] = 50;
-    EXPECT_EQ(PredictAttackResult(ctx, 3, 2, 4, 1, 100, 10, 0, 0), arWin);
-    EXPECT_EQ(PredictAttackResult(ctx, 3, 2, 4, 1, 100, 0, 0, 0), arLose);
-    EXPECT_EQ(PredictAttackResult(ctx, 3, 2, 4, 1, 99, 10, 0, 0), arUseful);
+    EXPECT_EQ(PredictAttackResult(ctx, {3, 2}, 4, 1, 100, 10, 0, 0), arWin);
+    EXPECT_EQ(PredictAttackResult(ctx, {3, 2}, 4, 1, 100, 0, 0, 0), arLose);
+    EXPECT_EQ(PredictAttackResult(ctx, {3, 2}, 4, 1, 99, 10, 0, 0), arUseful);
     Picture.UUAttackWinPercent[2][3][4] = 49;
-    EXPECT_EQ(PredictAttackResult(ctx, 3, 2, 4, 1, 100, 10, 0, 0), arUseful);
+    EXPECT_EQ(PredictAttackResult(ctx, {3, 2}, 4, 1, 100, 10, 0, 0), arUseful);
     Picture.UUAttackWinPercent[2][3][4] = 100;
-    EXPECT_EQ(PredictAttackResult(ctx, 3, 2, 4, 1, 50, 10, 0, 0), arWin);
+    EXPECT_EQ(PredictAttackResult(ctx, {3, 2}, 4, 1, 50, 10, 0, 0), arWin);
     Picture.UUAttackWinPercent[2][3][4] = 0;
     ctx.CriticalThreat = 1;  // the AI flag is threatened: strike
-    EXPECT_EQ(PredictAttackResult(ctx, 3, 2, 4, 1, 0, 10, 0, 0), arWin);
-    EXPECT_EQ(PredictAttackResult(ctx, 3, 2, 4, 3, 100, 10, 0, 0), arLose);
-    EXPECT_EQ(PredictAttackResult(ctx, 0, 2, 4, 1, 100, 10, 0, 0), arLose);
-    EXPECT_EQ(PredictAttackResult(ctx, 3, 2, 11, 1, 100, 10, 0, 0), arLose);
+    EXPECT_EQ(PredictAttackResult(ctx, {3, 2}, 4, 1, 0, 10, 0, 0), arWin);
+    EXPECT_EQ(PredictAttackResult(ctx, {3, 2}, 4, 3, 100, 10, 0, 0), arLose);
+    EXPECT_EQ(PredictAttackResult(ctx, {0, 2}, 4, 1, 100, 10, 0, 0), arLose);
+    EXPECT_EQ(PredictAttackResult(ctx, {3, 2}, 11, 1, 100, 10, 0, 0), arLose);
 }
 
 TEST(AttackValues, PredictAttackResultForTheOpponent) {
@@ -247,7 +254,7 @@ TEST(AttackValues, PredictAttackResultForTheOpponent) {
         PutPiece(5, 8, sdAI, static_cast<uint8_t>(c.aiRank), rkUnknownUnmoved);
         Picture.UUWeightedOdds[8][5] = c.odds;
         c.prepare();
-        EXPECT_EQ(PredictAttackResult(ctx, 5, 8, c.striker, 2, 100, 0, c.fromThreat, c.lineStart), c.expected);
+        EXPECT_EQ(PredictAttackResult(ctx, {5, 8}, c.striker, 2, 100, 0, c.fromThreat, c.lineStart), c.expected);
     }
 }
 
@@ -357,9 +364,20 @@ TEST(AttackValues, PredictBluffedAttack) {
         PutPiece(3, 3, c.side == 1 ? sdOpponent : sdAI, static_cast<uint8_t>(c.target), static_cast<uint8_t>(c.target),
               static_cast<uint8_t>(c.toStatus));
         c.prepare();
-        EXPECT_EQ(PredictBluffedAttack(ctx, 3, 3, c.rank, c.target, c.side, 0, c.targetMoves, c.moverValue, c.targetValue,
-                                       c.fromStatus, c.toStatus, PieceClass(c.rank), c.threatened, c.lost,
-                                       c.flagDefence, c.hadOption),
+        EXPECT_EQ(PredictBluffedAttack(ctx, {.Target = {3, 3},
+                                             .Rank = c.rank,
+                                             .TargetRank = c.target,
+                                             .Side = c.side,
+                                             .TargetMoveCount = c.targetMoves,
+                                             .MoverValue = c.moverValue,
+                                             .TargetValue = c.targetValue,
+                                             .FromStatus = c.fromStatus,
+                                             .ToStatus = c.toStatus,
+                                             .MoverClass = PieceClass(c.rank),
+                                             .ThreatenedElsewhere = c.threatened,
+                                             .AttackerLost = c.lost,
+                                             .FlagDefence = c.flagDefence,
+                                             .HadAttackOption = c.hadOption}),
                   c.expected);
     }
 }

@@ -115,7 +115,11 @@ protected:
         GameOptions.SkillLevel = static_cast<uint8_t>(skill);
         GameOptions.DebugEnabled = static_cast<uint8_t>(debug);
         TResult r{{0, 0, 0, 0}, 0, 0};
-        GetAIMove(ctx, &r.Squares[0], &r.Squares[1], &r.Squares[2], &r.Squares[3]);
+        const TBoardMove m = GetAIMove(ctx).Move;
+        r.Squares[0] = static_cast<uint8_t>(m.From.X);
+        r.Squares[1] = static_cast<uint8_t>(m.From.Y);
+        r.Squares[2] = static_cast<uint8_t>(m.To.X);
+        r.Squares[3] = static_cast<uint8_t>(m.To.Y);
         r.Positions = ctx.SearchState.PositionsSearched;
         r.Best = ctx.SearchState.BestRatings[1];
         return r;

@@ -205,7 +205,7 @@ TEST(GuessRules, BeaterRankChoosesByAttackerClassAndGain) {
         LastMoveSummary.EscapedThreat = c.gainKind == 2 ? 1 : 0;
         LastMoveSummary.ThreatenerId = 77;
         LastMoveSummary.LastTo = c.atLastTo ? TSquareRef{5, 4} : TSquareRef{9, 9};
-        const bool set = GuessBeaterRank(ctx, 5, 4, c.a, SquareIndex(5, 5), c.currentRank, c.value, false, c.kind);
+        const bool set = GuessBeaterRank(ctx, {5, 4}, c.a, SquareIndex(5, 5), c.currentRank, c.value, false, c.kind);
         EXPECT_EQ(set, c.want.rank != c.believed || c.want.status != c.status);
         ExpectBelief(5, 4, c.want);
     }
@@ -218,11 +218,11 @@ TEST(GuessRules, BeaterRankKeepsMinersNearTheFlagAndShyUnknowns) {
     AI(5, 10, rkFlag, false);
     Picture.AIFlagSquare = {5, 10};
     Opp(5, 6, 8, ksOneMove).GuessBound = 8;
-    EXPECT_FALSE(GuessBeaterRank(ctx, 5, 6, 9, 1, 8, 0, false, ksIgnorer));
+    EXPECT_FALSE(GuessBeaterRank(ctx, {5, 6}, 9, 1, 8, 0, false, ksIgnorer));
     ExpectBelief(5, 6, {8, ksOneMove, 8});
     // Eight steps away it is re-aimed; an Ignorer guess may not restate the firmer One move Eight.
     Opp(1, 5, 8, ksOneMove).GuessBound = 8;
-    EXPECT_TRUE(GuessBeaterRank(ctx, 1, 5, 9, 1, 8, 0, false, ksIgnorer));
+    EXPECT_TRUE(GuessBeaterRank(ctx, {1, 5}, 9, 1, 8, 0, false, ksIgnorer));
     ExpectBelief(1, 5, {7, ksIgnorer, 9});
 
     // An unknown unmoved piece is a Protector only when its odds of beating the rank reach 5.
@@ -230,9 +230,9 @@ TEST(GuessRules, BeaterRankKeepsMinersNearTheFlagAndShyUnknowns) {
     Opp(3, 2, rkUnknownUnmoved, ksNone, 0);
     Picture.UUWeightedOdds[2][3] = {0, 0, 100};
     Picture.UUMobileRankOdds[2][3][4] = 4;
-    EXPECT_FALSE(GuessBeaterRank(ctx, 3, 2, 6, 1, 13, 1, false, ksProtector));
+    EXPECT_FALSE(GuessBeaterRank(ctx, {3, 2}, 6, 1, 13, 1, false, ksProtector));
     Picture.UUMobileRankOdds[2][3][5] = 1;
-    EXPECT_TRUE(GuessBeaterRank(ctx, 3, 2, 6, 1, 13, 1, false, ksProtector));
+    EXPECT_TRUE(GuessBeaterRank(ctx, {3, 2}, 6, 1, 13, 1, false, ksProtector));
     ExpectBelief(3, 2, {5, ksProtector, 6});
 }
 

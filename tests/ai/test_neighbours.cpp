@@ -381,7 +381,7 @@ TEST(Neighbours, EvaluateExchangeCodes) {
         }
         const TNeighbourSummary enemy = NeighbourSummary(ctx, c.x, c.y, sdOpponent);
         const TNeighbourSummary mine = NeighbourSummary(ctx, c.x, c.y, sdAI);
-        const TExchange e = EvaluateExchange(ctx, c.x, c.y, c.rank, sdAI, c.status, enemy, mine, c.unknownCheck, 0);
+        const TExchange e = EvaluateExchange(ctx, {{c.x, c.y}, c.rank, sdAI, c.status}, enemy, mine, c.unknownCheck, 0);
         EXPECT_EQ(e.Code, c.code);
         EXPECT_EQ(e.Attacker.Rank, c.attacker);
         EXPECT_EQ(e.Defender.Rank, c.defender);

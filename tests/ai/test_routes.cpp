@@ -258,9 +258,8 @@ TEST_F(RouteStateTest, TrialCaptureIsTakenBackByteForByte) {
 
     auto buffers = std::make_unique<TRouteTable[]>(2);
     auto reaches = std::make_unique<TReachMap[]>(2);
-    TBoardSquare savedFrom, savedTo;
-    TPieceAnalysis savedFromAnalysis, savedToAnalysis;
-    SaveSquareRouteState(ctx, 5, 2, 5, 3, savedFrom, savedTo, savedFromAnalysis, savedToAnalysis, buffers[0], reaches[0]);
+    auto saved = std::make_unique<TSquareRouteState>();
+    SaveSquareRouteState(ctx, {{5, 2}, {5, 3}}, *saved);
     EXPECT_EQ(ctx.AIBoard.at(5, 2).Occupant, sdEmpty);
     EXPECT_EQ(ctx.AIBoard.at(5, 2).Rank, 3);  // only the occupant changes on the from-square
     EXPECT_EQ(ctx.AIBoard.at(5, 3).Occupant, sdAI);
@@ -272,10 +271,10 @@ TEST_F(RouteStateTest, TrialCaptureIsTakenBackByteForByte) {
     LoadSquareRouteTables(ctx, 5, 3, buffers[1], reaches[1]);
     TRouteResult result;
     int32_t c[4] = {};
-    CalcRouteDistances(ctx, 3, 5, 3, sdAI, 1, ksNone, 0, ctx.RouteTables[3][5], ctx.ReachMaps[3][5], result, c[0], c[1], c[2], c[3]);
+    CalcRouteDistances(ctx, {{5, 3}, 3, sdAI, ksNone}, 1, false, ctx.RouteTables[3][5], ctx.ReachMaps[3][5], result,
+                       {&c[0], &c[1], &c[2], &c[3]});
     StoreSquareRouteTables(ctx, 5, 3, buffers[1], reaches[1]);
-    RestoreSquareRouteState(ctx, 5, 2, 5, 3, savedFrom, savedTo, savedFromAnalysis, savedToAnalysis, buffers[0],
-                            reaches[0]);
+    RestoreSquareRouteState(ctx, {{5, 2}, {5, 3}}, *saved);
 
     EXPECT_EQ(std::memcmp(&board, &ctx.AIBoard, sizeof board), 0);
     EXPECT_EQ(std::memcmp(analyses.get(), ctx.PieceAnalyses, sizeof ctx.PieceAnalyses), 0);

@@ -78,9 +78,17 @@ protected:
         PlaceOpponent(4, 1, rkBomb, ksKnown, 0);
         PlaceOpponent(3, 2, rkBomb, ksKnown, 0);
     }
-    uint8_t squares[4] = {77, 77, 77, 77};
+    uint8_t squares[4] = {77, 77, 77, 77};   // the answer's move; stays 77 while there is none
+    TAIMoveAnswer Answer;
     void Search() {
-    TSearchContext& ctx = MainSearchContext(); GetAIMove(ctx, &squares[0], &squares[1], &squares[2], &squares[3]); }
+        Answer = GetAIMove(MainSearchContext());
+        EXPECT_EQ(Answer.NoMove, GameRecord.AINoMove != 0);
+        EXPECT_EQ(Answer.AcceptsDraw, GameRecord.AIAcceptsDraw != 0);
+        if (Answer.NoMove) return;
+        const TBoardMove& m = Answer.Move;
+        const int parts[4] = {m.From.X, m.From.Y, m.To.X, m.To.Y};
+        for (int i = 0; i < 4; ++i) squares[i] = static_cast<uint8_t>(parts[i]);
+    }
 };
 
 }  // namespace

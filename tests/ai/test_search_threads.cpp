@@ -60,9 +60,11 @@ TAnswer Search(int threads) {
     TAnswer a;
     GameRecord.AINoMove = 0;
     TSearchContext& ctx = MainSearchContext();
-    GetAIMove(ctx, &a.Move[0], &a.Move[1], &a.Move[2], &a.Move[3]);
+    const TAIMoveAnswer answer = GetAIMove(ctx);
     const TSearchState& s = ctx.SearchState;
-    a.NoMove = GameRecord.AINoMove != 0;
+    const int parts[4] = {answer.Move.From.X, answer.Move.From.Y, answer.Move.To.X, answer.Move.To.Y};
+    for (int i = 0; i < 4; ++i) a.Move[i] = static_cast<uint8_t>(parts[i]);
+    a.NoMove = answer.NoMove;
     a.Final = s.BestRootMove.Final();
     a.Line = s.RootLine;
     a.Positions = s.PositionsSearched;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "debuglistings.h"
 #include "piecevalues.h"
 #include "searchfixture.h"
 #include "squarethreats.h"

@@ -390,9 +390,15 @@ void AIGetAIMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY, uin
     Guarded(__func__, [&] {
         // The search itself answers "no move" before a game and once its deepest line would not fit the
         // history, closing the host's progress display either way.
-        GetAIMove(ctx, fromX, fromY, toX, toY);
-        *noMove = GameRecord.AINoMove;
-        *acceptsDraw = GameRecord.AIAcceptsDraw;
+        const TAIMoveAnswer answer = GetAIMove(ctx);
+        if (!answer.NoMove) {
+            *fromX = static_cast<uint8_t>(answer.Move.From.X);
+            *fromY = static_cast<uint8_t>(answer.Move.From.Y);
+            *toX = static_cast<uint8_t>(answer.Move.To.X);
+            *toY = static_cast<uint8_t>(answer.Move.To.Y);
+        }
+        *noMove = answer.NoMove ? 1 : 0;
+        *acceptsDraw = answer.AcceptsDraw ? 1 : 0;
     });
 }
 

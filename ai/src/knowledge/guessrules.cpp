@@ -107,7 +107,7 @@ void ProtectionRule(TPositionContext& ctx, int ax, int ay) {
     const bool noEscape = !Piece.LastMover && (PieceClass(b) == 3 || !HasEmptyNeighbourBesides(ctx, x, y, LastMoveSummary.LastFrom));
     auto guessProtector = [&](int nx, int ny, bool moved) {
         return IsProtectorCandidate(ctx, nx, ny, moved) &&
-               GuessBeaterRank(ctx, nx, ny, a, attacker.PieceId, ctx.AIBoard.at(nx, ny).BelievedRank, Piece.Protected,
+               GuessBeaterRank(ctx, {nx, ny}, a, attacker.PieceId, ctx.AIBoard.at(nx, ny).BelievedRank, Piece.Protected,
                                false, ksProtector);
     };
     auto guessExact = [&](int k, int nx, int ny) {
@@ -146,7 +146,7 @@ void ApproachRule(TPositionContext& ctx, int ax, int ay) {
     if (a == rkMarshal) {
         if ((ctx.SideStatistics.UnknownPieces[rkMarshal][sdOpponent] == 1 && ctx.Options->Aggression != 0) ||
             ctx.SideStatistics.UnknownPieces[rkSpy][sdOpponent] == 1)
-            GuessBeaterRank(ctx, Piece.X, Piece.Y, rkMarshal, attacker.PieceId, Piece.Rank, 0, true, ksIgnorer);
+            GuessBeaterRank(ctx, {Piece.X, Piece.Y}, rkMarshal, attacker.PieceId, Piece.Rank, 0, true, ksIgnorer);
         return;
     }
     if (a == rkScout || a == rkSpy) return;
@@ -165,7 +165,7 @@ void ApproachRule(TPositionContext& ctx, int ax, int ay) {
             }
         }
     }
-    if (covered < 4) GuessBeaterRank(ctx, Piece.X, Piece.Y, a, attacker.PieceId, Piece.Rank, 0, true, ksIgnorer);
+    if (covered < 4) GuessBeaterRank(ctx, {Piece.X, Piece.Y}, a, attacker.PieceId, Piece.Rank, 0, true, ksIgnorer);
 }
 
 // SpecialMoveRule: the AI piece on (ax, ay) could strike the visited piece with its special move
@@ -178,7 +178,7 @@ void SpecialMoveRule(TPositionContext& ctx, int k, int ax, int ay) {
     if (friends.StrongestRank >= 1 && friends.StrongestRank <= 10 && friends.StrongestStatus == ksKnown &&
         AttackBeats(friends.StrongestRank, a))
         return;
-    GuessBeaterRank(ctx, Piece.X, Piece.Y, a, attacker.PieceId, Piece.Rank, 0, true, ksIgnorer);
+    GuessBeaterRank(ctx, {Piece.X, Piece.Y}, a, attacker.PieceId, Piece.Rank, 0, true, ksIgnorer);
 }
 
 // ThreatScan: the AI pieces the opponent knows that could strike the visited piece next move.
@@ -349,8 +349,8 @@ void RecordLastMoveSummary(TKnowledgeContext& ctx) {
             switch (move.Outcome) {
             case mrNoAttack:
                 if (moverRanked && mover.Status == ksKnown) {
-                    const TExchange exchange = EvaluateExchange(ctx, fx, fy, mover.BelievedRank, sdOpponent,
-                                                                mover.Status, aiSide, ownSide, false, 0);
+                    const TExchange exchange = EvaluateExchange(ctx, {{fx, fy}, mover.BelievedRank, sdOpponent, mover.Status},
+                                                                aiSide, ownSide, false, 0);
                     if (exchange.Code == 2) {
                         LastMoveSummary.GainKind = 2;
                         LastMoveSummary.GainValue = PieceValue(ctx, tx, ty, mover.BelievedRank, sdOpponent);
@@ -372,7 +372,7 @@ void RecordLastMoveSummary(TKnowledgeContext& ctx) {
                 break;
             case mrDefenderWon:
                 if (move.MoverRank >= 1 && move.MoverRank <= 10 &&
-                    EvaluateExchange(ctx, fx, fy, move.MoverRank, sdOpponent, ksKnown, aiSide, ownSide, false, 0)
+                    EvaluateExchange(ctx, {{fx, fy}, move.MoverRank, sdOpponent, ksKnown}, aiSide, ownSide, false, 0)
                             .Code == 2) {
                     LastMoveSummary.GainKind = 2;
                     LastMoveSummary.GainValue = PieceValue(ctx, tx, ty, move.MoverRank, sdOpponent);
@@ -407,7 +407,9 @@ void ApplyGuessRules(TKnowledgeContext& ctx) {
         }
 }
 
-bool GuessBeaterRank(TPositionContext& ctx, int x, int y, int a, int aiPieceId, int currentRank, int value, bool update, int kind) {
+bool GuessBeaterRank(TPositionContext& ctx, TSquare at, int a, int aiPieceId, int currentRank, int value, bool update,
+                     int kind) {
+    const int x = at.X, y = at.Y;
     if (!IsOpponentPiece(ctx, x, y) || a < 1 || a > 10) return false;
     const TBoardSquare& square = ctx.AIBoard.at(x, y);
     const int c = square.BelievedRank, s = square.Status;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "tavik/records.h"
+
 struct TPositionContext;
 struct TKnowledgeContext;
 
@@ -19,10 +21,11 @@ void ApplyGuessRules(TKnowledgeContext& ctx);
 // the two drops and the initial guesses of newly moved pieces.
 void UpdateGuesses(TKnowledgeContext& ctx);
 
-// GuessBeaterRank gives the opponent piece on (x, y) a rank that beats an AI piece of rank a (id
+// GuessBeaterRank gives the opponent piece on square a rank that beats an AI piece of rank a (id
 // aiPieceId) under guess kind; value weighs the guess against the last move's gain. With update set,
 // the guessed rank also becomes the loop rank of the piece being visited. Returns whether it guessed.
-bool GuessBeaterRank(TPositionContext& ctx, int x, int y, int a, int aiPieceId, int currentRank, int value, bool update, int kind);
+bool GuessBeaterRank(TPositionContext& ctx, TSquare square, int a, int aiPieceId, int currentRank, int value, bool update,
+                     int kind);
 // GuessExactRank guesses rank k (Exact) for the opponent piece on (x, y), a piece that could strike an
 // AI piece of rank a by its special move, unless the last move's gain speaks against it.
 bool GuessExactRank(TPositionContext& ctx, int k, int x, int y, int a);

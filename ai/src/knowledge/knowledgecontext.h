@@ -6,8 +6,18 @@
 #include <cstdint>
 
 #include "positioncontext.h"
+#include "tavik/records.h"
 
 constexpr int MaxListedMobiles = 36;
+
+// TPlacedPiece: a piece as an analysis takes it: its square, rank and side, and the knowledge status of
+// its square.
+struct TPlacedPiece {
+    TSquare Square;
+    int Rank = 0;
+    int Side = 0;
+    int Status = 0;
+};
 
 // TMobileEntry: one listed mobile piece.
 struct TMobileEntry {

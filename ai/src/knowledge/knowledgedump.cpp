@@ -199,7 +199,7 @@ void WritePredictedResults(TPositionContext& ctx, TRows rows, int attackingSide,
             const TBoardSquare& sq = ctx.AIBoard.at(x, y);
             if (sq.Occupant != (attackingSide == sdAI ? sdOpponent : sdAI) || sq.BelievedRank != rkUnknownUnmoved)
                 return "  -  ";
-            switch (PredictAttackResult(ctx, x, y, r, attackingSide, 100, NominalUUAttackValue(ctx, x, y, r), 0, lineStart)) {
+            switch (PredictAttackResult(ctx, {x, y}, r, attackingSide, 100, NominalUUAttackValue(ctx, x, y, r), 0, lineStart)) {
             case arWin: return "  W  ";
             case arUseful: return "  U  ";
             case arDraw: return "  D  ";

@@ -184,6 +184,20 @@ TNeighbourSummary ScanNeighbours(const TBoard& board, int x, int y, int givenSid
     return n;
 }
 
+// EqualTradeCode: the exchange code of known pieces of equal rank, the side's on at and the other
+// side's attacker valued on attackerAt: 4 when the trade is worth it for the attacker, else 3.
+int EqualTradeCode(TKnowledgeContext& ctx, TSquare at, TSquare attackerAt, int rank, int side) {
+    const int other = OppositeSide(side);
+    const int32_t gain = AttackOutcomeValue(ctx, {.Target = at,
+                                                  .Rank = rank,
+                                                  .Side = other,
+                                                  .AttackerValue = PieceValue(ctx, at.X, at.Y, rank, side),
+                                                  .TargetValue = PieceValue(ctx, attackerAt.X, attackerAt.Y, rank, other),
+                                                  .AttackerStatus = ksKnown,
+                                                  .TargetStatus = ksKnown});
+    return gain > 0 ? 4 : 3;
+}
+
 }  // namespace
 
 TNeighbourSummary NeighbourSummary(TPositionContext& ctx, int x, int y, int side) {
@@ -308,8 +322,9 @@ bool BestCapture(TPositionContext& ctx, int x, int y, int rank, uint8_t& victimR
     return found;
 }
 
-TExchange EvaluateExchange(TKnowledgeContext& ctx, int x, int y, int rank, int side, int status, const TNeighbourSummary& enemy,
+TExchange EvaluateExchange(TKnowledgeContext& ctx, const TPlacedPiece& piece, const TNeighbourSummary& enemy,
                            const TNeighbourSummary& own, bool unknownCheck, int lineStart) {
+    const int x = piece.Square.X, y = piece.Square.Y, rank = piece.Rank, side = piece.Side, status = piece.Status;
     TExchange e{};
     const int other = OppositeSide(side);
     // Step 1. A One beside a Spy is lost.
@@ -328,16 +343,14 @@ TExchange EvaluateExchange(TKnowledgeContext& ctx, int x, int y, int rank, int s
         return e;
     const int attacker = e.Attacker.Rank;
     // Step 3. An unknown piece the attacker is predicted to lose against is no threat.
-    if (unknownCheck && PredictAttackResult(ctx, x, y, attacker, other, 100, AdjustedUUAttackValue(ctx, x, y, attacker), 0,
+    if (unknownCheck && PredictAttackResult(ctx, {x, y}, attacker, other, 100, AdjustedUUAttackValue(ctx, x, y, attacker), 0,
                                             lineStart) == arLose)
         return e;
     // Step 4.
     const bool ignorable = side == sdAI && IsIgnorableAttacker(ctx, rank, attacker, status, e.Attacker.Status);
     // Step 5. Equal ranks: both leave.
     if (attacker == rank && ctx.Options->Aggression == 0) {
-        const int32_t gain = AttackOutcomeValue(ctx, x, y, rank, other, PieceValue(ctx, x, y, rank, side),
-                                                PieceValue(ctx, x, y, rank, other), ksKnown, ksKnown, 0, 0);
-        e.Code = gain > 0 ? 4 : 3;
+        e.Code = EqualTradeCode(ctx, {x, y}, {x, y}, rank, side);
         return e;
     }
     // Step 6. The attacker wins: is the square protected?
@@ -375,9 +388,7 @@ uint8_t RangeAttackCheck(TKnowledgeContext& ctx, int x, int y, int rank, int sid
                 if (rank == rkSpy) {
                     code = 2;
                 } else if (rank == rkScout) {
-                    const int32_t gain = AttackOutcomeValue(ctx, x, y, rkScout, other, PieceValue(ctx, x, y, rkScout, side),
-                                                            PieceValue(ctx, cx, cy, rkScout, other), ksKnown, ksKnown, 0, 0);
-                    code = gain > 0 ? 4 : 3;
+                    code = EqualTradeCode(ctx, {x, y}, {cx, cy}, rkScout, side);
                 }
                 found = {static_cast<uint8_t>(k), static_cast<uint8_t>(cy), rkScout, s->PieceId, s->Status};
             }

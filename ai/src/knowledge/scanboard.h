@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "global.h"
+#include "knowledgecontext.h"
 #include "predicates.h"
 
 struct TPositionContext;
@@ -70,10 +71,10 @@ struct TExchange {
     TExchangePiece Attacker;
     TExchangePiece Defender;
 };
-// EvaluateExchange: the threat to a piece of the rank and side with the status on (x, y), from the
-// other side's summary enemy and its own side's summary own of the square. With unknownCheck set, an
-// attack the opponent is predicted to lose is no threat; lineStart is passed to PredictAttackResult.
-TExchange EvaluateExchange(TKnowledgeContext& ctx, int x, int y, int rank, int side, int status, const TNeighbourSummary& enemy,
+// EvaluateExchange: the threat to the piece, from the other side's summary enemy and its own side's
+// summary own of its square. With unknownCheck set, an attack the opponent is predicted to lose is no
+// threat; lineStart is passed to PredictAttackResult.
+TExchange EvaluateExchange(TKnowledgeContext& ctx, const TPlacedPiece& piece, const TNeighbourSummary& enemy,
                            const TNeighbourSummary& own, bool unknownCheck, int lineStart);
 
 // TRangeAttack: the Scout that a range check found.

@@ -39,9 +39,13 @@ bool LanePartnerOccupied(TPositionContext& ctx, int x) {
 }
 
 // The rules for the computer striking a piece believed t (1..10).
-uint8_t PredictAIBluffedAttack(TPositionContext& ctx, int x, int y, int r, int t, int32_t targetMoveCount, int32_t moverValue,
-                               int32_t targetValue, int fromStatus, int toStatus, int moverClass,
-                               bool threatenedElsewhere, bool attackerLost, bool flagDefence, bool hadAttackOption) {
+uint8_t PredictAIBluffedAttack(TPositionContext& ctx, const TBluffedStrike& strike) {
+    const int x = strike.Target.X, y = strike.Target.Y, r = strike.Rank, t = strike.TargetRank;
+    const int32_t targetMoveCount = strike.TargetMoveCount, moverValue = strike.MoverValue;
+    const int32_t targetValue = strike.TargetValue;
+    const int fromStatus = strike.FromStatus, toStatus = strike.ToStatus, moverClass = strike.MoverClass;
+    const bool threatenedElsewhere = strike.ThreatenedElsewhere, attackerLost = strike.AttackerLost;
+    const bool flagDefence = strike.FlagDefence, hadAttackOption = strike.HadAttackOption;
     const int s = sdAI, o = sdOpponent;
     const TBoardSquare& target = ctx.AIBoard.at(x, y);
     const bool guessed = IsGuessedStatus(toStatus);
@@ -101,8 +105,12 @@ uint8_t PredictAIBluffedAttack(TPositionContext& ctx, int x, int y, int r, int t
 }
 
 // The rules for the opponent striking a piece believed t (1..10).
-uint8_t PredictOpponentBluffedAttack(TPositionContext& ctx, int r, int t, int32_t targetMoveCount, int32_t moverValue, int32_t targetValue,
-                                     int fromStatus, int toStatus, int moverClass, bool attackerLost) {
+uint8_t PredictOpponentBluffedAttack(TPositionContext& ctx, const TBluffedStrike& strike) {
+    const int r = strike.Rank, t = strike.TargetRank;
+    const int32_t targetMoveCount = strike.TargetMoveCount, moverValue = strike.MoverValue;
+    const int32_t targetValue = strike.TargetValue;
+    const int fromStatus = strike.FromStatus, toStatus = strike.ToStatus, moverClass = strike.MoverClass;
+    const bool attackerLost = strike.AttackerLost;
     const int s = sdOpponent;
     if (t == rkMarshal) {
         if (r == rkSpy) return arWin;
@@ -185,8 +193,11 @@ int32_t GuessedAttackOutcome(TPositionContext& ctx, int x, int y, int rank, int3
     return total == 0 ? 0 : sum / total;
 }
 
-int32_t AttackOutcomeValue(TKnowledgeContext& ctx, int x, int y, int rank, int side, int32_t attackerValue, int32_t targetValue,
-                           int attackerStatus, int targetStatus, int fromThreat, int toThreat) {
+int32_t AttackOutcomeValue(TKnowledgeContext& ctx, const TStrike& strike) {
+    const int x = strike.Target.X, y = strike.Target.Y, rank = strike.Rank, side = strike.Side;
+    const int32_t attackerValue = strike.AttackerValue, targetValue = strike.TargetValue;
+    const int attackerStatus = strike.AttackerStatus, targetStatus = strike.TargetStatus;
+    const int fromThreat = strike.FromThreat, toThreat = strike.ToThreat;
     const int o = OppositeSide(side);
     const bool guessedTarget = IsGuessedStatus(targetStatus);
     if (PieceClass(rank) == 3 && IsIgnorableAttacker(ctx, rank, rank - 1, attackerStatus, targetStatus))
@@ -216,8 +227,9 @@ bool FlagThreatCovered(TKnowledgeContext& ctx, int id, int side) {
     return false;
 }
 
-uint8_t PredictAttackResult(TPositionContext& ctx, int x, int y, int rank, int side, int winPercent, int32_t value, int fromThreat,
-                            int lineStart) {
+uint8_t PredictAttackResult(TPositionContext& ctx, TSquare square, int rank, int side, int winPercent, int32_t value,
+                            int fromThreat, int lineStart) {
+    const int x = square.X, y = square.Y;
     if (!OnGrid(x, y) || rank < 1 || rank > 10) return arLose;
     if (side == sdAI) {
         if (value <= 0) return arLose;
@@ -252,18 +264,10 @@ uint8_t PredictAttackResult(TPositionContext& ctx, int x, int y, int rank, int s
     }
 }
 
-uint8_t PredictBluffedAttack(TPositionContext& ctx, int x, int y, int rank, int target, int side, int32_t /*moverMoveCount*/,
-                             int32_t targetMoveCount, int32_t moverValue, int32_t targetValue, int fromStatus,
-                             int toStatus, int moverClass, bool threatenedElsewhere, bool attackerLost,
-                             bool flagDefence, bool hadAttackOption) {
-    if (target < 1 || target > 10 || !OnGrid(x, y)) return arLose;
-    if (side == sdAI)
-        return PredictAIBluffedAttack(ctx, x, y, rank, target, targetMoveCount, moverValue, targetValue, fromStatus,
-                                      toStatus, moverClass, threatenedElsewhere, attackerLost, flagDefence,
-                                      hadAttackOption);
-    if (side == sdOpponent)
-        return PredictOpponentBluffedAttack(ctx, rank, target, targetMoveCount, moverValue, targetValue, fromStatus,
-                                            toStatus, moverClass, attackerLost);
+uint8_t PredictBluffedAttack(TPositionContext& ctx, const TBluffedStrike& strike) {
+    if (strike.TargetRank < 1 || strike.TargetRank > 10 || !OnGrid(strike.Target.X, strike.Target.Y)) return arLose;
+    if (strike.Side == sdAI) return PredictAIBluffedAttack(ctx, strike);
+    if (strike.Side == sdOpponent) return PredictOpponentBluffedAttack(ctx, strike);
     return arLose;
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "tavik/records.h"
+
 struct TPositionContext;
 struct TKnowledgeContext;
 
@@ -18,23 +20,52 @@ int32_t AdjustedUUAttackValue(TPositionContext& ctx, int x, int y, int rank);
 // GuessedAttackOutcome: the worth to a striker of the rank worth value of striking the opponent piece
 // on (x, y) from what is guessed of it.
 int32_t GuessedAttackOutcome(TPositionContext& ctx, int x, int y, int rank, int32_t value);
-// AttackOutcomeValue: the worth to the side of a strike by a piece of the rank on a known or guessed
-// target on (x, y); fromThreat and toThreat are the square threat codes of the striker's squares.
-int32_t AttackOutcomeValue(TKnowledgeContext& ctx, int x, int y, int rank, int side, int32_t attackerValue, int32_t targetValue,
-                           int attackerStatus, int targetStatus, int fromThreat, int toThreat);
+// TStrike: a strike by a piece of Rank of Side on the piece on Target: both pieces' values and the
+// knowledge statuses of their squares, and the square threat codes of the striker's from- and
+// to-square.
+struct TStrike {
+    TSquare Target;
+    int Rank = 0;
+    int Side = 0;
+    int32_t AttackerValue = 0;
+    int32_t TargetValue = 0;
+    int AttackerStatus = 0;
+    int TargetStatus = 0;
+    int FromThreat = 0;
+    int ToThreat = 0;
+};
+// AttackOutcomeValue: the worth to the striker's side of a strike on a known or guessed target.
+int32_t AttackOutcomeValue(TKnowledgeContext& ctx, const TStrike& strike);
 // FlagThreatCovered: the listed mobile of the side with the id threatens the other side's flag and
 // that threat has more than one interceptor.
 bool FlagThreatCovered(TKnowledgeContext& ctx, int id, int side);
 // PredictAttackResult: the predicted TAttackResult of a strike by the side with a piece of the rank on
-// the unknown unmoved piece on (x, y) (side 1), or on the AI piece there (side 2).
-uint8_t PredictAttackResult(TPositionContext& ctx, int x, int y, int rank, int side, int winPercent, int32_t value, int fromThreat,
-                            int lineStart);
-// PredictBluffedAttack: the predicted TAttackResult of a strike by the side with a piece of the rank on
-// the piece on (x, y) believed of rank target, distrusting the opponent's apparent ranks where the
-// rules say so. moverMoveCount plays no part.
-uint8_t PredictBluffedAttack(TPositionContext& ctx, int x, int y, int rank, int target, int side, int32_t moverMoveCount,
-                             int32_t targetMoveCount, int32_t moverValue, int32_t targetValue, int fromStatus,
-                             int toStatus, int moverClass, bool threatenedElsewhere, bool attackerLost,
-                             bool flagDefence, bool hadAttackOption);
+// the unknown unmoved piece on target (side 1), or on the AI piece there (side 2).
+uint8_t PredictAttackResult(TPositionContext& ctx, TSquare target, int rank, int side, int winPercent, int32_t value,
+                            int fromThreat, int lineStart);
+// TBluffedStrike: a strike by a piece of Rank of Side (its move count, value, class and square status) on
+// the piece on Target believed of rank TargetRank (its move count, value and square status), and what
+// the position says of the striker: threatened elsewhere, a striker of its rank lost before, defending
+// its flag, and whether it had another strike to make.
+struct TBluffedStrike {
+    TSquare Target;
+    int Rank = 0;
+    int TargetRank = 0;
+    int Side = 0;
+    int32_t MoverMoveCount = 0;   // plays no part
+    int32_t TargetMoveCount = 0;
+    int32_t MoverValue = 0;
+    int32_t TargetValue = 0;
+    int FromStatus = 0;
+    int ToStatus = 0;
+    int MoverClass = 0;
+    bool ThreatenedElsewhere = false;
+    bool AttackerLost = false;
+    bool FlagDefence = false;
+    bool HadAttackOption = false;
+};
+// PredictBluffedAttack: the predicted TAttackResult of the strike, distrusting the opponent's apparent
+// ranks where the rules say so.
+uint8_t PredictBluffedAttack(TPositionContext& ctx, const TBluffedStrike& strike);
 // AnyPossibleRankBeats: some rank still possible in possible[rank - 1] beats the defender.
 bool AnyPossibleRankBeats(const uint8_t (&possible)[10], int defender);

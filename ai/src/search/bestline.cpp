@@ -8,6 +8,7 @@
 #include "movecalc.h"
 #include "positioninfo.h"
 #include "predicates.h"
+#include "rootsplit.h"
 #include "searchcontext.h"
 
 namespace {
@@ -120,7 +121,7 @@ void UpdateBestMove(TSearchContext& ctx, TSearchMove& m) {
     const int ply = s.Ply;
 
     // Step 1. The candidate line: the reply's best line under this move.
-    TSearchLine& candidate = ctx.CandidateLine;
+    TSearchLine& candidate = *ctx.CandidateLine;
     candidate = frame.ChildLine;
     candidate[ply] = m;
 

@@ -15,11 +15,6 @@ int FlawedSequenceCode(TSearchContext& ctx, const TSearchLine& line);
 // RootMoveMayBeFlawed: some line under the top-level move m could give it a flawed-sequence code; false
 // when every line is sound, whatever the replies.
 bool RootMoveMayBeFlawed(TSearchContext& ctx, const TSearchMove& m);
-// RefreshTaskBound raises the bound of the task of split that ctx searches to what the merged and
-// finished moves of the split now allow, and NoteTaskImprovement is told of each reply the task
-// accepts, one ply below the split's (aimove.cpp).
-void RefreshTaskBound(TSearchContext& ctx, const TSplit& split);
-void NoteTaskImprovement(TSearchContext& ctx, TSplit& split, int32_t final, bool flawed);
 // CompareLineRatings: at a computer ply, whether newLine wins the tie-break against oldLine.
 bool CompareLineRatings(TSearchContext& ctx, const TSearchLine& newLine, const TSearchLine& oldLine);
 // LineHasFlagCaptureReply: some opponent ply of the line takes the computer's flag.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "searchclock.h"
+#include "threatcolumns.h"
 #include "threats.h"
 #include "searchcontext.h"
 
@@ -84,16 +85,16 @@ const char* ResultName(int result) { return result >= 0 && result <= 4 ? AttackR
 
 }  // namespace
 
-const TMoveCodeCounters& MoveCodeCounters(TSearchContext& ctx) { return ctx.MoveCodeCounters; }
+const TMoveCodeCounters& MoveCodeCounters(TSearchContext& ctx) { return *ctx.MoveCodeCounters; }
 
 void ResetMoveCodeCounters(TSearchContext& ctx) {
-    TMoveCodeCounters& counters = ctx.MoveCodeCounters;
+    TMoveCodeCounters& counters = *ctx.MoveCodeCounters;
     std::memset(&counters, 0, sizeof counters);
 }
 
-const TRouteColumnCounters& RouteColumnCounters(TSearchContext& ctx) { return ctx.TrialScratch.Counters; }
+const TRouteColumnCounters& RouteColumnCounters(TSearchContext& ctx) { return ctx.TrialScratch->Counters; }
 
-void ResetRouteColumnCounters(TSearchContext& ctx) { ctx.TrialScratch.Counters = TRouteColumnCounters{}; }
+void ResetRouteColumnCounters(TSearchContext& ctx) { ctx.TrialScratch->Counters = TRouteColumnCounters{}; }
 
 void OpenDebugFile(TSearchContext& ctx) {
     TSearchState& s = ctx.SearchState;

@@ -206,10 +206,10 @@ void CountMovedByLane(TSearchContext& ctx) {
 
 void GenerateMoves(TSearchContext& ctx) {
     const int side = ctx.SearchState.Frame().Side;
-    ctx.MoveGenScratch.OtherSummaries.Active = true;
-    std::memset(ctx.MoveGenScratch.OtherSummaries.Known, 0, sizeof ctx.MoveGenScratch.OtherSummaries.Known);
-    ctx.MoveGenScratch.ListingWindow.Active = true;
-    ctx.MoveGenScratch.ListingWindow.Window = TwoSquaresWindow(ctx.AIMoveHistory, ctx.AIMoveNumber, ctx.Options->TwoSquaresSetting);
+    ctx.MoveGenScratch->OtherSummaries.Active = true;
+    std::memset(ctx.MoveGenScratch->OtherSummaries.Known, 0, sizeof ctx.MoveGenScratch->OtherSummaries.Known);
+    ctx.MoveGenScratch->ListingWindow.Active = true;
+    ctx.MoveGenScratch->ListingWindow.Window = TwoSquaresWindow(ctx.AIMoveHistory, ctx.AIMoveNumber, ctx.Options->TwoSquaresSetting);
     BeginCandidateChecks(ctx);
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
@@ -224,13 +224,13 @@ void GenerateMoves(TSearchContext& ctx) {
                 if (ScoutGuess(ctx, x, y, sq)) rank = believed = rkScout;
             }
             if (rank < 1 || rank > 10) continue;
-            ctx.MoveGenScratch.FromPart.Active = true;
-            ctx.MoveGenScratch.FromPart.Known = false;
+            ctx.MoveGenScratch->FromPart.Active = true;
+            ctx.MoveGenScratch->FromPart.Known = false;
             GenerateSquareMoves(ctx, x, y, rank, believed);
-            ctx.MoveGenScratch.FromPart.Active = false;
+            ctx.MoveGenScratch->FromPart.Active = false;
         }
-    ctx.MoveGenScratch.OtherSummaries.Active = false;
-    ctx.MoveGenScratch.ListingWindow.Active = false;
+    ctx.MoveGenScratch->OtherSummaries.Active = false;
+    ctx.MoveGenScratch->ListingWindow.Active = false;
     EndCandidateChecks(ctx);
 }
 
@@ -241,7 +241,7 @@ void AddMove(TSearchContext& ctx, int fromX, int fromY, int toX, int toY, int ki
     // Step 1. A full list drops the move.
     if (s.MoveCounts[ply] >= MaxPlyMoves) return;
     // Step 2. Repetition rules, for both sides.
-    if (ctx.MoveGenScratch.ListingWindow.Active ? TwoSquaresViolation(ctx.MoveGenScratch.ListingWindow.Window, fromX, fromY, toX, toY)
+    if (ctx.MoveGenScratch->ListingWindow.Active ? TwoSquaresViolation(ctx.MoveGenScratch->ListingWindow.Window, fromX, fromY, toX, toY)
                              : TwoSquaresViolation(ctx, fromX, fromY, toX, toY)) {
         LogRuleViolation(ctx, 1, fromX, fromY, toX, toY);
         return;
@@ -282,7 +282,7 @@ void AddMove(TSearchContext& ctx, int fromX, int fromY, int toX, int toY, int ki
     m.MoverClass = PieceClass(rank);
 
     const bool computer = f.Side == sdAI;
-    TFromPart& part = ctx.MoveGenScratch.FromPart;
+    TFromPart& part = ctx.MoveGenScratch->FromPart;
     if (part.Active && part.Known) {
         m.MoverValue = part.MoverValue;
         std::memcpy(m.FromNeighbours, part.FromNeighbours, sizeof m.FromNeighbours);
@@ -315,7 +315,7 @@ void AddMove(TSearchContext& ctx, int fromX, int fromY, int toX, int toY, int ki
     }
 
     // Step 8. The to-square's neighbourhood once the mover has left.
-    TOtherSummaries& other = ctx.MoveGenScratch.OtherSummaries;
+    TOtherSummaries& other = ctx.MoveGenScratch->OtherSummaries;
     const bool shared = other.Active && !MoverLeavesAJump(ctx, fromX, fromY, toX, toY, f.OtherSide);
     if (shared) {
         if (!other.Known[toY][toX]) {

@@ -206,7 +206,7 @@ void ClassifySearchMoves(TSearchContext& ctx) {
 void SortSearchMoves(TSearchContext& ctx) {
     static constexpr int32_t CategoryBonus[4] = {50000, 5000, 0, -5000};
     TSearchState& s = ctx.SearchState;
-    TSortWork& w = ctx.SortWork;
+    TSortWork& w = *ctx.SortWork;
     const int count = s.MoveCounts[s.Ply];
     for (int m = 1; m <= count; ++m) {
         TSearchMove& move = s.ListMove(m);

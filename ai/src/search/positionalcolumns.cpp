@@ -405,9 +405,9 @@ void RateColumnTER(TSearchContext& ctx) {
     const int count = s.MoveCounts[s.Ply];
     // What each move gives to the others' sums (see TShareScratch), and the Base sum of all the moves.
     using TShare = TShareScratch::TShare;
-    TShare* shares = ctx.ShareScratch.Shares;
-    int* winners = ctx.ShareScratch.Winners;
-    int64_t* baseOfPiece = ctx.ShareScratch.BaseOfPiece;   // cleared again below
+    TShare* shares = ctx.ShareScratch->Shares;
+    int* winners = ctx.ShareScratch->Winners;
+    int64_t* baseOfPiece = ctx.ShareScratch->BaseOfPiece;   // cleared again below
     int64_t baseOfAll = 0;
     int winnerCount = 0;
     for (int j = 1; j <= count; ++j) {

@@ -119,7 +119,7 @@ void WalkIntercept(TPositionContext& ctx, TInterceptSearch& S, int x, int y, int
 }
 
 void FindInterceptors(TSearchContext& ctx, const TProtectionKind& k, int def, int att) {
-    TInterceptSearch& S = ctx.InterceptSearch;
+    TInterceptSearch& S = *ctx.InterceptSearch;
     const int sideToMove = (ctx.AnalysisPly % 2 == 1) ? sdAI : sdOpponent;
     const int turnOffset = def == sideToMove ? 0 : 1;
     for (int i = 1; i <= k.ThreatCounts[att]; ++i) {

@@ -53,7 +53,7 @@ TSquareSet NearSetOf(int cx, int cy, int distance) {
 
 
 void UpdateSummaryReaders(TSearchContext& ctx) {
-    TSummaryReaders& r = ctx.RouteScratch.SummaryReaders;
+    TSummaryReaders& r = ctx.RouteScratch->SummaryReaders;
     if (r.Valid && std::memcmp(&r.Geometry, &AIMode.Geometry, sizeof r.Geometry) == 0) return;
     for (int cy = 1; cy <= 11; ++cy)
         for (int cx = 1; cx <= 11; ++cx) {
@@ -260,7 +260,7 @@ int ClassifyTarget(TPositionContext& ctx, TRouteSearch& r, int x, int y, bool co
             return rcUnreached;
         }
         if (b == rkUnknownUnmoved) {
-            const int result = PredictAttackResult(ctx, x, y, r.Rank, r.Side, risk.Safe(ctx), RememberedUUAttackValue(&r, ctx, x, y, r.Rank),
+            const int result = PredictAttackResult(ctx, {x, y}, r.Rank, r.Side, risk.Safe(ctx), RememberedUUAttackValue(&r, ctx, x, y, r.Rank),
                                                    0, (r.Ply == 1 || r.Ply == 2) ? 1 : 0);
             if (result == arWin) {
                 if (contested || fromBelieved == rkUnknownUnmoved) return rcStop;
@@ -274,9 +274,16 @@ int ClassifyTarget(TPositionContext& ctx, TRouteSearch& r, int x, int y, bool co
     }
     // The AI's piece against an opponent piece.
     if (b >= 1 && b <= 10) {
-        const int result = PredictBluffedAttack(ctx, x, y, r.Rank, b, r.Side, 0, t.MoveCount, r.Value,
-                                                PieceValue(ctx, x, y, b, r.EnemySide), r.Status, t.Status,
-                                                PieceClass(r.Rank), false, false, false, false);
+        const int result = PredictBluffedAttack(ctx, {.Target = {x, y},
+                                                      .Rank = r.Rank,
+                                                      .TargetRank = b,
+                                                      .Side = r.Side,
+                                                      .TargetMoveCount = t.MoveCount,
+                                                      .MoverValue = r.Value,
+                                                      .TargetValue = PieceValue(ctx, x, y, b, r.EnemySide),
+                                                      .FromStatus = r.Status,
+                                                      .ToStatus = t.Status,
+                                                      .MoverClass = PieceClass(r.Rank)});
         if (result == arWin) {
             if (contested) return rcPassable;
             if (t.MoveCount == 0 && t.Status == ksMatched && FromHoldsUnmovedMatched(ctx, r)) return rcStop;
@@ -289,7 +296,7 @@ int ClassifyTarget(TPositionContext& ctx, TRouteSearch& r, int x, int y, bool co
     if (b == rkFlag || b == rkBomb) return AttackBeats(r.Rank, b) ? safeCode() : rcUnreached;
     if (b == rkUnknownUnmoved) {
         const int result =
-            PredictAttackResult(ctx, x, y, r.Rank, r.Side, risk.Safe(ctx), RememberedUUAttackValue(&r, ctx, x, y, r.Rank), 0, 0);
+            PredictAttackResult(ctx, {x, y}, r.Rank, r.Side, risk.Safe(ctx), RememberedUUAttackValue(&r, ctx, x, y, r.Rank), 0, 0);
         if (result == arWin) {
             if (contested || SideAheadLevel(ctx, sdOpponent) == 3) return rcPassable;
             if (fromBelieved == rkUnknownUnmoved) return rcStop;
@@ -500,10 +507,7 @@ struct TRouteRequest {
     TRouteTable& Table;
     TReachMap& Reach;
     TRouteResult& Result;
-    int32_t& RoutesOfPly;
-    int32_t& RoutesTotal;
-    int32_t& SquaresOfPly;
-    int32_t& SquaresTotal;
+    TRouteCounters Counters;   // none null
 };
 
 void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request);
@@ -513,8 +517,8 @@ void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request);
 void BeginRouteBatch(TSearchContext& ctx) {
     if (!SearchCachesOn()) return;   // no batch: every route search works everything out afresh
     UpdateSummaryReaders(ctx);
-    if (++ctx.RouteScratch.BatchCount == 0) ctx.RouteScratch.BatchCount = 1;
-    ctx.RouteScratch.BatchNumber = ctx.RouteScratch.BatchCount;
+    if (++ctx.RouteScratch->BatchCount == 0) ctx.RouteScratch->BatchCount = 1;
+    ctx.RouteScratch->BatchNumber = ctx.RouteScratch->BatchCount;
 }
 
 namespace {
@@ -530,9 +534,9 @@ bool SearchCachesOn() { return CachesOn.load(std::memory_order_relaxed); }
 
 void SetSearchCaches(bool on) { CachesOn.store(on, std::memory_order_relaxed); }
 
-void EndRouteBatch(TSearchContext& ctx) { ctx.RouteScratch.BatchNumber = 0; }
+void EndRouteBatch(TSearchContext& ctx) { ctx.RouteScratch->BatchNumber = 0; }
 
-bool RouteBatchActive(TSearchContext& ctx) { return ctx.RouteScratch.BatchNumber != 0; }
+bool RouteBatchActive(TSearchContext& ctx) { return ctx.RouteScratch->BatchNumber != 0; }
 
 int RouteSearchMaxRounds(int rank, int side, int ply, int status) {
     int limit = MaxRounds;
@@ -549,18 +553,30 @@ int RouteSearchMaxRounds(int rank, int side, int ply, int status) {
     return rounds < 0 ? 0 : rounds;
 }
 
-void CalcRouteDistances(TSearchContext& ctx, int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
-                        TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
-                        int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal) {
-    RunRouteSearch(ctx, {rank, x, y, side, ply, status, usePrecomputedNeighbours != 0, nullptr, table, reach, result,
-                         routesOfPly, routesTotal, squaresOfPly, squaresTotal});
+namespace {
+
+// CountingInto: the counters, each null one pointed at a spare of spares.
+TRouteCounters CountingInto(const TRouteCounters& counters, int32_t (&spares)[4]) {
+    return {counters.RoutesOfPly ? counters.RoutesOfPly : &spares[0],
+            counters.RoutesTotal ? counters.RoutesTotal : &spares[1],
+            counters.SquaresOfPly ? counters.SquaresOfPly : &spares[2],
+            counters.SquaresTotal ? counters.SquaresTotal : &spares[3]};
 }
 
-void CalcTrialRouteDistances(TSearchContext& ctx, int rank, int x, int y, int side, int ply, int status, const TTrialSquares& trial,
-                             TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
-                             int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal) {
-    RunRouteSearch(ctx, {rank, x, y, side, ply, status, false, &trial, table, reach, result, routesOfPly, routesTotal,
-                         squaresOfPly, squaresTotal});
+}  // namespace
+
+void CalcRouteDistances(TSearchContext& ctx, const TPlacedPiece& piece, int ply, bool usePrecomputedNeighbours,
+                        TRouteTable& table, TReachMap& reach, TRouteResult& result, const TRouteCounters& counters) {
+    int32_t spares[4] = {};
+    RunRouteSearch(ctx, {piece.Rank, piece.Square.X, piece.Square.Y, piece.Side, ply, piece.Status, usePrecomputedNeighbours,
+                         nullptr, table, reach, result, CountingInto(counters, spares)});
+}
+
+void CalcTrialRouteDistances(TSearchContext& ctx, const TPlacedPiece& piece, int ply, const TTrialSquares& trial,
+                             TRouteTable& table, TReachMap& reach, TRouteResult& result, const TRouteCounters& counters) {
+    int32_t spares[4] = {};
+    RunRouteSearch(ctx, {piece.Rank, piece.Square.X, piece.Square.Y, piece.Side, ply, piece.Status, false, &trial, table,
+                         reach, result, CountingInto(counters, spares)});
 }
 
 namespace {
@@ -599,12 +615,12 @@ void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request) {
     result = {0, 0, 0, 0, 255, 255};
     if (!OnGrid(x, y) || (side != sdAI && side != sdOpponent)) return;
     if (ctx.Options->DebugEnabled) {
-        ++request.RoutesOfPly;
-        ++request.RoutesTotal;
+        ++*request.Counters.RoutesOfPly;
+        ++*request.Counters.RoutesTotal;
     }
-    TRouteSearch& r = ctx.RouteScratch.Search;
-    TSquareMemo& memo = ctx.RouteScratch.Memo;
-    if (ctx.RouteScratch.BatchNumber == 0 || memo.Batch != ctx.RouteScratch.BatchNumber) NewMemoGeneration(memo, ctx.RouteScratch.BatchNumber);
+    TRouteSearch& r = ctx.RouteScratch->Search;
+    TSquareMemo& memo = ctx.RouteScratch->Memo;
+    if (ctx.RouteScratch->BatchNumber == 0 || memo.Batch != ctx.RouteScratch->BatchNumber) NewMemoGeneration(memo, ctx.RouteScratch->BatchNumber);
     r.Memo = &memo;
     r.Rank = rank;
     r.Side = side;
@@ -616,12 +632,12 @@ void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request) {
     r.Precomputed = request.Precomputed;
     r.Trial = trial;
     // In a batch, the squares whose summaries the trial (or the emptied start square) may change.
-    r.TrialReadersKnown = trial && ctx.RouteScratch.BatchNumber != 0 && OnGrid(trial->FromX, trial->FromY) &&
+    r.TrialReadersKnown = trial && ctx.RouteScratch->BatchNumber != 0 && OnGrid(trial->FromX, trial->FromY) &&
                           OnGrid(trial->ToX, trial->ToY);
     if (r.TrialReadersKnown) {
-        const TSquareSet& from = ctx.RouteScratch.SummaryReaders.Of[trial->FromY][trial->FromX];
-        const TSquareSet& to = ctx.RouteScratch.SummaryReaders.Of[trial->ToY][trial->ToX];
-        const TSquareSet& start = ctx.RouteScratch.SummaryReaders.Of[y][x];
+        const TSquareSet& from = ctx.RouteScratch->SummaryReaders.Of[trial->FromY][trial->FromX];
+        const TSquareSet& to = ctx.RouteScratch->SummaryReaders.Of[trial->ToY][trial->ToX];
+        const TSquareSet& start = ctx.RouteScratch->SummaryReaders.Of[y][x];
         for (int i = 0; i < 2; ++i) r.TrialReaders.Bits[i] = from.Bits[i] | to.Bits[i] | start.Bits[i];
         r.Changed[0] = {trial->FromX, trial->FromY, &from};
         r.Changed[1] = {trial->ToX, trial->ToY, &to};
@@ -640,8 +656,8 @@ void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request) {
     r.Table = &table;
     r.Reach = &reach;
     r.Result = &result;
-    r.SquaresOfPly = &request.SquaresOfPly;
-    r.SquaresTotal = &request.SquaresTotal;
+    r.SquaresOfPly = request.Counters.SquaresOfPly;
+    r.SquaresTotal = request.Counters.SquaresTotal;
     std::memset(r.Examined, 0, sizeof r.Examined);
     std::memset(&table[y][x], 0, sizeof table[y][x]);
     reach[y][x] = rcPassable;  // table entry: distance 0, no predecessor, no marks
@@ -679,18 +695,12 @@ void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request) {
 
 }  // namespace
 
-void CalcFreeRange(TSearchContext& ctx, int rank, int x, int y, int side, int withDetails, uint8_t& count, uint8_t& supportRank,
-                   uint8_t& spyCover, uint8_t& canStrike) {
-    if (!OnGrid(x, y)) {
-        count = 0;
-        supportRank = 255;
-        spyCover = canStrike = 0;
-        return;
-    }
-    TArrivalMaps& arrivals = ctx.RouteScratch.Arrivals;
+TFreeRange CalcFreeRange(TSearchContext& ctx, const TPlacedPiece& piece, int withDetails) {
+    const int x = piece.Square.X, y = piece.Square.Y;
+    if (!OnGrid(x, y)) return {};
+    TArrivalMaps& arrivals = ctx.RouteScratch->Arrivals;
     FillArrivalMaps(ctx, arrivals);
-    CalcFreeRangeOf(ctx, rank, x, y, side, withDetails, ctx.RouteTables[y][x], ctx.ReachMaps[y][x], nullptr, arrivals, count,
-                    supportRank, spyCover, canStrike);
+    return CalcFreeRangeOf(ctx, piece, withDetails, ctx.RouteTables[y][x], ctx.ReachMaps[y][x], nullptr, arrivals);
 }
 
 namespace {
@@ -711,7 +721,7 @@ void FillArrivalMap(const TReachMap& reach, const TRouteTable& table, uint8_t (&
 }
 
 void FillArrivalMaps(TSearchContext& ctx, TArrivalMaps& maps) {
-    ++ctx.RouteScratch.ArrivalFills;
+    ++ctx.RouteScratch->ArrivalFills;
     for (int py = 1; py <= AIBoardRows; ++py)
         for (int px = 1; px <= AIBoardColumns; ++px)
             if (ListedForArrival(ctx.PieceAnalyses[py][px]))
@@ -745,11 +755,11 @@ void FillBeatersWithout(TKnowledgeContext& ctx, TBeaterArrivals& beaters, const 
 // BeatersWithout: the running thread's entry for the side and rank (1..12) without the piece on (x, y);
 // only within a route batch.
 const uint8_t (&BeatersWithout(TSearchContext& ctx, const TArrivalMaps& arrivals, int x, int y, int side, int rank))[144] {
-    TLeftBeaters& left = ctx.RouteScratch.LeftBeaters;
-    if (left.Batch != ctx.RouteScratch.BatchNumber || left.Fill != ctx.RouteScratch.ArrivalFills || left.Arrivals != &arrivals || left.X != x ||
+    TLeftBeaters& left = ctx.RouteScratch->LeftBeaters;
+    if (left.Batch != ctx.RouteScratch->BatchNumber || left.Fill != ctx.RouteScratch->ArrivalFills || left.Arrivals != &arrivals || left.X != x ||
         left.Y != y) {
-        left.Batch = ctx.RouteScratch.BatchNumber;
-        left.Fill = ctx.RouteScratch.ArrivalFills;
+        left.Batch = ctx.RouteScratch->BatchNumber;
+        left.Fill = ctx.RouteScratch->ArrivalFills;
         left.Arrivals = &arrivals;
         left.X = x;
         left.Y = y;
@@ -767,14 +777,20 @@ void FillBeaterArrivals(TKnowledgeContext& ctx, TBeaterArrivals& beaters, const 
     FillBeatersWithout(ctx, beaters, arrivals, side, rank, 0, 0);
 }
 
-void CalcFreeRangeOf(TSearchContext& ctx, int rank, int x, int y, int side, int withDetails, const TRouteTable& table,
-                     const TReachMap& reach, const TMovedPiece* moved, const TArrivalMaps& arrivals, uint8_t& count,
-                     uint8_t& supportRank, uint8_t& spyCover, uint8_t& canStrike, const TBeaterArrivals* beaters) {
+TFreeRange CalcFreeRangeOf(TSearchContext& ctx, const TPlacedPiece& piece, int withDetails, const TRouteTable& table,
+                           const TReachMap& reach, const TMovedPiece* moved, const TArrivalMaps& arrivals,
+                           const TBeaterArrivals* beaters) {
+    const int rank = piece.Rank, x = piece.Square.X, y = piece.Square.Y, side = piece.Side;
+    TFreeRange range;
+    uint8_t& count = range.Count;
+    uint8_t& supportRank = range.SupportRank;
+    uint8_t& spyCover = range.SpyCover;
+    uint8_t& canStrike = range.CanStrike;
     count = 0;
     supportRank = 255;
     spyCover = 0;
     canStrike = 0;
-    if (!OnGrid(x, y) || (side != sdAI && side != sdOpponent)) return;
+    if (!OnGrid(x, y) || (side != sdAI && side != sdOpponent)) return range;
     const int enemySide = OppositeSide(side);
 
     // Step 1. When the nearest enemy that beats the piece can arrive on each square.
@@ -790,7 +806,7 @@ void CalcFreeRangeOf(TSearchContext& ctx, int rank, int x, int y, int side, int 
                                    IsBeaterOf(*moved->Analysis, enemySide, rank)));
     // Within a batch, the pieces other than the mover give the same entry in every trial of the mover,
     // unless the to-square held such an enemy.
-    const bool moverOnly = !known && moved && ctx.RouteScratch.BatchNumber != 0 && rank >= 1 && rank <= 12 &&
+    const bool moverOnly = !known && moved && ctx.RouteScratch->BatchNumber != 0 && rank >= 1 && rank <= 12 &&
                            !IsBeaterOf(ctx.PieceAnalyses[moved->ToY][moved->ToX], enemySide, rank);
     if (known) std::memcpy(arrivalAt, beaters->At[side][rank], sizeof arrivalAt);
     if (moverOnly) {
@@ -858,6 +874,7 @@ void CalcFreeRangeOf(TSearchContext& ctx, int rank, int x, int y, int side, int 
         for (int i = 0; i < countAt[d]; ++i) countFree(squaresAt[d][i][0], squaresAt[d][i][1]);
         if (!passableAt[d]) break;
     }
+    return range;
 }
 
 // The arrival maps of the listed pieces, shared by the free ranges of one pass, and their beaters.
@@ -868,9 +885,12 @@ void ListedFreeRange(TSearchContext& ctx, int item) {
     const int aiCount = IntMin(ctx.MobileCounts[sdAI], MaxListedMobiles);
     const int side = item < aiCount ? sdAI : sdOpponent;
     const TMobileEntry& e = ctx.MobileList[side == sdAI ? item + 1 : item + 1 - aiCount][side];
-    CalcFreeRangeOf(ctx, e.Rank, e.X, e.Y, side, 1, ctx.RouteTables[e.Y][e.X], ctx.ReachMaps[e.Y][e.X], nullptr, ctx.ListedArrivals,
-                    ctx.FreeRangeCounts[e.Y][e.X], ctx.FreeRangeSupportRank[e.Y][e.X], ctx.FreeRangeSpyCover[e.Y][e.X],
-                    ctx.FreeRangeCanStrike[e.Y][e.X], &ctx.ListedBeaters);
+    const TFreeRange range = CalcFreeRangeOf(ctx, {{e.X, e.Y}, e.Rank, side}, 1, ctx.RouteTables[e.Y][e.X],
+                                             ctx.ReachMaps[e.Y][e.X], nullptr, ctx.ListedArrivals, &ctx.ListedBeaters);
+    ctx.FreeRangeCounts[e.Y][e.X] = range.Count;
+    ctx.FreeRangeSupportRank[e.Y][e.X] = range.SupportRank;
+    ctx.FreeRangeSpyCover[e.Y][e.X] = range.SpyCover;
+    ctx.FreeRangeCanStrike[e.Y][e.X] = range.CanStrike;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "global.h"
+#include "knowledgecontext.h"
 
 struct TKnowledgeContext;
 struct TSearchContext;
@@ -97,13 +98,20 @@ struct TSquareSet {
 // (0 when it is not routed at all).
 int RouteSearchMaxRounds(int rank, int side, int ply, int status);
 
-// CalcRouteDistances computes the routes of the piece of the rank on (x, y) for the analysis of the
-// ply. status is the square's knowledge status. With usePrecomputedNeighbours set the enemy's
-// neighbour summaries come from NeighbourSummaryTable, else they are computed on the spot. While
-// debugging, each call counts one route and each classified square one square.
-void CalcRouteDistances(TSearchContext& ctx, int rank, int x, int y, int side, int ply, int status, int usePrecomputedNeighbours,
-                        TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
-                        int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal);
+// TRouteCounters: where a route search counts, while debugging, each route it makes and each square
+// it classifies, for the ply and in total; a null counter counts nowhere.
+struct TRouteCounters {
+    int32_t* RoutesOfPly = nullptr;
+    int32_t* RoutesTotal = nullptr;
+    int32_t* SquaresOfPly = nullptr;
+    int32_t* SquaresTotal = nullptr;
+};
+
+// CalcRouteDistances computes the routes of the piece for the analysis of the ply. With
+// usePrecomputedNeighbours set the enemy's neighbour summaries come from NeighbourSummaryTable, else
+// they are computed on the spot.
+void CalcRouteDistances(TSearchContext& ctx, const TPlacedPiece& piece, int ply, bool usePrecomputedNeighbours,
+                        TRouteTable& table, TReachMap& reach, TRouteResult& result, const TRouteCounters& counters);
 
 // TTrialSquares: the squares a trial move has changed on the running thread's board (the from- and
 // to-square), with summaries of every square as the board stood before the trial. A route search given
@@ -115,9 +123,8 @@ struct TTrialSquares {
 };
 
 // CalcTrialRouteDistances: CalcRouteDistances (computed summaries) during a trial move.
-void CalcTrialRouteDistances(TSearchContext& ctx, int rank, int x, int y, int side, int ply, int status, const TTrialSquares& trial,
-                             TRouteTable& table, TReachMap& reach, TRouteResult& result, int32_t& routesOfPly,
-                             int32_t& routesTotal, int32_t& squaresOfPly, int32_t& squaresTotal);
+void CalcTrialRouteDistances(TSearchContext& ctx, const TPlacedPiece& piece, int ply, const TTrialSquares& trial,
+                             TRouteTable& table, TReachMap& reach, TRouteResult& result, const TRouteCounters& counters);
 
 // BeginRouteBatch and EndRouteBatch enclose route searches on one position: neither the board (but
 // for the squares each search or trial move changes and puts back) nor the knowledge changes in
@@ -136,10 +143,18 @@ bool RouteBatchActive(TSearchContext& ctx);
 bool SearchCachesOn();
 void SetSearchCaches(bool on);
 
-// CalcFreeRange measures the room the piece of the rank on (x, y) has before an enemy that beats it
-// can arrive. Needs the route tables of all listed pieces (and, with details, NeighbourSummaryTable).
-void CalcFreeRange(TSearchContext& ctx, int rank, int x, int y, int side, int withDetails, uint8_t& count, uint8_t& supportRank,
-                   uint8_t& spyCover, uint8_t& canStrike);
+// TFreeRange: the room a piece has: its free squares, the strongest other own striker of a free square
+// (255 none), whether another own Spy can strike a free square and whether a free square holds an
+// enemy the piece removes.
+struct TFreeRange {
+    uint8_t Count = 0;
+    uint8_t SupportRank = 255;
+    uint8_t SpyCover = 0;
+    uint8_t CanStrike = 0;
+};
+// CalcFreeRange measures the room the piece (its rank, square and side) has before an enemy that beats
+// it can arrive. Needs the route tables of all listed pieces (and, with details, NeighbourSummaryTable).
+TFreeRange CalcFreeRange(TSearchContext& ctx, const TPlacedPiece& piece, int withDetails);
 
 struct TPieceAnalysis;
 
@@ -178,10 +193,9 @@ void FillBeaterArrivals(TKnowledgeContext& ctx, TBeaterArrivals& beaters, const 
 // CalcFreeRangeOf: CalcFreeRange of a piece whose own routes are the given tables, with the listed
 // pieces as a trial move leaves them when moved is set, and their routes read from the arrival maps.
 // beaters, when given, holds entries made from the same arrival maps and listed pieces.
-void CalcFreeRangeOf(TSearchContext& ctx, int rank, int x, int y, int side, int withDetails, const TRouteTable& table,
-                     const TReachMap& reach, const TMovedPiece* moved, const TArrivalMaps& arrivals, uint8_t& count,
-                     uint8_t& supportRank, uint8_t& spyCover, uint8_t& canStrike,
-                     const TBeaterArrivals* beaters = nullptr);
+TFreeRange CalcFreeRangeOf(TSearchContext& ctx, const TPlacedPiece& piece, int withDetails, const TRouteTable& table,
+                           const TReachMap& reach, const TMovedPiece* moved, const TArrivalMaps& arrivals,
+                           const TBeaterArrivals* beaters = nullptr);
 
 // CalcListedFreeRanges fills the free-range maps for every listed piece, side 1 first.
 void CalcListedFreeRanges(TSearchContext& ctx);

@@ -7,33 +7,30 @@
 #include "searchstate.h"
 #include "searchcontext.h"
 
-void SaveSquareRouteState(TSearchContext& ctx, int fromX, int fromY, int toX, int toY, TBoardSquare& savedFrom, TBoardSquare& savedTo,
-                          TPieceAnalysis& savedFromAnalysis, TPieceAnalysis& savedToAnalysis,
-                          TRouteTable& savedRoutes, TReachMap& savedReach) {
-    savedFrom = ctx.AIBoard.at(fromX, fromY);
-    savedTo = ctx.AIBoard.at(toX, toY);
-    savedFromAnalysis = ctx.PieceAnalyses[fromY][fromX];
-    savedToAnalysis = ctx.PieceAnalyses[toY][toX];
-    savedRoutes = ctx.RouteTables[fromY][fromX];
-    savedReach = ctx.ReachMaps[fromY][fromX];
+void SaveSquareRouteState(TSearchContext& ctx, TBoardMove move, TSquareRouteState& saved) {
+    const int fromX = move.From.X, fromY = move.From.Y, toX = move.To.X, toY = move.To.Y;
+    saved.From = ctx.AIBoard.at(fromX, fromY);
+    saved.To = ctx.AIBoard.at(toX, toY);
+    saved.FromAnalysis = ctx.PieceAnalyses[fromY][fromX];
+    saved.ToAnalysis = ctx.PieceAnalyses[toY][toX];
+    saved.Routes = ctx.RouteTables[fromY][fromX];
+    saved.Reach = ctx.ReachMaps[fromY][fromX];
 
     // The mover keeps every field of its square; the from-square keeps its fields but is empty.
     ctx.AIBoard.at(fromX, fromY).Occupant = sdEmpty;
-    ctx.AIBoard.at(toX, toY) = savedFrom;
+    ctx.AIBoard.at(toX, toY) = saved.From;
     std::memset(&ctx.PieceAnalyses[fromY][fromX], 0, sizeof(TPieceAnalysis));
-    ctx.PieceAnalyses[toY][toX] = savedFromAnalysis;
+    ctx.PieceAnalyses[toY][toX] = saved.FromAnalysis;
 }
 
-void RestoreSquareRouteState(TSearchContext& ctx, int fromX, int fromY, int toX, int toY, const TBoardSquare& savedFrom,
-                             const TBoardSquare& savedTo, const TPieceAnalysis& savedFromAnalysis,
-                             const TPieceAnalysis& savedToAnalysis, const TRouteTable& savedRoutes,
-                             const TReachMap& savedReach) {
-    ctx.AIBoard.at(fromX, fromY) = savedFrom;
-    ctx.AIBoard.at(toX, toY) = savedTo;
-    ctx.PieceAnalyses[fromY][fromX] = savedFromAnalysis;
-    ctx.PieceAnalyses[toY][toX] = savedToAnalysis;
-    ctx.RouteTables[fromY][fromX] = savedRoutes;
-    ctx.ReachMaps[fromY][fromX] = savedReach;
+void RestoreSquareRouteState(TSearchContext& ctx, TBoardMove move, const TSquareRouteState& saved) {
+    const int fromX = move.From.X, fromY = move.From.Y, toX = move.To.X, toY = move.To.Y;
+    ctx.AIBoard.at(fromX, fromY) = saved.From;
+    ctx.AIBoard.at(toX, toY) = saved.To;
+    ctx.PieceAnalyses[fromY][fromX] = saved.FromAnalysis;
+    ctx.PieceAnalyses[toY][toX] = saved.ToAnalysis;
+    ctx.RouteTables[fromY][fromX] = saved.Routes;
+    ctx.ReachMaps[fromY][fromX] = saved.Reach;
 }
 
 void LoadSquareRouteTables(TSearchContext& ctx, int x, int y, TRouteTable& routes, TReachMap& reach) {

@@ -10,17 +10,23 @@
 
 struct TSearchContext;
 
-// SaveSquareRouteState saves both squares, their analyses and the from-square's route tables, then
-// makes the trial move: the from-square empties and the mover, with its analysis, stands on the
-// to-square. The destination's route tables are left to the caller.
-void SaveSquareRouteState(TSearchContext& ctx, int fromX, int fromY, int toX, int toY, TBoardSquare& savedFrom, TBoardSquare& savedTo,
-                          TPieceAnalysis& savedFromAnalysis, TPieceAnalysis& savedToAnalysis,
-                          TRouteTable& savedRoutes, TReachMap& savedReach);
-// RestoreSquareRouteState takes the trial move back from the same buffers.
-void RestoreSquareRouteState(TSearchContext& ctx, int fromX, int fromY, int toX, int toY, const TBoardSquare& savedFrom,
-                             const TBoardSquare& savedTo, const TPieceAnalysis& savedFromAnalysis,
-                             const TPieceAnalysis& savedToAnalysis, const TRouteTable& savedRoutes,
-                             const TReachMap& savedReach);
+// TSquareRouteState: what a trial move on the route tables saves: both squares, their piece analyses
+// and the from-square's route tables.
+struct TSquareRouteState {
+    TBoardSquare From;
+    TBoardSquare To;
+    TPieceAnalysis FromAnalysis;
+    TPieceAnalysis ToAnalysis;
+    TRouteTable Routes;
+    TReachMap Reach;
+};
+
+// SaveSquareRouteState saves the move's state into saved, then makes the trial move: the from-square
+// empties and the mover, with its analysis, stands on the to-square. The destination's route tables
+// are left to the caller.
+void SaveSquareRouteState(TSearchContext& ctx, TBoardMove move, TSquareRouteState& saved);
+// RestoreSquareRouteState takes the trial move back from what SaveSquareRouteState saved.
+void RestoreSquareRouteState(TSearchContext& ctx, TBoardMove move, const TSquareRouteState& saved);
 // LoadSquareRouteTables and StoreSquareRouteTables copy the route tables of (x, y) out and back.
 void LoadSquareRouteTables(TSearchContext& ctx, int x, int y, TRouteTable& routes, TReachMap& reach);
 void StoreSquareRouteTables(TSearchContext& ctx, int x, int y, const TRouteTable& routes, const TReachMap& reach);

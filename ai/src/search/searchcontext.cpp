@@ -5,6 +5,30 @@
 #include <cstddef>
 #include <cstring>
 
+#include "movegen.h"
+#include "netrating.h"
+#include "positionalcolumns.h"
+#include "threatcolumns.h"
+#include "trapped.h"
+
+template <typename T>
+TThreadOwned<T>::TThreadOwned() : Scratch(new T()) {}
+
+template <typename T>
+TThreadOwned<T>::~TThreadOwned() {
+    delete Scratch;
+}
+
+template class TThreadOwned<TSortWork>;
+template class TThreadOwned<TSearchLine>;
+template class TThreadOwned<TMoveGenScratch>;
+template class TThreadOwned<TShareScratch>;
+template class TThreadOwned<TThreatsScratch>;
+template class TThreadOwned<TMoveCodeCounters>;
+template class TThreadOwned<TInterceptSearch>;
+template class TThreadOwned<TTrialScratch>;
+template class TThreadOwned<TRouteScratch>;
+
 namespace {
 
 TSearchContext GameContext;

@@ -13,7 +13,7 @@
 // search starts on it. Each worker thread has a context of its own, made once when a game's mode is
 // set up (StartSearchWorkers); a worker given top-level moves copies the calling thread's context as it
 // stands after ply 1, or at ply 2 for the ply-2 moves of the first top-level move, and searches on its
-// copy (SearchRootMovesSideBySide in aimove.cpp hands the worker job its context). The copy
+// copy (SearchRootMovesSideBySide in rootsplit.cpp hands the worker job its context). The copy
 // (CopySearchPosition) takes the position and the search state, never the analysis, which each ply
 // remakes, nor the scratch (TThreadOwned): a thread's caches stay its own. What stays shared is
 // read-only while a search runs: the options, the mode geometry, the picture of the opponent made
@@ -22,28 +22,39 @@
 
 #include <cstdint>
 
-#include "debuglistings.h"
 #include "global.h"
 #include "knowledgecontext.h"
 #include "protection.h"
 #include "routes.h"
-#include "movegen.h"
-#include "netrating.h"
-#include "positionalcolumns.h"
 #include "searchstate.h"
 #include "summarytable.h"
-#include "threatcolumns.h"
 #include "threats.h"
-#include "trapped.h"
 
-// TThreadOwned: a module's scratch, which belongs to the thread whose context holds it. Copying a
-// context (a worker taking the caller's position) leaves the copy's scratch as it was, as the scratch
+// The modules' scratch types, whole only where their modules use them.
+struct TSortWork;
+struct TMoveGenScratch;
+struct TShareScratch;
+struct TMoveCodeCounters;
+struct TTrialScratch;
+
+// TThreadOwned: a module's scratch, which belongs to the thread whose context holds it. The context
+// holds it by pointer, made zeroed with the context and freed with it (searchcontext.cpp, where every
+// scratch type is whole), so that a scratch type's changes rebuild only the files that use it. Copying
+// a context (a worker taking the caller's position) leaves the copy's scratch as it was, as the scratch
 // of another thread would be: caches stay with the thread that filled them.
 template <typename T>
-struct TThreadOwned : T {
-    TThreadOwned() = default;
-    TThreadOwned(const TThreadOwned&) : T() {}
+class TThreadOwned {
+public:
+    TThreadOwned();
+    TThreadOwned(const TThreadOwned&) : TThreadOwned() {}
     TThreadOwned& operator=(const TThreadOwned&) { return *this; }
+    ~TThreadOwned();
+
+    T& operator*() const { return *Scratch; }
+    T* operator->() const { return Scratch; }
+
+private:
+    T* Scratch;
 };
 
 struct TSearchContext : TKnowledgeContext {

@@ -1,5 +1,5 @@
 // searchteam.h -- what the threads of one search share: the splits, in each of which the expanded
-// moves of one ply are searched side by side as tasks and merged in sorted order (aimove.cpp, which
+// moves of one ply are searched side by side as tasks and merged in sorted order (rootsplit.cpp, which
 // also says how the tasks stay the serial search's), and what the workers wait on. The worker pool
 // makes the team once, with the workers' contexts (SearchTeam in workers.h); a context searching a
 // task reaches its split through TaskSplits of its search state.
@@ -36,7 +36,7 @@ enum : int { tsWaiting = 0, tsRunning = 1, tsFinished = 2, tsStopped = 3, tsCall
 // TSplitResult: what the task of one move leaves for the merge.
 struct TSplitResult {
     std::atomic<int> State;
-    bool FinalHolds;      // TaskFinal may bound the later tasks (see TaskBound in aimove.cpp)
+    bool FinalHolds;      // TaskFinal may bound the later tasks (see TaskBound in rootsplit.cpp)
     bool Overflow;        // the records ran out: the caller searches the move again itself
     bool CutEnded;        // its reply loop stopped at a cut-off of its own bound
     int32_t TaskFinal;    // its Final with the task's own bound
@@ -72,7 +72,7 @@ struct TSplit {
     std::atomic<int> RecordsUsed;
     // Since the workers started: the tasks workers searched to the end and those the caller merged
     // (rather than searching the move again itself); read by the tests and the bench alone
-    // (SplitTaskCounts in aimove.h).
+    // (SplitTaskCounts in rootsplit.h).
     std::atomic<uint64_t> WorkerTasks{0}, MergedTasks{0};
     TSplitResult Results[MaxPlyMoves + 1];    // [sorted position]
     std::unique_ptr<TSplitRecord[]> Records;  // [RecordCapacity]

@@ -161,7 +161,7 @@ void RateSquareThreats(TSearchContext& ctx) {
             m.FromAttackerStatus = previous->FromAttackerStatus;
         } else {
             const bool unknownComputerPiece = side == sdAI && m.FromStatus == 0 && m.MoverMoveCount == 0;
-            const TExchange from = EvaluateExchange(ctx, m.FromX, m.FromY, m.SearchRank, side, m.FromStatus,
+            const TExchange from = EvaluateExchange(ctx, {{m.FromX, m.FromY}, m.SearchRank, side, m.FromStatus},
                                                     SummaryOf(m.FromNeighbours[0]), SummaryOf(m.FromNeighbours[1]),
                                                     unknownComputerPiece,
                                                     PieceAtLineStart(ctx, m.FromX, m.FromY, m.MoverId));
@@ -175,7 +175,7 @@ void RateSquareThreats(TSearchContext& ctx) {
         TBoardSquare& fromSquare = ctx.AIBoard.at(m.FromX, m.FromY);
         const TBoardSquare saved = fromSquare;
         fromSquare.Occupant = sdEmpty;
-        const TExchange to = EvaluateExchange(ctx, m.ToX, m.ToY, m.SearchRank, side, m.FromStatus,
+        const TExchange to = EvaluateExchange(ctx, {{m.ToX, m.ToY}, m.SearchRank, side, m.FromStatus},
                                               SummaryOf(m.ToNeighbours[0]), SummaryOf(m.ToNeighbours[1]), false, 0);
         m.ToThreat = to.Code;
         StoreExchange(to, m.ToExchange, m.ToAttackerStatus);
@@ -249,10 +249,21 @@ void PredictAttackOutcomes(TSearchContext& ctx) {
         // Step 1-6. The prediction by target.
         if (t >= 1 && t <= 10) {
             const bool threatenedElsewhere = m.FromThreat == stUnprotected && m.FromExchange[4] != m.TargetId;
-            result = PredictBluffedAttack(ctx, m.ToX, m.ToY, m.SearchRank, t, side, m.MoverMoveCount, m.TargetMoveCount,
-                                          m.MoverValue, m.TargetValue, m.FromStatus, m.ToStatus, m.MoverClass,
-                                          threatenedElsewhere, IsAttackerLost(m.ToThreat),
-                                          FlagDefence(ctx, m, ply, other), PieceHadAttackOption(ctx, m.TargetId));
+            result = PredictBluffedAttack(ctx, {.Target = {m.ToX, m.ToY},
+                                                .Rank = m.SearchRank,
+                                                .TargetRank = t,
+                                                .Side = side,
+                                                .MoverMoveCount = m.MoverMoveCount,
+                                                .TargetMoveCount = m.TargetMoveCount,
+                                                .MoverValue = m.MoverValue,
+                                                .TargetValue = m.TargetValue,
+                                                .FromStatus = m.FromStatus,
+                                                .ToStatus = m.ToStatus,
+                                                .MoverClass = m.MoverClass,
+                                                .ThreatenedElsewhere = threatenedElsewhere,
+                                                .AttackerLost = IsAttackerLost(m.ToThreat),
+                                                .FlagDefence = FlagDefence(ctx, m, ply, other),
+                                                .HadAttackOption = PieceHadAttackOption(ctx, m.TargetId)});
         } else if (t == rkFlag) {
             if (!computer && (ctx.CriticalThreatMarks[m.MoverId] != 0 || ctx.Options->AISetupBombed == 0)) {
                 result = arLose;
@@ -269,7 +280,7 @@ void PredictAttackOutcomes(TSearchContext& ctx) {
             if (CountResolvedLineMoves(ctx, m.MoverId) >= 2 && !(computer && SideAheadLevel(ctx, sdOpponent) == 3)) {
                 result = arLose;
             } else {
-                result = PredictAttackResult(ctx, m.ToX, m.ToY, m.SearchRank, side, m.WinPercent, m.TargetValue,
+                result = PredictAttackResult(ctx, {m.ToX, m.ToY}, m.SearchRank, side, m.WinPercent, m.TargetValue,
                                              m.FromThreat, PieceAtLineStart(ctx, m.FromX, m.FromY, m.MoverId));
                 m.ResolvedMark = 1;
                 const bool flagLikely = FlagOddsAt(m.ToX, m.ToY) > 50;

@@ -58,10 +58,17 @@ double FreeCountFactor(int count) { return count > 44 ? 0.5 : FreeCountFactors[c
 
 double EvadeCountFactor(int count) { return count > 36 ? 0.1 : EvadeCountFactors[count]; }
 
+// TrialRouteCounters: the route counters of the trial moves' route searches at the ply.
+TRouteCounters TrialRouteCounters(TSearchContext& ctx, int ply) {
+    TRouteColumnCounters& k = ctx.TrialScratch->Counters;
+    return {&k.RoutesOfPly[ply], &k.RoutesTotal, &k.SquaresOfPly[ply], &k.SquaresTotal};
+}
+
 // RegionProduct: the proximity factors of the entries (other than the target) inside the box of the
-// half-width around the target, cut at (toX, toY) when it lies inside the box.
-double RegionProduct(int toX, int toY, int targetColumn, const TMobileThreat* entries, int count, int targetId,
+// half-width around the target, cut at the square to when it lies inside the box.
+double RegionProduct(TSquare to, int targetColumn, const TMobileThreat* entries, int count, int targetId,
                      int targetRank, int targetRow, int halfWidth) {
+    const int toX = to.X, toY = to.Y;
     int lowX = std::max(targetColumn - halfWidth, 1), highX = std::min(targetColumn + halfWidth, int{AIBoardColumns});
     int lowY = std::max(targetRow - halfWidth, 1), highY = std::min(targetRow + halfWidth, int{AIBoardRows});
     if (toX >= lowX && toX <= highX && toY >= lowY && toY <= highY) {
@@ -120,13 +127,13 @@ void RateColumnTM(TSearchContext& ctx, TSearchMove& m, TTrial& trial) {
         const int ex = e.TargetX, ey = e.TargetY;
         if (!OnGrid(ex, ey)) continue;
         TRouteResult result{};
-        CalcTrialRouteDistances(ctx, e.TargetRank, ex, ey, f.OtherSide, ply, e.TargetStatus, trial.Squares, trial.TargetRoutes,
-                           trial.TargetReach, result, ctx.TrialScratch.Counters.RoutesOfPly[ply], ctx.TrialScratch.Counters.RoutesTotal,
-                           ctx.TrialScratch.Counters.SquaresOfPly[ply], ctx.TrialScratch.Counters.SquaresTotal);
+        const TPlacedPiece targetPiece{{ex, ey}, e.TargetRank, f.OtherSide, e.TargetStatus};
+        CalcTrialRouteDistances(ctx, targetPiece, ply, trial.Squares, trial.TargetRoutes, trial.TargetReach, result,
+                                TrialRouteCounters(ctx, ply));
         const int l = ctx.FreeRangeCounts[ey][ex];
-        uint8_t k2 = 0, support = 255, spyCover = 0, canStrike = 0;
-        CalcFreeRangeOf(ctx, e.TargetRank, ex, ey, f.OtherSide, 1, trial.TargetRoutes, trial.TargetReach, &trial.Moved,
-                        ctx.TrialScratch.Arrivals, k2, support, spyCover, canStrike);
+        const TFreeRange range = CalcFreeRangeOf(ctx, targetPiece, 1, trial.TargetRoutes, trial.TargetReach, &trial.Moved,
+                                                 ctx.TrialScratch->Arrivals);
+        const uint8_t k2 = range.Count, support = range.SupportRank, spyCover = range.SpyCover, canStrike = range.CanStrike;
         // Step 8.
         int state, count;
         if (k2 < l) {
@@ -365,12 +372,12 @@ void KeepStrongest(TSearchMove& m, const int* columns, int count) {
 
 double RegionOddsProduct(int toX, int toY, int targetColumn, const TMobileThreat* entries, int count, int targetId,
                          int targetRank, int targetRow) {
-    return std::min(2.0, RegionProduct(toX, toY, targetColumn, entries, count, targetId, targetRank, targetRow, 3));
+    return std::min(2.0, RegionProduct({toX, toY}, targetColumn, entries, count, targetId, targetRank, targetRow, 3));
 }
 
 double RegionOddsInverse(int toX, int toY, int targetColumn, const TMobileThreat* entries, int count, int targetId,
                          int targetRank, int targetRow) {
-    return 1.0 / RegionProduct(toX, toY, targetColumn, entries, count, targetId, targetRank, targetRow, 2);
+    return 1.0 / RegionProduct({toX, toY}, targetColumn, entries, count, targetId, targetRank, targetRow, 2);
 }
 
 bool PieceHasBetterMove(TSearchContext& ctx, int pieceId, int32_t value) {
@@ -396,7 +403,7 @@ void RateTrialMove(TSearchContext& ctx, TSearchMove& m) {
     const int ply = ctx.SearchState.Ply;
     const bool timed = ctx.Options->DebugEnabled != 0;
     auto started = timed ? SearchNow() : std::chrono::steady_clock::time_point{};
-    TTrial& trial = ctx.TrialScratch.Trial;
+    TTrial& trial = ctx.TrialScratch->Trial;
     // Step 1-2. The trial move: the from-square empties and the mover stands on the to-square.
     TBoardSquare& from = ctx.AIBoard.at(m.FromX, m.FromY);
     TBoardSquare& to = ctx.AIBoard.at(m.ToX, m.ToY);
@@ -408,10 +415,10 @@ void RateTrialMove(TSearchContext& ctx, TSearchMove& m) {
     trial.Moved = {m.FromX, m.FromY, m.ToX, m.ToY, trial.MoverAnalysis, &trial.MoverRoutes, &trial.MoverReach, nullptr};
     // Step 3. The mover's routes from its destination.
     TRouteResult result{};
-    trial.Squares = {m.FromX, m.FromY, m.ToX, m.ToY, ctx.TrialScratch.Summaries};
-    CalcTrialRouteDistances(ctx, m.SearchRank, m.ToX, m.ToY, f.Side, ply, m.FromStatus, trial.Squares, trial.MoverRoutes,
-                            trial.MoverReach, result, ctx.TrialScratch.Counters.RoutesOfPly[ply], ctx.TrialScratch.Counters.RoutesTotal, ctx.TrialScratch.Counters.SquaresOfPly[ply],
-                       ctx.TrialScratch.Counters.SquaresTotal);
+    trial.Squares = {m.FromX, m.FromY, m.ToX, m.ToY, ctx.TrialScratch->Summaries};
+    const TPlacedPiece mover{{m.ToX, m.ToY}, m.SearchRank, f.Side, m.FromStatus};
+    CalcTrialRouteDistances(ctx, mover, ply, trial.Squares, trial.MoverRoutes, trial.MoverReach, result,
+                            TrialRouteCounters(ctx, ply));
     if (ctx.MobileThreatMakers[m.MoverId]) {
         FillArrivalMap(trial.MoverReach, trial.MoverRoutes, trial.MoverArrivals);
         trial.Moved.Arrivals = &trial.MoverArrivals;
@@ -421,9 +428,12 @@ void RateTrialMove(TSearchContext& ctx, TSearchMove& m) {
     trial.OldSupport = ctx.FreeRangeSupportRank[m.FromY][m.FromX];
     trial.OldSpyCover = ctx.FreeRangeSpyCover[m.FromY][m.FromX];
     trial.OldCanStrike = ctx.FreeRangeCanStrike[m.FromY][m.FromX];
-    CalcFreeRangeOf(ctx, m.SearchRank, m.ToX, m.ToY, f.Side, 0, trial.MoverRoutes, trial.MoverReach, &trial.Moved,
-                    ctx.TrialScratch.Arrivals, trial.NewCount, trial.NewSupport, trial.NewSpyCover, trial.NewCanStrike,
-                    &ctx.TrialScratch.Beaters);
+    const TFreeRange range = CalcFreeRangeOf(ctx, mover, 0, trial.MoverRoutes, trial.MoverReach, &trial.Moved,
+                                             ctx.TrialScratch->Arrivals, &ctx.TrialScratch->Beaters);
+    trial.NewCount = range.Count;
+    trial.NewSupport = range.SupportRank;
+    trial.NewSpyCover = range.SpyCover;
+    trial.NewCanStrike = range.CanStrike;
     // Step 5-8.
     if (ctx.MobileThreatMakers[m.MoverId]) RateColumnTM(ctx, m, trial);
     if (timed) {
@@ -443,7 +453,7 @@ void RateTrialMove(TSearchContext& ctx, TSearchMove& m) {
 
 void RateRouteThreats(TSearchContext& ctx) {
     TSearchState& s = ctx.SearchState;
-    TTrialBatch& batch = ctx.TrialScratch.Batch;
+    TTrialBatch& batch = ctx.TrialScratch->Batch;
     batch.Count = 0;
     for (int i = 1; i <= s.MoveCounts[s.Ply]; ++i) {
         TSearchMove& m = s.ListMove(i);
@@ -453,12 +463,12 @@ void RateRouteThreats(TSearchContext& ctx) {
     }
     // The trials read the same position and write only their own move: they run side by side.
     if (batch.Count > 0) {
-        ctx.TrialScratch.SummaryTable = ctx.MainSummaryTable;   // the analysis of the ply read nearly the same board
-        ctx.TrialScratch.SummaryTable.Refresh(ctx, ctx.TrialScratch.Summaries);
-        FillArrivalMaps(ctx, ctx.TrialScratch.Arrivals);
-        ClearBeaterArrivals(ctx.TrialScratch.Beaters);
+        ctx.TrialScratch->SummaryTable = ctx.MainSummaryTable;   // the analysis of the ply read nearly the same board
+        ctx.TrialScratch->SummaryTable.Refresh(ctx, ctx.TrialScratch->Summaries);
+        FillArrivalMaps(ctx, ctx.TrialScratch->Arrivals);
+        ClearBeaterArrivals(ctx.TrialScratch->Beaters);
         for (int i = 0; i < batch.Count; ++i)
-            FillBeaterArrivals(ctx, ctx.TrialScratch.Beaters, ctx.TrialScratch.Arrivals, ctx.SearchState.Frame().Side, batch.Moves[i]->SearchRank);
+            FillBeaterArrivals(ctx, ctx.TrialScratch->Beaters, ctx.TrialScratch->Arrivals, ctx.SearchState.Frame().Side, batch.Moves[i]->SearchRank);
     }
     BeginRouteBatch(ctx);
     for (int item = 0; item < batch.Count; ++item) RateTrialMove(ctx, *batch.Moves[item]);

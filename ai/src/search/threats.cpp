@@ -47,11 +47,8 @@ constexpr auto TargetRatios = BuildTargetRatios();
 
 void Route(TSearchContext& ctx, int rank, int x, int y, int side, int status, TRouteResult& result) {
     // Outside an analysis (a guess of the search) the counts go nowhere.
-    const TThreatsScratch::TCounters& k = ctx.ThreatsScratch.Counters;
-    int32_t spare[4] = {};
-    CalcRouteDistances(ctx, rank, x, y, side, ctx.AnalysisPly, status, 1, ctx.RouteTables[y][x], ctx.ReachMaps[y][x], result,
-                       k.RoutesOfPly ? *k.RoutesOfPly : spare[0], k.RoutesTotal ? *k.RoutesTotal : spare[1],
-                       k.SquaresOfPly ? *k.SquaresOfPly : spare[2], k.SquaresTotal ? *k.SquaresTotal : spare[3]);
+    CalcRouteDistances(ctx, {{x, y}, rank, side, status}, ctx.AnalysisPly, true, ctx.RouteTables[y][x], ctx.ReachMaps[y][x],
+                       result, ctx.ThreatsScratch->Counters);
 }
 
 // TWeighted: a base value B weighted by the route distance d.
@@ -98,8 +95,9 @@ int32_t FlagTargetValue(TPositionContext& ctx, int x, int y, int rank) {
     return AdjustedUUAttackValue(ctx, x, y, rank);
 }
 
-void StoreThreat(TPositionContext& ctx, TThreat* list, uint8_t& count, const TMobileEntry& e, int tx, int ty, int d, uint8_t flagOdds,
-                 const TWeighted& w) {
+void StoreThreat(TPositionContext& ctx, TThreat* list, uint8_t& count, const TMobileEntry& e, TSquare target, int d,
+                 uint8_t flagOdds, const TWeighted& w) {
+    const int tx = target.X, ty = target.Y;
     if (count >= MaxListedMobiles) return;
     TThreat& t = list[++count];
     std::memset(&t, 0, sizeof t);
@@ -151,8 +149,8 @@ void ListedRouteGuess(TSearchContext& ctx, int x, int y, TRouteResult& result) {
 
 void ListedRouteGuessOn(TSearchContext& ctx, int x, int y, TRouteResult& result) {
     TBoardSquare& sq = ctx.AIBoard.at(x, y);
-    TRouteTable& savedTable = ctx.ThreatsScratch.SavedTable;
-    TReachMap& savedReach = ctx.ThreatsScratch.SavedReach;
+    TRouteTable& savedTable = ctx.ThreatsScratch->SavedTable;
+    TReachMap& savedReach = ctx.ThreatsScratch->SavedReach;
     const TPieceAnalysis savedAnalysis = ctx.PieceAnalyses[y][x];
     const uint8_t savedBelieved = sq.BelievedRank;
     auto save = [&] {
@@ -354,7 +352,7 @@ void CalcFlagThreat(TSearchContext& ctx, const TMobileEntry& e, int side) {
     a.FlagThreatDistance = static_cast<uint8_t>(bestD);
     a.FlagThreatValue = best.Value;
     a.FlagThreatNegative = best.Negative;
-    StoreThreat(ctx, ctx.FlagThreats[side], ctx.FlagThreatCounts[side], e, bestX, bestY, bestD, bestOdds, best);
+    StoreThreat(ctx, ctx.FlagThreats[side], ctx.FlagThreatCounts[side], e, {bestX, bestY}, bestD, bestOdds, best);
     MarkRoute(ctx.RouteTables[e.Y][e.X], rmFlagThreat, 0, bestX, bestY);
 }
 
@@ -390,7 +388,7 @@ void CalcBombThreat(TSearchContext& ctx, const TMobileEntry& e, int side) {
     a.BombThreatDistance = static_cast<uint8_t>(bestD);
     a.BombThreatValue = w.Value;
     a.BombThreatNegative = w.Negative;
-    StoreThreat(ctx, ctx.BombThreats[side], ctx.BombThreatCounts[side], e, bestX, bestY, bestD, 0, w);
+    StoreThreat(ctx, ctx.BombThreats[side], ctx.BombThreatCounts[side], e, {bestX, bestY}, bestD, 0, w);
     MarkRoute(ctx.RouteTables[e.Y][e.X], rmBombThreat, 0, bestX, bestY);
 }
 
@@ -439,8 +437,16 @@ int ClassifyMobileTarget(TPositionContext& ctx, const TMobileEntry& a, int side,
     if (side == sdAI && t.Status != ksMatched && t.Status != ksKnown && r >= 1 && r <= 10 &&
         t.Value < a.Value * LossWeights[10 + r] * ctx.SideStatistics.UnknownBeatMePercent[r][sdAI] / 100.0)
         return arLose;
-    const int result = PredictBluffedAttack(ctx, t.X, t.Y, r, t.Rank, side, 0, t.MoveCount, a.Value, t.Value, a.Status,
-                                            t.Status, PieceClass(r), false, false, false, false);
+    const int result = PredictBluffedAttack(ctx, {.Target = {t.X, t.Y},
+                                                  .Rank = r,
+                                                  .TargetRank = t.Rank,
+                                                  .Side = side,
+                                                  .TargetMoveCount = t.MoveCount,
+                                                  .MoverValue = a.Value,
+                                                  .TargetValue = t.Value,
+                                                  .FromStatus = a.Status,
+                                                  .ToStatus = t.Status,
+                                                  .MoverClass = PieceClass(r)});
     return (result >= arWin && result <= arUseful) ? result : arLose;
 }
 
@@ -462,7 +468,13 @@ void CalcMobileThreats(TSearchContext& ctx, const TMobileEntry& e, int side) {
         } else if (c == arUseful) {
             value = GuessedAttackOutcome(ctx, t.X, t.Y, e.Rank, e.Value);
         } else if (c == arDraw) {
-            value = AttackOutcomeValue(ctx, t.X, t.Y, e.Rank, side, e.Value, t.Value, e.Status, t.Status, 0, 0);
+            value = AttackOutcomeValue(ctx, {.Target = {t.X, t.Y},
+                                             .Rank = e.Rank,
+                                             .Side = side,
+                                             .AttackerValue = e.Value,
+                                             .TargetValue = t.Value,
+                                             .AttackerStatus = e.Status,
+                                             .TargetStatus = t.Status});
             if (value <= 0) continue;
         } else {
             continue;
@@ -542,7 +554,7 @@ void MarkRoute(TRouteTable& table, TRouteMarkKind kind, int targetIndex, int x, 
 void CalcThreatsAndProtection(TSearchContext& ctx, int ply, int, int32_t& routesOfPly, int32_t& routesTotal, int32_t& squaresOfPly,
                               int32_t& squaresTotal) {
     ctx.AnalysisPly = static_cast<uint8_t>(ply);
-    ctx.ThreatsScratch.Counters = {&routesOfPly, &routesTotal, &squaresOfPly, &squaresTotal};
+    ctx.ThreatsScratch->Counters = {&routesOfPly, &routesTotal, &squaresOfPly, &squaresTotal};
 
     // Step 1. Listing and routing of both sides, then the room each listed piece has.
     ClearThreatTables(ctx);
@@ -578,7 +590,7 @@ void CalcThreatsAndProtection(TSearchContext& ctx, int ply, int, int32_t& routes
         WriteSideRouteListings(ctx, sdOpponent);
     }
 
-    ctx.ThreatsScratch.Counters = {};
+    ctx.ThreatsScratch->Counters = {};
 }
 
 void CalcThreatsAndProtection(TSearchContext& ctx, int ply, int side) {

@@ -16,12 +16,7 @@ struct TPositionContext;
 struct TThreatsScratch {
     TRouteTable SavedTable;
     TReachMap SavedReach;
-    struct TCounters {
-        int32_t* RoutesOfPly;
-        int32_t* RoutesTotal;
-        int32_t* SquaresOfPly;
-        int32_t* SquaresTotal;
-    } Counters;
+    TRouteCounters Counters;
 };
 
 struct TSearchContext;

@@ -135,16 +135,16 @@ int32_t ComputerLoseValue(TPositionContext& ctx, const TSearchMove& m) {
 void LogConvertedMove(TSearchContext& ctx, int code, int fromX, int fromY, int toX, int toY) {
     const int ply = ctx.SearchState.Ply;
     if (code < 1 || code > 9 || ply < 1 || ply > MaxSearchPlies) return;
-    ++ctx.MoveCodeCounters.Converted[ply][code];
-    ++ctx.MoveCodeCounters.TotalConverted[code];
+    ++ctx.MoveCodeCounters->Converted[ply][code];
+    ++ctx.MoveCodeCounters->TotalConverted[code];
     if (ctx.Options->DebugEnabled) WriteCodeLine(ctx, dcConverted, code, fromX, fromY, toX, toY);
 }
 
 void LogFlawedMove(TSearchContext& ctx, int code, int fromX, int fromY, int toX, int toY) {
     const int ply = ctx.SearchState.Ply;
     if (code < 1 || code > 8 || ply < 1 || ply > MaxSearchPlies) return;
-    ++ctx.MoveCodeCounters.Flawed[ply][code];
-    ++ctx.MoveCodeCounters.TotalFlawed[code];
+    ++ctx.MoveCodeCounters->Flawed[ply][code];
+    ++ctx.MoveCodeCounters->TotalFlawed[code];
     if (ctx.Options->DebugEnabled) WriteCodeLine(ctx, dcFlawedMove, code, fromX, fromY, toX, toY);
 }
 
@@ -353,8 +353,15 @@ void RateAttackColumn(TSearchContext& ctx) {
             att = computer ? ComputerLoseValue(ctx, m) : -m.MoverValue;
             break;
         case arDraw:
-            att = AttackOutcomeValue(ctx, m.ToX, m.ToY, m.SearchRank, side, m.MoverValue, m.TargetValue, m.FromStatus,
-                                     m.ToStatus, m.FromThreat, m.ToThreat);
+            att = AttackOutcomeValue(ctx, {.Target = {m.ToX, m.ToY},
+                                           .Rank = m.SearchRank,
+                                           .Side = side,
+                                           .AttackerValue = m.MoverValue,
+                                           .TargetValue = m.TargetValue,
+                                           .AttackerStatus = m.FromStatus,
+                                           .TargetStatus = m.ToStatus,
+                                           .FromThreat = m.FromThreat,
+                                           .ToThreat = m.ToThreat});
             break;
         case arUseful:
             if (!computer)

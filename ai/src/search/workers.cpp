@@ -140,7 +140,7 @@ int ChosenThreadCount = 0;   // 0 until first asked
 // runs, and a worker that was not wanted reads nothing but the atomics. A worker's last act in a job is a release
 // decrement of Running; the caller's acquire load that reads 0 sees everything the workers wrote in the
 // job. What a job passes back while it runs (the results of its tasks) it publishes itself (see
-// aimove.cpp). The waits are futex waits on the atomics: a worker that is not needed sleeps.
+// rootsplit.cpp). The waits are futex waits on the atomics: a worker that is not needed sleeps.
 class TPool {
 public:
     ~TPool() {

@@ -1,6 +1,6 @@
 // workers.h -- the search's worker threads. They are started once, when a game's mode is set up, each
 // with a search context of its own, together with the team of the search (searchteam.h), and sleep
-// until a search hands them its moves (see SearchRootMovesSideBySide in aimove.cpp). The result never
+// until a search hands them its moves (see SearchRootMovesSideBySide in rootsplit.cpp). The result never
 // depends on how many threads run.
 #pragma once
 
