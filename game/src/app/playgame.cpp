@@ -41,9 +41,6 @@ namespace {
 
 std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
 
-
-bool OnBoard(int x, int y) { return x >= 1 && x <= BoardColumns && y >= 1 && y <= BoardRows && x <= 11 && y <= 11; }
-
 // InputBlocker drops the user's input while the computer searches, and the input that queued up
 // meanwhile, without greying the window out.
 class InputBlocker : public QObject {
@@ -352,7 +349,7 @@ void PlayEndDrag() {
         if (GameHelpShown) HidePieceMoves();
         ShowStatus(QString());
         // The computer's last move stays marked until the user's move is made.
-        ClearLastMoveMarker();
+        ClearLastMoveMark();
         ExecuteUserMove(move);
     } else {
         DrawSquare(GameStatus.DragCursorX, GameStatus.DragCursorY, false, false);

@@ -86,8 +86,7 @@ void ClearDragFlags() {
 }
 
 bool InSetupArea(int column, int row) {
-    return row >= 1 && row <= 4 && column >= 1 && column <= BoardColumns && column <= 11 &&
-           GameBoard.at(column, row).Occupant != sdNone;
+    return row <= 4 && IsBoardSquare(column, row);
 }
 
 bool ValidSlot(int slot) { return slot >= 1 && slot <= PiecesPerSide && slot <= 44; }

@@ -86,17 +86,14 @@ bool SquareFits(const TBoardSquare& square, bool lake) {
 
 // RecordFits checks one change record read from the file.
 bool RecordFits(const TMoveFileRecord& record) {
-    if (record.X < 1 || record.X > BoardColumns || record.X > 11) return false;
-    if (record.Y < 1 || record.Y > BoardRows || record.Y > 11) return false;
+    if (!OnBoard(record.X, record.Y)) return false;
     const bool lake = IsLakeSquare(ProgramGeometry(), record.X, record.Y);
     return SquareFits(record.SquareBefore, lake) && SquareFits(record.SquareAfter, lake);
 }
 
-bool OnPlayArea(int x, int y) { return x >= 1 && x <= BoardColumns && x <= 11 && y >= 1 && y <= BoardRows && y <= 11; }
-
 // MoveRecordFits checks a history record that a step relies on.
 bool MoveRecordFits(const TMoveRecord& move) {
-    if (!OnPlayArea(move.FromX, move.FromY) || !OnPlayArea(move.ToX, move.ToY)) return false;
+    if (!OnBoard(move.FromX, move.FromY) || !OnBoard(move.ToX, move.ToY)) return false;
     if (move.Outcome > mrBothRemoved) return false;
     const bool sides = (move.MoverSide == sdAI && move.OtherSide == sdOpponent) ||
                        (move.MoverSide == sdOpponent && move.OtherSide == sdAI);
@@ -238,13 +235,6 @@ bool HandPositionToLibrary() {
     RestorePlayState();
     BoardEvents->Message(PositionRefusedMessage);
     return false;
-}
-
-// ClearLastMoveMark takes the computer's mark off the board before a step moves the game in its history.
-void ClearLastMoveMark() {
-    if (!LastMoveMarked) return;
-    LastMoveMarked = 0;
-    BoardEvents->SquareChanged(LastMoveX, LastMoveY, false, false);
 }
 
 // MarkTurnOfHistory puts up the mark of the turn a step arrived at, as the game's history gives it.

@@ -42,7 +42,7 @@ void CalcMovablePieces() {
 }
 
 void ShowPieceMoves(int column, int row) {
-    if (!BoardView || column < 1 || column > 11 || row < 1 || row > 11) return;
+    if (!BoardView || !OnGrid(column, row)) return;
     const int rank = GameBoard.at(column, row).Rank;
     // Step 1. The marks.
     int moves = 0, attacks = 0;
