@@ -245,7 +245,7 @@ void TFormMain::CreatePieceComponents() {
     View->CreatePieceComponents();
     InstallBoardMouseRouting();
     InstallAutoplayControls();
-    InstallSetupControls();
+    InstallSetupControls(StartNewGame);
 }
 
 void TFormMain::FormCreate() {

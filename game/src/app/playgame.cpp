@@ -18,13 +18,10 @@
 #include "global.h"
 #include "implementmove.h"
 #include "info.h"
-#include "menucmds.h"
-#include "dialognewgame.h"
 #include "ini.h"
 #include "movefile.h"
 #include "movemanagement.h"
 #include "piecerep.h"
-#include "setupcreation.h"
 #include "tavik/tavikai.h"
 #include "textutils.h"
 #include "twosquares.h"
@@ -34,8 +31,6 @@ namespace game {
 const char* const TwoSquaresMessage = "You can't move the same piece back and forth this many times.";
 const char* const MoreSquaresMessage = "You can't chase a piece into a previous board position.";
 const char* const RefusedMoveMessage = "That piece can't move there.";
-
-bool SearchRunning = false;
 
 namespace {
 
@@ -520,37 +515,6 @@ void CmdGameResign() {
     } else {
         BeginUserTurn();
     }
-}
-
-void CmdFileNew() {
-    if (FormMain) FormMain->SuspendGame();
-    if (!AskToSaveGame(" before starting a new game?")) {
-        if (GameStatus.State != gsIdle) BeginUserTurn();
-        return;
-    }
-    if (!ChooseNewGameSetups()) {
-        if (GameStatus.State != gsIdle) BeginUserTurn();
-        return;
-    }
-    ResetGame();
-    LastMoveMarked = 0;
-    if (UserSetupRandom == 1)
-        StartNewGame();
-    else
-        BeginSetupCreation();
-}
-
-bool ChooseNewGameSetups() {
-    // Without the New Game dialog's choices both setups are random.
-    if (!FormNewGame || !FormNewGame->findChild<QObject*>("RadioGroupYourSetup")) {
-        ComputerSetupRandom = 1;
-        UserSetupRandom = 1;
-        return true;
-    }
-    // The dialog's OK sets both; after Cancel the game on the board keeps the choices it was played with.
-    if (ShowModal(FormNewGame) != QDialog::Accepted) return false;
-    if (FormMain) FormMain->repaint();
-    return true;
 }
 
 }  // namespace game

@@ -22,7 +22,6 @@
 #include "ini.h"
 #include "movemanagement.h"
 #include "piecerep.h"
-#include "playgame.h"
 #include "setupthumbs.h"
 #include "textstrings.h"
 
@@ -30,6 +29,9 @@ namespace game {
 
 
 namespace {
+
+// StartGame starts the game of the finished setup; InstallSetupControls hands it in.
+void (*StartGame)() = nullptr;
 
 // The most pieces a Blitz army may have of each rank [1..10] and of bombs [0]: the Classic counts.
 constexpr uint8_t BlitzLimits[11] = {6, 1, 1, 2, 3, 4, 4, 4, 5, 8, 1};
@@ -629,7 +631,7 @@ void SetupDone() {
     if (FormMain) FormMain->UpdateMenus();
     UserSetupFile = SetupFilePath;
     for (int slot = 1; ValidSlot(slot); ++slot) TrayReturnPiece(PieceList[slot].AIRank, sdAI);
-    StartNewGame();
+    if (StartGame) StartGame();
 }
 
 void SetupQuit() {
@@ -645,7 +647,8 @@ void SetupQuit() {
     if (FormMain) FormMain->UpdateMenus();
 }
 
-void InstallSetupControls() {
+void InstallSetupControls(void (*startGame)()) {
+    StartGame = startGame;
     if (!FormMain) return;
     struct Binding {
         const char* Name;

@@ -123,6 +123,8 @@ extern uint8_t AutoplaySpeed;                 // 1..5
 extern int32_t MinimumSleepMs;
 extern uint8_t TimerTicked;
 extern TGameStatus GameStatus;
+// SearchRunning is set while the library searches the computer's move; the board takes no input then.
+extern bool SearchRunning;
 
 // Speed tables, milliseconds, [AutoplaySpeed 1..5].
 extern const int32_t AttackPauseMs[6];
