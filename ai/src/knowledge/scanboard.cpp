@@ -331,7 +331,7 @@ TExchange EvaluateExchange(TKnowledgeContext& ctx, int x, int y, int rank, int s
     if (unknownCheck && PredictAttackResult(ctx, x, y, attacker, other, 100, AdjustedUUAttackValue(ctx, x, y, attacker), 0,
                                             lineStart) == arLose)
         return e;
-    // Step 4.
+    // Step 4. An attacker the computer may ignore.
     const bool ignorable = side == sdAI && IsIgnorableAttacker(ctx, rank, attacker, status, e.Attacker.Status);
     // Step 5. Equal ranks: both leave.
     if (attacker == rank && Aggression == 0) {

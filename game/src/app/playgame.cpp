@@ -135,7 +135,7 @@ void StartNewGame() {
     const std::u16string author = ToUtf16(OneLineText(GameFileAuthor));
     AISetCurrentGameAuthor(author.c_str());
     AICreateAISetup();
-    // Step 6.
+    // Step 6. The name of the computer's designed setup.
     if (ComputerSetupRandom == 0) {
         const char16_t* name = AIGetAISetupName();
         ComputerSetupName = name ? QString::fromStdU16String(name).toStdString() : std::string();
@@ -160,7 +160,7 @@ void StartNewGame() {
             AISetOpponentSetupPiece(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
             AISetOpponentSetupPieceRank(static_cast<uint8_t>(column), static_cast<uint8_t>(row), square.Rank);
         }
-    // Step 9 to 11.
+    // Step 9 to 11. The pieces placed on the board, then play begins.
     if (UserSetupRandom == 1) AnimateUserPlacement();
     AnimateComputerPlacement();
     SleepMs(1000);
@@ -406,11 +406,11 @@ void ExecuteUserMove(const TUserMove& move) {
         const std::u16string path = ToUtf16(DataFolder + "Games/" + ModeFolder + "DEBUG" + ".gam");
         AISaveInProgressGame(path.c_str(), u"", u"", u"", u"", CurrentMoveNumber, CurrentMoveNumber - 1);
     }
-    // Step 2 and 3.
+    // Step 2 and 3. The user's move timer stopped.
     if (TimerStatusOption == Enabled) ShowMoveTimer(0);
     // Step 4 to 7. Reported first, then carried out; the library's position is the game's.
     PlayMoveOnBoards(x1, y1, x2, y2, sdOpponent);
-    // Step 8.
+    // Step 8. A move that ended the game ends it here.
     if (GameStatus.State == gsGameOver) {
         EndGame();
         return;
@@ -450,7 +450,7 @@ void ExecuteComputerMove() {
     }
     // Step 6 to 8. Reported first, then carried out.
     PlayMoveOnBoards(fromX, fromY, toX, toY, sdAI);  // step 9 included
-    // Step 10.
+    // Step 10. The menus follow; a move that ended the game ends it here.
     UpdateMenus();
     if (GameStatus.State == gsGameOver) {
         EndGame();

@@ -347,7 +347,7 @@ bool UndoMove() {
             TrayTakePiece(move.TargetRank, move.OtherSide);
         }
     }
-    // Step 4 and 5.
+    // Step 4 and 5. The turn two plies back: its number, state, mark and piece counts, and the library told.
     CurrentMoveNumber = n - 2;
     GameStatus.State = gsPlayingUnsaved;
     MarkTurnOfHistory();
@@ -400,7 +400,7 @@ bool RedoMoves(int32_t first, int32_t last, uint8_t replay) {
         GameBoard.at(record.X, record.Y) = record.SquareAfter;
         BoardEvents->SquareChanged(record.X, record.Y, false, false);
     }
-    // Step 3 and 4.
+    // Step 3 and 4. The turn after the last ply redone: its number, state, mark and piece counts, and the library told.
     CurrentMoveNumber = last + 1;
     if (replay == 0) GameStatus.State = gsPlayingUnsaved;
     MarkTurnOfHistory();
@@ -449,7 +449,7 @@ bool StartOver() {
         PieceList[slot].AIPlaced = 1;
         PieceList[slot].UserPlaced = 1;
     }
-    // Step 3 and 4.
+    // Step 3 and 4. The game at its first turn, redrawn, and the library told.
     CurrentMoveNumber = 1;
     LastMoveNumber = 0;
     BoardEvents->AllChanged();

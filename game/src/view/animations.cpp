@@ -92,7 +92,7 @@ void AnimateMove(int fromColumn, int fromRow, int toColumn, int toRow, bool boun
         SleepMs(AnimationPauseMs[speed]);
         Slide(moving, start);
     }
-    // Step 8.
+    // Step 8. The pause after the slide.
     SleepMs(AnimationPauseMs[speed]);
 }
 

@@ -63,7 +63,7 @@ void ShowPieceMoves(int column, int row) {
                 marker->hide();
             }
         }
-    // Step 2 and 3.
+    // Step 2 and 3. The markers shown, and the counts in the status line.
     BoardView->PanelBoard->repaint();
     ShowStatus(PieceMovesText(rank, moves, attacks));
     GameHelpShown = 1;
