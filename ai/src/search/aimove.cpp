@@ -65,7 +65,7 @@ void RatePlyMoves(TSearchContext& ctx) {
     const bool computer = f.Side == sdAI;
     const bool lastPly = !f.NotLastPly;
 
-    // Step 8.
+    // Step 8. The lone mobile piece of the computer valued.
     if (computer) ValueSoleMover(ctx);
     // Step 9. Square threats, safe captures, targets and predicted outcomes.
     RateSquareThreats(ctx);
@@ -112,7 +112,7 @@ void RatePlyMoves(TSearchContext& ctx) {
     RateColumnCD(ctx);
     RateColumnCO(ctx);
     if (!computer) RateColumnCF(ctx);
-    // Step 16.
+    // Step 16. The terminal rating at the last ply.
     if (lastPly) RateColumnTER(ctx);
 }
 
@@ -695,7 +695,7 @@ void SearchMovesOfPly(TSearchContext& ctx) {
             BestMoveCallBack(1, s.BestRootPosition, static_cast<uint8_t>(p));
         if (ProgressBarHidden == 0 && ply == 1 && ProgressBarCallBack)
             ProgressBarCallBack(1, 1, s.MoveCounts[1], static_cast<uint8_t>(p));
-        // Step 5.
+        // Step 5. The debug counts of the moves processed.
         if (DebugEnabled) {
             ++s.Counters.Processed[ply];
             ++s.Counters.TotalProcessed;
@@ -940,11 +940,11 @@ void SearchPly(TSearchContext& ctx, int side, TSearchLine& parentLine) {
     SortSearchMoves(ctx);
     SelectMovesToExpand(ctx);
 
-    // Step 20-21.
+    // Step 20-21. The sorted moves listed, then searched.
     if (DebugEnabled) DumpSortedMoves(ctx);
     SearchMovesOfPly(ctx);
 
-    // Step 22.
+    // Step 22. The ply closed.
     EndPly(ctx);
 }
 
@@ -975,7 +975,7 @@ void GetAIMove(TSearchContext& ctx, uint8_t* fromX, uint8_t* fromY, uint8_t* toX
     ++ctx.AIMoveNumber;
     if (s.TimeUp) s.CutShort = 1;
 
-    // Step 6-7.
+    // Step 6-7. The search totals listed; no move ends the search here.
     if (DebugEnabled) DumpSearchTotals(ctx);
     if (AINoMove == 1) {
         FinishSearch();
@@ -1002,7 +1002,7 @@ void GetAIMove(TSearchContext& ctx, uint8_t* fromX, uint8_t* fromY, uint8_t* toX
         if (DebugEnabled) ShowMessage("Elevate guess on mover");
     }
 
-    // Step 10-11.
+    // Step 10-11. The chosen move's ratings kept, and no attack left unseen after it.
     std::memcpy(SavedRatingColumns, best.Ratings, sizeof SavedRatingColumns);
     CheckNoAttackAfterAIMove(ctx, best.FromX, best.FromY, best.ToX, best.ToY);
 
@@ -1012,7 +1012,7 @@ void GetAIMove(TSearchContext& ctx, uint8_t* fromX, uint8_t* fromY, uint8_t* toX
                         ? 1
                         : 0;
 
-    // Step 13-15.
+    // Step 13-15. The search closed; the strongest level takes a second at least, and the time is counted.
     FinishSearch();
     if (SkillLevel == 3) {
         do {
