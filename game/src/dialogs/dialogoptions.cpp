@@ -76,7 +76,7 @@ struct TOptionRow {
     const char* Owner;                  // the objectName of the page, box or line it stands in
     const char* Caption;                // tab, box, label, button or check box text
     const char* Key;                    // the option's key in Tavik.ini; nullptr for no option
-    std::vector<const char*> Choices;   // a radio group's items; a design's folder in the data folder
+    std::vector<const char*> Choices;   // a radio group's items; a design's folder; a rule button's help
     TOptionCell Cell;
     bool TFormOptions::*Marks;          // what a change of the option makes the apply rebuild
 };
@@ -125,8 +125,8 @@ TOptionRow Rule(QGroupBox* TFormOptions::*member, const char* name, const char* 
     return Row(TOptionRowKind::Rule, member, name, owner, caption, key);
 }
 TOptionRow RuleButton(QRadioButton* TFormOptions::*member, const char* name, const char* owner,
-                      const char* caption) {
-    return Row(TOptionRowKind::RuleButton, member, name, owner, caption);
+                      const char* caption, const char* help) {
+    return Row(TOptionRowKind::RuleButton, member, name, owner, caption, nullptr, {}, nullptr, {help});
 }
 TOptionRow Design(QComboBox* TFormOptions::*member, const char* name, const char* key, const char* folder,
                   bool TFormOptions::*marks) {
@@ -181,39 +181,56 @@ const std::vector<TOptionRow>& OptionRows() {
                 nullptr, {0, 0, 1, 1, Qt::AlignTop}),
             Rule(&F::GroupBoxTwoSquares, "GroupBoxTwoSquares", "GroupBoxZuvRules", "Two Squares", " Two-Squares Rule "),
             RuleButton(&F::RadioButtonTwoSquaresThreeMoves, "RadioButtonTwoSquaresThreeMoves", "GroupBoxTwoSquares",
-                       "Three move limit"),
+                       "Three move limit",
+                       "Prohibits moving the same piece back and forth between the same two squares more than three "
+                       "moves in a row."),
             RuleButton(&F::RadioButtonTwoSquaresFiveMoves, "RadioButtonTwoSquaresFiveMoves", "GroupBoxTwoSquares",
-                       "Five move limit"),
+                       "Five move limit",
+                       "Prohibits moving the same piece back and forth between the same two squares more than five "
+                       "moves in a row."),
             RuleButton(&F::RadioButtonTwoSquaresDisabled, "RadioButtonTwoSquaresDisabled", "GroupBoxTwoSquares",
-                       "Disabled"),
+                       "Disabled",
+                       "Disables the Two-Squares Rule."),
             Rule(&F::GroupBoxMoreSquares, "GroupBoxMoreSquares", "GroupBoxZuvRules", "More Squares",
                  " More-Squares Rule "),
             RuleButton(&F::RadioButtonMoreSquaresEnabled, "RadioButtonMoreSquaresEnabled", "GroupBoxMoreSquares",
-                       "Enabled"),
+                       "Enabled",
+                       "Prohibits chase sequences that result in repetition of a previous board position."),
             RuleButton(&F::RadioButtonMoreSquaresDisabled, "RadioButtonMoreSquaresDisabled", "GroupBoxMoreSquares",
-                       "Disabled"),
+                       "Disabled",
+                       "Disables the More-Squares Rule."),
             Row(K::Group, &F::GroupBoxChasingRules, "GroupBoxChasingRules", "Rules", " Rules only for Tavik ", nullptr,
                 {0, 1, 1, 1, Qt::AlignTop}),
             Rule(&F::GroupBoxContinuousChase, "GroupBoxContinuousChase", "GroupBoxChasingRules", "Continuous Chase",
                  " Continuous Chase Rule "),
             RuleButton(&F::RadioButtonContinuousChaseFiveMoves, "RadioButtonContinuousChaseFiveMoves",
-                       "GroupBoxContinuousChase", "Five chase moves"),
+                       "GroupBoxContinuousChase", "Five chase moves",
+                       "Prohibits Tavik from using one piece to chase another piece for more than five consecutive "
+                       "moves."),
             RuleButton(&F::RadioButtonContinuousChaseTenMoves, "RadioButtonContinuousChaseTenMoves",
-                       "GroupBoxContinuousChase", "Ten chase moves"),
+                       "GroupBoxContinuousChase", "Ten chase moves",
+                       "Prohibits Tavik from using one piece to chase another piece for more than ten consecutive "
+                       "moves."),
             RuleButton(&F::RadioButtonContinuousChaseDisabled, "RadioButtonContinuousChaseDisabled",
-                       "GroupBoxContinuousChase", "Disabled"),
+                       "GroupBoxContinuousChase", "Disabled",
+                       "Disables the Continuous Chase Rule."),
             Rule(&F::GroupBoxResumedChase, "GroupBoxResumedChase", "GroupBoxChasingRules", "Resumed Chase",
                  " Resumed Chase Rule "),
             RuleButton(&F::RadioButtonResumedChaseEnabled, "RadioButtonResumedChaseEnabled", "GroupBoxResumedChase",
-                       "Enabled"),
+                       "Enabled",
+                       "Prohibits Tavik from pointless resumptions of chases."),
             RuleButton(&F::RadioButtonResumedChaseDisabled, "RadioButtonResumedChaseDisabled", "GroupBoxResumedChase",
-                       "Disabled"),
+                       "Disabled",
+                       "Disables the Resumed Chase Rule."),
             Rule(&F::GroupBoxPositionRep, "GroupBoxPositionRep", "GroupBoxChasingRules", "Position Repetition",
                  " Position Repetition Rule "),
             RuleButton(&F::RadioButtonPositionRepEnabled, "RadioButtonPositionRepEnabled", "GroupBoxPositionRep",
-                       "Enabled"),
+                       "Enabled",
+                       "Prohibits Tavik from repetitions of positions found earlier in the game, except to avoid "
+                       "risk and as per the Two-Squares Rule."),
             RuleButton(&F::RadioButtonPositionRepDisabled, "RadioButtonPositionRepDisabled", "GroupBoxPositionRep",
-                       "Disabled"),
+                       "Disabled",
+                       "Disables the Position Repetition Rule."),
             Row(K::Memo, &F::MemoRulesContextHelp, "MemoRulesContextHelp", "Rules", "", nullptr, {1, 0, 1, 2}),
 
             Row(K::Page, &F::MemoryAids, "MemoryAids", nullptr, "Memory Aids"),
@@ -329,7 +346,8 @@ public:
 
 private:
     struct TOwner {
-        explicit TOwner(QWidget* widget = nullptr, QLayout* layout = nullptr, TOptionRowKind kind = TOptionRowKind::Page)
+        explicit TOwner(QWidget* widget = nullptr, QLayout* layout = nullptr,
+                        TOptionRowKind kind = TOptionRowKind::Page)
             : Widget(widget), Layout(layout), Kind(kind) {}
         QWidget* Widget;
         QLayout* Layout;
@@ -426,9 +444,12 @@ private:
         const TOptionCell& c = row.Cell;
         switch (owner.Kind) {
             case TOptionRowKind::Page: owner.Items.push_back({widget, c}); break;
-            case TOptionRowKind::FormGroup: (row.Kind == TOptionRowKind::Label ? owner.Labels : owner.Fields).push_back(widget); break;
+            case TOptionRowKind::FormGroup:
+                (row.Kind == TOptionRowKind::Label ? owner.Labels : owner.Fields).push_back(widget);
+                break;
             case TOptionRowKind::GridGroup:
-                static_cast<QGridLayout*>(owner.Layout)->addWidget(widget, c.Row, c.Column, c.RowSpan, c.ColumnSpan, c.Align);
+                static_cast<QGridLayout*>(owner.Layout)
+                    ->addWidget(widget, c.Row, c.Column, c.RowSpan, c.ColumnSpan, c.Align);
                 break;
             default: owner.Layout->addWidget(widget);
         }
@@ -437,7 +458,8 @@ private:
     // LayOutPage puts a page's widgets in its grid, or in its columns: boxes keep the height of their
     // contents, and what a page has to spare stays below them.
     static void LayOutPage(TOwner& page) {
-        const bool grid = std::any_of(page.Items.begin(), page.Items.end(), [](const auto& i) { return i.second.Row >= 0; });
+        const bool grid =
+            std::any_of(page.Items.begin(), page.Items.end(), [](const auto& i) { return i.second.Row >= 0; });
         if (grid) {
             auto* layout = new QGridLayout(page.Widget);
             for (const auto& [widget, c] : page.Items)
@@ -640,9 +662,12 @@ void TFormOptions::TakeOption(const TOptionRow& row) const {
             if (const int index = static_cast<const QComboBox*>(control)->currentIndex(); index >= 0)
                 SetOptionNumber(value, index + value.Low);
             break;
-        case TOptionRowKind::ColorPanel: SetOptionNumber(value, static_cast<const TColorPanel*>(control)->Color()); break;
+        case TOptionRowKind::ColorPanel:
+            SetOptionNumber(value, static_cast<const TColorPanel*>(control)->Color());
+            break;
         case TOptionRowKind::Design:
-            if (const QString text = static_cast<const QComboBox*>(control)->currentText(); !text.isEmpty() && value.Text)
+            if (const QString text = static_cast<const QComboBox*>(control)->currentText();
+                !text.isEmpty() && value.Text)
                 *value.Text = text.toStdString();
             break;
         default: break;
@@ -844,9 +869,11 @@ void TFormOptions::ButtonBoardColorsDefaultClick() {
 }
 
 void TFormOptions::ButtonDefaultCountClick() {
-    for (const TOptionRow& row : OptionRows())
-        if (const TOptionValue value = OptionValue(row.Key ? row.Key : ""); row.Kind == TOptionRowKind::List && value.Count)
+    for (const TOptionRow& row : OptionRows()) {
+        const TOptionValue value = OptionValue(row.Key ? row.Key : "");
+        if (row.Kind == TOptionRowKind::List && value.Count)
             ShowInList(findChild<QComboBox*>(row.Name), value, value.Default);
+    }
     // The defaults are a change of the counts like any other: a Blitz board takes them at the apply.
     BlitzCountsChanged = true;
     OptionChanged();
@@ -857,34 +884,21 @@ void TFormOptions::MemoRulesContextHelpMouseEnter() { MemoRulesContextHelp->setP
 void TFormOptions::SharedRulesMouseLeave() { MemoRulesContextHelp->clear(); }
 
 bool TFormOptions::eventFilter(QObject* watched, QEvent* event) {
-    static const std::map<QString, const char*> helpTexts = {
-        {"RadioButtonTwoSquaresThreeMoves",
-         "Prohibits moving the same piece back and forth between the same two squares more than three moves in a row."},
-        {"RadioButtonTwoSquaresFiveMoves",
-         "Prohibits moving the same piece back and forth between the same two squares more than five moves in a row."},
-        {"RadioButtonTwoSquaresDisabled", "Disables the Two-Squares Rule."},
-        {"RadioButtonMoreSquaresEnabled",
-         "Prohibits chase sequences that result in repetition of a previous board position."},
-        {"RadioButtonMoreSquaresDisabled", "Disables the More-Squares Rule."},
-        {"RadioButtonContinuousChaseFiveMoves",
-         "Prohibits Tavik from using one piece to chase another piece for more than five consecutive moves."},
-        {"RadioButtonContinuousChaseTenMoves",
-         "Prohibits Tavik from using one piece to chase another piece for more than ten consecutive moves."},
-        {"RadioButtonContinuousChaseDisabled", "Disables the Continuous Chase Rule."},
-        {"RadioButtonResumedChaseEnabled", "Prohibits Tavik from pointless resumptions of chases."},
-        {"RadioButtonResumedChaseDisabled", "Disables the Resumed Chase Rule."},
-        {"RadioButtonPositionRepEnabled",
-         "Prohibits Tavik from repetitions of positions found earlier in the game, except to avoid risk and as per "
-         "the Two-Squares Rule."},
-        {"RadioButtonPositionRepDisabled", "Disables the Position Repetition Rule."}};
+    // The help of a rule's button is the text of its row.
+    const auto help = [](const QObject* control) -> const char* {
+        for (const TOptionRow& row : OptionRows())
+            if (row.Kind == TOptionRowKind::RuleButton && control->objectName() == row.Name)
+                return row.Choices.front();
+        return nullptr;
+    };
     if (event->type() == QEvent::Enter) {
         if (watched == MemoRulesContextHelp) {
             MemoRulesContextHelpMouseEnter();
-        } else if (const auto it = helpTexts.find(watched->objectName()); it != helpTexts.end()) {
-            MemoRulesContextHelp->setPlainText(it->second);
+        } else if (const char* text = help(watched)) {
+            MemoRulesContextHelp->setPlainText(text);
         }
     } else if (event->type() == QEvent::Leave) {
-        if (watched == MemoRulesContextHelp || helpTexts.contains(watched->objectName())) SharedRulesMouseLeave();
+        if (watched == MemoRulesContextHelp || help(watched)) SharedRulesMouseLeave();
     }
     return QDialog::eventFilter(watched, event);
 }
