@@ -79,7 +79,7 @@ void MovePiece(TPositionContext& ctx, int x1, int y1, int x2, int y2, int kind) 
         // A piece believed Flag or Bomb has moved, so the setup that made it so no longer holds.
         if (to.BelievedRank == rkFlag || to.BelievedRank == rkBomb) MatchSetup(ctx);
     }
-    // Step 4.
+    // Step 4. The source square emptied.
     ClearSquare(ctx, x1, y1);
 }
 
@@ -125,17 +125,17 @@ void ImplementAttack(TPositionContext& ctx, TBoardMove move, uint8_t moverRank, 
     }
 
     switch (outcome) {
-        case AttackerWins:  // Step 3.
+        case AttackerWins:  // Step 3. The attacker takes the square.
             Reveal(ctx.AIBoard.at(x1, y1), moverRank);
             MovePiece(ctx, x1, y1, x2, y2, SpecialMoveKind(ctx, x1, y1, x2, y2));
             DecrementRemaining(ctx, targetRank, otherSide);
             break;
-        case DefenderWins:  // Step 4.
+        case DefenderWins:  // Step 4. The attacker leaves the board.
             Reveal(ctx.AIBoard.at(x2, y2), targetRank);
             ClearSquare(ctx, x1, y1);
             DecrementRemaining(ctx, moverRank, moverSide);
             break;
-        case BothRemoved:  // Step 5.
+        case BothRemoved:  // Step 5. Both leave the board.
             ClearSquare(ctx, x1, y1);
             ClearSquare(ctx, x2, y2);
             DecrementRemaining(ctx, moverRank, moverSide);
@@ -147,14 +147,14 @@ void ImplementAttack(TPositionContext& ctx, TBoardMove move, uint8_t moverRank, 
 }
 
 void ResetPosition(TPositionContext& ctx) {
-    // Step 1.
+    // Step 1. Histories, board and statistics emptied.
     std::memset(MatchedSetup, 0, sizeof MatchedSetup);
     std::memset(ctx.AIMoveHistory.data(), 0, sizeof ctx.AIMoveHistory);
     std::memset(&ctx.AIBoard, 0, sizeof ctx.AIBoard);
     std::memset(GameRecord.AIPositionHistory.data(), 0, sizeof GameRecord.AIPositionHistory);
     std::memset(&GameStats, 0, sizeof GameStats);
 
-    // Step 2.
+    // Step 2. Every side's pieces remaining.
     for (int side = 1; side <= 2; ++side) {
         for (int rank = 1; rank <= 10; ++rank) ctx.AIRemainingPieces.of(rank, side) = AIRankCounts[rank];
         ctx.AIRemainingPieces.of(rkFlag, side) = 1;
@@ -170,7 +170,7 @@ void ResetPosition(TPositionContext& ctx) {
         }
     }
 
-    // Step 4-6.
+    // Step 4-6. Direction tables, random numbers, and no flag located.
     Randomize();
     Picture.AIFlagSquare = {0, 0};
     Picture.AIFlagBombedIn = 0;

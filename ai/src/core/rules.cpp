@@ -138,7 +138,7 @@ bool TwoSquaresViolation(TPositionContext& ctx, int x1, int y1, int x2, int y2) 
 
 bool MoreSquaresViolation(TPositionContext& ctx, int x1, int y1, int x2, int y2) {
     const int n = ctx.AIMoveNumber;
-    // Step 1.
+    // Step 1. Cases that never break the rule, and undoing the previous move.
     if (GameOptions.MoreSquaresOff == 1 || n <= 11 || n > MaxMoves || !CandidateOnBoard(x1, y1, x2, y2)) return false;
     assert(n - 2 >= 1);
     const TMoveRecord& previous = ctx.AIMoveHistory[n - 2];
@@ -155,26 +155,26 @@ bool MoreSquaresViolation(TPositionContext& ctx, int x1, int y1, int x2, int y2)
 
 bool ContinuousChaseViolation(TPositionContext& ctx, int x1, int y1, int x2, int y2, bool evading) {
     const int n = ctx.AIMoveNumber;
-    // Step 1.
+    // Step 1. Only with the rule on in a Classic game, not evading: a moved piece onto an empty square.
     if (GameOptions.AIGameMode != gmClassic || GameOptions.ContinuousChaseSetting > 1 || evading || n > MaxMoves ||
         !CandidateOnBoard(x1, y1, x2, y2))
         return false;
     const TBoardSquare& mover = ctx.AIBoard.at(x1, y1);
     if (ctx.AIBoard.at(x2, y2).Occupant != sdEmpty || mover.MoveCount <= 0) return false;
-    // Step 2.
+    // Step 2. No chase can be longer than the limit yet.
     const int limit = GameOptions.ContinuousChaseSetting == 0 ? 5 : 10;
     if (n <= limit) return false;
     // Step 3. The side's previous move chased the piece now standing on (x, y).
     int x, y;
     uint8_t chasedId;
     if (!IsChaseStep(ctx, n - 2, x, y, chasedId)) return false;
-    // Step 4.
+    // Step 4. The chase steps counted against the limit.
     return CountChaseSteps(ctx, mover.PieceId, ctx.AIBoard.at(x, y).PieceId, n, true) >= limit;
 }
 
 bool ResumedChaseViolation(TPositionContext& ctx, int x1, int y1, int x2, int y2, bool evading) {
     const int n = ctx.AIMoveNumber;
-    // Step 1.
+    // Step 1. Only with the rule on in a Classic game, not evading: a moved piece onto an empty square.
     if (GameOptions.AIGameMode != gmClassic || GameOptions.ResumedChaseOff != 0 || evading || n > MaxMoves ||
         !CandidateOnBoard(x1, y1, x2, y2))
         return false;
@@ -210,13 +210,13 @@ bool ResumedChaseViolation(TPositionContext& ctx, int x1, int y1, int x2, int y2
     }
     // Step 6. An opponent Nine could strike the destination.
     if (OpponentNineFirstInLine(ctx, x2, y2)) return false;
-    // Step 7.
+    // Step 7. Nothing excuses it: the chase is resumed.
     return true;
 }
 
 bool PositionRepetitionViolation(TPositionContext& ctx, int x1, int y1, int x2, int y2, bool evading) {
     const int n = ctx.AIMoveNumber;
-    // Step 1.
+    // Step 1. Only with the rule on in a Classic game of 12 moves, not evading, with five mobile pieces.
     if (GameOptions.AIGameMode != gmClassic || GameOptions.PositionRepetitionOff != 0 || n < 12 || evading || n - 2 > MaxMoves ||
         !CandidateOnBoard(x1, y1, x2, y2) || MobileCount(ctx, sdAI) < 5)
         return false;

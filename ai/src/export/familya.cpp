@@ -430,7 +430,7 @@ void AISetGamePosition(const TBoard* board, const TMoveRecord* history, const TP
             Report(__func__, "an invalid position was not taken");
             return;
         }
-        // Step 2-4.
+        // Step 2-4. The mode set up and the game reset, then the position taken over.
         InitGameMode(ctx, GameOptions.AIGameMode);
         ResetAIGame(ctx);
         ctx.AIBoard = PositionCopy.Board;

@@ -280,13 +280,13 @@ int32_t getAIMove(THostMove* move) {
         return 0;
     }
     return Guarded(__func__, 0, [&] {
-        // Step 1.
+        // Step 1. The host's move record and the move memory cleared.
         std::memset(move, 0, sizeof *move);
         std::memset(&HostMoveMemory, 0, sizeof HostMoveMemory);
-        // Step 2.
+        // Step 2. The computer's move searched.
         uint8_t fromX = 0, fromY = 0, toX = 0, toY = 0, noMove = 0, acceptsDraw = 0;
         AIGetAIMove(&fromX, &fromY, &toX, &toY, &noMove, &acceptsDraw);
-        // Step 3.
+        // Step 3. No move, or none the host board can hold: the computer has no move to give.
         if (noMove != 0 || !TenByTen() || fromX < 1 || fromX > HostBoardSize || fromY < 1 ||
             fromY > HostBoardSize || toX < 1 || toX > HostBoardSize || toY < 1 || toY > HostBoardSize) {
             move->Status = 3;
@@ -332,7 +332,7 @@ int32_t submitOpponentMove(int32_t fromColumn, int32_t fromRow, int32_t toColumn
     // Step 1. A draw offer, answered from the computer's latest search.
     if (flag == HostDrawOffer) return GameRecord.AIAcceptsDraw != 0 ? HostDrawAccepted : HostDrawDeclined;
     return Guarded(__func__, 0, [&] {
-        // Step 2.
+        // Step 2. The move's squares checked on the host board.
         uint8_t fromX = 0, fromY = 0, toX = 0, toY = 0;
         if (!HostSquareIn(fromColumn, fromRow, fromX, fromY) || !HostSquareIn(toColumn, toRow, toX, toY) ||
             IsLake(toX, toY)) {

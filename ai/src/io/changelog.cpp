@@ -178,7 +178,7 @@ void RecordMoveAndChanges(TPositionContext& ctx, const TReportedMove& reported) 
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) snapshot.at(x, y) = ctx.AIBoard.at(x, y).PieceId;
 
-    // Step 6.
+    // Step 6. The heartbeat, as after every file write.
     WriteHeartbeat();
 }
 

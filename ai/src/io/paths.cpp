@@ -69,7 +69,7 @@ void InitializeAIUser() {
         std::filesystem::create_directories(Files.AIDataFolder, ec);
     }
     Files.AITempFileName = Files.AIDataFolder + Files.AIUserName + ".tmp";
-    // Step 3.
+    // Step 3. The options file.
     ReadIniFile();
     // Step 4. An empty move log for the operator, never overwritten.
     if (GameOptions.MoveLoggingOption == 0) {
@@ -78,7 +78,7 @@ void InitializeAIUser() {
             if (std::FILE* log = std::fopen(MoveLogFileName().c_str(), "wb")) std::fclose(log);
         }
     }
-    // Step 5-7.
+    // Step 5-7. The heartbeat, the random numbers and no game author yet.
     WriteHeartbeat();
     Randomize();
     Files.CurrentGameAuthor.clear();

@@ -147,7 +147,7 @@ bool SaveGameFile(TPositionContext& ctx, const std::string& fileName, std::u16st
         return FailSave(fileName, partName, std::strerror(error));
     }
 
-    // Steps 2-5.
+    // Steps 2-5. The header, the game, its moves and its change records.
     TChangeLogCheck check(AIMode.Geometry, ctx.AIMoveHistory, moveCount);
     bool written = WriteGameFileHeader(file, author, comment) &&
                    WriteGameInfoRecord(ctx, file, aiSetupName, opponentSetupName, position, moveCount) &&
@@ -157,7 +157,7 @@ bool SaveGameFile(TPositionContext& ctx, const std::string& fileName, std::u16st
         written = false;
         error = errno;
     }
-    // Step 6.
+    // Step 6. The file closed; a failed write or close removes the part file.
     if (std::fclose(file) != 0 && written) {
         written = false;
         error = errno;
@@ -241,13 +241,13 @@ std::string PostGameLogFileName() {
 }
 
 bool WritePostGameLog(TPositionContext& ctx) {
-    // Step 1.
+    // Step 1. The real ranks filled into the move file.
     FillInRealRanks();
-    // Step 2.
+    // Step 2. The length of the game and its summary line.
     int moves = 0;
     while (moves < MaxMoves && ctx.AIMoveHistory[moves + 1].FromX != 0) ++moves;
     const std::u16string summary = Utf16(PostGameLogSummary(moves));
-    // Steps 3-4.
+    // Steps 3-4. The log written into the Logs folder.
     std::error_code ec;
     std::filesystem::create_directories(Files.AIDataFolder + "Logs", ec);
     return SaveGameFile(ctx, PostGameLogFileName(), Utf16(Files.CurrentGameAuthor), summary, u"", u"", 1, moves);

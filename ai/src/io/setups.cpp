@@ -399,7 +399,7 @@ void GenerateBlitzSetup(TPositionContext& ctx) {
         const int r = BlitzBoardRow(Random(SetupRows) + 1);
         if (ctx.AIBoard.at(c, r).Occupant == sdEmpty) PlaceBlitzPiece(ctx, c, r, q);
     }
-    // Step 7.
+    // Step 7. The generated setup has no bombing and its own name.
     GameOptions.AISetupBombed = 0;
     GameStats.AISetupNumber = GeneratedBlitzSetupNumber;
     Files.AISetupName = "Generated Blitz setup";

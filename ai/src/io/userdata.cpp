@@ -353,9 +353,9 @@ void ApplySetupGuesses(TPositionContext& ctx) {
 }
 
 void MatchOpponentSetup(TPositionContext& ctx) {
-    // Step 1.
+    // Step 1. Only while a game is recorded and setup matching is on.
     if (!RecordingConditionHolds() || GameOptions.SetupMatchingOption != 0) return;
-    // Step 2.
+    // Step 2. The guesses of the last matched setup taken back.
     UndoSetupGuesses(ctx);
     // Step 3. A database that cannot be read, now or earlier in the game, leaves no guesses standing.
     if (StatisticsSuspended) {
@@ -395,7 +395,7 @@ void MatchOpponentSetup(TPositionContext& ctx) {
     bool ok = true;
     std::memset(MatchedSetup, 0, sizeof MatchedSetup);
     if (best) {
-        // Step 5.
+        // Step 5. The best match's ranks become the guesses; the setup's counter learns of it.
         for (int r = 1; r <= OpponentSetupRows; ++r)
             for (int c = 1; c <= StoredColumns(); ++c) MatchedSetup[r][c] = best->Ranks[r][c];
         if (best->Number != GameStats.MatchedSetupNumber) {
@@ -405,7 +405,7 @@ void MatchOpponentSetup(TPositionContext& ctx) {
         GameStats.MatchedSetupNumber = best->Number;
         ApplySetupGuesses(ctx);
     } else {
-        // Step 6.
+        // Step 6. No match: a setup matched before counts one unmatched game.
         if (GameStats.MatchedSetupNumber != 0) {
             ok = AddToSetupCounter(db, GamesUnmatchedField, GameStats.MatchedSetupNumber);
             ++GameStats.SetupsUnmatched;
@@ -416,7 +416,7 @@ void MatchOpponentSetup(TPositionContext& ctx) {
 }
 
 void RecordGameResult(TPositionContext& ctx, uint8_t result) {
-    // Step 1.
+    // Step 1. Only a decided Classic game of chosen setups, not a bot's, is recorded.
     if (result < grAIWins || result > grDraw) return;
     if (GameOptions.AIGameMode != gmClassic || GameOptions.SetupIsRandom[1] != 0 || GameOptions.SetupIsRandom[2] != 0 ||
         Files.CurrentGameAuthor.find(BotMark) != std::string::npos)

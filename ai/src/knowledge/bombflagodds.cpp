@@ -409,7 +409,7 @@ void CalcBombFlagOdds(TPositionContext& ctx, int side) {
         bombTotal += wb;
     });
 
-    // Step 6.
+    // Step 6. No unknown unmoved piece: no odds to share.
     if (n == 0) return;
 
     // Step 7. Flag shares.

@@ -216,20 +216,20 @@ void WritePredictedResults(TPositionContext& ctx, TRows rows, int attackingSide,
 void WriteDebugData(TPositionContext& ctx) {
     if (ctx.Options->DebugEnabled == 0 || !DebugFileIsOpen()) return;
 
-    // Step 1.
+    // Step 1. The bluff defence setting.
     if (ctx.Options->BluffDefenseOption == 0) WriteDebugLine("BLUFF DEFENSE:               ENABLED");
     else if (ctx.Options->BluffDefenseOption == 1) WriteDebugLine("BLUFF DEFENSE:              DISABLED");
     WriteDebugLine("");
 
-    // Step 2.
+    // Step 2. Each side's block.
     WriteSideBlock(ctx, sdAI);
     WriteSideBlock(ctx, sdOpponent);
 
-    // Steps 3 and 4.
+    // Steps 3 and 4. Each side's likely ranks.
     WriteLikelyRanks(ctx, sdAI);
     WriteLikelyRanks(ctx, sdOpponent);
 
-    // Step 5.
+    // Step 5. The perceived rank of every piece.
     WriteDebugLine("PERCEIVED RANK");
     WriteMap(BoardRows(), [&ctx](int x, int y) {
         const TBoardSquare& sq = ctx.AIBoard.at(x, y);
@@ -238,7 +238,7 @@ void WriteDebugData(TPositionContext& ctx) {
         return Dash;
     });
 
-    // Step 6.
+    // Step 6. The perceived state of every piece.
     WriteDebugLine("PERCEIVED STATE");
     WriteMap(BoardRows(), [&ctx](int x, int y) {
         const TBoardSquare& sq = ctx.AIBoard.at(x, y);
@@ -248,7 +248,7 @@ void WriteDebugData(TPositionContext& ctx) {
         return std::string("    ") + (sq.Status <= 8 ? Letters[sq.Status] : ' ');
     });
 
-    // Step 7.
+    // Step 7. The weaker rank each guess allows.
     WriteDebugLine("WEAKER RANK FOR GUESS");
     WriteMap(BoardRows(), [&ctx](int x, int y) {
         const TBoardSquare& sq = ctx.AIBoard.at(x, y);
@@ -259,7 +259,7 @@ void WriteDebugData(TPositionContext& ctx) {
         return Dash;
     });
 
-    // Step 8.
+    // Step 8. The opponent's setup ranks known so far.
     WriteDebugLine("KNOWN OPPONENT SETUP PIECE RANKS");
     WriteMap(OpponentRows(),
              [&ctx](int x, int y) { return std::string("    ") + RankLetter(ctx.AIBoard.at(x, y).OriginRank); });
@@ -276,7 +276,7 @@ void WriteDebugData(TPositionContext& ctx) {
     WriteUURankOdds(OpponentRows(), "OPPONENT");
     WriteGuessedRankOdds(ctx, sdOpponent, "OPPONENT");
 
-    // Step 17.
+    // Step 17. The computer's winning odds in attacks on unknown pieces, per rank.
     WriteDebugLine("AI UU ATTACK WINNING PERCENTAGES (FLAG EXCLUDED)");
     for (int r = 1; r <= 10; ++r) {
         WriteDebugLine(RankLine(r));
@@ -284,7 +284,7 @@ void WriteDebugData(TPositionContext& ctx) {
     }
     WriteDebugLine("");
 
-    // Step 18.
+    // Step 18. The nominal values of attacks on unknown computer pieces, per rank.
     WriteDebugLine("NOMINAL UU ATTACK VALUES AGAINST AI");
     for (int r = 1; r <= 10; ++r) {
         WriteDebugLine(RankLine(r));
@@ -307,7 +307,7 @@ void WriteDebugData(TPositionContext& ctx) {
     }
     WriteDebugLine("");
 
-    // Steps 20 and 21.
+    // Steps 20 and 21. The predicted results of attacks on unknown pieces, against each side.
     WriteDebugLine("NOMINAL UU ATTACK RESULTS AGAINST AI");
     WritePredictedResults(ctx, ComputerRows(), sdOpponent, 1);
     WriteDebugLine("STANDARD UU ATTACK RESULTS AGAINST OPPONENT");

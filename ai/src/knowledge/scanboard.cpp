@@ -346,7 +346,7 @@ TExchange EvaluateExchange(TKnowledgeContext& ctx, const TPlacedPiece& piece, co
     if (unknownCheck && PredictAttackResult(ctx, {x, y}, attacker, other, 100, AdjustedUUAttackValue(ctx, x, y, attacker), 0,
                                             lineStart) == arLose)
         return e;
-    // Step 4.
+    // Step 4. An attacker the computer may ignore.
     const bool ignorable = side == sdAI && IsIgnorableAttacker(ctx, rank, attacker, status, e.Attacker.Status);
     // Step 5. Equal ranks: both leave.
     if (attacker == rank && ctx.Options->Aggression == 0) {

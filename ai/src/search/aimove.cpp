@@ -62,7 +62,7 @@ void RatePlyMoves(TSearchContext& ctx) {
     const bool computer = f.Side == sdAI;
     const bool lastPly = !f.NotLastPly;
 
-    // Step 8.
+    // Step 8. The lone mobile piece of the computer valued.
     if (computer) ValueSoleMover(ctx);
     // Step 9. Square threats, safe captures, targets and predicted outcomes.
     RateSquareThreats(ctx);
@@ -109,7 +109,7 @@ void RatePlyMoves(TSearchContext& ctx) {
     RateColumnCD(ctx);
     RateColumnCO(ctx);
     if (!computer) RateColumnCF(ctx);
-    // Step 16.
+    // Step 16. The terminal rating at the last ply.
     if (lastPly) RateColumnTER(ctx);
 }
 
@@ -216,9 +216,9 @@ void SearchMovesOfPly(TSearchContext& ctx) {
     for (int p = 1; p <= s.MoveCounts[ply]; ++p) {
         TSearchMove& m = s.SortedMove(p);
         f.Position = p;
-        // Step 1-4.
+        // Step 1-4. Time limit and the host's displays. Below the root the limit stops the whole
         if (!BeginMoveOfPly(ctx, m, p, nullptr)) break;
-        // Step 5.
+        // Step 5. The debug counts of the moves processed.
         if (ctx.Options->DebugEnabled) {
             ++s.Counters.Processed[ply];
             ++s.Counters.TotalProcessed;
@@ -403,11 +403,11 @@ void SearchPly(TSearchContext& ctx, int side, TSearchLine& parentLine) {
     SortSearchMoves(ctx);
     SelectMovesToExpand(ctx);
 
-    // Step 20-21.
+    // Step 20-21. The sorted moves listed, then searched.
     if (ctx.Options->DebugEnabled) DumpSortedMoves(ctx);
     SearchMovesOfPly(ctx);
 
-    // Step 22.
+    // Step 22. The ply closed.
     EndPly(ctx);
 }
 
@@ -439,7 +439,7 @@ TAIMoveAnswer GetAIMove(TSearchContext& ctx) {
     ++ctx.AIMoveNumber;
     if (s.TimeUp) s.CutShort = 1;
 
-    // Step 6-7.
+    // Step 6-7. The search totals listed; no move ends the search here.
     if (ctx.Options->DebugEnabled) DumpSearchTotals(ctx);
     if (GameRecord.AINoMove == 1) {
         FinishSearch();
@@ -464,7 +464,7 @@ TAIMoveAnswer GetAIMove(TSearchContext& ctx) {
         if (ctx.Options->DebugEnabled) ShowMessage("Elevate guess on mover");
     }
 
-    // Step 10-11.
+    // Step 10-11. The chosen move's ratings kept, and no attack left unseen after it.
     std::memcpy(GameRecord.SavedRatingColumns, best.Ratings, sizeof GameRecord.SavedRatingColumns);
     CheckNoAttackAfterAIMove(ctx, best.FromX, best.FromY, best.ToX, best.ToY);
 
@@ -475,7 +475,7 @@ TAIMoveAnswer GetAIMove(TSearchContext& ctx) {
                         : 0;
     answer.AcceptsDraw = GameRecord.AIAcceptsDraw != 0;
 
-    // Step 13-15.
+    // Step 13-15. The search closed; the strongest level takes a second at least, and the time is counted.
     FinishSearch();
     if (ctx.Options->SkillLevel == 3) {
         do {

@@ -333,7 +333,7 @@ void RateColumnCA(TSearchContext& ctx) {
                 ca -= e.ThreatTargetValues[t];
                 e.ThreatTargetUsed[t] = 1;
             }
-            // Step 3.
+            // Step 3. The reversal of an earlier move of the piece.
             ca -= e.Ratings[rcRev];
         }
         m.Ratings[rcCA] = static_cast<int32_t>(ca);

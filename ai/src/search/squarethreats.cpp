@@ -307,7 +307,7 @@ void PredictAttackOutcomes(TSearchContext& ctx) {
         } else {
             m.WinPercent = 0;
         }
-        // Step 8.
+        // Step 8. A move likely to lose, or an own guessed piece that wins, is resolved.
         if (m.WinPercent < 50 || (!computer && result == arWin && GuessedStatuses.Has(m.FromStatus)))
             m.ResolvedMark = 1;
         // Step 9. Taking the other side's last mobile, or trading it away, ends the game.

@@ -134,7 +134,7 @@ void RateColumnTM(TSearchContext& ctx, TSearchMove& m, TTrial& trial) {
         const TFreeRange range = CalcFreeRangeOf(ctx, targetPiece, 1, trial.TargetRoutes, trial.TargetReach, &trial.Moved,
                                                  ctx.TrialScratch->Arrivals);
         const uint8_t k2 = range.Count, support = range.SupportRank, spyCover = range.SpyCover, canStrike = range.CanStrike;
-        // Step 8.
+        // Step 8. The target's room before and after the move compared.
         int state, count;
         if (k2 < l) {
             state = 0;
@@ -158,13 +158,13 @@ void RateColumnTM(TSearchContext& ctx, TSearchMove& m, TTrial& trial) {
             support2 += IsBetween(ex, by.AttackerX, m.FromX) || IsBetween(ey, by.AttackerY, m.FromY) ? PincerFactors[j]
                                                                                                      : FlankFactors[j];
         }
-        // Step 10-13.
+        // Step 10-13. The route, the odds of the region and the value of the target give the rating.
         const long double y = CheckRouteTarget(ctx, e.TargetId, support, spyCover, canStrike) ? 3.0L : 1.0L;
         const long double r = RegionOddsProduct(m.ToX, m.ToY, ex, mover.MobileThreats, n, e.TargetId, e.TargetRank, ey);
         const long double u = MobileCount(ctx, f.OtherSide) == 1 ? 5000.0L : static_cast<long double>(e.Value);
         int32_t v = RoundHalfEven(u * 0.5L * freeFactor * support2 * w * y * r);
         if (m.SearchRank == rkSpy && e.TargetRank == rkMarshal) v /= 15;
-        // Step 14-15.
+        // Step 14-15. The rating adjusted by the target's room, and kept by its sign.
         v = StateAdjusted(v, state);
         if (v > 0) {
             positive[positives++] = {e.TargetId, static_cast<uint8_t>(s), v};
@@ -434,7 +434,7 @@ void RateTrialMove(TSearchContext& ctx, TSearchMove& m) {
     trial.NewSupport = range.SupportRank;
     trial.NewSpyCover = range.SpyCover;
     trial.NewCanStrike = range.CanStrike;
-    // Step 5-8.
+    // Step 5-8. The threats the mover makes and the ones it evades rated, then the trial undone.
     if (ctx.MobileThreatMakers[m.MoverId]) RateColumnTM(ctx, m, trial);
     if (timed) {
         ctx.SearchState.ChaseMilliseconds += static_cast<int32_t>(MillisecondsSince(started));

@@ -245,7 +245,7 @@ void TFormMain::CreatePieceComponents() {
     View->CreatePieceComponents();
     InstallBoardMouseRouting();
     InstallAutoplayControls();
-    InstallSetupControls();
+    InstallSetupControls(StartNewGame);
 }
 
 void TFormMain::FormCreate() {
@@ -286,7 +286,7 @@ void TFormMain::FormCreate() {
     LoadPieceSet();
     PaintPowerSquares();
     DrawBarriers();
-    // Step 12.
+    // Step 12. An empty game on the board.
     ResetGame();
     // Step 13. The library learns its name before anything else.
     AISetAIUserName(u"TavikAI");

@@ -7,6 +7,7 @@
 
 #include "Main.h"
 #include "boardmgt.h"
+#include "dialognewgame.h"
 #include "dialogreadme.h"
 #include "dialogsavegame.h"
 #include "gamefile.h"
@@ -16,6 +17,7 @@
 #include "ini.h"
 #include "piecerep.h"
 #include "playgame.h"
+#include "setupcreation.h"
 #include "tavik/tavikai.h"
 #include "updates.h"
 
@@ -136,6 +138,37 @@ void CmdDebugRevealAIPieces() {
 
 void CmdDebugOpenDebugFile() {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(DataFolder + "TavikAI" + "DEBUG.TXT")));
+}
+
+void CmdFileNew() {
+    if (FormMain) FormMain->SuspendGame();
+    if (!AskToSaveGame(" before starting a new game?")) {
+        if (GameStatus.State != gsIdle) BeginUserTurn();
+        return;
+    }
+    if (!ChooseNewGameSetups()) {
+        if (GameStatus.State != gsIdle) BeginUserTurn();
+        return;
+    }
+    ResetGame();
+    LastMoveMarked = 0;
+    if (UserSetupRandom == 1)
+        StartNewGame();
+    else
+        BeginSetupCreation();
+}
+
+bool ChooseNewGameSetups() {
+    // Without the New Game dialog's choices both setups are random.
+    if (!FormNewGame || !FormNewGame->findChild<QObject*>("RadioGroupYourSetup")) {
+        ComputerSetupRandom = 1;
+        UserSetupRandom = 1;
+        return true;
+    }
+    // The dialog's OK sets both; after Cancel the game on the board keeps the choices it was played with.
+    if (ShowModal(FormNewGame) != QDialog::Accepted) return false;
+    if (FormMain) FormMain->repaint();
+    return true;
 }
 
 }  // namespace game

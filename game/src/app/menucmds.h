@@ -10,6 +10,12 @@ namespace game {
 bool AskToSaveGame(const QString& suffix);
 // SaveGameAs asks for a file and saves the game there; false when the user cancels or the save fails.
 bool SaveGameAs();
+// CmdFileNew starts a new game: the unsaved one offered for saving, the setups chosen, then setup
+// creation or, with a random setup of the user's, play at once.
+void CmdFileNew();
+// ChooseNewGameSetups asks which setups the new game uses (ComputerSetupRandom, UserSetupRandom);
+// false, with both unchanged, when the user cancels.
+bool ChooseNewGameSetups();
 void CmdFileExit();
 void CmdFileClose();
 void CmdToolsExploreDataFiles();

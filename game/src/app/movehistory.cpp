@@ -82,14 +82,14 @@ void CmdGameStartOver() {
 }
 
 bool PrepareAutoplay() {
-    // Step 1.
+    // Step 1. The starting position back on the board, both trays full.
     GameBoard = StartingBoard;
     for (int slot = 1; slot <= 44; ++slot) {
         PieceList[slot].AIPlaced = 0;
         PieceList[slot].UserPlaced = 0;
     }
     CurrentMoveNumber = 1;
-    // Step 2 and 3.
+    // Step 2 and 3. Both setups placed as at the start of the game.
     AnimateUserPlacement();
     AnimateComputerPlacement();
     if (FormMain) SetStatusPanelText(FormMain->View->PanelMoveTimer, " " + QString::number(LastMoveNumber) + " moves");
@@ -111,10 +111,10 @@ void AutoplayStep() {
         AutoplaySpeed = 3;
         if (FormMain) FormMain->SetAutoplaySpeedIndicator();
     }
-    // Step 2.
+    // Step 2. The pause of the speed, and the move counter.
     SleepMs(StepDelay());
     ShowMoveCounter(1);
-    // Step 3.
+    // Step 3. The next ply or two replayed, or the end of the log.
     if (LastMoveNumber >= CurrentMoveNumber) {
         const int32_t last = CurrentMoveNumber + 1 > LastMoveNumber ? CurrentMoveNumber : CurrentMoveNumber + 1;
         if (!RedoMoves(CurrentMoveNumber, last, 1)) {
@@ -167,7 +167,7 @@ void AutoplayGameLog() {
     // Step 1. The menu bar goes blank.
     if (FormMain) FormMain->DisableAllMenus();
     ShowMenuTitles(false);
-    // Step 2.
+    // Step 2. The speed and the autoplay controls.
     AutoplaySpeed = static_cast<uint8_t>(std::clamp(AutoplaySpeedOption, 1, 5));
     if (FormMain) {
         FormMain->SetAutoplaySpeedIndicator();
@@ -187,7 +187,7 @@ void AutoplayGameLog() {
     TavikMovedPiecesOption = 0;
     YourPieceRanksOption = 1;
     YourMovedPiecesOption = 0;
-    // Step 4 to 6.
+    // Step 4 to 6. The log read and its starting position prepared, then the steps run.
     uint8_t error = 1;
     LoadGameFile(GameLogPath, 1, error);
     if (error == 0 && PrepareAutoplay()) {
@@ -197,7 +197,7 @@ void AutoplayGameLog() {
     } else {
         ShowMenuTitles(true);
     }
-    // Step 7.
+    // Step 7. Back to no game, with the options the autoplay changed restored.
     GameStatus.State = gsIdle;
     if (FormMain) FormMain->HoldSize();
     TavikPieceRanksOption = tavikRanks;

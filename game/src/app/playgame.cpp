@@ -18,13 +18,10 @@
 #include "global.h"
 #include "implementmove.h"
 #include "info.h"
-#include "menucmds.h"
-#include "dialognewgame.h"
 #include "ini.h"
 #include "movefile.h"
 #include "movemanagement.h"
 #include "piecerep.h"
-#include "setupcreation.h"
 #include "tavik/tavikai.h"
 #include "textutils.h"
 #include "twosquares.h"
@@ -35,14 +32,9 @@ const char* const TwoSquaresMessage = "You can't move the same piece back and fo
 const char* const MoreSquaresMessage = "You can't chase a piece into a previous board position.";
 const char* const RefusedMoveMessage = "That piece can't move there.";
 
-bool SearchRunning = false;
-
 namespace {
 
 std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
-
-
-bool OnBoard(int x, int y) { return x >= 1 && x <= BoardColumns && y >= 1 && y <= BoardRows && x <= 11 && y <= 11; }
 
 // InputBlocker drops the user's input while the computer searches, and the input that queued up
 // meanwhile, without greying the window out.
@@ -143,7 +135,7 @@ void StartNewGame() {
     const std::u16string author = ToUtf16(OneLineText(GameFileAuthor));
     AISetCurrentGameAuthor(author.c_str());
     AICreateAISetup();
-    // Step 6.
+    // Step 6. The name of the computer's designed setup.
     if (ComputerSetupRandom == 0) {
         const char16_t* name = AIGetAISetupName();
         ComputerSetupName = name ? QString::fromStdU16String(name).toStdString() : std::string();
@@ -168,7 +160,7 @@ void StartNewGame() {
             AISetOpponentSetupPiece(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
             AISetOpponentSetupPieceRank(static_cast<uint8_t>(column), static_cast<uint8_t>(row), square.Rank);
         }
-    // Step 9 to 11.
+    // Step 9 to 11. The pieces placed on the board, then play begins.
     if (UserSetupRandom == 1) AnimateUserPlacement();
     AnimateComputerPlacement();
     SleepMs(1000);
@@ -352,7 +344,7 @@ void PlayEndDrag() {
         if (GameHelpShown) HidePieceMoves();
         ShowStatus(QString());
         // The computer's last move stays marked until the user's move is made.
-        ClearLastMoveMarker();
+        ClearLastMoveMark();
         ExecuteUserMove(move);
     } else {
         DrawSquare(GameStatus.DragCursorX, GameStatus.DragCursorY, false, false);
@@ -414,11 +406,11 @@ void ExecuteUserMove(const TUserMove& move) {
         const std::u16string path = ToUtf16(DataFolder + "Games/" + ModeFolder + "DEBUG" + ".gam");
         AISaveInProgressGame(path.c_str(), u"", u"", u"", u"", CurrentMoveNumber, CurrentMoveNumber - 1);
     }
-    // Step 2 and 3.
+    // Step 2 and 3. The user's move timer stopped.
     if (TimerStatusOption == Enabled) ShowMoveTimer(0);
     // Step 4 to 7. Reported first, then carried out; the library's position is the game's.
     PlayMoveOnBoards(x1, y1, x2, y2, sdOpponent);
-    // Step 8.
+    // Step 8. A move that ended the game ends it here.
     if (GameStatus.State == gsGameOver) {
         EndGame();
         return;
@@ -458,7 +450,7 @@ void ExecuteComputerMove() {
     }
     // Step 6 to 8. Reported first, then carried out.
     PlayMoveOnBoards(fromX, fromY, toX, toY, sdAI);  // step 9 included
-    // Step 10.
+    // Step 10. The menus follow; a move that ended the game ends it here.
     UpdateMenus();
     if (GameStatus.State == gsGameOver) {
         EndGame();
@@ -523,37 +515,6 @@ void CmdGameResign() {
     } else {
         BeginUserTurn();
     }
-}
-
-void CmdFileNew() {
-    if (FormMain) FormMain->SuspendGame();
-    if (!AskToSaveGame(" before starting a new game?")) {
-        if (GameStatus.State != gsIdle) BeginUserTurn();
-        return;
-    }
-    if (!ChooseNewGameSetups()) {
-        if (GameStatus.State != gsIdle) BeginUserTurn();
-        return;
-    }
-    ResetGame();
-    LastMoveMarked = 0;
-    if (UserSetupRandom == 1)
-        StartNewGame();
-    else
-        BeginSetupCreation();
-}
-
-bool ChooseNewGameSetups() {
-    // Without the New Game dialog's choices both setups are random.
-    if (!FormNewGame || !FormNewGame->findChild<QObject*>("RadioGroupYourSetup")) {
-        ComputerSetupRandom = 1;
-        UserSetupRandom = 1;
-        return true;
-    }
-    // The dialog's OK sets both; after Cancel the game on the board keeps the choices it was played with.
-    if (ShowModal(FormNewGame) != QDialog::Accepted) return false;
-    if (FormMain) FormMain->repaint();
-    return true;
 }
 
 }  // namespace game

@@ -18,8 +18,6 @@ extern const char* const MoreSquaresMessage;
 // RefusedMoveMessage: the status line's answer to a drop where the piece cannot go.
 extern const char* const RefusedMoveMessage;
 
-// SearchRunning is set while the library searches the computer's move; the board takes no input then.
-extern bool SearchRunning;
 // StartNewGame sets up both sides of a new game with the library and starts play.
 void StartNewGame();
 // MakeRandomUserSetup deals the user's pieces over rows 1..4 at random.
@@ -57,10 +55,6 @@ void EndGame();
 void OfferSaveGameLog();
 void CmdGameOfferDraw();
 void CmdGameResign();
-void CmdFileNew();
-// ChooseNewGameSetups asks which setups the new game uses (ComputerSetupRandom, UserSetupRandom);
-// false, with both unchanged, when the user cancels.
-bool ChooseNewGameSetups();
 
 
 }  // namespace game

@@ -22,7 +22,6 @@
 #include "ini.h"
 #include "movemanagement.h"
 #include "piecerep.h"
-#include "playgame.h"
 #include "setupthumbs.h"
 #include "textstrings.h"
 
@@ -30,6 +29,9 @@ namespace game {
 
 
 namespace {
+
+// StartGame starts the game of the finished setup; InstallSetupControls hands it in.
+void (*StartGame)() = nullptr;
 
 // The most pieces a Blitz army may have of each rank [1..10] and of bombs [0]: the Classic counts.
 constexpr uint8_t BlitzLimits[11] = {6, 1, 1, 2, 3, 4, 4, 4, 5, 8, 1};
@@ -86,8 +88,7 @@ void ClearDragFlags() {
 }
 
 bool InSetupArea(int column, int row) {
-    return row >= 1 && row <= 4 && column >= 1 && column <= BoardColumns && column <= 11 &&
-           GameBoard.at(column, row).Occupant != sdNone;
+    return row <= 4 && IsBoardSquare(column, row);
 }
 
 bool ValidSlot(int slot) { return slot >= 1 && slot <= PiecesPerSide && slot <= 44; }
@@ -234,7 +235,7 @@ private:
 }  // namespace
 
 void BeginSetupCreation() {
-    // Step 1 and 2.
+    // Step 1 and 2. Game Help off meanwhile; a new setup with no file, name or comment, by the user.
     SavedGameHelpOption = static_cast<uint8_t>(GameHelpOption);
     GameHelpOption = Disabled;
     SetupFilePath.clear();
@@ -247,7 +248,7 @@ void BeginSetupCreation() {
     SortTextFileInfo(SetupFileList, SetupFileCount, sortFileName);
     // Step 4. The computer's tray lies under its cover, every piece shown as placed.
     TakeComputerTray();
-    // Step 5.
+    // Step 5. The first file and database setup, the cursors, and the state of setup creation.
     SetupFileListIndex = 0;
     SetupFileNumber = 1;
     DatabaseSetupIndex = 0;
@@ -259,7 +260,7 @@ void BeginSetupCreation() {
     SetupEdited = 0;
     DatabaseSetupCount = CountDatabaseSetups();
     if (FormMain) FormMain->DisableAllMenus();
-    // Step 6.
+    // Step 6. The setups database choice with its counts.
     const QList<QRadioButton*> items = DatabaseItems();
     if (items.size() >= 2) {
         items[0]->setText(QString("Yours (%1)").arg(SetupFileCount));
@@ -268,7 +269,7 @@ void BeginSetupCreation() {
         items[1]->setEnabled(!blitz);
         items[0]->setChecked(true);
     }
-    // Step 7.
+    // Step 7. The setup buttons and the covers shown.
     Enable("ButtonCreateSetupPrevious", false);
     Enable("ButtonCreateSetupNext", false);
     Enable("ButtonCreateSetupSelect", SetupFileCount > 0);
@@ -515,11 +516,11 @@ void ShowSetupName(const std::string& name) {
 }
 
 void LoadSetupForEditing() {
-    // Step 1.
+    // Step 1. An empty setup area, named after the file.
     ClearUserSetupArea();
     SetupFilePath = ChosenSetupFilePath;
     SetupName = FileNameWithoutExtension(SetupFilePath).toStdString();
-    // Step 2.
+    // Step 2. The file read and checked.
     TSetupFile setup;
     const TSetupFileResult result = ReadSetupFile(SetupFilePath, setup);
     if (result == TSetupFileResult::WrongMode) {
@@ -545,20 +546,20 @@ void LoadSetupForEditing() {
         GameHelpOption = Disabled;
         TakeComputerTray();
     }
-    // Step 4.
+    // Step 4. The file's pieces on rows 1..4.
     for (int row = 4; row >= 1; --row)
         for (int column = 1; column <= BoardColumns && column <= 11; ++column) {
             const uint8_t code = setup.Pieces[row][column];
             if (code >= rkMarshal && code <= rkBomb && GameBoard.at(column, row).Occupant != sdNone)
                 PutUserPiece(column, row, code);
         }
-    // Step 6.
+    // Step 6. The placed pieces taken from the user's tray, and drawn.
     for (int slot = 1; ValidSlot(slot); ++slot) TrayTakePiece(PieceList[slot].UserRank, sdOpponent);
     for (int row = 4; row >= 1; --row)
         for (int column = 1; column <= BoardColumns && column <= 11; ++column)
             if (GameBoard.at(column, row).Occupant == sdOpponent) DrawSquare(column, row, false, false);
     SetTrayCursors();
-    // Step 7.
+    // Step 7. The setup as loaded, unedited and complete.
     SetupEdited = 0;
     UserSetupName = SetupName;
     PlacedPieceCount = static_cast<uint8_t>(PiecesPerSide);
@@ -571,7 +572,7 @@ void LoadSetupForEditing() {
 }
 
 void LoadDatabaseSetup() {
-    // Step 1 to 3.
+    // Step 1 to 3. An empty setup area, and the designed setup read.
     ClearUserSetupArea();
     if (GameMode == gmBlitz) return;
     uint8_t codes[12][5];
@@ -581,7 +582,7 @@ void LoadDatabaseSetup() {
         Enable("ButtonCreateSetupDone", false);
         return;
     }
-    // Step 4.
+    // Step 4. The setup's pieces on rows 1..4.
     for (int row = 4; row >= 1; --row)
         for (int column = 1; column <= BoardColumns && column <= 11; ++column) {
             if (codes[column][row] == 0 || GameBoard.at(column, row).Occupant == sdNone) continue;
@@ -590,7 +591,7 @@ void LoadDatabaseSetup() {
             DrawSquare(column, row, false, false);
         }
     SetTrayCursors();
-    // Step 5.
+    // Step 5. A complete setup of no file of its own.
     SetupEdited = 1;
     PlacedPieceCount = static_cast<uint8_t>(PiecesPerSide);
     SetupFilePath.clear();
@@ -606,7 +607,7 @@ void LoadDatabaseSetup() {
 }
 
 void SetupDone() {
-    // Step 1 and 2.
+    // Step 1 and 2. An edited setup offered for saving and written.
     if (SetupEdited == 1) {
         const int answer = MessageDlg("Do you want to save this setup for use at a later time?",
                                       MsgKind::Confirmation, mbYes | mbNo | mbCancel);
@@ -625,12 +626,12 @@ void SetupDone() {
             return;
         }
     }
-    // Step 3.
+    // Step 3. Setup creation closed, and the game started on the setup.
     RestoreAfterSetup();
     if (FormMain) FormMain->UpdateMenus();
     UserSetupFile = SetupFilePath;
     for (int slot = 1; ValidSlot(slot); ++slot) TrayReturnPiece(PieceList[slot].AIRank, sdAI);
-    StartNewGame();
+    if (StartGame) StartGame();
 }
 
 void SetupQuit() {
@@ -646,7 +647,8 @@ void SetupQuit() {
     if (FormMain) FormMain->UpdateMenus();
 }
 
-void InstallSetupControls() {
+void InstallSetupControls(void (*startGame)()) {
+    StartGame = startGame;
     if (!FormMain) return;
     struct Binding {
         const char* Name;

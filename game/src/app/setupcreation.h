@@ -48,7 +48,8 @@ void LoadSetupForEditing();
 void LoadDatabaseSetup();
 
 // InstallSetupControls connects the setup buttons, the database choice and the user's tray to the
-// routines above; the main window calls it once when it has made its controls.
-void InstallSetupControls();
+// routines above, and takes the routine that starts the game of a finished setup (Done); the main
+// window calls it once when it has made its controls.
+void InstallSetupControls(void (*startGame)());
 
 }  // namespace game

@@ -131,7 +131,7 @@ void TFormAboutYourGames::FormActivate() {
         else
             LabelTaviksSetupName->setText("Random setup");
     }
-    // Step 3.
+    // Step 3. The user's totals.
     ShowUserTotals();
 }
 

@@ -132,10 +132,10 @@ void TFormLoadOppSetup::FormActivate() {
         ComboBoxSort->addItems({"File name", "Date (descending)", "Date (ascending)", "Author"});
         ComboBoxSort->setCurrentIndex(0);
     }
-    // Step 3.
+    // Step 3. The setup files listed by file name.
     ListSetupFiles(PickerFileList, PickerFileCount);
     SortListBox(sortFileName);
-    // Step 4.
+    // Step 4. The last choice selected again, and the list given the focus.
     if (PickerFileCount > 0 && SetupFileListIndex >= 0 && SetupFileListIndex < ListBoxSetups->count())
         ListBoxSetups->setCurrentRow(SetupFileListIndex);
     if (ListBoxSetups->isEnabled())

@@ -43,6 +43,9 @@ private:
 extern const char* const RulesMemoPrompt;
 extern const char* const BlitzTooFewMessage;
 
+// TOptionRow: one row of the dialog's table: a page, a box or line, or the control of one option.
+struct TOptionRow;
+
 class TFormOptions : public QDialog {
     Q_OBJECT
 public:
@@ -176,6 +179,11 @@ protected:
 private:
     // BlitzCountLists in the order of BlitzCounts.
     QComboBox* BlitzCountList(int index) const;
+    // ConnectControls connects the controls to their change handlers.
+    void ConnectControls();
+    // ShowOption sets a row's control from its option; TakeOption sets the option from the control.
+    void ShowOption(const TOptionRow& row);
+    void TakeOption(const TOptionRow& row) const;
     // OptionChanged enables Apply, and Cancel unless only Apply may undo the change.
     void OptionChanged(bool enableCancel = true);
     // PickColor runs the colour dialog on a panel; true when a colour was chosen.

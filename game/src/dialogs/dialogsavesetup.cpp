@@ -109,23 +109,23 @@ void TFormSaveSetup::FormActivate() {
 }
 
 void TFormSaveSetup::ButtonOKClick() {
-    // Step 1.
+    // Step 1. The path, author and comment from the fields.
     const QString name = EditFileName->text();
     SetupFilePath = DataFolder + "Setups/" + ModeFolder + SavedFileName(name, ".set").toStdString();
     // Both are single lines of the setup file.
     SetupAuthor = OneLineText(EditAuthor->text()).toStdString();
     SetupComment = OneLineText(MemoComment->toPlainText()).toStdString();
-    // Step 2.
+    // Step 2. The file name checked.
     if (!IsValidFileName(name)) {
         MessageDlg("The file name is invalid.", MsgKind::Error, mbOK);
         EditFileName->setFocus();
         return;
     }
-    // Step 3.
+    // Step 3. An existing file overwritten only when the user agrees.
     if (SetupFilePath != SaveSetupInitialPath && QFileInfo::exists(QString::fromStdString(SetupFilePath)) &&
         MessageDlg(name + " exists. Overwrite?", MsgKind::Confirmation, mbYes | mbNo) != mbYes)
         return;
-    // Step 4.
+    // Step 4. Closed, with the name the setup is known by.
     accept();
     UserSetupName = TruncateString(SavedBaseName(name, ".set").toStdString(), 47);
 }

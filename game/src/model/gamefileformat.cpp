@@ -60,7 +60,6 @@ std::string HeaderField(const std::string& text, size_t position, int length, bo
     return field;
 }
 
-bool OnBoard(int x, int y) { return x >= 1 && x <= BoardColumns && y >= 1 && y <= BoardRows; }
 
 // SquareFits: a square image of the file can stand on (x, y) of the current mode's board.
 bool SquareFits(const TBoardSquare& square, int x, int y) {

@@ -47,6 +47,7 @@ int32_t LastMoveTurn = 0;
 uint8_t LastMoveMarked = 0, LastMoveX = 0, LastMoveY = 0, GameHelpShown = 0, AutoplaySpeed = 2, TimerTicked = 0;
 int32_t MinimumSleepMs = 1;
 TGameStatus GameStatus;
+bool SearchRunning = false;
 
 const int32_t AttackPauseMs[6] = {0, 1500, 1000, 500, 200, 50};
 const int32_t StepDelayMs[6] = {0, 750, 500, 250, 100, 10};

@@ -123,6 +123,8 @@ extern uint8_t AutoplaySpeed;                 // 1..5
 extern int32_t MinimumSleepMs;
 extern uint8_t TimerTicked;
 extern TGameStatus GameStatus;
+// SearchRunning is set while the library searches the computer's move; the board takes no input then.
+extern bool SearchRunning;
 
 // Speed tables, milliseconds, [AutoplaySpeed 1..5].
 extern const int32_t AttackPauseMs[6];
@@ -138,15 +140,19 @@ extern TDebugSettings DebugSettings;
 
 // GridIndex is the index of (column, row) in the 11 x 11 byte grids; both 1..11.
 inline int GridIndex(int column, int row) { return (row - 1) * 11 + (column - 1); }
+// OnGrid tells whether (column, row) lies in the 11 x 11 grid of the board tables, whatever the mode:
+// what may be read or written in them.
+inline bool OnGrid(int column, int row) { return column >= 1 && column <= 11 && row >= 1 && row <= 11; }
+// OnBoard tells whether (column, row) lies on the current mode's board (so also in the grid).
+inline bool OnBoard(int column, int row) { return OnGrid(column, row) && column <= BoardColumns && row <= BoardRows; }
 // IsBoardSquare tells whether (column, row) is a square a piece can stand on in the current mode:
 // on the play area and not a lake.
 inline bool IsBoardSquare(int column, int row) {
-    return column >= 1 && column <= BoardColumns && row >= 1 && row <= BoardRows && column <= 11 && row <= 11 &&
-           GameBoard.at(column, row).Occupant != sdNone;
+    return OnBoard(column, row) && GameBoard.at(column, row).Occupant != sdNone;
 }
 // IsBarrierSquare tells whether (column, row) is a barrier square of the current mode.
 inline bool IsBarrierSquare(int column, int row) {
-    return column >= 1 && column <= 11 && row >= 1 && row <= 11 && BarrierGrid[GridIndex(column, row)] != 0;
+    return OnGrid(column, row) && BarrierGrid[GridIndex(column, row)] != 0;
 }
 
 // PauseFunction blocks the thread for the given milliseconds; SleepMs goes through it so tests can

@@ -17,7 +17,6 @@ namespace {
 
 constexpr int NoShow = 2;  // Tavik's Piece Ranks: "No Show"
 
-bool OnGrid(int x, int y) { return x >= 1 && x <= 11 && y >= 1 && y <= 11; }
 
 int Speed() { return AutoplaySpeed >= 1 && AutoplaySpeed <= 5 ? AutoplaySpeed : 2; }
 
@@ -67,6 +66,12 @@ void MarkLastMove(int x, int y) {
 }
 
 }  // namespace
+
+void ClearLastMoveMark() {
+    if (!LastMoveMarked) return;
+    LastMoveMarked = 0;
+    BoardEvents->SquareChanged(LastMoveX, LastMoveY, false, false);
+}
 
 void MarkLastMoveOfHistory() {
     LastMoveMarked = 0;

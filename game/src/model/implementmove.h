@@ -52,6 +52,9 @@ void PlayMoveOnBoards(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t si
 void RecordMove(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY,
                 uint8_t targetRank, uint8_t targetId, uint8_t moverSide, uint8_t otherSide, uint8_t outcome);
 
+// ClearLastMoveMark takes the computer's last-move mark off its square: before the user's move is carried
+// out, and before a step moves the game in its history.
+void ClearLastMoveMark();
 // MarkLastMoveOfHistory sets the computer's last-move mark from the game's history: the square the ply
 // before CurrentMoveNumber reached when that ply was the computer's and its piece stands there (a plain
 // move or an attack it won), else no mark. Undo, redo and a game opened take the mark of their turn so.

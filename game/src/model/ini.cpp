@@ -220,6 +220,31 @@ const OptionKey& Find(const char* key) {
     return OptionTable().front();  // unreachable for the fixed keys below
 }
 
+}  // namespace
+
+TOptionValue OptionValue(const char* key) {
+    TOptionValue value;
+    for (const OptionKey& o : OptionTable()) {
+        if (std::strcmp(o.Key, key) != 0) continue;
+        value.Number = o.IntVar;
+        value.Count = o.ByteVar;
+        value.Text = o.TextVar;
+        value.Default = o.DefaultValue;
+        value.FileName = o.KeyKind == Kind::Text;
+        if (o.KeyKind == Kind::Word || o.KeyKind == Kind::Level) {
+            value.Low = o.KeyKind == Kind::Level ? 1 : 0;
+            value.High = value.Low + static_cast<int>(o.Words.size()) - 1;
+        } else {
+            value.Low = o.Low;
+            value.High = o.High;
+        }
+        break;
+    }
+    return value;
+}
+
+namespace {
+
 // SectionKeys are the keys one writer writes, in its order: Game Play in the order of its dialog page,
 // the other sections in table order.
 std::vector<const OptionKey*> SectionKeys(const char* section) {

@@ -106,6 +106,19 @@ void WriteMiscellaneousOptions();
 // dropped; "" when what is left is empty, ".", "..", or holds a separator.
 std::string FolderOptionName(const std::string& option);
 
+// TOptionValue: the variable one key of Tavik.ini sets and the values it may hold, as the options table
+// gives them; the Options dialog builds its controls from it.
+struct TOptionValue {
+    int* Number = nullptr;        // word and number keys; a word key holds its word's value
+    uint8_t* Count = nullptr;     // Blitz counts
+    std::string* Text = nullptr;  // folder and file names
+    int Low = 0, High = 0;        // the values a word or number key may hold (Level 1..3, words 0, 1, ...)
+    int Default = 0;              // word and number keys
+    bool FileName = false;        // a file's name (without ".jpg") rather than a folder's
+};
+// OptionValue describes the key named; an unknown key gives an empty description.
+TOptionValue OptionValue(const char* key);
+
 // SendOptionsToAI hands every option to the library, in its fixed order.
 void SendOptionsToAI();
 

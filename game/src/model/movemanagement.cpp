@@ -11,7 +11,6 @@ namespace game {
 
 namespace {
 
-bool OnGrid(int x, int y) { return x >= 1 && x <= 11 && y >= 1 && y <= 11; }
 
 }  // namespace
 

@@ -86,17 +86,14 @@ bool SquareFits(const TBoardSquare& square, bool lake) {
 
 // RecordFits checks one change record read from the file.
 bool RecordFits(const TMoveFileRecord& record) {
-    if (record.X < 1 || record.X > BoardColumns || record.X > 11) return false;
-    if (record.Y < 1 || record.Y > BoardRows || record.Y > 11) return false;
+    if (!OnBoard(record.X, record.Y)) return false;
     const bool lake = IsLakeSquare(ProgramGeometry(), record.X, record.Y);
     return SquareFits(record.SquareBefore, lake) && SquareFits(record.SquareAfter, lake);
 }
 
-bool OnPlayArea(int x, int y) { return x >= 1 && x <= BoardColumns && x <= 11 && y >= 1 && y <= BoardRows && y <= 11; }
-
 // MoveRecordFits checks a history record that a step relies on.
 bool MoveRecordFits(const TMoveRecord& move) {
-    if (!OnPlayArea(move.FromX, move.FromY) || !OnPlayArea(move.ToX, move.ToY)) return false;
+    if (!OnBoard(move.FromX, move.FromY) || !OnBoard(move.ToX, move.ToY)) return false;
     if (move.Outcome > mrBothRemoved) return false;
     const bool sides = (move.MoverSide == sdAI && move.OtherSide == sdOpponent) ||
                        (move.MoverSide == sdOpponent && move.OtherSide == sdAI);
@@ -240,13 +237,6 @@ bool HandPositionToLibrary() {
     return false;
 }
 
-// ClearLastMoveMark takes the computer's mark off the board before a step moves the game in its history.
-void ClearLastMoveMark() {
-    if (!LastMoveMarked) return;
-    LastMoveMarked = 0;
-    BoardEvents->SquareChanged(LastMoveX, LastMoveY, false, false);
-}
-
 // MarkTurnOfHistory puts up the mark of the turn a step arrived at, as the game's history gives it.
 void MarkTurnOfHistory() {
     MarkLastMoveOfHistory();
@@ -357,7 +347,7 @@ bool UndoMove() {
             TrayTakePiece(move.TargetRank, move.OtherSide);
         }
     }
-    // Step 4 and 5.
+    // Step 4 and 5. The turn two plies back: its number, state, mark and piece counts, and the library told.
     CurrentMoveNumber = n - 2;
     GameStatus.State = gsPlayingUnsaved;
     MarkTurnOfHistory();
@@ -410,7 +400,7 @@ bool RedoMoves(int32_t first, int32_t last, uint8_t replay) {
         GameBoard.at(record.X, record.Y) = record.SquareAfter;
         BoardEvents->SquareChanged(record.X, record.Y, false, false);
     }
-    // Step 3 and 4.
+    // Step 3 and 4. The turn after the last ply redone: its number, state, mark and piece counts, and the library told.
     CurrentMoveNumber = last + 1;
     if (replay == 0) GameStatus.State = gsPlayingUnsaved;
     MarkTurnOfHistory();
@@ -459,7 +449,7 @@ bool StartOver() {
         PieceList[slot].AIPlaced = 1;
         PieceList[slot].UserPlaced = 1;
     }
-    // Step 3 and 4.
+    // Step 3 and 4. The game at its first turn, redrawn, and the library told.
     CurrentMoveNumber = 1;
     LastMoveNumber = 0;
     BoardEvents->AllChanged();

@@ -23,7 +23,6 @@ std::mt19937& Generator() {
 
 int Speed() { return AutoplaySpeed >= 1 && AutoplaySpeed <= 5 ? AutoplaySpeed : 2; }
 
-bool OnGrid(int column, int row) { return column >= 1 && column <= 11 && row >= 1 && row <= 11; }
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
@@ -93,7 +92,7 @@ void AnimateMove(int fromColumn, int fromRow, int toColumn, int toRow, bool boun
         SleepMs(AnimationPauseMs[speed]);
         Slide(moving, start);
     }
-    // Step 8.
+    // Step 8. The pause after the slide.
     SleepMs(AnimationPauseMs[speed]);
 }
 

@@ -42,7 +42,7 @@ void CalcMovablePieces() {
 }
 
 void ShowPieceMoves(int column, int row) {
-    if (!BoardView || column < 1 || column > 11 || row < 1 || row > 11) return;
+    if (!BoardView || !OnGrid(column, row)) return;
     const int rank = GameBoard.at(column, row).Rank;
     // Step 1. The marks.
     int moves = 0, attacks = 0;
@@ -63,7 +63,7 @@ void ShowPieceMoves(int column, int row) {
                 marker->hide();
             }
         }
-    // Step 2 and 3.
+    // Step 2 and 3. The markers shown, and the counts in the status line.
     BoardView->PanelBoard->repaint();
     ShowStatus(PieceMovesText(rank, moves, attacks));
     GameHelpShown = 1;

@@ -30,7 +30,6 @@ constexpr int DefaultPieceSize = 48;
 constexpr int AILoadOrder[14] = {rkUnknownUnmoved, rkUnknownMoved, rkFlag, rkBomb, 1, 2, 3, 4, 5, 6, 7, 8, 9, rkSpy};
 constexpr int UserLoadOrder[12] = {rkFlag, rkBomb, 1, 2, 3, 4, 5, 6, 7, 8, 9, rkSpy};
 
-bool OnGrid(int column, int row) { return column >= 1 && column <= 11 && row >= 1 && row <= 11; }
 
 bool KnownToOtherSide(const TBoardSquare& square) {
     return square.BelievedRank == square.Rank && square.Status == ksKnown;
@@ -197,12 +196,6 @@ void HideSquarePanel(int column, int row) {
     if (!BoardView || !OnGrid(column, row)) return;
     BoardView->SquarePanels[row][column]->hide();
     BoardView->PanelBoard->update();
-}
-
-void ClearLastMoveMarker() {
-    if (!LastMoveMarked) return;
-    LastMoveMarked = 0;
-    DrawSquare(LastMoveX, LastMoveY, false, false);
 }
 
 void RevealComputerFlag() {

@@ -42,7 +42,6 @@ void DrawAllSquares();
 void DrawTraySlot(int slot, int code, int side, bool normal);
 void DrawAllTrays();
 void HideSquarePanel(int column, int row);
-void ClearLastMoveMarker();
 void RevealComputerFlag();
 void ShowPickedUpPiece();
 void RedrawDragOrigin();
