@@ -57,13 +57,7 @@ protected:
         Messages.clear();
     }
 
-    // Drag presses on one square, moves over the other and lets go there, as a user's hand does.
-    static void Drag(int x1, int y1, int x2, int y2) {
-        QWidget* source = SquareWidget(x1, y1);
-        SendMouse(source, QEvent::MouseButtonPress, SquareCentre(x1, y1), Qt::LeftButton, Qt::LeftButton);
-        SendMouse(SquareWidget(x2, y2), QEvent::MouseMove, SquareCentre(x2, y2), Qt::NoButton, Qt::LeftButton);
-        SendMouse(source, QEvent::MouseButtonRelease, SquareCentre(x2, y2), Qt::LeftButton, Qt::NoButton);
-    }
+    static void Drag(int x1, int y1, int x2, int y2) { DragPiece(x1, y1, x2, y2); }
 
     // PlayShortGame starts a game of the mode from the menu, makes a few moves and resigns.
     void PlayShortGame(QAction* modeItem) {
@@ -173,7 +167,7 @@ TEST_F(PlayGame, RefusedMovesGoBackWithTheirMessages) {
     EXPECT_TRUE(Pauses.empty());
     EXPECT_EQ(GameBoard.at(2, 3).Occupant, sdOpponent);
     EXPECT_FALSE(FormMain->View->SquarePanels[3][2]->isHidden());
-    EXPECT_EQ(GameStatus.Dragging, 0);
+    EXPECT_EQ(FormMain->View->Drag().Active, false);
 
     // A computer square holding no valid piece is reported and left as it is; the library is not told.
     GameBoard.at(2, 4).Occupant = sdAI;
@@ -309,7 +303,7 @@ TEST_F(PlayGame, ClicksDuringTheSearchAreDropped) {
                                                    QPointF(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     Drag(5, 2, 5, 3);
     QApplication::processEvents();
-    EXPECT_EQ(GameStatus.Dragging, 0);
+    EXPECT_EQ(FormMain->View->Drag().Active, false);
     EXPECT_FALSE(SearchRunning);
 }
 
@@ -419,7 +413,7 @@ TEST_F(PlayGame, ARefusedDropKeepsTheComputersMarkUntilAMoveIsMade) {
     }
     // The refusal's answer stays when the mouse leaves the square; Game Help's text would go.
     Drag(5, 2, 7, 2);
-    FormMain->BoardSharedMouseLeave(7, 2);
+    FormMain->BoardSharedMouseLeave({7, 2});
     EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), RefusedMoveMessage);
     // A move made takes the mark away.
     Drag(5, 2, 6, 2);
@@ -437,7 +431,7 @@ TEST_F(PlayGame, ADragWhoseReleaseWentElsewhereDoesNotSwallowTheNext) {
     EXPECT_EQ(GameMoveHistory[1].FromX, 6);
     EXPECT_EQ(GameMoveHistory[1].ToY, 3);
     EXPECT_EQ(GameBoard.at(5, 2).Occupant, sdOpponent);
-    EXPECT_EQ(GameStatus.Dragging, 0);
+    EXPECT_EQ(FormMain->View->Drag().Active, false);
 }
 
 TEST_F(PlayGame, TheMoveGoesToTheLastSquareDraggedOver) {

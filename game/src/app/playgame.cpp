@@ -320,34 +320,7 @@ void BeginUserTurn() {
     if (TimerStatusOption == Enabled) ShowMoveTimer(1);
 }
 
-void PlayStartDrag(int column, int row) {
-    if (!OnBoard(column, row) || MovablePieces[GridIndex(column, row)] != 1) return;
-    const TBoardSquare& square = GameBoard.at(column, row);
-    GameStatus.DragCursorX = GameStatus.MoveFromX = GameStatus.DragOriginX = static_cast<uint8_t>(column);
-    GameStatus.DragCursorY = GameStatus.MoveFromY = GameStatus.DragOriginY = static_cast<uint8_t>(row);
-    GameStatus.DragRank = square.Rank;
-    GameStatus.DragSide = sdOpponent;
-    GameStatus.DragPieceKnown = square.BelievedRank >= 1 && square.BelievedRank <= 12 && square.Status == ksKnown;
-    GameStatus.DragPieceMoved = square.MoveCount != 0;
-    ShowPickedUpPiece();
-    RefreshInfo();
-    GameStatus.Dragging = 1;
-}
-
-void PlayDragOver(int column, int row) {
-    if (GameStatus.Dragging != 1 || !OnBoard(column, row)) return;
-    if (column == GameStatus.DragCursorX && row == GameStatus.DragCursorY) return;
-    RedrawDragOrigin();
-    HideSquarePanel(GameStatus.DragOriginX, GameStatus.DragOriginY);
-    GameStatus.DragCursorX = static_cast<uint8_t>(column);
-    GameStatus.DragCursorY = static_cast<uint8_t>(row);
-    ShowPickedUpPiece();
-}
-
-void PlayEndDrag() {
-    if (GameStatus.Dragging != 1) return;
-    GameStatus.Dragging = 0;
-    const TUserMove move = DraggedMove();
+void PlayUserMove(const TUserMove& move) {
     if (CheckUserMove(move) == 1) {
         if (GameHelpShown) HidePieceMoves();
         ShowStatus(QString());
@@ -355,20 +328,15 @@ void PlayEndDrag() {
         ClearLastMoveMarker();
         ExecuteUserMove(move);
     } else {
-        DrawSquare(GameStatus.DragCursorX, GameStatus.DragCursorY, false, false);
-        DrawSquare(GameStatus.DragOriginX, GameStatus.DragOriginY, false, false);
+        DrawSquare(move.Move.To.X, move.Move.To.Y, false, false);
+        DrawSquare(move.Move.From.X, move.Move.From.Y, false, false);
     }
-}
-
-TUserMove DraggedMove() {
-    return {GameStatus.MoveFromX, GameStatus.MoveFromY, GameStatus.DragCursorX, GameStatus.DragCursorY,
-            GameStatus.DragRank};
 }
 
 uint8_t CheckUserMove(const TUserMove& move) {
     // Step 1 and 2. The move and its special-move tests.
-    const int x1 = move.FromX, y1 = move.FromY;
-    const int x2 = move.ToX, y2 = move.ToY;
+    const int x1 = move.Move.From.X, y1 = move.Move.From.Y;
+    const int x2 = move.Move.To.X, y2 = move.Move.To.Y;
     const TModeGeometry& geometry = ProgramGeometry();
     const TMoveOptions options = ProgramMoveOptions();
     const bool diagonal = IsDiagonalMove(GameBoard, geometry, options, x1, y1, x2, y2);
@@ -407,8 +375,8 @@ uint8_t CheckUserMove(const TUserMove& move) {
 }
 
 void ExecuteUserMove(const TUserMove& move) {
-    const uint8_t x1 = move.FromX, y1 = move.FromY;
-    const uint8_t x2 = move.ToX, y2 = move.ToY;
+    const auto x1 = static_cast<uint8_t>(move.Move.From.X), y1 = static_cast<uint8_t>(move.Move.From.Y);
+    const auto x2 = static_cast<uint8_t>(move.Move.To.X), y2 = static_cast<uint8_t>(move.Move.To.Y);
     // Step 1. The position before the move, for debugging.
     if (DebugSaveOption == Enabled) {
         const std::u16string path = ToUtf16(DataFolder + "Games/" + ModeFolder + "DEBUG" + ".gam");
