@@ -45,6 +45,13 @@ protected:
             if (FormMain && !FormMain->View->PanelStatusCenter->text().isEmpty())
                 Statuses << FormMain->View->PanelStatusCenter->text();
         };
+        // The answer to a move against the repetition rules stands until the test lets it go; its wait is
+        // recorded as a pause.
+        DefaultAnswerWait = AnswerWaitFunction;
+        AnswerWaitFunction = [this](int ms, std::function<void()> done) {
+            PauseFunction(ms);
+            HeldAnswer = std::move(done);
+        };
         // File > New: the New Game window is answered with random setups for both sides.
         ShowModalFunction = [this](QDialog* form) {
             ModalForms << form->objectName();
@@ -57,7 +64,20 @@ protected:
         Messages.clear();
     }
 
+    void TearDown() override {
+        AnswerWaitFunction = DefaultAnswerWait;
+        GameTest::TearDown();
+    }
+
     static void Drag(int x1, int y1, int x2, int y2) { DragPiece(x1, y1, x2, y2); }
+
+    // LetAnswerGo ends the wait of a standing answer, as its timer does.
+    void LetAnswerGo() {
+        ASSERT_TRUE(HeldAnswer);
+        auto done = std::move(HeldAnswer);
+        HeldAnswer = nullptr;
+        done();
+    }
 
     // PlayShortGame starts a game of the mode from the menu, makes a few moves and resigns.
     void PlayShortGame(QAction* modeItem) {
@@ -128,6 +148,8 @@ protected:
 
     QStringList Banners;
     QStringList Statuses;
+    std::function<void()> HeldAnswer;
+    std::function<void(int, std::function<void()>)> DefaultAnswerWait;
 };
 
 TEST_F(PlayGame, ClassicShortGame) { PlayShortGame(FormMain->ToolsModesClassic); }
@@ -153,6 +175,18 @@ TEST_F(PlayGame, RefusedMovesGoBackWithTheirMessages) {
     EXPECT_TRUE(Statuses.contains(TwoSquaresMessage));
     EXPECT_TRUE(Banners.contains("ERROR! ERROR!"));
     EXPECT_EQ(Pauses, std::vector<int>{3000});
+    // While the answer stands the window goes on, but the board takes no drag and the menus are off;
+    // the piece stays where it was let go.
+    ASSERT_TRUE(HeldAnswer);
+    EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->text(), "ERROR!");
+    EXPECT_FALSE(FormMain->View->SquarePanels[2][2]->isHidden());
+    EXPECT_FALSE(FormMain->GameResign->isEnabled());
+    Drag(2, 3, 2, 4);
+    EXPECT_FALSE(FormMain->View->Drag().Active);
+    EXPECT_EQ(std::memcmp(&before, &GameBoard, sizeof before), 0);
+    EXPECT_EQ(CurrentMoveNumber, 10);
+    LetAnswerGo();
+    EXPECT_TRUE(FormMain->GameResign->isEnabled());
     EXPECT_EQ(std::memcmp(&before, &GameBoard, sizeof before), 0);
     EXPECT_EQ(CurrentMoveNumber, 10);
     EXPECT_FALSE(FormMain->View->SquarePanels[3][2]->isHidden());
@@ -203,6 +237,8 @@ TEST_F(PlayGame, ChasingIntoAPreviousPositionIsRefused) {
     Drag(2, 2, 2, 3);
     EXPECT_TRUE(Statuses.contains(MoreSquaresMessage));
     EXPECT_TRUE(Banners.contains("ERROR! ERROR!"));
+    LetAnswerGo();
+    EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->text(), "Your");
     EXPECT_EQ(GameBoard.at(2, 2).Occupant, sdOpponent);
     EXPECT_EQ(CurrentMoveNumber, 12);
 }

@@ -87,7 +87,7 @@ void TFormMain::BoardSharedMouseLeave(TSquare square) {
 
 void TFormMain::InstallBoardMouseRouting() {
     View->InstallMouse();
-    View->InputClosed = [] { return SearchRunning; };
+    View->InputClosed = [] { return SearchRunning || AnswerStanding; };
     connect(View, &TBoardView::MoveMade, this, [](const TUserMove& move) { PlayUserMove(move); });
     connect(View, &TBoardView::SquareEntered, this, &TFormMain::BoardSharedMouseEnter);
     connect(View, &TBoardView::SquareLeft, this, &TFormMain::BoardSharedMouseLeave);

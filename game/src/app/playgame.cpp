@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -36,6 +37,10 @@ const char* const MoreSquaresMessage = "You can't chase a piece into a previous 
 const char* const RefusedMoveMessage = "That piece can't move there.";
 
 bool SearchRunning = false;
+bool AnswerStanding = false;
+std::function<void(int, std::function<void()>)> AnswerWaitFunction = [](int ms, std::function<void()> done) {
+    QTimer::singleShot(ms, qApp, std::move(done));
+};
 
 namespace {
 
@@ -320,16 +325,40 @@ void BeginUserTurn() {
     if (TimerStatusOption == Enabled) ShowMoveTimer(1);
 }
 
+namespace {
+
+void PutPieceBack(const TUserMove& move) {
+    DrawSquare(move.Move.To.X, move.Move.To.Y, false, false);
+    DrawSquare(move.Move.From.X, move.Move.From.Y, false, false);
+}
+
+}  // namespace
+
 void PlayUserMove(const TUserMove& move) {
-    if (CheckUserMove(move) == 1) {
+    switch (CheckUserMove(move)) {
+    case 1:
         if (GameHelpShown) HidePieceMoves();
         ShowStatus(QString());
         // The computer's last move stays marked until the user's move is made.
         ClearLastMoveMarker();
         ExecuteUserMove(move);
-    } else {
-        DrawSquare(move.Move.To.X, move.Move.To.Y, false, false);
-        DrawSquare(move.Move.From.X, move.Move.From.Y, false, false);
+        break;
+    case 2:
+        // A move against the repetition rules: its answer stands for three seconds, the piece held on
+        // the square it was let go over, the board and the menus closed, while the window goes on.
+        AnswerStanding = true;
+        if (FormMain) FormMain->DisableAllMenus();
+        AnswerWaitFunction(3000, [move] {
+            AnswerStanding = false;
+            if (GameStatus.State != gsPlaying && GameStatus.State != gsPlayingUnsaved) return;
+            ShowYourMove();
+            PutPieceBack(move);
+            UpdateMenus();
+        });
+        break;
+    default:
+        PutPieceBack(move);
+        break;
     }
 }
 
@@ -369,9 +398,7 @@ uint8_t CheckUserMove(const TUserMove& move) {
         return 1;
     ShowStatus(message);
     ShowBanner("ERROR!", "ERROR!");
-    SleepMs(3000);
-    ShowYourMove();
-    return 0;
+    return 2;
 }
 
 void ExecuteUserMove(const TUserMove& move) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "boardview.h"
@@ -21,6 +22,11 @@ extern const char* const RefusedMoveMessage;
 
 // SearchRunning is set while the library searches the computer's move; the board takes no input then.
 extern bool SearchRunning;
+// AnswerStanding is set while the answer to a move against the repetition rules stands (three seconds):
+// the board takes no drag and the menus are off. AnswerWaitFunction runs done after ms milliseconds
+// without holding the window (a single-shot timer); tests replace it.
+extern bool AnswerStanding;
+extern std::function<void(int ms, std::function<void()> done)> AnswerWaitFunction;
 // StartNewGame sets up both sides of a new game with the library and starts play.
 void StartNewGame();
 // MakeRandomUserSetup deals the user's pieces over rows 1..4 at random.
@@ -36,7 +42,8 @@ void BeginUserTurn();
 // PlayUserMove takes the move the board hands over when the user lets a lifted piece go: made when the
 // rules allow it, else the piece goes back to its square.
 void PlayUserMove(const TUserMove& move);
-// CheckUserMove answers 1 when the move may be made; refusals by a rule show their message.
+// CheckUserMove answers 1 when the move may be made, else 0, or 2 for a move against the repetition rules,
+// whose message and "ERROR!" banner then stand; refusals by a rule show their message.
 uint8_t CheckUserMove(const TUserMove& move);
 // ExecuteUserMove reports the move to the library, carries it out, and goes on to the computer's move
 // or the game's end.
