@@ -374,7 +374,7 @@ uint8_t CheckUserMove(const TUserMove& move) {
     const bool run = IsMultiSquareMove(GameBoard, geometry, options, x1, y1, x2, y2);
     // Step 3. A move the piece cannot make goes back, and the status line says so; a piece put back on
     // its own square was no move at all.
-    if (!IsMoveAllowed(move.Rank, x1, y1, x2, y2, diagonal, jump, barrier, run)) {
+    if (!IsMoveAllowed(move.Rank, move.Move, diagonal, jump, barrier, run)) {
         if (x1 != x2 || y1 != y2) {
             // Game Help's markers go, so that leaving the square does not wipe the answer at once.
             if (GameHelpShown) HidePieceMoves();
