@@ -908,6 +908,28 @@ protected:
             return p.Side == sdOpponent ? p.Y <= 4 : p.Y > BoardRows - 4;
         });
     }
+    // ExpectReplayEndsAt replays the game's log from its start: the trays match the board all along,
+    // and the board ends as played.
+    void ExpectReplayEndsAt(const TBoard& played) {
+        AutoplayPumpMessages = [] {};
+        PrepareAutoplay();
+        EXPECT_EQ(TrayFaults(), "") << "at the replay's start";
+        GameStatus.State = gsAutoplayRunning;
+        AutoplayLoop();
+        EXPECT_TRUE(SamePlacement(GameBoard, played));
+        EXPECT_EQ(TrayFaults(), "") << "after the replay";
+        EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+    }
+    // BeginPlayOnBoard hands the position on the board to the library and gives the user the turn.
+    static void BeginPlayOnBoard() {
+        ComputerStarts = 0;
+        SendOptionsToAI();
+        AIInitializeNewGame();
+        AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces, 1, 255);
+        DrawAllSquares();
+        DrawAllTrays();
+        BeginPlay(1, 0, 0);
+    }
 };
 
 TEST_F(TrayBookkeeping, TraysMatchTheBoardAfterEveryKindOfAttack) {
@@ -976,13 +998,7 @@ TEST_F(TrayBookkeeping, TraysMatchTheBoardAfterEveryKindOfAttack) {
             Put(piece);
             TrayTakePiece(piece.Rank, piece.Side);
         }
-        ComputerStarts = 0;
-        SendOptionsToAI();
-        AIInitializeNewGame();
-        AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces, 1, 255);
-        DrawAllSquares();
-        DrawAllTrays();
-        BeginPlay(1, 0, 0);
+        BeginPlayOnBoard();
         ASSERT_EQ(TrayFaults(), "");
 
         // In play, each ply as the turn loop carries it out.
@@ -1016,14 +1032,7 @@ TEST_F(TrayBookkeeping, TraysMatchTheBoardAfterEveryKindOfAttack) {
         // The replay of the game from its start. It sets out the pieces of the setup rows, shuffling the
         // computer's over its four full rows except in Blitz: only a Blitz start can be this sparse.
         if (c.Mode != gmBlitz || !InSetupRows(pieces)) continue;
-        AutoplayPumpMessages = [] {};
-        PrepareAutoplay();
-        EXPECT_EQ(TrayFaults(), "") << "at the replay's start";
-        GameStatus.State = gsAutoplayRunning;
-        AutoplayLoop();
-        EXPECT_TRUE(SamePlacement(GameBoard, played));
-        EXPECT_EQ(TrayFaults(), "") << "after the replay";
-        EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+        ExpectReplayEndsAt(played);
     }
 }
 
@@ -1071,13 +1080,7 @@ TEST_F(TrayBookkeeping, TheComputersLongAttackThatLosesLightsItsTraySlot) {
             scout.BelievedRank = rkScout;
             scout.Status = ksKnown;
         }
-        ComputerStarts = 0;
-        SendOptionsToAI();
-        AIInitializeNewGame();
-        AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces, 1, 255);
-        DrawAllSquares();
-        DrawAllTrays();
-        BeginPlay(1, 0, 0);
+        BeginPlayOnBoard();
         ASSERT_EQ(TrayFaults(), "");
 
         // The user's step, answered by the computer through the turn loop.
@@ -1099,14 +1102,7 @@ TEST_F(TrayBookkeeping, TheComputersLongAttackThatLosesLightsItsTraySlot) {
         EXPECT_EQ(TrayFaults(), "") << "after Redo";
 
         // The replay of the game's log.
-        AutoplayPumpMessages = [] {};
-        PrepareAutoplay();
-        EXPECT_EQ(TrayFaults(), "") << "at the replay's start";
-        GameStatus.State = gsAutoplayRunning;
-        AutoplayLoop();
-        EXPECT_TRUE(SamePlacement(GameBoard, played));
-        EXPECT_EQ(TrayFaults(), "") << "after the replay";
-        EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+        ExpectReplayEndsAt(played);
     }
 }
 

@@ -250,11 +250,8 @@ void TBoardView::PictureMouseMove(QPoint point) {
 }
 
 void TBoardView::StopDrag() {
-    CurrentDrag.Active = false;
-    CurrentDrag.FromTray = false;
-    CurrentDrag.OverTray = false;
-    CurrentDrag.PieceKnown = false;
-    CurrentDrag.PieceMoved = false;
+    CurrentDrag.Active = CurrentDrag.FromTray = CurrentDrag.OverTray = false;
+    CurrentDrag.PieceKnown = CurrentDrag.PieceMoved = false;
 }
 
 void TBoardView::StartPlayDrag(TSquare square) {
@@ -285,30 +282,28 @@ void TBoardView::EndPlayDrag() {
     emit MoveMade({{CurrentDrag.Origin, CurrentDrag.Cursor}, CurrentDrag.Rank});
 }
 
-void TBoardView::StartSetupDrag(TSquare square) {
-    if (!InSetupArea(square) || GameBoard.at(square.X, square.Y).Occupant != sdOpponent) return;
-    CurrentDrag.Cursor = CurrentDrag.Origin = square;
-    CurrentDrag.Rank = GameBoard.at(square.X, square.Y).Rank;
+// LiftSetupPiece starts a drag of setup creation: every piece there shows as known and unmoved.
+void TBoardView::LiftSetupPiece(TSquare at, uint8_t rank, bool fromTray) {
+    CurrentDrag.Cursor = CurrentDrag.Origin = at;
+    CurrentDrag.Rank = rank;
     CurrentDrag.Side = sdOpponent;
     CurrentDrag.PieceKnown = true;
     CurrentDrag.PieceMoved = false;
-    CurrentDrag.FromTray = false;
+    CurrentDrag.FromTray = fromTray;
     CurrentDrag.Active = true;
-    CurrentDrag.OverTray = false;
+    CurrentDrag.OverTray = fromTray;
+}
+
+void TBoardView::StartSetupDrag(TSquare square) {
+    if (!InSetupArea(square) || GameBoard.at(square.X, square.Y).Occupant != sdOpponent) return;
+    LiftSetupPiece(square, GameBoard.at(square.X, square.Y).Rank, false);
 }
 
 void TBoardView::StartTrayDrag(int slot) {
     if (!ValidSlot(slot) || PieceList[slot].UserPlaced != 0) return;
     // The drag starts on a square under the computer-side cover, so nothing shows until it reaches the board.
-    CurrentDrag.Cursor = CurrentDrag.Origin = {10, 10};
     CurrentDrag.TraySlot = CurrentDrag.TraySlotOver = slot;
-    CurrentDrag.Rank = PieceList[slot].UserRank;
-    CurrentDrag.Side = sdOpponent;
-    CurrentDrag.PieceKnown = true;
-    CurrentDrag.PieceMoved = false;
-    CurrentDrag.FromTray = true;
-    CurrentDrag.Active = true;
-    CurrentDrag.OverTray = true;
+    LiftSetupPiece({10, 10}, PieceList[slot].UserRank, true);
     DrawTraySlot(slot, CurrentDrag.Rank, sdOpponent, false);
 }
 

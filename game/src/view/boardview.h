@@ -192,6 +192,7 @@ private:
     void StartPlayDrag(TSquare square);
     void PlayDragOver(TSquare square);
     void EndPlayDrag();
+    void LiftSetupPiece(TSquare at, uint8_t rank, bool fromTray);
     void StartSetupDrag(TSquare square);
     void StartTrayDrag(int slot);
     void SetupDragOver(TSquare square);
