@@ -8,7 +8,8 @@
 # dialogs/ includes the main window's header (Main.h), wherever it stands: the view draws into its own
 # TBoardView, and the dialogs take the boxes from messagebox.h and the dialog windows from forms.h. The
 # library's includes are bare names (every folder is on the include path): each is resolved to the
-# folder that holds it. Prints every breach and exits 1 when there is one.
+# folder that holds it. The model's code names no drag: the board widget keeps the drag of a piece.
+# Prints every breach and exits 1 when there is one.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 src="${1:-$here/../game/src}"
@@ -66,6 +67,13 @@ for folder in "${layers[@]}"; do
   done < <(find "$folder" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 done
 
+# A drag of a piece is the board widget's own (view/): no name in the model's code speaks of one.
+while IFS= read -r hit; do
+  echo "$hit: drag state in model/, which the board widget keeps"
+  breaches=$((breaches + 1))
+done < <(find model -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z |
+         xargs -0 grep -nE '[A-Za-z_]*Drag[A-Za-z_0-9]*' | grep -vE '^[^:]+:[0-9]+:[[:space:]]*//' || true)
+
 check_ai_layers() {
   local dir="$1" folder file header owner found own other
   # Each folder's level; search and io share one and may not include each other.
@@ -112,5 +120,5 @@ if [ "$breaches" -gt 0 ] || [ "$ai_breaches" -gt 0 ]; then
   echo "check-layers: $((breaches + ai_breaches)) breach(es)"
   exit 1
 fi
-echo "check-layers: model < view < dialogs < app holds, and only app/ includes Main.h"
+echo "check-layers: model < view < dialogs < app holds, only app/ includes Main.h, and the model keeps no drag"
 echo "check-layers: shared < core < knowledge < search, io < export holds"

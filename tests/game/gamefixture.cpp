@@ -137,4 +137,11 @@ void SendMouse(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButto
     QApplication::sendEvent(target, &event);
 }
 
+void DragPiece(int x1, int y1, int x2, int y2) {
+    QWidget* source = SquareWidget(x1, y1);
+    SendMouse(source, QEvent::MouseButtonPress, SquareCentre(x1, y1), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(SquareWidget(x2, y2), QEvent::MouseMove, SquareCentre(x2, y2), Qt::NoButton, Qt::LeftButton);
+    SendMouse(source, QEvent::MouseButtonRelease, SquareCentre(x2, y2), Qt::LeftButton, Qt::NoButton);
+}
+
 }  // namespace game

@@ -55,5 +55,7 @@ QPoint SquareCentre(int column, int row);
 QWidget* SquareWidget(int column, int row);
 // SendMouse hands target a mouse event at a screen point, as a user's hand makes it.
 void SendMouse(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons);
+// DragPiece presses on one square, moves over the other and lets go there, as a user's hand does.
+void DragPiece(int x1, int y1, int x2, int y2);
 
 }  // namespace game

@@ -160,9 +160,7 @@ protected:
             int x1, y1, x2, y2;
             ASSERT_TRUE(FindUserMove(x1, y1, x2, y2));
             const int32_t move = CurrentMoveNumber;
-            PlayStartDrag(x1, y1);
-            PlayDragOver(x2, y2);
-            PlayEndDrag();
+            DragPiece(x1, y1, x2, y2);
             ASSERT_EQ(CurrentMoveNumber, move + 2) << "the game ended early";
         }
         Turns.push_back(std::make_unique<TTurn>(Snapshot()));
@@ -633,9 +631,7 @@ TEST_F(MoveHistory, RedoSetsTheAttackOptionsThatGiveTheRecordedOutcome) {
     AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces, 1, 255);
     BeginPlay(1, 0, 0);
     Turns.push_back(std::make_unique<TTurn>(Snapshot()));
-    PlayStartDrag(5, 2);
-    PlayDragOver(5, 3);
-    PlayEndDrag();
+    DragPiece(5, 2, 5, 3);
     ASSERT_EQ(GameMoveHistory[1].Outcome, mrBothRemoved);
     ASSERT_EQ(CurrentMoveNumber, 3);
     Turns.push_back(std::make_unique<TTurn>(Snapshot()));
@@ -1120,9 +1116,7 @@ TEST_F(TrayBookkeeping, TheComputersLongAttackThatLosesLightsItsTraySlot) {
         ASSERT_NO_FATAL_FAILURE(BeginFromBoard());
 
         // The user's step, answered by the computer through the turn loop.
-        PlayStartDrag(9, 1);
-        PlayDragOver(9, 2);
-        PlayEndDrag();
+        DragPiece(9, 1, 9, 2);
         ASSERT_EQ(CurrentMoveNumber, 3) << Messages.join("|").toStdString();
         const TMoveRecord& reply = GameMoveHistory[2];
         ASSERT_EQ(std::vector<int>({reply.FromX, reply.FromY, reply.ToX, reply.ToY}), std::vector<int>({1, 10, 1, 2}));

@@ -45,6 +45,13 @@ protected:
             if (FormMain && !FormMain->View->PanelStatusCenter->text().isEmpty())
                 Statuses << FormMain->View->PanelStatusCenter->text();
         };
+        // The answer to a move against the repetition rules stands until the test lets it go; its wait is
+        // recorded as a pause.
+        DefaultAnswerWait = AnswerWaitFunction;
+        AnswerWaitFunction = [this](int ms, std::function<void()> done) {
+            PauseFunction(ms);
+            HeldAnswer = std::move(done);
+        };
         // File > New: the New Game window is answered with random setups for both sides.
         ShowModalFunction = [this](QDialog* form) {
             ModalForms << form->objectName();
@@ -57,12 +64,19 @@ protected:
         Messages.clear();
     }
 
-    // Drag presses on one square, moves over the other and lets go there, as a user's hand does.
-    static void Drag(int x1, int y1, int x2, int y2) {
-        QWidget* source = SquareWidget(x1, y1);
-        SendMouse(source, QEvent::MouseButtonPress, SquareCentre(x1, y1), Qt::LeftButton, Qt::LeftButton);
-        SendMouse(SquareWidget(x2, y2), QEvent::MouseMove, SquareCentre(x2, y2), Qt::NoButton, Qt::LeftButton);
-        SendMouse(source, QEvent::MouseButtonRelease, SquareCentre(x2, y2), Qt::LeftButton, Qt::NoButton);
+    void TearDown() override {
+        AnswerWaitFunction = DefaultAnswerWait;
+        GameTest::TearDown();
+    }
+
+    static void Drag(int x1, int y1, int x2, int y2) { DragPiece(x1, y1, x2, y2); }
+
+    // LetAnswerGo ends the wait of a standing answer, as its timer does.
+    void LetAnswerGo() {
+        ASSERT_TRUE(HeldAnswer);
+        auto done = std::move(HeldAnswer);
+        HeldAnswer = nullptr;
+        done();
     }
 
     // PlayShortGame starts a game of the mode from the menu, makes a few moves and resigns.
@@ -134,6 +148,8 @@ protected:
 
     QStringList Banners;
     QStringList Statuses;
+    std::function<void()> HeldAnswer;
+    std::function<void(int, std::function<void()>)> DefaultAnswerWait;
 };
 
 TEST_F(PlayGame, ClassicShortGame) { PlayShortGame(FormMain->ToolsModesClassic); }
@@ -159,6 +175,18 @@ TEST_F(PlayGame, RefusedMovesGoBackWithTheirMessages) {
     EXPECT_TRUE(Statuses.contains(TwoSquaresMessage));
     EXPECT_TRUE(Banners.contains("ERROR! ERROR!"));
     EXPECT_EQ(Pauses, std::vector<int>{3000});
+    // While the answer stands the window goes on, but the board takes no drag and the menus are off;
+    // the piece stays where it was let go.
+    ASSERT_TRUE(HeldAnswer);
+    EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->text(), "ERROR!");
+    EXPECT_FALSE(FormMain->View->SquarePanels[2][2]->isHidden());
+    EXPECT_FALSE(FormMain->GameResign->isEnabled());
+    Drag(2, 3, 2, 4);
+    EXPECT_FALSE(FormMain->View->Drag().Active);
+    EXPECT_EQ(std::memcmp(&before, &GameBoard, sizeof before), 0);
+    EXPECT_EQ(CurrentMoveNumber, 10);
+    LetAnswerGo();
+    EXPECT_TRUE(FormMain->GameResign->isEnabled());
     EXPECT_EQ(std::memcmp(&before, &GameBoard, sizeof before), 0);
     EXPECT_EQ(CurrentMoveNumber, 10);
     EXPECT_FALSE(FormMain->View->SquarePanels[3][2]->isHidden());
@@ -173,7 +201,7 @@ TEST_F(PlayGame, RefusedMovesGoBackWithTheirMessages) {
     EXPECT_TRUE(Pauses.empty());
     EXPECT_EQ(GameBoard.at(2, 3).Occupant, sdOpponent);
     EXPECT_FALSE(FormMain->View->SquarePanels[3][2]->isHidden());
-    EXPECT_EQ(GameStatus.Dragging, 0);
+    EXPECT_EQ(FormMain->View->Drag().Active, false);
 
     // A computer square holding no valid piece is reported and left as it is; the library is not told.
     GameBoard.at(2, 4).Occupant = sdAI;
@@ -209,6 +237,8 @@ TEST_F(PlayGame, ChasingIntoAPreviousPositionIsRefused) {
     Drag(2, 2, 2, 3);
     EXPECT_TRUE(Statuses.contains(MoreSquaresMessage));
     EXPECT_TRUE(Banners.contains("ERROR! ERROR!"));
+    LetAnswerGo();
+    EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->text(), "Your");
     EXPECT_EQ(GameBoard.at(2, 2).Occupant, sdOpponent);
     EXPECT_EQ(CurrentMoveNumber, 12);
 }
@@ -309,7 +339,7 @@ TEST_F(PlayGame, ClicksDuringTheSearchAreDropped) {
                                                    QPointF(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     Drag(5, 2, 5, 3);
     QApplication::processEvents();
-    EXPECT_EQ(GameStatus.Dragging, 0);
+    EXPECT_EQ(FormMain->View->Drag().Active, false);
     EXPECT_FALSE(SearchRunning);
 }
 
@@ -419,7 +449,7 @@ TEST_F(PlayGame, ARefusedDropKeepsTheComputersMarkUntilAMoveIsMade) {
     }
     // The refusal's answer stays when the mouse leaves the square; Game Help's text would go.
     Drag(5, 2, 7, 2);
-    FormMain->BoardSharedMouseLeave(7, 2);
+    FormMain->BoardSharedMouseLeave({7, 2});
     EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), RefusedMoveMessage);
     // A move made takes the mark away.
     Drag(5, 2, 6, 2);
@@ -437,7 +467,7 @@ TEST_F(PlayGame, ADragWhoseReleaseWentElsewhereDoesNotSwallowTheNext) {
     EXPECT_EQ(GameMoveHistory[1].FromX, 6);
     EXPECT_EQ(GameMoveHistory[1].ToY, 3);
     EXPECT_EQ(GameBoard.at(5, 2).Occupant, sdOpponent);
-    EXPECT_EQ(GameStatus.Dragging, 0);
+    EXPECT_EQ(FormMain->View->Drag().Active, false);
 }
 
 TEST_F(PlayGame, TheMoveGoesToTheLastSquareDraggedOver) {

@@ -254,8 +254,8 @@ TEST_F(SetupCreation, DragAndDropPlacesMovesAndReturnsPieces) {
         EXPECT_EQ(PieceList[2].UserPlaced, 0);
         EXPECT_FALSE(FormMain->View->TrayImages[2][sdOpponent]->property("Greyed").toBool());
         EXPECT_EQ(PlacedPieceCount, 1);
-        EXPECT_EQ(GameStatus.Dragging, 0);
-        EXPECT_EQ(GameStatus.DragFromTray, 0);
+        EXPECT_EQ(FormMain->View->Drag().Active, false);
+        EXPECT_EQ(FormMain->View->Drag().FromTray, false);
         EXPECT_EQ(GameBoard.at(3, 4).Rank, rkFlag);
     }
     for (int row = 5; row <= BoardRows; ++row)

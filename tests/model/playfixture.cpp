@@ -50,7 +50,7 @@ bool FindUserMove(int& x1, int& y1, int& x2, int& y2) {
             for (int y = 1; y <= BoardRows; ++y)
                 for (int x = 1; x <= BoardColumns; ++x) {
                     if (GameBoard.at(x, y).Occupant != sdEmpty) continue;
-                    const bool ok = IsMoveAllowed(GameBoard.at(c, r).Rank, c, r, x, y,
+                    const bool ok = IsMoveAllowed(GameBoard.at(c, r).Rank, {{c, r}, {x, y}},
                                                   IsDiagonalMove(GameBoard, g, o, c, r, x, y),
                                                   IsJumpMove(GameBoard, g, o, c, r, x, y),
                                                   IsBarrierMove(GameBoard, g, o, c, r, x, y),

@@ -33,7 +33,7 @@ void Apply(const TOptions& o) {
 bool Allowed(int x1, int y1, int x2, int y2) {
     const TModeGeometry& g = ProgramGeometry();
     const TMoveOptions o = ProgramMoveOptions();
-    return IsMoveAllowed(GameBoard.at(x1, y1).Rank, x1, y1, x2, y2, IsDiagonalMove(GameBoard, g, o, x1, y1, x2, y2),
+    return IsMoveAllowed(GameBoard.at(x1, y1).Rank, {{x1, y1}, {x2, y2}}, IsDiagonalMove(GameBoard, g, o, x1, y1, x2, y2),
                          IsJumpMove(GameBoard, g, o, x1, y1, x2, y2), IsBarrierMove(GameBoard, g, o, x1, y1, x2, y2),
                          IsMultiSquareMove(GameBoard, g, o, x1, y1, x2, y2));
 }

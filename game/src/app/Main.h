@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QMainWindow>
-#include <QMouseEvent>
 #include <QMenu>
 #include <QSet>
 #include <QTimer>
@@ -41,20 +40,11 @@ public:
     // SuspendGame is run first by the game commands: panels cleared, Game Help marks removed.
     void SuspendGame();
 
-    // The board's mouse actions, routed by the game state.
-    void BoardSharedStartDrag(int column, int row);
-    void BoardSharedDragOver(int column, int row);
-    void BoardSharedEndDrag();
-    void BoardSharedMouseDown(int column, int row, Qt::MouseButton button, Qt::MouseButtons buttons,
-                              Qt::KeyboardModifiers modifiers);
-    void BoardSharedMouseEnter(int column, int row);
-    void BoardSharedMouseLeave(int column, int row);
-    // ImageBoardDragOver and ImageBoardMouseMove take a point of the board picture.
-    void ImageBoardDragOver(int x, int y);
-    void ImageBoardMouseMove(int x, int y);
-    // SquareAt finds the board square whose control holds a point of PanelBoard.
-    bool SquareAt(QPoint point, int& column, int& row) const;
-    // InstallBoardMouseRouting makes the board's controls report their mouse actions to this window.
+    // The mouse over the board's squares (no button down), answered by the game state: Game Help, the
+    // setup help and the cursors.
+    void BoardSharedMouseEnter(TSquare square);
+    void BoardSharedMouseLeave(TSquare square);
+    // InstallBoardMouseRouting has the board follow its mouse and hand this window its moves.
     void InstallBoardMouseRouting();
     // FormCanResize turns a proposed client size into the one the window takes (3:2, at least 750 x 500,
     // frozen while a setup is made or a log plays), stores it and lays the window out again.
@@ -168,12 +158,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool RouteBoardMouse(QMouseEvent* event);
     void SetSquareCursor(int column, int row, Qt::CursorShape shape);
-    // BoardButtonDown is set from a left press on a square to its release: a drag is under way.
-    bool BoardButtonDown = false;
-    // HoverColumn and HoverRow: the square the mouse is over, 0 when none.
-    int HoverColumn = 0, HoverRow = 0;
     // InResizeCorrection is set while the window puts itself back to the size it accepted.
     bool InResizeCorrection = false;
     // SizeHeld is set while the window is held at its stored size; HeldMinimum and HeldMaximum are the

@@ -1,9 +1,7 @@
-// mainplay.cpp -- TFormMain's game commands and the routing of the board's mouse actions by the game
-// state. A drag is followed through mouse press, move and release on the board: the whole computer
-// search runs inside the release, so no nested drag loop may hold it.
+// mainplay.cpp -- TFormMain's game commands, the answers to the board's moves and to the mouse over its
+// squares by the game state, the window's size and the autoplay controls.
 #include <QApplication>
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -49,36 +47,8 @@ void TFormMain::SetSquareCursor(int column, int row, Qt::CursorShape shape) {
     View->SquareImages[row][column]->setCursor(shape);
 }
 
-void TFormMain::BoardSharedStartDrag(int column, int row) {
-    if (GameStatus.State == gsCreatingSetup) {
-        SetupStartDragFromBoard(column, row);
-        return;
-    }
-    if (InPlay()) {
-        // The computer's last-move mark goes only when a move is made (PlayEndDrag): a drag that the
-        // rules refuse, or one put back, leaves the board as it was.
-        PlayStartDrag(column, row);
-        if (GameStatus.Dragging == 1) QGuiApplication::setOverrideCursor(Qt::PointingHandCursor);
-    }
-}
-
-void TFormMain::BoardSharedDragOver(int column, int row) {
-    // During setup creation only the setup rows take a drop.
-    if (GameStatus.State == gsCreatingSetup && row >= 1 && row <= 4) SetupDragOverBoard(column, row);
-    if (InPlay()) PlayDragOver(column, row);
-}
-
-void TFormMain::BoardSharedEndDrag() {
-    if (GameStatus.State == gsCreatingSetup) {
-        SetupEndDragFromBoard();
-        return;
-    }
-    if (!InPlay()) return;
-    if (GameStatus.Dragging == 1) QGuiApplication::restoreOverrideCursor();
-    PlayEndDrag();
-}
-
-void TFormMain::BoardSharedMouseEnter(int column, int row) {
+void TFormMain::BoardSharedMouseEnter(TSquare square) {
+    const int column = square.X, row = square.Y;
     if (GameStatus.State == gsCreatingSetup) {
         const bool piece = IsUserPiece(column, row);
         SetSquareCursor(column, row, piece ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -99,7 +69,8 @@ void TFormMain::BoardSharedMouseEnter(int column, int row) {
     }
 }
 
-void TFormMain::BoardSharedMouseLeave(int column, int row) {
+void TFormMain::BoardSharedMouseLeave(TSquare square) {
+    const int column = square.X, row = square.Y;
     if (GameStatus.State == gsCreatingSetup) {
         SetSquareCursor(column, row, Qt::ArrowCursor);
         ShowStatus(QString());
@@ -114,114 +85,12 @@ void TFormMain::BoardSharedMouseLeave(int column, int row) {
     }
 }
 
-void TFormMain::ImageBoardDragOver(int x, int y) {
-    if (SquarePitch <= 0 || x < 0 || y < 0) return;
-    const int column = x / SquarePitch + 1, row = BoardRows - y / SquarePitch;
-    if (!IsBoardSquare(column, row)) return;
-    BoardSharedDragOver(column, row);
-}
-
-void TFormMain::ImageBoardMouseMove(int x, int y) {
-    View->ImageBoard->setCursor(Qt::ArrowCursor);
-    if (SquarePitch <= 0 || !GameHelpShown) return;
-    if ((x + 2) % SquarePitch != 0 && (y + 2) % SquarePitch != 0) {
-        HidePieceMoves();
-        ShowStatus(QString());
-    }
-}
-
-bool TFormMain::SquareAt(QPoint point, int& column, int& row) const {
-    for (int r = 1; r <= BoardRows && r <= 11; ++r)
-        for (int c = 1; c <= BoardColumns && c <= 11; ++c)
-            if (const TPanel* panel = View->SquarePanels[r][c];
-                panel && panel->geometry().contains(point) && IsBoardSquare(c, r)) {
-                column = c;
-                row = r;
-                return true;
-            }
-    return false;
-}
-
 void TFormMain::InstallBoardMouseRouting() {
-    QList<QWidget*> watched = {View->PanelBoard, View->ImageBoard,
-                               View->PanelAnimatedPiece, View->ImageAnimatedPiece,
-                               View->LabelLeftBarrierMessage, View->LabelRightBarrierMessage};
-    for (int r = 1; r <= 11; ++r)
-        for (int c = 1; c <= 11; ++c)
-            for (QWidget* w : {static_cast<QWidget*>(View->SquarePanels[r][c]),
-                               static_cast<QWidget*>(View->SquareImages[r][c]),
-                               static_cast<QWidget*>(View->SquareHighlights[r][c])})
-                if (w) watched.append(w);
-    for (QWidget* w : watched) {
-        w->setMouseTracking(true);
-        w->installEventFilter(this);
-    }
-}
-
-bool TFormMain::RouteBoardMouse(QMouseEvent* event) {
-    // The board takes no input while the computer searches; those clicks are dropped.
-    if (SearchRunning) return true;
-    const QPoint point = View->PanelBoard->mapFromGlobal(event->globalPosition().toPoint());
-    int column = 0, row = 0;
-    const bool onSquare = SquareAt(point, column, row);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        // A left press while a drag still seems under way: its release went to another window (a box
-        // or a dialog that came up meanwhile). That drag ends where it was, and this press starts anew,
-        // so that no drag is swallowed by one that went before.
-        if (event->button() == Qt::LeftButton && BoardButtonDown && event->buttons() == Qt::LeftButton) {
-            BoardButtonDown = false;
-            BoardSharedEndDrag();
-        }
-        if (!onSquare) return true;
-        BoardSharedMouseDown(column, row, event->button(), event->buttons(), event->modifiers());
-        if (event->button() == Qt::LeftButton && !BoardButtonDown) {
-            BoardButtonDown = true;
-            BoardSharedStartDrag(column, row);
-        }
-        return true;
-    case QEvent::MouseMove:
-        // The button came up where this window did not see it: the drag ends as at its release.
-        if (BoardButtonDown && !(event->buttons() & Qt::LeftButton)) {
-            BoardButtonDown = false;
-            BoardSharedEndDrag();
-            return true;
-        }
-        if (BoardButtonDown) {
-            if (onSquare)
-                BoardSharedDragOver(column, row);
-            else
-                ImageBoardDragOver(point.x() - View->ImageBoard->x(), point.y() - View->ImageBoard->y());
-            return true;
-        }
-        if (onSquare && (column != HoverColumn || row != HoverRow)) {
-            if (HoverColumn != 0) BoardSharedMouseLeave(HoverColumn, HoverRow);
-            HoverColumn = column;
-            HoverRow = row;
-            BoardSharedMouseEnter(column, row);
-        } else if (!onSquare) {
-            if (HoverColumn != 0) BoardSharedMouseLeave(HoverColumn, HoverRow);
-            HoverColumn = HoverRow = 0;
-            ImageBoardMouseMove(point.x() - View->ImageBoard->x(), point.y() - View->ImageBoard->y());
-        }
-        return true;
-    case QEvent::MouseButtonRelease:
-        if (event->button() == Qt::LeftButton && BoardButtonDown) {
-            BoardButtonDown = false;
-            BoardSharedEndDrag();
-        }
-        return true;
-    default:
-        return false;
-    }
-}
-
-void TFormMain::BoardSharedMouseDown(int column, int row, Qt::MouseButton button, Qt::MouseButtons buttons,
-                                     Qt::KeyboardModifiers modifiers) {
-    // Only setup creation uses a plain click: the right button alone returns a piece to the tray.
-    if (GameStatus.State == gsCreatingSetup && button == Qt::RightButton && buttons == Qt::RightButton &&
-        modifiers == Qt::NoModifier)
-        SetupReturnPieceToTray(column, row);
+    View->InstallMouse();
+    View->InputClosed = [] { return SearchRunning || AnswerStanding; };
+    connect(View, &TBoardView::MoveMade, this, [](const TUserMove& move) { PlayUserMove(move); });
+    connect(View, &TBoardView::SquareEntered, this, &TFormMain::BoardSharedMouseEnter);
+    connect(View, &TBoardView::SquareLeft, this, &TFormMain::BoardSharedMouseLeave);
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
@@ -230,23 +99,11 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
         return QMainWindow::eventFilter(watched, event);
     }
     const QString name = watched->objectName();
-    if (name.startsWith("PanelAutoplaySpeed") && name.size() == 19) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            PanelAutoplaySpeedClick(name.back().digitValue());
-            return true;
-        }
-        return QMainWindow::eventFilter(watched, event);
+    if (name.startsWith("PanelAutoplaySpeed") && name.size() == 19 && event->type() == QEvent::MouseButtonPress) {
+        PanelAutoplaySpeedClick(name.back().digitValue());
+        return true;
     }
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-        if (event->type() == QEvent::MouseButtonDblClick) return true;
-        return RouteBoardMouse(static_cast<QMouseEvent*>(event));
-    default:
-        return QMainWindow::eventFilter(watched, event);
-    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QSize TFormMain::FormCanResize(int newWidth, int newHeight) {

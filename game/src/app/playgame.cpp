@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -31,6 +32,11 @@ namespace game {
 const char* const TwoSquaresMessage = "You can't move the same piece back and forth this many times.";
 const char* const MoreSquaresMessage = "You can't chase a piece into a previous board position.";
 const char* const RefusedMoveMessage = "That piece can't move there.";
+
+bool AnswerStanding = false;
+std::function<void(int, std::function<void()>)> AnswerWaitFunction = [](int ms, std::function<void()> done) {
+    QTimer::singleShot(ms, qApp, std::move(done));
+};
 
 namespace {
 
@@ -312,55 +318,47 @@ void BeginUserTurn() {
     if (TimerStatusOption == Enabled) ShowMoveTimer(1);
 }
 
-void PlayStartDrag(int column, int row) {
-    if (!OnBoard(column, row) || MovablePieces[GridIndex(column, row)] != 1) return;
-    const TBoardSquare& square = GameBoard.at(column, row);
-    GameStatus.DragCursorX = GameStatus.MoveFromX = GameStatus.DragOriginX = static_cast<uint8_t>(column);
-    GameStatus.DragCursorY = GameStatus.MoveFromY = GameStatus.DragOriginY = static_cast<uint8_t>(row);
-    GameStatus.DragRank = square.Rank;
-    GameStatus.DragSide = sdOpponent;
-    GameStatus.DragPieceKnown = square.BelievedRank >= 1 && square.BelievedRank <= 12 && square.Status == ksKnown;
-    GameStatus.DragPieceMoved = square.MoveCount != 0;
-    ShowPickedUpPiece();
-    RefreshInfo();
-    GameStatus.Dragging = 1;
+namespace {
+
+void PutPieceBack(const TUserMove& move) {
+    DrawSquare(move.Move.To.X, move.Move.To.Y, false, false);
+    DrawSquare(move.Move.From.X, move.Move.From.Y, false, false);
 }
 
-void PlayDragOver(int column, int row) {
-    if (GameStatus.Dragging != 1 || !OnBoard(column, row)) return;
-    if (column == GameStatus.DragCursorX && row == GameStatus.DragCursorY) return;
-    RedrawDragOrigin();
-    HideSquarePanel(GameStatus.DragOriginX, GameStatus.DragOriginY);
-    GameStatus.DragCursorX = static_cast<uint8_t>(column);
-    GameStatus.DragCursorY = static_cast<uint8_t>(row);
-    ShowPickedUpPiece();
-}
+}  // namespace
 
-void PlayEndDrag() {
-    if (GameStatus.Dragging != 1) return;
-    GameStatus.Dragging = 0;
-    const TUserMove move = DraggedMove();
-    if (CheckUserMove(move) == 1) {
+void PlayUserMove(const TUserMove& move) {
+    switch (CheckUserMove(move)) {
+    case 1:
         if (GameHelpShown) HidePieceMoves();
         ShowStatus(QString());
         // The computer's last move stays marked until the user's move is made.
         ClearLastMoveMark();
         ExecuteUserMove(move);
-    } else {
-        DrawSquare(GameStatus.DragCursorX, GameStatus.DragCursorY, false, false);
-        DrawSquare(GameStatus.DragOriginX, GameStatus.DragOriginY, false, false);
+        break;
+    case 2:
+        // A move against the repetition rules: its answer stands for three seconds, the piece held on
+        // the square it was let go over, the board and the menus closed, while the window goes on.
+        AnswerStanding = true;
+        if (FormMain) FormMain->DisableAllMenus();
+        AnswerWaitFunction(3000, [move] {
+            AnswerStanding = false;
+            if (GameStatus.State != gsPlaying && GameStatus.State != gsPlayingUnsaved) return;
+            ShowYourMove();
+            PutPieceBack(move);
+            UpdateMenus();
+        });
+        break;
+    default:
+        PutPieceBack(move);
+        break;
     }
-}
-
-TUserMove DraggedMove() {
-    return {GameStatus.MoveFromX, GameStatus.MoveFromY, GameStatus.DragCursorX, GameStatus.DragCursorY,
-            GameStatus.DragRank};
 }
 
 uint8_t CheckUserMove(const TUserMove& move) {
     // Step 1 and 2. The move and its special-move tests.
-    const int x1 = move.FromX, y1 = move.FromY;
-    const int x2 = move.ToX, y2 = move.ToY;
+    const int x1 = move.Move.From.X, y1 = move.Move.From.Y;
+    const int x2 = move.Move.To.X, y2 = move.Move.To.Y;
     const TModeGeometry& geometry = ProgramGeometry();
     const TMoveOptions options = ProgramMoveOptions();
     const bool diagonal = IsDiagonalMove(GameBoard, geometry, options, x1, y1, x2, y2);
@@ -369,7 +367,7 @@ uint8_t CheckUserMove(const TUserMove& move) {
     const bool run = IsMultiSquareMove(GameBoard, geometry, options, x1, y1, x2, y2);
     // Step 3. A move the piece cannot make goes back, and the status line says so; a piece put back on
     // its own square was no move at all.
-    if (!IsMoveAllowed(move.Rank, x1, y1, x2, y2, diagonal, jump, barrier, run)) {
+    if (!IsMoveAllowed(move.Rank, move.Move, diagonal, jump, barrier, run)) {
         if (x1 != x2 || y1 != y2) {
             // Game Help's markers go, so that leaving the square does not wipe the answer at once.
             if (GameHelpShown) HidePieceMoves();
@@ -393,14 +391,12 @@ uint8_t CheckUserMove(const TUserMove& move) {
         return 1;
     ShowStatus(message);
     ShowBanner("ERROR!", "ERROR!");
-    SleepMs(3000);
-    ShowYourMove();
-    return 0;
+    return 2;
 }
 
 void ExecuteUserMove(const TUserMove& move) {
-    const uint8_t x1 = move.FromX, y1 = move.FromY;
-    const uint8_t x2 = move.ToX, y2 = move.ToY;
+    const auto x1 = static_cast<uint8_t>(move.Move.From.X), y1 = static_cast<uint8_t>(move.Move.From.Y);
+    const auto x2 = static_cast<uint8_t>(move.Move.To.X), y2 = static_cast<uint8_t>(move.Move.To.Y);
     // Step 1. The position before the move, for debugging.
     if (DebugSaveOption == Enabled) {
         const std::u16string path = ToUtf16(DataFolder + "Games/" + ModeFolder + "DEBUG" + ".gam");

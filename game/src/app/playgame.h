@@ -6,8 +6,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "boardview.h"
 #include "dialogsavelog.h"
 
 namespace game {
@@ -18,6 +20,11 @@ extern const char* const MoreSquaresMessage;
 // RefusedMoveMessage: the status line's answer to a drop where the piece cannot go.
 extern const char* const RefusedMoveMessage;
 
+// AnswerStanding is set while the answer to a move against the repetition rules stands (three seconds):
+// the board takes no drag and the menus are off. AnswerWaitFunction runs done after ms milliseconds
+// without holding the window (a single-shot timer); tests replace it.
+extern bool AnswerStanding;
+extern std::function<void(int ms, std::function<void()> done)> AnswerWaitFunction;
 // StartNewGame sets up both sides of a new game with the library and starts play.
 void StartNewGame();
 // MakeRandomUserSetup deals the user's pieces over rows 1..4 at random.
@@ -30,20 +37,11 @@ void LoadUserSetupFile(uint8_t& error);
 void BeginPlay(uint8_t newGame, uint8_t computerMovesFirst, uint8_t banner);
 // BeginUserTurn prepares and shows the user's turn.
 void BeginUserTurn();
-// TUserMove: a move of the user's, from a square to a square, and the rank of the piece it moves.
-struct TUserMove {
-    uint8_t FromX, FromY;
-    uint8_t ToX, ToY;
-    uint8_t Rank;
-};
-// The drag of a user piece: start on a square, follow it over squares, end it (move or return).
-void PlayStartDrag(int column, int row);
-void PlayDragOver(int column, int row);
-void PlayEndDrag();
-// DraggedMove is the move the drag under way makes: from the square the piece was lifted off to the one
-// it is over now.
-TUserMove DraggedMove();
-// CheckUserMove answers 1 when the move may be made; refusals by a rule show their message.
+// PlayUserMove takes the move the board hands over when the user lets a lifted piece go: made when the
+// rules allow it, else the piece goes back to its square.
+void PlayUserMove(const TUserMove& move);
+// CheckUserMove answers 1 when the move may be made, else 0, or 2 for a move against the repetition rules,
+// whose message and "ERROR!" banner then stand; refusals by a rule show their message.
 uint8_t CheckUserMove(const TUserMove& move);
 // ExecuteUserMove reports the move to the library, carries it out, and goes on to the computer's move
 // or the game's end.

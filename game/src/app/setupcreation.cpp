@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLayout>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -80,26 +79,7 @@ void TakeFocusAway() {
     if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
 }
 
-void ClearDragFlags() {
-    GameStatus.DragFromTray = 0;
-    GameStatus.Dragging = 0;
-    GameStatus.DragOverTray = 0;
-    GameStatus.DragPieceKnown = 0;
-}
-
-bool InSetupArea(int column, int row) {
-    return row <= 4 && IsBoardSquare(column, row);
-}
-
 bool ValidSlot(int slot) { return slot >= 1 && slot <= PiecesPerSide && slot <= 44; }
-
-// RedrawHoveredSlot gives the slot the piece last hovered over in the tray its own picture back.
-void RedrawHoveredSlot(bool ownSlotGreyed) {
-    const int over = GameStatus.DragTraySlotOver;
-    if (!ValidSlot(over)) return;
-    const bool greyed = PieceList[over].UserPlaced != 0 || (ownSlotGreyed && over == GameStatus.DragTraySlot);
-    DrawTraySlot(over, PieceList[over].UserRank, sdOpponent, !greyed);
-}
 
 void PutUserPiece(int column, int row, uint8_t rank) {
     TBoardSquare& square = GameBoard.at(column, row);
@@ -158,80 +138,6 @@ void FailedSetupFile(const QString& message) {
     Enable("ButtonCreateSetupDone", false);
 }
 
-// TSetupTrayRouter follows the mouse on the user's tray during setup creation. The pressed tray control
-// keeps the mouse until the release, so it reports the drag over the board as well.
-class TSetupTrayRouter : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (GameStatus.State != gsCreatingSetup || SearchRunning || !FormMain) return false;
-        switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            const QVariant slot = watched->property("TraySlot");
-            if (mouse->button() != Qt::LeftButton || !slot.isValid()) return true;
-            ButtonDown = true;
-            SetupStartDragFromTray(slot.toInt());
-            return true;
-        }
-        case QEvent::MouseMove: {
-            if (!ButtonDown) return true;
-            const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-            int column = 0, row = 0, slot = 0;
-            if (FormMain->SquareAt(FormMain->View->PanelBoard->mapFromGlobal(global), column, row)) {
-                if (row >= 1 && row <= 4) SetupDragOverBoard(column, row);
-            } else if (SlotAt(global, slot) && GameStatus.DragOverTray == 1) {
-                SetupDragOverTray(slot);
-            }
-            return true;
-        }
-        case QEvent::MouseButtonRelease: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() != Qt::LeftButton || !ButtonDown) return true;
-            ButtonDown = false;
-            int column = 0, row = 0;
-            const QPoint global = mouse->globalPosition().toPoint();
-            if (FormMain->SquareAt(FormMain->View->PanelBoard->mapFromGlobal(global), column, row) && row >= 1 &&
-                row <= 4)
-                SetupDropOnBoard();
-            if (GameStatus.DragFromTray == 1) SetupEndDragFromTray();
-            return true;
-        }
-        case QEvent::MouseButtonDblClick:
-            return true;
-        case QEvent::Enter: {
-            const QVariant slot = watched->property("TraySlot");
-            auto* widget = qobject_cast<QWidget*>(watched);
-            if (!slot.isValid() || !widget || !ValidSlot(slot.toInt())) return false;
-            const bool free = PieceList[slot.toInt()].UserPlaced == 0;
-            widget->setCursor(free ? Qt::PointingHandCursor : Qt::ArrowCursor);
-            if (free) ShowSetupHelp(PieceList[slot.toInt()].UserRank);
-            return false;
-        }
-        case QEvent::Leave:
-            if (auto* widget = qobject_cast<QWidget*>(watched)) widget->setCursor(Qt::ArrowCursor);
-            ShowStatus(QString());
-            return false;
-        default:
-            return false;
-        }
-    }
-
-private:
-    static bool SlotAt(QPoint global, int& slot) {
-        const QPoint point = FormMain->View->PanelOpponentPieceTray->mapFromGlobal(global);
-        for (int s = 1; ValidSlot(s); ++s)
-            if (FormMain->View->TrayPanels[s][sdOpponent]->geometry().contains(point)) {
-                slot = s;
-                return true;
-            }
-        return false;
-    }
-    bool ButtonDown = false;
-};
-
 }  // namespace
 
 void BeginSetupCreation() {
@@ -279,126 +185,33 @@ void BeginSetupCreation() {
     UpdateSetupCursors();
 }
 
-void SetupStartDragFromBoard(int column, int row) {
-    if (!InSetupArea(column, row) || GameBoard.at(column, row).Occupant != sdOpponent) return;
-    GameStatus.DragCursorX = GameStatus.MoveFromX = GameStatus.DragOriginX = static_cast<uint8_t>(column);
-    GameStatus.DragCursorY = GameStatus.MoveFromY = GameStatus.DragOriginY = static_cast<uint8_t>(row);
-    GameStatus.DragRank = GameBoard.at(column, row).Rank;
-    GameStatus.DragSide = sdOpponent;
-    GameStatus.DragPieceKnown = 1;
-    GameStatus.DragPieceMoved = 0;
-    GameStatus.DragFromTray = 0;
-    GameStatus.Dragging = 1;
-    GameStatus.DragOverTray = 0;
-}
-
-void SetupStartDragFromTray(int slot) {
-    if (!ValidSlot(slot) || PieceList[slot].UserPlaced != 0) return;
-    // The drag starts on a square under the computer-side cover, so nothing shows until it reaches the board.
-    GameStatus.DragCursorX = GameStatus.MoveFromX = GameStatus.DragOriginX = 10;
-    GameStatus.DragCursorY = GameStatus.MoveFromY = GameStatus.DragOriginY = 10;
-    GameStatus.DragTraySlot = GameStatus.DragTraySlotOver = static_cast<uint8_t>(slot);
-    GameStatus.DragRank = PieceList[slot].UserRank;
-    GameStatus.DragSide = sdOpponent;
-    GameStatus.DragPieceKnown = 1;
-    GameStatus.DragPieceMoved = 0;
-    GameStatus.DragFromTray = 1;
-    GameStatus.Dragging = 1;
-    GameStatus.DragOverTray = 1;
-    DrawTraySlot(slot, GameStatus.DragRank, sdOpponent, false);
-}
-
-void SetupDragOverBoard(int column, int row) {
-    if (GameStatus.Dragging != 1 || !InSetupArea(column, row)) return;
-    if (GameStatus.DragOverTray == 1) {
-        RedrawHoveredSlot(true);
-    } else {
-        if (column == GameStatus.DragCursorX && row == GameStatus.DragCursorY) return;
-        RedrawDragOrigin();
-        HideSquarePanel(GameStatus.DragOriginX, GameStatus.DragOriginY);
-    }
-    GameStatus.DragOverTray = 0;
-    GameStatus.DragCursorX = static_cast<uint8_t>(column);
-    GameStatus.DragCursorY = static_cast<uint8_t>(row);
-    ShowPickedUpPiece();
-}
-
-void SetupDragOverTray(int slot) {
-    if (GameStatus.DragFromTray != 1 || GameStatus.DragOverTray != 1 || !ValidSlot(slot)) return;
-    RedrawHoveredSlot(true);
-    GameStatus.DragTraySlotOver = static_cast<uint8_t>(slot);
-    GameStatus.DragOverTray = 1;
-    DrawTraySlot(slot, GameStatus.DragRank, sdOpponent, true);
-}
-
-void SetupDropOnBoard() {
-    if (GameStatus.DragFromTray != 1) return;
-    const int column = GameStatus.DragCursorX, row = GameStatus.DragCursorY;
-    if (InSetupArea(column, row) && GameBoard.at(column, row).Occupant == sdEmpty) {
-        SetupPlaceTrayPiece();
-        return;
-    }
-    RedrawDragOrigin();
-    DrawSquare(GameStatus.DragOriginX, GameStatus.DragOriginY, false, false);
-    if (GameStatus.DragOverTray == 1) RedrawHoveredSlot(false);
-    if (ValidSlot(GameStatus.DragTraySlot))
-        DrawTraySlot(GameStatus.DragTraySlot, PieceList[GameStatus.DragTraySlot].UserRank, sdOpponent, true);
-    ClearDragFlags();
-    UpdateSetupCursors();
-}
-
-void SetupEndDragFromBoard() {
-    if (GameStatus.Dragging != 1 || GameStatus.DragFromTray != 0) return;
-    const int column = GameStatus.DragCursorX, row = GameStatus.DragCursorY;
-    if (InSetupArea(column, row) && GameBoard.at(column, row).Occupant == sdEmpty) {
-        SetupMovePiece();
-    } else {
-        RedrawDragOrigin();
-        DrawSquare(GameStatus.DragOriginX, GameStatus.DragOriginY, false, false);
-        ClearDragFlags();
-    }
-    UpdateSetupCursors();
-}
-
-void SetupEndDragFromTray() {
-    if (GameStatus.DragFromTray != 1) return;
-    ClearDragFlags();
-    if (ValidSlot(GameStatus.DragTraySlot))
-        DrawTraySlot(GameStatus.DragTraySlot, PieceList[GameStatus.DragTraySlot].UserRank, sdOpponent, true);
-    RedrawHoveredSlot(false);
-    RedrawDragOrigin();
-    UpdateSetupCursors();
-}
-
-void SetupPlaceTrayPiece() {
-    const int slot = GameStatus.DragTraySlot;
-    if (ValidSlot(slot) && PieceList[slot].UserRank == GameStatus.DragRank && PieceList[slot].UserPlaced == 0) {
+void SetupPlaceTrayPiece(int slot, const TUserMove& move) {
+    const TSquare to = move.Move.To;
+    if (ValidSlot(slot) && PieceList[slot].UserRank == move.Rank && PieceList[slot].UserPlaced == 0) {
         ++PlacedPieceCount;
         SetupEdited = 1;
         PieceList[slot].UserPlaced = 1;
-        PutUserPiece(GameStatus.DragCursorX, GameStatus.DragCursorY, GameStatus.DragRank);
-        DrawSquare(GameStatus.DragCursorX, GameStatus.DragCursorY, false, false);
+        PutUserPiece(to.X, to.Y, move.Rank);
+        DrawSquare(to.X, to.Y, false, false);
     }
-    ClearDragFlags();
     Enable("ButtonCreateSetupClear", true);
     Enable("ButtonCreateSetupDone", PlacedPieceCount == PiecesPerSide);
     UpdateSetupCursors();
 }
 
-void SetupMovePiece() {
-    const int toX = GameStatus.DragCursorX, toY = GameStatus.DragCursorY;
-    const int fromX = GameStatus.DragOriginX, fromY = GameStatus.DragOriginY;
-    PutUserPiece(toX, toY, GameBoard.at(fromX, fromY).Rank);
-    GameBoard.at(fromX, fromY).Occupant = sdEmpty;
-    DrawSquare(toX, toY, false, false);
-    DrawSquare(fromX, fromY, false, false);
+void SetupMovePiece(const TBoardMove& move) {
+    const TSquare from = move.From, to = move.To;
+    PutUserPiece(to.X, to.Y, GameBoard.at(from.X, from.Y).Rank);
+    GameBoard.at(from.X, from.Y).Occupant = sdEmpty;
+    DrawSquare(to.X, to.Y, false, false);
+    DrawSquare(from.X, from.Y, false, false);
     SetupEdited = 1;
-    ClearDragFlags();
     UpdateSetupCursors();
 }
 
-void SetupReturnPieceToTray(int column, int row) {
-    if (GameStatus.Dragging == 1 || !InSetupArea(column, row)) return;
+void SetupReturnPieceToTray(TSquare at) {
+    if (!InSetupArea(at)) return;
+    const int column = at.X, row = at.Y;
     TBoardSquare& square = GameBoard.at(column, row);
     if (square.Occupant != sdOpponent) return;
     const uint8_t rank = square.Rank;
@@ -671,14 +484,13 @@ void InstallSetupControls(void (*startGame)()) {
             SetupDatabaseChanged();
             TakeFocusAway();
         });
-    auto* router = new TSetupTrayRouter(FormMain);
-    for (int slot = 1; slot <= 44; ++slot)
-        for (QWidget* w : {static_cast<QWidget*>(FormMain->View->TrayPanels[slot][sdOpponent]),
-                           static_cast<QWidget*>(FormMain->View->TrayImages[slot][sdOpponent])})
-            if (w) {
-                w->setProperty("TraySlot", slot);
-                w->installEventFilter(router);
-            }
+    // The board's drags end here as the pieces they place, move or take back.
+    TBoardView* view = FormMain->View;
+    QObject::connect(view, &TBoardView::SetupPiecePlaced, FormMain, SetupPlaceTrayPiece);
+    QObject::connect(view, &TBoardView::SetupPieceMoved, FormMain, SetupMovePiece);
+    QObject::connect(view, &TBoardView::SetupPieceReturned, FormMain, SetupReturnPieceToTray);
+    QObject::connect(view, &TBoardView::TraySlotEntered, FormMain,
+                     [](int slot) { ShowSetupHelp(PieceList[slot].UserRank); });
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "boardview.h"
 #include "setups.h"
 
 namespace game {
@@ -14,18 +15,11 @@ namespace game {
 // BeginSetupCreation enters state 1 with an empty setup area and the setup controls shown.
 void BeginSetupCreation();
 
-// The drag and drop of setup creation (board events act while Dragging is 1, tray events while
-// DragFromTray is 1).
-void SetupStartDragFromBoard(int column, int row);
-void SetupDragOverBoard(int column, int row);
-void SetupEndDragFromBoard();
-void SetupDropOnBoard();
-void SetupReturnPieceToTray(int column, int row);
-void SetupStartDragFromTray(int slot);
-void SetupDragOverTray(int slot);
-void SetupEndDragFromTray();
-void SetupPlaceTrayPiece();
-void SetupMovePiece();
+// What the board's drags do to the setup: a piece from tray slot slot placed on move.Move.To, a piece
+// moved along the setup area, a piece taken back to its tray slot (the board's right click).
+void SetupPlaceTrayPiece(int slot, const TUserMove& move);
+void SetupMovePiece(const TBoardMove& move);
+void SetupReturnPieceToTray(TSquare at);
 
 // The setup controls.
 void ClearUserSetupArea();

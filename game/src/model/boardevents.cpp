@@ -17,6 +17,7 @@ void TBoardEvents::BannerHidden() {}
 void TBoardEvents::Message(const char*) {}
 void TBoardEvents::MoveAlert(int, int, bool) {}
 void TBoardEvents::Pause(int ms) { SleepMs(ms); }
+void TBoardEvents::GameReset() {}
 void TBoardEvents::LetWindowsCatchUp(int) {}
 
 namespace {

@@ -36,6 +36,9 @@ public:
     virtual void MoveAlert(int x, int y, bool attack);
     // Pause holds the game for ms milliseconds (SleepMs), window or not.
     virtual void Pause(int ms);
+    // GameReset: the game was reset to none on the board; nothing the window holds of the game before (a
+    // piece in the user's hand) stays.
+    virtual void GameReset();
     // LetWindowsCatchUp: the window handles its messages for ms milliseconds, so that what a closed
     // window uncovered is painted again before a long stretch without the message loop begins. With no
     // window there is nothing to catch up.

@@ -149,11 +149,7 @@ void ResetGame() {
     GameStatus.State = gsIdle;
     GameStatus.Winner = 0;
     GameStatus.EndReason = 0;
-    GameStatus.DragFromTray = 0;
-    GameStatus.Dragging = 0;
-    GameStatus.DragOverTray = 0;
-    GameStatus.DragPieceKnown = 0;
-    GameStatus.DragPieceMoved = 0;
+    BoardEvents->GameReset();
     AIWillAcceptDraw = 0;
     // Step 10. Show it.
     BoardEvents->AllChanged();

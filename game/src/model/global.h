@@ -24,21 +24,8 @@ enum TGameState : uint8_t {
     gsAutoplaySaveRequested = 7
 };
 
-// TGameStatus: the drag and turn bookkeeping, fields in their fixed order.
+// TGameStatus: the turn bookkeeping.
 struct TGameStatus {
-    uint8_t DragFromTray;
-    uint8_t Dragging;
-    uint8_t DragOverTray;
-    uint8_t DragPieceKnown;
-    uint8_t DragPieceMoved;
-    uint8_t DragTraySlotOver;
-    uint8_t DragCursorX, DragCursorY;
-    uint8_t MoveFromX, MoveFromY;
-    uint8_t DragRank;
-    uint8_t DragSide;
-    uint8_t DragOriginX, DragOriginY;
-    uint8_t DragTraySlot;
-    uint8_t MoveToX, MoveToY;
     uint8_t State;              // TGameState
     uint8_t Winner;             // TGameResult of the game that just ended, else 0
     uint8_t EndReason;          // TGameEndReason of that game, else 0

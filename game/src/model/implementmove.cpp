@@ -2,6 +2,7 @@
 #include "implementmove.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "boardevents.h"
@@ -326,25 +327,20 @@ void PlayMoveOnBoards(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t si
     else
         ResolveAttack(x1, y1, x2, y2, side, other, kind, outcome);
     TakeGamePosition();
-    RecordMove(x1, y1, moverRank, moverId, x2, y2, targetRank, targetId, side, other, outcome);
+    TMoveRecord record{};
+    record.FromX = x1, record.FromY = y1, record.ToX = x2, record.ToY = y2;
+    record.MoverSide = side, record.MoverId = moverId, record.MoverRank = moverRank;
+    record.OtherSide = other, record.TargetId = targetId, record.TargetRank = targetRank;
+    record.Outcome = outcome;
+    RecordMove(record);
     LastMoveNumber = CurrentMoveNumber;
 }
 
-void RecordMove(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY,
-                uint8_t targetRank, uint8_t targetId, uint8_t moverSide, uint8_t otherSide, uint8_t outcome) {
+void RecordMove(const TMoveRecord& move) {
     if (CurrentMoveNumber < 1 || CurrentMoveNumber > MaxMoves) return;
-    TMoveRecord& record = GameMoveHistory[CurrentMoveNumber];
-    record.OtherSide = otherSide;
-    record.TargetId = targetId;
-    record.TargetRank = targetRank;
-    record.FromX = fromX;
-    record.FromY = fromY;
-    record.MoverSide = moverSide;
-    record.MoverId = moverId;
-    record.MoverRank = moverRank;
-    record.ToX = toX;
-    record.ToY = toY;
-    record.Outcome = outcome;
+    // The move's fields stand together before the ratings.
+    static_assert(offsetof(TMoveRecord, OtherSide) == 0 && offsetof(TMoveRecord, Outcome) + 1 == offsetof(TMoveRecord, Reserved1));
+    std::memcpy(&GameMoveHistory[CurrentMoveNumber], &move, offsetof(TMoveRecord, Reserved1));
 }
 
 }  // namespace game

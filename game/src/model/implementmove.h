@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "tavik/records.h"
+
 namespace game {
 
 // EmptyBoardSquare empties a square; what belongs to the square itself (BombStruck, FlagSealBomb,
@@ -48,9 +50,8 @@ private:
 // PlayMoveOnBoards reports a move of side to the library, carries it out on the program's board (the
 // computer's moves with the move alert), takes the library's position over and records the move.
 void PlayMoveOnBoards(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t side);
-// RecordMove fills GameMoveHistory[CurrentMoveNumber].
-void RecordMove(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY,
-                uint8_t targetRank, uint8_t targetId, uint8_t moverSide, uint8_t otherSide, uint8_t outcome);
+// RecordMove fills the move's fields of GameMoveHistory[CurrentMoveNumber] from move; its ratings stay.
+void RecordMove(const TMoveRecord& move);
 
 // ClearLastMoveMark takes the computer's last-move mark off its square: before the user's move is carried
 // out, and before a step moves the game in its history.

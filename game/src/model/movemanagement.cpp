@@ -58,8 +58,8 @@ uint8_t EnabledSpecialMoveKind(int x1, int y1, int x2, int y2) {
     return smNone;
 }
 
-bool IsMoveAllowed(int rank, int fromX, int fromY, int toX, int toY, bool diagonal, bool jump, bool barrier,
-                   bool run) {
+bool IsMoveAllowed(int rank, const TBoardMove& move, bool diagonal, bool jump, bool barrier, bool run) {
+    const int fromX = move.From.X, fromY = move.From.Y, toX = move.To.X, toY = move.To.Y;
     if (!OnGrid(fromX, fromY) || !OnGrid(toX, toY)) return false;
     // Step 1. Flags and Bombs never move.
     const int moverRank = GameBoard.at(fromX, fromY).Rank;

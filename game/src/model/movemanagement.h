@@ -24,10 +24,9 @@ uint8_t SquareMoveDistance(int x1, int y1, int x2, int y2, int rank);
 // Nine Attacks Enabled), 5 power-square transfer (unless Power Squares is Disabled), else 0.
 uint8_t EnabledSpecialMoveKind(int x1, int y1, int x2, int y2);
 
-// IsMoveAllowed tells whether the user's piece of the given rank may go from (fromX, fromY) to
-// (toX, toY); the four flags are the shared special-move tests of that move.
-bool IsMoveAllowed(int rank, int fromX, int fromY, int toX, int toY, bool diagonal, bool jump, bool barrier,
-                   bool run);
+// IsMoveAllowed tells whether the user's piece of the given rank may make move; the four flags are the
+// shared special-move tests of that move.
+bool IsMoveAllowed(int rank, const TBoardMove& move, bool diagonal, bool jump, bool barrier, bool run);
 
 // IsSameSquare: the two squares are equal.
 bool IsSameSquare(int x1, int y1, int x2, int y2);

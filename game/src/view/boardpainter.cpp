@@ -33,6 +33,10 @@ void TBoardPainter::AllChanged() {
     DrawAllTrays();
 }
 
+void TBoardPainter::GameReset() {
+    if (BoardView) BoardView->StopDrag();
+}
+
 void TBoardPainter::TraySlotChanged(int slot, int rank, int side, bool normal) { DrawTraySlot(slot, rank, side, normal); }
 
 void TBoardPainter::PieceSlides(int x1, int y1, int x2, int y2, bool bounce) { AnimateMove(x1, y1, x2, y2, bounce); }

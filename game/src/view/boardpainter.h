@@ -19,6 +19,7 @@ public:
     void BannerHidden() override;
     void Message(const char* text) override;
     void MoveAlert(int x, int y, bool attack) override;
+    void GameReset() override;
     void LetWindowsCatchUp(int ms) override;
 };
 

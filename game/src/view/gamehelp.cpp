@@ -20,7 +20,7 @@ namespace {
 bool Allowed(int rank, int c, int r, int x, int y) {
     const TModeGeometry& geometry = ProgramGeometry();
     const TMoveOptions options = ProgramMoveOptions();
-    return IsMoveAllowed(rank, c, r, x, y, IsDiagonalMove(GameBoard, geometry, options, c, r, x, y),
+    return IsMoveAllowed(rank, {{c, r}, {x, y}}, IsDiagonalMove(GameBoard, geometry, options, c, r, x, y),
                          IsJumpMove(GameBoard, geometry, options, c, r, x, y),
                          IsBarrierMove(GameBoard, geometry, options, c, r, x, y),
                          IsMultiSquareMove(GameBoard, geometry, options, c, r, x, y));

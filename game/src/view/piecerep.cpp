@@ -207,22 +207,22 @@ void RevealComputerFlag() {
             }
 }
 
-void ShowPickedUpPiece() {
-    const int column = GameStatus.DragCursorX, row = GameStatus.DragCursorY;
+void ShowPickedUpPiece(const TDrag& drag) {
+    const int column = drag.Cursor.X, row = drag.Cursor.Y;
     if (!BoardView || !OnGrid(column, row)) return;
-    const QImage* holder = PieceGraphic(GameStatus.DragRank, GameStatus.DragSide);
+    const QImage* holder = PieceGraphic(drag.Rank, drag.Side);
     QImage picture = holder ? holder->copy() : QImage();
     if (!picture.isNull()) {
-        if (YourPieceRanksOption == 1 && GameStatus.DragPieceKnown)
+        if (YourPieceRanksOption == 1 && drag.PieceKnown)
             MarkGraphic(picture, true, sdOpponent);
-        else if (YourMovedPiecesOption == 0 && GameStatus.DragPieceMoved)
+        else if (YourMovedPiecesOption == 0 && drag.PieceMoved)
             MarkGraphic(picture, false, sdOpponent);
     }
     TImage* image = BoardView->SquareImages[row][column];
     ShowImage(image, picture);
-    image->setProperty("PieceCode", holder ? GameStatus.DragRank : 0);
+    image->setProperty("PieceCode", holder ? drag.Rank : 0);
     image->show();
-    // The lifted piece hides the computer's mark beneath it; RedrawDragOrigin brings the mark back.
+    // The lifted piece hides the computer's mark beneath it; redrawing the square brings the mark back.
     BoardView->SquareDots[row][column]->hide();
     TPanel* panel = BoardView->SquarePanels[row][column];
     panel->setText(QString());
@@ -230,8 +230,6 @@ void ShowPickedUpPiece() {
     panel->show();
     panel->raise();
 }
-
-void RedrawDragOrigin() { DrawSquare(GameStatus.DragCursorX, GameStatus.DragCursorY, false, false); }
 
 void SetMovableCursors() {
     if (!BoardView) return;

@@ -11,6 +11,8 @@
 
 namespace game {
 
+struct TDrag;
+
 // TMark: the mark drawn in a piece image's lower left corner.
 enum TMark : uint8_t { mkNone = 0, mkFilled = 1, mkOutline = 2 };
 
@@ -43,8 +45,8 @@ void DrawTraySlot(int slot, int code, int side, bool normal);
 void DrawAllTrays();
 void HideSquarePanel(int column, int row);
 void RevealComputerFlag();
-void ShowPickedUpPiece();
-void RedrawDragOrigin();
+// ShowPickedUpPiece shows the lifted piece of a drag on the square it is over.
+void ShowPickedUpPiece(const TDrag& drag);
 
 // Drag properties of the square and tray controls: "DragMode" 1 automatic, 0 manual; "DragCursor"
 // the Qt::CursorShape shown while dragging.

@@ -1,0 +1,378 @@
+// boardmouse.cpp -- the board's mouse: presses, moves and releases on the square controls and on the
+// user's tray become squares and slots, the drag of a piece follows them, and a finished move goes to the
+// window as one record. The whole computer search runs inside the window's answer to a move, so no nested
+// drag loop may hold the release.
+#include <QGuiApplication>
+#include <QMouseEvent>
+
+#include "boardmgt.h"
+#include "boardview.h"
+#include "gamehelp.h"
+#include "global.h"
+#include "info.h"
+#include "piecerep.h"
+
+namespace game {
+
+namespace {
+
+bool InPlay() { return GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved; }
+bool InSetup() { return GameStatus.State == gsCreatingSetup; }
+
+// OnPlayBoard: a square of the mode's board, lakes included.
+bool OnPlayBoard(TSquare square) {
+    return square.X >= 1 && square.X <= BoardColumns && square.Y >= 1 && square.Y <= BoardRows && square.X <= 11 &&
+           square.Y <= 11;
+}
+
+bool ValidSlot(int slot) { return slot >= 1 && slot <= PiecesPerSide && slot <= 44; }
+
+}  // namespace
+
+bool InSetupArea(TSquare square) {
+    return square.Y >= 1 && square.Y <= 4 && square.X >= 1 && square.X <= BoardColumns && square.X <= 11 &&
+           GameBoard.at(square.X, square.Y).Occupant != sdNone;
+}
+
+void TBoardView::InstallMouse() {
+    QList<QWidget*> watched = {PanelBoard, ImageBoard, PanelAnimatedPiece, ImageAnimatedPiece,
+                               LabelLeftBarrierMessage, LabelRightBarrierMessage};
+    for (int r = 1; r <= 11; ++r)
+        for (int c = 1; c <= 11; ++c)
+            for (QWidget* w : {static_cast<QWidget*>(SquarePanels[r][c]), static_cast<QWidget*>(SquareImages[r][c]),
+                               static_cast<QWidget*>(SquareHighlights[r][c])})
+                if (w) watched.append(w);
+    for (QWidget* w : watched) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+    for (int slot = 1; slot <= 44; ++slot)
+        for (QWidget* w : {static_cast<QWidget*>(TrayPanels[slot][sdOpponent]),
+                           static_cast<QWidget*>(TrayImages[slot][sdOpponent])})
+            if (w) {
+                w->setProperty("TraySlot", slot);
+                w->installEventFilter(this);
+            }
+}
+
+bool TBoardView::SquareAt(QPoint point, TSquare& square) const {
+    for (int r = 1; r <= BoardRows && r <= 11; ++r)
+        for (int c = 1; c <= BoardColumns && c <= 11; ++c)
+            if (const TPanel* panel = SquarePanels[r][c];
+                panel && panel->geometry().contains(point) && IsBoardSquare(c, r)) {
+                square = {c, r};
+                return true;
+            }
+    return false;
+}
+
+bool TBoardView::TraySlotAt(QPoint global, int& slot) const {
+    const QPoint point = PanelOpponentPieceTray->mapFromGlobal(global);
+    for (int s = 1; ValidSlot(s); ++s)
+        if (TrayPanels[s][sdOpponent]->geometry().contains(point)) {
+            slot = s;
+            return true;
+        }
+    return false;
+}
+
+bool TBoardView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched->property("TraySlot").isValid()) return RouteTrayMouse(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonDblClick:
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        return RouteBoardMouse(static_cast<QMouseEvent*>(event));
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}
+
+bool TBoardView::RouteBoardMouse(QMouseEvent* event) {
+    // The board takes no input while the computer searches; those clicks are dropped.
+    if (InputClosed && InputClosed()) return true;
+    const QPoint point = PanelBoard->mapFromGlobal(event->globalPosition().toPoint());
+    TSquare square;
+    const bool onSquare = SquareAt(point, square);
+    const QPoint onPicture = point - ImageBoard->pos();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        // A left press while a drag still seems under way: its release went to another window (a box
+        // or a dialog that came up meanwhile). That drag ends where it was, and this press starts anew,
+        // so that no drag is swallowed by one that went before.
+        if (event->button() == Qt::LeftButton && BoardButtonDown && event->buttons() == Qt::LeftButton) {
+            BoardButtonDown = false;
+            EndDrag();
+        }
+        if (!onSquare) return true;
+        // Only setup creation uses a plain click: the right button alone returns a piece to the tray.
+        if (InSetup() && event->button() == Qt::RightButton && event->buttons() == Qt::RightButton &&
+            event->modifiers() == Qt::NoModifier && !CurrentDrag.Active)
+            emit SetupPieceReturned(square);
+        if (event->button() == Qt::LeftButton && !BoardButtonDown) {
+            BoardButtonDown = true;
+            StartDrag(square);
+        }
+        return true;
+    case QEvent::MouseMove:
+        // The button came up where this window did not see it: the drag ends as at its release.
+        if (BoardButtonDown && !(event->buttons() & Qt::LeftButton)) {
+            BoardButtonDown = false;
+            EndDrag();
+            return true;
+        }
+        if (BoardButtonDown) {
+            if (onSquare)
+                DragOver(square);
+            else
+                PictureDragOver(onPicture);
+            return true;
+        }
+        if (onSquare && square != HoverSquare) {
+            if (HoverSquare.IsSet()) emit SquareLeft(HoverSquare);
+            HoverSquare = square;
+            emit SquareEntered(square);
+        } else if (!onSquare) {
+            if (HoverSquare.IsSet()) emit SquareLeft(HoverSquare);
+            HoverSquare = {};
+            PictureMouseMove(onPicture);
+        }
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (event->button() == Qt::LeftButton && BoardButtonDown) {
+            BoardButtonDown = false;
+            EndDrag();
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The user's tray during setup creation. The pressed tray control keeps the mouse until the release, so
+// it reports the drag over the board as well.
+bool TBoardView::RouteTrayMouse(QObject* watched, QEvent* event) {
+    if (!InSetup() || (InputClosed && InputClosed())) return false;
+    const int slot = watched->property("TraySlot").toInt();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return true;
+        TrayButtonDown = true;
+        StartTrayDrag(slot);
+        return true;
+    case QEvent::MouseMove: {
+        if (!TrayButtonDown) return true;
+        const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        TSquare square;
+        int over = 0;
+        if (SquareAt(PanelBoard->mapFromGlobal(global), square)) {
+            if (square.Y >= 1 && square.Y <= 4) SetupDragOver(square);
+        } else if (TraySlotAt(global, over) && CurrentDrag.OverTray) {
+            TrayDragOver(over);
+        }
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton || !TrayButtonDown) return true;
+        TrayButtonDown = false;
+        TSquare square;
+        if (SquareAt(PanelBoard->mapFromGlobal(mouse->globalPosition().toPoint()), square) && square.Y >= 1 &&
+            square.Y <= 4)
+            DropTrayPiece();
+        if (CurrentDrag.Active && CurrentDrag.FromTray) EndTrayDrag();
+        return true;
+    }
+    case QEvent::MouseButtonDblClick:
+        return true;
+    case QEvent::Enter: {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !ValidSlot(slot)) return false;
+        const bool free = PieceList[slot].UserPlaced == 0;
+        widget->setCursor(free ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        if (free) emit TraySlotEntered(slot);
+        return false;
+    }
+    case QEvent::Leave:
+        if (auto* widget = qobject_cast<QWidget*>(watched)) widget->setCursor(Qt::ArrowCursor);
+        ShowStatus(QString());
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TBoardView::StartDrag(TSquare square) {
+    if (InSetup()) {
+        StartSetupDrag(square);
+        return;
+    }
+    if (InPlay()) {
+        // The computer's last-move mark goes only when a move is made: a drag that the rules refuse, or
+        // one put back, leaves the board as it was.
+        StartPlayDrag(square);
+        if (CurrentDrag.Active) QGuiApplication::setOverrideCursor(Qt::PointingHandCursor);
+    }
+}
+
+void TBoardView::DragOver(TSquare square) {
+    // During setup creation only the setup rows take a drop.
+    if (InSetup() && square.Y >= 1 && square.Y <= 4) SetupDragOver(square);
+    if (InPlay()) PlayDragOver(square);
+}
+
+void TBoardView::EndDrag() {
+    if (InSetup()) {
+        EndSetupDrag();
+        return;
+    }
+    if (!InPlay()) return;
+    if (CurrentDrag.Active) QGuiApplication::restoreOverrideCursor();
+    EndPlayDrag();
+}
+
+void TBoardView::PictureDragOver(QPoint point) {
+    if (SquarePitch <= 0 || point.x() < 0 || point.y() < 0) return;
+    const TSquare square{point.x() / SquarePitch + 1, BoardRows - point.y() / SquarePitch};
+    if (!IsBoardSquare(square.X, square.Y)) return;
+    DragOver(square);
+}
+
+void TBoardView::PictureMouseMove(QPoint point) {
+    ImageBoard->setCursor(Qt::ArrowCursor);
+    if (SquarePitch <= 0 || !GameHelpShown) return;
+    if ((point.x() + 2) % SquarePitch != 0 && (point.y() + 2) % SquarePitch != 0) {
+        HidePieceMoves();
+        ShowStatus(QString());
+    }
+}
+
+void TBoardView::StopDrag() {
+    CurrentDrag.Active = CurrentDrag.FromTray = CurrentDrag.OverTray = false;
+    CurrentDrag.PieceKnown = CurrentDrag.PieceMoved = false;
+}
+
+void TBoardView::StartPlayDrag(TSquare square) {
+    if (!OnPlayBoard(square) || MovablePieces[GridIndex(square.X, square.Y)] != 1) return;
+    const TBoardSquare& piece = GameBoard.at(square.X, square.Y);
+    CurrentDrag.Cursor = CurrentDrag.Origin = square;
+    CurrentDrag.Rank = piece.Rank;
+    CurrentDrag.Side = sdOpponent;
+    CurrentDrag.PieceKnown = piece.BelievedRank >= 1 && piece.BelievedRank <= 12 && piece.Status == ksKnown;
+    CurrentDrag.PieceMoved = piece.MoveCount != 0;
+    ShowPickedUpPiece(CurrentDrag);
+    RefreshInfo();
+    CurrentDrag.Active = true;
+}
+
+void TBoardView::PlayDragOver(TSquare square) {
+    if (!CurrentDrag.Active || !OnPlayBoard(square) || square == CurrentDrag.Cursor) return;
+    // The lifted piece leaves the square it was shown on: that square shows its own content again.
+    DrawSquare(CurrentDrag.Cursor.X, CurrentDrag.Cursor.Y, false, false);
+    HideSquarePanel(CurrentDrag.Origin.X, CurrentDrag.Origin.Y);
+    CurrentDrag.Cursor = square;
+    ShowPickedUpPiece(CurrentDrag);
+}
+
+void TBoardView::EndPlayDrag() {
+    if (!CurrentDrag.Active) return;
+    CurrentDrag.Active = false;
+    emit MoveMade({{CurrentDrag.Origin, CurrentDrag.Cursor}, CurrentDrag.Rank});
+}
+
+// LiftSetupPiece starts a drag of setup creation: every piece there shows as known and unmoved.
+void TBoardView::LiftSetupPiece(TSquare at, uint8_t rank, bool fromTray) {
+    CurrentDrag.Cursor = CurrentDrag.Origin = at;
+    CurrentDrag.Rank = rank;
+    CurrentDrag.Side = sdOpponent;
+    CurrentDrag.PieceKnown = true;
+    CurrentDrag.PieceMoved = false;
+    CurrentDrag.FromTray = fromTray;
+    CurrentDrag.Active = true;
+    CurrentDrag.OverTray = fromTray;
+}
+
+void TBoardView::StartSetupDrag(TSquare square) {
+    if (!InSetupArea(square) || GameBoard.at(square.X, square.Y).Occupant != sdOpponent) return;
+    LiftSetupPiece(square, GameBoard.at(square.X, square.Y).Rank, false);
+}
+
+void TBoardView::StartTrayDrag(int slot) {
+    if (!ValidSlot(slot) || PieceList[slot].UserPlaced != 0) return;
+    // The drag starts on a square under the computer-side cover, so nothing shows until it reaches the board.
+    CurrentDrag.TraySlot = CurrentDrag.TraySlotOver = slot;
+    LiftSetupPiece({10, 10}, PieceList[slot].UserRank, true);
+    DrawTraySlot(slot, CurrentDrag.Rank, sdOpponent, false);
+}
+
+// RedrawHoveredSlot gives the slot the piece last hovered over in the tray its own picture back.
+void TBoardView::RedrawHoveredSlot(bool ownSlotGreyed) {
+    const int over = CurrentDrag.TraySlotOver;
+    if (!ValidSlot(over)) return;
+    const bool greyed = PieceList[over].UserPlaced != 0 || (ownSlotGreyed && over == CurrentDrag.TraySlot);
+    DrawTraySlot(over, PieceList[over].UserRank, sdOpponent, !greyed);
+}
+
+void TBoardView::SetupDragOver(TSquare square) {
+    if (!CurrentDrag.Active || !InSetupArea(square)) return;
+    if (CurrentDrag.OverTray) {
+        RedrawHoveredSlot(true);
+    } else {
+        if (square == CurrentDrag.Cursor) return;
+        DrawSquare(CurrentDrag.Cursor.X, CurrentDrag.Cursor.Y, false, false);
+        HideSquarePanel(CurrentDrag.Origin.X, CurrentDrag.Origin.Y);
+    }
+    CurrentDrag.OverTray = false;
+    CurrentDrag.Cursor = square;
+    ShowPickedUpPiece(CurrentDrag);
+}
+
+void TBoardView::TrayDragOver(int slot) {
+    if (!CurrentDrag.Active || !CurrentDrag.FromTray || !CurrentDrag.OverTray || !ValidSlot(slot)) return;
+    RedrawHoveredSlot(true);
+    CurrentDrag.TraySlotOver = slot;
+    DrawTraySlot(slot, CurrentDrag.Rank, sdOpponent, true);
+}
+
+void TBoardView::DropTrayPiece() {
+    if (!CurrentDrag.Active || !CurrentDrag.FromTray) return;
+    const TSquare to = CurrentDrag.Cursor;
+    if (InSetupArea(to) && GameBoard.at(to.X, to.Y).Occupant == sdEmpty) {
+        StopDrag();
+        emit SetupPiecePlaced(CurrentDrag.TraySlot, {{{}, to}, CurrentDrag.Rank});
+        return;
+    }
+    DrawSquare(CurrentDrag.Cursor.X, CurrentDrag.Cursor.Y, false, false);
+    DrawSquare(CurrentDrag.Origin.X, CurrentDrag.Origin.Y, false, false);
+    if (CurrentDrag.OverTray) RedrawHoveredSlot(false);
+    if (ValidSlot(CurrentDrag.TraySlot))
+        DrawTraySlot(CurrentDrag.TraySlot, PieceList[CurrentDrag.TraySlot].UserRank, sdOpponent, true);
+    StopDrag();
+    UpdateSetupCursors();
+}
+
+void TBoardView::EndSetupDrag() {
+    if (!CurrentDrag.Active || CurrentDrag.FromTray) return;
+    const TBoardMove move{CurrentDrag.Origin, CurrentDrag.Cursor};
+    StopDrag();
+    if (InSetupArea(move.To) && GameBoard.at(move.To.X, move.To.Y).Occupant == sdEmpty) {
+        emit SetupPieceMoved(move);
+        return;
+    }
+    DrawSquare(move.To.X, move.To.Y, false, false);
+    DrawSquare(move.From.X, move.From.Y, false, false);
+    UpdateSetupCursors();
+}
+
+void TBoardView::EndTrayDrag() {
+    StopDrag();
+    if (ValidSlot(CurrentDrag.TraySlot))
+        DrawTraySlot(CurrentDrag.TraySlot, PieceList[CurrentDrag.TraySlot].UserRank, sdOpponent, true);
+    RedrawHoveredSlot(false);
+    DrawSquare(CurrentDrag.Cursor.X, CurrentDrag.Cursor.Y, false, false);
+    UpdateSetupCursors();
+}
+
+}  // namespace game
