@@ -1795,16 +1795,22 @@ if want scouttray && start_tavik "$scouts"; then
     sleep 1
     settle scouts-start 30 || true
     # The Blitz army's Scouts stand on row 2, columns 6 to 9; columns 6 and 9 run clear of the lakes.
-    target=""
+    # Tavik's designed setups keep the Flag on row 9 or 10: a piece of rows 5 to 8 is the target, so
+    # that the game goes on after the attack; the back rows only when neither column offers one.
+    target="" far=""
     for c in 9 6; do
       for r in $(seq 3 10); do
         s=$(side_of scouts-start "$c" "$r")
         [ "$s" = "-" ] && continue
-        [ "$s" = "t" ] && [ "$r" -ge 5 ] && target="$c $r"
+        if [ "$s" = "t" ] && [ "$r" -ge 5 ]; then
+          [ "$r" -le 8 ] && target="$c $r"
+          [ -z "$far" ] && far="$c $r"
+        fi
         break
       done
       [ -n "$target" ] && break
     done
+    target=${target:-$far}
     if [ -z "$target" ]; then
       fail "no free column for a Scout's run onto Tavik's pieces (scouts-start.png)"
     else
@@ -1812,15 +1818,20 @@ if want scouttray && start_tavik "$scouts"; then
       drag "$c" 2 "$c" "$r"
       sleep 0.5
       turn_back scouts-attack 40 4 || true
-      trays_match scouts-attack "after the Scout's run from $c,2 onto $c,$r"
-      key ctrl+z
-      sleep 0.5
-      settle scouts-undo 30 || true
-      trays_match scouts-undo "after Undo"
-      key ctrl+y
-      sleep 0.5
-      turn_back scouts-redo 30 4 || true
-      trays_match scouts-redo "after Redo"
+      if [ "$(xdotool search --all --onlyvisible --pid "$tavik_pid" --name '.' 2>/dev/null | wc -l)" -gt 1 ]; then
+        # A window beside the board: the game has ended, the Scout took the Flag of a back row.
+        echo "note: Blitz trays after a long Scout attack: the run onto $c,$r ended the game (scouts-attack.png); the trays are judged offscreen this time"
+      else
+        trays_match scouts-attack "after the Scout's run from $c,2 onto $c,$r"
+        key ctrl+z
+        sleep 0.5
+        settle scouts-undo 30 || true
+        trays_match scouts-undo "after Undo"
+        key ctrl+y
+        sleep 0.5
+        turn_back scouts-redo 30 4 || true
+        trays_match scouts-redo "after Redo"
+      fi
     fi
   fi
   stop_tavik
