@@ -1966,10 +1966,13 @@ elif want package; then
   done
   [ -z "$missing" ] && pass "the package holds program, library, data, desktop entry, metainfo and icons" ||
     fail "the package lacks:$missing"
-  if env -u LD_LIBRARY_PATH ldd "$root/usr/bin/tavik" | grep -q "libTavikAI.so.1 => $root/usr/bin/../lib/"; then
+  # The listing is read whole first: with pipefail, a grep -q that stops at its match can leave ldd
+  # killed by the closed pipe and the test false.
+  libraries=$(env -u LD_LIBRARY_PATH ldd "$root/usr/bin/tavik")
+  if grep -q "libTavikAI.so.1 => $root/usr/bin/../lib/" <<<"$libraries"; then
     pass "the installed program finds its library beside it"
   else
-    fail "the installed program does not find its own library: $(ldd "$root/usr/bin/tavik" | grep TavikAI)"
+    fail "the installed program does not find its own library: $(grep TavikAI <<<"$libraries")"
   fi
   installed=$(new_folder installed)
   built_program=$program
