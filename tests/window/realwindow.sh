@@ -462,6 +462,16 @@ shown() {
   done
 }
 
+# controls_over SHOT LINE BEFORE: the status line of SHOT (kept as LINE) differs from the one before the
+# replay (BEFORE) in the autoplay controls' pixels; shown_saw says how many changed.
+controls_over() {
+  status_line "$1" "$2"
+  local changed
+  changed=$(differing "$3" "$2")
+  shown_saw="$changed pixels of the status line changed"
+  [ "$changed" -ge 200 ]
+}
+
 # pause_replay: a click on Pause, the middle one of the player's buttons, centred over the status line.
 pause_replay() {
   xdotool mousemove $((win_x + status_left + status_w / 2 + 8)) $((win_y + status_top + 11)) click 1
@@ -712,14 +722,8 @@ if [ -f "$saved" ]; then
       # sooner than a loaded machine takes the screenshots that judge the replay's start. The click
       # waits while the pieces are placed and holds the replay at its next step; the controls, the blank
       # menu and the closed picker are then looked at on the held replay.
-      controls_shown() {
-        status_line autoplay-start controls-start
-        local changed
-        changed=$(differing controls-before controls-start)
-        shown_saw="$changed pixels of the status line changed"
-        [ "$changed" -ge 200 ]
-      }
-      shown autoplay-start "the autoplay controls over the status line" controls_shown && pause_replay
+      shown autoplay-start "the autoplay controls over the status line" \
+        controls_over autoplay-start controls-start controls-before && pause_replay
       if shown autoplay-start "the replay's start: its controls, the menu blanked, the picker gone" replay_started; then
         pass "the replay starts with its controls and a blank menu, and the picker left nothing behind"
       fi
@@ -1305,14 +1309,7 @@ if want answers && [ -f "$answers/Games/Classic/answers.gam" ]; then
       key space
       key Return
       window_gone '^Play Game Log$' "Return in the picker with a log selected"
-      strip_shown() {
-        status_line strip-paused line-paused
-        local changed
-        changed=$(differing line-before line-paused)
-        shown_saw="$changed pixels of the status line changed"
-        [ "$changed" -ge 200 ]
-      }
-      shown strip-paused "the autoplay controls over the status line" strip_shown
+      shown strip-paused "the autoplay controls over the status line" controls_over strip-paused line-paused line-before
       # Pause, so that the board stands still.
       pause_replay
       paused_replay strip-paused
@@ -1471,14 +1468,8 @@ if want mark && start_tavik "$marked"; then
       if dialog_shown '^Play Game Log$' "Tools > Autoplay Game Log"; then
         key space Return
         window_gone '^Play Game Log$' "Return in the picker with a log selected"
-        replay_controls() {
-          status_line mark-replay line-replay
-          local changed
-          changed=$(differing line-before-replay line-replay)
-          shown_saw="$changed pixels of the status line changed"
-          [ "$changed" -ge 200 ]
-        }
-        shown mark-replay "the autoplay controls over the status line" replay_controls && pause_replay
+        shown mark-replay "the autoplay controls over the status line" \
+          controls_over mark-replay line-replay line-before-replay && pause_replay
         paused_replay mark-replay
         crop mark-replay menu-bar "$win_w" "$menu_h" 0 0
         plain=$(convert "$work/menu-bar.png" -format "%[pixel:p{$((win_w - 3)),$((menu_h / 2))}]" info:)
