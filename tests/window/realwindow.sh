@@ -1562,9 +1562,11 @@ if want blitztray && learn_your_move && start_tavik "$blitz"; then
 fi
 
 # Save and Save As with the extension typed: the file has it once, and Open lists the names without it.
+# The first turn is known by the learnt "Your Move" banner: when the computer starts, the board also
+# stands still while he searches, and File > Save is off until his move is made.
 begin "typed extension"
 named=$(new_folder named "[Game Play]" "Level=Beginner" "Time Limit=3")
-if want extension && start_tavik "$named" && new_game_random; then
+if want extension && learn_your_move && start_tavik "$named" && new_game_random; then
   turn_back named-start ||
     fail "waited $patience s for the first turn, the board standing still; saw $turn_saw (named-start.png)"
   games="$named/Games/Classic"
@@ -1763,7 +1765,7 @@ trays_match() {
 begin "Blitz trays after a long Scout attack"
 scouts=$(new_folder scouts "Last Mode=Blitz" "[Game Play]" "Level=Beginner" "Time Limit=3" "[Special Moves]" \
   "Nine Attacks=Enabled")
-if want scouttray && start_tavik "$scouts"; then
+if want scouttray && learn_your_move && start_tavik "$scouts"; then
   key ctrl+n
   if [ -z "$(wait_window '^New Game$')" ]; then
     fail "File > New (Ctrl+N) opened no dialog"
@@ -1901,7 +1903,7 @@ fi
 # removed; one killed outright leaves its move file, which the next start removes.
 begin "signals"
 ended_game=$(new_folder ended "[Game Play]" "Level=Beginner" "Time Limit=3")
-if want signals; then
+if want signals && learn_your_move; then
   for how in TERM KILL; do
     start_tavik "$ended_game" || break
     key ctrl+n
