@@ -51,33 +51,27 @@ case "$mode" in
   test)
     # Two lines of work side by side. One builds the release program (build-window/), as a player gets
     # it, and its Debian package, then runs the real-window layer on X servers of its own (mostly waiting
-    # on the screen, little processor time) while the clang fuzz targets are built at the lowest
-    # priority. The other is the sanitizer build and all CTest suites. Last, each fuzz target is fuzzed
-    # for a short while on its seeds.
+    # on the screen, little processor time). The other is the sanitizer build and all CTest suites, then
+    # a short fuzzing of each target on its seeds while the real-window layer finishes. The clang fuzz
+    # targets are built beside both at the lowest priority.
     cmake -S . -B build-window -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTAVIK_SANITIZE=ON -DBUILD_TESTING=ON
-    mkdir -p build-fuzz
-    # A process group of its own (job control on for the start), so that a failed sanitizer build stops
-    # the whole line with its X servers.
+    mkdir -p build-window build-fuzz
+    # Process groups of their own (job control on for the starts), so that a failure stops the other
+    # lines with their X servers and compilers.
     set -m
     (
       cmake --build build-window -j "$jobs" --target tavik
       # The Debian package, which the real-window layer unpacks into a scratch root and starts once.
       (cd build-window && cpack -G DEB)
-      nice -n 19 bash scripts/fuzz.sh build > build-fuzz/build.log 2>&1 &
-      fuzz_build=$!
-      window=0
-      bash tests/window/realwindow.sh build-window/game/tavik build-window/window-shots || window=$?
-      if ! wait "$fuzz_build"; then
-        echo "dev.sh: the fuzz build failed:"
-        cat build-fuzz/build.log
-        exit 1
-      fi
-      exit "$window"
+      echo "dev.sh: the release program and its package built at $SECONDS s"
+      bash tests/window/realwindow.sh build-window/game/tavik build-window/window-shots
     ) > build-window/window.log 2>&1 &
     window_line=$!
+    nice -n 19 bash scripts/fuzz.sh build > build-fuzz/build.log 2>&1 &
+    fuzz_build=$!
     set +m
-    trap 'kill -TERM -- -"$window_line" 2>/dev/null || true' EXIT
+    trap 'kill -TERM -- -"$window_line" -"$fuzz_build" 2>/dev/null || true' EXIT
     export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1}"
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
     export QT_QPA_PLATFORM=offscreen
@@ -86,17 +80,25 @@ case "$mode" in
     suites=0
     (cd build-test && ctest --output-on-failure -j "$jobs" --timeout 600) || suites=$?
     tested=$SECONDS
+    fuzz=0
+    if wait "$fuzz_build"; then
+      bash scripts/fuzz.sh smoke 20 || fuzz=$?
+    else
+      fuzz=1
+      echo "dev.sh: the fuzz build failed:" >&2
+      cat build-fuzz/build.log >&2
+    fi
+    fuzzed=$SECONDS
     window=0
     wait "$window_line" || window=$?
-    waited=$SECONDS
     trap - EXIT
     echo "---- the release build, the package and the real-window layer (build-window/window.log):"
     cat build-window/window.log
     [ "$suites" -eq 0 ] || { echo "dev.sh: CTest failed" >&2; exit "$suites"; }
+    [ "$fuzz" -eq 0 ] || { echo "dev.sh: the fuzz build or its smoke run failed" >&2; exit "$fuzz"; }
     [ "$window" -eq 0 ] || { echo "dev.sh: the release build or the real-window layer failed" >&2; exit "$window"; }
-    bash scripts/fuzz.sh smoke 20
     echo "dev.sh test: passed in $SECONDS s on $jobs cores (sanitizer build $built s, CTest $((tested - built)) s," \
-         "then the real-window line $((waited - tested)) s more, the fuzz smoke $((SECONDS - waited)) s)"
+         "the fuzz smoke $((fuzzed - tested)) s, then the real-window line $((SECONDS - fuzzed)) s more)"
     ;;
   *)
     echo "usage: $0 play|test" >&2
