@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# check-layers.sh [game-src-folder [ai-src-folder]] -- keeps the source folders in their order:
+# check-layers.sh [game-src-folder [ai-src-folder [tests-folder]]] -- keeps the source folders in their order:
 #   the game program: model < view < dialogs < app
 #   the AI library:   shared < core < knowledge < search, io < export
 # A file may include headers of its own folder and of the folders below it, never of one above (nor,
@@ -9,11 +9,14 @@
 # TBoardView, and the dialogs take the boxes from messagebox.h and the dialog windows from forms.h. The
 # library's includes are bare names (every folder is on the include path): each is resolved to the
 # folder that holds it. The model's code names no drag: the board widget keeps the drag of a piece.
+# No global board view: the program's sources and the tests neither declare nor use a global named
+# BoardView, nor declare an extern TBoardView of any name; the main window holds the view and hands it on.
 # Prints every breach and exits 1 when there is one.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 src="${1:-$here/../game/src}"
 aisrc="$(cd "${2:-$(dirname "$src")/../ai/src}" && pwd)"
+testsrc="$(cd "${3:-$(dirname "$src")/../tests}" && pwd)"
 cd "$src"
 layers=(model view dialogs app)
 
@@ -74,6 +77,23 @@ while IFS= read -r hit; do
 done < <(find model -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z |
          xargs -0 grep -nE '[A-Za-z_]*Drag[A-Za-z_0-9]*' | grep -vE '^[^:]+:[0-9]+:[[:space:]]*//' || true)
 
+# No global board view. Comments are left out; a member access (.BoardView, ->BoardView) and the class
+# name TBoardView are no global, a qualified game::BoardView is.
+global_views() {
+  (cd "$1" && find . -type f \( -name '*.h' -o -name '*.cpp' \) -printf '%P\0' | sort -z |
+   xargs -0 -r perl -ne '
+     my $code = $_;
+     $code =~ s{//.*}{};
+     (my $line = $_) =~ s/^\s+|\s+$//g;
+     print "'"$2"'$ARGV:$.: a global board view (take the main window'"'"'s view, or one passed in): $line\n"
+       if $code =~ /(?<![\w.])(?<!->)BoardView\b/ || $code =~ /\bextern\s+(?:const\s+)?TBoardView\s*[*&]/;
+     close ARGV if eof;')
+}
+while IFS= read -r hit; do
+  echo "$hit"
+  breaches=$((breaches + 1))
+done < <(global_views . game/src/; global_views "$testsrc" tests/)
+
 check_ai_layers() {
   local dir="$1" folder file header owner found own other
   # Each folder's level; search and io share one and may not include each other.
@@ -120,5 +140,5 @@ if [ "$breaches" -gt 0 ] || [ "$ai_breaches" -gt 0 ]; then
   echo "check-layers: $((breaches + ai_breaches)) breach(es)"
   exit 1
 fi
-echo "check-layers: model < view < dialogs < app holds, only app/ includes Main.h, and the model keeps no drag"
+echo "check-layers: model < view < dialogs < app holds, only app/ includes Main.h, the model keeps no drag, and there is no global board view"
 echo "check-layers: shared < core < knowledge < search, io < export holds"

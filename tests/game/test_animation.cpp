@@ -22,7 +22,7 @@ protected:
         SlideMsPerPixel = 0;
         EmptyBoard(gmClassic);
         PutAll({{2, 2, 2, 5}, {5, 5, 1, 3}});
-        DrawAllSquares();
+        FormMain->View->DrawAllSquares();
         Pauses.clear();
     }
     static QPoint SquarePosition(int column, int row) { return FormMain->View->SquarePanels[row][column]->pos(); }
@@ -30,7 +30,7 @@ protected:
 
 TEST_F(Animation, FastestSpeedShowsNoSlide) {
     AutoplaySpeed = 5;
-    AnimateMove(2, 2, 2, 3, false);
+    FormMain->View->AnimateMove(2, 2, 2, 3, false);
     EXPECT_TRUE(Pauses.empty());
     EXPECT_FALSE(FormMain->View->SquarePanels[2][2]->isHidden());
     EXPECT_TRUE(FormMain->View->PanelAnimatedPiece->isHidden());
@@ -38,29 +38,29 @@ TEST_F(Animation, FastestSpeedShowsNoSlide) {
 
 TEST_F(Animation, AttackSlidesThereAndBack) {
     AutoplaySpeed = 2;
-    AnimateMove(2, 2, 2, 3, true);
+    FormMain->View->AnimateMove(2, 2, 2, 3, true);
     EXPECT_EQ(Pauses, (std::vector<int>{250, 250}));
     EXPECT_FALSE(FormMain->View->PanelAnimatedPiece->isHidden());
     EXPECT_EQ(FormMain->View->PanelAnimatedPiece->pos(), SquarePosition(2, 2));
     EXPECT_TRUE(FormMain->View->SquarePanels[2][2]->isHidden());
-    HideAnimatedPiece();
+    FormMain->View->HideAnimatedPiece();
     EXPECT_TRUE(FormMain->View->PanelAnimatedPiece->isHidden());
 }
 
 TEST_F(Animation, SlidesEndOnTheTargetWhateverTheirDirection) {
     AutoplaySpeed = 3;
-    AnimateMove(2, 2, 3, 3, false);
+    FormMain->View->AnimateMove(2, 2, 3, 3, false);
     EXPECT_EQ(Pauses, std::vector<int>{125});
     EXPECT_EQ(FormMain->View->PanelAnimatedPiece->pos(), SquarePosition(3, 3));
     // A move along neither a line nor a diagonal still ends.
-    AnimateMove(2, 2, 3, 5, false);
+    FormMain->View->AnimateMove(2, 2, 3, 5, false);
     EXPECT_EQ(FormMain->View->PanelAnimatedPiece->pos(), SquarePosition(3, 5));
 }
 
 TEST_F(Animation, SlidesArePacedThroughTheOnePause) {
     AutoplaySpeed = 4;
     SlideMsPerPixel = 2;
-    AnimateMove(2, 2, 2, 6, false);
+    FormMain->View->AnimateMove(2, 2, 2, 6, false);
     const int pixels = std::abs(SquarePosition(2, 6).y() - SquarePosition(2, 2).y());
     int paced = 0;
     for (size_t i = 0; i + 1 < Pauses.size(); ++i) {
@@ -77,10 +77,10 @@ TEST_F(Animation, PlacementsFillTheBoardAndGreyTheTrays) {
     // Blitz: a few pieces of each side, the computer's in its four rows.
     PutAll({{1, 1, 2, 11}, {2, 1, 2, 12}, {3, 4, 2, 9}, {1, 10, 1, 11}, {4, 9, 1, 12}, {6, 7, 1, 9}});
     for (int slot = 1; slot <= 44; ++slot) PieceList[slot].AIPlaced = PieceList[slot].UserPlaced = 0;
-    AnimateUserPlacement();
+    FormMain->View->AnimateUserPlacement();
     EXPECT_EQ(Pauses, (std::vector<int>{20, 20, 20, 500}));
     Pauses.clear();
-    AnimateComputerPlacement();
+    FormMain->View->AnimateComputerPlacement();
     EXPECT_EQ(Pauses, (std::vector<int>{20, 20, 20}));
     int placed[3] = {};
     for (int slot = 1; slot <= PiecesPerSide; ++slot) {

@@ -52,7 +52,7 @@ TEST_F(Appearance, LakesStandOutFromTheLandInEveryMode) {
     ASSERT_EQ(FillBarriersOption, Disabled);
     for (int mode : {gmClassic, gmEnhanced, gmBlitz}) {
         SCOPED_TRACE(testing::Message() << "mode " << mode);
-        SetGameMode(mode);
+        FormMain->View->SetGameMode(mode);
         const QImage picture = FormMain->View->BoardPicture;
         int lakes = 0;
         for (int row = 1; row <= BoardRows; ++row)
@@ -78,7 +78,7 @@ TEST_F(Appearance, FilledBarriersStillCoverTheLakes) {
     WriteFile("Tavik.ini", "[Graphics]\nFill Barriers=Enabled\nBarriers Color=255\n");
     StartProgram();
     for (int mode : {gmClassic, gmEnhanced}) {
-        SetGameMode(mode);
+        FormMain->View->SetGameMode(mode);
         for (int row = 5; row <= (mode == gmEnhanced ? 7 : 6); ++row)
             for (int column : {3, 4, BoardColumns - 3, BoardColumns - 2})
                 EXPECT_EQ(MeanColour(FormMain->View->BoardPicture, column, row), QColor(255, 0, 0))
@@ -103,12 +103,12 @@ TEST_F(Appearance, ADesignMayDrawABoardPerModeAndBoardClassicServesTheRest) {
     } before[] = {{gmClassic, Qt::red}, {gmEnhanced, Qt::red}, {gmBlitz, Qt::red}},
       after[] = {{gmClassic, Qt::red}, {gmEnhanced, Qt::blue}, {gmBlitz, Qt::red}};
     for (const auto& c : before) {
-        SetGameMode(c.Mode);
+        FormMain->View->SetGameMode(c.Mode);
         EXPECT_EQ(MeanColour(FormMain->View->BoardPicture, 1, 1), c.Expected) << "mode " << c.Mode;
     }
     plain("Board_Enhanced.bmp", Qt::blue);
     for (const auto& c : after) {
-        SetGameMode(c.Mode);
+        FormMain->View->SetGameMode(c.Mode);
         EXPECT_EQ(MeanColour(FormMain->View->BoardPicture, 1, 1), c.Expected) << "mode " << c.Mode << " with its own";
     }
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
@@ -161,7 +161,7 @@ TEST_F(Appearance, StatusLineTextIsReadable) {
     // (how far it is made smaller to fit the fields' texts is the status panels' test).
     for (const QLabel* panel : {FormMain->View->PanelMoveCounter, FormMain->View->PanelMoveTimer, FormMain->View->PanelStatusCenter,
                                 FormMain->View->PanelBestMove, FormMain->View->PanelSkillLevel}) {
-        EXPECT_EQ(panel->font(), StatusFieldsFont()) << panel->objectName().toStdString();
+        EXPECT_EQ(panel->font(), FormMain->View->StatusFieldsFont()) << panel->objectName().toStdString();
         EXPECT_GE(panel->font().pointSizeF(), MinFittedStatusPoints) << panel->objectName().toStdString();
         EXPECT_LE(panel->font().pointSizeF(), StatusLineFont(StatusLineHeight - 4).pointSizeF());
         EXPECT_LE(QFontMetrics(panel->font()).height(), panel->height()) << panel->objectName().toStdString();

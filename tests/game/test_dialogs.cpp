@@ -351,7 +351,7 @@ TEST_F(OptionsDialog, ANewBackgroundIsLoadedAtTheApply) {
 }
 
 TEST_F(OptionsDialog, DefaultCountsAreAChangeOfTheBlitzArmy) {
-    SetGameMode(gmBlitz);
+    FormMain->View->SetGameMode(gmBlitz);
     Open();
     Form->ComboBoxNineCount->setCurrentIndex(8);
     Form->ButtonApply->click();

@@ -177,7 +177,7 @@ protected:
         ResetGame();
         ComputerSetupRandom = UserSetupRandom = 1;
         ComputerStarts = 0;
-        StartNewGame();
+        StartNewGame(*FormMain->View);
         ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved);
         for (int n = 0; n < userMoves; ++n) {
             BoardsBefore[CurrentMoveNumber] = GameBoard;
@@ -187,7 +187,7 @@ protected:
                 const TBoardSquare& to = GameBoard.at(x, 5);
                 if (from.Occupant != sdOpponent || from.Rank > rkSpy || to.Occupant != sdEmpty) continue;
                 const uint8_t column = static_cast<uint8_t>(x);
-                ExecuteUserMove({column, 4, column, 5, from.Rank});
+                ExecuteUserMove(*FormMain->View, {column, 4, column, 5, from.Rank});
                 moved = true;
             }
             ASSERT_TRUE(moved);
@@ -228,7 +228,7 @@ TEST_F(GameFileTest, ASavedGameOfTheLibraryResumesWhereItStood) {
 
     ResetGame();
     uint8_t error = 9;
-    LoadGameFile(path, 0, error);
+    LoadGameFile(*FormMain->View, path, 0, error);
     ASSERT_EQ(error, 0);
     EXPECT_TRUE(Messages.isEmpty());
     EXPECT_EQ(CurrentMoveNumber, current);
@@ -284,7 +284,7 @@ TEST_F(GameFileTest, AGameSavedAfterUndoAndALogLoadTheirEarlierBoards) {
         SaveThroughLibrary(path, c.position);
         ResetGame();
         uint8_t error = 9;
-        LoadGameFile(path, 1, error);
+        LoadGameFile(*FormMain->View, path, 1, error);
         ASSERT_EQ(error, 0);
         EXPECT_EQ(CurrentMoveNumber, c.position);
         EXPECT_EQ(LastMoveNumber, last);
@@ -335,7 +335,7 @@ TEST_F(GameFileTest, AnAuthorOrCommentIsKeptWholeOrTheCutIsTold) {
         Messages.clear();
         ResetGame();
         uint8_t error = 9;
-        LoadGameFile(path, 1, error);
+        LoadGameFile(*FormMain->View, path, 1, error);
         ASSERT_EQ(error, 0);
         const std::string opened = GameFileAuthor + "|" + GameFileComment;
         EXPECT_EQ(GameFileAuthor.size(), static_cast<size_t>(std::min(c.Author, GameFileAuthorLength)));
@@ -355,7 +355,7 @@ TEST_F(GameFileTest, AnAuthorOrCommentIsKeptWholeOrTheCutIsTold) {
         Messages.clear();
         ASSERT_TRUE(SaveGameToFile(path, GameFileAuthor, GameFileComment));
         ResetGame();
-        LoadGameFile(path, 1, error);
+        LoadGameFile(*FormMain->View, path, 1, error);
         ASSERT_EQ(error, 0);
         EXPECT_EQ(GameFileAuthor + "|" + GameFileComment, opened);
         EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
@@ -382,7 +382,7 @@ TEST_F(GameFileTest, APlayersFilesBesideASaveAreNeverTouched) {
     EXPECT_EQ(PartFilesBeside(setup), 0);
     ResetGame();
     uint8_t error = 9;
-    LoadGameFile(path, 1, error);
+    LoadGameFile(*FormMain->View, path, 1, error);
     ASSERT_EQ(error, 0);
     EXPECT_EQ(GameFileComment, "second");
 }
@@ -514,17 +514,17 @@ TEST_F(GameFileTest, CorruptAndTruncatedFilesLeaveTheGameAsItWas) {
         const TProgramState before = TProgramState::Take();
         Messages.clear();
         uint8_t error = 9;
-        LoadGameFile(path, 1, error);
+        LoadGameFile(*FormMain->View, path, 1, error);
         EXPECT_EQ(error, 1);
         EXPECT_EQ(Messages, c.message ? QStringList{"The game file is invalid or an old version."} : QStringList{});
         EXPECT_TRUE(TProgramState::Take() == before);
     }
     uint8_t error = 9;
-    LoadGameFile(Folder + "missing.gam", 1, error);
+    LoadGameFile(*FormMain->View, Folder + "missing.gam", 1, error);
     EXPECT_EQ(error, 1);
     // The file every case spoilt is itself good.
     WriteBytes(path, good.ToBytes());
-    LoadGameFile(path, 1, error);
+    LoadGameFile(*FormMain->View, path, 1, error);
     EXPECT_EQ(error, 0);
     EXPECT_EQ(GameBoard.at(2, 4).Occupant, sdEmpty);
     EXPECT_EQ(GameBoard.at(2, 5).Rank, rkScout);
@@ -543,7 +543,7 @@ TEST_F(GameFileTest, CorruptAndTruncatedFilesLeaveTheGameAsItWas) {
     lost.Changes.push_back(attack[0]);
     lost.Info.ResumeMove = 2;
     WriteBytes(path, lost.ToBytes());
-    LoadGameFile(path, 1, error);
+    LoadGameFile(*FormMain->View, path, 1, error);
     EXPECT_EQ(error, 0);
     EXPECT_EQ(LastMoveNumber, 2);
 }
@@ -564,7 +564,7 @@ TEST_F(GameFileTest, SetupRandomBytesAboveOneKeepTheProgramsChoice) {
         game.Info.OpponentSetupRandom = c.fileUser;
         WriteBytes(GamePath("random.gam"), game.ToBytes());
         uint8_t error = 9;
-        LoadGameFile(GamePath("random.gam"), 1, error);
+        LoadGameFile(*FormMain->View, GamePath("random.gam"), 1, error);
         ASSERT_EQ(error, 0);
         EXPECT_EQ(ComputerSetupRandom, c.expectComputer);
         EXPECT_EQ(UserSetupRandom, c.expectUser);
@@ -614,14 +614,14 @@ TEST_F(GameFileTest, LottoRankComesFromTheSecondWinOnANeverVacatedSquare) {
         game.Info.ResumeMove = c.resume;
         WriteBytes(GamePath("lotto.gam"), game.ToBytes());
         uint8_t error = 9;
-        LoadGameFile(GamePath("lotto.gam"), 1, error);
+        LoadGameFile(*FormMain->View, GamePath("lotto.gam"), 1, error);
         ASSERT_EQ(error, 0);
         EXPECT_EQ(LoadedLottoRank, c.lotto);
     }
 }
 
 TEST_F(GameFileTest, BlitzCountsComeFromTheUsersStartPosition) {
-    SetGameMode(gmBlitz);
+    FormMain->View->SetGameMode(gmBlitz);
     EmptyBoard(gmBlitz);
     // The user: Flag, 2 Bombs, Marshal, 3 Miners, 2 Scouts, Spy; the computer brings other pieces.
     PutAll({{1, 1, sdOpponent, rkFlag}, {2, 1, sdOpponent, rkBomb}, {3, 1, sdOpponent, rkBomb},
@@ -635,7 +635,7 @@ TEST_F(GameFileTest, BlitzCountsComeFromTheUsersStartPosition) {
     WriteBytes(GamePath("blitz.gam"), game.ToBytes());
     ResetGame();
     uint8_t error = 9;
-    LoadGameFile(GamePath("blitz.gam"), 0, error);
+    LoadGameFile(*FormMain->View, GamePath("blitz.gam"), 0, error);
     ASSERT_EQ(error, 0);
     const uint8_t expected[11] = {2, 1, 0, 0, 0, 0, 0, 0, 3, 2, 1};
     EXPECT_EQ(std::memcmp(BlitzCounts, expected, sizeof expected), 0);
@@ -652,7 +652,7 @@ TEST_F(GameFileTest, BlitzCountsComeFromTheUsersStartPosition) {
     game.Changes = StartBlock();
     WriteBytes(GamePath("blitz2.gam"), game.ToBytes());
     Messages.clear();
-    LoadGameFile(GamePath("blitz2.gam"), 0, error);
+    LoadGameFile(*FormMain->View, GamePath("blitz2.gam"), 0, error);
     EXPECT_EQ(error, 1);
     EXPECT_EQ(std::memcmp(BlitzCounts, expected, sizeof expected), 0);
 }
@@ -863,7 +863,7 @@ TEST_F(GameDialogs, FileOpenResumesTheChosenGame) {
     WriteBytes(GamePath("mine.gam"), bytes);
     GameStatus.State = gsPlaying;
     Messages.clear();
-    CmdFileOpen();
+    CmdFileOpen(*FormMain->View);
     EXPECT_TRUE(Messages.contains("The game file is invalid or an old version."));
     EXPECT_EQ(GameStatus.State, gsIdle);
     EXPECT_TRUE(GameFileName.empty());
@@ -899,7 +899,7 @@ TEST_F(GameDialogs, FilesWithAnUpperCaseExtensionOpenByTheirOwnName) {
         FormOpenGame->ListBoxTextFiles->setCurrentRow(0);
         FormOpenGame->OKBtnClick();
     });
-    CmdFileOpen();
+    CmdFileOpen(*FormMain->View);
     EXPECT_EQ(GameFileName, GamePath("LOUD.GAM"));
     EXPECT_TRUE(SameBoard(GameBoard, board));
 }
@@ -1061,7 +1061,7 @@ TEST_F(GameDialogs, TheEndOfAGameAsksForALogThroughTheLogDialog) {
     ASSERT_TRUE(std::filesystem::exists(log));
     ResetGame();
     uint8_t error = 9;
-    LoadGameFile(log, 1, error);
+    LoadGameFile(*FormMain->View, log, 1, error);
     EXPECT_EQ(error, 0);
     EXPECT_EQ(CurrentMoveNumber, 1);
 }
@@ -1069,14 +1069,14 @@ TEST_F(GameDialogs, TheEndOfAGameAsksForALogThroughTheLogDialog) {
 TEST_F(GameDialogs, AutoplayHandsTheChosenLogToThePlayer) {
     WriteHeader("Logs/Classic/replay.log", "3/7/2011", "Ann");
     static std::string played;
-    AutoplayGameLogProcedure = [] { played = GameLogPath; };
+    AutoplayGameLogProcedure = [](TBoardView&) { played = GameLogPath; };
     RunModal([](QDialog* dialog) {
         auto* form = static_cast<TFormAutoplayLog*>(dialog);
         EXPECT_EQ(form->windowTitle(), "Play Game Log");
         form->ListBoxTextFiles->setCurrentRow(0);
         form->OKBtnClick();
     });
-    CmdToolsAutoplayGameLog();
+    CmdToolsAutoplayGameLog(*FormMain->View);
     AutoplayGameLogProcedure = nullptr;
     EXPECT_EQ(played, Folder + "Logs/Classic/replay.log");
     EXPECT_EQ(GameStatus.State, gsIdle);

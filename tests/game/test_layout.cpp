@@ -258,8 +258,8 @@ TEST_F(BoardLayout, UpdateLocksNestOnTheWindowAndItsChildren) {
     EXPECT_FALSE(board->updatesEnabled());
     board->setUpdatesEnabled(true);
     // The drawing steps that lock inside a redraw leave everything drawing.
-    RedrawBoard(false, true);
-    DrawAllSquares();
+    FormMain->View->RedrawBoard(false, true);
+    FormMain->View->DrawAllSquares();
     EXPECT_TRUE(allDrawing());
 }
 
@@ -270,7 +270,7 @@ TEST_F(BoardLayout, ModeSwitchWritesLastModeAndRereadsTheFile) {
     std::string ini = ReadFile("Tavik.ini");
     ini.replace(ini.find("Nine Count=4"), 12, "Nine Count=3");
     WriteFile("Tavik.ini", ini);
-    SetGameMode(gmEnhanced);
+    FormMain->View->SetGameMode(gmEnhanced);
     EXPECT_NE(ReadFile("Tavik.ini").find("Last Mode=Enhanced"), std::string::npos);
     EXPECT_NE(ReadFile("Tavik.ini").find("Nine Count=4"), std::string::npos);
     EXPECT_EQ(MoreSquaresOption, Disabled);
@@ -292,8 +292,8 @@ TEST_F(BoardLayout, MissingPictureFoldersFallBackToTheDefaults) {
     StartProgram();
     // The mode switch at start reads the file back after drawing; the loaders fall back again here.
     FormMain->View->BackgroundPicture = QImage();
-    LoadBoardImage();
-    LoadBackgroundImage();
+    FormMain->View->LoadBoardImage();
+    FormMain->View->LoadBackgroundImage();
     EXPECT_EQ(GameBoardFolder, "Forest\\");
     EXPECT_EQ(BackgroundFileName, "Green Felt");
     EXPECT_FALSE(FormMain->View->BackgroundPicture.isNull());

@@ -104,10 +104,10 @@ TEST_F(MainWindow, TheLeastSizeHoldsTheWholeLayout) {
     EXPECT_EQ(FormMain->minimumSize(), least + QSize(0, FormMain->MenuBarHeight()));
     // laidOutWhole: the trays, the board and the status line of the mode stand inside a 3:2 area h high.
     auto laidOutWhole = [](int mode, int h) {
-        SetGameMode(mode);
+        FormMain->View->SetGameMode(mode);
         LayoutArea = QRect(0, 0, h * 3 / 2, h);
         CalcMetrics(h);
-        LayoutBoard();
+        FormMain->View->LayoutBoard();
         for (const QWidget* panel : {FormMain->View->PanelOpponentPieceTray, FormMain->View->PanelAIPieceTray,
                                      FormMain->View->PanelBoard, FormMain->View->PanelStatusLine})
             if (!LayoutArea.contains(panel->geometry())) return false;
@@ -160,7 +160,7 @@ TEST_F(MainWindow, LaterActivationsLeaveTheGameScreenAndAReplayKeepsTheMenuOff) 
         GameStatus.State = state;
         FormMain->DisableAllMenus();
         FormMain->View->PanelAutoplayGameControls->show();
-        ShowBanner("Paused", "Paused");
+        FormMain->View->ShowBanner("Paused", "Paused");
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(FormMain, &activate);
         FormMain->FormActivate();
@@ -173,7 +173,7 @@ TEST_F(MainWindow, LaterActivationsLeaveTheGameScreenAndAReplayKeepsTheMenuOff) 
     }
     // Back in play, an activation keeps "Your Move" and the menu follows the state again.
     GameStatus.State = gsPlayingUnsaved;
-    ShowBanner("Your", "Move");
+    FormMain->View->ShowBanner("Your", "Move");
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(FormMain, &activate);
     EXPECT_TRUE(FormMain->View->LabelRightBarrierMessage->isVisibleTo(FormMain));

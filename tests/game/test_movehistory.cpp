@@ -132,12 +132,12 @@ protected:
     // StartGame starts a game of the mode (Classic or Blitz) of two random setups with the given side
     // moving first.
     void StartGame(uint8_t computerStarts, int mode = gmClassic) {
-        if (mode == gmBlitz) SelectBlitzMode(); else SelectClassicMode();
+        if (mode == gmBlitz) SelectBlitzMode(*FormMain->View); else SelectClassicMode(*FormMain->View);
         ResetGame();
         ComputerStarts = computerStarts;
         ComputerSetupRandom = 1;
         UserSetupRandom = 1;
-        StartNewGame();
+        StartNewGame(*FormMain->View);
         ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved);
     }
 
@@ -273,9 +273,9 @@ TEST_F(MoveHistory, TheComputersLastMoveStaysMarkedOnItsTurn) {
     ASSERT_EQ(marks[turn - 2].size(), 1);
 
     // Laid out again as after a resize, and drawn again as after a dialog: the mark is drawn again.
-    RedrawBoard(true, true);
+    FormMain->View->RedrawBoard(true, true);
     EXPECT_EQ(MarkedSquares(), marks[turn]);
-    DrawAllSquares();
+    FormMain->View->DrawAllSquares();
     EXPECT_EQ(MarkedSquares(), marks[turn]);
     // Undo arrives at the turn before with the mark it had; Redo of the same plies brings this one back.
     FormMain->GameUndo->trigger();
@@ -570,7 +570,7 @@ TEST_F(MoveHistory, ASaveFromADamagedMoveFileIsRefusedAndTheEarlierFileStays) {
         const TBoard board = GameBoard;
         ResetGame();
         uint8_t error = 9;
-        LoadGameFile(path, 1, error);
+        LoadGameFile(*FormMain->View, path, 1, error);
         ASSERT_EQ(error, 0);
         EXPECT_TRUE(SameBoard(GameBoard, board)) << Differences(GameBoard, board);
         EXPECT_EQ(CurrentMoveNumber, 5);
@@ -629,7 +629,7 @@ TEST_F(MoveHistory, RedoSetsTheAttackOptionsThatGiveTheRecordedOutcome) {
     SendOptionsToAI();
     AIInitializeNewGame();
     AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces, 1, 255);
-    BeginPlay(1, 0, 0);
+    BeginPlay(*FormMain->View, 1, 0, 0);
     Turns.push_back(std::make_unique<TTurn>(Snapshot()));
     DragPiece(5, 2, 5, 3);
     ASSERT_EQ(GameMoveHistory[1].Outcome, mrBothRemoved);
@@ -664,14 +664,14 @@ TEST_F(MoveHistory, GameHelpTellsWhatAPieceCanDo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
-        ShowPieceMoves(c.X, c.Y);
+        FormMain->View->ShowPieceMoves(c.X, c.Y);
         EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), c.Text);
         EXPECT_EQ(GameHelpShown, 1);
         int shown = 0;
         for (int y = 1; y <= 10; ++y)
             for (int x = 1; x <= 10; ++x) shown += !FormMain->View->SquareHighlights[y][x]->isHidden();
         EXPECT_EQ(shown, c.Markers);  // an attack's square carries no marker
-        HidePieceMoves();
+        FormMain->View->HidePieceMoves();
         EXPECT_EQ(GameHelpShown, 0);
     }
     CalcMovablePieces();
@@ -733,9 +733,9 @@ protected:
             Passes.push_back({CurrentMoveNumber, AutoplaySpeed, GameStatus.State});
             if (act) act(static_cast<int>(Passes.size()));
         };
-        PrepareAutoplay();
+        PrepareAutoplay(*FormMain->View);
         GameStatus.State = gsAutoplayRunning;
-        AutoplayLoop();
+        AutoplayLoop(*FormMain->View);
     }
     struct TPass {
         int32_t Move;
@@ -775,7 +775,7 @@ TEST_F(Autoplay, TheComputersFirstPlyIsShownBeforeTheFirstStep) {
     PlayLog(1, 2);
     ASSERT_EQ(LastMoveNumber, 5);
     AutoplayPumpMessages = [] {};
-    PrepareAutoplay();
+    PrepareAutoplay(*FormMain->View);
     EXPECT_EQ(CurrentMoveNumber, 2);
     EXPECT_EQ(FormMain->View->PanelMoveTimer->text(), " 5 moves");
     const TMoveRecord& first = GameMoveHistory[1];
@@ -815,7 +815,7 @@ TEST_F(Autoplay, PauseSaveAndStopActBetweenSteps) {
     // The saved game resumes at the replay position.
     ResetGame();
     uint8_t error = 1;
-    LoadGameFile(saved, 1, error);
+    LoadGameFile(*FormMain->View, saved, 1, error);
     ASSERT_EQ(error, 0);
     EXPECT_EQ(CurrentMoveNumber, 3);
     EXPECT_EQ(LastMoveNumber, 8);
@@ -843,7 +843,7 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
         Passes.push_back({CurrentMoveNumber, AutoplaySpeed, GameStatus.State});
         itemsDuringReplay = std::max(itemsDuringReplay, itemsShown());
     };
-    AutoplayGameLog();
+    AutoplayGameLog(*FormMain->View);
     EXPECT_EQ(itemsDuringReplay, 0);
     EXPECT_EQ(itemsShown(), items);
     EXPECT_EQ(FormMain->MainDebug->isVisible(), DebugMenuOption == Enabled);
@@ -861,7 +861,7 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
     // A log that cannot be read is not replayed.
     Passes.clear();
     GameLogPath = Folder + "Missing.log";
-    AutoplayGameLog();
+    AutoplayGameLog(*FormMain->View);
     EXPECT_TRUE(Passes.empty());
     EXPECT_EQ(GameStatus.State, gsIdle);
     EXPECT_EQ(FormMain->MainFile->title(), "&File");
@@ -942,9 +942,9 @@ protected:
         SendOptionsToAI();
         AIInitializeNewGame();
         AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces, 1, 255);
-        DrawAllSquares();
-        DrawAllTrays();
-        BeginPlay(1, 0, 0);
+        FormMain->View->DrawAllSquares();
+        FormMain->View->DrawAllTrays();
+        BeginPlay(*FormMain->View, 1, 0, 0);
         ASSERT_EQ(TrayFaults(), "");
     }
 
@@ -965,10 +965,10 @@ protected:
     // Replay plays the game back from its start: it ends on the board played, the trays matching.
     void Replay(const TBoard& played) {
         AutoplayPumpMessages = [] {};
-        PrepareAutoplay();
+        PrepareAutoplay(*FormMain->View);
         EXPECT_EQ(TrayFaults(), "") << "at the replay's start";
         GameStatus.State = gsAutoplayRunning;
-        AutoplayLoop();
+        AutoplayLoop(*FormMain->View);
         EXPECT_TRUE(SamePlacement(GameBoard, played));
         EXPECT_EQ(TrayFaults(), "") << "after the replay";
         EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
@@ -1024,11 +1024,11 @@ TEST_F(TrayBookkeeping, TraysMatchTheBoardAfterEveryKindOfAttack) {
         SCOPED_TRACE(c.Name);
         // The mode as the Tools menu sets it, which lays the board and the trays out for it.
         if (c.Mode == gmEnhanced)
-            SelectEnhancedMode();
+            SelectEnhancedMode(*FormMain->View);
         else if (c.Mode == gmBlitz)
-            SelectBlitzMode();
+            SelectBlitzMode(*FormMain->View);
         else
-            SelectClassicMode();
+            SelectClassicMode(*FormMain->View);
         FiveMovesOption = c.Five;
         SixMovesOption = c.Six;
         SevenMovesOption = c.Seven;
@@ -1058,7 +1058,7 @@ TEST_F(TrayBookkeeping, TraysMatchTheBoardAfterEveryKindOfAttack) {
             ++CurrentMoveNumber;
             GameStatus.State = gsPlayingUnsaved;
         }
-        BeginUserTurn();
+        BeginUserTurn(*FormMain->View);
         ASSERT_EQ(GameMoveHistory[c.AttackPly].Outcome, c.Outcome);
         EXPECT_EQ(TrayFaults(), "") << "in play";
         const TBoard played = GameBoard;
@@ -1088,7 +1088,7 @@ TEST_F(TrayBookkeeping, TheComputersLongAttackThatLosesLightsItsTraySlot) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        SelectBlitzMode();
+        SelectBlitzMode(*FormMain->View);
         FiveMovesOption = SixMovesOption = SevenMovesOption = Disabled;
         NineAttacksOption = Enabled;
         LevelOption = c.Level;

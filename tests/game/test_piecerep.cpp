@@ -77,36 +77,37 @@ TEST_F(PieceRep, DrawSquareShowsACopyOfTheRightImage) {
     TavikPieceRanksOption = 3;  // show ranks: the known piece carries a filled blue mark
     GameBoard.at(2, 9) = Piece(sdAI, 7, 7, ksKnown, 1);
     GameBoard.at(3, 2) = Piece(sdOpponent, 12, 0, ksNone, 0);
-    DrawSquare(2, 9, false, true);
-    DrawSquare(3, 2, false, false);
+    FormMain->View->DrawSquare(2, 9, false, true);
+    FormMain->View->DrawSquare(3, 2, false, false);
     const TImage* ai = FormMain->View->SquareImages[9][2];
     EXPECT_EQ(ai->property("PieceCode").toInt(), 7);
     EXPECT_EQ(ai->property("PieceSide").toInt(), sdAI);
     EXPECT_TRUE(FormMain->View->SquarePanels[9][2]->isVisibleTo(FormMain));
     EXPECT_TRUE(FormMain->View->SquareDots[9][2]->isVisibleTo(FormMain));
-    const QImage& holder = *PieceGraphic(7, sdAI);
+    const QImage& holder = *FormMain->View->PieceGraphic(7, sdAI);
     const QImage shown = ImageOf(ai);
     const int h = shown.height();
     EXPECT_EQ(shown.pixel(shown.width() / 2, h / 2), holder.pixel(holder.width() / 2, holder.height() / 2));
     EXPECT_EQ(shown.pixel(7, h - 7), qRgb(0, 0, 255));
     EXPECT_NE(holder.pixel(7, holder.height() - 7), qRgb(0, 0, 255));  // the holder stays clean
     EXPECT_EQ(FormMain->View->SquareImages[2][3]->property("PieceCode").toInt(), 12);
-    EXPECT_EQ(ImageOf(FormMain->View->SquareImages[2][3]), PieceGraphic(12, sdOpponent)->convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(ImageOf(FormMain->View->SquareImages[2][3]),
+              FormMain->View->PieceGraphic(12, sdOpponent)->convertToFormat(QImage::Format_RGB32));
 
     // The square empties: its panel goes and the board shows through.
     GameBoard.at(2, 9).Occupant = sdEmpty;
-    DrawSquare(2, 9, false, false);
+    FormMain->View->DrawSquare(2, 9, false, false);
     EXPECT_FALSE(FormMain->View->SquarePanels[9][2]->isVisibleTo(FormMain));
     // Outside the grid nothing happens.
-    DrawSquare(0, 12, false, false);
+    FormMain->View->DrawSquare(0, 12, false, false);
 }
 
 TEST_F(PieceRep, RevealComputerFlagDrawsItsRank) {
     StartProgram();
     GameBoard.at(4, 9) = Piece(sdAI, rkFlag, 13, ksNone, 0);
-    DrawAllSquares();
+    FormMain->View->DrawAllSquares();
     EXPECT_EQ(FormMain->View->SquareImages[9][4]->property("PieceCode").toInt(), rkUnknownUnmoved);
-    RevealComputerFlag();
+    FormMain->View->RevealComputerFlag();
     EXPECT_EQ(FormMain->View->SquareImages[9][4]->property("PieceCode").toInt(), rkFlag);
 }
 
@@ -127,7 +128,7 @@ TEST_F(PieceRep, TraysTakeFromTheTopAndReturnFromTheBottom) {
     TrayReturnPiece(1, sdAI);
     EXPECT_TRUE(PieceList[40].AIPlaced);
     EXPECT_FALSE(PieceList[8].AIPlaced);
-    DrawAllTrays();
+    FormMain->View->DrawAllTrays();
     const QImage greyed = ImageOf(FormMain->View->TrayImages[40][sdAI]);
     const QRgb p = greyed.pixel(greyed.width() / 2, 5);
     EXPECT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p));
@@ -165,31 +166,32 @@ TEST_F(PieceRep, MissingPieceSetFallsBackToNapoleonic) {
     WriteFile("Tavik.ini", "[Graphics]\nPiece Set Folder=Missing\n");
     StartProgram();
     PieceSetFolder = "Missing";
-    LoadPieceSet();
+    TBoardView& view = *FormMain->View;
+    view.LoadPieceSet();
     EXPECT_EQ(PieceSetFolder, "Napoleonic\\");
-    for (int code = 1; code <= 14; ++code) EXPECT_EQ(PieceGraphic(code, sdAI)->size(), QSize(48, 48)) << code;
-    for (int code = 1; code <= 12; ++code) EXPECT_FALSE(PieceGraphic(code, sdOpponent)->isNull()) << code;
-    EXPECT_EQ(PieceGraphic(13, sdOpponent), nullptr);
-    EXPECT_EQ(PieceGraphic(0, sdAI), nullptr);
+    for (int code = 1; code <= 14; ++code) EXPECT_EQ(view.PieceGraphic(code, sdAI)->size(), QSize(48, 48)) << code;
+    for (int code = 1; code <= 12; ++code) EXPECT_FALSE(view.PieceGraphic(code, sdOpponent)->isNull()) << code;
+    EXPECT_EQ(view.PieceGraphic(13, sdOpponent), nullptr);
+    EXPECT_EQ(view.PieceGraphic(0, sdAI), nullptr);
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
     // Every image of the set is its own picture.
-    EXPECT_NE(*PieceGraphic(rkUnknownUnmoved, sdAI), *PieceGraphic(rkUnknownMoved, sdAI));
-    EXPECT_NE(*PieceGraphic(5, sdAI), *PieceGraphic(5, sdOpponent));
+    EXPECT_NE(*view.PieceGraphic(rkUnknownUnmoved, sdAI), *view.PieceGraphic(rkUnknownMoved, sdAI));
+    EXPECT_NE(*view.PieceGraphic(5, sdAI), *view.PieceGraphic(5, sdOpponent));
 }
 
 TEST_F(PieceRep, DebugDigitShowsOnTheSquareForAQuarterSecond) {
     StartProgram();
     MinimumSleepMs = 1;
     GameBoard.at(3, 4) = Piece(sdOpponent, 5, 0, ksNone, 0);
-    DrawSquare(3, 4, false, false);
-    WriteDebugDigit(3, 4, 7);
+    FormMain->View->DrawSquare(3, 4, false, false);
+    FormMain->View->WriteDebugDigit(3, 4, 7);
     EXPECT_EQ(FormMain->View->SquarePanels[4][3]->text(), "7");
     EXPECT_TRUE(FormMain->View->SquarePanels[4][3]->isVisibleTo(FormMain));
     EXPECT_FALSE(FormMain->View->SquareImages[4][3]->isVisibleTo(FormMain));
     EXPECT_EQ(Pauses, std::vector<int>{250});
-    WriteDebugDigit(0, 12, 1);  // off the board: ignored
+    FormMain->View->WriteDebugDigit(0, 12, 1);  // off the board: ignored
     EXPECT_EQ(Pauses.size(), 1u);
-    DrawSquare(3, 4, false, false);
+    FormMain->View->DrawSquare(3, 4, false, false);
     EXPECT_EQ(FormMain->View->SquarePanels[4][3]->text(), "");
 }
 

@@ -138,8 +138,8 @@ protected:
         AIInitializeNewGame();
         AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces,
                           CurrentMoveNumber, 255);
-        DrawAllSquares();
-        BeginPlay(0, 0, 0);
+        FormMain->View->DrawAllSquares();
+        BeginPlay(*FormMain->View, 0, 0, 0);
         Pauses.clear();
         Banners.clear();
         Statuses.clear();
@@ -168,7 +168,7 @@ TEST_F(PlayGame, RefusedMovesGoBackWithTheirMessages) {
     record(4, 2, 2, 2, 3);
     record(6, 2, 3, 2, 2);
     record(8, 2, 2, 2, 3);
-    BeginUserTurn();
+    BeginUserTurn(*FormMain->View);
     Pauses.clear();
     const TBoard before = GameBoard;
     Drag(2, 3, 2, 2);
@@ -232,7 +232,7 @@ TEST_F(PlayGame, ChasingIntoAPreviousPositionIsRefused) {
     earlier.at(2, 3) = GameBoard.at(2, 2).PieceId;
     earlier.at(7, 7) = GameBoard.at(7, 7).PieceId;
     earlier.at(1, 10) = GameBoard.at(1, 10).PieceId;
-    BeginUserTurn();
+    BeginUserTurn(*FormMain->View);
     Pauses.clear();
     Drag(2, 2, 2, 3);
     EXPECT_TRUE(Statuses.contains(MoreSquaresMessage));
@@ -379,11 +379,11 @@ TEST_F(PlayGame, AClickDuringTheAlertToneArrivesAfterIt) {
 // What the panels showed while the library searched, seen through the program's own callbacks.
 QStringList SeenDuringSearch;
 void SeeBestMove(uint8_t show, uint8_t best, uint8_t examined) {
-    ShowBestMove(show, best, examined);
+    FormMain->View->ShowBestMove(show, best, examined);
     SeenDuringSearch << FormMain->View->PanelBestMove->text();
 }
 void SeeMoveTimer(uint8_t show) {
-    ShowMoveTimer(show);
+    FormMain->View->ShowMoveTimer(show);
     SeenDuringSearch << "timer " + QString(SearchRunning ? "in search" : "outside");
 }
 
@@ -417,7 +417,7 @@ TEST_F(PlayGame, ARefusedDropKeepsTheComputersMarkUntilAMoveIsMade) {
     LastMoveX = 5;
     LastMoveY = 4;
     LastMoveTurn = 3;  // the user's turn after that move
-    DrawSquare(5, 4, false, true);
+    FormMain->View->DrawSquare(5, 4, false, true);
     auto marked = [] { return !FormMain->View->SquareDots[4][5]->isHidden(); };
     ASSERT_TRUE(marked());
     struct Case {
@@ -433,7 +433,7 @@ TEST_F(PlayGame, ARefusedDropKeepsTheComputersMarkUntilAMoveIsMade) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        ShowStatus(QString());
+        FormMain->View->ShowStatus(QString());
         QWidget* source = SquareWidget(5, 2);
         SendMouse(source, QEvent::MouseButtonPress, SquareCentre(5, 2), Qt::LeftButton, Qt::LeftButton);
         SendMouse(SquareWidget(5, 3), QEvent::MouseMove, SquareCentre(5, 3), Qt::NoButton, Qt::LeftButton);
@@ -597,14 +597,14 @@ TEST_F(PlayGameSetupFile, BadFilesAreRefusedByName) {
         WriteFile("Setups/Classic/x.set", text);
         UserSetupFile = Folder + "Setups/Classic/x.set";
         UserSetupRandom = 0;
-        StartNewGame();
+        StartNewGame(*FormMain->View);
         EXPECT_EQ(Messages, QStringList{"Invalid file: x.set"});
         EXPECT_EQ(GameStatus.State, gsIdle);
         EXPECT_EQ(GameBoard.at(1, 1).Occupant, sdEmpty);
     }
     UserSetupFile = Folder + "Setups/Classic/missing.set";
     Messages.clear();
-    StartNewGame();
+    StartNewGame(*FormMain->View);
     EXPECT_EQ(Messages, QStringList{"Invalid file: missing.set"});
 }
 
@@ -618,7 +618,7 @@ TEST_F(PlayGameSetupFile, ABlitzFileBringsItsOwnPieceSet) {
     ResetGame();
     UserSetupFile = Folder + "Setups/Blitz/small.set";
     uint8_t error = 9;
-    LoadUserSetupFile(error);
+    LoadUserSetupFile(*FormMain->View, error);
     ASSERT_EQ(error, 0);
     const uint8_t expected[11] = {1, 1, 0, 0, 0, 1, 0, 0, 1, 2, 1};  // Bombs, One .. Nine, Spy
     EXPECT_EQ(std::memcmp(BlitzCounts, expected, sizeof expected), 0);
@@ -634,7 +634,7 @@ TEST_F(PlayGameSetupFile, AGoodFileStartsTheGame) {
     ComputerStarts = 0;
     UserSetupFile = Folder + "Setups/Classic/mine.set";
     UserSetupRandom = 0;
-    StartNewGame();
+    StartNewGame(*FormMain->View);
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
     EXPECT_EQ(GameStatus.State, gsPlaying);
     EXPECT_EQ(GameBoard.at(10, 1).Rank, rkFlag);

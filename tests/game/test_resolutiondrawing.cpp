@@ -35,7 +35,7 @@ TEST_F(PlayGameResolution, ComputerMoveFlashesSlidesAndMarksItsSquare) {
     EmptyBoard(gmClassic);
     GameStatus.State = gsPlayingUnsaved;
     PutAll({{1, 7, 1, 5}, {1, 2, 2, 5}});
-    DrawAllSquares();
+    FormMain->View->DrawAllSquares();
     MoveAlertsOption = 0;
     FlashDelayOption = 250;
     Pauses.clear();

@@ -428,7 +428,7 @@ TEST_F(SetupCreation, EnhancedDatabaseSetupIsWidenedToTheEnhancedArmy) {
     Begin(gmEnhanced);
     DatabaseItems()[1]->click();
     DatabaseSetupNumber = 1;
-    LoadDatabaseSetup();
+    LoadDatabaseSetup(*FormMain->View);
     ExpectModeArmy();
     EXPECT_TRUE(Button("ButtonCreateSetupDone")->isEnabled());
     EXPECT_FALSE(Button("ButtonCreateSetupPrevious")->isEnabled());
@@ -457,11 +457,11 @@ TEST_F(SetupCreation, BrokenSetupsDatabaseIsReported) {
     DatabaseItems()[1]->click();
     // A number the table does not hold takes its first row.
     DatabaseSetupNumber = 1;
-    LoadDatabaseSetup();
+    LoadDatabaseSetup(*FormMain->View);
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
     ExpectModeArmy();
     DatabaseSetupNumber = 6;
-    LoadDatabaseSetup();
+    LoadDatabaseSetup(*FormMain->View);
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].contains("Piece Rank (02, 08)")) << Messages[0].toStdString();
     EXPECT_EQ(PlacedPieceCount, 0);
@@ -688,7 +688,7 @@ TEST_F(SetupCreation, BlitzFileBringsItsOwnArmy) {
     WriteMiscellaneousOptions();
     Begin(gmBlitz);
     ChosenSetupFilePath = Folder + "Setups/Blitz/small.set";
-    LoadSetupForEditing();
+    LoadSetupForEditing(*FormMain->View);
     EXPECT_EQ(GameHelpOption, Disabled);
     EXPECT_EQ(BlitzCounts[0], 2);
     EXPECT_EQ(BlitzCounts[9], 3);

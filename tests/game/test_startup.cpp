@@ -139,7 +139,7 @@ TEST_F(GameStartup, ExistingFilesAreNeverOverwritten) {
     // The unreadable image is named once and start-up goes on to the end.
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].contains("Your_One.bmp"));
-    EXPECT_FALSE(PieceGraphic(1, sdOpponent)->isNull());
+    EXPECT_FALSE(FormMain->View->PieceGraphic(1, sdOpponent)->isNull());
     EXPECT_EQ(GameStatus.State, gsIdle);
     EXPECT_TRUE(FormMain->View->TrayPanels[40][sdOpponent]->isVisibleTo(FormMain));
 }

@@ -31,42 +31,42 @@ TEST_F(StatusPanels, MoveTimerShowsMinutesAndSeconds) {
     const Case cases[] = {{65.2, " Elapsed:  1:05 "}, {0.9, ""}, {5.3, " Elapsed:   :05 "}, {603.4, " Elapsed: 10:03 "}};
     for (const Case& c : cases) {
         StartMoveAgo(c.Seconds);
-        ShowMoveTimer(1);
+        FormMain->View->ShowMoveTimer(1);
         EXPECT_EQ(FormMain->View->PanelMoveTimer->text(), c.Text) << c.Seconds;
     }
-    ShowMoveTimer(0);
+    FormMain->View->ShowMoveTimer(0);
     EXPECT_EQ(FormMain->View->PanelMoveTimer->text(), "");
     // With the display off neither the program nor the library touches the panel.
     TimerStatusOption = Disabled;
     FormMain->View->PanelMoveTimer->setText("kept");
     StartMoveAgo(65);
-    ShowMoveTimer(1);
-    ShowMoveTimer(0);
+    FormMain->View->ShowMoveTimer(1);
+    FormMain->View->ShowMoveTimer(0);
     EXPECT_EQ(FormMain->View->PanelMoveTimer->text(), "kept");
 }
 
 TEST_F(StatusPanels, CounterBestMoveAndSkillTexts) {
     StartProgram();
-    ShowBestMove(1, 3, 17);
+    FormMain->View->ShowBestMove(1, 3, 17);
     EXPECT_EQ(FormMain->View->PanelBestMove->text(), " Best: 3 of 17");
-    ShowBestMove(0, 3, 17);
+    FormMain->View->ShowBestMove(0, 3, 17);
     EXPECT_EQ(FormMain->View->PanelBestMove->text(), "");
     CurrentMoveNumber = 12;
-    ShowMoveCounter(1);
+    FormMain->View->ShowMoveCounter(1);
     EXPECT_EQ(FormMain->View->PanelMoveCounter->text(), " Move: 12");
     LevelOption = 3;
-    ShowSkillLevel(1);
+    FormMain->View->ShowSkillLevel(1);
     EXPECT_EQ(FormMain->View->PanelSkillLevel->text(), " Expert");
     // A level no word names shows nothing rather than reading past the names.
     LevelOption = 0;
-    ShowSkillLevel(1);
+    FormMain->View->ShowSkillLevel(1);
     EXPECT_EQ(FormMain->View->PanelSkillLevel->text(), "");
     BestMoveOption = Disabled;
-    ShowBestMove(1, 1, 2);
+    FormMain->View->ShowBestMove(1, 1, 2);
     EXPECT_EQ(FormMain->View->PanelBestMove->text(), "");
 
-    ShowBanner("Your", "Move");
-    ClearInfo();
+    FormMain->View->ShowBanner("Your", "Move");
+    FormMain->View->ClearInfo();
     for (QLabel* panel : {FormMain->View->PanelMoveCounter, FormMain->View->PanelBestMove, FormMain->View->PanelMoveTimer,
                           FormMain->View->PanelSkillLevel, FormMain->View->PanelStatusCenter})
         EXPECT_EQ(panel->text(), "") << panel->objectName().toStdString();
@@ -85,16 +85,16 @@ TEST_F(StatusPanels, EveryFieldFitsItsLongestTextAtEverySize) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
         FormWidthOption = size.width();
         FormHeightOption = size.height();
-        RedrawBoard(true, false);
+        FormMain->View->RedrawBoard(true, false);
         CurrentMoveNumber = 1999;
-        ShowMoveCounter(1);
+        FormMain->View->ShowMoveCounter(1);
         StartMoveAgo(59 * 60 + 59.2);
-        ShowMoveTimer(1);
+        FormMain->View->ShowMoveTimer(1);
         LevelOption = 2;
-        ShowSkillLevel(1);
-        ShowStatus("You can't move the same piece back and forth this many times.");
+        FormMain->View->ShowSkillLevel(1);
+        FormMain->View->ShowStatus("You can't move the same piece back and forth this many times.");
         for (const auto& [best, examined] : {std::pair{1, 1}, std::pair{12, 35}, std::pair{255, 255}}) {
-            ShowBestMove(1, uint8_t(best), uint8_t(examined));
+            FormMain->View->ShowBestMove(1, uint8_t(best), uint8_t(examined));
             for (const QLabel* panel : {FormMain->View->PanelMoveCounter, FormMain->View->PanelMoveTimer, FormMain->View->PanelBestMove,
                                         FormMain->View->PanelSkillLevel, FormMain->View->PanelStatusCenter})
                 EXPECT_TRUE(fits(panel)) << panel->objectName().toStdString() << " \"" << panel->text().toStdString()
@@ -109,7 +109,7 @@ TEST_F(StatusPanels, EveryFieldFitsItsLongestTextAtEverySize) {
         QFont larger = font;
         larger.setPointSizeF(font.pointSizeF() + 0.5);
         bool allFit = true;
-        for (const auto& [panel, texts] : LongestStatusTexts())
+        for (const auto& [panel, texts] : FormMain->View->LongestStatusTexts())
             for (const QString& text : texts) {
                 EXPECT_TRUE(StatusTextFits(panel, font, text)) << text.toStdString();
                 allFit = allFit && StatusTextFits(panel, larger, text);
@@ -117,14 +117,14 @@ TEST_F(StatusPanels, EveryFieldFitsItsLongestTextAtEverySize) {
         EXPECT_TRUE(!allFit || font == StatusLineFont(StatusLineHeight - 4)) << font.pointSizeF() << " pt";
     }
     // A name of the player's longer than the centre holds is cut short in the fields' font.
-    ShowStatus("Welcome to Tavik, " + QString(200, QChar('w')) + "!");
+    FormMain->View->ShowStatus("Welcome to Tavik, " + QString(200, QChar('w')) + "!");
     EXPECT_TRUE(FormMain->View->PanelStatusCenter->text().endsWith(QChar(0x2026)));
     EXPECT_TRUE(fits(FormMain->View->PanelStatusCenter));
     EXPECT_EQ(FormMain->View->PanelStatusCenter->font(), FormMain->View->PanelBestMove->font());
     // Laid out again, the fields fit their texts at the new size.
     FormWidthOption = 750;
     FormHeightOption = 500;
-    RedrawBoard(true, false);
+    FormMain->View->RedrawBoard(true, false);
     EXPECT_TRUE(fits(FormMain->View->PanelMoveTimer));
     EXPECT_TRUE(fits(FormMain->View->PanelStatusCenter));
 }
@@ -132,36 +132,36 @@ TEST_F(StatusPanels, EveryFieldFitsItsLongestTextAtEverySize) {
 TEST_F(StatusPanels, ProgressBarFollowsTheSearch) {
     StartProgram();
     QProgressBar* bar = FormMain->View->ProgressBarMoveProgress;
-    ShowMoveProgress(1, 1, 20, 7);
+    FormMain->View->ShowMoveProgress(1, 1, 20, 7);
     EXPECT_FALSE(bar->isHidden());
     EXPECT_EQ(bar->minimum(), 1);
     EXPECT_EQ(bar->maximum(), 20);
     EXPECT_EQ(bar->value(), 7);
     // A ply without moves reports a maximum below its minimum.
-    ShowMoveProgress(1, 1, 0, 0);
+    FormMain->View->ShowMoveProgress(1, 1, 0, 0);
     EXPECT_GE(bar->maximum(), bar->minimum());
-    ShowStatus("thinking");
-    ShowMoveProgress(0, 0, 0, 0);
+    FormMain->View->ShowStatus("thinking");
+    FormMain->View->ShowMoveProgress(0, 0, 0, 0);
     EXPECT_TRUE(bar->isHidden());
     EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), "");
     // Switched off, not even the end of the search clears the status line.
     ProgressBarOption = Disabled;
-    ShowStatus("kept");
-    ShowMoveProgress(1, 1, 20, 7);
+    FormMain->View->ShowStatus("kept");
+    FormMain->View->ShowMoveProgress(1, 1, 20, 7);
     EXPECT_TRUE(bar->isHidden());
-    ShowMoveProgress(0, 0, 0, 0);
+    FormMain->View->ShowMoveProgress(0, 0, 0, 0);
     EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), "kept");
 }
 
 TEST_F(StatusPanels, BannerUsesTheBarrierFontColour) {
     StartProgram();
-    ShowBanner("Attack!", "Attack!");
+    FormMain->View->ShowBanner("Attack!", "Attack!");
     for (QLabel* label : {FormMain->View->LabelLeftBarrierMessage, FormMain->View->LabelRightBarrierMessage}) {
         EXPECT_FALSE(label->isHidden());
         EXPECT_EQ(label->text(), "Attack!");
         EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(64, 0, 64));
     }
-    HideBanner();
+    FormMain->View->HideBanner();
     EXPECT_TRUE(FormMain->View->LabelRightBarrierMessage->isHidden());
 }
 
@@ -192,12 +192,12 @@ TEST_F(StatusPanels, GameResultBannerAndText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.Winner) << "," << int(c.Reason));
-        HideBanner();
-        ShowStatus(QString());
+        FormMain->View->HideBanner();
+        FormMain->View->ShowStatus(QString());
         Pauses.clear();
         GameStatus.Winner = c.Winner;
         GameStatus.EndReason = c.Reason;
-        ShowGameResult();
+        FormMain->View->ShowGameResult();
         EXPECT_EQ(Pauses, std::vector<int>{3000});
         EXPECT_EQ(left, c.Left);
         EXPECT_EQ(right, c.Right);

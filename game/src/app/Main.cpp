@@ -65,28 +65,29 @@ namespace {
 // HelpFileName is the help beside the program.
 std::string HelpFileName;
 
-// The library's callbacks: nothing thrown may cross back into the library.
+// The library's callbacks: nothing thrown may cross back into the library. They carry no context of
+// their own: they draw on the main window's view, and nothing while there is no window.
 void MoveTimerCallBack(uint8_t show) {
     try {
-        ShowMoveTimer(show);
+        if (FormMain) FormMain->View->ShowMoveTimer(show);
     } catch (...) {
     }
 }
 void BestMoveCallBack(uint8_t show, uint8_t best, uint8_t examined) {
     try {
-        ShowBestMove(show, best, examined);
+        if (FormMain) FormMain->View->ShowBestMove(show, best, examined);
     } catch (...) {
     }
 }
 void ProgressBarCallBack(uint8_t show, uint8_t min, uint8_t max, uint8_t position) {
     try {
-        ShowMoveProgress(show, min, max, position);
+        if (FormMain) FormMain->View->ShowMoveProgress(show, min, max, position);
     } catch (...) {
     }
 }
 void WriteDebugCallBack(uint8_t x, uint8_t y, uint8_t digit) {
     try {
-        WriteDebugDigit(x, y, digit);
+        if (FormMain) FormMain->View->WriteDebugDigit(x, y, digit);
     } catch (...) {
     }
 }
@@ -112,6 +113,8 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TFormMain::~TFormMain() {
+    // The model's reports go back to where they went before the window came.
+    if (BoardEvents == &View->Painter) SetBoardEvents(EventsBefore);
     if (FormMain == this) FormMain = nullptr;
 }
 
@@ -119,6 +122,9 @@ int TFormMain::MenuBarHeight() const { return View->MenuBarHeight(); }
 
 void TFormMain::CreateComponents() {
     View = new TBoardView(this);
+    // The model's reports are drawn on the view while the window exists.
+    EventsBefore = BoardEvents;
+    SetBoardEvents(&View->Painter);
     View->ModeShown = [this](int mode) {
         ToolsModesClassic->setChecked(mode == gmClassic);
         ToolsModesEnhanced->setChecked(mode == gmEnhanced);
@@ -245,7 +251,7 @@ void TFormMain::CreatePieceComponents() {
     View->CreatePieceComponents();
     InstallBoardMouseRouting();
     InstallAutoplayControls();
-    InstallSetupControls(StartNewGame);
+    InstallSetupControls(*View, StartNewGame);
 }
 
 void TFormMain::FormCreate() {
@@ -279,13 +285,13 @@ void TFormMain::FormCreate() {
     // Step 11. Layout and pictures. The window manager lets the window grow no smaller than the least
     // size its layout holds whole in (a corner drag would otherwise cut the board off).
     setMinimumSize(SmallestLayoutSize() + QSize(0, MenuBarHeight()));
-    CalcLayoutMetrics();
-    SetGameMode(LastModeOption);
+    View->CalcLayoutMetrics();
+    View->SetGameMode(LastModeOption);
     View->PanelSetupCoverAISide->hide();
     View->PanelSetupCoverAITray->hide();
-    LoadPieceSet();
-    PaintPowerSquares();
-    DrawBarriers();
+    View->LoadPieceSet();
+    View->PaintPowerSquares();
+    View->DrawBarriers();
     // Step 12. An empty game on the board.
     ResetGame();
     // Step 13. The library learns its name before anything else.
@@ -314,7 +320,7 @@ void TFormMain::FormActivate() {
         handle->installEventFilter(this);
         ReportedSize = size();
     }
-    HideBanner();
+    View->HideBanner();
     View->PanelAutoplayGameControls->hide();
     UpdateMenus();
     show();
@@ -325,7 +331,7 @@ void TFormMain::FormActivate() {
         WriteMiscellaneousOptions();
     }
     ReadWindowsUserName();
-    ShowWelcome();
+    View->ShowWelcome();
     repaint();
     FirstActivation = false;
     activateWindow();
@@ -335,7 +341,7 @@ void TFormMain::FormActivate() {
 
 void TFormMain::MyExceptionHandler(QObject*, const QString& message) { ExceptionBox(message); }
 
-void TFormMain::MyHintHandler(const QString& hint) { ShowStatus(hint); }
+void TFormMain::MyHintHandler(const QString& hint) { View->ShowStatus(hint); }
 
 void TFormMain::MyOnTimerHandler() { TimerTicked = 1; }
 
@@ -373,41 +379,41 @@ void TFormMain::DisableAllMenus() {
         item->setEnabled(false);
 }
 
-void TFormMain::FileNewClick() { CmdFileNew(); }
-void TFormMain::FileCloseClick() { CmdFileClose(); }
+void TFormMain::FileNewClick() { CmdFileNew(*View); }
+void TFormMain::FileCloseClick() { CmdFileClose(*View); }
 void TFormMain::FileExitClick() { CmdFileExit(); }
 void TFormMain::ToolsExploreDataFilesClick() { CmdToolsExploreDataFiles(); }
 void TFormMain::ToolsModesClassicClick() {
     ToolsModesClassic->setChecked(true);
-    SelectClassicMode();
+    SelectClassicMode(*View);
 }
 void TFormMain::ToolsModesEnhancedClick() {
     ToolsModesEnhanced->setChecked(true);
-    SelectEnhancedMode();
+    SelectEnhancedMode(*View);
 }
 void TFormMain::ToolsModesBlitzClick() {
     ToolsModesBlitz->setChecked(true);
-    SelectBlitzMode();
+    SelectBlitzMode(*View);
 }
-void TFormMain::HelpGameHelpClick() { ToggleGameHelp(); }
-void TFormMain::HelpSetupHelpClick() { ToggleSetupHelp(); }
+void TFormMain::HelpGameHelpClick() { ToggleGameHelp(*View); }
+void TFormMain::HelpSetupHelpClick() { ToggleSetupHelp(*View); }
 void TFormMain::HelpReadMeClick() { CmdHelpReadMe(); }
-void TFormMain::DebugRevealAIPiecesClick() { CmdDebugRevealAIPieces(); }
+void TFormMain::DebugRevealAIPiecesClick() { CmdDebugRevealAIPieces(*View); }
 void TFormMain::DebugOpenDebugFileClick() { CmdDebugOpenDebugFile(); }
-void TFormMain::FileOpenClick() { CmdFileOpen(); }
-void TFormMain::FileSaveClick() { CmdFileSave(); }
-void TFormMain::FileSaveAsClick() { CmdFileSaveAs(); }
-void TFormMain::ToolsAutoplayGameLogClick() { CmdToolsAutoplayGameLog(); }
-void TFormMain::ToolsOptionsClick() { CmdToolsOptions(); }
-void TFormMain::HelpTavikHelpClick() { CmdHelpTavikHelp(); }
-void TFormMain::HelpTutorialsClick() { CmdHelpTutorials(); }
-void TFormMain::HelpAboutYourGamesClick() { CmdHelpAboutYourGames(); }
-void TFormMain::HelpCheckForUpdateClick() { CmdHelpCheckForUpdate(); }
-void TFormMain::HelpAboutTavikClick() { CmdHelpAboutTavik(); }
+void TFormMain::FileOpenClick() { CmdFileOpen(*View); }
+void TFormMain::FileSaveClick() { CmdFileSave(*View); }
+void TFormMain::FileSaveAsClick() { CmdFileSaveAs(*View); }
+void TFormMain::ToolsAutoplayGameLogClick() { CmdToolsAutoplayGameLog(*View); }
+void TFormMain::ToolsOptionsClick() { CmdToolsOptions(*View); }
+void TFormMain::HelpTavikHelpClick() { CmdHelpTavikHelp(*View); }
+void TFormMain::HelpTutorialsClick() { CmdHelpTutorials(*View); }
+void TFormMain::HelpAboutYourGamesClick() { CmdHelpAboutYourGames(*View); }
+void TFormMain::HelpCheckForUpdateClick() { CmdHelpCheckForUpdate(*View); }
+void TFormMain::HelpAboutTavikClick() { CmdHelpAboutTavik(*View); }
 void TFormMain::DebugConfigurationClick() { CmdDebugConfiguration(); }
-void TFormMain::GameUndoClick() { CmdGameUndo(); }
-void TFormMain::GameRedoClick() { CmdGameRedo(); }
-void TFormMain::GameStartOverClick() { CmdGameStartOver(); }
+void TFormMain::GameUndoClick() { CmdGameUndo(*View); }
+void TFormMain::GameRedoClick() { CmdGameRedo(*View); }
+void TFormMain::GameStartOverClick() { CmdGameStartOver(*View); }
 
 bool TFormMain::event(QEvent* e) {
     if (e->type() == QEvent::StatusTip) {
@@ -439,12 +445,12 @@ void CreateForms() {
     FormSaveSetup = new TFormSaveSetup(FormMain);
     FormNewGame = new TFormNewGame(FormMain);
     FormOpenGame = new TFormOpenGame(FormMain);
-    FormOptions = new TFormOptions(FormMain);
+    FormOptions = new TFormOptions(FormMain, FormMain->View);
     FormAutoplayLog = new TFormAutoplayLog(FormMain);
     FormSaveGame = new TFormSaveGame(FormMain);
     FormSaveLog = new TFormSaveLog(FormMain);
-    FormLoadOppSetup = new TFormLoadOppSetup(FormMain);
-    FormLoadAISetup = new TFormLoadAISetup(FormMain);
+    FormLoadOppSetup = new TFormLoadOppSetup(FormMain, FormMain->View);
+    FormLoadAISetup = new TFormLoadAISetup(FormMain, FormMain->View);
     FormAboutYourGames = new TFormAboutYourGames(FormMain);
     FormReadMe = new TFormReadMe(FormMain);
 }

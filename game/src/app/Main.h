@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include "boardevents.h"
 #include "boardview.h"
 #include "forms.h"
 #include "messagebox.h"
@@ -184,6 +185,8 @@ private:
     QAction* AddItem(QMenu* menu, const char* name, const char* caption, const char* hint,
                      QKeySequence key = QKeySequence());
     bool InFormActivate = false;
+    // EventsBefore received the model's reports before the window installed its view's painter.
+    TBoardEvents* EventsBefore = nullptr;
 };
 
 // The main window; CreateForms makes it first, then the dialogs (forms.h) over it.

@@ -12,8 +12,9 @@ namespace game {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("Tavik");
-    // The model knows the window only through these two: its reports go to the board painter, and
-    // ExitProgram closes the main window.
+    // The model knows the window only through these two: its reports go to a board painter (this one,
+    // which draws nothing, until the main window installs its view's own), and ExitProgram closes the
+    // main window.
     EndApplicationFunction = EndApplication;
     SetBoardEvents(&BoardPainter);
 }

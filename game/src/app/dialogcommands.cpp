@@ -20,8 +20,8 @@ void Suspend() {
 }
 
 // Resume hands the turn back to the user while a game is being played; a finished game has no turn.
-void Resume() {
-    if (GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved) BeginUserTurn();
+void Resume(TBoardView& view) {
+    if (GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved) BeginUserTurn(view);
 }
 
 void Repaint() {
@@ -30,46 +30,46 @@ void Repaint() {
 
 }  // namespace
 
-void CmdToolsOptions() {
+void CmdToolsOptions(TBoardView& view) {
     Suspend();
     if (FormOptions) {
         FormOptions->InitializeForm();
         ShowModal(FormOptions);
     }
-    Resume();
+    Resume(view);
     Repaint();
 }
 
-void CmdHelpTavikHelp() {
+void CmdHelpTavikHelp(TBoardView& view) {
     Suspend();
     OpenHelpContents();
-    Resume();
+    Resume(view);
 }
 
-void CmdHelpTutorials() {
+void CmdHelpTutorials(TBoardView& view) {
     Suspend();
     OpenTutorialsPage();
-    Resume();
+    Resume(view);
 }
 
-void CmdHelpAboutYourGames() {
+void CmdHelpAboutYourGames(TBoardView& view) {
     Suspend();
     if (FormAboutYourGames) ShowModal(FormAboutYourGames);
     Repaint();
-    Resume();
+    Resume(view);
 }
 
-void CmdHelpCheckForUpdate() {
+void CmdHelpCheckForUpdate(TBoardView& view) {
     Suspend();
     CheckForUpdate();
-    Resume();
+    Resume(view);
 }
 
-void CmdHelpAboutTavik() {
+void CmdHelpAboutTavik(TBoardView& view) {
     Suspend();
     if (FormAbout) ShowModal(FormAbout);
     Repaint();
-    Resume();
+    Resume(view);
 }
 
 void CmdDebugConfiguration() {

@@ -40,15 +40,15 @@
 
 namespace game {
 
-void (*AutoplayGameLogProcedure)() = nullptr;
+void (*AutoplayGameLogProcedure)(TBoardView& view) = nullptr;
 
 namespace {
 
 std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
 
 // Resume hands the turn back after a command that did not go on.
-void Resume() {
-    if (GameStatus.State != gsIdle) BeginUserTurn();
+void Resume(TBoardView& view) {
+    if (GameStatus.State != gsIdle) BeginUserTurn(view);
 }
 
 // TFileStamp is what a path names on disk, enough to tell a file written since from the one before.
@@ -123,7 +123,7 @@ bool KeepAside(const std::string& path, std::string& kept, std::string& why) {
 
 }  // namespace
 
-void LoadGameFile(const std::string& path, uint8_t noRedraw, uint8_t& error) {
+void LoadGameFile(TBoardView& view, const std::string& path, uint8_t noRedraw, uint8_t& error) {
     error = 1;
     auto game = std::make_unique<TLoadedGame>();
     // The parts a file does not rewrite keep what the program holds (the caller has reset them).
@@ -140,7 +140,7 @@ void LoadGameFile(const std::string& path, uint8_t noRedraw, uint8_t& error) {
     // Everything held: the program takes the game over.
     if (GameMode == gmBlitz) {
         std::memcpy(BlitzCounts, game->Blitz, sizeof BlitzCounts);
-        SetGameMode(gmBlitz);
+        view.SetGameMode(gmBlitz);
     }
     TakeOverGame(*game);
     GameFileName = path;
@@ -151,8 +151,8 @@ void LoadGameFile(const std::string& path, uint8_t noRedraw, uint8_t& error) {
     MarkLastMoveOfHistory();
     error = 0;
     if (noRedraw != 1) {
-        DrawAllSquares();
-        DrawAllTrays();
+        view.DrawAllSquares();
+        view.DrawAllTrays();
     }
     SendOptionsToAI();
     AISetAISetupWasBombed(AISetupWasBombed);
@@ -166,20 +166,20 @@ void LoadGameFile(const std::string& path, uint8_t noRedraw, uint8_t& error) {
                        MsgKind::Warning, mbOK);
 }
 
-void CmdFileOpen() {
+void CmdFileOpen(TBoardView& view) {
     if (FormMain) FormMain->SuspendGame();
     if (!AskToSaveGame(" before opening a new game?") || !FormOpenGame) {
-        Resume();
+        Resume(view);
         return;
     }
     FormOpenGame->setWindowTitle("Open Game");
     if (ShowModal(FormOpenGame) != QDialog::Accepted) {
-        Resume();
+        Resume(view);
         return;
     }
     ResetGame();
     uint8_t error = 1;
-    LoadGameFile(FormOpenGame->ChosenPath, 0, error);
+    LoadGameFile(view, FormOpenGame->ChosenPath, 0, error);
     if (error != 0) {
         ResetGame();
         if (FormMain) FormMain->UpdateMenus();
@@ -189,7 +189,7 @@ void CmdFileOpen() {
     AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces,
                       CurrentMoveNumber, LoadedLottoRank);
     if (FormMain) FormMain->UpdateMenus();
-    BeginPlay(0, 0, 0);
+    BeginPlay(view, 0, 0, 0);
 }
 
 bool SaveGameToFile(const std::string& path, const std::string& author, const std::string& comment) {
@@ -255,28 +255,28 @@ bool SaveGameAsWithDialog() {
     return true;
 }
 
-void CmdFileSave() {
+void CmdFileSave(TBoardView& view) {
     if (FormMain) FormMain->SuspendGame();
     if (GameFileName.empty()) {
         SaveGameAsWithDialog();
     } else {
         SaveGameToFile(GameFileName, GameFileAuthor, GameFileComment);
     }
-    BeginUserTurn();
+    BeginUserTurn(view);
 }
 
-void CmdFileSaveAs() {
+void CmdFileSaveAs(TBoardView& view) {
     if (FormMain) FormMain->SuspendGame();
     SaveGameAsWithDialog();
-    BeginUserTurn();
+    BeginUserTurn(view);
 }
 
-void CmdToolsAutoplayGameLog() {
+void CmdToolsAutoplayGameLog(TBoardView& view) {
     if (!FormAutoplayLog) return;
     FormAutoplayLog->setWindowTitle("Play Game Log");
     if (ShowModal(FormAutoplayLog) != QDialog::Accepted) return;
     GameLogPath = FormAutoplayLog->ChosenPath;
-    if (AutoplayGameLogProcedure) AutoplayGameLogProcedure();
+    if (AutoplayGameLogProcedure) AutoplayGameLogProcedure(view);
     ResetGame();
     if (FormMain) FormMain->UpdateMenus();
 }

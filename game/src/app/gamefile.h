@@ -1,5 +1,6 @@
 // gamefile.h -- the program's reader of saved games (".gam") and game logs (".log"), which only the
-// library writes, and the File and Tools commands that open, save and replay them.
+// library writes, and the File and Tools commands that open, save and replay them, on the main window's
+// board view (view).
 #pragma once
 
 #include <QDate>
@@ -14,6 +15,8 @@
 
 namespace game {
 
+class TBoardView;
+
 // LoadGameFile reads a game file or log into the program's game: counters, flags, setup names, move
 // history, the start position, the position before ply ResumeMove and the position history; the
 // temporary move file is rewritten from the file's change records so undo and redo work on it.
@@ -22,15 +25,15 @@ namespace game {
 // mode, fail with "The game file is invalid or an old version.". A failed load changes nothing: not the
 // program's game, not the temporary move file, not the Blitz counts.
 // Unless noRedraw is 1 the board and trays are drawn; the options and the bombed flag go to the library.
-void LoadGameFile(const std::string& path, uint8_t noRedraw, uint8_t& error);
+void LoadGameFile(TBoardView& view, const std::string& path, uint8_t noRedraw, uint8_t& error);
 
 // The File and Tools commands around game files; each is what one menu item runs.
 // CmdFileOpen asks to save the game on the board, picks a game with TFormOpenGame and resumes it.
-void CmdFileOpen();
+void CmdFileOpen(TBoardView& view);
 // CmdFileSave saves the game to its own file, or asks for one when it has none.
-void CmdFileSave();
+void CmdFileSave(TBoardView& view);
 // CmdFileSaveAs saves the game under a name the user picks.
-void CmdFileSaveAs();
+void CmdFileSaveAs(TBoardView& view);
 // SaveGameToFile saves the game in progress, with its setup names, to the file under the author and
 // comment (each made one line). True when the file was written and, read back with the reader File >
 // Open uses, gives the position on the board: the game then counts as saved. False, with the reason
@@ -43,8 +46,8 @@ bool SaveGameToFile(const std::string& path, const std::string& author, const st
 bool SaveGameAsWithDialog();
 // CmdToolsAutoplayGameLog picks a log with TFormAutoplayLog and plays it back through
 // AutoplayGameLogProcedure, then resets the program.
-void CmdToolsAutoplayGameLog();
+void CmdToolsAutoplayGameLog(TBoardView& view);
 // AutoplayGameLogProcedure replays the log GameLogPath; empty until autoplay is built.
-extern void (*AutoplayGameLogProcedure)();
+extern void (*AutoplayGameLogProcedure)(TBoardView& view);
 
 }  // namespace game

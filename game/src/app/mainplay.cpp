@@ -34,12 +34,12 @@ bool IsUserPiece(int column, int row) {
 }  // namespace
 
 void TFormMain::SuspendGame() {
-    ClearInfo();
-    if (GameHelpShown) HidePieceMoves();
+    View->ClearInfo();
+    if (GameHelpShown) View->HidePieceMoves();
 }
 
-void TFormMain::GameOfferDrawClick() { CmdGameOfferDraw(); }
-void TFormMain::GameResignClick() { CmdGameResign(); }
+void TFormMain::GameOfferDrawClick() { CmdGameOfferDraw(*View); }
+void TFormMain::GameResignClick() { CmdGameResign(*View); }
 
 void TFormMain::SetSquareCursor(int column, int row, Qt::CursorShape shape) {
     if (column < 1 || column > 11 || row < 1 || row > 11) return;
@@ -52,19 +52,19 @@ void TFormMain::BoardSharedMouseEnter(TSquare square) {
     if (GameStatus.State == gsCreatingSetup) {
         const bool piece = IsUserPiece(column, row);
         SetSquareCursor(column, row, piece ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        if (piece) ShowSetupHelp(GameBoard.at(column, row).Rank);
+        if (piece) ShowSetupHelp(*View, GameBoard.at(column, row).Rank);
         return;
     }
     if (!InPlay()) return;
     if (IsUserPiece(column, row)) {
-        if (GameHelpOption == Enabled) ShowPieceMoves(column, row);
+        if (GameHelpOption == Enabled) View->ShowPieceMoves(column, row);
         SetSquareCursor(column, row,
                         MovablePieces[GridIndex(column, row)] == 1 ? Qt::PointingHandCursor : Qt::ArrowCursor);
     } else {
         SetSquareCursor(column, row, Qt::ArrowCursor);
         if (GameHelpShown) {
-            HidePieceMoves();
-            ShowStatus(QString());
+            View->HidePieceMoves();
+            View->ShowStatus(QString());
         }
     }
 }
@@ -73,22 +73,22 @@ void TFormMain::BoardSharedMouseLeave(TSquare square) {
     const int column = square.X, row = square.Y;
     if (GameStatus.State == gsCreatingSetup) {
         SetSquareCursor(column, row, Qt::ArrowCursor);
-        ShowStatus(QString());
+        View->ShowStatus(QString());
         return;
     }
     if (!InPlay()) return;
     SetSquareCursor(column, row, Qt::ArrowCursor);
     // Only Game Help's text goes with the square; a refused move's answer stays.
     if (GameHelpShown) {
-        HidePieceMoves();
-        ShowStatus(QString());
+        View->HidePieceMoves();
+        View->ShowStatus(QString());
     }
 }
 
 void TFormMain::InstallBoardMouseRouting() {
     View->InstallMouse();
     View->InputClosed = [] { return SearchRunning || AnswerStanding; };
-    connect(View, &TBoardView::MoveMade, this, [](const TUserMove& move) { PlayUserMove(move); });
+    connect(View, &TBoardView::MoveMade, this, [this](const TUserMove& move) { PlayUserMove(*View, move); });
     connect(View, &TBoardView::SquareEntered, this, &TFormMain::BoardSharedMouseEnter);
     connect(View, &TBoardView::SquareLeft, this, &TFormMain::BoardSharedMouseLeave);
 }
@@ -132,7 +132,7 @@ QSize TFormMain::FormCanResize(int newWidth, int newHeight) {
     {
         const bool wasCorrecting = InResizeCorrection;
         InResizeCorrection = true;
-        RedrawBoard(true, true);
+        View->RedrawBoard(true, true);
         InResizeCorrection = wasCorrecting;
     }
     WriteMiscellaneousOptions();
@@ -200,14 +200,14 @@ void TFormMain::resizeEvent(QResizeEvent* event) {
     // A maximised or full-screen window takes the size it was given and lays its content out in it;
     // nothing is stored, so that it comes back to its own size when it is restored.
     if (IsZoomed()) {
-        RedrawBoard(true, true);
+        View->RedrawBoard(true, true);
         return;
     }
     const QSize client(width(), height() - MenuBarHeight());
     if (client == QSize(FormWidthOption, FormHeightOption)) {
         // At the stored size, also back from a zoomed state or a drag: the content follows.
         View->SizeUnsettled = false;
-        if (LayoutArea != QRect(QPoint(0, 0), client)) RedrawBoard(true, true);
+        if (LayoutArea != QRect(QPoint(0, 0), client)) View->RedrawBoard(true, true);
         return;
     }
     // A size from the window manager is most often one step of the player's drag of the frame. The
@@ -217,7 +217,7 @@ void TFormMain::resizeEvent(QResizeEvent* event) {
     // and the window takes the size it accepts when the sizes have stopped coming.
     if (event->spontaneous() && !SizeFrozen()) {
         View->SizeUnsettled = true;
-        RedrawBoard(true, true);
+        View->RedrawBoard(true, true);
         if (!SizeSettle) {
             SizeSettle = new QTimer(this);
             SizeSettle->setSingleShot(true);
@@ -236,7 +236,7 @@ void TFormMain::SettleSize() {
         SettleRetries = 0;
         const QSize client(width(), height() - MenuBarHeight());
         if (FirstActivation || IsZoomed() || SizeFrozen() || client == QSize(FormWidthOption, FormHeightOption))
-            RedrawBoard(true, true);
+            View->RedrawBoard(true, true);
         else
             AcceptSize(client);
     } else if (!SizeUnconfirmed() || ++SettleRetries > 40) {
@@ -261,7 +261,7 @@ void TFormMain::AcceptSize(QSize client) {
     if (const QSize fitted = FitFreeArea(accepted); fitted != accepted && !SizeFrozen()) {
         FormWidthOption = fitted.width();
         FormHeightOption = fitted.height();
-        RedrawBoard(true, true);
+        View->RedrawBoard(true, true);
         WriteMiscellaneousOptions();
         accepted = fitted;
     }
@@ -302,7 +302,7 @@ void TFormMain::changeEvent(QEvent* event) {
         return;
     }
     if (IsZoomed()) {
-        RedrawBoard(true, true);
+        View->RedrawBoard(true, true);
         return;
     }
     // Restored: the window manager puts the window back where it was and resizeEvent lays it out. It is
@@ -311,7 +311,7 @@ void TFormMain::changeEvent(QEvent* event) {
     QTimer::singleShot(0, this, [this] {
         const QSize stored(FormWidthOption, FormHeightOption);
         if (!IsZoomed() && QSize(width(), height() - MenuBarHeight()) == stored && LayoutArea != QRect(QPoint(0, 0), stored))
-            RedrawBoard(true, true);
+            View->RedrawBoard(true, true);
     });
 }
 

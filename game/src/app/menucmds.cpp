@@ -25,11 +25,11 @@ namespace game {
 
 namespace {
 
-void SelectMode(int mode) {
-    SetGameMode(mode);
+void SelectMode(TBoardView& view, int mode) {
+    view.SetGameMode(mode);
     ResetGame();
     WriteSpecialMoveOptions();
-    DrawAllTrays();
+    view.DrawAllTrays();
     if (FormMain) FormMain->UpdateMenus();
 }
 
@@ -51,14 +51,14 @@ bool AskToSaveGame(const QString& suffix) {
 
 bool SaveGameAs() { return SaveGameAsWithDialog(); }
 
-void CmdFileClose() {
+void CmdFileClose(TBoardView& view) {
     if (FormMain) FormMain->SuspendGame();
     if (AskToSaveGame(" before closing it?")) {
         ResetGame();
         if (FormMain) FormMain->UpdateMenus();
         FinalizeGame();
     } else {
-        BeginUserTurn();
+        BeginUserTurn(view);
     }
 }
 
@@ -68,22 +68,22 @@ void CmdFileExit() {
     if (AskToSaveGame(" before exiting?")) ExitProgram();
 }
 
-void SelectClassicMode() {
+void SelectClassicMode(TBoardView& view) {
     FiveMovesOption = SixMovesOption = SevenMovesOption = Disabled;
     PowerSquaresOption = 2;
-    SelectMode(gmClassic);
+    SelectMode(view, gmClassic);
 }
 
-void SelectEnhancedMode() {
+void SelectEnhancedMode(TBoardView& view) {
     FiveMovesOption = SixMovesOption = SevenMovesOption = Enabled;
     PowerSquaresOption = 0;
-    SelectMode(gmEnhanced);
+    SelectMode(view, gmEnhanced);
 }
 
-void SelectBlitzMode() {
+void SelectBlitzMode(TBoardView& view) {
     FiveMovesOption = SixMovesOption = SevenMovesOption = Disabled;
     PowerSquaresOption = 2;
-    SelectMode(gmBlitz);
+    SelectMode(view, gmBlitz);
 }
 
 void SetHelpToggleCaptions() {
@@ -104,23 +104,23 @@ void SetHelpToggleCaptions() {
     }
 }
 
-void ToggleGameHelp() {
+void ToggleGameHelp(TBoardView& view) {
     const bool wasEnabled = GameHelpOption == Enabled;
     GameHelpOption = wasEnabled ? Disabled : Enabled;
     SetHelpToggleCaptions();
     if (wasEnabled) {
         // Switched off from the keyboard, the mouse may still rest on the piece whose moves are marked.
-        if (GameHelpShown) HidePieceMoves();
-        ShowStatus(QString());
+        if (GameHelpShown) view.HidePieceMoves();
+        view.ShowStatus(QString());
     }
     WriteMiscellaneousOptions();
 }
 
-void ToggleSetupHelp() {
+void ToggleSetupHelp(TBoardView& view) {
     const bool wasEnabled = SetupHelpOption == Enabled;
     SetupHelpOption = wasEnabled ? Disabled : Enabled;
     SetHelpToggleCaptions();
-    if (wasEnabled) ShowStatus(QString());
+    if (wasEnabled) view.ShowStatus(QString());
     WriteMiscellaneousOptions();
 }
 
@@ -129,33 +129,33 @@ void CmdHelpReadMe() {
     if (FormMain) FormMain->repaint();
 }
 
-void CmdDebugRevealAIPieces() {
+void CmdDebugRevealAIPieces(TBoardView& view) {
     TavikPieceRanksOption = 3;
     YourPieceRanksOption = 1;
-    DrawAllSquares();
-    DrawAllTrays();
+    view.DrawAllSquares();
+    view.DrawAllTrays();
 }
 
 void CmdDebugOpenDebugFile() {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(DataFolder + "TavikAI" + "DEBUG.TXT")));
 }
 
-void CmdFileNew() {
+void CmdFileNew(TBoardView& view) {
     if (FormMain) FormMain->SuspendGame();
     if (!AskToSaveGame(" before starting a new game?")) {
-        if (GameStatus.State != gsIdle) BeginUserTurn();
+        if (GameStatus.State != gsIdle) BeginUserTurn(view);
         return;
     }
     if (!ChooseNewGameSetups()) {
-        if (GameStatus.State != gsIdle) BeginUserTurn();
+        if (GameStatus.State != gsIdle) BeginUserTurn(view);
         return;
     }
     ResetGame();
     LastMoveMarked = 0;
     if (UserSetupRandom == 1)
-        StartNewGame();
+        StartNewGame(view);
     else
-        BeginSetupCreation();
+        BeginSetupCreation(view);
 }
 
 bool ChooseNewGameSetups() {

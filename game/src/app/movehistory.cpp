@@ -58,30 +58,30 @@ void EnableAutoplaySave(bool enabled) {
 
 }  // namespace
 
-void CmdGameUndo() {
+void CmdGameUndo(TBoardView& view) {
     if (FormMain) FormMain->SuspendGame();
     UndoMove();
-    BeginUserTurn();
+    BeginUserTurn(view);
 }
 
-void CmdGameRedo() {
+void CmdGameRedo(TBoardView& view) {
     if (FormMain) FormMain->SuspendGame();
     RedoMoves(CurrentMoveNumber, CurrentMoveNumber + 1, 0);
-    BeginUserTurn();
+    BeginUserTurn(view);
 }
 
-void CmdGameStartOver() {
+void CmdGameStartOver(TBoardView& view) {
     if (FormMain) FormMain->SuspendGame();
     if (MessageDlg("Do you want to restart this game?", MsgKind::Confirmation, mbYes | mbNo) != mbYes ||
         !StartOver()) {
-        BeginUserTurn();
+        BeginUserTurn(view);
         return;
     }
     if (FormMain) FormMain->UpdateMenus();
-    BeginPlay(1, ComputerStarts, 0);
+    BeginPlay(view, 1, ComputerStarts, 0);
 }
 
-bool PrepareAutoplay() {
+bool PrepareAutoplay(TBoardView& view) {
     // Step 1. The starting position back on the board, both trays full.
     GameBoard = StartingBoard;
     for (int slot = 1; slot <= 44; ++slot) {
@@ -90,9 +90,9 @@ bool PrepareAutoplay() {
     }
     CurrentMoveNumber = 1;
     // Step 2 and 3. Both setups placed as at the start of the game.
-    AnimateUserPlacement();
-    AnimateComputerPlacement();
-    if (FormMain) SetStatusPanelText(FormMain->View->PanelMoveTimer, " " + QString::number(LastMoveNumber) + " moves");
+    view.AnimateUserPlacement();
+    view.AnimateComputerPlacement();
+    SetStatusPanelText(view.PanelMoveTimer, " " + QString::number(LastMoveNumber) + " moves");
     // Step 4. Each step then starts with a user ply.
     if (ComputerStarts == 1 && LastMoveNumber >= 1) {
         ReplayRecord(1, true);
@@ -105,7 +105,7 @@ bool PrepareAutoplay() {
     return false;
 }
 
-void AutoplayStep() {
+void AutoplayStep(TBoardView& view) {
     // Step 1. The last plies are never shown at the two fastest speeds.
     if (AutoplaySpeed > 3 && CurrentMoveNumber + 5 >= LastMoveNumber) {
         AutoplaySpeed = 3;
@@ -113,7 +113,7 @@ void AutoplayStep() {
     }
     // Step 2. The pause of the speed, and the move counter.
     SleepMs(StepDelay());
-    ShowMoveCounter(1);
+    view.ShowMoveCounter(1);
     // Step 3. The next ply or two replayed, or the end of the log.
     if (LastMoveNumber >= CurrentMoveNumber) {
         const int32_t last = CurrentMoveNumber + 1 > LastMoveNumber ? CurrentMoveNumber : CurrentMoveNumber + 1;
@@ -122,7 +122,7 @@ void AutoplayStep() {
             GameStatus.State = gsIdle;
             return;
         }
-        ShowMoveCounter(1);
+        view.ShowMoveCounter(1);
         SleepMs(StepDelay());
         if (LastMoveNumber >= CurrentMoveNumber) return;
     }
@@ -130,7 +130,7 @@ void AutoplayStep() {
     GameStatus.State = gsIdle;
 }
 
-void AutoplayLoop() {
+void AutoplayLoop(TBoardView& view) {
     // The pause banner is shown when the pause begins: drawing it on every pass would wake the paused
     // wait at once and keep a core busy for as long as the replay is paused.
     bool pauseShown = false;
@@ -138,11 +138,11 @@ void AutoplayLoop() {
         const uint8_t state = GameStatus.State;
         if (state != gsAutoplayPaused) pauseShown = false;
         if (state == gsAutoplayRunning) {
-            HideBanner();
+            view.HideBanner();
             EnableAutoplaySave(CurrentMoveNumber != LastMoveNumber);
-            AutoplayStep();
+            AutoplayStep(view);
         } else if (state == gsAutoplayPaused) {
-            if (!pauseShown) ShowBanner("Paused", "Paused");
+            if (!pauseShown) view.ShowBanner("Paused", "Paused");
             pauseShown = true;
         } else if (state == gsAutoplaySaveRequested) {
             SaveGameAsWithDialog();
@@ -157,13 +157,13 @@ void AutoplayLoop() {
     ShowMenuTitles(true);
 }
 
-void HideAutoplayControls() {
+void HideAutoplayControls(TBoardView& view) {
     if (!FormMain) return;
-    FormMain->View->PanelAutoplayGameControls->hide();
+    view.PanelAutoplayGameControls->hide();
     FormMain->UpdateMenus();
 }
 
-void AutoplayGameLog() {
+void AutoplayGameLog(TBoardView& view) {
     // Step 1. The menu bar goes blank.
     if (FormMain) FormMain->DisableAllMenus();
     ShowMenuTitles(false);
@@ -172,8 +172,8 @@ void AutoplayGameLog() {
     if (FormMain) {
         FormMain->SetAutoplaySpeedIndicator();
         EnableAutoplaySave(true);
-        FormMain->View->PanelAutoplayGameControls->show();
-        FormMain->View->PanelAutoplayGameControls->raise();
+        view.PanelAutoplayGameControls->show();
+        view.PanelAutoplayGameControls->raise();
         FormMain->repaint();
         // The replay handles messages only between its steps: the board must first get back what the
         // log picker covered, or the picker stays on the screen while the pieces are placed.
@@ -189,11 +189,11 @@ void AutoplayGameLog() {
     YourMovedPiecesOption = 0;
     // Step 4 to 6. The log read and its starting position prepared, then the steps run.
     uint8_t error = 1;
-    LoadGameFile(GameLogPath, 1, error);
-    if (error == 0 && PrepareAutoplay()) {
+    LoadGameFile(view, GameLogPath, 1, error);
+    if (error == 0 && PrepareAutoplay(view)) {
         GameStatus.State = gsAutoplayRunning;
         if (FormMain) FormMain->HoldSize();
-        AutoplayLoop();
+        AutoplayLoop(view);
     } else {
         ShowMenuTitles(true);
     }
@@ -206,8 +206,8 @@ void AutoplayGameLog() {
     YourMovedPiecesOption = yourMoved;
     AttackOnEqualOption = attackOnEqual;
     BombsPersistOption = bombsPersist;
-    ClearInfo();
-    HideAutoplayControls();
+    view.ClearInfo();
+    HideAutoplayControls(view);
     AutoplaySpeed = 2;
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -117,13 +118,13 @@ bool ReportedMoveIsSound(int fromX, int fromY, int toX, int toY) {
 
 }  // namespace
 
-void StartNewGame() {
+void StartNewGame(TBoardView& view) {
     // Step 1. The user's setup.
     if (UserSetupRandom == 1) {
         MakeRandomUserSetup();
     } else {
         uint8_t error = 0;
-        LoadUserSetupFile(error);
+        LoadUserSetupFile(view, error);
         if (error != 0) {
             MessageDlg("Invalid file: " + QFileInfo(QString::fromStdString(UserSetupFile)).fileName(),
                        MsgKind::Error, mbOK);
@@ -167,11 +168,11 @@ void StartNewGame() {
             AISetOpponentSetupPieceRank(static_cast<uint8_t>(column), static_cast<uint8_t>(row), square.Rank);
         }
     // Step 9 to 11. The pieces placed on the board, then play begins.
-    if (UserSetupRandom == 1) AnimateUserPlacement();
-    AnimateComputerPlacement();
+    if (UserSetupRandom == 1) view.AnimateUserPlacement();
+    view.AnimateComputerPlacement();
     SleepMs(1000);
     UpdateMenus();
-    BeginPlay(1, ComputerStarts, 1);
+    BeginPlay(view, 1, ComputerStarts, 1);
 }
 
 void MakeRandomUserSetup() {
@@ -225,7 +226,7 @@ void MakeRandomUserSetup() {
     GameStatus.State = gsPlayingUnsaved;
 }
 
-void LoadUserSetupFile(uint8_t& error) {
+void LoadUserSetupFile(TBoardView& view, uint8_t& error) {
     error = 1;
     std::ifstream file(UserSetupFile, std::ios::binary);
     if (!file) return;
@@ -276,7 +277,7 @@ void LoadUserSetupFile(uint8_t& error) {
             RemainingPieces.of(rkFlag, side) = 1;
             RemainingPieces.of(rkBomb, side) = static_cast<uint8_t>(BombsPerSide);
         }
-        DrawAllTrays();
+        view.DrawAllTrays();
     } else {
         int expected[13];
         ModePieceSet(expected);
@@ -293,69 +294,70 @@ void LoadUserSetupFile(uint8_t& error) {
     GameStatus.State = gsPlayingUnsaved;
 }
 
-void BeginPlay(uint8_t newGame, uint8_t computerMovesFirst, uint8_t banner) {
+void BeginPlay(TBoardView& view, uint8_t newGame, uint8_t computerMovesFirst, uint8_t banner) {
     if (newGame == 1) StartingBoard = GameBoard;
     if (banner == 1) {
         if (ComputerStarts == 1)
-            ShowBanner("Tavik", "Starts");
+            view.ShowBanner("Tavik", "Starts");
         else
-            ShowBanner("You", "Start");
+            view.ShowBanner("You", "Start");
     }
     GameStatus.State = gsPlaying;
     AIStartGame(newGame);
     if (computerMovesFirst == 1)
-        ExecuteComputerMove();
+        ExecuteComputerMove(view);
     else
-        BeginUserTurn();
+        BeginUserTurn(view);
 }
 
-void BeginUserTurn() {
+void BeginUserTurn(TBoardView& view) {
     CalcMovablePieces();
-    SetMovableCursors();
+    view.SetMovableCursors();
     UpdateMenus();
-    ShowYourMove();
+    view.ShowYourMove();
     GameStatus.MoveStartTime = NowAsDays();
-    if (TimerStatusOption == Enabled) ShowMoveTimer(1);
+    if (TimerStatusOption == Enabled) view.ShowMoveTimer(1);
 }
 
 namespace {
 
-void PutPieceBack(const TUserMove& move) {
-    DrawSquare(move.Move.To.X, move.Move.To.Y, false, false);
-    DrawSquare(move.Move.From.X, move.Move.From.Y, false, false);
+void PutPieceBack(TBoardView& view, const TUserMove& move) {
+    view.DrawSquare(move.Move.To.X, move.Move.To.Y, false, false);
+    view.DrawSquare(move.Move.From.X, move.Move.From.Y, false, false);
 }
 
 }  // namespace
 
-void PlayUserMove(const TUserMove& move) {
-    switch (CheckUserMove(move)) {
+void PlayUserMove(TBoardView& view, const TUserMove& move) {
+    switch (CheckUserMove(view, move)) {
     case 1:
-        if (GameHelpShown) HidePieceMoves();
-        ShowStatus(QString());
+        if (GameHelpShown) view.HidePieceMoves();
+        view.ShowStatus(QString());
         // The computer's last move stays marked until the user's move is made.
         ClearLastMoveMark();
-        ExecuteUserMove(move);
+        ExecuteUserMove(view, move);
         break;
     case 2:
         // A move against the repetition rules: its answer stands for three seconds, the piece held on
         // the square it was let go over, the board and the menus closed, while the window goes on.
         AnswerStanding = true;
         if (FormMain) FormMain->DisableAllMenus();
-        AnswerWaitFunction(3000, [move] {
+        // The window may be gone when the answer's time is up: nothing is drawn then.
+        AnswerWaitFunction(3000, [move, board = QPointer<TBoardView>(&view)] {
             AnswerStanding = false;
-            if (GameStatus.State != gsPlaying && GameStatus.State != gsPlayingUnsaved) return;
-            ShowYourMove();
-            PutPieceBack(move);
+            if (!board || (GameStatus.State != gsPlaying && GameStatus.State != gsPlayingUnsaved)) return;
+            board->ShowYourMove();
+            PutPieceBack(*board, move);
             UpdateMenus();
         });
         break;
     default:
-        PutPieceBack(move);
+        PutPieceBack(view, move);
         break;
     }
 }
 
-uint8_t CheckUserMove(const TUserMove& move) {
+uint8_t CheckUserMove(TBoardView& view, const TUserMove& move) {
     // Step 1 and 2. The move and its special-move tests.
     const int x1 = move.Move.From.X, y1 = move.Move.From.Y;
     const int x2 = move.Move.To.X, y2 = move.Move.To.Y;
@@ -370,8 +372,8 @@ uint8_t CheckUserMove(const TUserMove& move) {
     if (!IsMoveAllowed(move.Rank, move.Move, diagonal, jump, barrier, run)) {
         if (x1 != x2 || y1 != y2) {
             // Game Help's markers go, so that leaving the square does not wipe the answer at once.
-            if (GameHelpShown) HidePieceMoves();
-            ShowStatus(RefusedMoveMessage);
+            if (GameHelpShown) view.HidePieceMoves();
+            view.ShowStatus(RefusedMoveMessage);
         }
         return 0;
     }
@@ -389,12 +391,12 @@ uint8_t CheckUserMove(const TUserMove& move) {
         message = MoreSquaresMessage;
     else
         return 1;
-    ShowStatus(message);
-    ShowBanner("ERROR!", "ERROR!");
+    view.ShowStatus(message);
+    view.ShowBanner("ERROR!", "ERROR!");
     return 2;
 }
 
-void ExecuteUserMove(const TUserMove& move) {
+void ExecuteUserMove(TBoardView& view, const TUserMove& move) {
     const auto x1 = static_cast<uint8_t>(move.Move.From.X), y1 = static_cast<uint8_t>(move.Move.From.Y);
     const auto x2 = static_cast<uint8_t>(move.Move.To.X), y2 = static_cast<uint8_t>(move.Move.To.Y);
     // Step 1. The position before the move, for debugging.
@@ -403,33 +405,33 @@ void ExecuteUserMove(const TUserMove& move) {
         AISaveInProgressGame(path.c_str(), u"", u"", u"", u"", CurrentMoveNumber, CurrentMoveNumber - 1);
     }
     // Step 2 and 3. The user's move timer stopped.
-    if (TimerStatusOption == Enabled) ShowMoveTimer(0);
+    if (TimerStatusOption == Enabled) view.ShowMoveTimer(0);
     // Step 4 to 7. Reported first, then carried out; the library's position is the game's.
     PlayMoveOnBoards(x1, y1, x2, y2, sdOpponent);
     // Step 8. A move that ended the game ends it here.
     if (GameStatus.State == gsGameOver) {
-        EndGame();
+        EndGame(view);
         return;
     }
-    ShowStatus(QString());
+    view.ShowStatus(QString());
     ++CurrentMoveNumber;
     GameStatus.State = gsPlayingUnsaved;
-    ExecuteComputerMove();
+    ExecuteComputerMove(view);
 }
 
-void ExecuteComputerMove() {
+void ExecuteComputerMove(TBoardView& view) {
     uint8_t fromX = 0, fromY = 0, toX = 0, toY = 0, noMove = 0;
     {
         // Step 1 to 4. The search, with the board closed to input.
         InputBlocker blocker;
         if (FormMain) FormMain->DisableAllMenus();
-        ShowBanner("Tavik's", "Move");
-        ShowStatus(QString());
+        view.ShowBanner("Tavik's", "Move");
+        view.ShowStatus(QString());
         GameStatus.MoveStartTime = NowAsDays();
-        RefreshInfo();
-        if (TimerStatusOption == Enabled) ShowMoveTimer(1);
+        view.RefreshInfo();
+        if (TimerStatusOption == Enabled) view.ShowMoveTimer(1);
         AIGetAIMove(&fromX, &fromY, &toX, &toY, &noMove, &AIWillAcceptDraw);
-        if (TimerStatusOption == Enabled) ShowMoveTimer(0);
+        if (TimerStatusOption == Enabled) view.ShowMoveTimer(0);
         if (noMove != 1 && !ReportedMoveIsSound(fromX, fromY, toX, toY)) {
             MessageDlg("Tavik could not make a valid move and resigns.", MsgKind::Error, mbOK);
             noMove = 1;
@@ -441,7 +443,7 @@ void ExecuteComputerMove() {
         GameStatus.Winner = grOpponentWins;
         GameStatus.EndReason = erAIResigned;
         UpdateMenus();
-        EndGame();
+        EndGame(view);
         return;
     }
     // Step 6 to 8. Reported first, then carried out.
@@ -449,22 +451,22 @@ void ExecuteComputerMove() {
     // Step 10. The menus follow; a move that ended the game ends it here.
     UpdateMenus();
     if (GameStatus.State == gsGameOver) {
-        EndGame();
+        EndGame(view);
         return;
     }
-    ClearInfo();
+    view.ClearInfo();
     ++CurrentMoveNumber;
-    BeginUserTurn();
+    BeginUserTurn(view);
 }
 
 
-void EndGame() {
-    ClearInfo();
-    ShowGameResult();
+void EndGame(TBoardView& view) {
+    view.ClearInfo();
+    view.ShowGameResult();
     if (GameStatus.EndReason != erOpponentTookFlag &&
         MessageDlg("Do you want to see where Tavik's Flag is?", MsgKind::Confirmation, mbYes | mbNo) == mbYes) {
-        RevealComputerFlag();
-        if (FormMain) FormMain->View->PanelBoard->repaint();
+        view.RevealComputerFlag();
+        view.PanelBoard->repaint();
         SleepMs(1000);
     }
     OfferSaveGameLog();
@@ -486,7 +488,7 @@ void OfferSaveGameLog() {
     AISaveInProgressGame(p.c_str(), a.c_str(), c.c_str(), aiSetup.c_str(), userSetup.c_str(), 1, LastMoveNumber);
 }
 
-void CmdGameOfferDraw() {
+void CmdGameOfferDraw(TBoardView& view) {
     if (FormMain) FormMain->SuspendGame();
     if (AIWillAcceptDraw == 1) {
         MessageDlg("Tavik accepts your offer to draw the game.", MsgKind::Information, mbOK);
@@ -496,11 +498,11 @@ void CmdGameOfferDraw() {
         UpdateMenus();
     } else {
         MessageDlg("Tavik declines your offer to draw the game.", MsgKind::Information, mbOK);
-        BeginUserTurn();
+        BeginUserTurn(view);
     }
 }
 
-void CmdGameResign() {
+void CmdGameResign(TBoardView& view) {
     if (FormMain) FormMain->SuspendGame();
     if (MessageDlg("Do you want to resign this game?", MsgKind::Confirmation, mbYes | mbNo) == mbYes) {
         AIEndGame(grAIWins, erOpponentResigned);
@@ -509,7 +511,7 @@ void CmdGameResign() {
         UpdateMenus();
         FinalizeGame();
     } else {
-        BeginUserTurn();
+        BeginUserTurn(view);
     }
 }
 

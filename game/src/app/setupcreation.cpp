@@ -30,7 +30,7 @@ namespace game {
 namespace {
 
 // StartGame starts the game of the finished setup; InstallSetupControls hands it in.
-void (*StartGame)() = nullptr;
+void (*StartGame)(TBoardView& view) = nullptr;
 
 // The most pieces a Blitz army may have of each rank [1..10] and of bombs [0]: the Classic counts.
 constexpr uint8_t BlitzLimits[11] = {6, 1, 1, 2, 3, 4, 4, 4, 5, 8, 1};
@@ -56,20 +56,19 @@ int DatabaseItemIndex() {
     return 0;
 }
 
-void ShowCovers(bool shown) {
-    if (!FormMain) return;
+void ShowCovers(TBoardView& view, bool shown) {
     if (shown) {
         // The radio captions carry counts now: the controls take their size again, centred on the cover.
-        QWidget* controls = FormMain->View->PanelSetupControls;
+        QWidget* controls = view.PanelSetupControls;
         for (QWidget* child : controls->findChildren<QWidget*>()) child->updateGeometry();
         for (QLayout* layout : controls->findChildren<QLayout*>()) layout->invalidate();
         controls->adjustSize();
-        const QSize cover = FormMain->View->PanelSetupCoverAISide->size();
+        const QSize cover = view.PanelSetupCoverAISide->size();
         controls->move(std::max(0, (cover.width() - controls->width()) / 2),
                        std::max(0, (cover.height() - controls->height()) / 2));
     }
-    for (QWidget* cover : {static_cast<QWidget*>(FormMain->View->PanelSetupCoverAISide),
-                           static_cast<QWidget*>(FormMain->View->PanelSetupCoverAITray)}) {
+    for (QWidget* cover : {static_cast<QWidget*>(view.PanelSetupCoverAISide),
+                           static_cast<QWidget*>(view.PanelSetupCoverAITray)}) {
         cover->setVisible(shown);
         if (shown) cover->raise();
     }
@@ -93,10 +92,10 @@ void TakeComputerTray() {
     for (int slot = 1; ValidSlot(slot); ++slot) TrayTakePiece(PieceList[slot].AIRank, sdAI);
 }
 
-void RestoreAfterSetup() {
-    ClearTrayCursors();
-    ResetBoardCursors();
-    ShowCovers(false);
+void RestoreAfterSetup(TBoardView& view) {
+    view.ClearTrayCursors();
+    view.ResetBoardCursors();
+    ShowCovers(view, false);
     if (FormMain) FormMain->repaint();
     GameHelpOption = SavedGameHelpOption;
 }
@@ -126,21 +125,21 @@ bool BlitzCountsOfSetup(const TSetupFile& setup, uint8_t counts[11]) {
 
 // FailedSetupFile reports a refused setup file. The emptied area holds no file's setup any more: what
 // the user builds next is a new setup, so a save neither proposes nor silently replaces the refused file.
-void FailedSetupFile(const QString& message) {
+void FailedSetupFile(TBoardView& view, const QString& message) {
     MessageDlg(message, MsgKind::Error, mbOK);
     SetupFilePath.clear();
     SetupName.clear();
     SetupAuthor = WindowsUserName;
     SetupComment.clear();
     UserSetupName.clear();
-    ClearUserSetupArea();
+    ClearUserSetupArea(view);
     Enable("ButtonCreateSetupClear", false);
     Enable("ButtonCreateSetupDone", false);
 }
 
 }  // namespace
 
-void BeginSetupCreation() {
+void BeginSetupCreation(TBoardView& view) {
     // Step 1 and 2. Game Help off meanwhile; a new setup with no file, name or comment, by the user.
     SavedGameHelpOption = static_cast<uint8_t>(GameHelpOption);
     GameHelpOption = Disabled;
@@ -159,7 +158,7 @@ void BeginSetupCreation() {
     SetupFileNumber = 1;
     DatabaseSetupIndex = 0;
     DatabaseSetupNumber = 1;
-    SetTrayCursors();
+    view.SetTrayCursors();
     GameStatus.State = gsCreatingSetup;
     PlacedPieceCount = 0;
     Enable("ButtonCreateSetupClear", false);
@@ -180,36 +179,36 @@ void BeginSetupCreation() {
     Enable("ButtonCreateSetupNext", false);
     Enable("ButtonCreateSetupSelect", SetupFileCount > 0);
     Enable("ButtonCreateSetupDone", false);
-    ShowCovers(true);
-    ClearInfo();
-    UpdateSetupCursors();
+    ShowCovers(view, true);
+    view.ClearInfo();
+    view.UpdateSetupCursors();
 }
 
-void SetupPlaceTrayPiece(int slot, const TUserMove& move) {
+void SetupPlaceTrayPiece(TBoardView& view, int slot, const TUserMove& move) {
     const TSquare to = move.Move.To;
     if (ValidSlot(slot) && PieceList[slot].UserRank == move.Rank && PieceList[slot].UserPlaced == 0) {
         ++PlacedPieceCount;
         SetupEdited = 1;
         PieceList[slot].UserPlaced = 1;
         PutUserPiece(to.X, to.Y, move.Rank);
-        DrawSquare(to.X, to.Y, false, false);
+        view.DrawSquare(to.X, to.Y, false, false);
     }
     Enable("ButtonCreateSetupClear", true);
     Enable("ButtonCreateSetupDone", PlacedPieceCount == PiecesPerSide);
-    UpdateSetupCursors();
+    view.UpdateSetupCursors();
 }
 
-void SetupMovePiece(const TBoardMove& move) {
+void SetupMovePiece(TBoardView& view, const TBoardMove& move) {
     const TSquare from = move.From, to = move.To;
     PutUserPiece(to.X, to.Y, GameBoard.at(from.X, from.Y).Rank);
     GameBoard.at(from.X, from.Y).Occupant = sdEmpty;
-    DrawSquare(to.X, to.Y, false, false);
-    DrawSquare(from.X, from.Y, false, false);
+    view.DrawSquare(to.X, to.Y, false, false);
+    view.DrawSquare(from.X, from.Y, false, false);
     SetupEdited = 1;
-    UpdateSetupCursors();
+    view.UpdateSetupCursors();
 }
 
-void SetupReturnPieceToTray(TSquare at) {
+void SetupReturnPieceToTray(TBoardView& view, TSquare at) {
     if (!InSetupArea(at)) return;
     const int column = at.X, row = at.Y;
     TBoardSquare& square = GameBoard.at(column, row);
@@ -219,7 +218,7 @@ void SetupReturnPieceToTray(TSquare at) {
     for (int slot = 1; ValidSlot(slot); ++slot)
         if (PieceList[slot].UserRank == rank && PieceList[slot].UserPlaced != 0) {
             PieceList[slot].UserPlaced = 0;
-            DrawTraySlot(slot, rank, sdOpponent, true);
+            view.DrawTraySlot(slot, rank, sdOpponent, true);
             break;
         }
     if (PlacedPieceCount > 0) --PlacedPieceCount;
@@ -227,36 +226,36 @@ void SetupReturnPieceToTray(TSquare at) {
     square.Occupant = sdEmpty;
     square.Rank = 0;
     square.BelievedRank = 0;
-    DrawSquare(column, row, false, false);
+    view.DrawSquare(column, row, false, false);
     Enable("ButtonCreateSetupClear", PlacedPieceCount > 0);
     Enable("ButtonCreateSetupDone", false);
-    UpdateSetupCursors();
+    view.UpdateSetupCursors();
 }
 
-void ClearUserSetupArea() {
+void ClearUserSetupArea(TBoardView& view) {
     for (int row = 4; row >= 1; --row)
         for (int column = 1; column <= BoardColumns && column <= 11; ++column) {
             if (GameBoard.at(column, row).Occupant == sdNone) continue;
             GameBoard.at(column, row).Occupant = sdEmpty;
-            DrawSquare(column, row, false, false);
+            view.DrawSquare(column, row, false, false);
         }
     for (int slot = 1; ValidSlot(slot); ++slot) {
         PieceList[slot].UserPlaced = 0;
-        DrawTraySlot(slot, PieceList[slot].UserRank, sdOpponent, true);
+        view.DrawTraySlot(slot, PieceList[slot].UserRank, sdOpponent, true);
     }
     SetupEdited = 0;
     PlacedPieceCount = 0;
-    UpdateSetupCursors();
+    view.UpdateSetupCursors();
 }
 
-void SetupClear() {
-    ClearUserSetupArea();
+void SetupClear(TBoardView& view) {
+    ClearUserSetupArea(view);
     Enable("ButtonCreateSetupClear", false);
     Enable("ButtonCreateSetupDone", false);
 }
 
-void SetupDatabaseChanged() {
-    ClearUserSetupArea();
+void SetupDatabaseChanged(TBoardView& view) {
+    ClearUserSetupArea(view);
     if (DatabaseItemIndex() == 0)
         Enable("ButtonCreateSetupSelect", SetupFileCount > 0);
     else
@@ -268,32 +267,32 @@ void SetupDatabaseChanged() {
 
 namespace {
 
-void ShowNeighbour(int step) {
+void ShowNeighbour(TBoardView& view, int step) {
     if (DatabaseItemIndex() == 0) {
         const int number = SetupFileNumber + step;
         if (number < 1 || number > SetupFileCount) return;
         SetupFileNumber = number;
         SetupFileListIndex = number - 1;
         ChosenSetupFilePath = SetupFileList[SetupFileNumber].Path;
-        LoadSetupForEditing();
-        ShowSetupName(SetupFileList[SetupFileNumber].FileName);
+        LoadSetupForEditing(view);
+        ShowSetupName(view, SetupFileList[SetupFileNumber].FileName);
     } else {
         const int number = DatabaseSetupNumber + step;
         if (number < 1 || number > DatabaseSetupCount) return;
         DatabaseSetupNumber = number;
         DatabaseSetupIndex = number - 1;
-        LoadDatabaseSetup();
-        ShowSetupName(std::to_string(DatabaseSetupIndex + 1));
+        LoadDatabaseSetup(view);
+        ShowSetupName(view, std::to_string(DatabaseSetupIndex + 1));
     }
 }
 
 }  // namespace
 
-void SetupShowPrevious() { ShowNeighbour(-1); }
+void SetupShowPrevious(TBoardView& view) { ShowNeighbour(view, -1); }
 
-void SetupShowNext() { ShowNeighbour(1); }
+void SetupShowNext(TBoardView& view) { ShowNeighbour(view, 1); }
 
-void SetupSelectFromList() {
+void SetupSelectFromList(TBoardView& view) {
     if (DatabaseItemIndex() == 0) {
         if (!FormLoadOppSetup) return;
         FormLoadOppSetup->setWindowTitle(SelectYourSetupCaption);
@@ -306,42 +305,42 @@ void SetupSelectFromList() {
                 SetupFileListIndex = n - 1;
                 break;
             }
-        LoadSetupForEditing();
-        ShowSetupName(chosen);
+        LoadSetupForEditing(view);
+        ShowSetupName(view, chosen);
     } else {
         if (!FormLoadAISetup) return;
         FormLoadAISetup->setWindowTitle(SelectTavikSetupCaption);
         if (ShowModal(FormLoadAISetup) != QDialog::Accepted) return;
-        LoadDatabaseSetup();
-        ShowSetupName(std::to_string(DatabaseSetupIndex + 1));
+        LoadDatabaseSetup(view);
+        ShowSetupName(view, std::to_string(DatabaseSetupIndex + 1));
     }
 }
 
-void ShowSetupHelp(int rank) {
+void ShowSetupHelp(TBoardView& view, int rank) {
     if (SetupHelpOption != Enabled || rank < 1 || rank > 12 || GameMode > gmBlitz) return;
-    ShowStatus(RankDescriptions[3 * (rank - 1) + GameMode]);
+    view.ShowStatus(RankDescriptions[3 * (rank - 1) + GameMode]);
 }
 
-void ShowSetupName(const std::string& name) {
-    ShowStatus("Setup: " + QString::fromStdString(name));
+void ShowSetupName(TBoardView& view, const std::string& name) {
+    view.ShowStatus("Setup: " + QString::fromStdString(name));
     SleepMs(1000);
-    ShowStatus(QString());
+    view.ShowStatus(QString());
 }
 
-void LoadSetupForEditing() {
+void LoadSetupForEditing(TBoardView& view) {
     // Step 1. An empty setup area, named after the file.
-    ClearUserSetupArea();
+    ClearUserSetupArea(view);
     SetupFilePath = ChosenSetupFilePath;
     SetupName = FileNameWithoutExtension(SetupFilePath).toStdString();
     // Step 2. The file read and checked.
     TSetupFile setup;
     const TSetupFileResult result = ReadSetupFile(SetupFilePath, setup);
     if (result == TSetupFileResult::WrongMode) {
-        FailedSetupFile("This setup is the wrong mode.");
+        FailedSetupFile(view, "This setup is the wrong mode.");
         return;
     }
     if (result != TSetupFileResult::Ok) {
-        FailedSetupFile("Invalid file: " + QString::fromStdString(SetupName));
+        FailedSetupFile(view, "Invalid file: " + QString::fromStdString(SetupName));
         return;
     }
     SetupAuthor = setup.Author;
@@ -350,11 +349,11 @@ void LoadSetupForEditing() {
     if (GameMode == gmBlitz) {
         uint8_t counts[11] = {};
         if (!BlitzCountsOfSetup(setup, counts)) {
-            FailedSetupFile("Invalid file: " + QString::fromStdString(SetupName));
+            FailedSetupFile(view, "Invalid file: " + QString::fromStdString(SetupName));
             return;
         }
         std::copy(counts, counts + 11, BlitzCounts);
-        SetGameMode(gmBlitz);
+        view.SetGameMode(gmBlitz);
         // Switching the mode reads the option file back, which would bring Game Help back meanwhile.
         GameHelpOption = Disabled;
         TakeComputerTray();
@@ -370,8 +369,8 @@ void LoadSetupForEditing() {
     for (int slot = 1; ValidSlot(slot); ++slot) TrayTakePiece(PieceList[slot].UserRank, sdOpponent);
     for (int row = 4; row >= 1; --row)
         for (int column = 1; column <= BoardColumns && column <= 11; ++column)
-            if (GameBoard.at(column, row).Occupant == sdOpponent) DrawSquare(column, row, false, false);
-    SetTrayCursors();
+            if (GameBoard.at(column, row).Occupant == sdOpponent) view.DrawSquare(column, row, false, false);
+    view.SetTrayCursors();
     // Step 7. The setup as loaded, unedited and complete.
     SetupEdited = 0;
     UserSetupName = SetupName;
@@ -380,13 +379,13 @@ void LoadSetupForEditing() {
     Enable("ButtonCreateSetupDone", true);
     Enable("ButtonCreateSetupPrevious", SetupFileNumber > 1);
     Enable("ButtonCreateSetupNext", SetupFileNumber < SetupFileCount);
-    ShowCovers(true);
-    UpdateSetupCursors();
+    ShowCovers(view, true);
+    view.UpdateSetupCursors();
 }
 
-void LoadDatabaseSetup() {
+void LoadDatabaseSetup(TBoardView& view) {
     // Step 1 to 3. An empty setup area, and the designed setup read.
-    ClearUserSetupArea();
+    ClearUserSetupArea(view);
     if (GameMode == gmBlitz) return;
     uint8_t codes[12][5];
     uint8_t bombed = 0;
@@ -401,9 +400,9 @@ void LoadDatabaseSetup() {
             if (codes[column][row] == 0 || GameBoard.at(column, row).Occupant == sdNone) continue;
             PutUserPiece(column, row, codes[column][row]);
             TrayTakePiece(codes[column][row], sdOpponent);
-            DrawSquare(column, row, false, false);
+            view.DrawSquare(column, row, false, false);
         }
-    SetTrayCursors();
+    view.SetTrayCursors();
     // Step 5. A complete setup of no file of its own.
     SetupEdited = 1;
     PlacedPieceCount = static_cast<uint8_t>(PiecesPerSide);
@@ -416,10 +415,10 @@ void LoadDatabaseSetup() {
     Enable("ButtonCreateSetupDone", true);
     Enable("ButtonCreateSetupPrevious", DatabaseSetupNumber > 1);
     Enable("ButtonCreateSetupNext", DatabaseSetupNumber < DatabaseSetupCount);
-    UpdateSetupCursors();
+    view.UpdateSetupCursors();
 }
 
-void SetupDone() {
+void SetupDone(TBoardView& view) {
     // Step 1 and 2. An edited setup offered for saving and written.
     if (SetupEdited == 1) {
         const int answer = MessageDlg("Do you want to save this setup for use at a later time?",
@@ -440,32 +439,32 @@ void SetupDone() {
         }
     }
     // Step 3. Setup creation closed, and the game started on the setup.
-    RestoreAfterSetup();
+    RestoreAfterSetup(view);
     if (FormMain) FormMain->UpdateMenus();
     UserSetupFile = SetupFilePath;
     for (int slot = 1; ValidSlot(slot); ++slot) TrayReturnPiece(PieceList[slot].AIRank, sdAI);
-    if (StartGame) StartGame();
+    if (StartGame) StartGame(view);
 }
 
-void SetupQuit() {
+void SetupQuit(TBoardView& view) {
     if (SetupEdited == 1 &&
         MessageDlg("Do you want to quit this setup?", MsgKind::Confirmation, mbYes | mbNo) != mbYes)
         return;
-    ClearTrayCursors();
-    ResetBoardCursors();
+    view.ClearTrayCursors();
+    view.ResetBoardCursors();
     ResetGame();
     GameStatus.State = gsIdle;
-    ShowCovers(false);
+    ShowCovers(view, false);
     GameHelpOption = SavedGameHelpOption;
     if (FormMain) FormMain->UpdateMenus();
 }
 
-void InstallSetupControls(void (*startGame)()) {
+void InstallSetupControls(TBoardView& view, void (*startGame)(TBoardView& view)) {
     StartGame = startGame;
     if (!FormMain) return;
     struct Binding {
         const char* Name;
-        void (*Handler)();
+        void (*Handler)(TBoardView& view);
     };
     static constexpr Binding Bindings[] = {
         {"ButtonCreateSetupClear", SetupClear},     {"ButtonCreateSetupDone", SetupDone},
@@ -474,23 +473,26 @@ void InstallSetupControls(void (*startGame)()) {
     for (const Binding& b : Bindings)
         if (QPushButton* button = Button(b.Name)) {
             button->setFocusPolicy(Qt::NoFocus);
-            QObject::connect(button, &QPushButton::clicked, FormMain, [handler = b.Handler] {
-                handler();
+            QObject::connect(button, &QPushButton::clicked, FormMain, [handler = b.Handler, board = &view] {
+                handler(*board);
                 TakeFocusAway();
             });
         }
     for (QRadioButton* item : DatabaseItems())
-        QObject::connect(item, &QRadioButton::clicked, FormMain, [] {
-            SetupDatabaseChanged();
+        QObject::connect(item, &QRadioButton::clicked, FormMain, [board = &view] {
+            SetupDatabaseChanged(*board);
             TakeFocusAway();
         });
     // The board's drags end here as the pieces they place, move or take back.
-    TBoardView* view = FormMain->View;
-    QObject::connect(view, &TBoardView::SetupPiecePlaced, FormMain, SetupPlaceTrayPiece);
-    QObject::connect(view, &TBoardView::SetupPieceMoved, FormMain, SetupMovePiece);
-    QObject::connect(view, &TBoardView::SetupPieceReturned, FormMain, SetupReturnPieceToTray);
-    QObject::connect(view, &TBoardView::TraySlotEntered, FormMain,
-                     [](int slot) { ShowSetupHelp(PieceList[slot].UserRank); });
+    TBoardView* board = &view;
+    QObject::connect(board, &TBoardView::SetupPiecePlaced, FormMain,
+                     [board](int slot, const TUserMove& move) { SetupPlaceTrayPiece(*board, slot, move); });
+    QObject::connect(board, &TBoardView::SetupPieceMoved, FormMain,
+                     [board](const TBoardMove& move) { SetupMovePiece(*board, move); });
+    QObject::connect(board, &TBoardView::SetupPieceReturned, FormMain,
+                     [board](TSquare at) { SetupReturnPieceToTray(*board, at); });
+    QObject::connect(board, &TBoardView::TraySlotEntered, FormMain,
+                     [board](int slot) { ShowSetupHelp(*board, PieceList[slot].UserRank); });
 }
 
 }  // namespace game

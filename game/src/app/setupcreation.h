@@ -1,7 +1,8 @@
 // setupcreation.h -- the user builds his setup before a new game: pieces dragged from his tray onto
 // rows 1..4 and along them, taken back with the right button, or a whole setup loaded from one of his
 // setup files or from the designed setups of the setups database. Done hands the setup to the new game
-// as a setup file; Quit abandons it.
+// as a setup file; Quit abandons it. The routines draw on the board view they are given, the main
+// window's.
 #pragma once
 
 #include <cstdint>
@@ -13,37 +14,37 @@
 namespace game {
 
 // BeginSetupCreation enters state 1 with an empty setup area and the setup controls shown.
-void BeginSetupCreation();
+void BeginSetupCreation(TBoardView& view);
 
 // What the board's drags do to the setup: a piece from tray slot slot placed on move.Move.To, a piece
 // moved along the setup area, a piece taken back to its tray slot (the board's right click).
-void SetupPlaceTrayPiece(int slot, const TUserMove& move);
-void SetupMovePiece(const TBoardMove& move);
-void SetupReturnPieceToTray(TSquare at);
+void SetupPlaceTrayPiece(TBoardView& view, int slot, const TUserMove& move);
+void SetupMovePiece(TBoardView& view, const TBoardMove& move);
+void SetupReturnPieceToTray(TBoardView& view, TSquare at);
 
 // The setup controls.
-void ClearUserSetupArea();
-void SetupClear();
-void SetupDatabaseChanged();
-void SetupShowPrevious();
-void SetupShowNext();
-void SetupSelectFromList();
-void SetupDone();
-void SetupQuit();
+void ClearUserSetupArea(TBoardView& view);
+void SetupClear(TBoardView& view);
+void SetupDatabaseChanged(TBoardView& view);
+void SetupShowPrevious(TBoardView& view);
+void SetupShowNext(TBoardView& view);
+void SetupSelectFromList(TBoardView& view);
+void SetupDone(TBoardView& view);
+void SetupQuit(TBoardView& view);
 
 // ShowSetupHelp shows the description of a rank in the status line when "Setup Help" is Enabled.
-void ShowSetupHelp(int rank);
+void ShowSetupHelp(TBoardView& view, int rank);
 // ShowSetupName shows "Setup: " + name in the status line for a second.
-void ShowSetupName(const std::string& name);
+void ShowSetupName(TBoardView& view, const std::string& name);
 // LoadSetupForEditing puts the setup file ChosenSetupFilePath on rows 1..4. A refused file is reported
 // and leaves an empty area with no file, name, or comment of its own (the author is the user).
-void LoadSetupForEditing();
+void LoadSetupForEditing(TBoardView& view);
 // LoadDatabaseSetup puts the user's side of designed setup DatabaseSetupNumber on rows 1..4.
-void LoadDatabaseSetup();
+void LoadDatabaseSetup(TBoardView& view);
 
 // InstallSetupControls connects the setup buttons, the database choice and the user's tray to the
 // routines above, and takes the routine that starts the game of a finished setup (Done); the main
 // window calls it once when it has made its controls.
-void InstallSetupControls(void (*startGame)());
+void InstallSetupControls(TBoardView& view, void (*startGame)(TBoardView& view));
 
 }  // namespace game

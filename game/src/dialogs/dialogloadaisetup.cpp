@@ -6,7 +6,7 @@
 
 namespace game {
 
-TFormLoadAISetup::TFormLoadAISetup(QWidget* parent) : TSetupPicker(parent) {
+TFormLoadAISetup::TFormLoadAISetup(QWidget* parent, const TBoardView* view) : TSetupPicker(parent, view) {
     setObjectName("FormLoadAISetup");
     // The designed setups have one order only.
     LabelSortBy->setEnabled(false);

@@ -40,7 +40,8 @@ QPushButton* NewButton(QWidget* parent, const char* name, const char* caption) {
 
 }  // namespace
 
-TSetupPicker::TSetupPicker(QWidget* parent) : QDialog(parent) {
+TSetupPicker::TSetupPicker(QWidget* parent, const TBoardView* view) : QDialog(parent) {
+    Thumbnail.View = view;
     setWindowTitle("Select Setup");
     setModal(true);
     auto* layout = new QVBoxLayout(this);
@@ -104,7 +105,7 @@ void TSetupPicker::CancelBtnClick() {
 
 void TSetupPicker::ButtonHelpClick() { OpenHelpContents(); }
 
-TFormLoadOppSetup::TFormLoadOppSetup(QWidget* parent) : TSetupPicker(parent) {
+TFormLoadOppSetup::TFormLoadOppSetup(QWidget* parent, const TBoardView* view) : TSetupPicker(parent, view) {
     setObjectName("FormLoadOppSetup");
     connect(ComboBoxSort, &QComboBox::activated, this, &TFormLoadOppSetup::ComboBoxSortChange);
     // The arrow keys move the selection as a click does.

@@ -20,7 +20,8 @@ namespace game {
 class TSetupPicker : public QDialog {
     Q_OBJECT
 public:
-    explicit TSetupPicker(QWidget* parent = nullptr);
+    // view is the board view whose piece pictures the thumbnail shows.
+    TSetupPicker(QWidget* parent, const TBoardView* view);
 
     // ClearCurrentSetupInformation empties the date, author and comment.
     void ClearCurrentSetupInformation();
@@ -52,7 +53,7 @@ extern int PickerFileCount;
 class TFormLoadOppSetup : public TSetupPicker {
     Q_OBJECT
 public:
-    explicit TFormLoadOppSetup(QWidget* parent = nullptr);
+    explicit TFormLoadOppSetup(QWidget* parent = nullptr, const TBoardView* view = nullptr);
 
     void FormActivate();
     // SortListBox sorts the list by a TextFileInfo sort mode and shows it, item 0 selected.

@@ -541,7 +541,7 @@ void TColorPanel::mouseReleaseEvent(QMouseEvent* event) {
     QFrame::mouseReleaseEvent(event);
 }
 
-TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
+TFormOptions::TFormOptions(QWidget* parent, TBoardView* view) : QDialog(parent), View(view) {
     setObjectName("FormOptions");
     setWindowTitle("Options");
     setModal(true);
@@ -746,7 +746,7 @@ void TFormOptions::InitializeForm() {
 void TFormOptions::FormActivate() {
     Loading = true;
     for (int i = 0; i < 11; ++i) {
-        const QImage* image = PieceGraphic(BlitzPieceCodes[i], sdOpponent);
+        const QImage* image = View ? View->PieceGraphic(BlitzPieceCodes[i], sdOpponent) : nullptr;
         BlitzImages[i]->setPixmap(image ? QPixmap::fromImage(*image) : QPixmap());
     }
     // A time limit outside the list shows no entry.
@@ -758,9 +758,13 @@ void TFormOptions::FormActivate() {
     Loading = false;
 }
 
-void TFormOptions::FormShow() { ShowBanner("Attack!", "Attack!"); }
+void TFormOptions::FormShow() {
+    if (View) View->ShowBanner("Attack!", "Attack!");
+}
 
-void TFormOptions::FormClose() { HideBanner(); }
+void TFormOptions::FormClose() {
+    if (View) View->HideBanner();
+}
 
 void TFormOptions::showEvent(QShowEvent* event) {
     FormShow();
@@ -789,24 +793,24 @@ bool TFormOptions::MakeChanges() {
     WriteIniSections(isGamePlay | isAttacks | isSpecialMoves | isRules | isMemoryAids | isGraphics | isBlitz);
     SendOptionsToAI();
     // Step 4. Rebuild what the changes touch.
-    if (BoardView) {
-        UpdatesLock lock(BoardView->Window);
+    if (View) {
+        UpdatesLock lock(View->Window);
         const bool boardPicture = BackgroundChanged || BoardLookChanged || BoardColorsChanged;
-        if (BackgroundChanged) LoadBackgroundImage();
-        if (BoardLookChanged || BoardColorsChanged) LoadBoardImage();
-        if (PieceSetChanged) LoadPieceSet();
-        if (GameMode == gmBlitz && BlitzCountsChanged) SetGameMode(gmBlitz);
+        if (BackgroundChanged) View->LoadBackgroundImage();
+        if (BoardLookChanged || BoardColorsChanged) View->LoadBoardImage();
+        if (PieceSetChanged) View->LoadPieceSet();
+        if (GameMode == gmBlitz && BlitzCountsChanged) View->SetGameMode(gmBlitz);
         if (boardPicture) {
-            DrawGridLines();
-            PaintPowerSquares();
-            DrawBarriers();
+            View->DrawGridLines();
+            View->PaintPowerSquares();
+            View->DrawBarriers();
         }
-        DrawAllSquares();
-        DrawAllTrays();
-        ShowBanner("Attack!", "Attack!");
+        View->DrawAllSquares();
+        View->DrawAllTrays();
+        View->ShowBanner("Attack!", "Attack!");
     }
     // Step 5. The board shown at once; nothing left to apply or cancel.
-    if (BoardView) BoardView->Window->update();
+    if (View) View->Window->update();
     QCoreApplication::processEvents();
     ButtonApply->setEnabled(false);
     ButtonCancel->setEnabled(false);

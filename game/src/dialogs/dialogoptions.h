@@ -46,10 +46,13 @@ extern const char* const BlitzTooFewMessage;
 // TOptionRow: one row of the dialog's table: a page, a box or line, or the control of one option.
 struct TOptionRow;
 
+class TBoardView;
+
 class TFormOptions : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormOptions(QWidget* parent = nullptr);
+    // view is the board the applied changes are drawn on (none: only the options change).
+    explicit TFormOptions(QWidget* parent = nullptr, TBoardView* view = nullptr);
 
     // InitializeForm fills and sets every control from the option variables.
     void InitializeForm();
@@ -192,6 +195,7 @@ private:
     void FillFolderList(QComboBox* list, const std::string& folder, bool files, const std::string& current);
     // Loading is set while the dialog sets its own controls, so their change handlers stay quiet.
     bool Loading = false;
+    TBoardView* const View;
 };
 
 

@@ -45,10 +45,9 @@ void Slide(QWidget* panel, QPoint target) {
 }
 
 // RepaintPlacement shows a placed piece and its greyed tray slot at once.
-void RepaintPlacement(QWidget* tray) {
-    if (!BoardView) return;
-    BoardView->PanelBoard->repaint();
-    if (tray) tray->repaint();
+void RepaintPlacement(QWidget* board, QWidget* tray) {
+    board->repaint();
+    tray->repaint();
 }
 
 }  // namespace
@@ -58,14 +57,14 @@ int RandomBelow(int n) {
     return std::uniform_int_distribution<int>(0, n - 1)(Generator());
 }
 
-void AnimateMove(int fromColumn, int fromRow, int toColumn, int toRow, bool bounce) {
+void TBoardView::AnimateMove(int fromColumn, int fromRow, int toColumn, int toRow, bool bounce) {
     // Step 1. The fastest speed shows no slide at all.
     const int speed = Speed();
-    if (speed == 5 || !BoardView || !OnGrid(fromColumn, fromRow) || !OnGrid(toColumn, toRow)) return;
+    if (speed == 5 || !OnGrid(fromColumn, fromRow) || !OnGrid(toColumn, toRow)) return;
     // Step 2. Where the slide starts and ends.
-    TPanel* source = BoardView->SquarePanels[fromRow][fromColumn];
-    TPanel* target = BoardView->SquarePanels[toRow][toColumn];
-    QFrame* moving = BoardView->PanelAnimatedPiece;
+    TPanel* source = SquarePanels[fromRow][fromColumn];
+    TPanel* target = SquarePanels[toRow][toColumn];
+    QFrame* moving = PanelAnimatedPiece;
     QWidget* parent = moving->parentWidget();
     const QPoint start = source->parentWidget()->mapTo(parent, source->pos());
     const QPoint end = target->parentWidget()->mapTo(parent, target->pos());
@@ -74,8 +73,8 @@ void AnimateMove(int fromColumn, int fromRow, int toColumn, int toRow, bool boun
     moving->resize(source->size());
     moving->setFrameStyle(source->frameStyle());
     moving->setLineWidth(source->lineWidth());
-    TImage* image = BoardView->SquareImages[fromRow][fromColumn];
-    QLabel* movingImage = BoardView->ImageAnimatedPiece;
+    TImage* image = SquareImages[fromRow][fromColumn];
+    QLabel* movingImage = ImageAnimatedPiece;
     movingImage->setGeometry(image->geometry());
     movingImage->setPixmap(image->pixmap());
     movingImage->setScaledContents(image->hasScaledContents());
@@ -96,13 +95,12 @@ void AnimateMove(int fromColumn, int fromRow, int toColumn, int toRow, bool boun
     SleepMs(AnimationPauseMs[speed]);
 }
 
-void HideAnimatedPiece() {
-    if (!BoardView) return;
-    BoardView->PanelAnimatedPiece->hide();
-    BoardView->PanelAnimatedPiece->setEnabled(false);
+void TBoardView::HideAnimatedPiece() {
+    PanelAnimatedPiece->hide();
+    PanelAnimatedPiece->setEnabled(false);
 }
 
-void AnimateComputerPlacement() {
+void TBoardView::AnimateComputerPlacement() {
     const int firstRow = BoardRows - 3;
     if (firstRow < 1 || BoardRows > 11 || BoardColumns > 11) return;
     // Step 1. A scratch copy of the computer's rows.
@@ -123,19 +121,19 @@ void AnimateComputerPlacement() {
             if (GameBoard.at(column, row).Occupant != sdAI) continue;
             TrayTakePiece(scratch[row][column].Rank, scratch[row][column].Occupant);
             DrawSquare(column, row, false, false);
-            RepaintPlacement(BoardView ? BoardView->PanelAIPieceTray : nullptr);
+            RepaintPlacement(PanelBoard, PanelAIPieceTray);
             SleepMs(20);
         }
 }
 
-void AnimateUserPlacement() {
+void TBoardView::AnimateUserPlacement() {
     for (int row = 4; row >= 1; --row)
         for (int column = 1; column <= BoardColumns && column <= 11; ++column) {
             const TBoardSquare& square = GameBoard.at(column, row);
             if (square.Occupant != sdOpponent) continue;
             TrayTakePiece(square.Rank, sdOpponent);
             DrawSquare(column, row, false, false);
-            RepaintPlacement(BoardView ? BoardView->PanelOpponentPieceTray : nullptr);
+            RepaintPlacement(PanelBoard, PanelOpponentPieceTray);
             SleepMs(20);
         }
     SleepMs(500);

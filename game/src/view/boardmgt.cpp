@@ -60,15 +60,15 @@ void SetPixelBGR(QImage& picture, int x, int y, QRgb colour) {
 
 }  // namespace
 
-void SetGameMode(int mode) {
+void TBoardView::SetGameMode(int mode) {
     if (SetModeGeometry(mode)) {
         RedrawBoard(false, false);
         WriteIniSections(isSpecialMoves | isBlitz | isMiscellaneous);
         ReadIniOptions();
-        if (BoardView && BoardView->ModeShown) BoardView->ModeShown(mode);
+        if (ModeShown) ModeShown(mode);
     }
     DrawAllTrays();
-    if (BoardView) BoardView->Window->update();
+    Window->update();
 }
 
 int BoardSize, SquarePitch, SquarePanelSize, SquareImageSize, LayoutGap, BannerFontSize, StatusFontSize;
@@ -129,15 +129,14 @@ QSize SmallestLayoutSize() {
     return smallest;
 }
 
-void CalcLayoutMetrics() {
+void TBoardView::CalcLayoutMetrics() {
     // The stored size is the client area below the menu bar. A zoomed window is not resized: the window
     // manager owns its size until it is restored, and the stored size is the one it comes back to. Nor is
     // a window under the player's drag: the window manager's next step of the drag would undo it.
-    if (BoardView && (BoardView->WindowZoomed() || BoardView->SizeUnsettled)) {
-        QMainWindow* window = BoardView->Window;
-        LayoutArea = ZoomedLayoutArea(QSize(window->width(), window->height() - BoardView->MenuBarHeight()));
+    if (WindowZoomed() || SizeUnsettled) {
+        LayoutArea = ZoomedLayoutArea(QSize(Window->width(), Window->height() - MenuBarHeight()));
     } else {
-        if (BoardView) BoardView->Window->resize(FormWidthOption, FormHeightOption + BoardView->MenuBarHeight());
+        Window->resize(FormWidthOption, FormHeightOption + MenuBarHeight());
         LayoutArea = QRect(0, 0, FormWidthOption, FormHeightOption);
     }
     CalcMetrics(LayoutArea.height());
@@ -168,135 +167,129 @@ bool PointInBarrierArea(int x, int y) {
     return false;
 }
 
-void LayoutMainForm() {
-    TBoardView* f = BoardView;
-    if (!f) return;
+void TBoardView::LayoutMainForm() {
     const int w = LayoutArea.width(), h = LayoutArea.height();
     // The background covers the whole client area; the rest is placed in the layout area.
-    f->ImageBackground->setGeometry(0, 0, std::max(w, f->Window->width()),
-                                    std::max(h, f->Window->height() - f->MenuBarHeight()));
+    ImageBackground->setGeometry(0, 0, std::max(w, Window->width()),
+                                    std::max(h, Window->height() - MenuBarHeight()));
     const QPoint origin = LayoutArea.topLeft();
 
     // Board, gap and status line stand in the middle of the height.
     const int boardPanel = BoardSize + 22;
     const int boardLeft = origin.x() + w / 2 - boardPanel / 2 - LayoutGap / 4;
     const int boardTop = origin.y() + (h - (boardPanel + LayoutGap + StatusLineHeight)) / 2;
-    f->PanelBoard->setGeometry(boardLeft, boardTop, boardPanel, boardPanel);
-    f->ImageBoard->setGeometry(10, 10, BoardSize, BoardSize);
+    PanelBoard->setGeometry(boardLeft, boardTop, boardPanel, boardPanel);
+    ImageBoard->setGeometry(10, 10, BoardSize, BoardSize);
 
     QFont banner("Arial", BannerFontSize > 0 ? BannerFontSize : 1, QFont::Bold);
-    for (QLabel* label : {f->LabelLeftBarrierMessage, f->LabelRightBarrierMessage}) {
+    for (QLabel* label : {LabelLeftBarrierMessage, LabelRightBarrierMessage}) {
         label->setFont(banner);
         label->setAlignment(Qt::AlignCenter);
     }
     const int labelHeight = QFontMetrics(banner).height();
     const int labelTop = (SquarePitch * (BoardRows - 8)) / 2 + 4 * SquarePitch + 10 - labelHeight / 2;
-    f->LabelLeftBarrierMessage->setGeometry(2 * SquarePitch + 10, labelTop, 2 * SquarePitch - 2, labelHeight);
-    f->LabelRightBarrierMessage->setGeometry((BoardColumns - 4) * SquarePitch + 10, labelTop, 2 * SquarePitch - 2,
+    LabelLeftBarrierMessage->setGeometry(2 * SquarePitch + 10, labelTop, 2 * SquarePitch - 2, labelHeight);
+    LabelRightBarrierMessage->setGeometry((BoardColumns - 4) * SquarePitch + 10, labelTop, 2 * SquarePitch - 2,
                                              labelHeight);
 
     const int trayWidth = 4 * SquarePitch + 22, trayHeight = boardPanel - 2;
-    f->PanelOpponentPieceTray->setGeometry(boardLeft - trayWidth - LayoutGap, boardTop + 1, trayWidth, trayHeight);
-    f->PanelAIPieceTray->setGeometry(boardLeft + boardPanel + LayoutGap, boardTop + 1, trayWidth, trayHeight);
-    f->PanelSetupCoverAITray->setGeometry(10, 10, trayWidth - 20, trayHeight - 20);
-    f->PanelSetupCoverAITray->hide();
-    f->LabelMouse->setFixedWidth(trayWidth - 20);
-    f->PanelSetupCoverAISide->setGeometry(10, 10, BoardSize, SquarePitch * (BoardRows - 4));
-    f->PanelSetupCoverAISide->hide();
-    const QSize controls = f->PanelSetupControls->size();
-    f->PanelSetupControls->move((BoardSize - controls.width()) / 2,
+    PanelOpponentPieceTray->setGeometry(boardLeft - trayWidth - LayoutGap, boardTop + 1, trayWidth, trayHeight);
+    PanelAIPieceTray->setGeometry(boardLeft + boardPanel + LayoutGap, boardTop + 1, trayWidth, trayHeight);
+    PanelSetupCoverAITray->setGeometry(10, 10, trayWidth - 20, trayHeight - 20);
+    PanelSetupCoverAITray->hide();
+    LabelMouse->setFixedWidth(trayWidth - 20);
+    PanelSetupCoverAISide->setGeometry(10, 10, BoardSize, SquarePitch * (BoardRows - 4));
+    PanelSetupCoverAISide->hide();
+    const QSize controls = PanelSetupControls->size();
+    PanelSetupControls->move((BoardSize - controls.width()) / 2,
                                 (SquarePitch * (BoardRows - 4) - controls.height()) / 2);
 
     const int statusWidth = trayWidth + LayoutGap + boardPanel + LayoutGap + trayWidth;
     const int statusTop = boardTop + boardPanel + LayoutGap;
-    f->PanelStatusLine->setGeometry(boardLeft - trayWidth - LayoutGap, statusTop, statusWidth, StatusLineHeight);
+    PanelStatusLine->setGeometry(boardLeft - trayWidth - LayoutGap, statusTop, statusWidth, StatusLineHeight);
     const int panelHeight = StatusLineHeight - 4;
     const int counterWidth = trayWidth / 2 - 6;
-    f->PanelMoveCounter->setGeometry(4, 2, counterWidth, panelHeight);
-    f->PanelMoveTimer->setGeometry(4 + counterWidth + 4, 2, counterWidth, panelHeight);
-    f->PanelStatusCenter->setGeometry((statusWidth - boardPanel) / 2, 2, boardPanel, panelHeight);
-    f->ProgressBarMoveProgress->setGeometry(0, 0, boardPanel, panelHeight);
+    PanelMoveCounter->setGeometry(4, 2, counterWidth, panelHeight);
+    PanelMoveTimer->setGeometry(4 + counterWidth + 4, 2, counterWidth, panelHeight);
+    PanelStatusCenter->setGeometry((statusWidth - boardPanel) / 2, 2, boardPanel, panelHeight);
+    ProgressBarMoveProgress->setGeometry(0, 0, boardPanel, panelHeight);
     const int skillWidth = trayWidth / 2 - 6;
     const int skillLeft = statusWidth - skillWidth - 4;
-    f->PanelSkillLevel->setGeometry(skillLeft, 2, skillWidth, panelHeight);
-    f->PanelBestMove->setGeometry(skillLeft - skillWidth - 4, 2, skillWidth, panelHeight);
+    PanelSkillLevel->setGeometry(skillLeft, 2, skillWidth, panelHeight);
+    PanelBestMove->setGeometry(skillLeft - skillWidth - 4, 2, skillWidth, panelHeight);
     // The autoplay controls cover the status line's inside, no taller than its panels.
-    for (QPushButton* button : f->PanelAutoplayGameControls->findChildren<QPushButton*>())
+    for (QPushButton* button : PanelAutoplayGameControls->findChildren<QPushButton*>())
         button->setFixedHeight(panelHeight - 2);
-    const int autoplayWidth = f->PanelAutoplayGameControls->width();
-    f->PanelAutoplayGameControls->setGeometry(f->PanelStatusLine->x() + (statusWidth - autoplayWidth) / 2,
+    const int autoplayWidth = PanelAutoplayGameControls->width();
+    PanelAutoplayGameControls->setGeometry(PanelStatusLine->x() + (statusWidth - autoplayWidth) / 2,
                                               statusTop + 2, autoplayWidth, panelHeight);
     FitStatusPanelFonts();
 }
 
-void LayoutSquares() {
-    TBoardView* f = BoardView;
-    if (!f) return;
+void TBoardView::LayoutSquares() {
     const int dot = SquareImageSize / 4;
     for (int row = 1; row <= 11; ++row) {
         for (int column = 1; column <= 11; ++column) {
-            TPanel* panel = f->SquarePanels[row][column];
-            TImage* image = f->SquareImages[row][column];
+            TPanel* panel = SquarePanels[row][column];
+            TImage* image = SquareImages[row][column];
             panel->resize(SquarePanelSize, SquarePanelSize);
             panel->setEnabled(false);
             panel->hide();
             image->setGeometry(1, 1, SquareImageSize, SquareImageSize);
             image->setEnabled(false);
             image->hide();
-            f->SquareDots[row][column]->setGeometry(SquareImageSize - dot - dot / 2, dot / 2, dot, dot);
-            f->SquareDots[row][column]->setEnabled(false);
-            f->SquareDots[row][column]->hide();
-            f->SquareHighlights[row][column]->resize(SquarePitch, SquarePitch);
-            f->SquareHighlights[row][column]->setEnabled(true);
-            f->SquareHighlights[row][column]->hide();
+            SquareDots[row][column]->setGeometry(SquareImageSize - dot - dot / 2, dot / 2, dot, dot);
+            SquareDots[row][column]->setEnabled(false);
+            SquareDots[row][column]->hide();
+            SquareHighlights[row][column]->resize(SquarePitch, SquarePitch);
+            SquareHighlights[row][column]->setEnabled(true);
+            SquareHighlights[row][column]->hide();
         }
     }
     for (int row = 1; row <= BoardRows; ++row) {
         for (int column = 1; column <= BoardColumns; ++column) {
-            f->SquarePanels[row][column]->move(SquarePanelLeft(column), SquarePanelTop(row));
-            f->SquareHighlights[row][column]->move(SquarePanelLeft(column), SquarePanelTop(row));
-            f->SquarePanels[row][column]->setEnabled(!IsBarrierSquare(column, row));
+            SquarePanels[row][column]->move(SquarePanelLeft(column), SquarePanelTop(row));
+            SquareHighlights[row][column]->move(SquarePanelLeft(column), SquarePanelTop(row));
+            SquarePanels[row][column]->setEnabled(!IsBarrierSquare(column, row));
         }
     }
 }
 
-void LayoutTrays() {
-    TBoardView* f = BoardView;
-    if (!f) return;
+void TBoardView::LayoutTrays() {
     for (int slot = 1; slot <= 44; ++slot) {
         for (int side = 1; side <= 2; ++side) {
-            f->TrayPanels[slot][side]->resize(SquarePanelSize, SquarePanelSize);
-            f->TrayPanels[slot][side]->setEnabled(false);
-            f->TrayPanels[slot][side]->hide();
-            f->TrayImages[slot][side]->setGeometry(1, 1, SquareImageSize, SquareImageSize);
-            f->TrayImages[slot][side]->setEnabled(false);
-            f->TrayImages[slot][side]->hide();
+            TrayPanels[slot][side]->resize(SquarePanelSize, SquarePanelSize);
+            TrayPanels[slot][side]->setEnabled(false);
+            TrayPanels[slot][side]->hide();
+            TrayImages[slot][side]->setGeometry(1, 1, SquareImageSize, SquareImageSize);
+            TrayImages[slot][side]->setEnabled(false);
+            TrayImages[slot][side]->hide();
         }
     }
     for (int slot = 1; slot <= PiecesPerSide && slot <= 44; ++slot) {
         for (int side = 1; side <= 2; ++side) {
-            f->TrayPanels[slot][side]->move(TraySlotLeft(slot), TraySlotTop(slot));
-            f->TrayPanels[slot][side]->setEnabled(true);
-            f->TrayImages[slot][side]->setEnabled(true);
+            TrayPanels[slot][side]->move(TraySlotLeft(slot), TraySlotTop(slot));
+            TrayPanels[slot][side]->setEnabled(true);
+            TrayImages[slot][side]->setEnabled(true);
         }
     }
 }
 
-void LayoutBoard() {
+void TBoardView::LayoutBoard() {
     LayoutMainForm();
     LayoutSquares();
     LayoutTrays();
     CalcBarrierAreas();
 }
 
-void RedrawBoard(bool layoutOnly, bool drawPieces) {
-    UpdatesLock lock(BoardView ? BoardView->Window : nullptr);
+void TBoardView::RedrawBoard(bool layoutOnly, bool drawPieces) {
+    UpdatesLock lock(Window);
     // Step 1. Layout.
     CalcLayoutMetrics();
     LayoutBoard();
     // Step 2. The picture. A board bitmap of another size would take grid lines at the new pitch
     // out of step with its old ones, so a changed size redraws the picture too.
-    const bool sizeChanged = BoardView && BoardView->BoardPicture.width() != BoardSize;
+    const bool sizeChanged = BoardPicture.width() != BoardSize;
     if (!layoutOnly || sizeChanged) {
         if (!layoutOnly) LoadBackgroundImage();
         LoadBoardImage();
@@ -334,8 +327,7 @@ void FitGraphic(QImage& graphic, int boxWidth, int boxHeight) {
     graphic = fitted;
 }
 
-void LoadBoardImage() {
-    if (!BoardView) return;
+void TBoardView::LoadBoardImage() {
     if (FolderOptionName(GameBoardFolder).empty() ||
         !FolderExists(DataFolder + "Game Boards/" + FolderOptionName(GameBoardFolder)))
         GameBoardFolder = DefaultGameBoardFolder;
@@ -354,12 +346,11 @@ void LoadBoardImage() {
     }
     picture = picture.convertToFormat(QImage::Format_RGB32);
     FitGraphic(picture, BoardSize, BoardSize);
-    BoardView->BoardPicture = picture;
-    BoardView->RefreshBoardPicture();
+    BoardPicture = picture;
+    RefreshBoardPicture();
 }
 
-void LoadBackgroundImage() {
-    if (!BoardView) return;
+void TBoardView::LoadBackgroundImage() {
     auto file = [](const std::string& name) { return DataFolder + "Backgrounds/" + name + ".jpg"; };
     std::error_code ec;
     if (FolderOptionName(BackgroundFileName).empty() ||
@@ -368,7 +359,7 @@ void LoadBackgroundImage() {
         if (!std::filesystem::is_regular_file(file(BackgroundFileName), ec)) return;
     }
     QImage picture;
-    if (picture.load(DataPath(file(FolderOptionName(BackgroundFileName))))) BoardView->SetBackgroundPicture(picture);
+    if (picture.load(DataPath(file(FolderOptionName(BackgroundFileName))))) SetBackgroundPicture(picture);
 }
 
 void DrawGridLinesOn(QImage& picture) {
@@ -421,26 +412,23 @@ void FillBarrierAreasOn(QImage& picture) {
             for (int y = r.Top; y <= r.Bottom; ++y) SetPixelBGR(picture, x, y, colour);
 }
 
-void DrawGridLines() {
-    if (!BoardView) return;
-    DrawGridLinesOn(BoardView->BoardPicture);
-    BoardView->RefreshBoardPicture();
+void TBoardView::DrawGridLines() {
+    DrawGridLinesOn(BoardPicture);
+    RefreshBoardPicture();
 }
 
-void PaintPowerSquares() {
-    if (!BoardView) return;
-    PaintPowerSquaresOn(BoardView->BoardPicture);
-    BoardView->RefreshBoardPicture();
+void TBoardView::PaintPowerSquares() {
+    PaintPowerSquaresOn(BoardPicture);
+    RefreshBoardPicture();
 }
 
-void DrawBarriers() {
+void TBoardView::DrawBarriers() {
     if (FillBarriersOption == Enabled) FillBarrierAreas();
 }
 
-void FillBarrierAreas() {
-    if (!BoardView) return;
-    FillBarrierAreasOn(BoardView->BoardPicture);
-    BoardView->RefreshBoardPicture();
+void TBoardView::FillBarrierAreas() {
+    FillBarrierAreasOn(BoardPicture);
+    RefreshBoardPicture();
 }
 
 ScreenCheck CheckScreenSizeFor(QSize screen) {

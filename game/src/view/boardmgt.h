@@ -1,6 +1,7 @@
 // boardmgt.h -- the board of the current mode: its geometry (pieces, barriers, crossings, power squares,
 // lanes), the pixel layout of the main window scaled from the window height, and the board picture
-// (board bitmap, background, grid lines, power squares, filled barriers).
+// (board bitmap, background, grid lines, power squares, filled barriers). The board view lays its
+// controls out and draws its picture with these (TBoardView's layout members, defined in boardmgt.cpp).
 #pragma once
 
 #include <QColor>
@@ -58,19 +59,11 @@ extern TRect BarrierRects[2];                 // A (left block) and B (right blo
 // The height of the status line panel; the layout puts it below the board.
 constexpr int StatusLineHeight = 22;
 
-// SetGameMode switches the program to a mode: geometry, layout and board picture, the Special Moves,
-// Blitz and Miscellaneous sections written and the whole file read back, trays redrawn.
-void SetGameMode(int mode);
-
 // CalcMetrics sets the layout metrics for a window of height h and the current BoardColumns.
 void CalcMetrics(int h);
-// CalcLayoutMetrics sizes the main window from the Form Width and Form Height options and sets the metrics.
-// A maximised or full-screen window, and one whose size the player is still dragging (SizeUnsettled),
-// keeps the size the window manager gave it: its content is laid out in ZoomedLayoutArea of its client
-// area instead.
-void CalcLayoutMetrics();
 // LayoutArea is the part of the client area that holds the board, the trays and the status line: the
-// stored size at (0, 0), or the zoomed area while the window keeps the window manager's size.
+// stored size at (0, 0), or the zoomed area while the window keeps the window manager's size
+// (TBoardView::CalcLayoutMetrics sets it).
 extern QRect LayoutArea;
 // ZoomedLayoutArea is the largest 3:2 area that fits a client area, centred in it, and never smaller
 // than SmallestLayoutSize.
@@ -89,23 +82,8 @@ void CalcBarrierAreas();
 // PointInBarrierArea tells whether (x, y) of the board image lies in either barrier rectangle.
 bool PointInBarrierArea(int x, int y);
 
-void LayoutBoard();
-void LayoutMainForm();
-void LayoutSquares();
-void LayoutTrays();
-// RedrawBoard relayouts; unless layoutOnly it reloads and redraws the board picture; with drawPieces it
-// draws every square and tray slot. Updates stay off meanwhile.
-void RedrawBoard(bool layoutOnly, bool drawPieces);
-
-// The drawing steps, each on the main window's board picture.
-void LoadBoardImage();
-void LoadBackgroundImage();
-void DrawGridLines();
-void PaintPowerSquares();
-void DrawBarriers();
-void FillBarrierAreas();
-
-// The same steps on a given picture, for the options dialog's previews and the tests.
+// The drawing steps of the board picture on a given picture (the board view draws them on its own, see
+// TBoardView::RedrawBoard), for the options dialog's previews and the tests.
 void FitGraphic(QImage& graphic, int boxWidth, int boxHeight);
 void DrawGridLinesOn(QImage& picture);
 void PaintPowerSquaresOn(QImage& picture);

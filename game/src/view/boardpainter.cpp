@@ -20,41 +20,56 @@ namespace game {
 
 TBoardPainter BoardPainter;
 
-void TBoardPainter::SquareChanged(int x, int y, bool reveal, bool markLast) { DrawSquare(x, y, reveal, markLast); }
+void TBoardPainter::SquareChanged(int x, int y, bool reveal, bool markLast) {
+    if (View) View->DrawSquare(x, y, reveal, markLast);
+}
 
-void TBoardPainter::SquareHidden(int x, int y) { HideSquarePanel(x, y); }
+void TBoardPainter::SquareHidden(int x, int y) {
+    if (View) View->HideSquarePanel(x, y);
+}
 
 void TBoardPainter::BoardShownNow() {
-    if (BoardView) BoardView->PanelBoard->repaint();
+    if (View) View->PanelBoard->repaint();
 }
 
 void TBoardPainter::AllChanged() {
-    DrawAllSquares();
-    DrawAllTrays();
+    if (!View) return;
+    View->DrawAllSquares();
+    View->DrawAllTrays();
 }
 
 void TBoardPainter::GameReset() {
-    if (BoardView) BoardView->StopDrag();
+    if (View) View->StopDrag();
 }
 
-void TBoardPainter::TraySlotChanged(int slot, int rank, int side, bool normal) { DrawTraySlot(slot, rank, side, normal); }
+void TBoardPainter::TraySlotChanged(int slot, int rank, int side, bool normal) {
+    if (View) View->DrawTraySlot(slot, rank, side, normal);
+}
 
-void TBoardPainter::PieceSlides(int x1, int y1, int x2, int y2, bool bounce) { AnimateMove(x1, y1, x2, y2, bounce); }
+void TBoardPainter::PieceSlides(int x1, int y1, int x2, int y2, bool bounce) {
+    if (View) View->AnimateMove(x1, y1, x2, y2, bounce);
+}
 
-void TBoardPainter::SlideEnded() { HideAnimatedPiece(); }
+void TBoardPainter::SlideEnded() {
+    if (View) View->HideAnimatedPiece();
+}
 
-void TBoardPainter::Banner(const char* left, const char* right) { ShowBanner(left, right); }
+void TBoardPainter::Banner(const char* left, const char* right) {
+    if (View) View->ShowBanner(left, right);
+}
 
-void TBoardPainter::BannerHidden() { HideBanner(); }
+void TBoardPainter::BannerHidden() {
+    if (View) View->HideBanner();
+}
 
 void TBoardPainter::Message(const char* text) { MessageDlg(text, MsgKind::Error, mbOK); }
 
 void TBoardPainter::MoveAlert(int x, int y, bool attack) {
     if (MoveAlertsOption == 0 && !attack) {
-        HideSquarePanel(x, y);
+        SquareHidden(x, y);
         BoardShownNow();
         Pause(FlashDelayMs());
-        DrawSquare(x, y, false, false);
+        SquareChanged(x, y, false, false);
         BoardShownNow();
         Pause(FlashDelayMs());
     } else if (MoveAlertsOption == 1) {

@@ -1,13 +1,17 @@
 // boardpainter.h -- the window's side of BoardEvents: each report of the rules becomes the drawing,
-// sliding, banner, box or sound that shows it.
+// sliding, banner, box or sound that shows it on the painter's board view.
 #pragma once
 
 #include "boardevents.h"
 
 namespace game {
 
+class TBoardView;
+
 class TBoardPainter : public TBoardEvents {
 public:
+    // A painter without a view draws nothing; its boxes, sounds and pauses go on.
+    explicit TBoardPainter(TBoardView* view = nullptr) : View(view) {}
     void SquareChanged(int x, int y, bool reveal, bool markLast) override;
     void SquareHidden(int x, int y) override;
     void BoardShownNow() override;
@@ -21,9 +25,13 @@ public:
     void MoveAlert(int x, int y, bool attack) override;
     void GameReset() override;
     void LetWindowsCatchUp(int ms) override;
+
+private:
+    TBoardView* const View;
 };
 
-// BoardPainter is the one the application installs.
+// BoardPainter is the one the application installs while there is no main window; the window installs
+// its view's own painter for its lifetime.
 extern TBoardPainter BoardPainter;
 
 }  // namespace game

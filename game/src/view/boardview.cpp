@@ -16,8 +16,6 @@
 
 namespace game {
 
-TBoardView* BoardView = nullptr;
-
 namespace {
 
 void SetColour(QWidget* widget, QPalette::ColorRole role, int bgr) {
@@ -77,8 +75,6 @@ void TShapeCircle::paintEvent(QPaintEvent*) {
 }
 
 TBoardView::TBoardView(QMainWindow* window) : QObject(window), Window(window) {
-    // The drawing reaches the controls through BoardView while they are being built.
-    BoardView = this;
     ClientArea = new QWidget(window);
     ClientArea->setObjectName("ClientArea");
     window->setCentralWidget(ClientArea);
@@ -217,10 +213,6 @@ TBoardView::TBoardView(QMainWindow* window) : QObject(window), Window(window) {
     }
     PanelAutoplayGameControls->hide();
 
-}
-
-TBoardView::~TBoardView() {
-    if (BoardView == this) BoardView = nullptr;
 }
 
 bool TBoardView::WindowZoomed() const {

@@ -1,20 +1,27 @@
 // boardview.h -- the board's controls: the board panel with its picture, squares and banners, the two
 // trays, the setup covers, the status line and the autoplay controls, with the pictures they show. The
-// main window holds one TBoardView; the view's drawing reaches the controls through BoardView. The board
-// follows the mouse itself: it turns the mouse into squares and tray slots, carries the drag of a piece
-// (TDrag) and hands the window the finished move (TUserMove).
+// main window holds one TBoardView and hands it to the code that draws; the drawing of the board, the
+// trays, the status line and the banners is the view's own (the member functions below, defined by topic
+// in piecerep, info, animations, boardmgt and gamehelp). The board follows the mouse itself: it turns the
+// mouse into squares and tray slots, carries the drag of a piece (TDrag) and hands the window the
+// finished move (TUserMove).
 #pragma once
 
+#include <QFont>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QObject>
 #include <QProgressBar>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
+#include "boardpainter.h"
 #include "tavik/records.h"
 
 class QMouseEvent;
@@ -79,10 +86,9 @@ protected:
 class TBoardView : public QObject {
     Q_OBJECT
 public:
-    // TBoardView builds the controls in the window's client area (its central widget) and becomes
-    // BoardView; the square and tray controls come later, from CreatePieceComponents.
+    // TBoardView builds the controls in the window's client area (its central widget); the square and
+    // tray controls come later, from CreatePieceComponents.
     explicit TBoardView(QMainWindow* window);
-    ~TBoardView() override;
 
     // CreatePieceComponents creates the square controls of the 11 x 11 grid and the tray slots, hidden,
     // and puts the covers, banners and sliding panel back on top of them.
@@ -126,6 +132,112 @@ signals:
     void TraySlotEntered(int slot);
 
 public:
+
+    // The board of a mode and the window's layout (boardmgt.cpp).
+    // SetGameMode switches the program to a mode: geometry, layout and board picture, the Special Moves,
+    // Blitz and Miscellaneous sections written and the whole file read back, trays redrawn.
+    void SetGameMode(int mode);
+    // CalcLayoutMetrics sizes the main window from the Form Width and Form Height options and sets the
+    // metrics. A maximised or full-screen window, and one whose size the player is still dragging
+    // (SizeUnsettled), keeps the size the window manager gave it: its content is laid out in
+    // ZoomedLayoutArea of its client area instead.
+    void CalcLayoutMetrics();
+    void LayoutBoard();
+    void LayoutMainForm();
+    void LayoutSquares();
+    void LayoutTrays();
+    // RedrawBoard relayouts; unless layoutOnly it reloads and redraws the board picture; with drawPieces it
+    // draws every square and tray slot. Updates stay off meanwhile.
+    void RedrawBoard(bool layoutOnly, bool drawPieces);
+    // The drawing steps, each on BoardPicture.
+    void LoadBoardImage();
+    void LoadBackgroundImage();
+    void DrawGridLines();
+    void PaintPowerSquares();
+    void DrawBarriers();
+    void FillBarrierAreas();
+
+    // Squares and trays (piecerep.cpp).
+    // LoadPieceSet loads the 26 images of the Piece Set Folder (falling back to "Napoleonic\"). Images that
+    // cannot be read are named in one error box and stand in as plain squares.
+    void LoadPieceSet();
+    // PieceGraphic is the holder image of a code and side (side 1: codes 1..14, side 2: 1..12), else nullptr.
+    const QImage* PieceGraphic(int code, int side) const;
+    // DrawSquare draws a square with its own content; the computer's last-move mark shows where the game
+    // has it (LastMoveMarkShownAt), and with showDot also before the turn it belongs to has begun.
+    void DrawSquare(int column, int row, bool reveal, bool showDot);
+    void DrawAllSquares();
+    void DrawTraySlot(int slot, int code, int side, bool normal);
+    void DrawAllTrays();
+    void HideSquarePanel(int column, int row);
+    void RevealComputerFlag();
+    // ShowPickedUpPiece shows the lifted piece of a drag on the square it is over.
+    void ShowPickedUpPiece(const TDrag& drag);
+    // Drag properties of the square and tray controls: "DragMode" 1 automatic, 0 manual; "DragCursor"
+    // the Qt::CursorShape shown while dragging.
+    void SetMovableCursors();
+    void ResetBoardCursors();
+    void SetTrayCursors();
+    void ClearTrayCursors();
+    void UpdateSetupCursors();
+    // WriteDebugDigit shows a digit on a square for 250 ms (the library's debug callback).
+    void WriteDebugDigit(uint8_t column, uint8_t row, uint8_t digit);
+
+    // The status line and the banners (info.cpp). Each change repaints its control at once: the search
+    // does not return to the event loop before the user is meant to see it.
+    // LongestStatusTexts are the longest texts each status panel shows (its counter at the last move, the
+    // timer at 59:59, Best at 255 of 255, the longest skill level, the centre's longest texts of the
+    // program's own).
+    std::vector<std::pair<const QLabel*, QStringList>> LongestStatusTexts() const;
+    // StatusFieldsFont is the one font of all the status fields at the current layout: the status line's
+    // font, made smaller in half points until every field's longest text fits its panel (not below
+    // MinFittedStatusPoints).
+    QFont StatusFieldsFont() const;
+    // FitStatusPanelFonts gives every status panel the fields' font again after the layout changed.
+    void FitStatusPanelFonts();
+    // ShowStatus puts a text in the centre panel of the status line.
+    void ShowStatus(const QString& text);
+    // ShowBanner writes two words on the barrier banners; HideBanner hides them.
+    void ShowBanner(const QString& left, const QString& right);
+    void HideBanner();
+    // ShowWelcome greets the user by login name.
+    void ShowWelcome();
+    // ShowMoveCounter shows " Move: " and the move number, or nothing.
+    void ShowMoveCounter(uint8_t show);
+    // ShowSkillLevel shows the skill level's name, or nothing.
+    void ShowSkillLevel(uint8_t show);
+    // RefreshInfo sets the panels for the current state; ClearInfo hides the banner and empties them.
+    void RefreshInfo();
+    void ClearInfo();
+    // ShowYourMove shows "Your" "Move" and the panels of the user's turn.
+    void ShowYourMove();
+    // ShowGameResult shows the finished game's banner and text for three seconds.
+    void ShowGameResult();
+    // The library's search callbacks (also called by the program).
+    void ShowMoveTimer(uint8_t show);
+    void ShowBestMove(uint8_t show, uint8_t best, uint8_t examined);
+    void ShowMoveProgress(uint8_t show, uint8_t min, uint8_t max, uint8_t position);
+
+    // Moves shown as movement (animations.cpp); the calls block until the animation has ended.
+    // AnimateMove slides the piece drawn on the source square to the target square; with bounce it slides
+    // it back again. The sliding panel stays visible where it ended: the caller hides it.
+    void AnimateMove(int fromColumn, int fromRow, int toColumn, int toRow, bool bounce);
+    // HideAnimatedPiece hides the sliding panel.
+    void HideAnimatedPiece();
+    // AnimateComputerPlacement draws the computer's setup square by square while its tray greys out in an
+    // order that gives nothing away.
+    void AnimateComputerPlacement();
+    // AnimateUserPlacement draws the user's setup square by square, rows 4 down to 1, then pauses.
+    void AnimateUserPlacement();
+
+    // Game Help (gamehelp.cpp).
+    // ShowPieceMoves marks the squares the user's piece on (column, row) can reach and describes them.
+    void ShowPieceMoves(int column, int row);
+    // HidePieceMoves removes the Game Help marks.
+    void HidePieceMoves();
+
+    // Painter is the view's side of the model's reports; the window installs it as BoardEvents.
+    TBoardPainter Painter{this};
 
     // Window is the main window the controls live in.
     QMainWindow* const Window;
@@ -201,6 +313,7 @@ private:
     void EndSetupDrag();
     void EndTrayDrag();
     void RedrawHoveredSlot(bool ownSlotGreyed);
+    void SetUserTrayDraggable(int slot, bool draggable);
 
     TDrag CurrentDrag;
     // BoardButtonDown is set from a left press on a square to its release; TrayButtonDown from a left
@@ -210,8 +323,5 @@ private:
     // HoverSquare: the square the mouse is over, none when it is over no square.
     TSquare HoverSquare;
 };
-
-// BoardView is the main window's view while the window exists, else null.
-extern TBoardView* BoardView;
 
 }  // namespace game

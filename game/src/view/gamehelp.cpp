@@ -41,14 +41,14 @@ void CalcMovablePieces() {
         }
 }
 
-void ShowPieceMoves(int column, int row) {
-    if (!BoardView || !OnGrid(column, row)) return;
+void TBoardView::ShowPieceMoves(int column, int row) {
+    if (!OnGrid(column, row)) return;
     const int rank = GameBoard.at(column, row).Rank;
     // Step 1. The marks.
     int moves = 0, attacks = 0;
     for (int y = 1; y <= BoardRows && y <= 11; ++y)
         for (int x = 1; x <= BoardColumns && x <= 11; ++x) {
-            QFrame* marker = BoardView->SquareHighlights[y][x];
+            QFrame* marker = SquareHighlights[y][x];
             if (!marker) continue;
             if (Allowed(rank, column, row, x, y)) {
                 ++moves;
@@ -64,7 +64,7 @@ void ShowPieceMoves(int column, int row) {
             }
         }
     // Step 2 and 3. The markers shown, and the counts in the status line.
-    BoardView->PanelBoard->repaint();
+    PanelBoard->repaint();
     ShowStatus(PieceMovesText(rank, moves, attacks));
     GameHelpShown = 1;
 }
@@ -83,13 +83,11 @@ QString PieceMovesText(int rank, int moves, int attacks) {
     return text;
 }
 
-void HidePieceMoves() {
-    if (BoardView) {
-        for (int y = 1; y <= 11; ++y)
-            for (int x = 1; x <= 11; ++x)
-                if (BoardView->SquareHighlights[y][x]) BoardView->SquareHighlights[y][x]->hide();
-        BoardView->PanelBoard->repaint();
-    }
+void TBoardView::HidePieceMoves() {
+    for (int y = 1; y <= 11; ++y)
+        for (int x = 1; x <= 11; ++x)
+            if (SquareHighlights[y][x]) SquareHighlights[y][x]->hide();
+    PanelBoard->repaint();
     GameHelpShown = 0;
 }
 

@@ -30,11 +30,6 @@ bool FitsField(const QLabel* panel, const QFont& font, const QString& text) {
     return metrics.horizontalAdvance(text) <= FieldRoom(panel, metrics);
 }
 
-QList<QLabel*> StatusPanels() {
-    return {BoardView->PanelMoveCounter, BoardView->PanelMoveTimer, BoardView->PanelStatusCenter,
-            BoardView->PanelBestMove, BoardView->PanelSkillLevel};
-}
-
 // FullText is the text a status panel was given, which it may show cut short.
 QString FullText(const QLabel* panel) {
     const QVariant text = panel->property("FullText");
@@ -54,26 +49,25 @@ void ShowFieldText(QLabel* panel, const QString& text) {
 
 }  // namespace
 
-std::vector<std::pair<const QLabel*, QStringList>> LongestStatusTexts() {
-    if (!BoardView) return {};
+std::vector<std::pair<const QLabel*, QStringList>> TBoardView::LongestStatusTexts() const {
     QStringList centre;
     for (const char* description : RankDescriptions) centre << description;
     for (int rank = rkMarshal; rank <= rkSpy; ++rank) centre << PieceMovesText(rank, 20, 4);
     QString skill;
     for (const char* name : SkillLevelNames)
         if (QString(name).size() > skill.size()) skill = name;
-    return {{BoardView->PanelMoveCounter, {" Move: " + QString::number(MaxMoves + 1)}},
-            {BoardView->PanelMoveTimer, {" Elapsed: 59:59 ", " " + QString::number(MaxMoves) + " moves"}},
-            {BoardView->PanelStatusCenter, centre},
-            {BoardView->PanelBestMove, {" Best: 255 of 255"}},
-            {BoardView->PanelSkillLevel, {" " + skill}}};
+    return {{PanelMoveCounter, {" Move: " + QString::number(MaxMoves + 1)}},
+            {PanelMoveTimer, {" Elapsed: 59:59 ", " " + QString::number(MaxMoves) + " moves"}},
+            {PanelStatusCenter, centre},
+            {PanelBestMove, {" Best: 255 of 255"}},
+            {PanelSkillLevel, {" " + skill}}};
 }
 
 bool StatusTextFits(const QLabel* panel, const QFont& font, const QString& text) {
     return FitsField(panel, font, text);
 }
 
-QFont StatusFieldsFont() {
+QFont TBoardView::StatusFieldsFont() const {
     QFont font = StatusLineFont(StatusLineHeight - 4);
     const auto longest = LongestStatusTexts();
     auto allFit = [&longest](const QFont& candidate) {
@@ -96,10 +90,9 @@ void SetStatusPanelText(QLabel* panel, const QString& text) {
     panel->repaint();
 }
 
-void FitStatusPanelFonts() {
-    if (!BoardView) return;
+void TBoardView::FitStatusPanelFonts() {
     const QFont font = StatusFieldsFont();
-    for (QLabel* panel : StatusPanels()) {
+    for (QLabel* panel : {PanelMoveCounter, PanelMoveTimer, PanelStatusCenter, PanelBestMove, PanelSkillLevel}) {
         if (panel->font() != font) panel->setFont(font);
         ShowFieldText(panel, FullText(panel));
     }
@@ -116,9 +109,8 @@ QFont StatusLineFont(int panelHeight) {
     return font;
 }
 
-void ShowStatus(const QString& text) {
-    if (!BoardView) return;
-    QLabel* panel = BoardView->PanelStatusCenter;
+void TBoardView::ShowStatus(const QString& text) {
+    QLabel* panel = PanelStatusCenter;
     QPalette palette = panel->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
     panel->setPalette(palette);
@@ -127,36 +119,34 @@ void ShowStatus(const QString& text) {
     panel->repaint();
 }
 
-void ShowBanner(const QString& left, const QString& right) {
-    if (!BoardView) return;
-    for (QLabel* label : {BoardView->LabelLeftBarrierMessage, BoardView->LabelRightBarrierMessage}) {
+void TBoardView::ShowBanner(const QString& left, const QString& right) {
+    for (QLabel* label : {LabelLeftBarrierMessage, LabelRightBarrierMessage}) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, ColorFromBGR(BarriersFontColorOption));
         label->setPalette(palette);
-        label->setText(label == BoardView->LabelLeftBarrierMessage ? left : right);
+        label->setText(label == LabelLeftBarrierMessage ? left : right);
         label->show();
         label->raise();
     }
-    BoardView->Window->repaint();
+    Window->repaint();
 }
 
-void HideBanner() {
-    if (!BoardView) return;
-    if (BoardView->LabelLeftBarrierMessage->isHidden() && BoardView->LabelRightBarrierMessage->isHidden()) return;
-    BoardView->LabelLeftBarrierMessage->hide();
-    BoardView->LabelRightBarrierMessage->hide();
-    BoardView->PanelBoard->repaint();
+void TBoardView::HideBanner() {
+    if (LabelLeftBarrierMessage->isHidden() && LabelRightBarrierMessage->isHidden()) return;
+    LabelLeftBarrierMessage->hide();
+    LabelRightBarrierMessage->hide();
+    PanelBoard->repaint();
 }
 
-void ShowWelcome() {
+void TBoardView::ShowWelcome() {
     if (WindowsUserName.empty())
         ShowStatus("Welcome to Tavik!");
     else
         ShowStatus("Welcome to Tavik, " + QString::fromStdString(WindowsUserName) + "!");
 }
 
-void ShowMoveTimer(uint8_t show) {
-    if (!BoardView || TimerStatusOption == Disabled) return;
+void TBoardView::ShowMoveTimer(uint8_t show) {
+    if (TimerStatusOption == Disabled) return;
     GameStatus.MoveElapsed = NowAsDays() - GameStatus.MoveStartTime;
     const long long total = std::llround(GameStatus.MoveElapsed * 86400000.0);
     const long long minutes = (total / 60000) % 60, seconds = (total / 1000) % 60;
@@ -167,18 +157,18 @@ void ShowMoveTimer(uint8_t show) {
         const QString secondsText = (seconds < 10 ? "0" : "") + QString::number(seconds);
         text = " Elapsed: " + minutesText + ":" + secondsText + " ";
     }
-    SetStatusPanelText(BoardView->PanelMoveTimer, text);
+    SetStatusPanelText(PanelMoveTimer, text);
 }
 
-void ShowBestMove(uint8_t show, uint8_t best, uint8_t examined) {
-    if (!BoardView || BestMoveOption == Disabled) return;
-    SetStatusPanelText(BoardView->PanelBestMove,
+void TBoardView::ShowBestMove(uint8_t show, uint8_t best, uint8_t examined) {
+    if (BestMoveOption == Disabled) return;
+    SetStatusPanelText(PanelBestMove,
                  show == 1 ? " Best: " + QString::number(best) + " of " + QString::number(examined) : QString());
 }
 
-void ShowMoveProgress(uint8_t show, uint8_t min, uint8_t max, uint8_t position) {
-    if (!BoardView || ProgressBarOption == Disabled) return;
-    QProgressBar* bar = BoardView->ProgressBarMoveProgress;
+void TBoardView::ShowMoveProgress(uint8_t show, uint8_t min, uint8_t max, uint8_t position) {
+    if (ProgressBarOption == Disabled) return;
+    QProgressBar* bar = ProgressBarMoveProgress;
     if (show == 1) {
         const int top = max < min ? min : max;
         if (bar->minimum() == min && bar->maximum() == top && bar->value() == position && !bar->isHidden()) return;
@@ -193,19 +183,17 @@ void ShowMoveProgress(uint8_t show, uint8_t min, uint8_t max, uint8_t position) 
     }
 }
 
-void ShowMoveCounter(uint8_t show) {
-    if (!BoardView) return;
-    SetStatusPanelText(BoardView->PanelMoveCounter, show == 1 ? " Move: " + QString::number(CurrentMoveNumber) : QString());
+void TBoardView::ShowMoveCounter(uint8_t show) {
+    SetStatusPanelText(PanelMoveCounter, show == 1 ? " Move: " + QString::number(CurrentMoveNumber) : QString());
 }
 
-void ShowSkillLevel(uint8_t show) {
-    if (!BoardView) return;
+void TBoardView::ShowSkillLevel(uint8_t show) {
     const bool known = LevelOption >= 1 && LevelOption <= 3;
-    SetStatusPanelText(BoardView->PanelSkillLevel,
+    SetStatusPanelText(PanelSkillLevel,
                  show == 1 && known ? " " + QString(SkillLevelNames[LevelOption]) : QString());
 }
 
-void RefreshInfo() {
+void TBoardView::RefreshInfo() {
     switch (GameStatus.State) {
     case gsCreatingSetup:
         ShowStatus(QString());
@@ -222,7 +210,7 @@ void RefreshInfo() {
     }
 }
 
-void ClearInfo() {
+void TBoardView::ClearInfo() {
     HideBanner();
     ShowMoveCounter(0);
     ShowMoveTimer(0);
@@ -231,12 +219,12 @@ void ClearInfo() {
     ShowSkillLevel(0);
 }
 
-void ShowYourMove() {
+void TBoardView::ShowYourMove() {
     ShowBanner("Your", "Move");
     RefreshInfo();
 }
 
-void ShowGameResult() {
+void TBoardView::ShowGameResult() {
     struct Result {
         uint8_t Winner, Reason;
         const char* Left;

@@ -1,12 +1,13 @@
 // messagebox.cpp -- the message box over the main window, and the test hooks' defaults.
 #include "messagebox.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 
 #include <cstdlib>
 
-#include "boardview.h"
 #include "textutils.h"
 
 namespace game {
@@ -43,7 +44,7 @@ int ShowMessageBox(const QString& text, MsgKind kind, int buttons) {
                                    : kind == MsgKind::Confirmation ? QMessageBox::Question
                                                                    : QMessageBox::Information;
     // A file's path stays on one line: the box widens for it rather than break it at its slashes.
-    QMessageBox box(icon, "Tavik", KeepPathsWhole(text), ToStandard(buttons), BoardView ? BoardView->Window : nullptr);
+    QMessageBox box(icon, "Tavik", KeepPathsWhole(text), ToStandard(buttons), ProgramWindow());
     return FromStandard(box.exec());
 }
 
@@ -52,6 +53,12 @@ int ShowMessageBox(const QString& text, MsgKind kind, int buttons) {
 std::function<int(const QString&, MsgKind, int)> MessageDlgFunction = ShowMessageBox;
 std::function<int(QDialog*)> ShowModalFunction = [](QDialog* form) { return form->exec(); };
 std::function<void(int)> HaltFunction = [](int code) { std::exit(code); };
+
+QWidget* ProgramWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<QMainWindow*>(widget)) return window;
+    return nullptr;
+}
 
 int MessageDlg(const QString& text, MsgKind kind, int buttons) {
     return MessageDlgFunction ? MessageDlgFunction(text, kind, buttons) : mbOK;

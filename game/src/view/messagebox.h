@@ -14,6 +14,8 @@ enum MsgButton { mbOK = 1, mbYes = 2, mbNo = 4, mbCancel = 8, mbAbort = 16, mbRe
 // MessageDlgFunction shows a box with the given buttons and returns the one pressed.
 extern std::function<int(const QString& text, MsgKind kind, int buttons)> MessageDlgFunction;
 int MessageDlg(const QString& text, MsgKind kind, int buttons);
+// ProgramWindow is the program's main window, which the boxes stand over; null while there is none.
+QWidget* ProgramWindow();
 // ExceptionBox shows an unexpected failure as the main window's handler does: "ERROR: " and the text,
 // with Abort, Retry and Ignore.
 int ExceptionBox(const QString& message);

@@ -96,8 +96,7 @@ TSquareLook SquareAppearance(const TBoardSquare& square, bool reveal) {
     return look;
 }
 
-void LoadPieceSet() {
-    if (!BoardView) return;
+void TBoardView::LoadPieceSet() {
     std::error_code ec;
     if (FolderOptionName(PieceSetFolder).empty() ||
         !std::filesystem::is_directory(DataFolder + "Piece Sets/" + FolderOptionName(PieceSetFolder), ec))
@@ -114,24 +113,23 @@ void LoadPieceSet() {
             missing << file;
         }
     };
-    for (int code : AILoadOrder) load(BoardView->AIPieceImages[code], "Tavik_", code, sdAI);
-    for (int code : UserLoadOrder) load(BoardView->OpponentPieceImages[code], "Your_", code, sdOpponent);
+    for (int code : AILoadOrder) load(AIPieceImages[code], "Tavik_", code, sdAI);
+    for (int code : UserLoadOrder) load(OpponentPieceImages[code], "Your_", code, sdOpponent);
     if (!missing.isEmpty())
         MessageDlg("Cannot load these piece images; plain squares stand in for them:\n" + missing.join("\n"),
                    MsgKind::Error, mbOK);
 }
 
-const QImage* PieceGraphic(int code, int side) {
-    if (!BoardView) return nullptr;
-    if (side == sdAI && code >= 1 && code <= 14) return &BoardView->AIPieceImages[code];
-    if (side == sdOpponent && code >= 1 && code <= 12) return &BoardView->OpponentPieceImages[code];
+const QImage* TBoardView::PieceGraphic(int code, int side) const {
+    if (side == sdAI && code >= 1 && code <= 14) return &AIPieceImages[code];
+    if (side == sdOpponent && code >= 1 && code <= 12) return &OpponentPieceImages[code];
     return nullptr;
 }
 
-void DrawSquare(int column, int row, bool reveal, bool showDot) {
-    if (!BoardView || !OnGrid(column, row)) return;
-    TPanel* panel = BoardView->SquarePanels[row][column];
-    TImage* image = BoardView->SquareImages[row][column];
+void TBoardView::DrawSquare(int column, int row, bool reveal, bool showDot) {
+    if (!OnGrid(column, row)) return;
+    TPanel* panel = SquarePanels[row][column];
+    TImage* image = SquareImages[row][column];
     const TSquareLook look = SquareAppearance(GameBoard.at(column, row), reveal);
     panel->setText(QString());
     panel->setLineWidth(1);
@@ -149,16 +147,15 @@ void DrawSquare(int column, int row, bool reveal, bool showDot) {
     image->setProperty("PieceMark", static_cast<int>(look.Mark));
     image->show();
     // The computer's last-move mark is the game's state: any drawing of its square on its turn shows it.
-    BoardView->SquareDots[row][column]->setVisible(showDot || LastMoveMarkShownAt(column, row));
-    BoardView->SquareDots[row][column]->raise();
+    SquareDots[row][column]->setVisible(showDot || LastMoveMarkShownAt(column, row));
+    SquareDots[row][column]->raise();
     panel->show();
     panel->raise();
     panel->update();
 }
 
-void DrawAllSquares() {
-    if (!BoardView) return;
-    UpdatesLock lock(BoardView->PanelBoard);
+void TBoardView::DrawAllSquares() {
+    UpdatesLock lock(PanelBoard);
     for (int row = BoardRows; row >= 1; --row)
         for (int column = 1; column <= BoardColumns; ++column) {
             const uint8_t occupant = GameBoard.at(column, row).Occupant;
@@ -166,23 +163,22 @@ void DrawAllSquares() {
         }
 }
 
-void DrawTraySlot(int slot, int code, int side, bool normal) {
-    if (!BoardView || slot < 1 || slot > 44 || side < 1 || side > 2) return;
+void TBoardView::DrawTraySlot(int slot, int code, int side, bool normal) {
+    if (slot < 1 || slot > 44 || side < 1 || side > 2) return;
     const QImage* holder = PieceGraphic(code, side);
     QImage picture = holder ? holder->copy() : QImage();
     if (!normal && !picture.isNull()) GreyOutGraphic(picture);
-    TImage* image = BoardView->TrayImages[slot][side];
+    TImage* image = TrayImages[slot][side];
     ShowImage(image, picture);
     image->setProperty("PieceCode", holder ? code : 0);
     image->setProperty("Greyed", !normal);
     image->show();
-    BoardView->TrayPanels[slot][side]->show();
-    BoardView->TrayPanels[slot][side]->update();
+    TrayPanels[slot][side]->show();
+    TrayPanels[slot][side]->update();
 }
 
-void DrawAllTrays() {
-    if (!BoardView) return;
-    UpdatesLock lock(BoardView->Window);
+void TBoardView::DrawAllTrays() {
+    UpdatesLock lock(Window);
     for (int side = 1; side <= 2; ++side)
         for (int slot = 1; slot <= PiecesPerSide && slot <= 44; ++slot) {
             const TPieceSlot& entry = PieceList[slot];
@@ -192,13 +188,13 @@ void DrawAllTrays() {
         }
 }
 
-void HideSquarePanel(int column, int row) {
-    if (!BoardView || !OnGrid(column, row)) return;
-    BoardView->SquarePanels[row][column]->hide();
-    BoardView->PanelBoard->update();
+void TBoardView::HideSquarePanel(int column, int row) {
+    if (!OnGrid(column, row)) return;
+    SquarePanels[row][column]->hide();
+    PanelBoard->update();
 }
 
-void RevealComputerFlag() {
+void TBoardView::RevealComputerFlag() {
     for (int row = BoardRows; row >= BoardRows - 3 && row >= 1; --row)
         for (int column = 1; column <= BoardColumns; ++column)
             if (GameBoard.at(column, row).Rank == rkFlag) {
@@ -207,9 +203,9 @@ void RevealComputerFlag() {
             }
 }
 
-void ShowPickedUpPiece(const TDrag& drag) {
+void TBoardView::ShowPickedUpPiece(const TDrag& drag) {
     const int column = drag.Cursor.X, row = drag.Cursor.Y;
-    if (!BoardView || !OnGrid(column, row)) return;
+    if (!OnGrid(column, row)) return;
     const QImage* holder = PieceGraphic(drag.Rank, drag.Side);
     QImage picture = holder ? holder->copy() : QImage();
     if (!picture.isNull()) {
@@ -218,74 +214,67 @@ void ShowPickedUpPiece(const TDrag& drag) {
         else if (YourMovedPiecesOption == 0 && drag.PieceMoved)
             MarkGraphic(picture, false, sdOpponent);
     }
-    TImage* image = BoardView->SquareImages[row][column];
+    TImage* image = SquareImages[row][column];
     ShowImage(image, picture);
     image->setProperty("PieceCode", holder ? drag.Rank : 0);
     image->show();
     // The lifted piece hides the computer's mark beneath it; redrawing the square brings the mark back.
-    BoardView->SquareDots[row][column]->hide();
-    TPanel* panel = BoardView->SquarePanels[row][column];
+    SquareDots[row][column]->hide();
+    TPanel* panel = SquarePanels[row][column];
     panel->setText(QString());
     panel->setLineWidth(2);
     panel->show();
     panel->raise();
 }
 
-void SetMovableCursors() {
-    if (!BoardView) return;
+void TBoardView::SetMovableCursors() {
     for (int row = 1; row <= BoardRows; ++row)
         for (int column = 1; column <= BoardColumns; ++column) {
             const Qt::CursorShape cursor =
                 MovablePieces[GridIndex(column, row)] == 1 ? Qt::PointingHandCursor : Qt::ArrowCursor;
-            for (QWidget* w : {static_cast<QWidget*>(BoardView->SquarePanels[row][column]),
-                               static_cast<QWidget*>(BoardView->SquareImages[row][column])})
+            for (QWidget* w : {static_cast<QWidget*>(SquarePanels[row][column]),
+                               static_cast<QWidget*>(SquareImages[row][column])})
                 w->setProperty("DragCursor", static_cast<int>(cursor));
         }
 }
 
-void ResetBoardCursors() {
-    if (!BoardView) return;
+void TBoardView::ResetBoardCursors() {
     for (int row = 1; row <= BoardRows; ++row)
         for (int column = 1; column <= BoardColumns; ++column) {
-            SetDrag(BoardView->SquarePanels[row][column], true, Qt::PointingHandCursor);
-            SetDrag(BoardView->SquareImages[row][column], true, Qt::PointingHandCursor);
+            SetDrag(SquarePanels[row][column], true, Qt::PointingHandCursor);
+            SetDrag(SquareImages[row][column], true, Qt::PointingHandCursor);
         }
 }
 
-namespace {
-void SetUserTrayDraggable(int slot, bool draggable) {
+void TBoardView::SetUserTrayDraggable(int slot, bool draggable) {
     const Qt::CursorShape cursor = draggable ? Qt::PointingHandCursor : Qt::ArrowCursor;
-    SetDrag(BoardView->TrayPanels[slot][sdOpponent], draggable, cursor);
-    SetDrag(BoardView->TrayImages[slot][sdOpponent], draggable, cursor);
+    SetDrag(TrayPanels[slot][sdOpponent], draggable, cursor);
+    SetDrag(TrayImages[slot][sdOpponent], draggable, cursor);
 }
-}  // namespace
 
-void SetTrayCursors() {
-    if (!BoardView) return;
+void TBoardView::SetTrayCursors() {
     for (int slot = 1; slot <= PiecesPerSide && slot <= 44; ++slot) SetUserTrayDraggable(slot, true);
 }
 
-void ClearTrayCursors() {
-    if (!BoardView) return;
+void TBoardView::ClearTrayCursors() {
     for (int slot = 1; slot <= PiecesPerSide && slot <= 44; ++slot) SetUserTrayDraggable(slot, false);
 }
 
-void UpdateSetupCursors() {
-    if (!BoardView) return;
+void TBoardView::UpdateSetupCursors() {
     for (int row = 1; row <= 4; ++row)
         for (int column = 1; column <= BoardColumns; ++column) {
             const bool draggable = GameBoard.at(column, row).Occupant == sdOpponent;
             const Qt::CursorShape cursor = draggable ? Qt::PointingHandCursor : Qt::ArrowCursor;
-            SetDrag(BoardView->SquarePanels[row][column], draggable, cursor);
-            SetDrag(BoardView->SquareImages[row][column], draggable, cursor);
+            SetDrag(SquarePanels[row][column], draggable, cursor);
+            SetDrag(SquareImages[row][column], draggable, cursor);
         }
     for (int slot = 1; slot <= PiecesPerSide && slot <= 44; ++slot)
         SetUserTrayDraggable(slot, PieceList[slot].UserPlaced == 0);
 }
 
-void WriteDebugDigit(uint8_t column, uint8_t row, uint8_t digit) {
-    if (!BoardView || !OnGrid(column, row)) return;
-    TPanel* panel = BoardView->SquarePanels[row][column];
+void TBoardView::WriteDebugDigit(uint8_t column, uint8_t row, uint8_t digit) {
+    if (!OnGrid(column, row)) return;
+    TPanel* panel = SquarePanels[row][column];
     panel->setText(QString(QChar(48 + digit)));
     panel->setFont(QFont("Arial", 18));
     QPalette palette = panel->palette();
@@ -294,7 +283,7 @@ void WriteDebugDigit(uint8_t column, uint8_t row, uint8_t digit) {
     panel->setPalette(palette);
     panel->show();
     panel->repaint();
-    BoardView->SquareImages[row][column]->hide();
+    SquareImages[row][column]->hide();
     panel->repaint();
     SleepMs(250);
 }

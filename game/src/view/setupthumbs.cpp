@@ -7,6 +7,7 @@
 #include "classicsetups.h"
 #include "global.h"
 #include "messagebox.h"
+#include "boardview.h"
 #include "piecerep.h"
 #include "setups.h"
 #include "sqlitedb.h"
@@ -75,7 +76,8 @@ void ShowThumbnailCodes(TThumbnail& t, const uint8_t codes[12][5]) {
             QFrame* panel = t.Panels[column][row];
             if (!image || !panel) continue;
             const int code = codes[column][row];
-            const QImage* picture = code >= 1 && code <= 12 ? PieceGraphic(code, sdOpponent) : nullptr;
+            const QImage* picture =
+                t.View && code >= 1 && code <= 12 ? t.View->PieceGraphic(code, sdOpponent) : nullptr;
             if (picture) {
                 image->setPixmap(QPixmap::fromImage(*picture));
                 image->setProperty("PieceCode", code);

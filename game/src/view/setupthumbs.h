@@ -11,10 +11,14 @@
 
 namespace game {
 
+class TBoardView;
+
 // TThumbnail is a picker's picture: PanelSetup and its squares [column 1..11][row 1..4] (row 1, the
 // user's back row, at the bottom). The squares exist only between CreateSetupSquares and
 // DestroySetupSquares.
 struct TThumbnail {
+    // View is the board view whose piece pictures the squares show (none: the squares stay empty).
+    const TBoardView* View = nullptr;
     QWidget* PanelSetup = nullptr;
     QFrame* Panels[12][5] = {};
     QLabel* Images[12][5] = {};

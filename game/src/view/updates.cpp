@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "boardview.h"
 #include "datafolder.h"
 #include "global.h"
 #include "inifile.h"
@@ -127,7 +126,7 @@ TFetch FetchVersionFile(std::string& text, std::string& error) {
 
 // ReportError shows a failure as the main window's error handler shows every unexpected one.
 void ReportError(const QString& text) {
-    if (BoardView)
+    if (ProgramWindow())
         ExceptionBox(text);
     else
         MessageDlg("ERROR: " + text, MsgKind::Error, mbOK);
