@@ -52,8 +52,9 @@ case "$mode" in
     # Two lines of work side by side. One builds the release program (build-window/), as a player gets
     # it, and its Debian package, then runs the real-window layer on X servers of its own (mostly waiting
     # on the screen, little processor time). The other is the sanitizer build and all CTest suites, then
-    # a short fuzzing of each target on its seeds while the real-window layer finishes. The clang fuzz
-    # targets are built beside both at the lowest priority.
+    # a short fuzzing of each target on its seeds while the real-window layer finishes. The sanitizer
+    # build, the longer line's start, goes first: the release build takes the processors it leaves, and
+    # the clang fuzz targets are built beside both at the lowest priority.
     cmake -S . -B build-window -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTAVIK_SANITIZE=ON -DBUILD_TESTING=ON
     mkdir -p build-window build-fuzz
@@ -61,9 +62,9 @@ case "$mode" in
     # lines with their X servers and compilers.
     set -m
     (
-      cmake --build build-window -j "$jobs" --target tavik
+      nice -n 10 cmake --build build-window -j "$jobs" --target tavik
       # The Debian package, which the real-window layer unpacks into a scratch root and starts once.
-      (cd build-window && cpack -G DEB)
+      (cd build-window && nice -n 10 cpack -G DEB)
       echo "dev.sh: the release program and its package built at $SECONDS s"
       bash tests/window/realwindow.sh build-window/game/tavik build-window/window-shots
     ) > build-window/window.log 2>&1 &
