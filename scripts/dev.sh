@@ -53,18 +53,20 @@ case "$mode" in
     # it, and its Debian package, then runs the real-window layer on X servers of its own (mostly waiting
     # on the screen, little processor time). The other is the sanitizer build and all CTest suites, then
     # a short fuzzing of each target on its seeds while the real-window layer finishes. The sanitizer
-    # build, the longer line's start, goes first: the release build takes the processors it leaves, and
-    # the clang fuzz targets are built beside both at the lowest priority.
+    # build, the longer line's start, has the processors to itself (but for the clang fuzz targets, built
+    # at the lowest priority beside everything); the release build follows it, beside the CTest suites.
     cmake -S . -B build-window -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTAVIK_SANITIZE=ON -DBUILD_TESTING=ON
     mkdir -p build-window build-fuzz
+    rm -f build-window/.sanitizer-build-done
     # Process groups of their own (job control on for the starts), so that a failure stops the other
     # lines with their X servers and compilers.
     set -m
     (
-      nice -n 10 cmake --build build-window -j "$jobs" --target tavik
+      until [ -e build-window/.sanitizer-build-done ]; do sleep 1; done
+      cmake --build build-window -j "$jobs" --target tavik
       # The Debian package, which the real-window layer unpacks into a scratch root and starts once.
-      (cd build-window && nice -n 10 cpack -G DEB)
+      (cd build-window && cpack -G DEB)
       echo "dev.sh: the release program and its package built at $SECONDS s"
       bash tests/window/realwindow.sh build-window/game/tavik build-window/window-shots
     ) > build-window/window.log 2>&1 &
@@ -78,6 +80,7 @@ case "$mode" in
     export QT_QPA_PLATFORM=offscreen
     cmake --build build-test -j "$jobs"
     built=$SECONDS
+    touch build-window/.sanitizer-build-done
     suites=0
     (cd build-test && ctest --output-on-failure -j "$jobs" --timeout 600) || suites=$?
     tested=$SECONDS
