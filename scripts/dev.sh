@@ -52,18 +52,16 @@ case "$mode" in
     # Two lines of work side by side. One builds the release program (build-window/), as a player gets
     # it, and its Debian package, then runs the real-window layer on X servers of its own (mostly waiting
     # on the screen, little processor time). The other is the sanitizer build and all CTest suites, then
-    # a short fuzzing of each target on its seeds while the real-window layer finishes. The sanitizer
-    # build, the longer line's start, has the processors to itself (but for the clang fuzz targets, built
-    # at the lowest priority beside everything); the release build follows it, beside the CTest suites.
+    # a short fuzzing of each target on its seeds. The release build goes first: the real-window layer
+    # after it is long but light, and runs beside the sanitizer build, which takes the processors the
+    # release line leaves; the clang fuzz targets are built at the lowest priority beside everything.
     cmake -S . -B build-window -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTAVIK_SANITIZE=ON -DBUILD_TESTING=ON
     mkdir -p build-window build-fuzz
-    rm -f build-window/.sanitizer-build-done
     # Process groups of their own (job control on for the starts), so that a failure stops the other
     # lines with their X servers and compilers.
     set -m
     (
-      until [ -e build-window/.sanitizer-build-done ]; do sleep 1; done
       cmake --build build-window -j "$jobs" --target tavik
       # The Debian package, which the real-window layer unpacks into a scratch root and starts once.
       (cd build-window && cpack -G DEB)
@@ -78,9 +76,8 @@ case "$mode" in
     export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1}"
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
     export QT_QPA_PLATFORM=offscreen
-    cmake --build build-test -j "$jobs"
+    nice -n 10 cmake --build build-test -j "$jobs"
     built=$SECONDS
-    touch build-window/.sanitizer-build-done
     suites=0
     (cd build-test && ctest --output-on-failure -j "$jobs" --timeout 600) || suites=$?
     tested=$SECONDS
