@@ -52,9 +52,9 @@ case "$mode" in
     # Two lines of work side by side. One builds the release program (build-window/), as a player gets
     # it, and its Debian package, then runs the real-window layer on X servers of its own (mostly waiting
     # on the screen, little processor time). The other is the sanitizer build and all CTest suites, then
-    # a short fuzzing of each target on its seeds. The release build goes first: the real-window layer
-    # after it is long but light, and runs beside the sanitizer build, which takes the processors the
-    # release line leaves; the clang fuzz targets are built at the lowest priority beside everything.
+    # a short fuzzing of each target on its seeds. The release build takes a quarter of the processors,
+    # so that the real-window layer starts about when the sanitizer build on the rest ends and runs beside
+    # the CTest suites; the clang fuzz targets are built at the lowest priority beside everything.
     cmake -S . -B build-window -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTAVIK_SANITIZE=ON -DBUILD_TESTING=ON
     mkdir -p build-window build-fuzz
@@ -62,7 +62,7 @@ case "$mode" in
     # lines with their X servers and compilers.
     set -m
     (
-      cmake --build build-window -j "$jobs" --target tavik
+      cmake --build build-window -j $(((jobs + 3) / 4)) --target tavik
       # The Debian package, which the real-window layer unpacks into a scratch root and starts once.
       (cd build-window && cpack -G DEB)
       echo "dev.sh: the release program and its package built at $SECONDS s"
@@ -76,7 +76,7 @@ case "$mode" in
     export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1}"
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
     export QT_QPA_PLATFORM=offscreen
-    nice -n 10 cmake --build build-test -j "$jobs"
+    cmake --build build-test -j "$jobs"
     built=$SECONDS
     suites=0
     (cd build-test && ctest --output-on-failure -j "$jobs" --timeout 600) || suites=$?

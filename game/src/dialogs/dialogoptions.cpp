@@ -108,13 +108,12 @@ void CheckButton(const std::vector<QRadioButton*>& buttons, int index) {
 
 
 TOptionRow Row(TOptionRowKind kind, TMember member, const char* name, const char* owner, const char* caption,
-               const char* key = nullptr, TOptionCell cell = {}, bool TFormOptions::*marks = nullptr,
-               std::vector<const char*> choices = {}) {
-    return {kind, member, name, owner, caption, key, std::move(choices), cell, marks};
+               const char* key = nullptr, TOptionCell cell = {}) {
+    return {kind, member, name, owner, caption, key, {}, cell, nullptr};
 }
 TOptionRow Radio(TRadioGroup* TFormOptions::*member, const char* name, const char* owner, const char* key,
                  const char* caption, std::vector<const char*> items, bool TFormOptions::*marks = nullptr) {
-    return Row(TOptionRowKind::RadioGroup, member, name, owner, caption, key, {}, marks, std::move(items));
+    return {TOptionRowKind::RadioGroup, member, name, owner, caption, key, std::move(items), {}, marks};
 }
 TOptionRow Check(QCheckBox* TFormOptions::*member, const char* name, const char* owner, const char* key,
                  const char* caption, TOptionCell cell = {}) {
@@ -126,11 +125,11 @@ TOptionRow Rule(QGroupBox* TFormOptions::*member, const char* name, const char* 
 }
 TOptionRow RuleButton(QRadioButton* TFormOptions::*member, const char* name, const char* owner,
                       const char* caption, const char* help) {
-    return Row(TOptionRowKind::RuleButton, member, name, owner, caption, nullptr, {}, nullptr, {help});
+    return {TOptionRowKind::RuleButton, member, name, owner, caption, nullptr, {help}, {}, nullptr};
 }
 TOptionRow Design(QComboBox* TFormOptions::*member, const char* name, const char* key, const char* folder,
                   bool TFormOptions::*marks) {
-    return Row(TOptionRowKind::Design, member, name, "GroupBoxDesigns", "", key, {}, marks, {folder});
+    return {TOptionRowKind::Design, member, name, "GroupBoxDesigns", "", key, {folder}, {}, marks};
 }
 
 const std::vector<TOptionRow>& OptionRows() {
@@ -149,8 +148,8 @@ const std::vector<TOptionRow>& OptionRows() {
             Check(&F::CheckBoxMoveTimer, "CheckBoxMoveTimer", "GroupBoxStatus", "Timer Status", "Move timer"),
             Check(&F::CheckBoxProgressBar, "CheckBoxProgressBar", "GroupBoxStatus", "Progress Bar", "Progress bar"),
             Check(&F::CheckBoxBestMove, "CheckBoxBestMove", "GroupBoxStatus", "Best Move", "Best move"),
-            Row(K::RadioGroup, &F::RadioGroupMoveAlerts, "RadioGroupMoveAlerts", "GamePlay", " Move alerts ",
-                "Move Alerts", {-1, 1}, nullptr, {"Flash piece", "Sound tone", "No alert"}),
+            TOptionRow{K::RadioGroup, &F::RadioGroupMoveAlerts, "RadioGroupMoveAlerts", "GamePlay", " Move alerts ",
+                       "Move Alerts", {"Flash piece", "Sound tone", "No alert"}, {-1, 1}, nullptr},
 
             Row(K::Page, &F::Attacks, "Attacks", nullptr, "Attacks"),
             Radio(&F::RadioGroupAttackOnEqual, "RadioGroupAttackOnEqual", "Attacks", "Attack on Equal",
@@ -294,8 +293,8 @@ const std::vector<TOptionRow>& OptionRows() {
             names[i][1] = std::string("Image") + Ranks[i] + "Count";
             names[i][2] = std::string(Ranks[i]) + " Count";
             const int row = 1 + i % 6, left = 3 * (i / 6);
-            r.push_back(Row(K::List, Lists[i], names[i][0].c_str(), "GroupBoxPieceSet", "", names[i][2].c_str(),
-                            {row, left + 1}, &F::BlitzCountsChanged));
+            r.push_back(TOptionRow{K::List, Lists[i], names[i][0].c_str(), "GroupBoxPieceSet", "",
+                                   names[i][2].c_str(), {}, {row, left + 1}, &F::BlitzCountsChanged});
             r.push_back(Row(K::Image, {}, names[i][1].c_str(), "GroupBoxPieceSet", "", nullptr, {row, left}));
         }
         r.push_back(Row(K::Button, &F::ButtonDefaultCount, "ButtonDefaultCount", "GroupBoxPieceSet", "Default",
