@@ -52,9 +52,9 @@ case "$mode" in
     # Two lines of work side by side. One builds the release program (build-window/), as a player gets
     # it, and its Debian package, then runs the real-window layer on X servers of its own (mostly waiting
     # on the screen, little processor time). The other is the sanitizer build and all CTest suites, then
-    # a short fuzzing of each target on its seeds. The release build takes a quarter of the processors,
-    # so that the real-window layer starts about when the sanitizer build on the rest ends and runs beside
-    # the CTest suites; the clang fuzz targets are built at the lowest priority beside everything.
+    # a short fuzzing of each target on its seeds. The release build takes a quarter of the processors and
+    # leaves the rest to the sanitizer build; the clang fuzz targets are built at the lowest priority
+    # beside everything.
     cmake -S . -B build-window -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTAVIK_SANITIZE=ON -DBUILD_TESTING=ON
     mkdir -p build-window build-fuzz
