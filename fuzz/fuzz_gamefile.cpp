@@ -50,8 +50,12 @@ std::string HeaderAsSaved(const std::string& text, int length) {
     return line.toStdString();
 }
 
-// NameAsSaved is a setup name as the program hands it to the library, a zero-terminated text.
-std::string NameAsSaved(const std::string& name) { return name.substr(0, name.find('\0')); }
+// NameAsSaved is a setup name as the program hands it to the library, a zero-terminated text; none when
+// it holds a character a game file cannot keep (the player is asked and saves without it).
+std::string NameAsSaved(const std::string& name) {
+    const std::string text = name.substr(0, name.find('\0'));
+    return UnkeptCharacters(QString::fromStdString(text)).isEmpty() ? text : std::string();
+}
 
 void Compare(const TLoadedGame& first, const TLoadedGame& again) {
     fuzz::Check(again.Current == first.Current && again.Last == first.Last, "the move counts changed");
@@ -131,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::remove(again.c_str());
     const std::u16string file = Utf16(again), author = Utf16(OneLineText(game.Author)),
                          comment = Utf16(OneLineText(game.Comment)),
-                         aiSetup = Utf16(game.ComputerSetup), userSetup = Utf16(game.UserSetup);
+                         aiSetup = Utf16(NameAsSaved(game.ComputerSetup)), userSetup = Utf16(NameAsSaved(game.UserSetup));
     AISaveInProgressGame(file.c_str(), author.c_str(), comment.c_str(), aiSetup.c_str(), userSetup.c_str(),
                          CurrentMoveNumber, LastMoveNumber);
     SetDefaultOptions();

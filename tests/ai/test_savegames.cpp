@@ -164,7 +164,7 @@ TEST_F(SaveGamesTest, BlitzModeAndTextsCutToTheirFields) {
     TSearchContext& ctx = MainSearchContext();
     GameOptions.AIGameMode = gmBlitz;
     const std::u16string author(300, u'a');
-    const std::u16string comment = u"J\u00f6rg \u20ac" + std::u16string(300, u'c');
+    const std::u16string comment = u"J\u00f6rg \u00ff" + std::u16string(300, u'c');
     const std::u16string longName(60, u'n');
     ASSERT_TRUE(SaveGameFile(ctx, FileName, author, comment, longName, longName, 1, 0));
     const std::vector<TGameFileRecord> records = ReadGameFile(FileName);
@@ -176,8 +176,8 @@ TEST_F(SaveGamesTest, BlitzModeAndTextsCutToTheirFields) {
     EXPECT_EQ(TextOf(records[3]), "AUTHOR " + std::string(247, 'a'));
     const std::string commentLine = TextOf(records[4]);
     ASSERT_EQ(commentLine.size(), 254u);
-    // One byte per character: the low byte of each code unit.
-    EXPECT_EQ(commentLine.substr(0, 14), std::string("COMMENT J\xf6rg \xac"));
+    // One byte per character, the Latin-1 letters as they are.
+    EXPECT_EQ(commentLine.substr(0, 14), std::string("COMMENT J\xf6rg \xff"));
     EXPECT_EQ(commentLine.substr(14), std::string(240, 'c'));
     EXPECT_EQ(records[6][58], 47);
     EXPECT_EQ(records[6][106], 47);
@@ -227,6 +227,39 @@ TEST_F(SaveGamesTest, RefusedRequestsAndFailedWritesKeepTheEarlierFile) {
     std::filesystem::remove(Files.AITempFileName);
     ASSERT_TRUE(SaveGameFile(ctx, FileName, u"Bob", u"second", u"", u"", 1, 0));
     EXPECT_EQ(ReadGameFile(FileName).size(), 7u);
+}
+
+// A character a record cannot hold as it is gets no other byte in its place: the save is refused
+// whole, with the characters named, and an earlier file stays as it was.
+TEST_F(SaveGamesTest, TextsBeyondOneBytePerCharacterAreRefusedWhole) {
+    TSearchContext& ctx = MainSearchContext();
+    ASSERT_TRUE(SaveGameFile(ctx, FileName, u"Anna", u"first", u"", u"", 1, 0));
+    const std::vector<char> earlier = FileBytes(FileName);
+
+    struct Case {
+        const char* Name;
+        std::u16string Author, Comment, AISetup, UserSetup;
+        const char* Told;
+    };
+    const Case cases[] = {
+        {"comment", u"Ann", u"A\u4e0aB\u010dC\u2013D end", u"", u"",
+         "the comment holds characters a game file cannot keep: \"\u4e0a\" (U+4E0A), \"\u010d\" (U+010D), "
+         "\"\u2013\" (U+2013)"},
+        {"author", u"\u0141ukasz \u20ac\u20ac", u"", u"", u"",
+         "the author holds characters a game file cannot keep: \"\u0141\" (U+0141), \"\u20ac\" (U+20AC)"},
+        {"control character", u"Ann", u"two\nlines", u"", u"", "the comment holds characters a game file cannot keep: U+000A"},
+        {"setup names", u"Ann", u"", u"\u4e0a", u"\U0001F600",
+         "the computer's setup name holds characters a game file cannot keep: \"\u4e0a\" (U+4E0A); the "
+         "opponent's setup name holds characters a game file cannot keep: \"\U0001F600\" (U+1F600)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(SaveGameFile(ctx, FileName, c.Author, c.Comment, c.AISetup, c.UserSetup, 1, 0));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.Told), std::string::npos);
+        EXPECT_EQ(FileBytes(FileName), earlier);
+        EXPECT_EQ(PartFilesBeside(FileName), 0);
+    }
 }
 
 TEST(SaveGamesPostGameLog, SummaryOfTheOnlineGame) {

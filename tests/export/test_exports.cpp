@@ -513,6 +513,26 @@ TEST_F(ExportsTest, MoveFileThatDoesNotRebuildALegalBoardIsNeverSavedAsAGame) {
     EXPECT_EQ(ReadRecords("kept.gam").size(), kept.size());
 }
 
+// The host hands texts the game file's one byte per character cannot hold: the export refuses the save
+// by name, writes nothing, and says which characters.
+TEST_F(ExportsTest, SaveWithTextsAGameFileCannotKeepWritesNothing) {
+    PlaceOpponent(1, 4, 4);
+    PlaceAI({{1, 7, 3}});
+    AIStartGame(1);
+    AIMakeOpponentMove(1, 4, 4, 31, 1, 5, 0, 0);
+    testing::internal::CaptureStderr();
+    AISaveInProgressGame(u"unkept.gam", u"\u0141ukasz \u20ac", u"A\u4e0aB\u010dC\u2013D end", u"", u"", 2, 1);
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_NE(shown.find("AISaveInProgressGame: the author holds characters a game file cannot keep: \"\u0141\" "
+                         "(U+0141), \"\u20ac\" (U+20AC); the comment holds characters a game file cannot keep: "
+                         "\"\u4e0a\" (U+4E0A), \"\u010d\" (U+010D), \"\u2013\" (U+2013); the game was not saved "
+                         "to unkept.gam"),
+              std::string::npos)
+        << shown;
+    EXPECT_FALSE(std::filesystem::exists("unkept.gam"));
+    EXPECT_EQ(PartFilesBeside("unkept.gam"), 0);
+}
+
 TEST_F(ExportsTest, GamePositionRoundTrip) {
     PlaceOpponent(5, 4, 9);
     PlaceAI({{5, 7, 3}});

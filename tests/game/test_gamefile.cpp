@@ -1066,6 +1066,75 @@ TEST_F(GameDialogs, TheEndOfAGameAsksForALogThroughTheLogDialog) {
     EXPECT_EQ(CurrentMoveNumber, 1);
 }
 
+// Characters beyond the files' one byte per character are named to the player before a game or a log is
+// saved, and the dialog stays open for them to be changed; what is saved then holds what was typed, and
+// nothing else stands in for a character anywhere.
+TEST_F(GameDialogs, TextsAFileCannotKeepAreToldBeforeTheSaveAndCanBeChanged) {
+    PlayRealGame(1);
+    const QString author = QString::fromUtf8("\u0141ukasz \u20ac"), comment = QString::fromUtf8("A\u4e0aB\u010dC\u2013D end");
+    const QString authorTold = QString::fromUtf8("The author holds characters that %1 cannot keep: \"\u0141\", \"\u20ac\". "
+                                                 "Please change them and try again.");
+    const QString commentTold = QString::fromUtf8("The comment holds characters that %1 cannot keep: \"\u4e0a\", "
+                                                  "\"\u010d\", \"\u2013\". Please change them and try again.");
+    // Each dialog names the author's characters, then the comment's, and takes the texts once changed.
+    auto changeUntilKept = [&](TSaveFileForm* form, const QString& file, const std::string& typed) {
+        form->EditFileName->setText("kept");
+        form->EditAuthor->setText(author);
+        form->MemoComment->setPlainText(comment);
+        for (const auto& [told, field] : {std::pair<QString, QWidget*>{authorTold.arg(file), form->EditAuthor},
+                                          std::pair<QString, QWidget*>{commentTold.arg(file), form->MemoComment}}) {
+            Messages.clear();
+            form->ButtonOKClick();
+            EXPECT_EQ(Messages, QStringList{told});
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_EQ(form->focusWidget(), field);
+            if (field == form->EditAuthor) form->EditAuthor->setText(QString::fromUtf8("\u00c5sa \u00ff"));
+        }
+        form->MemoComment->setPlainText(QString::fromStdString(typed));
+        Messages.clear();
+        form->ButtonOKClick();
+        EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+    };
+    auto headerOf = [](const Bytes& file, int record, size_t length) {
+        return file.size() < 256u * 7 ? std::string() : std::string(file.begin() + record * 256, file.begin() + record * 256 + length);
+    };
+    RunModal([&](QDialog* dialog) { changeUntilKept(static_cast<TFormSaveGame*>(dialog), "a game file", "A B C D end"); });
+    ASSERT_TRUE(SaveGameAsWithDialog());
+    const Bytes game = FileBytes(GamePath("kept.gam"));
+    EXPECT_EQ(headerOf(game, 3, 13), "AUTHOR \xc5sa \xff ");
+    EXPECT_EQ(headerOf(game, 4, 21), "COMMENT A B C D end  ");
+
+    RunModal([&](QDialog* dialog) { changeUntilKept(static_cast<TFormSaveLog*>(dialog), "a game log", "A-B-C end"); });
+    Answers["Do you want to save the game to a log to replay later?"] = mbYes;
+    OfferSaveGameLog();
+    const Bytes log = FileBytes(Folder + "Logs/Classic/kept.log");
+    EXPECT_EQ(headerOf(log, 3, 13), "AUTHOR \xc5sa \xff ");
+    EXPECT_EQ(headerOf(log, 4, 19), "COMMENT A-B-C end  ");
+
+    // Texts that reach the save another way are refused by the library whole: no file, and why.
+    Messages.clear();
+    EXPECT_FALSE(SaveGameToFile(GamePath("direct.gam"), author.toStdString(), comment.toStdString()));
+    EXPECT_FALSE(std::filesystem::exists(GamePath("direct.gam")));
+    EXPECT_EQ(Messages, QStringList{QString::fromStdString("The game could not be saved to " + GamePath("direct.gam") + ".")});
+
+    // A setup's name is no text of the dialog: the player saves without it, or not at all.
+    UserSetupName = "\u4e0a\u6d77 setup";
+    const QString question = QString::fromUtf8("The name of your setup, \"\u4e0a\u6d77 setup\", holds characters that a "
+                                               "game file cannot keep: \"\u4e0a\", \"\u6d77\". Save without the name of "
+                                               "the setup?");
+    Messages.clear();
+    Answers[question] = mbNo;
+    EXPECT_FALSE(SaveGameToFile(GamePath("named.gam"), "Ann", ""));
+    EXPECT_EQ(Messages, QStringList{question});
+    EXPECT_FALSE(std::filesystem::exists(GamePath("named.gam")));
+    Answers[question] = mbYes;
+    ASSERT_TRUE(SaveGameToFile(GamePath("named.gam"), "Ann", ""));
+    const Bytes named = FileBytes(GamePath("named.gam"));
+    ASSERT_GE(named.size(), 256u * 7);
+    EXPECT_EQ(named[6 * 256 + 106], 0);  // no name of the user's setup
+    EXPECT_EQ(named[6 * 256 + 59], 0);
+}
+
 TEST_F(GameDialogs, AutoplayHandsTheChosenLogToThePlayer) {
     WriteHeader("Logs/Classic/replay.log", "3/7/2011", "Ann");
     static std::string played;

@@ -809,5 +809,63 @@ TEST_F(SetupPickers, SaveDialogWritesAFileThatReadsBack) {
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
+// The save dialog names the typed characters a setup file cannot keep and stays open for them to be
+// changed, taking nothing meanwhile; a loaded author or comment longer than its field is cut with a word.
+TEST_F(SetupPickers, SaveDialogTellsWhatItCannotKeepOrCuts) {
+    Begin(gmClassic);
+    FillByHand();
+    SetupAuthor = "tester";
+    SetupComment = "kept";
+    TFormSaveSetup* dialog = FormSaveSetup;
+    dialog->show();
+    dialog->EditFileName->setText("mine");
+    const struct {
+        const char* Author;
+        const char* Comment;
+        const char* Told;
+        QWidget* Field;
+    } cases[] = {
+        {"\u0141ukasz \u20ac", "", "The author holds characters that a setup file cannot keep: \"\u0141\", \"\u20ac\". "
+                                  "Please change them and try again.", dialog->EditAuthor},
+        {"Ann", "A\u4e0aB\u010dC\u2013D end", "The comment holds characters that a setup file cannot keep: \"\u4e0a\", "
+                                              "\"\u010d\", \"\u2013\". Please change them and try again.", dialog->MemoComment},
+        {"Ann", "smile \U0001F600", "The comment holds a character that a setup file cannot keep: \"\U0001F600\". "
+                                   "Please change it and try again.", dialog->MemoComment},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Told);
+        dialog->EditAuthor->setText(QString::fromUtf8(c.Author));
+        dialog->MemoComment->setPlainText(QString::fromUtf8(c.Comment));
+        Messages.clear();
+        dialog->ButtonOKClick();
+        EXPECT_EQ(Messages, QStringList{QString::fromUtf8(c.Told)});
+        EXPECT_EQ(dialog->focusWidget(), c.Field);
+        EXPECT_EQ(dialog->result(), 0);
+        EXPECT_EQ(SetupAuthor + "|" + SetupComment, "tester|kept");
+    }
+    dialog->hide();
+
+    // A file written elsewhere: both texts too long for their fields, each cut told once.
+    SetupFilePath = Folder + "Setups/Classic/long.set";
+    SetupAuthor = std::string(41, 'a');
+    SetupComment = std::string(300, 'c');
+    Messages.clear();
+    dialog->show();
+    const QString path = QString::fromStdString(SetupFilePath);
+    EXPECT_EQ(Messages, (QStringList{"The author of " + path + " is longer than a saved setup takes; only its first 40 "
+                                                                "characters are kept.",
+                                     "The comment of " + path + " is longer than a saved setup takes; only its first "
+                                                                "225 characters are kept."}));
+    EXPECT_EQ(dialog->EditAuthor->text(), QString(40, 'a'));
+    EXPECT_EQ(dialog->MemoComment->toPlainText(), QString(225, 'c'));
+    dialog->hide();
+    SetupAuthor = std::string(40, 'a');
+    SetupComment = std::string(225, 'c');
+    Messages.clear();
+    dialog->show();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+    dialog->hide();
+}
+
 }  // namespace
 }  // namespace game

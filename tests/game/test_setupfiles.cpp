@@ -110,6 +110,34 @@ TEST_F(SetupFiles, WrittenAndReadBack) {
     EXPECT_EQ(Lines(ReadFile("mine.set"))[8], "- - - - - - - - - - S\r");
 }
 
+// The texts go one byte per character: Latin-1 letters as they are, and a text holding any other
+// character writes nothing, so that no "?" or other byte ever stands in for what was typed.
+TEST_F(SetupFiles, TextsAreWrittenAsTypedOrNotAtAll) {
+    PlaceClassicArmy();
+    const std::string path = Folder + "mine.set";
+    ASSERT_TRUE(WriteSetupFile(path, "\u00c5sa \u00ff", "J\u00f6rg's"));
+    const std::string earlier = ReadFile("mine.set");
+    const std::vector<std::string> lines = Lines(earlier);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[2], "AUTHOR \xc5sa \xff\r");
+    EXPECT_EQ(lines[3], "COMMENT J\xf6rg's\r");
+    TSetupFile setup;
+    ASSERT_EQ(ReadSetupFile(path, setup), TSetupFileResult::Ok);
+    EXPECT_EQ(setup.Author, "\u00c5sa \u00ff");
+    EXPECT_EQ(setup.Comment, "J\u00f6rg's");
+
+    const struct {
+        const char* Author;
+        const char* Comment;
+    } unkept[] = {{"\u0141ukasz \u20ac", ""}, {"Ann", "A\u4e0aB\u010dC\u2013D end"}};
+    for (const auto& c : unkept) {
+        SCOPED_TRACE(c.Author);
+        EXPECT_FALSE(WriteSetupFile(path, c.Author, c.Comment));
+        EXPECT_EQ(ReadFile("mine.set"), earlier);
+        EXPECT_EQ(PartFilesBeside(path), 0);
+    }
+}
+
 TEST_F(SetupFiles, TheReaderRefusesBadHeadersModesAndRows) {
     struct Case {
         const char* name;

@@ -476,6 +476,12 @@ void AISaveInProgressGame(const char16_t* fileName, const char16_t* author, cons
             return;
         }
         auto text = [](const char16_t* value) { return std::u16string_view(value ? value : u""); };
+        // A text the file cannot hold is refused whole: no other byte stands in for a character.
+        if (const std::string why = GameFileTextsFault(text(author), text(comment), text(aiSetupName), text(opponentSetupName));
+            !why.empty()) {
+            Report("AISaveInProgressGame", (why + "; the game was not saved to " + Utf8(fileName)).c_str());
+            return;
+        }
         // SaveGameFile refuses counts that name no position of a game, with a message.
         SaveGameFile(ctx, Utf8(fileName), text(author), text(comment), text(aiSetupName), text(opponentSetupName),
                      position, moveCount);

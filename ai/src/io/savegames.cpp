@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "changelog.h"
 #include "global.h"
@@ -127,6 +128,22 @@ bool CopyChangeRecords(std::FILE* file, TChangeLogCheck& check) {
     return copied;
 }
 
+std::string GameFileTextsFault(std::u16string_view author, std::u16string_view comment, std::u16string_view aiSetupName,
+                               std::u16string_view opponentSetupName) {
+    const std::pair<const char*, std::u16string_view> texts[] = {{"the author", author},
+                                                                 {"the comment", comment},
+                                                                 {"the computer's setup name", aiSetupName},
+                                                                 {"the opponent's setup name", opponentSetupName}};
+    std::string why;
+    for (const auto& [what, text] : texts) {
+        const std::string unfit = OneByteTextFault(text);
+        if (unfit.empty()) continue;
+        if (!why.empty()) why += "; ";
+        why += std::string(what) + " holds characters a game file cannot keep: " + unfit;
+    }
+    return why;
+}
+
 bool SaveGameFile(TPositionContext& ctx, const std::string& fileName, std::u16string_view author, std::u16string_view comment,
                   std::u16string_view aiSetupName, std::u16string_view opponentSetupName, int32_t position,
                   int32_t moveCount) {
@@ -134,6 +151,10 @@ bool SaveGameFile(TPositionContext& ctx, const std::string& fileName, std::u16st
     if (!GameFileCountsFit(position, moveCount))
         return FailSave(fileName, "", "move " + std::to_string(position) + " of " + std::to_string(moveCount) +
                                           " recorded moves is no position of a game");
+    // A record holds one byte per character: another byte in place of a character would change the
+    // text, and a control byte would break the header's lines.
+    if (const std::string why = GameFileTextsFault(author, comment, aiSetupName, opponentSetupName); !why.empty())
+        return FailSave(fileName, "", why);
 
     // Step 1. A new file beside the target, so the rename below cannot cross file systems; its name is
     // one no other file has (a player's own file is never written over or removed).

@@ -23,8 +23,9 @@ constexpr int GameFileSetupNameLength = 47;
 
 using TGameFileRecord = std::array<uint8_t, GameFileRecordSize>;
 
-// GameFileTextRecord is one text line: prefix, then the text's characters one byte each (the low byte
-// of every UTF-16 code unit), blanks to byte 253, CR and LF. What does not fit is cut off.
+// GameFileTextRecord is one text line: prefix, then the text's characters one byte each, blanks to
+// byte 253, CR and LF. What does not fit is cut off. The text must pass GameFileTextsFault: a character
+// beyond U+00FF has no byte of its own.
 TGameFileRecord GameFileTextRecord(std::string_view prefix, std::u16string_view text);
 
 // GameFileCountsFit tells whether a save request names a sensible position: 0..2000 recorded moves and a
@@ -44,10 +45,17 @@ bool WriteGameMoveRecords(TPositionContext& ctx, std::FILE* file, int32_t moveCo
 // each to check. A move file that does not exist (no game was started) adds nothing.
 bool CopyChangeRecords(std::FILE* file, TChangeLogCheck& check);
 
+// GameFileTextsFault tells why the texts of a save cannot go into a game file as they are, naming the
+// text and its characters that a record of one byte per character cannot hold (OneByteTextFault);
+// empty when all of them fit.
+std::string GameFileTextsFault(std::u16string_view author, std::u16string_view comment, std::u16string_view aiSetupName,
+                               std::u16string_view opponentSetupName);
+
 // SaveGameFile writes the whole game to fileName. The file is written under a part-file name beside it
 // (partfiles.h, kind "saving") and renamed over fileName only when complete, so a failed save leaves any earlier file as it was. A
 // refused request, a failed write, or a move file that lacks the changes of a recorded move (a write
-// to it failed during the game) or whose records do not rebuild a legal board (TChangeLogCheck), which
+// to it failed during the game), a text that fails GameFileTextsFault (nothing is written in place of
+// its characters), or a move file whose records do not rebuild a legal board (TChangeLogCheck), which
 // would load as a wrong position or not at all, is reported through ShowMessage and gives false.
 bool SaveGameFile(TPositionContext& ctx, const std::string& fileName, std::u16string_view author, std::u16string_view comment,
                   std::u16string_view aiSetupName, std::u16string_view opponentSetupName, int32_t position,

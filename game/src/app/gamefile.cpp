@@ -195,6 +195,8 @@ void CmdFileOpen(TBoardView& view) {
 bool SaveGameToFile(const std::string& path, const std::string& author, const std::string& comment) {
     // The library reports a failed save but returns nothing: the file on disk tells. A save writes a
     // new file and renames it over the old one, so a file that is the same as before was not written.
+    std::u16string aiSetup, userSetup;
+    if (!SetupNamesForFile("a game file", aiSetup, userSetup)) return false;
     const TFileStamp before = StampOf(path);
     const QString failed = "The game could not be saved to " + QString::fromStdString(path);
     std::string kept, why;
@@ -204,8 +206,7 @@ bool SaveGameToFile(const std::string& path, const std::string& author, const st
     }
     const int messages = LibraryMessageCount;
     const std::u16string file = ToUtf16(path), author16 = ToUtf16(OneLineText(author)),
-                         comment16 = ToUtf16(OneLineText(comment)), aiSetup = ToUtf16(ComputerSetupName),
-                         userSetup = ToUtf16(UserSetupName);
+                         comment16 = ToUtf16(OneLineText(comment));
     AISaveInProgressGame(file.c_str(), author16.c_str(), comment16.c_str(), aiSetup.c_str(), userSetup.c_str(),
                          CurrentMoveNumber, LastMoveNumber);
     const TFileStamp after = StampOf(path);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <tuple>
 #include <vector>
 
 #include "Main.h"
@@ -483,9 +484,25 @@ void OfferSaveGameLog() {
         return;
     std::string path, author = WindowsUserName, comment;
     if (!SaveGameLogFunction || !SaveGameLogFunction(path, author, comment)) return;
-    const std::u16string p = ToUtf16(path), a = ToUtf16(OneLineText(author)), c = ToUtf16(OneLineText(comment)),
-                         aiSetup = ToUtf16(ComputerSetupName), userSetup = ToUtf16(UserSetupName);
+    std::u16string aiSetup, userSetup;
+    if (!SetupNamesForFile("a game log", aiSetup, userSetup)) return;
+    const std::u16string p = ToUtf16(path), a = ToUtf16(OneLineText(author)), c = ToUtf16(OneLineText(comment));
     AISaveInProgressGame(p.c_str(), a.c_str(), c.c_str(), aiSetup.c_str(), userSetup.c_str(), 1, LastMoveNumber);
+}
+
+bool SetupNamesForFile(const QString& file, std::u16string& computerSetup, std::u16string& userSetup) {
+    const std::tuple<const char*, const std::string&, std::u16string&> names[] = {
+        {"Tavik's setup", ComputerSetupName, computerSetup}, {"your setup", UserSetupName, userSetup}};
+    for (const auto& [whose, name, kept] : names) {
+        const QString text = QString::fromStdString(name), unkept = UnkeptCharactersNamed(text);
+        kept = unkept.isEmpty() ? text.toStdU16String() : std::u16string();
+        if (unkept.isEmpty()) continue;
+        const QString question = QString("The name of %1, \"%2\", holds characters that %3 cannot keep: %4. "
+                                         "Save without the name of the setup?")
+                                     .arg(whose, text, file, unkept);
+        if (MessageDlg(question, MsgKind::Confirmation, mbYes | mbNo) != mbYes) return false;
+    }
+    return true;
 }
 
 void CmdGameOfferDraw(TBoardView& view) {

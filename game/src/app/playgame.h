@@ -52,6 +52,10 @@ void ExecuteComputerMove(TBoardView& view);
 void EndGame(TBoardView& view);
 // OfferSaveGameLog asks whether to keep the game as a log and writes it.
 void OfferSaveGameLog();
+// SetupNamesForFile gives the names of both setups as file ("a game file", "a game log") keeps them. A
+// name holding a character that file cannot keep is named to the player, who saves without that name
+// (it is left empty) or not at all (false).
+bool SetupNamesForFile(const QString& file, std::u16string& computerSetup, std::u16string& userSetup);
 void CmdGameOfferDraw(TBoardView& view);
 void CmdGameResign(TBoardView& view);
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "global.h"
 #include "messagebox.h"
@@ -94,6 +95,19 @@ void TSaveFileForm::FileNameRefused() {
     EditFileName->setFocus();
 }
 
+bool TSaveFileForm::TextsKept(const QString& file) {
+    const std::pair<QString, QWidget*> texts[] = {{OneLineText(EditAuthor->text()), EditAuthor},
+                                                  {QString::fromStdString(CommentText()), MemoComment}};
+    for (const auto& [text, field] : texts) {
+        const QString message = UnkeptCharactersMessage(field == EditAuthor ? "author" : "comment", file, text);
+        if (message.isEmpty()) continue;
+        MessageDlg(message, MsgKind::Warning, mbOK);
+        field->setFocus();
+        return false;
+    }
+    return true;
+}
+
 TFormSaveGame::TFormSaveGame(QWidget* parent) : TSaveFileForm(parent) {
     setObjectName("FormSaveGame");
     setWindowTitle("Save Game");
@@ -123,6 +137,7 @@ void TFormSaveGame::ButtonOKClick() {
         FileNameRefused();
         return;
     }
+    if (!TextsKept("a game file")) return;
     std::error_code ec;
     if (path != CurrentGameFile && std::filesystem::exists(path, ec) &&
         MessageDlg(EditFileName->text() + " exists. Overwrite?", MsgKind::Confirmation, mbYes | mbNo) != mbYes)

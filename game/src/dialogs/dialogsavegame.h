@@ -36,6 +36,9 @@ protected:
     std::string CommentText() const;
     // FileNameRefused says "The file name is invalid." and puts the focus back on the name.
     void FileNameRefused();
+    // TextsKept tells whether file (such as "a game file") keeps the author and the comment as typed;
+    // when not, it names the characters it cannot keep, puts the focus on that text and gives false.
+    bool TextsKept(const QString& file);
 
 private:
     void MemoCommentChange();

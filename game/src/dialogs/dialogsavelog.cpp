@@ -50,6 +50,7 @@ void TFormSaveLog::ButtonOKClick() {
         FileNameRefused();
         return;
     }
+    if (!TextsKept("a game log")) return;
     LogPath = DataFolder + "Logs/" + ModeFolder + SavedFileName(EditFileName->text(), ".log").toStdString();
     accept();
 }

@@ -9,12 +9,21 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include "global.h"
 #include "messagebox.h"
 #include "setups.h"
 #include "textutils.h"
 
 namespace game {
+
+namespace {
+
+constexpr int MaxSetupAuthorLength = 40;
+constexpr int MaxSetupCommentLength = 225;
+
+}  // namespace
 
 std::string SaveSetupInitialPath;
 
@@ -66,7 +75,7 @@ TFormSaveSetup::TFormSaveSetup(QWidget* parent) : QDialog(parent) {
     LabelAuthor = label("LabelAuthor", "Author:");
     EditAuthor = new QLineEdit(this);
     EditAuthor->setObjectName("EditAuthor");
-    EditAuthor->setMaxLength(40);
+    EditAuthor->setMaxLength(MaxSetupAuthorLength);
     LabelComment = label("LabelComment", "Comment:");
     MemoComment = new TMemo(this);
     MemoComment->setObjectName("MemoComment");
@@ -103,18 +112,39 @@ void TFormSaveSetup::FormActivate() {
     EditFileName->setText(QString::fromStdString(SetupName));
     EditFileName->selectAll();
     EditFileName->setFocus();
-    EditAuthor->setText(QString::fromStdString(SetupAuthor));
-    MemoComment->MaxLength = 225;
-    MemoComment->setPlainText(QString::fromStdString(SetupComment));
+    const QString author = QString::fromStdString(SetupAuthor), comment = QString::fromStdString(SetupComment);
+    EditAuthor->setText(author);
+    MemoComment->MaxLength = MaxSetupCommentLength;
+    MemoComment->setPlainText(comment);
+    // A setup file written elsewhere may hold longer texts than the fields take: the save would cut them
+    // unseen.
+    const QString setup = QString::fromStdString(SetupFilePath.empty() ? SetupName : SetupFilePath);
+    for (const auto& [text, what, length] : {std::tuple{author, "author", MaxSetupAuthorLength},
+                                             std::tuple{comment, "comment", MaxSetupCommentLength}})
+        if (text.size() > length)
+            MessageDlg(QString("The %1 of %2 is longer than a saved setup takes; only its first %3 characters are kept.")
+                           .arg(what, setup)
+                           .arg(length),
+                       MsgKind::Warning, mbOK);
 }
 
 void TFormSaveSetup::ButtonOKClick() {
     // Step 1. The path, author and comment from the fields.
     const QString name = EditFileName->text();
     SetupFilePath = DataFolder + "Setups/" + ModeFolder + SavedFileName(name, ".set").toStdString();
-    // Both are single lines of the setup file.
-    SetupAuthor = OneLineText(EditAuthor->text()).toStdString();
-    SetupComment = OneLineText(MemoComment->toPlainText()).toStdString();
+    // Both are single lines of the setup file, which holds one byte per character: a text it cannot keep
+    // as typed goes back to the player to change, before it is taken.
+    const QString author = OneLineText(EditAuthor->text()), comment = OneLineText(MemoComment->toPlainText());
+    for (const auto& [text, what, field] : {std::tuple<QString, const char*, QWidget*>{author, "author", EditAuthor},
+                                            std::tuple<QString, const char*, QWidget*>{comment, "comment", MemoComment}}) {
+        const QString message = UnkeptCharactersMessage(what, "a setup file", text);
+        if (message.isEmpty()) continue;
+        MessageDlg(message, MsgKind::Warning, mbOK);
+        field->setFocus();
+        return;
+    }
+    SetupAuthor = author.toStdString();
+    SetupComment = comment.toStdString();
     // Step 2. The file name checked.
     if (!IsValidFileName(name)) {
         MessageDlg("The file name is invalid.", MsgKind::Error, mbOK);

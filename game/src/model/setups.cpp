@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "global.h"
@@ -29,8 +30,13 @@ std::string Latin1ToUtf8(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString();
 }
 
-// Utf8ToLatin1 writes the program's texts in the files' 8-bit code page; what it lacks becomes "?".
-std::string Utf8ToLatin1(const std::string& text) { return QString::fromStdString(text).toLatin1().toStdString(); }
+// Utf8ToLatin1 writes a text in the files' 8-bit code page, one byte per character; nothing when the
+// text holds a character that page lacks (UnkeptCharacters), for no other byte may stand in for it.
+std::optional<std::string> Utf8ToLatin1(const std::string& text) {
+    const QString line = QString::fromStdString(text);
+    if (!UnkeptCharacters(line).isEmpty()) return std::nullopt;
+    return line.toLatin1().toStdString();
+}
 
 std::string From(const std::string& text, size_t position) {
     return text.size() >= position ? text.substr(position - 1) : std::string();
@@ -186,12 +192,15 @@ void ListSetupFiles(TTextFileList& list, int& count) {
 }
 
 bool WriteSetupFile(const std::string& path, const std::string& author, const std::string& comment) {
+    // Each text is one line of the file: a line break in it would shift every line after it.
+    const std::optional<std::string> authorLine = Utf8ToLatin1(OneLineText(author)),
+                                     commentLine = Utf8ToLatin1(OneLineText(comment));
+    if (!authorLine || !commentLine) return false;
     std::string text;
     text += std::string(SetupSignature) + "\r\n";
     text += "DATE " + PadRight(FormatDateMDY(), ' ', 10) + "\r\n";
-    // Each text is one line of the file: a line break in it would shift every line after it.
-    text += "AUTHOR " + Utf8ToLatin1(OneLineText(author)) + "\r\n";
-    text += "COMMENT " + Utf8ToLatin1(OneLineText(comment)) + "\r\n";
+    text += "AUTHOR " + *authorLine + "\r\n";
+    text += "COMMENT " + *commentLine + "\r\n";
     text += std::string("MODE ") + ModeWord(GameMode) + "\r\n";
     for (int row = 4; row >= 1; --row) {
         for (int column = 1; column <= BoardColumns; ++column) {

@@ -50,7 +50,9 @@ void ListSetupFiles(TTextFileList& list, int& count);
 
 // WriteSetupFile writes rows 1..4 of GameBoard with author and comment as a setup file of the current
 // mode at path (control characters in the texts become blanks), through a part file (partfiles.h, kind
-// "writing") renamed over any file of that name. False when it cannot be written; an earlier file then stays as it was.
+// "writing") renamed over any file of that name. False when it cannot be written, or when a text holds a
+// character the file's one byte per character cannot keep (UnkeptCharacters; nothing is written then);
+// an earlier file then stays as it was.
 bool WriteSetupFile(const std::string& path, const std::string& author, const std::string& comment);
 
 // The outcome of reading a whole setup file.

@@ -43,6 +43,39 @@ std::string OneLineText(const std::string& text) {
     return OneLineText(QString::fromStdString(text)).toStdString();
 }
 
+QStringList UnkeptCharacters(const QString& text) {
+    QStringList unkept;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const QString character = text.mid(i, pair ? 2 : 1);
+        if (pair) ++i;
+        const char16_t c = character[0].unicode();
+        const bool kept = character.size() == 1 && c <= 0xFF && c >= 0x20 && (c < 0x7F || c > 0x9F);
+        if (!kept && !unkept.contains(character)) unkept.append(character);
+    }
+    return unkept;
+}
+
+QString UnkeptCharactersNamed(const QString& text) {
+    const QStringList unkept = UnkeptCharacters(text);
+    QStringList shown;
+    for (const QString& character : unkept) {
+        // A control character or a lone surrogate has nothing to show: its number stands for it.
+        const uint code = QStringView(character).toUcs4().value(0);
+        const bool visible = character.front().isPrint() || character.size() == 2;
+        shown.append(visible ? "\"" + character + "\"" : QString("U+%1").arg(code, 4, 16, QChar(u'0')).toUpper());
+    }
+    return shown.join(", ");
+}
+
+QString UnkeptCharactersMessage(const QString& what, const QString& file, const QString& text) {
+    const qsizetype count = UnkeptCharacters(text).size();
+    if (count == 0) return {};
+    return QString("The %1 holds %2 that %3 cannot keep: %4. Please change %5 and try again.")
+        .arg(what, count == 1 ? "a character" : "characters", file, UnkeptCharactersNamed(text),
+             count == 1 ? "it" : "them");
+}
+
 QString StripExtension(const QString& name, const QString& extension) {
     return name.left(std::max<qsizetype>(0, name.size() - extension.size()));
 }

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <string>
@@ -23,6 +24,17 @@ bool IsValidFileName(const QString& name);
 // becomes a blank, one for one, so the length stays.
 QString OneLineText(QString text);
 std::string OneLineText(const std::string& text);
+
+// UnkeptCharacters gives the characters of text that the program's files of one byte per character
+// (game files, logs and setup files) cannot keep as typed: those beyond U+00FF and the control
+// characters. Each comes once, in order of first appearance; a surrogate pair is one character.
+QStringList UnkeptCharacters(const QString& text);
+// UnkeptCharactersNamed lists them for a message: "上", "č" (a control character by its number, U+0009);
+// empty when all are kept.
+QString UnkeptCharactersNamed(const QString& text);
+// UnkeptCharactersMessage tells the player which characters of a text (what: "author", "comment") a
+// file (file: "a game file") cannot keep and asks for them to be changed; empty when all are kept.
+QString UnkeptCharactersMessage(const QString& what, const QString& file, const QString& text);
 
 // StripExtension gives name without its last extension.length() characters; it does not check that
 // the name ends with the extension.
