@@ -92,8 +92,10 @@ void CheckUnchanged() {
 struct TStepBoard {
     fuzz::TSquareFields Squares[12][12];
     bool Named[12][12];
+    bool OffBoard;  // a record the step reads names a square off the grid: the step must be refused
 
     void From(const TBoard& board) {
+        OffBoard = false;
         for (int y = 1; y <= 11; ++y)
             for (int x = 1; x <= 11; ++x) {
                 Squares[y][x] = fuzz::FieldsOf(board.at(x, y));
@@ -101,8 +103,10 @@ struct TStepBoard {
             }
     }
     void Put(const fuzz::TChangeFields& record, const fuzz::TSquareFields& square) {
-        fuzz::Check(record.X >= 1 && record.X <= 11 && record.Y >= 1 && record.Y <= 11,
-                    "a step was taken over a record off the board");
+        if (record.X < 1 || record.X > 11 || record.Y < 1 || record.Y > 11) {
+            OffBoard = true;
+            return;
+        }
         Squares[record.Y][record.X] = square;
         Named[record.Y][record.X] = true;
     }
@@ -152,6 +156,7 @@ void CheckStep(uint8_t op, int32_t current, int32_t last) {
                                             "the board after a redo of two is not the move file's",
                                             "the board after a start over is not the move file's"};
     const TStepBoard& board = Expected();
+    fuzz::Check(!board.OffBoard, "a step was taken over a record off the board");
     bool moved[12][12] = {};
     if (op == 1 || op == 2)
         for (int32_t k = current; k <= current + (op == 2 ? 1 : 0) && k <= MaxMoves; ++k) {
