@@ -1020,6 +1020,32 @@ TEST_F(GameDialogs, AFailedSaveKeepsTheGameUnsavedAndItsOldName) {
     EXPECT_GE(std::filesystem::file_size(GamePath("taken.gam")), 256u * 7);
 }
 
+// The save's read-back compares what a player sees: bytes a piece left behind on an empty square are no
+// difference, a piece shown otherwise is.
+TEST_F(GameDialogs, TheSavesReadBackComparesEmptySquaresByWhatTheyShow) {
+    PlayRealGame(1);
+    TBoardSquare* empty = nullptr;
+    TBoardSquare* piece = nullptr;
+    for (int y = 1; y <= BoardRows; ++y)
+        for (int x = 1; x <= BoardColumns; ++x) {
+            TBoardSquare& square = GameBoard.at(x, y);
+            if (!empty && square.Occupant == sdEmpty) empty = &square;
+            if (!piece && square.Occupant == sdOpponent) piece = &square;
+        }
+    ASSERT_TRUE(empty && piece);
+    empty->Rank = rkScout;
+    empty->BelievedRank = rkUnknownUnmoved;
+    empty->PieceId = 3;
+    empty->MoveCount = 2;
+    Messages.clear();
+    EXPECT_TRUE(SaveGameToFile(GamePath("leftovers.gam"), "Ann", "")) << Messages.join("|").toStdString();
+
+    piece->BelievedRank = piece->Rank == rkMarshal ? rkGeneral : rkMarshal;
+    EXPECT_FALSE(SaveGameToFile(GamePath("shown.gam"), "Ann", ""));
+    EXPECT_EQ(Messages.size(), 1);
+    EXPECT_FALSE(std::filesystem::exists(GamePath("shown.gam")));
+}
+
 TEST_F(GameDialogs, ALineBreakInTheAuthorKeepsTheHeaderLinesInPlace) {
     PlayRealGame(1);
     RunModal([](QDialog* dialog) {

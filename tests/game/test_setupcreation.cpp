@@ -19,6 +19,7 @@
 #include "classicsetups.h"
 #include "dialogloadaisetup.h"
 #include "dialogloadoppsetup.h"
+#include "dialogsavegame.h"
 #include "dialogsavesetup.h"
 #include "gamefixture.h"
 #include "global.h"
@@ -700,6 +701,52 @@ TEST_F(SetupCreation, BlitzFileBringsItsOwnArmy) {
     Button("ButtonCreateSetupDone")->click();
     EXPECT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved)
         << Messages.join("|").toStdString();
+}
+
+// A Blitz army leaves squares of rows 1..4 empty: squares a piece left while the setup was made must be
+// empty through and through, or the game's first save reads back as another position and is refused.
+TEST_F(SetupCreation, ABlitzGameMadeByHandSavesBeforeTheFirstMove) {
+    Begin(gmBlitz);
+    FillByHand();
+    DragOnBoard(1, 1, 5, 3);
+    ASSERT_EQ(GameBoard.at(1, 1).Occupant, sdEmpty);
+    const int returned = 2;
+    const uint8_t rank = GameBoard.at(returned, 1).Rank;
+    RightClick(returned, 1);
+    ASSERT_EQ(GameBoard.at(returned, 1).Occupant, sdEmpty);
+    for (int slot = 1; slot <= PiecesPerSide; ++slot)
+        if (PieceList[slot].UserRank == rank && PieceList[slot].UserPlaced == 0) {
+            DragFromTray(slot, 6, 4);
+            break;
+        }
+    ASSERT_TRUE(Button("ButtonCreateSetupDone")->isEnabled());
+    Answers["Do you want to save this setup for use at a later time?"] = mbNo;
+    ComputerStarts = 0;
+    Button("ButtonCreateSetupDone")->click();
+    ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved)
+        << Messages.join("|").toStdString();
+    ASSERT_EQ(CurrentMoveNumber, 1);
+    // The game's position snapshots take every square's piece number: an emptied square has none.
+    for (int column : {1, returned}) {
+        EXPECT_EQ(GameBoard.at(column, 1).Occupant, sdEmpty);
+        EXPECT_EQ(GameBoard.at(column, 1).PieceId, 0) << "column " << column;
+        EXPECT_EQ(GameBoard.at(column, 1).Rank, rkNone) << "column " << column;
+    }
+
+    Dialogs["FormSaveGame"] = [](QDialog* form) {
+        auto* dialog = static_cast<TFormSaveGame*>(form);
+        dialog->show();
+        dialog->EditFileName->setText("first");
+        dialog->ButtonOKClick();
+        return dialog->result();
+    };
+    Messages.clear();
+    FormMain->UpdateMenus();
+    ASSERT_TRUE(FormMain->FileSave->isEnabled());
+    FormMain->FileSave->trigger();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+    EXPECT_EQ(GameStatus.State, gsPlaying);
+    EXPECT_TRUE(std::filesystem::exists(Folder + "Games/Blitz/first.gam"));
 }
 
 TEST_F(SetupCreation, QuitAsksOnlyForAnEditedSetup) {

@@ -74,12 +74,15 @@ TFileStamp StampOf(const std::string& path) {
 
 // SamePosition: two boards hold the same pieces on the same squares, each as the player sees it (its
 // side, rank, piece number, the rank shown for it and whether it has moved). The rest of a square is the
-// computer's private model, which a replayed ply may leave a little different from the library's.
+// computer's private model, which a replayed ply may leave a little different from the library's. An
+// empty square shows nothing but that it is empty: what else it holds is no part of the position.
 bool SamePosition(const TBoard& a, const TBoard& b) {
     for (int y = 1; y <= BoardRows && y <= 11; ++y)
         for (int x = 1; x <= BoardColumns && x <= 11; ++x) {
             const TBoardSquare &p = a.at(x, y), &q = b.at(x, y);
-            if (p.Occupant != q.Occupant || p.Rank != q.Rank || p.PieceId != q.PieceId ||
+            if (p.Occupant != q.Occupant) return false;
+            if (p.Occupant != sdAI && p.Occupant != sdOpponent) continue;
+            if (p.Rank != q.Rank || p.PieceId != q.PieceId ||
                 p.BelievedRank != q.BelievedRank || p.MoveCount != q.MoveCount)
                 return false;
         }

@@ -17,6 +17,7 @@
 #include "dialogsavesetup.h"
 #include "geometry.h"
 #include "global.h"
+#include "implementmove.h"
 #include "info.h"
 #include "ini.h"
 #include "movemanagement.h"
@@ -201,7 +202,7 @@ void SetupPlaceTrayPiece(TBoardView& view, int slot, const TUserMove& move) {
 void SetupMovePiece(TBoardView& view, const TBoardMove& move) {
     const TSquare from = move.From, to = move.To;
     PutUserPiece(to.X, to.Y, GameBoard.at(from.X, from.Y).Rank);
-    GameBoard.at(from.X, from.Y).Occupant = sdEmpty;
+    EmptyBoardSquare(from.X, from.Y);
     view.DrawSquare(to.X, to.Y, false, false);
     view.DrawSquare(from.X, from.Y, false, false);
     SetupEdited = 1;
@@ -223,9 +224,7 @@ void SetupReturnPieceToTray(TBoardView& view, TSquare at) {
         }
     if (PlacedPieceCount > 0) --PlacedPieceCount;
     SetupEdited = 1;
-    square.Occupant = sdEmpty;
-    square.Rank = 0;
-    square.BelievedRank = 0;
+    EmptyBoardSquare(column, row);
     view.DrawSquare(column, row, false, false);
     Enable("ButtonCreateSetupClear", PlacedPieceCount > 0);
     Enable("ButtonCreateSetupDone", false);
@@ -236,7 +235,7 @@ void ClearUserSetupArea(TBoardView& view) {
     for (int row = 4; row >= 1; --row)
         for (int column = 1; column <= BoardColumns && column <= 11; ++column) {
             if (GameBoard.at(column, row).Occupant == sdNone) continue;
-            GameBoard.at(column, row).Occupant = sdEmpty;
+            EmptyBoardSquare(column, row);
             view.DrawSquare(column, row, false, false);
         }
     for (int slot = 1; ValidSlot(slot); ++slot) {

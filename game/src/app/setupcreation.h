@@ -17,7 +17,8 @@ namespace game {
 void BeginSetupCreation(TBoardView& view);
 
 // What the board's drags do to the setup: a piece from tray slot slot placed on move.Move.To, a piece
-// moved along the setup area, a piece taken back to its tray slot (the board's right click).
+// moved along the setup area, a piece taken back to its tray slot (the board's right click). A square a
+// piece leaves is emptied whole: nothing of the piece stays to reach the game and the library.
 void SetupPlaceTrayPiece(TBoardView& view, int slot, const TUserMove& move);
 void SetupMovePiece(TBoardView& view, const TBoardMove& move);
 void SetupReturnPieceToTray(TBoardView& view, TSquare at);
