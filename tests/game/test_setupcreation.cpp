@@ -10,6 +10,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -552,12 +553,15 @@ TEST_F(SetupCreation, OwnSetupFilesThroughThePicker) {
     EXPECT_TRUE(Button("ButtonCreateSetupPrevious")->isEnabled());
     EXPECT_TRUE(Button("ButtonCreateSetupNext")->isEnabled());
 
-    // Next reaches a file of another mode: reported, the area emptied, the neighbours still offered.
+    // Next reaches a file of another mode: reported, the setup on the board kept, the neighbours of the
+    // refused file offered.
     Button("ButtonCreateSetupNext")->click();
     EXPECT_TRUE(Messages.contains("This setup is the wrong mode."));
-    EXPECT_EQ(PlacedPieceCount, 0);
-    EXPECT_FALSE(Button("ButtonCreateSetupDone")->isEnabled());
+    EXPECT_EQ(PlacedPieceCount, PiecesPerSide);
+    EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/beta.set");
+    EXPECT_TRUE(Button("ButtonCreateSetupDone")->isEnabled());
     EXPECT_TRUE(Button("ButtonCreateSetupPrevious")->isEnabled());
+    EXPECT_FALSE(Button("ButtonCreateSetupNext")->isEnabled());
     Button("ButtonCreateSetupPrevious")->click();
     EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/beta.set");
 
@@ -613,7 +617,6 @@ TEST_F(SetupCreation, SetupFilesWithAnUpperCaseExtensionLoad) {
 TEST_F(SetupCreation, AHandMadeSetupAfterARefusedFileIsANewSetup) {
     const std::string refused = "Tavik Strategic Setup\r\n" + SetupText("CLASSIC", "Ann", "hers", ClassicArmy);
     WriteFile("Setups/Classic/bad.set", refused);
-    WriteFile("Setups/Classic/good.set", SetupText("CLASSIC", "Bo", "his", ClassicArmy));
     Begin(gmClassic);
     auto pick = [this](const char* name) {
         Dialogs["FormLoadOppSetup"] = [name](QDialog* form) {
@@ -625,12 +628,11 @@ TEST_F(SetupCreation, AHandMadeSetupAfterARefusedFileIsANewSetup) {
         };
         Button("ButtonCreateSetupSelect")->click();
     };
-    pick("good");
-    ASSERT_EQ(UserSetupName, "good");
     pick("bad");
     ASSERT_TRUE(Messages.contains("Invalid file: bad"));
     EXPECT_EQ(SetupFilePath, "");
     EXPECT_EQ(UserSetupName, "");
+    EXPECT_EQ(SetupAuthor, "tester");
 
     // Built by hand, then saved: nothing of the refused file is proposed, and its name asks first.
     FillByHand();
@@ -654,6 +656,52 @@ TEST_F(SetupCreation, AHandMadeSetupAfterARefusedFileIsANewSetup) {
     EXPECT_TRUE(Messages.contains("bad exists. Overwrite?"));
     EXPECT_EQ(ReadFile("Setups/Classic/bad.set"), refused);
     EXPECT_EQ(UserSetupFile, Folder + "Temp.set");
+}
+
+// A setup file cut short is told by its name and changes nothing of the setup being made: its pieces,
+// the tray, its file and names, and the edit not yet saved.
+TEST_F(SetupCreation, ACutShortSetupFileLeavesTheSetupAsItWas) {
+    const std::string whole = SetupText("CLASSIC", "Bo", "his", ClassicArmy);
+    WriteFile("Setups/Classic/good.set", whole);
+    const size_t fiveLines = whole.find("MODE CLASSIC\r\n") + 14;
+    WriteFile("Setups/Classic/cut.set", whole);
+    Begin(gmClassic);
+    auto pick = [this](const char* name) {
+        Dialogs["FormLoadOppSetup"] = [name](QDialog* form) {
+            auto* picker = static_cast<TFormLoadOppSetup*>(form);
+            picker->show();
+            picker->ListBoxSetups->setCurrentItem(picker->ListBoxSetups->findItems(name, Qt::MatchExactly).value(0));
+            picker->OKBtnClick();
+            return picker->result();
+        };
+        Button("ButtonCreateSetupSelect")->click();
+    };
+    pick("good");
+    ASSERT_EQ(UserSetupName, "good");
+    RightClick(3, 2);
+    ASSERT_EQ(SetupEdited, 1);
+    const TBoard board = GameBoard;
+    TPieceSlot pieces[45];
+    std::memcpy(pieces, PieceList, sizeof pieces);
+    for (size_t length : {size_t(30), fiveLines, fiveLines + 25, whole.size() - 12}) {
+        SCOPED_TRACE(length);
+        WriteFile("Setups/Classic/cut.set", whole.substr(0, length));
+        Messages.clear();
+        pick("cut");
+        // The picker's thumbnail tells it first, then the editor that refuses it.
+        EXPECT_EQ(Messages, QStringList({"Invalid file: cut", "Invalid file: cut"}));
+        EXPECT_EQ(std::memcmp(&GameBoard, &board, sizeof board), 0);
+        EXPECT_EQ(std::memcmp(PieceList, pieces, sizeof pieces), 0);
+        EXPECT_EQ(PlacedPieceCount, PiecesPerSide - 1);
+        EXPECT_EQ(SetupEdited, 1);
+        EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/good.set");
+        EXPECT_EQ(SetupName, "good");
+        EXPECT_EQ(UserSetupName, "good");
+        EXPECT_EQ(SetupAuthor, "Bo");
+        EXPECT_EQ(SetupComment, "his");
+        EXPECT_TRUE(Button("ButtonCreateSetupClear")->isEnabled());
+    }
+    EXPECT_EQ(ReadFile("Setups/Classic/good.set"), whole);
 }
 
 TEST_F(SetupCreation, LineBreaksPastedIntoTheSaveDialogBecomeBlanks) {
