@@ -393,7 +393,7 @@ struct CorruptionCase {
     const char* name;
     std::function<void(TFileGame&)> spoilGame;
     std::function<void(Bytes&)> spoilBytes;
-    bool message;
+    bool invalid;  // told as invalid; else as a file that ends early
 };
 
 TEST_F(GameFileTest, CorruptAndTruncatedFilesLeaveTheGameAsItWas) {
@@ -516,12 +516,16 @@ TEST_F(GameFileTest, CorruptAndTruncatedFilesLeaveTheGameAsItWas) {
         uint8_t error = 9;
         LoadGameFile(*FormMain->View, path, 1, error);
         EXPECT_EQ(error, 1);
-        EXPECT_EQ(Messages, c.message ? QStringList{"The game file is invalid or an old version."} : QStringList{});
+        EXPECT_EQ(Messages, QStringList{c.invalid ? "The game file is invalid or an old version."
+                                                  : "The game file bad.gam ends early: it is damaged or was not "
+                                                    "saved whole."});
         EXPECT_TRUE(TProgramState::Take() == before);
     }
     uint8_t error = 9;
+    Messages.clear();
     LoadGameFile(*FormMain->View, Folder + "missing.gam", 1, error);
     EXPECT_EQ(error, 1);
+    EXPECT_EQ(Messages, QStringList{"The game file missing.gam could not be opened."});
     // The file every case spoilt is itself good.
     WriteBytes(path, good.ToBytes());
     LoadGameFile(*FormMain->View, path, 1, error);
@@ -856,7 +860,7 @@ TEST_F(GameDialogs, FileOpenResumesTheChosenGame) {
     EXPECT_TRUE(SameBoard(GameBoard, board));
     EXPECT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved);
 
-    // A file spoilt since it was listed gives the message and an empty board.
+    // A file spoilt since it was listed gives the message, and the game on the board goes on.
     std::filesystem::resize_file(GamePath("mine.gam"), 256 * 7);
     Bytes bytes = FileBytes(GamePath("mine.gam"));
     bytes[0] = 'X';
@@ -864,9 +868,60 @@ TEST_F(GameDialogs, FileOpenResumesTheChosenGame) {
     GameStatus.State = gsPlaying;
     Messages.clear();
     CmdFileOpen(*FormMain->View);
-    EXPECT_TRUE(Messages.contains("The game file is invalid or an old version."));
-    EXPECT_EQ(GameStatus.State, gsIdle);
-    EXPECT_TRUE(GameFileName.empty());
+    EXPECT_EQ(Messages, QStringList{"The game file is invalid or an old version."});
+    EXPECT_EQ(GameStatus.State, gsPlaying);
+    EXPECT_EQ(GameFileName, GamePath("mine.gam"));
+    EXPECT_TRUE(SameBoard(GameBoard, board));
+}
+
+// A saved game or log cut short is told by its name, and opening it changes nothing: the game on the
+// board, its move file and its own saved file stay as they were.
+TEST_F(GameDialogs, ACutShortGameOrLogIsToldAndChangesNothing) {
+    PlayRealGame(2);
+    const std::string mine = GamePath("mine.gam"), log = Folder + "Logs/Classic/last.log";
+    SaveThroughLibrary(mine, CurrentMoveNumber);
+    SaveThroughLibrary(log, 1);
+    GameFileName = mine;
+    GameStatus.State = gsPlaying;
+    const Bytes whole = FileBytes(mine), wholeLog = FileBytes(log);
+    ASSERT_GT(wholeLog.size(), 5000u);
+    auto pick = [this](const char* name) {
+        RunModal([name](QDialog* dialog) {
+            auto* form = static_cast<TTextFilePickerForm*>(dialog);
+            form->ListBoxTextFiles->setCurrentItem(form->ListBoxTextFiles->findItems(name, Qt::MatchExactly).value(0));
+            form->OKBtnClick();
+        });
+    };
+    for (size_t length : {size_t(700), size_t(5000)}) {
+        SCOPED_TRACE(length);
+        WriteBytes(GamePath("cut.gam"), Bytes(whole.begin(), whole.begin() + static_cast<long>(length)));
+        pick("cut");
+        const TProgramState before = TProgramState::Take();
+        Messages.clear();
+        FormMain->UpdateMenus();
+        ASSERT_TRUE(FormMain->FileOpen->isEnabled());
+        FormMain->FileOpen->trigger();
+        EXPECT_EQ(Messages, QStringList{"The game file cut.gam ends early: it is damaged or was not saved whole."});
+        EXPECT_TRUE(TProgramState::Take() == before);
+        EXPECT_EQ(FileBytes(mine), whole);
+    }
+
+    // A finished game's board stays when the log picked to replay does not open.
+    GameStatus.State = gsIdle;
+    FormMain->UpdateMenus();
+    for (size_t length : {size_t(700), size_t(5000)}) {
+        SCOPED_TRACE(length);
+        WriteBytes(Folder + "Logs/Classic/cut.log", Bytes(wholeLog.begin(), wholeLog.begin() + static_cast<long>(length)));
+        pick("cut");
+        const TProgramState before = TProgramState::Take();
+        Messages.clear();
+        ASSERT_TRUE(FormMain->ToolsAutoplayGameLog->isEnabled());
+        FormMain->ToolsAutoplayGameLog->trigger();
+        EXPECT_EQ(Messages, QStringList{"The game log cut.log ends early: it is damaged or was not saved whole."});
+        EXPECT_TRUE(TProgramState::Take() == before);
+        EXPECT_FALSE(FormMain->View->PanelAutoplayGameControls->isVisible());
+        EXPECT_EQ(FileBytes(log), wholeLog);
+    }
 }
 
 TEST_F(GameDialogs, FilesWithAnUpperCaseExtensionOpenByTheirOwnName) {
@@ -1018,6 +1073,32 @@ TEST_F(GameDialogs, AFailedSaveKeepsTheGameUnsavedAndItsOldName) {
     FormMain->FileSave->trigger();
     EXPECT_EQ(GameStatus.State, gsPlaying);
     EXPECT_GE(std::filesystem::file_size(GamePath("taken.gam")), 256u * 7);
+}
+
+// The save's read-back compares what a player sees: bytes a piece left behind on an empty square are no
+// difference, a piece shown otherwise is.
+TEST_F(GameDialogs, TheSavesReadBackComparesEmptySquaresByWhatTheyShow) {
+    PlayRealGame(1);
+    TBoardSquare* empty = nullptr;
+    TBoardSquare* piece = nullptr;
+    for (int y = 1; y <= BoardRows; ++y)
+        for (int x = 1; x <= BoardColumns; ++x) {
+            TBoardSquare& square = GameBoard.at(x, y);
+            if (!empty && square.Occupant == sdEmpty) empty = &square;
+            if (!piece && square.Occupant == sdOpponent) piece = &square;
+        }
+    ASSERT_TRUE(empty && piece);
+    empty->Rank = rkScout;
+    empty->BelievedRank = rkUnknownUnmoved;
+    empty->PieceId = 3;
+    empty->MoveCount = 2;
+    Messages.clear();
+    EXPECT_TRUE(SaveGameToFile(GamePath("leftovers.gam"), "Ann", "")) << Messages.join("|").toStdString();
+
+    piece->BelievedRank = piece->Rank == rkMarshal ? rkGeneral : rkMarshal;
+    EXPECT_FALSE(SaveGameToFile(GamePath("shown.gam"), "Ann", ""));
+    EXPECT_EQ(Messages.size(), 1);
+    EXPECT_FALSE(std::filesystem::exists(GamePath("shown.gam")));
 }
 
 TEST_F(GameDialogs, ALineBreakInTheAuthorKeepsTheHeaderLinesInPlace) {

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -19,6 +20,7 @@
 #include "classicsetups.h"
 #include "dialogloadaisetup.h"
 #include "dialogloadoppsetup.h"
+#include "dialogsavegame.h"
 #include "dialogsavesetup.h"
 #include "gamefixture.h"
 #include "global.h"
@@ -551,12 +553,15 @@ TEST_F(SetupCreation, OwnSetupFilesThroughThePicker) {
     EXPECT_TRUE(Button("ButtonCreateSetupPrevious")->isEnabled());
     EXPECT_TRUE(Button("ButtonCreateSetupNext")->isEnabled());
 
-    // Next reaches a file of another mode: reported, the area emptied, the neighbours still offered.
+    // Next reaches a file of another mode: reported, the setup on the board kept, the neighbours of the
+    // refused file offered.
     Button("ButtonCreateSetupNext")->click();
     EXPECT_TRUE(Messages.contains("This setup is the wrong mode."));
-    EXPECT_EQ(PlacedPieceCount, 0);
-    EXPECT_FALSE(Button("ButtonCreateSetupDone")->isEnabled());
+    EXPECT_EQ(PlacedPieceCount, PiecesPerSide);
+    EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/beta.set");
+    EXPECT_TRUE(Button("ButtonCreateSetupDone")->isEnabled());
     EXPECT_TRUE(Button("ButtonCreateSetupPrevious")->isEnabled());
+    EXPECT_FALSE(Button("ButtonCreateSetupNext")->isEnabled());
     Button("ButtonCreateSetupPrevious")->click();
     EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/beta.set");
 
@@ -612,7 +617,6 @@ TEST_F(SetupCreation, SetupFilesWithAnUpperCaseExtensionLoad) {
 TEST_F(SetupCreation, AHandMadeSetupAfterARefusedFileIsANewSetup) {
     const std::string refused = "Tavik Strategic Setup\r\n" + SetupText("CLASSIC", "Ann", "hers", ClassicArmy);
     WriteFile("Setups/Classic/bad.set", refused);
-    WriteFile("Setups/Classic/good.set", SetupText("CLASSIC", "Bo", "his", ClassicArmy));
     Begin(gmClassic);
     auto pick = [this](const char* name) {
         Dialogs["FormLoadOppSetup"] = [name](QDialog* form) {
@@ -624,12 +628,11 @@ TEST_F(SetupCreation, AHandMadeSetupAfterARefusedFileIsANewSetup) {
         };
         Button("ButtonCreateSetupSelect")->click();
     };
-    pick("good");
-    ASSERT_EQ(UserSetupName, "good");
     pick("bad");
     ASSERT_TRUE(Messages.contains("Invalid file: bad"));
     EXPECT_EQ(SetupFilePath, "");
     EXPECT_EQ(UserSetupName, "");
+    EXPECT_EQ(SetupAuthor, "tester");
 
     // Built by hand, then saved: nothing of the refused file is proposed, and its name asks first.
     FillByHand();
@@ -653,6 +656,52 @@ TEST_F(SetupCreation, AHandMadeSetupAfterARefusedFileIsANewSetup) {
     EXPECT_TRUE(Messages.contains("bad exists. Overwrite?"));
     EXPECT_EQ(ReadFile("Setups/Classic/bad.set"), refused);
     EXPECT_EQ(UserSetupFile, Folder + "Temp.set");
+}
+
+// A setup file cut short is told by its name and changes nothing of the setup being made: its pieces,
+// the tray, its file and names, and the edit not yet saved.
+TEST_F(SetupCreation, ACutShortSetupFileLeavesTheSetupAsItWas) {
+    const std::string whole = SetupText("CLASSIC", "Bo", "his", ClassicArmy);
+    WriteFile("Setups/Classic/good.set", whole);
+    const size_t fiveLines = whole.find("MODE CLASSIC\r\n") + 14;
+    WriteFile("Setups/Classic/cut.set", whole);
+    Begin(gmClassic);
+    auto pick = [this](const char* name) {
+        Dialogs["FormLoadOppSetup"] = [name](QDialog* form) {
+            auto* picker = static_cast<TFormLoadOppSetup*>(form);
+            picker->show();
+            picker->ListBoxSetups->setCurrentItem(picker->ListBoxSetups->findItems(name, Qt::MatchExactly).value(0));
+            picker->OKBtnClick();
+            return picker->result();
+        };
+        Button("ButtonCreateSetupSelect")->click();
+    };
+    pick("good");
+    ASSERT_EQ(UserSetupName, "good");
+    RightClick(3, 2);
+    ASSERT_EQ(SetupEdited, 1);
+    const TBoard board = GameBoard;
+    TPieceSlot pieces[45];
+    std::memcpy(pieces, PieceList, sizeof pieces);
+    for (size_t length : {size_t(30), fiveLines, fiveLines + 25, whole.size() - 12}) {
+        SCOPED_TRACE(length);
+        WriteFile("Setups/Classic/cut.set", whole.substr(0, length));
+        Messages.clear();
+        pick("cut");
+        // The picker's thumbnail tells it first, then the editor that refuses it.
+        EXPECT_EQ(Messages, QStringList({"Invalid file: cut", "Invalid file: cut"}));
+        EXPECT_EQ(std::memcmp(&GameBoard, &board, sizeof board), 0);
+        EXPECT_EQ(std::memcmp(PieceList, pieces, sizeof pieces), 0);
+        EXPECT_EQ(PlacedPieceCount, PiecesPerSide - 1);
+        EXPECT_EQ(SetupEdited, 1);
+        EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/good.set");
+        EXPECT_EQ(SetupName, "good");
+        EXPECT_EQ(UserSetupName, "good");
+        EXPECT_EQ(SetupAuthor, "Bo");
+        EXPECT_EQ(SetupComment, "his");
+        EXPECT_TRUE(Button("ButtonCreateSetupClear")->isEnabled());
+    }
+    EXPECT_EQ(ReadFile("Setups/Classic/good.set"), whole);
 }
 
 TEST_F(SetupCreation, LineBreaksPastedIntoTheSaveDialogBecomeBlanks) {
@@ -700,6 +749,52 @@ TEST_F(SetupCreation, BlitzFileBringsItsOwnArmy) {
     Button("ButtonCreateSetupDone")->click();
     EXPECT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved)
         << Messages.join("|").toStdString();
+}
+
+// A Blitz army leaves squares of rows 1..4 empty: squares a piece left while the setup was made must be
+// empty through and through, or the game's first save reads back as another position and is refused.
+TEST_F(SetupCreation, ABlitzGameMadeByHandSavesBeforeTheFirstMove) {
+    Begin(gmBlitz);
+    FillByHand();
+    DragOnBoard(1, 1, 5, 3);
+    ASSERT_EQ(GameBoard.at(1, 1).Occupant, sdEmpty);
+    const int returned = 2;
+    const uint8_t rank = GameBoard.at(returned, 1).Rank;
+    RightClick(returned, 1);
+    ASSERT_EQ(GameBoard.at(returned, 1).Occupant, sdEmpty);
+    for (int slot = 1; slot <= PiecesPerSide; ++slot)
+        if (PieceList[slot].UserRank == rank && PieceList[slot].UserPlaced == 0) {
+            DragFromTray(slot, 6, 4);
+            break;
+        }
+    ASSERT_TRUE(Button("ButtonCreateSetupDone")->isEnabled());
+    Answers["Do you want to save this setup for use at a later time?"] = mbNo;
+    ComputerStarts = 0;
+    Button("ButtonCreateSetupDone")->click();
+    ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved)
+        << Messages.join("|").toStdString();
+    ASSERT_EQ(CurrentMoveNumber, 1);
+    // The game's position snapshots take every square's piece number: an emptied square has none.
+    for (int column : {1, returned}) {
+        EXPECT_EQ(GameBoard.at(column, 1).Occupant, sdEmpty);
+        EXPECT_EQ(GameBoard.at(column, 1).PieceId, 0) << "column " << column;
+        EXPECT_EQ(GameBoard.at(column, 1).Rank, rkNone) << "column " << column;
+    }
+
+    Dialogs["FormSaveGame"] = [](QDialog* form) {
+        auto* dialog = static_cast<TFormSaveGame*>(form);
+        dialog->show();
+        dialog->EditFileName->setText("first");
+        dialog->ButtonOKClick();
+        return dialog->result();
+    };
+    Messages.clear();
+    FormMain->UpdateMenus();
+    ASSERT_TRUE(FormMain->FileSave->isEnabled());
+    FormMain->FileSave->trigger();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+    EXPECT_EQ(GameStatus.State, gsPlaying);
+    EXPECT_TRUE(std::filesystem::exists(Folder + "Games/Blitz/first.gam"));
 }
 
 TEST_F(SetupCreation, QuitAsksOnlyForAnEditedSetup) {

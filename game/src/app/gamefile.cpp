@@ -3,6 +3,7 @@
 #include "gamefile.h"
 
 #include <QDialog>
+#include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
@@ -74,12 +75,15 @@ TFileStamp StampOf(const std::string& path) {
 
 // SamePosition: two boards hold the same pieces on the same squares, each as the player sees it (its
 // side, rank, piece number, the rank shown for it and whether it has moved). The rest of a square is the
-// computer's private model, which a replayed ply may leave a little different from the library's.
+// computer's private model, which a replayed ply may leave a little different from the library's. An
+// empty square shows nothing but that it is empty: what else it holds is no part of the position.
 bool SamePosition(const TBoard& a, const TBoard& b) {
     for (int y = 1; y <= BoardRows && y <= 11; ++y)
         for (int x = 1; x <= BoardColumns && x <= 11; ++x) {
             const TBoardSquare &p = a.at(x, y), &q = b.at(x, y);
-            if (p.Occupant != q.Occupant || p.Rank != q.Rank || p.PieceId != q.PieceId ||
+            if (p.Occupant != q.Occupant) return false;
+            if (p.Occupant != sdAI && p.Occupant != sdOpponent) continue;
+            if (p.Rank != q.Rank || p.PieceId != q.PieceId ||
                 p.BelievedRank != q.BelievedRank || p.MoveCount != q.MoveCount)
                 return false;
         }
@@ -121,6 +125,32 @@ bool KeepAside(const std::string& path, std::string& kept, std::string& why) {
     return false;
 }
 
+// FileTitle names a game file or log as the player knows it: "game file mine.gam", "game log last.log".
+QString FileTitle(const std::string& path) {
+    const QString name = QFileInfo(QString::fromStdString(path)).fileName();
+    return (name.endsWith(".log", Qt::CaseInsensitive) ? "game log " : "game file ") + name;
+}
+
+// ReportOpenFailure shows why a game file or log did not open; every failure is told, so that a damaged
+// file is never taken for a slip of the mouse.
+void ReportOpenFailure(const std::string& path, LoadFailure failure) {
+    QString message = InvalidGameFileMessage;
+    if (failure == LoadFailure::Unreadable) message = "The " + FileTitle(path) + " could not be opened.";
+    if (failure == LoadFailure::EndsEarly)
+        message = "The " + FileTitle(path) + " ends early: it is damaged or was not saved whole.";
+    MessageDlg(message, MsgKind::Error, mbOK);
+}
+
+// GameFileOpens reads the game file or log at path as LoadGameFile does, changing nothing, so that a
+// command can keep what is on the board when the file would not open; it says why when it does not.
+bool GameFileOpens(const std::string& path) {
+    auto game = std::make_unique<TLoadedGame>();
+    const LoadFailure failure = ReadGame(path, *game);
+    if (failure == LoadFailure::None) return true;
+    ReportOpenFailure(path, failure);
+    return false;
+}
+
 }  // namespace
 
 void LoadGameFile(TBoardView& view, const std::string& path, uint8_t noRedraw, uint8_t& error) {
@@ -133,9 +163,16 @@ void LoadGameFile(TBoardView& view, const std::string& path, uint8_t noRedraw, u
     game->Positions = GamePositionHistory;
     game->Lotto = LoadedLottoRank;
     const LoadFailure failure = ReadGame(path, *game);
-    if (failure == LoadFailure::Invalid) MessageDlg(InvalidGameFileMessage, MsgKind::Error, mbOK);
-    if (failure != LoadFailure::None) return;
-    if (!WriteLoadedMoveFile(game->Changes)) return;
+    if (failure != LoadFailure::None) {
+        ReportOpenFailure(path, failure);
+        return;
+    }
+    if (!WriteLoadedMoveFile(game->Changes)) {
+        MessageDlg("The " + FileTitle(path) +
+                       " could not be opened: the file that keeps its moves for undo and redo could not be written.",
+                   MsgKind::Error, mbOK);
+        return;
+    }
 
     // Everything held: the program takes the game over.
     if (GameMode == gmBlitz) {
@@ -177,9 +214,15 @@ void CmdFileOpen(TBoardView& view) {
         Resume(view);
         return;
     }
+    // The game on the board stays until the chosen one is known to open.
+    const std::string path = FormOpenGame->ChosenPath;
+    if (!GameFileOpens(path)) {
+        Resume(view);
+        return;
+    }
     ResetGame();
     uint8_t error = 1;
-    LoadGameFile(view, FormOpenGame->ChosenPath, 0, error);
+    LoadGameFile(view, path, 0, error);
     if (error != 0) {
         ResetGame();
         if (FormMain) FormMain->UpdateMenus();
@@ -276,6 +319,8 @@ void CmdToolsAutoplayGameLog(TBoardView& view) {
     if (!FormAutoplayLog) return;
     FormAutoplayLog->setWindowTitle("Play Game Log");
     if (ShowModal(FormAutoplayLog) != QDialog::Accepted) return;
+    // A log that would not open leaves the board as it was.
+    if (!GameFileOpens(FormAutoplayLog->ChosenPath)) return;
     GameLogPath = FormAutoplayLog->ChosenPath;
     if (AutoplayGameLogProcedure) AutoplayGameLogProcedure(view);
     ResetGame();

@@ -20,15 +20,16 @@ class TBoardView;
 // LoadGameFile reads a game file or log into the program's game: counters, flags, setup names, move
 // history, the start position, the position before ply ResumeMove and the position history; the
 // temporary move file is rewritten from the file's change records so undo and redo work on it.
-// error is 0 on success and 1 on failure. A file that cannot be opened or ends early fails silently;
-// a wrong header, or counts, squares, ranks or records that cannot belong to a game of the current
-// mode, fail with "The game file is invalid or an old version.". A failed load changes nothing: not the
-// program's game, not the temporary move file, not the Blitz counts.
+// error is 0 on success and 1 on failure, and every failure is told, naming the file: one that cannot be
+// opened, one that ends early, and one whose header, counts, squares, ranks or records cannot belong to a
+// game of the current mode ("The game file is invalid or an old version."). A failed load changes
+// nothing: not the program's game, not the temporary move file, not the Blitz counts.
 // Unless noRedraw is 1 the board and trays are drawn; the options and the bombed flag go to the library.
 void LoadGameFile(TBoardView& view, const std::string& path, uint8_t noRedraw, uint8_t& error);
 
 // The File and Tools commands around game files; each is what one menu item runs.
-// CmdFileOpen asks to save the game on the board, picks a game with TFormOpenGame and resumes it.
+// CmdFileOpen asks to save the game on the board, picks a game with TFormOpenGame and resumes it; a game
+// that does not open is told and the game on the board goes on as it was.
 void CmdFileOpen(TBoardView& view);
 // CmdFileSave saves the game to its own file, or asks for one when it has none.
 void CmdFileSave(TBoardView& view);
@@ -45,7 +46,7 @@ bool SaveGameToFile(const std::string& path, const std::string& author, const st
 // fails. After a save the game keeps the chosen file, author and comment for later saves.
 bool SaveGameAsWithDialog();
 // CmdToolsAutoplayGameLog picks a log with TFormAutoplayLog and plays it back through
-// AutoplayGameLogProcedure, then resets the program.
+// AutoplayGameLogProcedure, then resets the program; a log that does not open is told and changes nothing.
 void CmdToolsAutoplayGameLog(TBoardView& view);
 // AutoplayGameLogProcedure replays the log GameLogPath; empty until autoplay is built.
 extern void (*AutoplayGameLogProcedure)(TBoardView& view);

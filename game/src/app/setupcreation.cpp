@@ -17,6 +17,7 @@
 #include "dialogsavesetup.h"
 #include "geometry.h"
 #include "global.h"
+#include "implementmove.h"
 #include "info.h"
 #include "ini.h"
 #include "movemanagement.h"
@@ -123,18 +124,13 @@ bool BlitzCountsOfSetup(const TSetupFile& setup, uint8_t counts[11]) {
     return CustomCountsFit(counts, counts[0]);
 }
 
-// FailedSetupFile reports a refused setup file. The emptied area holds no file's setup any more: what
-// the user builds next is a new setup, so a save neither proposes nor silently replaces the refused file.
-void FailedSetupFile(TBoardView& view, const QString& message) {
+// FailedSetupFile reports a refused setup file. The setup on the board, its file and names stay as they
+// were, so that nothing made or loaded is lost to a file that does not open; Previous and Next follow the
+// refused file's place in the list, so that the user can step over it.
+void FailedSetupFile(const QString& message) {
     MessageDlg(message, MsgKind::Error, mbOK);
-    SetupFilePath.clear();
-    SetupName.clear();
-    SetupAuthor = WindowsUserName;
-    SetupComment.clear();
-    UserSetupName.clear();
-    ClearUserSetupArea(view);
-    Enable("ButtonCreateSetupClear", false);
-    Enable("ButtonCreateSetupDone", false);
+    Enable("ButtonCreateSetupPrevious", SetupFileNumber > 1);
+    Enable("ButtonCreateSetupNext", SetupFileNumber < SetupFileCount);
 }
 
 }  // namespace
@@ -201,7 +197,7 @@ void SetupPlaceTrayPiece(TBoardView& view, int slot, const TUserMove& move) {
 void SetupMovePiece(TBoardView& view, const TBoardMove& move) {
     const TSquare from = move.From, to = move.To;
     PutUserPiece(to.X, to.Y, GameBoard.at(from.X, from.Y).Rank);
-    GameBoard.at(from.X, from.Y).Occupant = sdEmpty;
+    EmptyBoardSquare(from.X, from.Y);
     view.DrawSquare(to.X, to.Y, false, false);
     view.DrawSquare(from.X, from.Y, false, false);
     SetupEdited = 1;
@@ -223,9 +219,7 @@ void SetupReturnPieceToTray(TBoardView& view, TSquare at) {
         }
     if (PlacedPieceCount > 0) --PlacedPieceCount;
     SetupEdited = 1;
-    square.Occupant = sdEmpty;
-    square.Rank = 0;
-    square.BelievedRank = 0;
+    EmptyBoardSquare(column, row);
     view.DrawSquare(column, row, false, false);
     Enable("ButtonCreateSetupClear", PlacedPieceCount > 0);
     Enable("ButtonCreateSetupDone", false);
@@ -236,7 +230,7 @@ void ClearUserSetupArea(TBoardView& view) {
     for (int row = 4; row >= 1; --row)
         for (int column = 1; column <= BoardColumns && column <= 11; ++column) {
             if (GameBoard.at(column, row).Occupant == sdNone) continue;
-            GameBoard.at(column, row).Occupant = sdEmpty;
+            EmptyBoardSquare(column, row);
             view.DrawSquare(column, row, false, false);
         }
     for (int slot = 1; ValidSlot(slot); ++slot) {
@@ -274,8 +268,7 @@ void ShowNeighbour(TBoardView& view, int step) {
         SetupFileNumber = number;
         SetupFileListIndex = number - 1;
         ChosenSetupFilePath = SetupFileList[SetupFileNumber].Path;
-        LoadSetupForEditing(view);
-        ShowSetupName(view, SetupFileList[SetupFileNumber].FileName);
+        if (LoadSetupForEditing(view)) ShowSetupName(view, SetupFileList[SetupFileNumber].FileName);
     } else {
         const int number = DatabaseSetupNumber + step;
         if (number < 1 || number > DatabaseSetupCount) return;
@@ -305,8 +298,7 @@ void SetupSelectFromList(TBoardView& view) {
                 SetupFileListIndex = n - 1;
                 break;
             }
-        LoadSetupForEditing(view);
-        ShowSetupName(view, chosen);
+        if (LoadSetupForEditing(view)) ShowSetupName(view, chosen);
     } else {
         if (!FormLoadAISetup) return;
         FormLoadAISetup->setWindowTitle(SelectTavikSetupCaption);
@@ -327,31 +319,28 @@ void ShowSetupName(TBoardView& view, const std::string& name) {
     view.ShowStatus(QString());
 }
 
-void LoadSetupForEditing(TBoardView& view) {
-    // Step 1. An empty setup area, named after the file.
+bool LoadSetupForEditing(TBoardView& view) {
+    // Step 1. The file read and checked whole before anything of the setup on the board changes.
+    const std::string name = FileNameWithoutExtension(ChosenSetupFilePath).toStdString();
+    TSetupFile setup;
+    const TSetupFileResult result = ReadSetupFile(ChosenSetupFilePath, setup);
+    if (result == TSetupFileResult::WrongMode) {
+        FailedSetupFile("This setup is the wrong mode.");
+        return false;
+    }
+    uint8_t counts[11] = {};
+    if (result != TSetupFileResult::Ok || (GameMode == gmBlitz && !BlitzCountsOfSetup(setup, counts))) {
+        FailedSetupFile("Invalid file: " + QString::fromStdString(name));
+        return false;
+    }
+    // Step 2. An empty setup area, named after the file.
     ClearUserSetupArea(view);
     SetupFilePath = ChosenSetupFilePath;
-    SetupName = FileNameWithoutExtension(SetupFilePath).toStdString();
-    // Step 2. The file read and checked.
-    TSetupFile setup;
-    const TSetupFileResult result = ReadSetupFile(SetupFilePath, setup);
-    if (result == TSetupFileResult::WrongMode) {
-        FailedSetupFile(view, "This setup is the wrong mode.");
-        return;
-    }
-    if (result != TSetupFileResult::Ok) {
-        FailedSetupFile(view, "Invalid file: " + QString::fromStdString(SetupName));
-        return;
-    }
+    SetupName = name;
     SetupAuthor = setup.Author;
     SetupComment = setup.Comment;
     // Step 3 and 5. A Blitz file brings its own army: the counts, piece list and trays follow it.
     if (GameMode == gmBlitz) {
-        uint8_t counts[11] = {};
-        if (!BlitzCountsOfSetup(setup, counts)) {
-            FailedSetupFile(view, "Invalid file: " + QString::fromStdString(SetupName));
-            return;
-        }
         std::copy(counts, counts + 11, BlitzCounts);
         view.SetGameMode(gmBlitz);
         // Switching the mode reads the option file back, which would bring Game Help back meanwhile.
@@ -381,6 +370,7 @@ void LoadSetupForEditing(TBoardView& view) {
     Enable("ButtonCreateSetupNext", SetupFileNumber < SetupFileCount);
     ShowCovers(view, true);
     view.UpdateSetupCursors();
+    return true;
 }
 
 void LoadDatabaseSetup(TBoardView& view) {

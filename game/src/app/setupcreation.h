@@ -17,7 +17,8 @@ namespace game {
 void BeginSetupCreation(TBoardView& view);
 
 // What the board's drags do to the setup: a piece from tray slot slot placed on move.Move.To, a piece
-// moved along the setup area, a piece taken back to its tray slot (the board's right click).
+// moved along the setup area, a piece taken back to its tray slot (the board's right click). A square a
+// piece leaves is emptied whole: nothing of the piece stays to reach the game and the library.
 void SetupPlaceTrayPiece(TBoardView& view, int slot, const TUserMove& move);
 void SetupMovePiece(TBoardView& view, const TBoardMove& move);
 void SetupReturnPieceToTray(TBoardView& view, TSquare at);
@@ -36,9 +37,10 @@ void SetupQuit(TBoardView& view);
 void ShowSetupHelp(TBoardView& view, int rank);
 // ShowSetupName shows "Setup: " + name in the status line for a second.
 void ShowSetupName(TBoardView& view, const std::string& name);
-// LoadSetupForEditing puts the setup file ChosenSetupFilePath on rows 1..4. A refused file is reported
-// and leaves an empty area with no file, name, or comment of its own (the author is the user).
-void LoadSetupForEditing(TBoardView& view);
+// LoadSetupForEditing puts the setup file ChosenSetupFilePath on rows 1..4; false for a file that does
+// not open (cannot be read, cut short, of another mode, no army), which is reported and changes nothing
+// of the setup on the board, its file or its names.
+bool LoadSetupForEditing(TBoardView& view);
 // LoadDatabaseSetup puts the user's side of designed setup DatabaseSetupNumber on rows 1..4.
 void LoadDatabaseSetup(TBoardView& view);
 

@@ -115,9 +115,9 @@ void TakeSnapshot(const TBoard& board, TPositionSnapshot& snapshot) {
 LoadFailure ReadGame(const std::string& path, TLoadedGame& game) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return LoadFailure::Silent;
+    if (ec) return LoadFailure::Unreadable;
     std::ifstream file(path, std::ios::binary);
-    if (!file) return LoadFailure::Silent;
+    if (!file) return LoadFailure::Unreadable;
     const long long records = static_cast<long long>(size / RecordSize);
     uint8_t record[RecordSize];
     auto readRecord = [&file, &record]() {
@@ -128,7 +128,7 @@ LoadFailure ReadGame(const std::string& path, TLoadedGame& game) {
     static const char* const Keywords[HeaderRecords] = {"TAVIK GAME FILE", "VERSION", "DATE", "AUTHOR", "COMMENT",
                                                         "MODE"};
     for (int n = 0; n < HeaderRecords; ++n) {
-        if (!readRecord()) return LoadFailure::Silent;
+        if (!readRecord()) return LoadFailure::EndsEarly;
         const std::string text = HeaderText(record);
         const bool fits = n == 0 ? text == Keywords[0] : text.find(Keywords[n]) != std::string::npos;
         if (!fits) return LoadFailure::Invalid;
@@ -137,7 +137,7 @@ LoadFailure ReadGame(const std::string& path, TLoadedGame& game) {
     }
 
     // Step 2. The information record.
-    if (!readRecord()) return LoadFailure::Silent;
+    if (!readRecord()) return LoadFailure::EndsEarly;
     TGameInfoRecord info;
     std::memcpy(&info, record, sizeof info);
     if (info.RecordedMoves < 0 || info.RecordedMoves > MaxMoves) return LoadFailure::Invalid;
@@ -156,18 +156,18 @@ LoadFailure ReadGame(const std::string& path, TLoadedGame& game) {
 
     // Step 3. The move history.
     for (int n = 1; n <= game.Last; ++n) {
-        if (!readRecord()) return LoadFailure::Silent;
+        if (!readRecord()) return LoadFailure::EndsEarly;
         std::memcpy(&game.History[n], record, RecordSize);
         if (!MoveFits(game.History[n])) return LoadFailure::Invalid;
     }
 
     // Step 4. The change records to the end; a part record at the end is a file that ends early.
     const long long changes = records - HeaderRecords - 1 - game.Last;
-    if (size % RecordSize != 0) return LoadFailure::Silent;
+    if (size % RecordSize != 0) return LoadFailure::EndsEarly;
     if (changes > MaxChangeRecords) return LoadFailure::Invalid;
     game.Changes.resize(static_cast<size_t>(changes));
     for (TMoveFileRecord& change : game.Changes) {
-        if (!readRecord()) return LoadFailure::Silent;
+        if (!readRecord()) return LoadFailure::EndsEarly;
         std::memcpy(&change, record, RecordSize);
         if (change.ChangeMove < 0 || change.ChangeMove > MaxMoves || !OnBoard(change.X, change.Y)) return LoadFailure::Invalid;
         if (!SquareFits(change.SquareAfter, change.X, change.Y) || !SquareFits(change.SquareBefore, change.X, change.Y))

@@ -16,9 +16,9 @@ namespace game {
 
 extern const char* const InvalidGameFileMessage;  // "The game file is invalid or an old version."
 
-// LoadFailure: Silent for a file that cannot be opened or ends early, Invalid for one that cannot
-// belong to a game of the current mode.
-enum class LoadFailure { None, Silent, Invalid };
+// LoadFailure: Unreadable for a file that cannot be opened, EndsEarly for one cut short, Invalid for one
+// that cannot belong to a game of the current mode.
+enum class LoadFailure { None, Unreadable, EndsEarly, Invalid };
 
 // TLoadedGame is everything a load changes, built aside and taken over only when the whole file held.
 // About 1.3 MB, so it lives on the heap.
