@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -151,6 +153,31 @@ TEST_F(PlantedLinks, EveryFixedNameIsWrittenAnewNeverThroughALink) {
             fs::remove(name, ec);
         }
     }
+}
+
+// The library's start clears what a killed process left of its own files written in their names' place,
+// and no other file.
+TEST_F(PlantedLinks, TheLibrarysStartClearsItsOwnLeftoversOnly) {
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const std::string dead = std::to_string(ended);
+    const std::string folder = GetUserDataFolder();
+    const struct {
+        std::string File;
+        bool Gone;
+    } cases[] = {
+        {".TavikAI.tmp." + dead + "-0123abcd.writing", true},
+        {".TavikAI.hbt." + dead + "-0123abcd.writing", true},
+        {".TavikAIDEBUG.TXT." + dead + "-0123abcd.writing", true},
+        {".Tavik.ini." + dead + "-0123abcd.writing", false},  // the program's, cleared by its own start
+        {".TavikAI.tmp." + dead + "-0123abcd.saving", false},
+        {".TavikAI.tmp.1-0123abcd.writing", false},  // its process still runs
+    };
+    for (const auto& c : cases) std::ofstream(folder + c.File) << "left";
+    InitializeAIUser();
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(folder + c.File), !c.Gone) << c.File;
 }
 
 }  // namespace
