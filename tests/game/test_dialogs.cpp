@@ -13,6 +13,10 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -31,6 +35,7 @@
 #include "gamefixture.h"
 #include "global.h"
 #include "ini.h"
+#include "inifile.h"
 #include "setups.h"
 #include "sqlitedb.h"
 #include "textutils.h"
@@ -143,9 +148,25 @@ TEST_F(OptionsDialog, AnUnwritableOptionsFileIsToldOnceAndLosesNothing) {
     Form->ButtonOK->click();
     const std::string before = ReadFile("Tavik.ini");
     ASSERT_NE(before.find("Time Limit=30"), std::string::npos);
-    // A folder where the file's replacement is written: no file can be made there, even by root.
-    const std::string blocker = IniFileName() + ".tmp~";
-    std::filesystem::create_directory(blocker);
+    // A disk without room for the file's replacement: every write of the options file fails.
+    struct TFullDisk {
+        bool Full = false;
+        void Fill() {
+            Full = true;
+            ProfileOpenFunction = [](const char* path, int flags, mode_t mode) {
+                if ((flags & O_ACCMODE) == O_RDONLY) return ::open(path, flags, mode);
+                errno = ENOSPC;
+                return -1;
+            };
+        }
+        void Free() {
+            if (Full) ProfileOpenFunction = Saved;
+            Full = false;
+        }
+        ~TFullDisk() { Free(); }
+        int (*const Saved)(const char*, int, mode_t) = ProfileOpenFunction;
+    } disk;
+    disk.Fill();
     const QString failure = QString::fromStdString("The options could not be saved to " + IniFileName() +
                                                    ". Options changed now last only until Tavik closes.");
 
@@ -166,7 +187,7 @@ TEST_F(OptionsDialog, AnUnwritableOptionsFileIsToldOnceAndLosesNothing) {
     EXPECT_EQ(Messages.size(), 1);
 
     // Once the file can be written the next write keeps every option changed meanwhile.
-    std::filesystem::remove(blocker);
+    disk.Free();
     Open();
     Form->ButtonOK->click();
     EXPECT_EQ(Messages.size(), 1);
@@ -178,12 +199,12 @@ TEST_F(OptionsDialog, AnUnwritableOptionsFileIsToldOnceAndLosesNothing) {
     EXPECT_EQ(MoveAlertsOption, 2);
 
     // A new failure after that is a new streak, told again.
-    std::filesystem::create_directory(blocker);
+    disk.Fill();
     Open();
     Form->RadioGroupSkillLevel->SetItemIndex(0);
     Form->ButtonOK->click();
     EXPECT_EQ(Messages.size(), 2);
-    std::filesystem::remove(blocker);
+    disk.Free();
     Open();
     Form->ButtonOK->click();
 }

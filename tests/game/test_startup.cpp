@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -29,10 +30,12 @@
 #include "boardmgt.h"
 #include "datafolder.h"
 #include "dialogreadme.h"
+#include "gamefileformat.h"
 #include "gamefixture.h"
 #include "global.h"
 #include "ini.h"
 #include "piecerep.h"
+#include "setups.h"
 #include "platform.h"
 #include "tavik/tavikai.h"
 
@@ -91,6 +94,14 @@ TEST_F(GameStartup, AStartClearsWhatKilledSavesLeftAndNothingElse) {
         {games + ".old.gam." + dead + "-0123abcd.tmp", Then::Stays},
         {games + ".old.gam.1-0123abcd.saving", Then::Stays},  // its process still runs
         {"Sounds/.alert.wav." + dead + "-0123abcd.saving", Then::Stays},  // no folder a save writes to
+        // Files written in their names' place, and the defaults' copies anywhere in their folders.
+        {".Tavik.ini." + dead + "-0123abcd.writing", Then::Gone},
+        {".TavikAI.tmp." + dead + "-0123abcd.writing", Then::Gone},
+        {"Game Boards/Forest/.Board_Classic.bmp." + dead + "-0123abcd.copying", Then::Gone},
+        {"Sounds/.Move Alert.wav." + dead + "-0123abcd.copying", Then::Gone},
+        {".Tavik.ini.1-0123abcd.writing", Then::Stays},
+        {"Tavik.ini.tmp~", Then::Stays},
+        {"TavikAI.tmp.loading", Then::Stays},
     };
     WriteFile(games + "back.gam", "the game saved");
     for (const TCase& c : cases)
@@ -173,6 +184,90 @@ TEST_F(GameStartup, EarlierDefaultsGiveWayToTheInstalledOnes) {
         const std::string now((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         EXPECT_NE(digest(now), earlier.Sha256) << earlier.File;
     }
+}
+
+// A link planted at a name the program writes (to a file outside the data folder, there or not yet):
+// the write replaces the link with its own new file, or leaves the name alone, and never writes through
+// it.
+TEST_F(GameStartup, NoFileIsWrittenThroughALinkAtItsName) {
+    char pattern[] = "/tmp/tavik-outside-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string outside = std::string(pattern) + "/target";
+    const std::string installedBoard = [this] {
+        std::ifstream in(InstalledDataFolder + "Game Boards/Forest/Board_Classic.bmp", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    ASSERT_FALSE(installedBoard.empty());
+    const std::vector<TMoveFileRecord> changes(3);
+    const auto start = [this] { StartProgram(); };
+    const auto loadGame = [&] { ASSERT_TRUE(WriteLoadedMoveFile(changes)); };
+    enum class Then {
+        Written,  // the link gave way to the program's own file
+        Stays     // the name is not written (Check reads the file that is)
+    };
+    struct TCase {
+        std::string File;             // under the data folder
+        std::function<void()> Before;  // run before the link is planted
+        std::function<void()> Write;
+        Then Expected;
+        std::function<void()> Check;
+    };
+    const auto optionsWritten = [this] { EXPECT_NE(ReadFile("Tavik.ini").find("[Blitz]"), std::string::npos); };
+    const auto movesWritten = [&] { EXPECT_EQ(fs::file_size(Folder + "TavikAI.tmp"), 3 * sizeof(TMoveFileRecord)); };
+    const auto boardKept = [this] { EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Folder + "Game Boards/Forest/Board_Classic.bmp"))); };
+    const std::vector<TCase> cases = {
+        {"Tavik.ini", nullptr, start, Then::Written, optionsWritten},
+        {"Tavik.ini.tmp~", nullptr, start, Then::Stays, optionsWritten},
+        {"TavikAI.tmp", start, loadGame, Then::Written, movesWritten},
+        {"TavikAI.tmp.loading", start, loadGame, Then::Stays, movesWritten},
+        {"Temp.set", start, [] { ASSERT_TRUE(WriteSetupFile(TempSetupFilePath(), "me", "mine")); }, Then::Written, [this] { EXPECT_NE(ReadFile("Temp.set").find("AUTHOR me"), std::string::npos); }},
+        // A default missing from the data tree is not copied in where a link has its name.
+        {"Game Boards/Forest/Board_Classic.bmp", nullptr, start, Then::Stays, boardKept},
+        // An earlier default gives way to the installed one through a file of its own.
+        {"Game Boards/Forest/Board_Classic.bmp.new", nullptr,
+         [this] {
+             const std::vector<TEarlierDefault> shipped = EarlierDefaults;
+             WriteFile("Game Boards/Forest/Board_Classic.bmp", "an old board");
+             EarlierDefaults.push_back({"Game Boards/Forest/Board_Classic.bmp",
+                                        QCryptographicHash::hash("an old board", QCryptographicHash::Sha256).toHex().toStdString()});
+             StartProgram();
+             EarlierDefaults = shipped;
+         },
+         Then::Stays, [&] { EXPECT_TRUE(ReadFile("Game Boards/Forest/Board_Classic.bmp") == installedBoard); }},
+        // A folder whose lock file is a link is one without a lock.
+        {DataFolderLockName, nullptr,
+         [this] {
+             UnlockDataFolder();
+             EXPECT_EQ(LockDataFolder(Folder), TFolderLock::Unavailable);
+         },
+         Then::Stays, nullptr},
+    };
+    for (const TCase& c : cases) {
+        for (const bool there : {true, false}) {
+            SCOPED_TRACE(c.File + (there ? ", to a file" : ", to no file yet"));
+            if (c.Before) c.Before();
+            std::error_code ec;
+            fs::remove(outside, ec);
+            if (there) std::ofstream(outside, std::ios::binary) << "outside\n";
+            const std::string name = Folder + c.File;
+            fs::remove(name, ec);
+            fs::create_directories(fs::path(name).parent_path());
+            fs::create_symlink(outside, name);
+            c.Write();
+            EXPECT_EQ(fs::exists(outside), there) << "the file outside was made";
+            if (there) {
+                std::ifstream in(outside, std::ios::binary);
+                EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) == "outside\n")
+                    << "the file outside was written";
+            }
+            EXPECT_EQ(fs::is_symlink(fs::symlink_status(name)), c.Expected == Then::Stays);
+            EXPECT_EQ(fs::is_regular_file(fs::symlink_status(name)), c.Expected == Then::Written);
+            if (c.Check) c.Check();
+            StopProgram();
+            fs::remove(name, ec);
+        }
+    }
+    fs::remove_all(pattern);
 }
 
 TEST_F(GameStartup, StartWritesTheModeSectionsOfTheOptionFile) {

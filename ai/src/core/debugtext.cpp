@@ -1,9 +1,12 @@
 // debugtext.cpp -- the debug text file and the formats of its listings.
 #include "debugtext.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "global.h"
+#include "partfiles.h"
 
 namespace {
 std::FILE* DebugFile = nullptr;
@@ -15,8 +18,12 @@ bool DebugFileIsOpen() { return DebugFile != nullptr; }
 
 void CreateDebugFile() {
     CloseDebugFile();
+    // A new file in the name's place (partfiles.h): a link there is replaced, never written through.
     // Binary mode: the lines carry their own CR LF.
-    DebugFile = std::fopen(DebugFileName().c_str(), "wb");
+    const int descriptor = CreateInPlace(DebugFileName());
+    if (descriptor < 0) return;
+    DebugFile = ::fdopen(descriptor, "wb");
+    if (!DebugFile) ::close(descriptor);
 }
 
 void CloseDebugFile() {

@@ -1,19 +1,23 @@
 // changelog.cpp -- the histories, the temporary move file and the heartbeat.
 #include "changelog.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cassert>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "global.h"
 #include "movecalc.h"
 #include "movefile.h"
+#include "partfiles.h"
 #include "positioninfo.h"
 #include "positioncontext.h"
 #include "knowledgecontext.h"
@@ -29,9 +33,15 @@ void MoveFileFailed(const char* what) {
                 "; until the game goes back before this move it cannot be saved, nor taken back past it.");
 }
 
-// DropRecordsFrom cuts the move file back to the byte offset where the records of a failed write began.
-// Should that fail as well, a save still finds the damage when it checks the records it copies.
-void DropRecordsFrom(long long offset) { (void)!truncate(Files.AITempFileName.c_str(), static_cast<off_t>(offset)); }
+// DropRecordsFrom cuts the move file back to the byte offset where the records of a failed write began
+// (never a file a link at its name leads to). Should that fail as well, a save still finds the damage
+// when it checks the records it copies.
+void DropRecordsFrom(long long offset) {
+    const int descriptor = ::open(Files.AITempFileName.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) return;
+    (void)!ftruncate(descriptor, static_cast<off_t>(offset));
+    ::close(descriptor);
+}
 
 // The move file stays open for the game, so a reported move costs no open and no buffer. Every write
 // is flushed: the host reads each move as soon as it is reported, and a crash loses none of them.
@@ -40,23 +50,38 @@ std::FILE* MoveFile = nullptr;
 std::string OpenName;
 
 // StillTheMoveFile: the open file is still the one AITempFileName names; the host replaces it when it
-// loads a game, and it may be deleted under us.
+// loads a game, and it may be deleted under us (or a link put in its place, which is no move file).
 bool StillTheMoveFile() {
     if (!MoveFile || OpenName != Files.AITempFileName) return false;
     struct stat opened {};
     struct stat named {};
-    return fstat(fileno(MoveFile), &opened) == 0 && stat(Files.AITempFileName.c_str(), &named) == 0 &&
+    return fstat(fileno(MoveFile), &opened) == 0 && lstat(Files.AITempFileName.c_str(), &named) == 0 &&
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+// NewMoveFile makes a new, empty move file in the name's place (partfiles.h: a link there is replaced,
+// never written through), open for reading and writing.
+std::FILE* NewMoveFile() {
+    const int descriptor = CreateInPlace(Files.AITempFileName);
+    if (descriptor < 0) return nullptr;
+    std::FILE* file = ::fdopen(descriptor, "w+b");
+    if (!file) ::close(descriptor);
+    return file;
+}
+
 // OpenMoveFile gives the move file open for reading and writing, opened again when its name or the
-// file behind it changed; create makes a missing file.
+// file behind it changed; create makes a missing file, and a new one where a link stands.
 std::FILE* OpenMoveFile(bool create) {
     if (StillTheMoveFile()) return MoveFile;
     CloseChangeLog();
     if (Files.AITempFileName.empty()) return nullptr;
-    MoveFile = std::fopen(Files.AITempFileName.c_str(), "r+b");
-    if (!MoveFile && create) MoveFile = std::fopen(Files.AITempFileName.c_str(), "w+b");
+    const int descriptor = ::open(Files.AITempFileName.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor >= 0) {
+        MoveFile = ::fdopen(descriptor, "r+b");
+        if (!MoveFile) ::close(descriptor);
+    } else if (create && (errno == ENOENT || errno == ELOOP)) {
+        MoveFile = NewMoveFile();
+    }
     if (MoveFile) OpenName = Files.AITempFileName;
     return MoveFile;
 }
@@ -99,7 +124,7 @@ void StartChangeLog(TPositionContext& ctx) {
     bool written = false;
     CloseChangeLog();
     if (!Files.AITempFileName.empty()) {
-        MoveFile = std::fopen(Files.AITempFileName.c_str(), "w+b");
+        MoveFile = NewMoveFile();
         if (MoveFile) {
             OpenName = Files.AITempFileName;
             written = true;
@@ -218,8 +243,9 @@ void WriteHeartbeat() {
     // Days since 30 December 1899 in local time, the time of day as the fraction.
     const double unixSeconds = duration<double>(now.time_since_epoch()).count() + static_cast<double>(local.tm_gmtoff);
     const double days = unixSeconds / 86400.0 + 25569.0;
-    if (std::FILE* file = std::fopen(HeartbeatFileName().c_str(), "wb")) {
-        std::fprintf(file, "%.15E\n", days);
-        std::fclose(file);
-    }
+    // A new file in the name's place (partfiles.h): a link there is replaced, never written through.
+    char text[64];
+    const int length = std::snprintf(text, sizeof text, "%.15E\n", days);
+    if (length > 0 && length < static_cast<int>(sizeof text))
+        (void)WriteInPlace(HeartbeatFileName(), std::string_view(text, static_cast<size_t>(length)));
 }

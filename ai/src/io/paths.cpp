@@ -2,14 +2,20 @@
 #include "paths.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 
 #include "changelog.h"
+#include "debugtext.h"
 #include "global.h"
 #include "ini.h"
+#include "partfiles.h"
 #include "platform.h"
 
 std::string GetLibraryFolder() {
@@ -69,14 +75,19 @@ void InitializeAIUser() {
         std::filesystem::create_directories(Files.AIDataFolder, ec);
     }
     Files.AITempFileName = Files.AIDataFolder + Files.AIUserName + ".tmp";
+    // What a killed process left of this user's files written in their names' place (partfiles.h), and
+    // nothing else: the move file, the heartbeat and the debug file.
+    const std::string own[] = {Files.AITempFileName, HeartbeatFileName(), DebugFileName()};
+    for (const TPartFile& part : StalePartFiles(Files.AIDataFolder))
+        if (part.Kind == "writing" && std::find(std::begin(own), std::end(own), part.Target) != std::end(own))
+            ::unlink(part.Path.c_str());
     // Step 3. The options file.
     ReadIniFile();
-    // Step 4. An empty move log for the operator, never overwritten.
+    // Step 4. An empty move log for the operator, never overwritten: made only where nothing, not even
+    // a link, has the name.
     if (GameOptions.MoveLoggingOption == 0) {
-        std::error_code ec;
-        if (!std::filesystem::exists(MoveLogFileName(), ec)) {
-            if (std::FILE* log = std::fopen(MoveLogFileName().c_str(), "wb")) std::fclose(log);
-        }
+        const int log = ::open(MoveLogFileName().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (log >= 0) ::close(log);
     }
     // Step 5-7. The heartbeat, the random numbers and no game author yet.
     WriteHeartbeat();

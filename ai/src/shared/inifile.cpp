@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "partfiles.h"
+
 namespace {
 int OpenFile(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 }  // namespace
@@ -129,10 +131,11 @@ std::string Folded(std::string_view name) {
     return folded;
 }
 
-// WriteTextAside writes text to a new temporary file beside file and renames it over file.
+// WriteTextAside writes text to a new part file beside file (partfiles.h, kind "writing": made new, never
+// through a link) and renames it over file, which replaces a link there rather than following it.
 bool WriteTextAside(const std::string& file, const std::string& text) {
-    const std::string temp = file + ".tmp~";
-    const int fd = ProfileOpenFunction(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string temp;
+    const int fd = CreatePartFile(file, "writing", temp, ProfileOpenFunction);
     if (fd < 0) return false;
     size_t done = 0;
     while (done < text.size()) {

@@ -56,8 +56,9 @@ int ReadProfileInteger(const std::string& file, const std::string& section, cons
 // WriteProfileStrings sets every entry's key, in entry order, as that many WriteProfileString calls
 // would, with one read of the file and at most one rewrite: a key's line is replaced where it stands
 // (keeping the key's spelling), a new key goes to the end of its section, a new section to the end of
-// the file, and every other line stays. The file is rewritten through a temporary file, so a failed
-// write leaves the old one whole. A file that exists but cannot be read is never written over: that is
+// the file, and every other line stays. The file is rewritten through a part file renamed over it
+// (partfiles.h), so a failed write leaves the old one whole and a link at its name is replaced, never
+// written through. A file that exists but cannot be read is never written over: that is
 // a failure too. Returns false on a failure, with errno telling why; rewritten, when given, tells
 // whether the file was written (a file that already reads so is not).
 bool WriteProfileStrings(const std::string& file, const std::vector<TProfileEntry>& entries,

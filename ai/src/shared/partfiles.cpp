@@ -1,4 +1,4 @@
-// partfiles.cpp -- unique hidden part files beside a save's target, and finding those a killed save left.
+// partfiles.cpp -- unique hidden part files beside a target, and finding those a killed process left.
 #include "partfiles.h"
 
 #include <dirent.h>
@@ -62,14 +62,61 @@ std::string PartFileName(const std::string& target, const char* kind) {
     return target.substr(0, nameStart) + "." + target.substr(nameStart) + "." + token + "." + kind;
 }
 
-int CreatePartFile(const std::string& target, const char* kind, std::string& name) {
+int CreatePartFile(const std::string& target, const char* kind, std::string& name,
+                   int (*opener)(const char* path, int flags, mode_t mode)) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         name = PartFileName(target, kind);
-        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+        const int descriptor = opener ? opener(name.c_str(), flags, 0666) : ::open(name.c_str(), flags, 0666);
         if (descriptor >= 0 || errno != EEXIST) return descriptor;
     }
     errno = EEXIST;
     return -1;
+}
+
+int CreateInPlace(const std::string& target, const char* kind) {
+    std::string name;
+    const int descriptor = CreatePartFile(target, kind, name);
+    if (descriptor < 0) return -1;
+    if (::rename(name.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        ::unlink(name.c_str());
+        errno = error;
+        return -1;
+    }
+    return descriptor;
+}
+
+bool WriteInPlace(const std::string& target, std::string_view bytes, const char* kind) {
+    std::string name;
+    const int descriptor = CreatePartFile(target, kind, name);
+    if (descriptor < 0) return false;
+    bool written = true;
+    for (size_t done = 0; written && done < bytes.size();) {
+        const ssize_t put = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            if (put == 0) errno = EIO;
+            written = false;
+            break;
+        }
+        done += static_cast<size_t>(put);
+    }
+    int error = written ? 0 : errno;
+    if (::close(descriptor) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && ::rename(name.c_str(), target.c_str()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        ::unlink(name.c_str());
+        errno = error;
+    }
+    return written;
 }
 
 std::vector<TPartFile> StalePartFiles(const std::string& folder) {

@@ -2,6 +2,8 @@
 #include "sqlitedb.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 std::string QuoteIdentifier(const std::string& name) {
     std::string quoted = "\"";
@@ -19,9 +21,17 @@ bool TDatabase::Open(const std::string& path, TDatabaseMode mode) {
     Close();
     Path = path;
     Error.clear();
+    // A file written to is never one a link at its name leads to: such an open fails. SQLite writes its
+    // journal beside the file without following a link, and refuses a link there, which would stop every
+    // change: a link at the journal's name is no journal of ours and goes.
     int flags = SQLITE_OPEN_READONLY;
-    if (mode == TDatabaseMode::ReadWrite) flags = SQLITE_OPEN_READWRITE;
-    if (mode == TDatabaseMode::Create) flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (mode == TDatabaseMode::ReadWrite) flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW;
+    if (mode == TDatabaseMode::Create) flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
+    if (mode != TDatabaseMode::ReadOnly) {
+        const std::string journal = path + "-journal";
+        struct stat status {};
+        if (::lstat(journal.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) ::unlink(journal.c_str());
+    }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -11,6 +11,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "global.h"
 #include "partfiles.h"
@@ -78,16 +82,30 @@ bool IsEarlierDefault(const std::string& relative, const fs::path& file) {
     return false;
 }
 
-// ReplaceFile puts a copy of from in place of target in one step: the old file stays whole if the copy fails.
-void ReplaceFile(const fs::path& from, const fs::path& target) {
-    const fs::path part = target.string() + ".new";
-    std::error_code ec;
-    if (!fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec)) {
-        fs::remove(part, ec);
+// CopyIn puts a copy of from at target through a part file (partfiles.h, kind "copying": made new, never
+// through a link): renamed over target when replace, else linked in only where nothing (not even a link)
+// has the name. Target stays as it was if the copy fails.
+void CopyIn(const fs::path& from, const fs::path& target, bool replace) {
+    std::ifstream in(from, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return;
+    if (replace) {
+        (void)WriteInPlace(target.string(), bytes, "copying");
         return;
     }
-    fs::rename(part, target, ec);
-    if (ec) fs::remove(part, ec);
+    std::string part;
+    const int descriptor = CreatePartFile(target.string(), "copying", part);
+    if (descriptor < 0) return;
+    bool written = true;
+    for (size_t done = 0; written && done < bytes.size();) {
+        const ssize_t put = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        written = put > 0;
+        if (written) done += static_cast<size_t>(put);
+    }
+    written = ::close(descriptor) == 0 && written;
+    if (written) (void)::link(part.c_str(), target.c_str());
+    ::unlink(part.c_str());
 }
 
 void CopyDefaults(const fs::path& from, const fs::path& to, const std::string& folder) {
@@ -101,14 +119,14 @@ void CopyDefaults(const fs::path& from, const fs::path& to, const std::string& f
         std::error_code step;
         if (it->is_directory(step)) {
             fs::create_directories(target, step);
-        } else if (it->is_regular_file(step) && !fs::exists(target, step)) {
+        } else if (it->is_regular_file(step) && !fs::exists(fs::symlink_status(target, step))) {
             fs::create_directories(target.parent_path(), step);
-            fs::copy_file(it->path(), target, fs::copy_options::skip_existing, step);
+            CopyIn(it->path(), target, false);
         } else if (it->is_regular_file(step) && fs::is_regular_file(fs::symlink_status(target, step)) &&
                    IsEarlierDefault(folder + "/" + relative.generic_string(), target) &&
                    FileDigest(target) != FileDigest(it->path())) {
             // An earlier default nobody has changed gives way to the one installed now.
-            ReplaceFile(it->path(), target);
+            CopyIn(it->path(), target, true);
         }
     }
 }
@@ -141,11 +159,23 @@ std::string EarlierGameName(const std::string& path) {
 
 void RemoveStalePartFiles(const std::string& dataFolder) {
     const fs::path root(dataFolder);
-    std::vector<fs::path> folders = {root / "Logs"};
+    // The folders files are saved and written to, and those the defaults are copied to (where only a
+    // copy's part files are cleared).
+    std::vector<std::pair<fs::path, bool>> folders = {{root, false}, {root / "Logs", false}};
     for (const char* folder : ModeFolders)
-        for (const char* mode : Modes) folders.push_back(root / folder / mode);
-    for (const fs::path& folder : folders)
+        for (const char* mode : Modes) folders.push_back({root / folder / mode, false});
+    for (const char* folder : DefaultFolders) {
+        folders.push_back({root / folder, true});
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(root / folder, fs::directory_options::skip_permission_denied, ec), end;
+             !ec && it != end; it.increment(ec)) {
+            std::error_code step;
+            if (it->is_directory(step) && !it->is_symlink(step)) folders.push_back({it->path(), true});
+        }
+    }
+    for (const auto& [folder, copiesOnly] : folders)
         for (const TPartFile& part : StalePartFiles(folder.string())) {
+            if (copiesOnly && part.Kind != "copying") continue;
             if (part.Kind != "kept") {
                 ::unlink(part.Path.c_str());
                 continue;
@@ -191,7 +221,8 @@ TFolderLock LockDataFolder(const std::string& dataFolder) {
     // Close-on-exec: a program started from here (the file browser) must not keep the lock alive after
     // Tavik has ended.
     int file;
-    do file = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    // Never through a link at the name: a folder whose lock file is a link is one without a lock.
+    do file = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0644);
     while (file < 0 && errno == EINTR);
     if (file < 0) return TFolderLock::Unavailable;
     int taken;

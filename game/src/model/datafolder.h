@@ -20,9 +20,10 @@ extern std::vector<TEarlierDefault> EarlierDefaults;
 // installedFolder's default data is missing, and replaces the files that are earlier defaults.
 // Returns false when a folder could not be made.
 bool CreateDataFolders(const std::string& dataFolder, const std::string& installedFolder);
-// RemoveStalePartFiles clears what killed saves left in the folders saves write to (the mode folders of
-// Games, Logs and Setups, and Logs itself): the part files of partfiles.h that StalePartFiles finds,
-// and no other file. A "kept" file is an earlier game kept aside while a save ran: it goes back under
+// RemoveStalePartFiles clears what killed processes left in the folders files are saved and written to
+// (the data folder itself, the mode folders of Games, Logs and Setups, and Logs itself): the part files
+// of partfiles.h that StalePartFiles finds, and no other file; in the folders of the installed defaults
+// (and below them) only a default's copy ("copying"). A "kept" file is an earlier game kept aside while a save ran: it goes back under
 // its game's name when nothing has that name, goes when it is a second link of the file of that name,
 // and else (the save had put its new file there) stays in sight as EarlierGameName of the game, when
 // no file has that name either.

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "global.h"
 #include "ini.h"
 #include "movemanagement.h"
+#include "partfiles.h"
 
 namespace game {
 
@@ -228,9 +231,16 @@ LoadFailure ReadGame(const std::string& path, TLoadedGame& game) {
 
 bool WriteLoadedMoveFile(const std::vector<TMoveFileRecord>& changes) {
     if (TempMoveFileName.empty()) return false;
-    const std::string partName = TempMoveFileName + ".loading";
-    std::FILE* file = std::fopen(partName.c_str(), "wb");
-    if (!file) return false;
+    // A part file (partfiles.h): made new, never through a link, and renamed over the move file.
+    std::string partName;
+    const int descriptor = CreatePartFile(TempMoveFileName, "writing", partName);
+    if (descriptor < 0) return false;
+    std::FILE* file = ::fdopen(descriptor, "wb");
+    if (!file) {
+        ::close(descriptor);
+        std::remove(partName.c_str());
+        return false;
+    }
     bool written = true;
     for (const TMoveFileRecord& change : changes)
         if (written) written = std::fwrite(&change, sizeof change, 1, file) == 1;
