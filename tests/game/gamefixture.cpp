@@ -2,6 +2,7 @@
 #include "gamefixture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -19,6 +20,7 @@
 #include "ini.h"
 #include "messagebox.h"
 #include "sounds.h"
+#include "turn.h"
 
 // The leak check stops every thread of the process at exit, and its tracer now and then crashes on the
 // threads the Qt platform libraries leave running; the program's tests therefore run without it (the
@@ -142,6 +144,15 @@ void DragPiece(int x1, int y1, int x2, int y2) {
     SendMouse(source, QEvent::MouseButtonPress, SquareCentre(x1, y1), Qt::LeftButton, Qt::LeftButton);
     SendMouse(SquareWidget(x2, y2), QEvent::MouseMove, SquareCentre(x2, y2), Qt::NoButton, Qt::LeftButton);
     SendMouse(source, QEvent::MouseButtonRelease, SquareCentre(x2, y2), Qt::LeftButton, Qt::NoButton);
+    WaitForTurn();
+}
+
+void WaitForTurn() {
+    QElapsedTimer clock;
+    clock.start();
+    while (FormMain && FormMain->Turn->Busy() && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_FALSE(FormMain && FormMain->Turn->Busy()) << "the computer's turn did not end within a minute";
 }
 
 }  // namespace game

@@ -55,7 +55,11 @@ QPoint SquareCentre(int column, int row);
 QWidget* SquareWidget(int column, int row);
 // SendMouse hands target a mouse event at a screen point, as a user's hand makes it.
 void SendMouse(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons);
-// DragPiece presses on one square, moves over the other and lets go there, as a user's hand does.
+// DragPiece presses on one square, moves over the other and lets go there, as a user's hand does, then
+// waits for the turn the move started (WaitForTurn).
 void DragPiece(int x1, int y1, int x2, int y2);
+// WaitForTurn runs the event loop until the main window's turn is over: the computer's search answered
+// and its move carried out, or the game ended. It fails the test after a minute.
+void WaitForTurn();
 
 }  // namespace game

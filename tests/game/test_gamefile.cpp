@@ -31,6 +31,7 @@
 #include "partfilecount.h"
 #include "playfixture.h"
 #include "playgame.h"
+#include "turn.h"
 #include "setups.h"
 #include "tavik/tavikai.h"
 
@@ -178,6 +179,7 @@ protected:
         ComputerSetupRandom = UserSetupRandom = 1;
         ComputerStarts = 0;
         StartNewGame(*FormMain->View);
+        WaitForTurn();
         ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved);
         for (int n = 0; n < userMoves; ++n) {
             BoardsBefore[CurrentMoveNumber] = GameBoard;
@@ -187,7 +189,8 @@ protected:
                 const TBoardSquare& to = GameBoard.at(x, 5);
                 if (from.Occupant != sdOpponent || from.Rank > rkSpy || to.Occupant != sdEmpty) continue;
                 const uint8_t column = static_cast<uint8_t>(x);
-                ExecuteUserMove(*FormMain->View, {column, 4, column, 5, from.Rank});
+                FormMain->Turn->ExecuteUserMove({column, 4, column, 5, from.Rank});
+                WaitForTurn();
                 moved = true;
             }
             ASSERT_TRUE(moved);

@@ -138,6 +138,7 @@ protected:
         ComputerSetupRandom = 1;
         UserSetupRandom = 1;
         StartNewGame(*FormMain->View);
+        WaitForTurn();
         ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved);
     }
 
@@ -331,6 +332,7 @@ TEST_F(MoveHistory, WhenTheComputerStartedStartOverLetsItMoveAgain) {
     ExpectTurn(4);
     Answers["Do you want to restart this game?"] = mbYes;
     FormMain->GameStartOver->trigger();
+    WaitForTurn();
     EXPECT_EQ(CurrentMoveNumber, 2);
     EXPECT_EQ(LastMoveNumber, 1);
     EXPECT_EQ(GameMoveHistory[1].MoverSide, sdAI);

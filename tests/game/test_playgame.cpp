@@ -85,6 +85,7 @@ protected:
         modeItem->trigger();
         ASSERT_TRUE(FormMain->FileNew->isEnabled());
         FormMain->FileNew->trigger();
+        WaitForTurn();
         ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved || GameStatus.State == gsIdle);
         // Both setups stand on the board; a computer that started may already have traded one piece each
         // (a Scout's run onto the user's front row).
@@ -376,15 +377,20 @@ TEST_F(PlayGame, AClickDuringTheAlertToneArrivesAfterIt) {
     EXPECT_EQ(clicks, 1);
 }
 
-// What the panels showed while the library searched, seen through the program's own callbacks.
+// What the panels showed while the library searched, seen through the program's own callbacks. The
+// library calls them on the search's thread: like the program's, they draw on the window's thread.
 QStringList SeenDuringSearch;
 void SeeBestMove(uint8_t show, uint8_t best, uint8_t examined) {
-    FormMain->View->ShowBestMove(show, best, examined);
-    SeenDuringSearch << FormMain->View->PanelBestMove->text();
+    QMetaObject::invokeMethod(qApp, [=] {
+        FormMain->View->ShowBestMove(show, best, examined);
+        SeenDuringSearch << FormMain->View->PanelBestMove->text();
+    }, Qt::QueuedConnection);
 }
 void SeeMoveTimer(uint8_t show) {
-    FormMain->View->ShowMoveTimer(show);
-    SeenDuringSearch << "timer " + QString(SearchRunning ? "in search" : "outside");
+    QMetaObject::invokeMethod(qApp, [=] {
+        FormMain->View->ShowMoveTimer(show);
+        SeenDuringSearch << "timer " + QString(SearchRunning ? "in search" : "outside");
+    }, Qt::QueuedConnection);
 }
 
 TEST_F(PlayGame, TheSearchIsShownInThePanels) {
@@ -478,6 +484,7 @@ TEST_F(PlayGame, TheMoveGoesToTheLastSquareDraggedOver) {
     SendMouse(SquareWidget(5, 3), QEvent::MouseMove, SquareCentre(5, 3), Qt::NoButton, Qt::LeftButton);
     // Let go somewhere else: the piece still goes where it was last dragged over.
     SendMouse(source, QEvent::MouseButtonRelease, SquareCentre(6, 2), Qt::LeftButton, Qt::NoButton);
+    WaitForTurn();
     EXPECT_EQ(GameMoveHistory[1].ToX, 5);
     EXPECT_EQ(GameMoveHistory[1].ToY, 3);
     EXPECT_EQ(CurrentMoveNumber, 3);

@@ -41,6 +41,7 @@
 #include "quitsignals.h"
 #include "setupcreation.h"
 #include "textutils.h"
+#include "turn.h"
 #include "tavik/tavikai.h"
 
 namespace game {
@@ -65,31 +66,31 @@ namespace {
 // HelpFileName is the help beside the program.
 std::string HelpFileName;
 
-// The library's callbacks: nothing thrown may cross back into the library. They carry no context of
-// their own: they draw on the main window's view, and nothing while there is no window.
-void MoveTimerCallBack(uint8_t show) {
+// The library's callbacks come on the search's thread: each is posted to the window's thread, where it
+// draws on the main window's view, and nothing when there is no window by then. Nothing thrown may
+// cross back into the library.
+void OnWindowThread(std::function<void(TBoardView&)> draw) {
     try {
-        if (FormMain) FormMain->View->ShowMoveTimer(show);
+        QMetaObject::invokeMethod(
+            qApp,
+            [draw = std::move(draw)] {
+                if (FormMain) draw(*FormMain->View);
+            },
+            Qt::QueuedConnection);
     } catch (...) {
     }
+}
+void MoveTimerCallBack(uint8_t show) {
+    OnWindowThread([show](TBoardView& view) { view.ShowMoveTimer(show); });
 }
 void BestMoveCallBack(uint8_t show, uint8_t best, uint8_t examined) {
-    try {
-        if (FormMain) FormMain->View->ShowBestMove(show, best, examined);
-    } catch (...) {
-    }
+    OnWindowThread([=](TBoardView& view) { view.ShowBestMove(show, best, examined); });
 }
 void ProgressBarCallBack(uint8_t show, uint8_t min, uint8_t max, uint8_t position) {
-    try {
-        if (FormMain) FormMain->View->ShowMoveProgress(show, min, max, position);
-    } catch (...) {
-    }
+    OnWindowThread([=](TBoardView& view) { view.ShowMoveProgress(show, min, max, position); });
 }
 void WriteDebugCallBack(uint8_t x, uint8_t y, uint8_t digit) {
-    try {
-        if (FormMain) FormMain->View->WriteDebugDigit(x, y, digit);
-    } catch (...) {
-    }
+    OnWindowThread([=](TBoardView& view) { view.WriteDebugDigit(x, y, digit); });
 }
 
 std::string FromUtf16(const char16_t* text) {
@@ -113,6 +114,9 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TFormMain::~TFormMain() {
+    // A search under way ends before the view it reports to goes.
+    delete Turn;
+    Turn = nullptr;
     // The model's reports go back to where they went before the window came.
     if (BoardEvents == &View->Painter) SetBoardEvents(EventsBefore);
     if (FormMain == this) FormMain = nullptr;
@@ -122,6 +126,7 @@ int TFormMain::MenuBarHeight() const { return View->MenuBarHeight(); }
 
 void TFormMain::CreateComponents() {
     View = new TBoardView(this);
+    Turn = new TTurn(*View, this);
     // The model's reports are drawn on the view while the window exists.
     EventsBefore = BoardEvents;
     SetBoardEvents(&View->Painter);
@@ -429,10 +434,15 @@ void TFormMain::closeEvent(QCloseEvent* e) {
         return;
     }
     // The title bar's close takes the File > Exit path: the save question, then the clean-up. While
-    // the search or an autoplay loop is under way the window stays.
+    // an autoplay loop is under way the window stays; during the computer's turn it closes once the
+    // computer's move is in.
     e->ignore();
+    if (Turn->Busy()) {
+        Turn->CloseWhenDone();
+        return;
+    }
     const uint8_t s = GameStatus.State;
-    if (!isEnabled() || SearchRunning || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested) return;
+    if (!isEnabled() || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested) return;
     CmdFileExit();
     if (ExitApproved) e->accept();
 }

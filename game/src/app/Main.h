@@ -110,6 +110,8 @@ public:
 
     // View owns the board's controls: everything in the client area.
     TBoardView* View = nullptr;
+    // Turn takes the board's moves and runs the computer's answer beside the view.
+    class TTurn* Turn = nullptr;
     QTimer* TimerSleep;
 
     // Main menu.

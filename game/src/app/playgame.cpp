@@ -2,9 +2,7 @@
 #include "playgame.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QFileInfo>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -27,6 +25,7 @@
 #include "piecerep.h"
 #include "tavik/tavikai.h"
 #include "textutils.h"
+#include "turn.h"
 #include "twosquares.h"
 
 namespace game {
@@ -43,45 +42,6 @@ std::function<void(int, std::function<void()>)> AnswerWaitFunction = [](int ms, 
 namespace {
 
 std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
-
-// InputBlocker drops the user's input while the computer searches, and the input that queued up
-// meanwhile, without greying the window out.
-class InputBlocker : public QObject {
-public:
-    InputBlocker() {
-        SearchRunning = true;
-        if (qApp) qApp->installEventFilter(this);
-    }
-    ~InputBlocker() override {
-        if (qApp) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            qApp->removeEventFilter(this);
-        }
-        SearchRunning = false;
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::ShortcutOverride:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-            return true;
-        default:
-            return false;
-        }
-    }
-};
 
 void UpdateMenus() {
     if (FormMain) FormMain->UpdateMenus();
@@ -105,16 +65,6 @@ int PieceRankOf(char c) {
     if (c == 'F') return rkFlag;
     if (c == 'B') return rkBomb;
     return -1;
-}
-
-// ReportedMoveIsSound checks the computer's move before the program carries it out.
-bool ReportedMoveIsSound(int fromX, int fromY, int toX, int toY) {
-    if (!OnBoard(fromX, fromY) || !OnBoard(toX, toY)) return false;
-    const TBoardSquare& from = GameBoard.at(fromX, fromY);
-    const TBoardSquare& to = GameBoard.at(toX, toY);
-    if (from.Occupant != sdAI || from.Rank < rkMarshal || from.Rank > rkSpy) return false;
-    if (to.Occupant == sdEmpty) return true;
-    return to.Occupant == sdOpponent && to.Rank >= rkMarshal && to.Rank <= rkBomb;
 }
 
 }  // namespace
@@ -305,10 +255,11 @@ void BeginPlay(TBoardView& view, uint8_t newGame, uint8_t computerMovesFirst, ui
     }
     GameStatus.State = gsPlaying;
     AIStartGame(newGame);
-    if (computerMovesFirst == 1)
-        ExecuteComputerMove(view);
-    else
+    if (computerMovesFirst == 1) {
+        if (TTurn* turn = TTurn::Of(view)) turn->ExecuteComputerMove();
+    } else {
         BeginUserTurn(view);
+    }
 }
 
 void BeginUserTurn(TBoardView& view) {
@@ -318,146 +269,6 @@ void BeginUserTurn(TBoardView& view) {
     view.ShowYourMove();
     GameStatus.MoveStartTime = NowAsDays();
     if (TimerStatusOption == Enabled) view.ShowMoveTimer(1);
-}
-
-namespace {
-
-void PutPieceBack(TBoardView& view, const TUserMove& move) {
-    view.DrawSquare(move.Move.To.X, move.Move.To.Y, false, false);
-    view.DrawSquare(move.Move.From.X, move.Move.From.Y, false, false);
-}
-
-}  // namespace
-
-void PlayUserMove(TBoardView& view, const TUserMove& move) {
-    switch (CheckUserMove(view, move)) {
-    case 1:
-        if (GameHelpShown) view.HidePieceMoves();
-        view.ShowStatus(QString());
-        // The computer's last move stays marked until the user's move is made.
-        ClearLastMoveMark();
-        ExecuteUserMove(view, move);
-        break;
-    case 2:
-        // A move against the repetition rules: its answer stands for three seconds, the piece held on
-        // the square it was let go over, the board and the menus closed, while the window goes on.
-        AnswerStanding = true;
-        if (FormMain) FormMain->DisableAllMenus();
-        // The window may be gone when the answer's time is up: nothing is drawn then.
-        AnswerWaitFunction(3000, [move, board = QPointer<TBoardView>(&view)] {
-            AnswerStanding = false;
-            if (!board || (GameStatus.State != gsPlaying && GameStatus.State != gsPlayingUnsaved)) return;
-            board->ShowYourMove();
-            PutPieceBack(*board, move);
-            UpdateMenus();
-        });
-        break;
-    default:
-        PutPieceBack(view, move);
-        break;
-    }
-}
-
-uint8_t CheckUserMove(TBoardView& view, const TUserMove& move) {
-    // Step 1 and 2. The move and its special-move tests.
-    const int x1 = move.Move.From.X, y1 = move.Move.From.Y;
-    const int x2 = move.Move.To.X, y2 = move.Move.To.Y;
-    const TModeGeometry& geometry = ProgramGeometry();
-    const TMoveOptions options = ProgramMoveOptions();
-    const bool diagonal = IsDiagonalMove(GameBoard, geometry, options, x1, y1, x2, y2);
-    const bool jump = IsJumpMove(GameBoard, geometry, options, x1, y1, x2, y2);
-    const bool barrier = IsBarrierMove(GameBoard, geometry, options, x1, y1, x2, y2);
-    const bool run = IsMultiSquareMove(GameBoard, geometry, options, x1, y1, x2, y2);
-    // Step 3. A move the piece cannot make goes back, and the status line says so; a piece put back on
-    // its own square was no move at all.
-    if (!IsMoveAllowed(move.Rank, move.Move, diagonal, jump, barrier, run)) {
-        if (x1 != x2 || y1 != y2) {
-            // Game Help's markers go, so that leaving the square does not wipe the answer at once.
-            if (GameHelpShown) view.HidePieceMoves();
-            view.ShowStatus(RefusedMoveMessage);
-        }
-        return 0;
-    }
-    // A target that is no piece at all cannot be attacked: the board stays as it is.
-    const TBoardSquare& target = GameBoard.at(x2, y2);
-    if (target.Occupant == sdAI && (target.Rank < rkMarshal || target.Rank > rkBomb)) {
-        MessageDlg("The piece on that square is not a valid piece, so it cannot be attacked.", MsgKind::Error, mbOK);
-        return 0;
-    }
-    // Step 4 and 5. The rules against repetition.
-    QString message;
-    if (TwoSquaresViolation(GameMoveHistory, CurrentMoveNumber, TwoSquaresOption, x1, y1, x2, y2))
-        message = TwoSquaresMessage;
-    else if (BreaksMoreSquaresRule(x1, y1, x2, y2))
-        message = MoreSquaresMessage;
-    else
-        return 1;
-    view.ShowStatus(message);
-    view.ShowBanner("ERROR!", "ERROR!");
-    return 2;
-}
-
-void ExecuteUserMove(TBoardView& view, const TUserMove& move) {
-    const auto x1 = static_cast<uint8_t>(move.Move.From.X), y1 = static_cast<uint8_t>(move.Move.From.Y);
-    const auto x2 = static_cast<uint8_t>(move.Move.To.X), y2 = static_cast<uint8_t>(move.Move.To.Y);
-    // Step 1. The position before the move, for debugging.
-    if (DebugSaveOption == Enabled) {
-        const std::u16string path = ToUtf16(DataFolder + "Games/" + ModeFolder + "DEBUG" + ".gam");
-        AISaveInProgressGame(path.c_str(), u"", u"", u"", u"", CurrentMoveNumber, CurrentMoveNumber - 1);
-    }
-    // Step 2 and 3. The user's move timer stopped.
-    if (TimerStatusOption == Enabled) view.ShowMoveTimer(0);
-    // Step 4 to 7. Reported first, then carried out; the library's position is the game's.
-    PlayMoveOnBoards(x1, y1, x2, y2, sdOpponent);
-    // Step 8. A move that ended the game ends it here.
-    if (GameStatus.State == gsGameOver) {
-        EndGame(view);
-        return;
-    }
-    view.ShowStatus(QString());
-    ++CurrentMoveNumber;
-    GameStatus.State = gsPlayingUnsaved;
-    ExecuteComputerMove(view);
-}
-
-void ExecuteComputerMove(TBoardView& view) {
-    uint8_t fromX = 0, fromY = 0, toX = 0, toY = 0, noMove = 0;
-    {
-        // Step 1 to 4. The search, with the board closed to input.
-        InputBlocker blocker;
-        if (FormMain) FormMain->DisableAllMenus();
-        view.ShowBanner("Tavik's", "Move");
-        view.ShowStatus(QString());
-        GameStatus.MoveStartTime = NowAsDays();
-        view.RefreshInfo();
-        if (TimerStatusOption == Enabled) view.ShowMoveTimer(1);
-        AIGetAIMove(&fromX, &fromY, &toX, &toY, &noMove, &AIWillAcceptDraw);
-        if (TimerStatusOption == Enabled) view.ShowMoveTimer(0);
-        if (noMove != 1 && !ReportedMoveIsSound(fromX, fromY, toX, toY)) {
-            MessageDlg("Tavik could not make a valid move and resigns.", MsgKind::Error, mbOK);
-            noMove = 1;
-        }
-    }
-    // Step 5. No move: the computer resigns.
-    if (noMove == 1) {
-        GameStatus.State = gsGameOver;
-        GameStatus.Winner = grOpponentWins;
-        GameStatus.EndReason = erAIResigned;
-        UpdateMenus();
-        EndGame(view);
-        return;
-    }
-    // Step 6 to 8. Reported first, then carried out.
-    PlayMoveOnBoards(fromX, fromY, toX, toY, sdAI);  // step 9 included
-    // Step 10. The menus follow; a move that ended the game ends it here.
-    UpdateMenus();
-    if (GameStatus.State == gsGameOver) {
-        EndGame(view);
-        return;
-    }
-    view.ClearInfo();
-    ++CurrentMoveNumber;
-    BeginUserTurn(view);
 }
 
 

@@ -1,0 +1,229 @@
+// turn.cpp -- the user's move and the computer's answer, the search on a thread of its own.
+#include "turn.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include "Main.h"
+#include "gamehelp.h"
+#include "geometry.h"
+#include "global.h"
+#include "implementmove.h"
+#include "info.h"
+#include "ini.h"
+#include "movemanagement.h"
+#include "piecerep.h"
+#include "playgame.h"
+#include "tavik/tavikai.h"
+#include "twosquares.h"
+
+namespace game {
+
+namespace {
+
+std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
+
+// ReportedMoveIsSound checks the computer's move before the program carries it out.
+bool ReportedMoveIsSound(int fromX, int fromY, int toX, int toY) {
+    if (!OnBoard(fromX, fromY) || !OnBoard(toX, toY)) return false;
+    const TBoardSquare& from = GameBoard.at(fromX, fromY);
+    const TBoardSquare& to = GameBoard.at(toX, toY);
+    if (from.Occupant != sdAI || from.Rank < rkMarshal || from.Rank > rkBomb) return false;
+    if (to.Occupant == sdEmpty) return true;
+    return to.Occupant == sdOpponent && to.Rank >= rkMarshal && to.Rank <= rkBomb;
+}
+
+void PutPieceBack(TBoardView& view, const TUserMove& move) {
+    view.DrawSquare(move.Move.To.X, move.Move.To.Y, false, false);
+    view.DrawSquare(move.Move.From.X, move.Move.From.Y, false, false);
+}
+
+}  // namespace
+
+TTurn::TTurn(TBoardView& view, QObject* parent) : QObject(parent), View(view) {
+    connect(this, &TTurn::Answered, this, &TTurn::CarryOutAnswer, Qt::QueuedConnection);
+}
+
+TTurn::~TTurn() {
+    if (Search.joinable()) Search.join();
+    SearchRunning = false;
+}
+
+TFormMain* TTurn::Window() const { return qobject_cast<TFormMain*>(parent()); }
+
+TTurn* TTurn::Of(const TBoardView& view) {
+    return view.Window ? view.Window->findChild<TTurn*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void TTurn::PlayUserMove(const TUserMove& move) {
+    switch (CheckUserMove(move)) {
+    case 1:
+        if (GameHelpShown) View.HidePieceMoves();
+        View.ShowStatus(QString());
+        // The computer's last move stays marked until the user's move is made.
+        ClearLastMoveMark();
+        ExecuteUserMove(move);
+        break;
+    case 2:
+        // A move against the repetition rules: its answer stands for three seconds, the piece held on
+        // the square it was let go over, the board and the menus closed, while the window goes on.
+        AnswerStanding = true;
+        if (TFormMain* window = Window()) window->DisableAllMenus();
+        // The window may be gone when the answer's time is up: nothing is drawn then.
+        AnswerWaitFunction(3000, [move, board = QPointer<TBoardView>(&View), window = QPointer<TFormMain>(Window())] {
+            AnswerStanding = false;
+            if (!board || (GameStatus.State != gsPlaying && GameStatus.State != gsPlayingUnsaved)) return;
+            board->ShowYourMove();
+            PutPieceBack(*board, move);
+            if (window) window->UpdateMenus();
+        });
+        break;
+    default:
+        PutPieceBack(View, move);
+        break;
+    }
+}
+
+uint8_t TTurn::CheckUserMove(const TUserMove& move) {
+    // Step 1 and 2. The move and its special-move tests.
+    const int x1 = move.Move.From.X, y1 = move.Move.From.Y;
+    const int x2 = move.Move.To.X, y2 = move.Move.To.Y;
+    const TModeGeometry& geometry = ProgramGeometry();
+    const TMoveOptions options = ProgramMoveOptions();
+    const bool diagonal = IsDiagonalMove(GameBoard, geometry, options, x1, y1, x2, y2);
+    const bool jump = IsJumpMove(GameBoard, geometry, options, x1, y1, x2, y2);
+    const bool barrier = IsBarrierMove(GameBoard, geometry, options, x1, y1, x2, y2);
+    const bool run = IsMultiSquareMove(GameBoard, geometry, options, x1, y1, x2, y2);
+    // Step 3. A move the piece cannot make goes back, and the status line says so; a piece put back on
+    // its own square was no move at all.
+    if (!IsMoveAllowed(move.Rank, move.Move, diagonal, jump, barrier, run)) {
+        if (x1 != x2 || y1 != y2) {
+            // Game Help's markers go, so that leaving the square does not wipe the answer at once.
+            if (GameHelpShown) View.HidePieceMoves();
+            View.ShowStatus(RefusedMoveMessage);
+        }
+        return 0;
+    }
+    // A target that is no piece at all cannot be attacked: the board stays as it is.
+    const TBoardSquare& target = GameBoard.at(x2, y2);
+    if (target.Occupant == sdAI && (target.Rank < rkMarshal || target.Rank > rkBomb)) {
+        MessageDlg("The piece on that square is not a valid piece, so it cannot be attacked.", MsgKind::Error, mbOK);
+        return 0;
+    }
+    // Step 4 and 5. The rules against repetition.
+    QString message;
+    if (TwoSquaresViolation(GameMoveHistory, CurrentMoveNumber, TwoSquaresOption, x1, y1, x2, y2))
+        message = TwoSquaresMessage;
+    else if (BreaksMoreSquaresRule(x1, y1, x2, y2))
+        message = MoreSquaresMessage;
+    else
+        return 1;
+    View.ShowStatus(message);
+    View.ShowBanner("ERROR!", "ERROR!");
+    return 2;
+}
+
+void TTurn::ExecuteUserMove(const TUserMove& move) {
+    const auto x1 = static_cast<uint8_t>(move.Move.From.X), y1 = static_cast<uint8_t>(move.Move.From.Y);
+    const auto x2 = static_cast<uint8_t>(move.Move.To.X), y2 = static_cast<uint8_t>(move.Move.To.Y);
+    // Step 1. The position before the move, for debugging.
+    if (DebugSaveOption == Enabled) {
+        const std::u16string path = ToUtf16(DataFolder + "Games/" + ModeFolder + "DEBUG" + ".gam");
+        AISaveInProgressGame(path.c_str(), u"", u"", u"", u"", CurrentMoveNumber, CurrentMoveNumber - 1);
+    }
+    // Step 2 and 3. The user's move timer stopped.
+    if (TimerStatusOption == Enabled) View.ShowMoveTimer(0);
+    // Step 4 to 7. Reported first, then carried out; the library's position is the game's.
+    PlayMoveOnBoards(x1, y1, x2, y2, sdOpponent);
+    // Step 8. A move that ended the game ends it here.
+    if (GameStatus.State == gsGameOver) {
+        EndGame(View);
+        return;
+    }
+    View.ShowStatus(QString());
+    ++CurrentMoveNumber;
+    GameStatus.State = gsPlayingUnsaved;
+    ExecuteComputerMove();
+}
+
+void TTurn::CloseInput() {
+    // The board drops its input while SearchRunning is set; the menus the rules switch off are off, and
+    // the debug commands, which talk to the library, with them.
+    SearchRunning = true;
+    if (TFormMain* window = Window()) {
+        window->DisableAllMenus();
+        for (QAction* item : {window->DebugShowLastAIMoveRatings, window->DebugRevealAIPieces,
+                              window->DebugOpenDebugFile, window->DebugConfiguration})
+            item->setEnabled(false);
+    }
+}
+
+void TTurn::ExecuteComputerMove() {
+    if (Search.joinable()) return;  // one search at a time
+    // Step 1 to 3. The board closed to input, the computer's banner and panels.
+    InTurn = true;
+    CloseInput();
+    View.ShowBanner("Tavik's", "Move");
+    View.ShowStatus(QString());
+    GameStatus.MoveStartTime = NowAsDays();
+    View.RefreshInfo();
+    if (TimerStatusOption == Enabled) View.ShowMoveTimer(1);
+    // Step 4. The search, on its own thread; the window's thread goes back to its event loop and calls
+    // no other export of the library until the answer is in.
+    Search = std::thread([this] {
+        TAIMoveAnswer answer;
+        AIGetAIMove(&answer.FromX, &answer.FromY, &answer.ToX, &answer.ToY, &answer.NoMove, &answer.AcceptsDraw);
+        emit Answered(answer);
+    });
+}
+
+void TTurn::CarryOutAnswer(TAIMoveAnswer answer) {
+    if (Search.joinable()) Search.join();
+    if (TimerStatusOption == Enabled) View.ShowMoveTimer(0);
+    AIWillAcceptDraw = answer.AcceptsDraw;
+    uint8_t noMove = answer.NoMove;
+    if (noMove != 1 && !ReportedMoveIsSound(answer.FromX, answer.FromY, answer.ToX, answer.ToY)) {
+        MessageDlg("Tavik could not make a valid move and resigns.", MsgKind::Error, mbOK);
+        noMove = 1;
+    }
+    SearchRunning = false;
+    if (TFormMain* window = Window()) {
+        window->DebugOpenDebugFile->setEnabled(true);
+        window->DebugConfiguration->setEnabled(true);
+    }
+    // Step 5. No move: the computer resigns.
+    if (noMove == 1) {
+        GameStatus.State = gsGameOver;
+        GameStatus.Winner = grOpponentWins;
+        GameStatus.EndReason = erAIResigned;
+        if (TFormMain* window = Window()) window->UpdateMenus();
+        EndGame(View);
+        FinishTurn();
+        return;
+    }
+    // Step 6 to 8. Reported first, then carried out.
+    PlayMoveOnBoards(answer.FromX, answer.FromY, answer.ToX, answer.ToY, sdAI);  // step 9 included
+    // Step 10. The menus follow; a move that ended the game ends it here.
+    if (TFormMain* window = Window()) window->UpdateMenus();
+    if (GameStatus.State == gsGameOver) {
+        EndGame(View);
+        FinishTurn();
+        return;
+    }
+    View.ClearInfo();
+    ++CurrentMoveNumber;
+    BeginUserTurn(View);
+    FinishTurn();
+}
+
+void TTurn::FinishTurn() {
+    InTurn = false;
+    emit Done();
+    // A close asked for during the search comes now, with the computer's move in the game.
+    if (CloseRequested) {
+        CloseRequested = false;
+        if (QWidget* window = View.Window) QTimer::singleShot(0, window, [window] { window->close(); });
+    }
+}
+
+}  // namespace game
