@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "global.h"
 #include "ini.h"
 #include "messagebox.h"
+#include "movehistory.h"
 #include "sounds.h"
 #include "turn.h"
 
@@ -77,6 +79,12 @@ void GameTest::SetUp() {
         return 0;
     };
     PauseFunction = [this](int ms) { Pauses.push_back(ms); };
+    // The replay's pauses are recorded as pauses and end at once, from the event loop.
+    AutoplayWaitFunction = [](int ms, std::function<void()> done) {
+        if (ms > 0 && PauseFunction) PauseFunction(ms);
+        QTimer::singleShot(0, qApp, std::move(done));
+    };
+    AutoplayPassDone = nullptr;
     HaltFunction = [](int) { throw std::runtime_error("halted"); };
 }
 
@@ -145,6 +153,14 @@ void DragPiece(int x1, int y1, int x2, int y2) {
     SendMouse(SquareWidget(x2, y2), QEvent::MouseMove, SquareCentre(x2, y2), Qt::NoButton, Qt::LeftButton);
     SendMouse(source, QEvent::MouseButtonRelease, SquareCentre(x2, y2), Qt::LeftButton, Qt::NoButton);
     WaitForTurn();
+}
+
+void WaitForAutoplay() {
+    QElapsedTimer clock;
+    clock.start();
+    while (AutoplayUnderWay() && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_FALSE(AutoplayUnderWay()) << "the replay did not end within a minute";
 }
 
 void WaitForTurn() {

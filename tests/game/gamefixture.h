@@ -58,6 +58,9 @@ void SendMouse(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButto
 // DragPiece presses on one square, moves over the other and lets go there, as a user's hand does, then
 // waits for the turn the move started (WaitForTurn).
 void DragPiece(int x1, int y1, int x2, int y2);
+// WaitForAutoplay runs the event loop until the replay under way has ended; it fails the test after a
+// minute.
+void WaitForAutoplay();
 // WaitForTurn runs the event loop until the main window's turn is over: the computer's search answered
 // and its move carried out, or the game ended. It fails the test after a minute.
 void WaitForTurn();

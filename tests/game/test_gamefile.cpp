@@ -1222,7 +1222,10 @@ TEST_F(GameDialogs, TextsAFileCannotKeepAreToldBeforeTheSaveAndCanBeChanged) {
 TEST_F(GameDialogs, AutoplayHandsTheChosenLogToThePlayer) {
     WriteHeader("Logs/Classic/replay.log", "3/7/2011", "Ann");
     static std::string played;
-    AutoplayGameLogProcedure = [](TBoardView&) { played = GameLogPath; };
+    AutoplayGameLogProcedure = [](TBoardView&, std::function<void()> finished) {
+        played = GameLogPath;
+        finished();
+    };
     RunModal([](QDialog* dialog) {
         auto* form = static_cast<TFormAutoplayLog*>(dialog);
         EXPECT_EQ(form->windowTitle(), "Play Game Log");

@@ -24,6 +24,7 @@
 #include "animations.h"
 #include "boardmgt.h"
 #include "boardview.h"
+#include "dialogautoplaylog.h"
 #include "dialogopengame.h"
 #include "dialogsavegame.h"
 #include "gamefile.h"
@@ -125,7 +126,7 @@ protected:
         Messages.clear();
     }
     void TearDown() override {
-        AutoplayPumpMessages = Pump;
+        AutoplayPassDone = nullptr;
         GameTest::TearDown();
     }
 
@@ -200,7 +201,6 @@ protected:
     }
 
     std::vector<std::unique_ptr<TTurn>> Turns;
-    const std::function<void()> Pump = AutoplayPumpMessages;
 };
 
 TEST_F(MoveHistory, UndoRedoAndStartOverRestoreTheEarlierBoards) {
@@ -731,13 +731,14 @@ protected:
     }
     // Passes lists the move number and speed at each pass of the loop; Act may press a control there.
     void RunLoop(std::function<void(int pass)> act = nullptr) {
-        AutoplayPumpMessages = [this, act] {
+        AutoplayPassDone = [this, act] {
             Passes.push_back({CurrentMoveNumber, AutoplaySpeed, GameStatus.State});
             if (act) act(static_cast<int>(Passes.size()));
         };
         PrepareAutoplay(*FormMain->View);
         GameStatus.State = gsAutoplayRunning;
         AutoplayLoop(*FormMain->View);
+        WaitForAutoplay();
     }
     struct TPass {
         int32_t Move;
@@ -776,7 +777,6 @@ TEST_F(Autoplay, StepsThroughTheLogAndSlowsDownForTheLastPlies) {
 TEST_F(Autoplay, TheComputersFirstPlyIsShownBeforeTheFirstStep) {
     PlayLog(1, 2);
     ASSERT_EQ(LastMoveNumber, 5);
-    AutoplayPumpMessages = [] {};
     PrepareAutoplay(*FormMain->View);
     EXPECT_EQ(CurrentMoveNumber, 2);
     EXPECT_EQ(FormMain->View->PanelMoveTimer->text(), " 5 moves");
@@ -841,11 +841,12 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
     };
     const int items = itemsShown();
     int itemsDuringReplay = -1;
-    AutoplayPumpMessages = [this, &itemsShown, &itemsDuringReplay] {
+    AutoplayPassDone = [this, &itemsShown, &itemsDuringReplay] {
         Passes.push_back({CurrentMoveNumber, AutoplaySpeed, GameStatus.State});
         itemsDuringReplay = std::max(itemsDuringReplay, itemsShown());
     };
     AutoplayGameLog(*FormMain->View);
+    WaitForAutoplay();
     EXPECT_EQ(itemsDuringReplay, 0);
     EXPECT_EQ(itemsShown(), items);
     EXPECT_EQ(FormMain->MainDebug->isVisible(), DebugMenuOption == Enabled);
@@ -864,9 +865,43 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
     Passes.clear();
     GameLogPath = Folder + "Missing.log";
     AutoplayGameLog(*FormMain->View);
+    WaitForAutoplay();
     EXPECT_TRUE(Passes.empty());
     EXPECT_EQ(GameStatus.State, gsIdle);
     EXPECT_EQ(FormMain->MainFile->title(), "&File");
+}
+
+// A log picked from the Tools menu plays from the event loop: the command returns with the replay under
+// way, and the program is reset once the replay has ended, not before.
+TEST_F(Autoplay, TheMenusReplayResetsTheProgramWhenItEnds) {
+    PlayLog(0, 2);
+    const std::string log = Folder + "Logs/Classic/Menu.log";
+    std::filesystem::create_directories(Folder + "Logs/Classic");
+    AISaveInProgressGame(QString::fromStdString(log).toStdU16String().c_str(), u"Tester", u"", u"", u"", 1,
+                         LastMoveNumber);
+    ResetGame();
+    FormMain->UpdateMenus();
+    ShowModalFunction = [log](QDialog* form) {
+        if (form != FormAutoplayLog) return 0;
+        FormAutoplayLog->ChosenPath = log;
+        return int(QDialog::Accepted);
+    };
+    int32_t moveAtTheEnd = 0;
+    AutoplayPassDone = [&moveAtTheEnd] { moveAtTheEnd = CurrentMoveNumber; };
+    ASSERT_TRUE(FormMain->ToolsAutoplayGameLog->isEnabled());
+    FormMain->ToolsAutoplayGameLog->trigger();
+    EXPECT_TRUE(AutoplayUnderWay());
+    EXPECT_FALSE(FormMain->View->PanelAutoplayGameControls->isHidden());
+    WaitForAutoplay();
+    EXPECT_EQ(moveAtTheEnd, 5);
+    EXPECT_EQ(GameStatus.State, gsIdle);
+    EXPECT_EQ(CurrentMoveNumber, 1);
+    int pieces = 0;
+    for (int r = 1; r <= BoardRows; ++r)
+        for (int c = 1; c <= BoardColumns; ++c) pieces += GameBoard.at(c, r).Occupant == sdAI || GameBoard.at(c, r).Occupant == sdOpponent;
+    EXPECT_EQ(pieces, 0);
+    EXPECT_TRUE(FormMain->View->PanelAutoplayGameControls->isHidden());
+    EXPECT_TRUE(FormMain->FileNew->isEnabled());
 }
 
 // TrayFaults names, for each side, every rank whose slots marked placed differ in number from its pieces
@@ -966,11 +1001,11 @@ protected:
 
     // Replay plays the game back from its start: it ends on the board played, the trays matching.
     void Replay(const TBoard& played) {
-        AutoplayPumpMessages = [] {};
         PrepareAutoplay(*FormMain->View);
         EXPECT_EQ(TrayFaults(), "") << "at the replay's start";
         GameStatus.State = gsAutoplayRunning;
         AutoplayLoop(*FormMain->View);
+        WaitForAutoplay();
         EXPECT_TRUE(SamePlacement(GameBoard, played));
         EXPECT_EQ(TrayFaults(), "") << "after the replay";
         EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();

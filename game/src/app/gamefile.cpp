@@ -41,7 +41,7 @@
 
 namespace game {
 
-void (*AutoplayGameLogProcedure)(TBoardView& view) = nullptr;
+void (*AutoplayGameLogProcedure)(TBoardView& view, std::function<void()> finished) = nullptr;
 
 namespace {
 
@@ -322,9 +322,15 @@ void CmdToolsAutoplayGameLog(TBoardView& view) {
     // A log that would not open leaves the board as it was.
     if (!GameFileOpens(FormAutoplayLog->ChosenPath)) return;
     GameLogPath = FormAutoplayLog->ChosenPath;
-    if (AutoplayGameLogProcedure) AutoplayGameLogProcedure(view);
-    ResetGame();
-    if (FormMain) FormMain->UpdateMenus();
+    // The replay runs from the event loop; the program is reset when it has ended.
+    auto reset = [] {
+        ResetGame();
+        if (FormMain) FormMain->UpdateMenus();
+    };
+    if (AutoplayGameLogProcedure)
+        AutoplayGameLogProcedure(view, reset);
+    else
+        reset();
 }
 
 }  // namespace game

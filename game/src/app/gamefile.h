@@ -6,6 +6,7 @@
 #include <QDate>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,9 +47,11 @@ bool SaveGameToFile(const std::string& path, const std::string& author, const st
 // fails. After a save the game keeps the chosen file, author and comment for later saves.
 bool SaveGameAsWithDialog();
 // CmdToolsAutoplayGameLog picks a log with TFormAutoplayLog and plays it back through
-// AutoplayGameLogProcedure, then resets the program; a log that does not open is told and changes nothing.
+// AutoplayGameLogProcedure, then resets the program once the replay has ended; a log that does not open is
+// told and changes nothing.
 void CmdToolsAutoplayGameLog(TBoardView& view);
 // AutoplayGameLogProcedure replays the log GameLogPath; empty until autoplay is built.
-extern void (*AutoplayGameLogProcedure)(TBoardView& view);
+// It returns at once and runs finished when the replay has ended.
+extern void (*AutoplayGameLogProcedure)(TBoardView& view, std::function<void()> finished);
 
 }  // namespace game

@@ -2,7 +2,9 @@
 #include "movehistory.h"
 
 #include <QAction>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QMenu>
 #include <QPushButton>
 
@@ -27,14 +29,49 @@
 
 namespace game {
 
-std::function<void()> AutoplayPumpMessages = [] {
-    // A paused replay waits for the next event instead of spinning.
-    const bool paused = GameStatus.State == gsAutoplayPaused;
-    QCoreApplication::processEvents(paused ? QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents
-                                           : QEventLoop::AllEvents);
+std::function<void()> AutoplayPassDone;
+
+std::function<void(int ms, std::function<void()> done)> AutoplayWaitFunction = [](int ms, std::function<void()> done) {
+    QTimer::singleShot(std::max(ms, 0), qApp, std::move(done));
 };
 
 namespace {
+
+// PausedPollMs is how often a paused replay looks at its controls again.
+constexpr int PausedPollMs = 50;
+
+// The replay under way: its view, whether the pause banner is up, and what runs when it ends. Replay
+// counts the replays begun, so that a wait of a replay that has ended does nothing.
+struct TReplayRun {
+    QPointer<TBoardView> View;
+    bool PauseShown = false;
+    std::function<void()> Finished;
+    int Replay = 0;
+    bool Active = false;
+} Run;
+
+bool InAutoplay(uint8_t state) {
+    return state == gsAutoplayRunning || state == gsAutoplayPaused || state == gsAutoplaySaveRequested;
+}
+
+// Wait goes on with next after ms milliseconds when the replay it belongs to still runs then.
+void Wait(int ms, std::function<void()> next) {
+    const int replay = Run.Replay;
+    AutoplayWaitFunction(ms < MinimumSleepMs ? 0 : ms, [replay, next = std::move(next)] {
+        if (!Run.Active || Run.Replay != replay) return;
+        // A window gone meanwhile (the program ending) ends the replay without a word.
+        if (!Run.View) {
+            Run.Active = false;
+            return;
+        }
+        next();
+    });
+}
+
+// AutoplayStarting is set from a replay's start until its log is read and its first pass runs.
+bool AutoplayStarting = false;
+
+void Pass();
 
 // ShowMenuTitles blanks the menu bar for a replay and puts its titles back after it. A blank title
 // would still be an item of the bar, drawn as an empty box: the items are taken off the bar as well,
@@ -105,56 +142,88 @@ bool PrepareAutoplay(TBoardView& view) {
     return false;
 }
 
-void AutoplayStep(TBoardView& view) {
-    // Step 1. The last plies are never shown at the two fastest speeds.
-    if (AutoplaySpeed > 3 && CurrentMoveNumber + 5 >= LastMoveNumber) {
-        AutoplaySpeed = 3;
-        if (FormMain) FormMain->SetAutoplaySpeedIndicator();
+namespace {
+
+void EndPass() {
+    if (AutoplayPassDone) AutoplayPassDone();
+    if (InAutoplay(GameStatus.State)) {
+        Wait(GameStatus.State == gsAutoplayPaused ? PausedPollMs : 0, Pass);
+        return;
     }
-    // Step 2. The pause of the speed, and the move counter.
-    SleepMs(StepDelay());
+    Run.Active = false;
+    ShowMenuTitles(true);
+    if (auto finished = std::move(Run.Finished)) finished();
+}
+
+// ShowPlies replays the next ply or two and shows the move counter, then waits the speed's pause; the
+// log exhausted ends the replay.
+void ShowPlies() {
+    TBoardView& view = *Run.View;
     view.ShowMoveCounter(1);
-    // Step 3. The next ply or two replayed, or the end of the log.
     if (LastMoveNumber >= CurrentMoveNumber) {
         const int32_t last = CurrentMoveNumber + 1 > LastMoveNumber ? CurrentMoveNumber : CurrentMoveNumber + 1;
         if (!RedoMoves(CurrentMoveNumber, last, 1)) {
             // A log whose plies cannot be replayed ends here instead of trying the same step forever.
             GameStatus.State = gsIdle;
+            EndPass();
             return;
         }
         view.ShowMoveCounter(1);
-        SleepMs(StepDelay());
-        if (LastMoveNumber >= CurrentMoveNumber) return;
+        Wait(StepDelay(), [] {
+            if (LastMoveNumber < CurrentMoveNumber) GameStatus.State = gsIdle;
+            EndPass();
+        });
+        return;
     }
-    // Step 4. The log is exhausted.
     GameStatus.State = gsIdle;
+    EndPass();
 }
 
-void AutoplayLoop(TBoardView& view) {
-    // The pause banner is shown when the pause begins: drawing it on every pass would wake the paused
-    // wait at once and keep a core busy for as long as the replay is paused.
-    bool pauseShown = false;
-    for (;;) {
-        const uint8_t state = GameStatus.State;
-        if (state != gsAutoplayPaused) pauseShown = false;
-        if (state == gsAutoplayRunning) {
-            view.HideBanner();
-            EnableAutoplaySave(CurrentMoveNumber != LastMoveNumber);
-            AutoplayStep(view);
-        } else if (state == gsAutoplayPaused) {
-            if (!pauseShown) view.ShowBanner("Paused", "Paused");
-            pauseShown = true;
-        } else if (state == gsAutoplaySaveRequested) {
-            SaveGameAsWithDialog();
-            GameStatus.State = gsAutoplayPaused;
-        } else {
-            break;
+// Pass is one turn of the replay by its state: a step, the pause banner, or the save.
+void Pass() {
+    TBoardView& view = *Run.View;
+    const uint8_t state = GameStatus.State;
+    if (state != gsAutoplayPaused) Run.PauseShown = false;
+    if (state == gsAutoplayRunning) {
+        view.HideBanner();
+        EnableAutoplaySave(CurrentMoveNumber != LastMoveNumber);
+        // Step 1. The last plies are never shown at the two fastest speeds.
+        if (AutoplaySpeed > 3 && CurrentMoveNumber + 5 >= LastMoveNumber) {
+            AutoplaySpeed = 3;
+            if (FormMain) FormMain->SetAutoplaySpeedIndicator();
         }
-        if (AutoplayPumpMessages) AutoplayPumpMessages();
-        const uint8_t after = GameStatus.State;
-        if (after != gsAutoplayRunning && after != gsAutoplayPaused && after != gsAutoplaySaveRequested) break;
+        // Step 2 and 3. The pause of the speed, then the plies. A Stop pressed meanwhile ends the replay
+        // before them.
+        Wait(StepDelay(), [] {
+            if (InAutoplay(GameStatus.State))
+                ShowPlies();
+            else
+                EndPass();
+        });
+        return;
     }
-    ShowMenuTitles(true);
+    if (state == gsAutoplayPaused) {
+        // The pause banner is shown when the pause begins, not on every look at the controls.
+        if (!Run.PauseShown) view.ShowBanner("Paused", "Paused");
+        Run.PauseShown = true;
+    } else if (state == gsAutoplaySaveRequested) {
+        SaveGameAsWithDialog();
+        GameStatus.State = gsAutoplayPaused;
+    }
+    EndPass();
+}
+
+}  // namespace
+
+bool AutoplayUnderWay() { return Run.Active || AutoplayStarting; }
+
+void AutoplayLoop(TBoardView& view, std::function<void()> finished) {
+    ++Run.Replay;
+    Run.View = QPointer<TBoardView>(&view);
+    Run.PauseShown = false;
+    Run.Finished = std::move(finished);
+    Run.Active = true;
+    Pass();
 }
 
 void HideAutoplayControls(TBoardView& view) {
@@ -163,7 +232,32 @@ void HideAutoplayControls(TBoardView& view) {
     FormMain->UpdateMenus();
 }
 
-void AutoplayGameLog(TBoardView& view) {
+namespace {
+
+// EndAutoplay takes the program back to no game, with the options the replay changed restored.
+struct TReplayOptions {
+    int TavikRanks, TavikMoved, YourRanks, YourMoved, AttackOnEqual, BombsPersist;
+};
+
+void EndAutoplay(TBoardView& view, const TReplayOptions& kept, const std::function<void()>& finished) {
+    // Step 7. Back to no game, with the options the autoplay changed restored.
+    GameStatus.State = gsIdle;
+    if (FormMain) FormMain->HoldSize();
+    TavikPieceRanksOption = kept.TavikRanks;
+    TavikMovedPiecesOption = kept.TavikMoved;
+    YourPieceRanksOption = kept.YourRanks;
+    YourMovedPiecesOption = kept.YourMoved;
+    AttackOnEqualOption = kept.AttackOnEqual;
+    BombsPersistOption = kept.BombsPersist;
+    view.ClearInfo();
+    HideAutoplayControls(view);
+    AutoplaySpeed = 2;
+    if (finished) finished();
+}
+
+}  // namespace
+
+void AutoplayGameLog(TBoardView& view, std::function<void()> finished) {
     // Step 1. The menu bar goes blank.
     if (FormMain) FormMain->DisableAllMenus();
     ShowMenuTitles(false);
@@ -175,40 +269,34 @@ void AutoplayGameLog(TBoardView& view) {
         view.PanelAutoplayGameControls->show();
         view.PanelAutoplayGameControls->raise();
         FormMain->repaint();
-        // The replay handles messages only between its steps: the board must first get back what the
-        // log picker covered, or the picker stays on the screen while the pieces are placed.
-        BoardEvents->LetWindowsCatchUp(100);
     }
     // Step 3. Both sides are shown with every rank.
-    const int tavikRanks = TavikPieceRanksOption, tavikMoved = TavikMovedPiecesOption;
-    const int yourRanks = YourPieceRanksOption, yourMoved = YourMovedPiecesOption;
-    const int attackOnEqual = AttackOnEqualOption, bombsPersist = BombsPersistOption;
+    const TReplayOptions kept{TavikPieceRanksOption, TavikMovedPiecesOption, YourPieceRanksOption,
+                              YourMovedPiecesOption, AttackOnEqualOption, BombsPersistOption};
     TavikPieceRanksOption = 3;
     TavikMovedPiecesOption = 0;
     YourPieceRanksOption = 1;
     YourMovedPiecesOption = 0;
-    // Step 4 to 6. The log read and its starting position prepared, then the steps run.
-    uint8_t error = 1;
-    LoadGameFile(view, GameLogPath, 1, error);
-    if (error == 0 && PrepareAutoplay(view)) {
-        GameStatus.State = gsAutoplayRunning;
-        if (FormMain) FormMain->HoldSize();
-        AutoplayLoop(view);
-    } else {
-        ShowMenuTitles(true);
-    }
-    // Step 7. Back to no game, with the options the autoplay changed restored.
-    GameStatus.State = gsIdle;
-    if (FormMain) FormMain->HoldSize();
-    TavikPieceRanksOption = tavikRanks;
-    TavikMovedPiecesOption = tavikMoved;
-    YourPieceRanksOption = yourRanks;
-    YourMovedPiecesOption = yourMoved;
-    AttackOnEqualOption = attackOnEqual;
-    BombsPersistOption = bombsPersist;
-    view.ClearInfo();
-    HideAutoplayControls(view);
-    AutoplaySpeed = 2;
+    AutoplayStarting = true;
+    // Step 4 to 6 come from the event loop, a moment later: the board first gets back what the log
+    // picker covered, or the picker stays on the screen while the pieces are placed.
+    QPointer<TBoardView> board(&view);
+    AutoplayWaitFunction(FormMain ? 100 : 0, [board, kept, finished = std::move(finished)] {
+        AutoplayStarting = false;
+        if (!board) return;
+        uint8_t error = 1;
+        LoadGameFile(*board, GameLogPath, 1, error);
+        if (error == 0 && PrepareAutoplay(*board)) {
+            GameStatus.State = gsAutoplayRunning;
+            if (FormMain) FormMain->HoldSize();
+            AutoplayLoop(*board, [board, kept, finished] {
+                if (board) EndAutoplay(*board, kept, finished);
+            });
+        } else {
+            ShowMenuTitles(true);
+            EndAutoplay(*board, kept, finished);
+        }
+    });
 }
 
 }  // namespace game
