@@ -196,7 +196,7 @@ bool SaveGameToFile(const std::string& path, const std::string& author, const st
     // The library reports a failed save but returns nothing: the file on disk tells. A save writes a
     // new file and renames it over the old one, so a file that is the same as before was not written.
     const TFileStamp before = StampOf(path);
-    const QString failed = "The game could not be saved to " + QString::fromStdString(path);
+    const QString failed = "The game could not be saved to " + WholePath(QString::fromStdString(path));
     std::string kept, why;
     if (before.Exists && !KeepAside(path, kept, why)) {
         MessageDlg(failed + ": " + QString::fromStdString(why) + ".", MsgKind::Error, mbOK);
