@@ -19,6 +19,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "Main.h"
@@ -36,6 +38,7 @@
 #include "global.h"
 #include "ini.h"
 #include "inifile.h"
+#include "messagebox.h"
 #include "setups.h"
 #include "sqlitedb.h"
 #include "textutils.h"
@@ -549,6 +552,29 @@ TEST_F(SmallDialogs, PathsInMessagesStayWhole) {
     const int first = static_cast<int>(kept.indexOf(u'/')), last = static_cast<int>(kept.indexOf("gam:") + 2);
     EXPECT_EQ(layout.lineForTextPosition(first).lineNumber(), layout.lineForTextPosition(last).lineNumber());
     EXPECT_GE(layout.lineCount(), 5);
+}
+
+// The dialogs of one size and the message boxes keep their size and ask for a title and a close button
+// only: no minimise, no maximise.
+TEST_F(SmallDialogs, FixedDialogsAndMessageBoxesOfferOnlyClose) {
+    StartProgram();
+    const std::unique_ptr<QDialog> box(
+        NewMessageBox("The game could not be saved.", MsgKind::Error, mbOK, FormMain));
+    for (QDialog* dialog : std::initializer_list<QDialog*>{FormAbout, FormNewGame, FormOptions,
+                                                           FormAboutYourGames, FormReadMe, box.get()}) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        dialog->show();
+        QApplication::processEvents();
+        const Qt::WindowFlags flags = dialog->windowFlags();
+        EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+        EXPECT_TRUE(flags & Qt::WindowTitleHint);
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+        EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+        EXPECT_EQ(dialog->size(), dialog->minimumSize());
+        dialog->hide();
+    }
 }
 
 TEST_F(SmallDialogs, NewGameOpensOnDesignedAndOkTakesTheChoices) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cstring>
@@ -32,6 +33,7 @@
 #include "playfixture.h"
 #include "playgame.h"
 #include "setups.h"
+#include "textutils.h"
 #include "tavik/tavikai.h"
 
 namespace game {
@@ -1058,6 +1060,31 @@ TEST_F(GameDialogs, AFailedSaveKeepsTheGameUnsavedAndItsOldName) {
     EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
     EXPECT_EQ(GameFileName, GamePath("taken.gam"));
     EXPECT_EQ(Messages.size(), 1);
+
+    // A name with a blank: the box's lines break before the path or after it, never at its blank.
+    std::filesystem::create_directories(GamePath("ro test.gam"));
+    GameFileName = GamePath("ro test.gam");
+    Messages.clear();
+    FormMain->FileSave->trigger();
+    ASSERT_EQ(Messages.size(), 1);
+    {
+        const QString shown = KeepPathsWhole(Messages[0]);
+        QTextLayout layout(shown, QFont("DejaVu Sans", 10));
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) line.setLineWidth(120);
+        layout.endLayout();
+        const int first = static_cast<int>(shown.indexOf(u'/'));
+        const int last = static_cast<int>(shown.indexOf("gam", shown.indexOf("test")) + 2);
+        ASSERT_GT(first, 0);
+        ASSERT_GT(last, first);
+        EXPECT_EQ(layout.lineForTextPosition(first).lineNumber(), layout.lineForTextPosition(last).lineNumber())
+            << Messages[0].toStdString();
+    }
+    GameFileName = GamePath("taken.gam");
+    Messages.clear();
 
     // So leaving still asks; Yes with a save that fails again does not leave and loses nothing.
     Answers["Do you want to save taken.gam before exiting?"] = mbYes;

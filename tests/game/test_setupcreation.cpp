@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -220,6 +222,33 @@ TEST_F(SetupCreation, BeginShowsTheControlsForEachMode) {
         EXPECT_EQ(GameStatus.State, gsIdle);
         EXPECT_FALSE(FormMain->View->PanelSetupCoverAISide->isVisible());
         EXPECT_EQ(GameHelpOption, Enabled);
+    }
+}
+
+// At the least window size, in each mode: the help texts beside the board stand whole in their cover,
+// and the cover over the computer's side hides all of the lakes' fill, the pixel of it in the grid line
+// above the user's rows included.
+TEST_F(SetupCreation, TheCoversShowTheirHelpWholeAndHideTheLakesWhole) {
+    FillBarriersOption = Enabled;
+    for (int mode : {gmClassic, gmEnhanced, gmBlitz}) {
+        SCOPED_TRACE(mode);
+        Begin(mode);
+        ASSERT_EQ(LayoutArea.size(), QSize(750, 500));
+        QWidget* help = FormMain->View->PanelSetupCoverAITray;
+        help->layout()->activate();
+        for (QLabel* label : help->findChildren<QLabel*>()) {
+            const QRect room = label->contentsRect();
+            const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+            const QRect need = label->fontMetrics().boundingRect(room, flags, label->text());
+            EXPECT_LE(need.width(), room.width()) << label->text().toStdString();
+            EXPECT_LE(need.height(), room.height()) << label->text().toStdString();
+            EXPECT_TRUE(help->rect().contains(label->geometry())) << label->text().toStdString();
+        }
+        // The fill's rectangles in board-image pixels, their right and bottom edges filled too.
+        const QRect cover = FormMain->View->PanelSetupCoverAISide->geometry().translated(-10, -10);
+        for (const TRect& lake : BarrierRects) EXPECT_GE(cover.bottom(), lake.Bottom);
+        EXPECT_LT(cover.bottom(), SquarePitch * (BoardRows - 4) + 2);  // the user's rows stay in sight
+        Button("ButtonCreateSetupQuit")->click();
     }
 }
 

@@ -453,6 +453,11 @@ void CreateForms() {
     FormLoadAISetup = new TFormLoadAISetup(FormMain, FormMain->View);
     FormAboutYourGames = new TFormAboutYourGames(FormMain);
     FormReadMe = new TFormReadMe(FormMain);
+    // The dialogs of one size; the file pickers and save dialogs may be resized, the debug settings are a
+    // tool window without buttons.
+    for (QDialog* dialog : std::initializer_list<QDialog*>{FormAbout, FormNewGame, FormOptions, FormAboutYourGames,
+                                                           FormReadMe})
+        FixDialogFrame(dialog);
 }
 
 void DestroyForms() {

@@ -241,7 +241,7 @@ bool SaveGameToFile(const std::string& path, const std::string& author, const st
     std::u16string aiSetup, userSetup;
     if (!SetupNamesForFile("a game file", aiSetup, userSetup)) return false;
     const TFileStamp before = StampOf(path);
-    const QString failed = "The game could not be saved to " + QString::fromStdString(path);
+    const QString failed = "The game could not be saved to " + WholePath(QString::fromStdString(path));
     std::string kept, why;
     if (before.Exists && !KeepAside(path, kept, why)) {
         MessageDlg(failed + ": " + QString::fromStdString(why) + ".", MsgKind::Error, mbOK);

@@ -24,6 +24,7 @@
 #include "piecerep.h"
 #include "setupthumbs.h"
 #include "textstrings.h"
+#include "textutils.h"
 
 namespace game {
 
@@ -423,7 +424,7 @@ void SetupDone(TBoardView& view) {
         }
         if (!WriteSetupFile(SetupFilePath, SetupAuthor, SetupComment)) {
             // The game reads the setup from this file: without it there is no game to start.
-            MessageDlg("The setup cannot be written to " + QString::fromStdString(SetupFilePath) + ".",
+            MessageDlg("The setup cannot be written to " + WholePath(QString::fromStdString(SetupFilePath)) + ".",
                        MsgKind::Error, mbOK);
             return;
         }

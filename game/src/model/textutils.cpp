@@ -94,13 +94,23 @@ QString SavedBaseName(const QString& typed, const QString& extension) {
     return StripExtension(SavedFileName(typed, extension), extension);
 }
 
+namespace {
+
+constexpr QChar NoBreakSpace(0x00A0);
+
+bool BreaksLine(QChar c) { return c.isSpace() && c != NoBreakSpace; }
+
+}  // namespace
+
+QString WholePath(const QString& path) { return QString(path).replace(u' ', NoBreakSpace); }
+
 QString KeepPathsWhole(const QString& text) {
     constexpr QChar WordJoiner(0x2060);
     QString result;
     result.reserve(text.size() + text.size() / 4);
     for (qsizetype start = 0; start < text.size();) {
         qsizetype end = start;
-        while (end < text.size() && !text.at(end).isSpace()) ++end;
+        while (end < text.size() && !BreaksLine(text.at(end))) ++end;
         const QString run = text.mid(start, end - start);
         if (run.contains(u'/')) {
             for (const QChar c : run) {
@@ -110,7 +120,7 @@ QString KeepPathsWhole(const QString& text) {
         } else {
             result += run;
         }
-        while (end < text.size() && text.at(end).isSpace()) result += text.at(end++);
+        while (end < text.size() && BreaksLine(text.at(end))) result += text.at(end++);
         start = end;
     }
     return result;

@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPainter>
@@ -197,8 +198,11 @@ void TBoardView::LayoutMainForm() {
     PanelAIPieceTray->setGeometry(boardLeft + boardPanel + LayoutGap, boardTop + 1, trayWidth, trayHeight);
     PanelSetupCoverAITray->setGeometry(10, 10, trayWidth - 20, trayHeight - 20);
     PanelSetupCoverAITray->hide();
-    LabelMouse->setFixedWidth(trayWidth - 20);
-    PanelSetupCoverAISide->setGeometry(10, 10, BoardSize, SquarePitch * (BoardRows - 4));
+    const QMargins margins = PanelSetupCoverAITray->layout()->contentsMargins();
+    LabelMouse->setFixedWidth(trayWidth - 20 - margins.left() - margins.right());
+    // The cover reaches one pixel into the grid line above the user's rows: the lakes' fill takes that
+    // pixel too, and would show as a line of their colour along the top of the setup rows.
+    PanelSetupCoverAISide->setGeometry(10, 10, BoardSize, SquarePitch * (BoardRows - 4) + 1);
     PanelSetupCoverAISide->hide();
     const QSize controls = PanelSetupControls->size();
     PanelSetupControls->move((BoardSize - controls.width()) / 2,
