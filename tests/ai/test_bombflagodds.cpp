@@ -110,15 +110,14 @@ TEST(BombFlagOddsTables, LookupsFoldRowsAndNarrowElevenColumns) {
     EXPECT_EQ(FoldSetupRow(3), 3);
     EXPECT_EQ(FoldSetupRow(11), 1);   // the AI's back row
     EXPECT_EQ(FoldSetupRow(8), 4);
-    EXPECT_EQ(PriorWeightOpen(6, 1, rkFlag), 1.628);
-    EXPECT_EQ(PriorWeightOpen(7, 1, rkFlag), 1.628);   // both middle columns read table column 6
-    EXPECT_EQ(PriorWeightOpen(11, 1, rkFlag), 1.653);
-    EXPECT_EQ(PriorWeightEnclosed(8, 2, rkBomb), 0.631);
-    EXPECT_EQ(PriorWeightTotal(1, 1, rkFlag), 2.379 + 0.964);
-    EXPECT_EQ(PriorWeightOpen(0, 1, rkFlag), 0);
-    EXPECT_EQ(PriorWeightOpen(3, 5, rkFlag), 0);
-    EXPECT_EQ(PriorWeightOpen(3, 1, 13), 0);
-    EXPECT_EQ(ModePriorWeight(PriorWeightsOpen, 7, 1, rkFlag), 1.628);
+    EXPECT_EQ(ModePriorWeight(PriorWeightsOpen, 6, 1, rkFlag), 1.628);
+    EXPECT_EQ(ModePriorWeight(PriorWeightsOpen, 7, 1, rkFlag), 1.628);   // both middle columns read table column 6
+    EXPECT_EQ(ModePriorWeight(PriorWeightsOpen, 11, 1, rkFlag), 1.653);
+    EXPECT_EQ(ModePriorWeight(PriorWeightsEnclosed, 8, 2, rkBomb), 0.631);
+    EXPECT_EQ(ModePriorWeight(PriorWeightsTotal, 1, 1, rkFlag), 2.379 + 0.964);
+    EXPECT_EQ(ModePriorWeight(PriorWeightsOpen, 0, 1, rkFlag), 0);
+    EXPECT_EQ(ModePriorWeight(PriorWeightsOpen, 3, 5, rkFlag), 0);
+    EXPECT_EQ(ModePriorWeight(PriorWeightsOpen, 3, 1, 13), 0);
     NewBoard(gmClassic);
     EXPECT_EQ(FoldSetupRow(10), 1);
     EXPECT_EQ(ModePriorWeight(PriorWeightsOpen, 7, 1, rkFlag), 3.502);  // Classic reads directly

@@ -829,7 +829,21 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
     ASSERT_TRUE(std::filesystem::exists(log));
     ResetGame();
     FormMain->UpdateMenus();
-    const int ranks = TavikPieceRanksOption;
+    // The six options the replay sets or a replayed attack changes: each comes back as the user had it,
+    // whatever the replay left in it.
+    const struct {
+        const char* Name;
+        int* Option;
+        int User, Replay;
+    } options[] = {
+        {"Tavik's piece ranks", &TavikPieceRanksOption, 1, 3},
+        {"Tavik's moved pieces", &TavikMovedPiecesOption, 1, 0},
+        {"your piece ranks", &YourPieceRanksOption, 0, 1},
+        {"your moved pieces", &YourMovedPiecesOption, 1, 0},
+        {"attack on equal", &AttackOnEqualOption, 0, 1},
+        {"bombs persist", &BombsPersistOption, Enabled, Disabled},
+    };
+    for (const auto& o : options) *o.Option = o.User;
     GameLogPath = log;
     // The menu bar's items during the replay: none is left on the bar, not even a blank one.
     auto itemsShown = [] {
@@ -839,9 +853,10 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
     };
     const int items = itemsShown();
     int itemsDuringReplay = -1;
-    AutoplayPumpMessages = [this, &itemsShown, &itemsDuringReplay] {
+    AutoplayPumpMessages = [this, &itemsShown, &itemsDuringReplay, &options] {
         Passes.push_back({CurrentMoveNumber, AutoplaySpeed, GameStatus.State});
         itemsDuringReplay = std::max(itemsDuringReplay, itemsShown());
+        for (const auto& o : options) *o.Option = o.Replay;
     };
     AutoplayGameLog(*FormMain->View);
     EXPECT_EQ(itemsDuringReplay, 0);
@@ -852,7 +867,7 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
     EXPECT_EQ(CurrentMoveNumber, 5);
     EXPECT_TRUE(SameBoard(GameBoard, Final));
     EXPECT_EQ(GameStatus.State, gsIdle);
-    EXPECT_EQ(TavikPieceRanksOption, ranks);
+    for (const auto& o : options) EXPECT_EQ(*o.Option, o.User) << o.Name;
     EXPECT_EQ(AutoplaySpeed, 2);
     EXPECT_TRUE(FormMain->View->PanelAutoplayGameControls->isHidden());
     EXPECT_EQ(FormMain->MainTools->title(), "&Tools");
