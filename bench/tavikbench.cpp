@@ -3,7 +3,7 @@
 // wall and CPU time (all threads), the positions searched per second, the peak memory and the count of
 // positions searched, which is the signature of the search. It is the same at any thread count. It also
 // prints how many searches the time limit cut short and how many tasks of the two splits the workers
-// searched and the calling thread merged (none at one thread).
+// searched and how many of those the calling thread merged (none at one thread).
 //
 //   tavikbench [--levels 123] [--threads N] [--compare-threads M] [--rounds R] [--time-limit S]
 //              [--check signature.txt]
