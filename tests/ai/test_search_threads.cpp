@@ -111,13 +111,14 @@ void SearchBothWays(const std::string& where) {
 }
 
 // ExpectSplitsRan: between the two counts the workers searched tasks of both splits to the end and the
-// calling thread merged tasks of both, so the 8 threads did search side by side (a split that stopped
-// splitting, or workers that never started, would leave 1 thread compared with 1).
+// calling thread merged some of those tasks in both, so the 8 threads did search side by side (a split
+// that stopped splitting, workers that never started, or a merge that searched the workers' moves again
+// would leave 1 thread compared with 1).
 void ExpectSplitsRan(const TSplitTaskCounts& before, const TSplitTaskCounts& after) {
     EXPECT_GT(after.RootSearched, before.RootSearched) << "no top-level move searched by a worker";
-    EXPECT_GT(after.RootMerged, before.RootMerged) << "no top-level task merged";
+    EXPECT_GT(after.RootMerged, before.RootMerged) << "no top-level move a worker searched was merged";
     EXPECT_GT(after.Ply2Searched, before.Ply2Searched) << "no ply-2 move searched by a worker";
-    EXPECT_GT(after.Ply2Merged, before.Ply2Merged) << "no ply-2 task merged";
+    EXPECT_GT(after.Ply2Merged, before.Ply2Merged) << "no ply-2 move a worker searched was merged";
 }
 
 // The search's clock may be read while the workers search. It runs ahead by every pause the search asks
