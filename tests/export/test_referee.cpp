@@ -127,9 +127,21 @@ TEST(RefereeJudgement, ReadsTheMoveFromTheLastFirstPlyListing) {
 }
 
 // Seeded games from the referee's sweeps, with the computer setups they were dealt: Classic games in
-// which the computer recreated a position (each repeat must carry one of the exemptions), and long
-// games of the other option sets. A test each, as above.
-struct TSeededGame { TOptions options; uint32_t seed; const char* setup; size_t repeats; TEnd end; };
+// which the computer recreated a position (each repeat must carry one of the exemptions), long games of
+// the other option sets, and short Classic games against an opponent that flees or chases, in each of
+// which a library that left one of the rules off would make a move the referee refuses (the rule is
+// named beside it); the chased computer of seed 3000 evades into earlier positions, as it may. A test
+// each, as above; every game is played without a time limit, so that it ends as it did in the sweep
+// however busy the machine.
+struct TSeededGame {
+    TOptions options;
+    uint32_t seed;
+    const char* setup;
+    size_t repeats;   // moves that broke a rule under an exemption
+    TEnd end;
+    TOpponent opponent = opRandom;
+    int moveLimit = 400;
+};
 constexpr TOptions SeededClassic{'P', false, 2, true, false, false}, SeededSpecial{'P', true, 2, false, true, true};
 constexpr TOptions SeededEnhanced{'Q', true, 0, true, false, false}, SeededPowerMoves{'Q', false, 1, true, false, true};
 constexpr TOptions SeededBlitz{'R', true, 2, true, true, false};
@@ -141,6 +153,11 @@ const TSeededGame SeededGames[] = {
     {SeededEnhanced, 21000, "B4589BBB7B4/58F46B98891/53S96727B87/99957938666", 0, endMoveLimit},
     {SeededPowerMoves, 31002, "91S256898B9/96337749687/B7B5988F5B5/4997BB686B4", 0, endMoveLimit},
     {SeededBlitz, 41127, "6264B0300F/0905819500/007900B090/S078000000", 0, endNoMovable},
+    {SeededClassic, 1080, "4987593144/55S672B968/9B59B88673/9B9BFB8679", 0, endMoveLimit, opFlees, 120},  // More Squares
+    {SeededClassic, 1009, "8866934S5B/9586657919/739958924B/BB9B4787FB", 0, endMoveLimit, opFlees, 120},  // Continuous Chase
+    {SeededClassic, 1001, "519B46454B/9B9B37F785/6866892B78/B995783S99", 0, endMoveLimit, opFlees, 120},  // Resumed Chase
+    {SeededClassic, 3020, "3B7B49886B/369F85S717/66B8B5B554/9294798999", 0, endMoveLimit, opChases, 120}, // Position Repetition
+    {SeededClassic, 3000, "BB45825638/53S6BB7476/991B799F89/994859678B", 5, endMoveLimit, opChases, 120}, // evading
 };
 
 void PrintTo(const TSeededGame& game, std::ostream* out) { *out << "seed " << game.seed; }
@@ -151,8 +168,9 @@ TEST_P(RefereeSeededGame, SeededGamesRepeatPositionsOnlyAsTheRulesAllow) {
     const TSeededGame& c = GetParam();
     SCOPED_TRACE(testing::Message() << "seed " << c.seed);
     Repeats.clear();
+    Opponent = c.opponent;
     // The game ends as it did in the sweep: the setup and the seed replay it.
-    EXPECT_EQ(PlayGame(c.options, c.seed, 400, c.setup), c.end);
+    EXPECT_EQ(PlayGame(c.options, c.seed, c.moveLimit, c.setup), c.end);
     EXPECT_EQ(Repeats.size(), c.repeats);
 }
 
