@@ -94,6 +94,54 @@ TEST(RefereeJudgement, RepeatedPositionsAreFoundAsTheRuleCountsThem) {
     }
 }
 
+// A chase round a square of four: the computer's Three steps beside the opponent's Six, which flees each
+// time to the square diagonal to it, so that after four chase steps the two stand as they did after
+// the first. The chaser may not bring that position back (More Squares), may not go on after five
+// steps except to attack (Continuous Chase), and once it has waited a move may not step back beside the
+// Six unless a Nine it believes in stands in line with its destination (Resumed Chase).
+TEST(RefereeJudgement, ChaseRulesJudgeAChaseRoundASquare) {
+    const TMove moves[] = {
+        {4, 8, 4, 7}, {6, 7, 6, 6}, {4, 7, 5, 7}, {6, 6, 5, 6},   // the opponent's Nine comes up; the chase begins
+        {5, 5, 6, 5}, {5, 6, 5, 5}, {6, 5, 6, 6}, {5, 5, 6, 5},   // the Six flees and the Three follows round
+        {6, 6, 5, 6}, {6, 5, 6, 6}, {5, 6, 5, 5}, {6, 6, 5, 6},   // move 12 brings back the position of move 4
+        {5, 5, 6, 5}, {10, 7, 10, 6}, {1, 1, 1, 2},               // the Six flees, the computer waits a move
+    };
+    auto play = [&](int played, int nineBelieved) {
+        TReferee referee({'P', false, 2, true, false, false});
+        referee.At[6][7] = {1, 3, referee.Id(6, 7)};
+        referee.At[10][7] = {1, 4, referee.Id(10, 7)};
+        referee.At[10][10] = {1, 11, referee.Id(10, 10)};
+        referee.At[5][5] = {2, 6, referee.Id(5, 5)};
+        referee.At[4][8] = {2, 9, referee.Id(4, 8)};
+        referee.At[1][1] = {2, 5, referee.Id(1, 1)};
+        for (int n = 1; n <= played; ++n) referee.Play(moves[n - 1]);
+        for (int y = 1; y <= 10; ++y)
+            for (int x = 1; x <= 10; ++x) referee.Believed[x][y] = referee.At[x][y].Side == 2 ? 14 : 0;
+        if (referee.At[5][7].Side == 2) referee.Believed[5][7] = nineBelieved;
+        return referee;
+    };
+    enum TRule { moreSquares, continuousChase, resumedChase };
+    struct Case { const char* name; TRule rule; int played, nineBelieved; TMove move; bool broken; };
+    const Case cases[] = {
+        {"back into the position after the first chase step", moreSquares, 11, 14, {6, 6, 5, 6}, true},
+        {"out of the chase to a new position", moreSquares, 11, 14, {6, 6, 6, 7}, false},
+        {"four chase steps", continuousChase, 11, 14, {6, 6, 5, 6}, false},
+        {"a sixth step after five", continuousChase, 13, 14, {5, 6, 5, 5}, true},
+        {"an attack after five", continuousChase, 13, 14, {5, 6, 5, 7}, false},
+        {"back beside the chased piece after a wait", resumedChase, 15, 14, {5, 6, 5, 5}, true},
+        {"the same with a Nine believed in line", resumedChase, 15, 9, {5, 6, 5, 5}, false},
+        {"the chase not paused", resumedChase, 13, 14, {5, 6, 5, 5}, false},
+    };
+    for (const Case& c : cases) {
+        const TReferee referee = play(c.played, c.nineBelieved);
+        const int n = c.played + 1;
+        const bool broken = c.rule == moreSquares       ? referee.MoreSquaresBroken(n, c.move)
+                            : c.rule == continuousChase ? referee.ContinuousChaseBroken(n, c.move)
+                                                        : referee.ResumedChaseBroken(n, c.move);
+        EXPECT_EQ(broken, c.broken) << c.name;
+    }
+}
+
 // The library's record of a move is read from the last listing of its first ply: the threat letter of
 // the mover's square and the number of moves the list kept.
 TEST(RefereeJudgement, ReadsTheMoveFromTheLastFirstPlyListing) {
