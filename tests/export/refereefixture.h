@@ -1,6 +1,7 @@
-// refereefixture.h -- whole games through the exported functions: the library plays a random mover, and
-// a referee that keeps the true board checks that each computer move is legal under the mode, the move
-// options and the repetition rules, and that the library's board follows the game.
+// refereefixture.h -- whole games through the exported functions: the library plays a random mover (or
+// one that flees or chases), and a referee that keeps the true board checks that each computer move is
+// legal under the mode, the move options and the repetition and chase rules, and that the library's
+// board follows the game.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -351,8 +352,8 @@ enum TOpponent { opRandom, opFlees, opChases };
 // to find the games that catch a library ignoring one), as bits.
 enum TLibraryRuleOff { offMoreSquares = 1, offContinuousChase = 2, offResumedChase = 4, offRepetition = 8 };
 
-// NoTimeLimit: a limit no search reaches (the exported setter takes 3 to 30 seconds), so that a game's
-// moves never depend on how busy the machine is.
+// RefereeNoTimeLimit: a limit no search reaches (the exported setter takes 3 to 30 seconds), so that a
+// game's moves never depend on how busy the machine is.
 constexpr int32_t RefereeNoTimeLimit = 1000000;
 
 class RefereeTest : public ::testing::Test {
