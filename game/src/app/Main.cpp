@@ -112,10 +112,10 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     CreateComponents();
-    MenuCommands = std::make_unique<TMenuCommands>(*this, *View);
-    DialogCommands = std::make_unique<TDialogCommands>(*this, *View);
-    GameFiles = std::make_unique<TGameFileCommands>(*this, *View);
-    SetupCreation = std::make_unique<TSetupCreation>(*this, *View);
+    MenuCommands = std::make_unique<TMenuCommands>(*this);
+    DialogCommands = std::make_unique<TDialogCommands>(*this);
+    GameFiles = std::make_unique<TGameFileCommands>(*this);
+    SetupCreation = std::make_unique<TSetupCreation>(*this);
     // While the window exists, the end of the program closes it for good, and an exception that
     // reaches the event loop is shown by its handler.
     EndApplicationFunction = [this] {

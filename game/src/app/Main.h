@@ -119,7 +119,8 @@ public:
     TBoardView* View = nullptr;
     QTimer* TimerSleep;
 
-    // The commands behind the menu and the setup controls, each made with this window and its view.
+    // The commands behind the menu and the setup controls, each made with this window; they reach the
+    // view through it.
     std::unique_ptr<TMenuCommands> MenuCommands;
     std::unique_ptr<TDialogCommands> DialogCommands;
     std::unique_ptr<TGameFileCommands> GameFiles;

@@ -13,7 +13,7 @@
 
 namespace game {
 
-TDialogCommands::TDialogCommands(TFormMain& window, TBoardView& view) : Window(window), View(view) {}
+TDialogCommands::TDialogCommands(TFormMain& window) : Window(window), View(*window.View) {}
 
 void TDialogCommands::Resume() {
     if (GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved) BeginUserTurn(View);

@@ -8,11 +8,11 @@ namespace game {
 class TBoardView;
 class TFormMain;
 
-// TDialogCommands runs these commands for the main window, which owns it and makes it with itself and
-// its view.
+// TDialogCommands runs these commands for the main window, which owns it and makes it with itself; the
+// view is the window's.
 class TDialogCommands {
 public:
-    TDialogCommands(TFormMain& window, TBoardView& view);
+    explicit TDialogCommands(TFormMain& window);
 
     void CmdToolsOptions();
     void CmdHelpTavikHelp();

@@ -196,7 +196,7 @@ void LoadGameFile(TBoardView& view, const std::string& path, uint8_t noRedraw, u
                        MsgKind::Warning, mbOK);
 }
 
-TGameFileCommands::TGameFileCommands(TFormMain& window, TBoardView& view) : Window(window), View(view) {}
+TGameFileCommands::TGameFileCommands(TFormMain& window) : Window(window), View(*window.View) {}
 
 void TGameFileCommands::Resume() {
     if (GameStatus.State != gsIdle) BeginUserTurn(View);

@@ -41,10 +41,10 @@ bool SaveGameToFile(const std::string& path, const std::string& author, const st
 bool SaveGameAsWithDialog();
 
 // TGameFileCommands runs the File and Tools commands around game files, each what one menu item runs,
-// for the main window, which owns it and makes it with itself and its view.
+// for the main window, which owns it and makes it with itself; the view is the window's.
 class TGameFileCommands {
 public:
-    TGameFileCommands(TFormMain& window, TBoardView& view);
+    explicit TGameFileCommands(TFormMain& window);
 
     // CmdFileOpen asks to save the game on the board, picks a game with TFormOpenGame and resumes it; a
     // game that does not open is told and the game on the board goes on as it was.

@@ -23,7 +23,7 @@
 
 namespace game {
 
-TMenuCommands::TMenuCommands(TFormMain& window, TBoardView& view) : Window(window), View(view) {}
+TMenuCommands::TMenuCommands(TFormMain& window) : Window(window), View(*window.View) {}
 
 void TMenuCommands::SelectMode(int mode) {
     View.SetGameMode(mode);

@@ -19,10 +19,10 @@ void CmdToolsExploreDataFiles();
 void CmdDebugOpenDebugFile();
 
 // TMenuCommands runs the commands of the main menu that act on the main window or draw on its board
-// view; the window owns it and makes it with itself and its view.
+// view; the window owns it and makes it with itself; the view is the window's.
 class TMenuCommands {
 public:
-    TMenuCommands(TFormMain& window, TBoardView& view);
+    explicit TMenuCommands(TFormMain& window);
 
     // CmdFileNew starts a new game: the unsaved one offered for saving, the setups chosen, then setup
     // creation or, with a random setup of the user's, play at once.

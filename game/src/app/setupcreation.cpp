@@ -77,7 +77,7 @@ bool BlitzCountsOfSetup(const TSetupFile& setup, uint8_t counts[11]) {
 
 }  // namespace
 
-TSetupCreation::TSetupCreation(TFormMain& window, TBoardView& view) : Window(window), View(view) {}
+TSetupCreation::TSetupCreation(TFormMain& window) : Window(window), View(*window.View) {}
 
 QPushButton* TSetupCreation::Button(const char* name) const { return Window.findChild<QPushButton*>(name); }
 
@@ -301,9 +301,9 @@ void TSetupCreation::SetupSelectFromList() {
     }
 }
 
-void ShowSetupHelp(TBoardView& view, int rank) {
+void TSetupCreation::ShowSetupHelp(int rank) {
     if (SetupHelpOption != Enabled || rank < 1 || rank > 12 || GameMode > gmBlitz) return;
-    view.ShowStatus(RankDescriptions[3 * (rank - 1) + GameMode]);
+    View.ShowStatus(RankDescriptions[3 * (rank - 1) + GameMode]);
 }
 
 void TSetupCreation::ShowSetupName(const std::string& name) {
@@ -476,7 +476,7 @@ void TSetupCreation::InstallSetupControls(std::function<void()> startGame) {
     QObject::connect(&View, &TBoardView::SetupPieceReturned, &Window,
                      [this](TSquare at) { SetupReturnPieceToTray(at); });
     QObject::connect(&View, &TBoardView::TraySlotEntered, &Window,
-                     [this](int slot) { ShowSetupHelp(View, PieceList[slot].UserRank); });
+                     [this](int slot) { ShowSetupHelp(PieceList[slot].UserRank); });
 }
 
 }  // namespace game

@@ -22,10 +22,10 @@ namespace game {
 class TFormMain;
 
 // TSetupCreation is setup creation on the main window's board view; the window owns it and makes it
-// with itself and its view.
+// with itself.
 class TSetupCreation {
 public:
-    TSetupCreation(TFormMain& window, TBoardView& view);
+    explicit TSetupCreation(TFormMain& window);
 
     // BeginSetupCreation enters state 1 with an empty setup area and the setup controls shown.
     void BeginSetupCreation();
@@ -54,6 +54,9 @@ public:
     // LoadDatabaseSetup puts the user's side of designed setup DatabaseSetupNumber on rows 1..4.
     void LoadDatabaseSetup();
 
+    // ShowSetupHelp shows the description of a rank in the status line when "Setup Help" is Enabled.
+    void ShowSetupHelp(int rank);
+
     // InstallSetupControls connects the setup buttons, the database choice and the user's tray to the
     // routines above, and takes the routine that starts the game of a finished setup (Done); the main
     // window calls it once when it has made its controls.
@@ -78,7 +81,5 @@ private:
     std::function<void()> StartGame;
 };
 
-// ShowSetupHelp shows the description of a rank in the status line when "Setup Help" is Enabled.
-void ShowSetupHelp(TBoardView& view, int rank);
 
 }  // namespace game
