@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <utility>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -80,10 +82,10 @@ void GameTest::SetUp() {
 
 void GameTest::TearDown() { StopProgram(); }
 
-void GameTest::StartProgram() { CreateForms(); }
+void GameTest::StartProgram() { FormMain = CreateForms().release(); }
 
 void GameTest::StopProgram() {
-    if (FormMain) DestroyForms();
+    if (FormMain) DestroyForms(std::unique_ptr<TFormMain>(std::exchange(FormMain, nullptr)));
 }
 
 void GameTest::StartShownProgram() {
@@ -123,11 +125,11 @@ QImage ImageOf(const QLabel* label) {
     return label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-QPoint SquareCentre(int column, int row) {
+QPoint GameTest::SquareCentre(int column, int row) const {
     return FormMain->View->PanelBoard->mapToGlobal(FormMain->View->SquarePanels[row][column]->geometry().center());
 }
 
-QWidget* SquareWidget(int column, int row) {
+QWidget* GameTest::SquareWidget(int column, int row) const {
     if (!FormMain->View->SquarePanels[row][column]->isHidden()) return FormMain->View->SquareImages[row][column];
     return FormMain->View->ImageBoard;
 }
@@ -137,7 +139,7 @@ void SendMouse(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButto
     QApplication::sendEvent(target, &event);
 }
 
-void DragPiece(int x1, int y1, int x2, int y2) {
+void GameTest::DragPiece(int x1, int y1, int x2, int y2) const {
     QWidget* source = SquareWidget(x1, y1);
     SendMouse(source, QEvent::MouseButtonPress, SquareCentre(x1, y1), Qt::LeftButton, Qt::LeftButton);
     SendMouse(SquareWidget(x2, y2), QEvent::MouseMove, SquareCentre(x2, y2), Qt::NoButton, Qt::LeftButton);

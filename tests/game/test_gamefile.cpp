@@ -869,7 +869,7 @@ TEST_F(GameDialogs, FileOpenResumesTheChosenGame) {
     WriteBytes(GamePath("mine.gam"), bytes);
     GameStatus.State = gsPlaying;
     Messages.clear();
-    CmdFileOpen(*FormMain->View);
+    FormMain->GameFiles->CmdFileOpen();
     EXPECT_EQ(Messages, QStringList{"The game file is invalid or an old version."});
     EXPECT_EQ(GameStatus.State, gsPlaying);
     EXPECT_EQ(GameFileName, GamePath("mine.gam"));
@@ -956,7 +956,7 @@ TEST_F(GameDialogs, FilesWithAnUpperCaseExtensionOpenByTheirOwnName) {
         FormOpenGame->ListBoxTextFiles->setCurrentRow(0);
         FormOpenGame->OKBtnClick();
     });
-    CmdFileOpen(*FormMain->View);
+    FormMain->GameFiles->CmdFileOpen();
     EXPECT_EQ(GameFileName, GamePath("LOUD.GAM"));
     EXPECT_TRUE(SameBoard(GameBoard, board));
 }
@@ -1246,15 +1246,15 @@ TEST_F(GameDialogs, TextsAFileCannotKeepAreToldBeforeTheSaveAndCanBeChanged) {
 TEST_F(GameDialogs, AutoplayHandsTheChosenLogToThePlayer) {
     WriteHeader("Logs/Classic/replay.log", "3/7/2011", "Ann");
     static std::string played;
-    AutoplayGameLogProcedure = [](TBoardView&) { played = GameLogPath; };
+    FormMain->GameFiles->AutoplayGameLogProcedure = [] { played = GameLogPath; };
     RunModal([](QDialog* dialog) {
         auto* form = static_cast<TFormAutoplayLog*>(dialog);
         EXPECT_EQ(form->windowTitle(), "Play Game Log");
         form->ListBoxTextFiles->setCurrentRow(0);
         form->OKBtnClick();
     });
-    CmdToolsAutoplayGameLog(*FormMain->View);
-    AutoplayGameLogProcedure = nullptr;
+    FormMain->GameFiles->CmdToolsAutoplayGameLog();
+    FormMain->GameFiles->AutoplayGameLogProcedure = nullptr;
     EXPECT_EQ(played, Folder + "Logs/Classic/replay.log");
     EXPECT_EQ(GameStatus.State, gsIdle);
 }

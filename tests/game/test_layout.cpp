@@ -229,7 +229,7 @@ TEST_F(BoardLayout, UpdateLocksNestOnTheWindowAndItsChildren) {
     StartProgram();
     QWidget* board = FormMain->View->PanelBoard;
     QWidget* square = FormMain->View->SquarePanels[1][1];
-    auto allDrawing = [] {
+    auto allDrawing = [this] {
         for (const QWidget* w : FormMain->findChildren<QWidget*>())
             if (!w->updatesEnabled()) return false;
         return FormMain->updatesEnabled();

@@ -103,7 +103,7 @@ TEST_F(MainWindow, TheLeastSizeHoldsTheWholeLayout) {
     // The window manager is told it, with the menu bar.
     EXPECT_EQ(FormMain->minimumSize(), least + QSize(0, FormMain->MenuBarHeight()));
     // laidOutWhole: the trays, the board and the status line of the mode stand inside a 3:2 area h high.
-    auto laidOutWhole = [](int mode, int h) {
+    auto laidOutWhole = [this](int mode, int h) {
         FormMain->View->SetGameMode(mode);
         LayoutArea = QRect(0, 0, h * 3 / 2, h);
         CalcMetrics(h);
@@ -121,7 +121,7 @@ TEST_F(MainWindow, TheLeastSizeHoldsTheWholeLayout) {
 }
 
 TEST_F(MainWindow, SpeedBarsShowAndSetTheAutoplaySpeed) {
-    auto colour = [](int k) {
+    auto colour = [this](int k) {
         return FormMain->findChild<QWidget*>(QString("PanelAutoplaySpeed%1").arg(k))->palette().color(QPalette::Window);
     };
     AutoplaySpeed = 1;
@@ -139,7 +139,7 @@ TEST_F(MainWindow, SpeedBarsShowAndSetTheAutoplaySpeed) {
 }
 
 TEST_F(MainWindow, AutoplayButtonsSetTheState) {
-    auto click = [](const char* name) { FormMain->findChild<QPushButton*>(name)->click(); };
+    auto click = [this](const char* name) { FormMain->findChild<QPushButton*>(name)->click(); };
     GameStatus.State = gsAutoplayRunning;
     click("MediaPlayerAutoplayGamePause");
     EXPECT_EQ(GameStatus.State, gsAutoplayPaused);

@@ -132,7 +132,7 @@ protected:
     // StartGame starts a game of the mode (Classic or Blitz) of two random setups with the given side
     // moving first.
     void StartGame(uint8_t computerStarts, int mode = gmClassic) {
-        if (mode == gmBlitz) SelectBlitzMode(*FormMain->View); else SelectClassicMode(*FormMain->View);
+        if (mode == gmBlitz) FormMain->MenuCommands->SelectBlitzMode(); else FormMain->MenuCommands->SelectClassicMode();
         ResetGame();
         ComputerStarts = computerStarts;
         ComputerSetupRandom = 1;
@@ -249,11 +249,11 @@ TEST_F(MoveHistory, UndoRedoAndStartOverRestoreTheEarlierBoards) {
 }
 
 // MarkedSquares lists the squares that show the computer's last-move mark, as "column,row".
-QStringList MarkedSquares() {
+QStringList MarkedSquares(const TFormMain* window) {
     QStringList marked;
     for (int y = 1; y <= 11; ++y)
         for (int x = 1; x <= 11; ++x)
-            if (FormMain->View->SquareDots[y][x]->isVisibleTo(FormMain->View->PanelBoard))
+            if (window->View->SquareDots[y][x]->isVisibleTo(window->View->PanelBoard))
                 marked << QString("%1,%2").arg(x).arg(y);
     return marked;
 }
@@ -265,7 +265,7 @@ TEST_F(MoveHistory, TheComputersLastMoveStaysMarkedOnItsTurn) {
     std::map<int32_t, QStringList> marks;
     for (int i = 0; i < 10; ++i) {
         PlayMoves(1);
-        marks[CurrentMoveNumber] = MarkedSquares();
+        marks[CurrentMoveNumber] = MarkedSquares(FormMain);
         if (marks[CurrentMoveNumber].size() == 1 && marks[CurrentMoveNumber - 2].size() == 1) break;
     }
     const int32_t turn = CurrentMoveNumber;
@@ -274,16 +274,16 @@ TEST_F(MoveHistory, TheComputersLastMoveStaysMarkedOnItsTurn) {
 
     // Laid out again as after a resize, and drawn again as after a dialog: the mark is drawn again.
     FormMain->View->RedrawBoard(true, true);
-    EXPECT_EQ(MarkedSquares(), marks[turn]);
+    EXPECT_EQ(MarkedSquares(FormMain), marks[turn]);
     FormMain->View->DrawAllSquares();
-    EXPECT_EQ(MarkedSquares(), marks[turn]);
+    EXPECT_EQ(MarkedSquares(FormMain), marks[turn]);
     // Undo arrives at the turn before with the mark it had; Redo of the same plies brings this one back.
     FormMain->GameUndo->trigger();
     ASSERT_EQ(CurrentMoveNumber, turn - 2);
-    EXPECT_EQ(MarkedSquares(), marks[turn - 2]);
+    EXPECT_EQ(MarkedSquares(FormMain), marks[turn - 2]);
     FormMain->GameRedo->trigger();
     ASSERT_EQ(CurrentMoveNumber, turn);
-    EXPECT_EQ(MarkedSquares(), marks[turn]);
+    EXPECT_EQ(MarkedSquares(FormMain), marks[turn]);
 
     // Saved on this turn, closed and opened again: the mark is back.
     const std::string path = Folder + "Games/" + ModeFolder + "marked.gam";
@@ -292,7 +292,7 @@ TEST_F(MoveHistory, TheComputersLastMoveStaysMarkedOnItsTurn) {
     FormMain->FileSave->trigger();
     ASSERT_TRUE(std::filesystem::exists(path));
     FormMain->FileClose->trigger();
-    EXPECT_TRUE(MarkedSquares().isEmpty());
+    EXPECT_TRUE(MarkedSquares(FormMain).isEmpty());
     ShowModalFunction = [this, path](QDialog* form) {
         ModalForms << form->objectName();
         if (form != FormOpenGame) return 0;
@@ -301,11 +301,11 @@ TEST_F(MoveHistory, TheComputersLastMoveStaysMarkedOnItsTurn) {
     };
     FormMain->FileOpen->trigger();
     ASSERT_EQ(CurrentMoveNumber, turn);
-    EXPECT_EQ(MarkedSquares(), marks[turn]);
+    EXPECT_EQ(MarkedSquares(FormMain), marks[turn]);
     // The user's move takes it off; the computer's answer puts up its own.
     PlayMoves(1);
-    EXPECT_LE(MarkedSquares().size(), 1);
-    EXPECT_EQ(MarkedSquares().size(), LastMoveMarked && LastMoveTurn == CurrentMoveNumber ? 1 : 0);
+    EXPECT_LE(MarkedSquares(FormMain).size(), 1);
+    EXPECT_EQ(MarkedSquares(FormMain).size(), LastMoveMarked && LastMoveTurn == CurrentMoveNumber ? 1 : 0);
 }
 
 TEST_F(MoveHistory, AfterAnUndoANewMoveLeavesNothingToRedo) {
@@ -798,7 +798,7 @@ TEST_F(Autoplay, PauseSaveAndStopActBetweenSteps) {
         FormSaveGame->Author = "Tester";
         return int(QDialog::Accepted);
     };
-    RunLoop([](int pass) {
+    RunLoop([this](int pass) {
         if (pass == 1) FormMain->MediaPlayerAutoplayGameClick(1);  // Pause
         if (pass == 3) FormMain->ButtonAutoplaySaveClick();       // Save
         if (pass == 5) FormMain->MediaPlayerAutoplayGameClick(2);  // Stop
@@ -846,7 +846,7 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
     for (const auto& o : options) *o.Option = o.User;
     GameLogPath = log;
     // The menu bar's items during the replay: none is left on the bar, not even a blank one.
-    auto itemsShown = [] {
+    auto itemsShown = [this] {
         int shown = 0;
         for (const QAction* item : FormMain->menuBar()->actions()) shown += item->isVisible() ? 1 : 0;
         return shown;
@@ -885,18 +885,18 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
 // TrayFaults names, for each side, every rank whose slots marked placed differ in number from its pieces
 // on the board, and every slot the window draws otherwise than its mark says (lit while placed, or
 // grey while lost); "" when the trays match the board.
-std::string TrayFaults() {
+std::string TrayFaults(TFormMain* window) {
     std::string faults;
     // The window as it is painted, for the pixels of each slot: a lit piece is drawn in its colours, a
     // greyed one in greys.
     QApplication::processEvents();
-    const QImage window = FormMain->grab().toImage();
-    const auto coloured = [&window](const QLabel* image) {
-        const QRect area(image->mapTo(FormMain, QPoint(0, 0)), image->size());
+    const QImage picture = window->grab().toImage();
+    const auto coloured = [&picture, window](const QLabel* image) {
+        const QRect area(image->mapTo(window, QPoint(0, 0)), image->size());
         int count = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x) {
-                const QRgb p = window.pixel(x, y);
+                const QRgb p = picture.pixel(x, y);
                 count += std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) > 30;
             }
         return count > area.width() * area.height() / 8;
@@ -914,7 +914,7 @@ std::string TrayFaults() {
             const int rank = side == sdAI ? entry.AIRank : entry.UserRank;
             const bool isPlaced = (side == sdAI ? entry.AIPlaced : entry.UserPlaced) != 0;
             placed[rank] += isPlaced;
-            const QLabel* image = FormMain->View->TrayImages[slot][side];
+            const QLabel* image = window->View->TrayImages[slot][side];
             if (image->property("Greyed").toBool() != isPlaced)
                 faults += std::string(" ") + name + " slot " + std::to_string(slot) + " drawn " +
                           (isPlaced ? "lit" : "grey");
@@ -943,7 +943,7 @@ protected:
     }
 
     // PlacePieces puts the pieces on the board and takes them from their trays.
-    static void PlacePieces(const std::vector<TPiece>& pieces) {
+    void PlacePieces(const std::vector<TPiece>& pieces) {
         for (const TPiece& piece : pieces) {
             Put(piece);
             TrayTakePiece(piece.Rank, piece.Side);
@@ -952,7 +952,7 @@ protected:
 
     // BeginFromBoard hands the board to the library as a game's start with the user to move and draws
     // it; the trays must match it.
-    static void BeginFromBoard() {
+    void BeginFromBoard() {
         ComputerStarts = 0;
         SendOptionsToAI();
         AIInitializeNewGame();
@@ -960,7 +960,7 @@ protected:
         FormMain->View->DrawAllSquares();
         FormMain->View->DrawAllTrays();
         BeginPlay(*FormMain->View, 1, 0, 0);
-        ASSERT_EQ(TrayFaults(), "");
+        ASSERT_EQ(TrayFaults(FormMain), "");
     }
 
     // UndoAndRedo takes the two plies back and plays them again: the board played comes back, and the
@@ -969,11 +969,11 @@ protected:
         ASSERT_TRUE(FormMain->GameUndo->isEnabled());
         FormMain->GameUndo->trigger();
         ASSERT_EQ(CurrentMoveNumber, 1) << Messages.join("|").toStdString();
-        EXPECT_EQ(TrayFaults(), "") << "after Undo";
+        EXPECT_EQ(TrayFaults(FormMain), "") << "after Undo";
         FormMain->GameRedo->trigger();
         ASSERT_EQ(CurrentMoveNumber, 3) << Messages.join("|").toStdString();
         EXPECT_TRUE(SamePlacement(GameBoard, played));
-        EXPECT_EQ(TrayFaults(), "") << "after Redo";
+        EXPECT_EQ(TrayFaults(FormMain), "") << "after Redo";
         EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
     }
 
@@ -981,11 +981,11 @@ protected:
     void Replay(const TBoard& played) {
         AutoplayPumpMessages = [] {};
         PrepareAutoplay(*FormMain->View);
-        EXPECT_EQ(TrayFaults(), "") << "at the replay's start";
+        EXPECT_EQ(TrayFaults(FormMain), "") << "at the replay's start";
         GameStatus.State = gsAutoplayRunning;
         AutoplayLoop(*FormMain->View);
         EXPECT_TRUE(SamePlacement(GameBoard, played));
-        EXPECT_EQ(TrayFaults(), "") << "after the replay";
+        EXPECT_EQ(TrayFaults(FormMain), "") << "after the replay";
         EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
     }
 };
@@ -1039,11 +1039,11 @@ TEST_F(TrayBookkeeping, TraysMatchTheBoardAfterEveryKindOfAttack) {
         SCOPED_TRACE(c.Name);
         // The mode as the Tools menu sets it, which lays the board and the trays out for it.
         if (c.Mode == gmEnhanced)
-            SelectEnhancedMode(*FormMain->View);
+            FormMain->MenuCommands->SelectEnhancedMode();
         else if (c.Mode == gmBlitz)
-            SelectBlitzMode(*FormMain->View);
+            FormMain->MenuCommands->SelectBlitzMode();
         else
-            SelectClassicMode(*FormMain->View);
+            FormMain->MenuCommands->SelectClassicMode();
         FiveMovesOption = c.Five;
         SixMovesOption = c.Six;
         SevenMovesOption = c.Seven;
@@ -1075,7 +1075,7 @@ TEST_F(TrayBookkeeping, TraysMatchTheBoardAfterEveryKindOfAttack) {
         }
         BeginUserTurn(*FormMain->View);
         ASSERT_EQ(GameMoveHistory[c.AttackPly].Outcome, c.Outcome);
-        EXPECT_EQ(TrayFaults(), "") << "in play";
+        EXPECT_EQ(TrayFaults(FormMain), "") << "in play";
         const TBoard played = GameBoard;
 
         ASSERT_NO_FATAL_FAILURE(UndoAndRedo(played));
@@ -1103,7 +1103,7 @@ TEST_F(TrayBookkeeping, TheComputersLongAttackThatLosesLightsItsTraySlot) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        SelectBlitzMode(*FormMain->View);
+        FormMain->MenuCommands->SelectBlitzMode();
         FiveMovesOption = SixMovesOption = SevenMovesOption = Disabled;
         NineAttacksOption = Enabled;
         LevelOption = c.Level;
@@ -1137,7 +1137,7 @@ TEST_F(TrayBookkeeping, TheComputersLongAttackThatLosesLightsItsTraySlot) {
         ASSERT_EQ(std::vector<int>({reply.FromX, reply.FromY, reply.ToX, reply.ToY}), std::vector<int>({1, 10, 1, 2}));
         ASSERT_EQ(reply.Outcome, mrDefenderWon);
         ASSERT_EQ(GameBoard.at(1, 10).Occupant, sdEmpty);
-        EXPECT_EQ(TrayFaults(), "") << "in play";
+        EXPECT_EQ(TrayFaults(FormMain), "") << "in play";
         const TBoard played = GameBoard;
         ASSERT_NO_FATAL_FAILURE(UndoAndRedo(played));
         // The replay of the game's log.

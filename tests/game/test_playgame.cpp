@@ -69,7 +69,7 @@ protected:
         GameTest::TearDown();
     }
 
-    static void Drag(int x1, int y1, int x2, int y2) { DragPiece(x1, y1, x2, y2); }
+    void Drag(int x1, int y1, int x2, int y2) { DragPiece(x1, y1, x2, y2); }
 
     // LetAnswerGo ends the wait of a standing answer, as its timer does.
     void LetAnswerGo() {
@@ -376,19 +376,22 @@ TEST_F(PlayGame, AClickDuringTheAlertToneArrivesAfterIt) {
     EXPECT_EQ(clicks, 1);
 }
 
-// What the panels showed while the library searched, seen through the program's own callbacks.
+// What the panels showed while the library searched, seen through the program's own callbacks, which
+// draw on SearchView (the library's callbacks carry no context: the test sets it).
 QStringList SeenDuringSearch;
+TBoardView* SearchView = nullptr;
 void SeeBestMove(uint8_t show, uint8_t best, uint8_t examined) {
-    FormMain->View->ShowBestMove(show, best, examined);
-    SeenDuringSearch << FormMain->View->PanelBestMove->text();
+    SearchView->ShowBestMove(show, best, examined);
+    SeenDuringSearch << SearchView->PanelBestMove->text();
 }
 void SeeMoveTimer(uint8_t show) {
-    FormMain->View->ShowMoveTimer(show);
+    SearchView->ShowMoveTimer(show);
     SeenDuringSearch << "timer " + QString(SearchRunning ? "in search" : "outside");
 }
 
 TEST_F(PlayGame, TheSearchIsShownInThePanels) {
     BeginFixtureGame({{5, 2, 2, 5}, {1, 1, 2, 11}, {5, 9, 1, 5}, {6, 9, 1, 4}, {1, 10, 1, 11}});
+    SearchView = FormMain->View;
     AIDLLSetBestMoveCallBack(SeeBestMove);
     AIDLLSetMoveTimerCallBack(SeeMoveTimer);
     Drag(5, 2, 5, 3);
@@ -418,7 +421,7 @@ TEST_F(PlayGame, ARefusedDropKeepsTheComputersMarkUntilAMoveIsMade) {
     LastMoveY = 4;
     LastMoveTurn = 3;  // the user's turn after that move
     FormMain->View->DrawSquare(5, 4, false, true);
-    auto marked = [] { return !FormMain->View->SquareDots[4][5]->isHidden(); };
+    auto marked = [this] { return !FormMain->View->SquareDots[4][5]->isHidden(); };
     ASSERT_TRUE(marked());
     struct Case {
         const char* What;

@@ -97,16 +97,16 @@ protected:
         Messages.clear();
     }
 
-    static QPushButton* Button(const char* name) { return FormMain->findChild<QPushButton*>(name); }
-    static QList<QRadioButton*> DatabaseItems() {
+    QPushButton* Button(const char* name) { return FormMain->findChild<QPushButton*>(name); }
+    QList<QRadioButton*> DatabaseItems() {
         return FormMain->findChild<QGroupBox*>("RadioGroupCreateSetupDatabase")->findChildren<QRadioButton*>();
     }
 
-    static QPoint SlotCentre(int slot) {
+    QPoint SlotCentre(int slot) {
         return FormMain->View->PanelOpponentPieceTray->mapToGlobal(FormMain->View->TrayPanels[slot][sdOpponent]->geometry().center());
     }
     // The pressed control keeps the mouse until the release, as a real drag does.
-    static void DragFromTray(int slot, int column, int row) {
+    void DragFromTray(int slot, int column, int row) {
         QWidget* source = FormMain->View->TrayImages[slot][sdOpponent];
         SendMouse(source, QEvent::MouseButtonPress, SlotCentre(slot), Qt::LeftButton, Qt::LeftButton);
         SendMouse(source, QEvent::MouseMove, SlotCentre(slot + 1 <= PiecesPerSide ? slot + 1 : slot), Qt::NoButton,
@@ -114,20 +114,20 @@ protected:
         SendMouse(source, QEvent::MouseMove, SquareCentre(column, row), Qt::NoButton, Qt::LeftButton);
         SendMouse(source, QEvent::MouseButtonRelease, SquareCentre(column, row), Qt::LeftButton, Qt::NoButton);
     }
-    static void DragOnBoard(int x1, int y1, int x2, int y2) {
+    void DragOnBoard(int x1, int y1, int x2, int y2) {
         QWidget* source = SquareWidget(x1, y1);
         SendMouse(source, QEvent::MouseButtonPress, SquareCentre(x1, y1), Qt::LeftButton, Qt::LeftButton);
         SendMouse(source, QEvent::MouseMove, SquareCentre(x2, y2), Qt::NoButton, Qt::LeftButton);
         SendMouse(source, QEvent::MouseButtonRelease, SquareCentre(x2, y2), Qt::LeftButton, Qt::NoButton);
     }
-    static void RightClick(int column, int row) {
+    void RightClick(int column, int row) {
         SendMouse(SquareWidget(column, row), QEvent::MouseButtonPress, SquareCentre(column, row), Qt::RightButton,
              Qt::RightButton);
         SendMouse(SquareWidget(column, row), QEvent::MouseButtonRelease, SquareCentre(column, row), Qt::RightButton,
              Qt::NoButton);
     }
     // FillByHand drags every tray piece onto rows 1..4 in slot order, row 1 first.
-    static void FillByHand() {
+    void FillByHand() {
         int slot = 1;
         for (int row = 1; row <= 4; ++row)
             for (int column = 1; column <= BoardColumns && slot <= PiecesPerSide; ++column, ++slot)
@@ -459,7 +459,7 @@ TEST_F(SetupCreation, EnhancedDatabaseSetupIsWidenedToTheEnhancedArmy) {
     Begin(gmEnhanced);
     DatabaseItems()[1]->click();
     DatabaseSetupNumber = 1;
-    LoadDatabaseSetup(*FormMain->View);
+    FormMain->SetupCreation->LoadDatabaseSetup();
     ExpectModeArmy();
     EXPECT_TRUE(Button("ButtonCreateSetupDone")->isEnabled());
     EXPECT_FALSE(Button("ButtonCreateSetupPrevious")->isEnabled());
@@ -488,11 +488,11 @@ TEST_F(SetupCreation, BrokenSetupsDatabaseIsReported) {
     DatabaseItems()[1]->click();
     // A number the table does not hold takes its first row.
     DatabaseSetupNumber = 1;
-    LoadDatabaseSetup(*FormMain->View);
+    FormMain->SetupCreation->LoadDatabaseSetup();
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
     ExpectModeArmy();
     DatabaseSetupNumber = 6;
-    LoadDatabaseSetup(*FormMain->View);
+    FormMain->SetupCreation->LoadDatabaseSetup();
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].contains("Piece Rank (02, 08)")) << Messages[0].toStdString();
     EXPECT_EQ(PlacedPieceCount, 0);
@@ -766,7 +766,7 @@ TEST_F(SetupCreation, BlitzFileBringsItsOwnArmy) {
     WriteMiscellaneousOptions();
     Begin(gmBlitz);
     ChosenSetupFilePath = Folder + "Setups/Blitz/small.set";
-    LoadSetupForEditing(*FormMain->View);
+    FormMain->SetupCreation->LoadSetupForEditing();
     EXPECT_EQ(GameHelpOption, Disabled);
     EXPECT_EQ(BlitzCounts[0], 2);
     EXPECT_EQ(BlitzCounts[9], 3);

@@ -2,6 +2,7 @@
 // the reset game, the first activation, the exception funnel, the sleep and the way out.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QEvent>
@@ -15,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -369,7 +371,10 @@ TEST_F(GameStartup, ASecondStartOnAFolderInUseSaysSoAndTouchesNothing) {
     const std::set<std::string> before = FolderEntries(Folder);
 
     EXPECT_EQ(RunProgram(), 1);
-    EXPECT_EQ(FormMain, nullptr);
+    // No main window was made: none is among the application's windows.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    EXPECT_TRUE(std::none_of(windows.begin(), windows.end(),
+                             [](QWidget* window) { return qobject_cast<TFormMain*>(window) != nullptr; }));
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_EQ(Messages[0], QString(DataFolderInUseMessage).arg(QString::fromStdString(Folder)));
     EXPECT_EQ(ReadFile("Tavik.ini"), "[Miscellaneous]\nFirst Launch=Disabled\n");

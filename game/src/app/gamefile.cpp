@@ -41,16 +41,9 @@
 
 namespace game {
 
-void (*AutoplayGameLogProcedure)(TBoardView& view) = nullptr;
-
 namespace {
 
 std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
-
-// Resume hands the turn back after a command that did not go on.
-void Resume(TBoardView& view) {
-    if (GameStatus.State != gsIdle) BeginUserTurn(view);
-}
 
 // TFileStamp is what a path names on disk, enough to tell a file written since from the one before.
 struct TFileStamp {
@@ -203,36 +196,42 @@ void LoadGameFile(TBoardView& view, const std::string& path, uint8_t noRedraw, u
                        MsgKind::Warning, mbOK);
 }
 
-void CmdFileOpen(TBoardView& view) {
-    if (FormMain) FormMain->SuspendGame();
+TGameFileCommands::TGameFileCommands(TFormMain& window) : Window(window), View(*window.View) {}
+
+void TGameFileCommands::Resume() {
+    if (GameStatus.State != gsIdle) BeginUserTurn(View);
+}
+
+void TGameFileCommands::CmdFileOpen() {
+    Window.SuspendGame();
     if (!AskToSaveGame(" before opening a new game?") || !FormOpenGame) {
-        Resume(view);
+        Resume();
         return;
     }
     FormOpenGame->setWindowTitle("Open Game");
     if (ShowModal(FormOpenGame) != QDialog::Accepted) {
-        Resume(view);
+        Resume();
         return;
     }
     // The game on the board stays until the chosen one is known to open.
     const std::string path = FormOpenGame->ChosenPath;
     if (!GameFileOpens(path)) {
-        Resume(view);
+        Resume();
         return;
     }
     ResetGame();
     uint8_t error = 1;
-    LoadGameFile(view, path, 0, error);
+    LoadGameFile(View, path, 0, error);
     if (error != 0) {
         ResetGame();
-        if (FormMain) FormMain->UpdateMenus();
+        Window.UpdateMenus();
         return;
     }
     SendOptionsToAI();
     AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces,
                       CurrentMoveNumber, LoadedLottoRank);
-    if (FormMain) FormMain->UpdateMenus();
-    BeginPlay(view, 0, 0, 0);
+    Window.UpdateMenus();
+    BeginPlay(View, 0, 0, 0);
 }
 
 bool SaveGameToFile(const std::string& path, const std::string& author, const std::string& comment) {
@@ -299,32 +298,32 @@ bool SaveGameAsWithDialog() {
     return true;
 }
 
-void CmdFileSave(TBoardView& view) {
-    if (FormMain) FormMain->SuspendGame();
+void TGameFileCommands::CmdFileSave() {
+    Window.SuspendGame();
     if (GameFileName.empty()) {
         SaveGameAsWithDialog();
     } else {
         SaveGameToFile(GameFileName, GameFileAuthor, GameFileComment);
     }
-    BeginUserTurn(view);
+    BeginUserTurn(View);
 }
 
-void CmdFileSaveAs(TBoardView& view) {
-    if (FormMain) FormMain->SuspendGame();
+void TGameFileCommands::CmdFileSaveAs() {
+    Window.SuspendGame();
     SaveGameAsWithDialog();
-    BeginUserTurn(view);
+    BeginUserTurn(View);
 }
 
-void CmdToolsAutoplayGameLog(TBoardView& view) {
+void TGameFileCommands::CmdToolsAutoplayGameLog() {
     if (!FormAutoplayLog) return;
     FormAutoplayLog->setWindowTitle("Play Game Log");
     if (ShowModal(FormAutoplayLog) != QDialog::Accepted) return;
     // A log that would not open leaves the board as it was.
     if (!GameFileOpens(FormAutoplayLog->ChosenPath)) return;
     GameLogPath = FormAutoplayLog->ChosenPath;
-    if (AutoplayGameLogProcedure) AutoplayGameLogProcedure(view);
+    if (AutoplayGameLogProcedure) AutoplayGameLogProcedure();
     ResetGame();
-    if (FormMain) FormMain->UpdateMenus();
+    Window.UpdateMenus();
 }
 
 }  // namespace game

@@ -52,7 +52,7 @@ void TFormMain::BoardSharedMouseEnter(TSquare square) {
     if (GameStatus.State == gsCreatingSetup) {
         const bool piece = IsUserPiece(column, row);
         SetSquareCursor(column, row, piece ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        if (piece) ShowSetupHelp(*View, GameBoard.at(column, row).Rank);
+        if (piece) SetupCreation->ShowSetupHelp(GameBoard.at(column, row).Rank);
         return;
     }
     if (!InPlay()) return;

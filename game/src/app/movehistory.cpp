@@ -39,45 +39,47 @@ namespace {
 // ShowMenuTitles blanks the menu bar for a replay and puts its titles back after it. A blank title
 // would still be an item of the bar, drawn as an empty box: the items are taken off the bar as well,
 // which keeps its height (TFormMain::CreateMenu), and the Debug menu comes back only where it is on.
-void ShowMenuTitles(bool shown) {
-    if (!FormMain) return;
-    FormMain->MainFile->setTitle(shown ? "&File" : "");
-    FormMain->MainGame->setTitle(shown ? "&Game" : "");
-    FormMain->MainTools->setTitle(shown ? "&Tools" : "");
-    FormMain->MainHelp->setTitle(shown ? "&Help" : "");
-    FormMain->MainDebug->setText(shown ? "&Debug" : "");
-    for (QMenu* menu : {FormMain->MainFile, FormMain->MainGame, FormMain->MainTools, FormMain->MainHelp})
+void ShowMenuTitles(TBoardView& view, bool shown) {
+    TFormMain* const window = WindowOf(view);
+    if (!window) return;
+    window->MainFile->setTitle(shown ? "&File" : "");
+    window->MainGame->setTitle(shown ? "&Game" : "");
+    window->MainTools->setTitle(shown ? "&Tools" : "");
+    window->MainHelp->setTitle(shown ? "&Help" : "");
+    window->MainDebug->setText(shown ? "&Debug" : "");
+    for (QMenu* menu : {window->MainFile, window->MainGame, window->MainTools, window->MainHelp})
         menu->menuAction()->setVisible(shown);
-    FormMain->MainDebug->setVisible(shown && DebugMenuOption == Enabled);
+    window->MainDebug->setVisible(shown && DebugMenuOption == Enabled);
 }
 
-void EnableAutoplaySave(bool enabled) {
-    if (!FormMain) return;
-    if (auto* save = FormMain->findChild<QPushButton*>("ButtonAutoplaySave")) save->setEnabled(enabled);
+void EnableAutoplaySave(TBoardView& view, bool enabled) {
+    TFormMain* const window = WindowOf(view);
+    if (!window) return;
+    if (auto* save = window->findChild<QPushButton*>("ButtonAutoplaySave")) save->setEnabled(enabled);
 }
 
 }  // namespace
 
 void CmdGameUndo(TBoardView& view) {
-    if (FormMain) FormMain->SuspendGame();
+    if (TFormMain* window = WindowOf(view)) window->SuspendGame();
     UndoMove();
     BeginUserTurn(view);
 }
 
 void CmdGameRedo(TBoardView& view) {
-    if (FormMain) FormMain->SuspendGame();
+    if (TFormMain* window = WindowOf(view)) window->SuspendGame();
     RedoMoves(CurrentMoveNumber, CurrentMoveNumber + 1, 0);
     BeginUserTurn(view);
 }
 
 void CmdGameStartOver(TBoardView& view) {
-    if (FormMain) FormMain->SuspendGame();
+    if (TFormMain* window = WindowOf(view)) window->SuspendGame();
     if (MessageDlg("Do you want to restart this game?", MsgKind::Confirmation, mbYes | mbNo) != mbYes ||
         !StartOver()) {
         BeginUserTurn(view);
         return;
     }
-    if (FormMain) FormMain->UpdateMenus();
+    if (TFormMain* window = WindowOf(view)) window->UpdateMenus();
     BeginPlay(view, 1, ComputerStarts, 0);
 }
 
@@ -109,7 +111,7 @@ void AutoplayStep(TBoardView& view) {
     // Step 1. The last plies are never shown at the two fastest speeds.
     if (AutoplaySpeed > 3 && CurrentMoveNumber + 5 >= LastMoveNumber) {
         AutoplaySpeed = 3;
-        if (FormMain) FormMain->SetAutoplaySpeedIndicator();
+        if (TFormMain* window = WindowOf(view)) window->SetAutoplaySpeedIndicator();
     }
     // Step 2. The pause of the speed, and the move counter.
     SleepMs(StepDelay());
@@ -139,7 +141,7 @@ void AutoplayLoop(TBoardView& view) {
         if (state != gsAutoplayPaused) pauseShown = false;
         if (state == gsAutoplayRunning) {
             view.HideBanner();
-            EnableAutoplaySave(CurrentMoveNumber != LastMoveNumber);
+            EnableAutoplaySave(view, CurrentMoveNumber != LastMoveNumber);
             AutoplayStep(view);
         } else if (state == gsAutoplayPaused) {
             if (!pauseShown) view.ShowBanner("Paused", "Paused");
@@ -154,27 +156,28 @@ void AutoplayLoop(TBoardView& view) {
         const uint8_t after = GameStatus.State;
         if (after != gsAutoplayRunning && after != gsAutoplayPaused && after != gsAutoplaySaveRequested) break;
     }
-    ShowMenuTitles(true);
+    ShowMenuTitles(view, true);
 }
 
 void HideAutoplayControls(TBoardView& view) {
-    if (!FormMain) return;
+    TFormMain* const window = WindowOf(view);
+    if (!window) return;
     view.PanelAutoplayGameControls->hide();
-    FormMain->UpdateMenus();
+    window->UpdateMenus();
 }
 
 void AutoplayGameLog(TBoardView& view) {
     // Step 1. The menu bar goes blank.
-    if (FormMain) FormMain->DisableAllMenus();
-    ShowMenuTitles(false);
+    if (TFormMain* window = WindowOf(view)) window->DisableAllMenus();
+    ShowMenuTitles(view, false);
     // Step 2. The speed and the autoplay controls.
     AutoplaySpeed = static_cast<uint8_t>(std::clamp(AutoplaySpeedOption, 1, 5));
-    if (FormMain) {
-        FormMain->SetAutoplaySpeedIndicator();
-        EnableAutoplaySave(true);
+    if (TFormMain* window = WindowOf(view)) {
+        window->SetAutoplaySpeedIndicator();
+        EnableAutoplaySave(view, true);
         view.PanelAutoplayGameControls->show();
         view.PanelAutoplayGameControls->raise();
-        FormMain->repaint();
+        window->repaint();
         // The replay handles messages only between its steps: the board must first get back what the
         // log picker covered, or the picker stays on the screen while the pieces are placed.
         BoardEvents->LetWindowsCatchUp(100);
@@ -192,14 +195,14 @@ void AutoplayGameLog(TBoardView& view) {
     LoadGameFile(view, GameLogPath, 1, error);
     if (error == 0 && PrepareAutoplay(view)) {
         GameStatus.State = gsAutoplayRunning;
-        if (FormMain) FormMain->HoldSize();
+        if (TFormMain* window = WindowOf(view)) window->HoldSize();
         AutoplayLoop(view);
     } else {
-        ShowMenuTitles(true);
+        ShowMenuTitles(view, true);
     }
     // Step 7. Back to no game, with the options the autoplay changed restored.
     GameStatus.State = gsIdle;
-    if (FormMain) FormMain->HoldSize();
+    if (TFormMain* window = WindowOf(view)) window->HoldSize();
     TavikPieceRanksOption = tavikRanks;
     TavikMovedPiecesOption = tavikMoved;
     YourPieceRanksOption = yourRanks;

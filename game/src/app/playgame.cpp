@@ -83,8 +83,8 @@ protected:
     }
 };
 
-void UpdateMenus() {
-    if (FormMain) FormMain->UpdateMenus();
+void UpdateMenus(TBoardView& view) {
+    if (TFormMain* window = WindowOf(view)) window->UpdateMenus();
 }
 
 void DeleteGameFile() {
@@ -131,7 +131,7 @@ void StartNewGame(TBoardView& view) {
                        MsgKind::Error, mbOK);
             GameStatus.State = gsIdle;
             ResetGame();
-            UpdateMenus();
+            UpdateMenus(view);
             return;
         }
     }
@@ -172,7 +172,7 @@ void StartNewGame(TBoardView& view) {
     if (UserSetupRandom == 1) view.AnimateUserPlacement();
     view.AnimateComputerPlacement();
     SleepMs(1000);
-    UpdateMenus();
+    UpdateMenus(view);
     BeginPlay(view, 1, ComputerStarts, 1);
 }
 
@@ -314,7 +314,7 @@ void BeginPlay(TBoardView& view, uint8_t newGame, uint8_t computerMovesFirst, ui
 void BeginUserTurn(TBoardView& view) {
     CalcMovablePieces();
     view.SetMovableCursors();
-    UpdateMenus();
+    UpdateMenus(view);
     view.ShowYourMove();
     GameStatus.MoveStartTime = NowAsDays();
     if (TimerStatusOption == Enabled) view.ShowMoveTimer(1);
@@ -342,14 +342,14 @@ void PlayUserMove(TBoardView& view, const TUserMove& move) {
         // A move against the repetition rules: its answer stands for three seconds, the piece held on
         // the square it was let go over, the board and the menus closed, while the window goes on.
         AnswerStanding = true;
-        if (FormMain) FormMain->DisableAllMenus();
+        if (TFormMain* window = WindowOf(view)) window->DisableAllMenus();
         // The window may be gone when the answer's time is up: nothing is drawn then.
         AnswerWaitFunction(3000, [move, board = QPointer<TBoardView>(&view)] {
             AnswerStanding = false;
             if (!board || (GameStatus.State != gsPlaying && GameStatus.State != gsPlayingUnsaved)) return;
             board->ShowYourMove();
             PutPieceBack(*board, move);
-            UpdateMenus();
+            UpdateMenus(*board);
         });
         break;
     default:
@@ -425,7 +425,7 @@ void ExecuteComputerMove(TBoardView& view) {
     {
         // Step 1 to 4. The search, with the board closed to input.
         InputBlocker blocker;
-        if (FormMain) FormMain->DisableAllMenus();
+        if (TFormMain* window = WindowOf(view)) window->DisableAllMenus();
         view.ShowBanner("Tavik's", "Move");
         view.ShowStatus(QString());
         GameStatus.MoveStartTime = NowAsDays();
@@ -443,14 +443,14 @@ void ExecuteComputerMove(TBoardView& view) {
         GameStatus.State = gsGameOver;
         GameStatus.Winner = grOpponentWins;
         GameStatus.EndReason = erAIResigned;
-        UpdateMenus();
+        UpdateMenus(view);
         EndGame(view);
         return;
     }
     // Step 6 to 8. Reported first, then carried out.
     PlayMoveOnBoards(fromX, fromY, toX, toY, sdAI);  // step 9 included
     // Step 10. The menus follow; a move that ended the game ends it here.
-    UpdateMenus();
+    UpdateMenus(view);
     if (GameStatus.State == gsGameOver) {
         EndGame(view);
         return;
@@ -474,7 +474,7 @@ void EndGame(TBoardView& view) {
     AIEndGame(GameStatus.Winner, GameStatus.EndReason);
     DeleteGameFile();
     ResetGame();
-    UpdateMenus();
+    UpdateMenus(view);
     FinalizeGame();
 }
 
@@ -506,13 +506,13 @@ bool SetupNamesForFile(const QString& file, std::u16string& computerSetup, std::
 }
 
 void CmdGameOfferDraw(TBoardView& view) {
-    if (FormMain) FormMain->SuspendGame();
+    if (TFormMain* window = WindowOf(view)) window->SuspendGame();
     if (AIWillAcceptDraw == 1) {
         MessageDlg("Tavik accepts your offer to draw the game.", MsgKind::Information, mbOK);
         AIEndGame(grDraw, erDrawAgreed);
         DeleteGameFile();
         ResetGame();
-        UpdateMenus();
+        UpdateMenus(view);
     } else {
         MessageDlg("Tavik declines your offer to draw the game.", MsgKind::Information, mbOK);
         BeginUserTurn(view);
@@ -520,12 +520,12 @@ void CmdGameOfferDraw(TBoardView& view) {
 }
 
 void CmdGameResign(TBoardView& view) {
-    if (FormMain) FormMain->SuspendGame();
+    if (TFormMain* window = WindowOf(view)) window->SuspendGame();
     if (MessageDlg("Do you want to resign this game?", MsgKind::Confirmation, mbYes | mbNo) == mbYes) {
         AIEndGame(grAIWins, erOpponentResigned);
         DeleteGameFile();
         ResetGame();
-        UpdateMenus();
+        UpdateMenus(view);
         FinalizeGame();
     } else {
         BeginUserTurn(view);
