@@ -22,6 +22,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Main.h"
 #include "boardmgt.h"
@@ -50,6 +51,13 @@ namespace {
 
 // ---------------------------------------------------------------------------------------------------
 // Options dialog
+
+// Every control of the dialog that shows an option names a key of the options table that it can hold;
+// a key misspelt in a row would leave its control showing nothing and its option never set. (The
+// dialog asserts the same when it is made, so this runs first and names the row.)
+TEST(OptionsDialogRows, EveryControlNamesAnOptionItCanHold) {
+    EXPECT_EQ(OptionRowFaults(), std::vector<std::string>{});
+}
 
 class OptionsDialog : public GameTest {
 protected:

@@ -304,6 +304,35 @@ const std::vector<TOptionRow>& OptionRows() {
     return rows;
 }
 
+// ShowsAnOption: the row's control shows and sets an option, so its key must name one.
+bool ShowsAnOption(TOptionRowKind kind) {
+    switch (kind) {
+        case TOptionRowKind::Rule:
+        case TOptionRowKind::RadioGroup:
+        case TOptionRowKind::CheckBox:
+        case TOptionRowKind::List:
+        case TOptionRowKind::ColorPanel:
+        case TOptionRowKind::Design: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> OptionRowFaults() {
+    std::vector<std::string> faults;
+    for (const TOptionRow& row : OptionRows()) {
+        if (!row.Key && !ShowsAnOption(row.Kind)) continue;
+        const TOptionValue value = OptionValue(row.Key ? row.Key : "");
+        const bool holds = row.Kind == TOptionRowKind::Design ? value.Text != nullptr : value.Number || value.Count;
+        if (!ShowsAnOption(row.Kind) || !holds)
+            faults.push_back(std::string(row.Name) + ": " + (row.Key ? row.Key : "(no key)"));
+    }
+    return faults;
+}
+
+namespace {
+
 // TOptionsBuilder makes the rows' widgets in turn, each in its page, box or line, and lays the pages out
 // once every row stands.
 class TOptionsBuilder {
@@ -553,6 +582,12 @@ TFormOptions::TFormOptions(QWidget* parent, TBoardView* view) : QDialog(parent),
     PageControlOptions->setUsesScrollButtons(false);
     PageControlOptions->setElideMode(Qt::ElideNone);
     layout->addWidget(PageControlOptions);
+
+    // Every control that shows an option names one of the options table; a row that does not is a fault
+    // of the program, not of anything the player did.
+    [[maybe_unused]] const std::vector<std::string> faults = OptionRowFaults();
+    Q_ASSERT_X(faults.empty(), "TFormOptions",
+               faults.empty() ? "" : ("a row names no option: " + faults.front()).c_str());
 
     TOptionsBuilder builder(*this);
     for (const TOptionRow& row : OptionRows()) builder.Make(row);
