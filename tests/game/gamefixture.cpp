@@ -95,8 +95,8 @@ void GameTest::StartShownProgram() {
     QApplication::processEvents();
     MinimumSleepMs = 1;
     SlideMsPerPixel = 0;
-    LevelOption = 1;
-    TimeLimitOption = 1;
+    ProgramOptions.LevelOption = 1;
+    ProgramOptions.TimeLimitOption = 1;
 }
 
 void GameTest::AnswerBoxesByText() {

@@ -153,7 +153,7 @@ struct TProgramState {
         };
         return {bytesOf(&GameBoard, sizeof GameBoard), bytesOf(&StartingBoard, sizeof StartingBoard),
                 bytesOf(GameMoveHistory.data(), sizeof GameMoveHistory), bytesOf(&RemainingPieces, sizeof RemainingPieces),
-                bytesOf(BlitzCounts, sizeof BlitzCounts), FileBytes(TempMoveFileName), CurrentMoveNumber, LastMoveNumber,
+                bytesOf(ProgramOptions.BlitzCounts, sizeof ProgramOptions.BlitzCounts), FileBytes(TempMoveFileName), CurrentMoveNumber, LastMoveNumber,
                 GameFileName, GameFileAuthor, GameStatus.State, LoadedLottoRank};
     }
     bool operator==(const TProgramState&) const = default;
@@ -166,8 +166,8 @@ protected:
         AnswerBoxesByText();
         StartProgram();
         MinimumSleepMs = 1;
-        LevelOption = 1;
-        TimeLimitOption = 1;
+        ProgramOptions.LevelOption = 1;
+        ProgramOptions.TimeLimitOption = 1;
         Messages.clear();
     }
 
@@ -644,7 +644,7 @@ TEST_F(GameFileTest, BlitzCountsComeFromTheUsersStartPosition) {
     LoadGameFile(*FormMain->View, GamePath("blitz.gam"), 0, error);
     ASSERT_EQ(error, 0);
     const uint8_t expected[11] = {2, 1, 0, 0, 0, 0, 0, 0, 3, 2, 1};
-    EXPECT_EQ(std::memcmp(BlitzCounts, expected, sizeof expected), 0);
+    EXPECT_EQ(std::memcmp(ProgramOptions.BlitzCounts, expected, sizeof expected), 0);
     EXPECT_EQ(PiecesPerSide, 10);
     EXPECT_EQ(RemainingPieces.of(rkMiner, sdOpponent), 3);
     EXPECT_EQ(RemainingPieces.of(rkGeneral, sdAI), 2);
@@ -660,7 +660,7 @@ TEST_F(GameFileTest, BlitzCountsComeFromTheUsersStartPosition) {
     Messages.clear();
     LoadGameFile(*FormMain->View, GamePath("blitz2.gam"), 0, error);
     EXPECT_EQ(error, 1);
-    EXPECT_EQ(std::memcmp(BlitzCounts, expected, sizeof expected), 0);
+    EXPECT_EQ(std::memcmp(ProgramOptions.BlitzCounts, expected, sizeof expected), 0);
 }
 
 TEST(GameFileDates, ParseDateMDY) {

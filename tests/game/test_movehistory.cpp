@@ -121,7 +121,7 @@ protected:
         StartShownProgram();
         // Far above what a search at the lowest level takes, so that a loaded machine cannot cut one
         // short and change the computer's answers the recorded turns are compared with.
-        TimeLimitOption = 30;
+        ProgramOptions.TimeLimitOption = 30;
         Messages.clear();
     }
     void TearDown() override {
@@ -625,7 +625,7 @@ TEST_F(MoveHistory, RedoSetsTheAttackOptionsThatGiveTheRecordedOutcome) {
     PutAll(pieces);
     for (const TPiece& piece : pieces) TrayTakePiece(piece.Rank, piece.Side);
     ComputerStarts = 0;
-    AttackOnEqualOption = 0;
+    ProgramOptions.AttackOnEqualOption = 0;
     SendOptionsToAI();
     AIInitializeNewGame();
     AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces, 1, 255);
@@ -637,9 +637,9 @@ TEST_F(MoveHistory, RedoSetsTheAttackOptionsThatGiveTheRecordedOutcome) {
     Turns.push_back(std::make_unique<TTurn>(Snapshot()));
     FormMain->GameUndo->trigger();
     ExpectTurn(1);
-    AttackOnEqualOption = 1;
+    ProgramOptions.AttackOnEqualOption = 1;
     FormMain->GameRedo->trigger();
-    EXPECT_EQ(AttackOnEqualOption, 0);
+    EXPECT_EQ(ProgramOptions.AttackOnEqualOption, 0);
     EXPECT_EQ(GameBoard.at(5, 3).Occupant, sdEmpty);
     ExpectTurn(3);
 }
@@ -836,12 +836,12 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
         int* Option;
         int User, Replay;
     } options[] = {
-        {"Tavik's piece ranks", &TavikPieceRanksOption, 1, 3},
-        {"Tavik's moved pieces", &TavikMovedPiecesOption, 1, 0},
-        {"your piece ranks", &YourPieceRanksOption, 0, 1},
-        {"your moved pieces", &YourMovedPiecesOption, 1, 0},
-        {"attack on equal", &AttackOnEqualOption, 0, 1},
-        {"bombs persist", &BombsPersistOption, Enabled, Disabled},
+        {"Tavik's piece ranks", &ProgramOptions.TavikPieceRanksOption, 1, 3},
+        {"Tavik's moved pieces", &ProgramOptions.TavikMovedPiecesOption, 1, 0},
+        {"your piece ranks", &ProgramOptions.YourPieceRanksOption, 0, 1},
+        {"your moved pieces", &ProgramOptions.YourMovedPiecesOption, 1, 0},
+        {"attack on equal", &ProgramOptions.AttackOnEqualOption, 0, 1},
+        {"bombs persist", &ProgramOptions.BombsPersistOption, Enabled, Disabled},
     };
     for (const auto& o : options) *o.Option = o.User;
     GameLogPath = log;
@@ -861,7 +861,7 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
     AutoplayGameLog(*FormMain->View);
     EXPECT_EQ(itemsDuringReplay, 0);
     EXPECT_EQ(itemsShown(), items);
-    EXPECT_EQ(FormMain->MainDebug->isVisible(), DebugMenuOption == Enabled);
+    EXPECT_EQ(FormMain->MainDebug->isVisible(), ProgramOptions.DebugMenuOption == Enabled);
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
     ASSERT_FALSE(Passes.empty());
     EXPECT_EQ(CurrentMoveNumber, 5);
@@ -1044,13 +1044,13 @@ TEST_F(TrayBookkeeping, TraysMatchTheBoardAfterEveryKindOfAttack) {
             FormMain->MenuCommands->SelectBlitzMode();
         else
             FormMain->MenuCommands->SelectClassicMode();
-        FiveMovesOption = c.Five;
-        SixMovesOption = c.Six;
-        SevenMovesOption = c.Seven;
-        NineAttacksOption = c.Nine;
-        PowerSquaresOption = c.Power;
-        AttackOnEqualOption = c.OnEqual;
-        BombsPersistOption = c.Persist;
+        ProgramOptions.FiveMovesOption = c.Five;
+        ProgramOptions.SixMovesOption = c.Six;
+        ProgramOptions.SevenMovesOption = c.Seven;
+        ProgramOptions.NineAttacksOption = c.Nine;
+        ProgramOptions.PowerSquaresOption = c.Power;
+        ProgramOptions.AttackOnEqualOption = c.OnEqual;
+        ProgramOptions.BombsPersistOption = c.Persist;
         ResetGame();
         EmptyBoard(c.Mode);
         const int right = BoardColumns, top = BoardRows;
@@ -1104,11 +1104,11 @@ TEST_F(TrayBookkeeping, TheComputersLongAttackThatLosesLightsItsTraySlot) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         FormMain->MenuCommands->SelectBlitzMode();
-        FiveMovesOption = SixMovesOption = SevenMovesOption = Disabled;
-        NineAttacksOption = Enabled;
-        LevelOption = c.Level;
-        MoveAlertsOption = c.Alerts;
-        TavikPieceRanksOption = c.TavikRanks;
+        ProgramOptions.FiveMovesOption = ProgramOptions.SixMovesOption = ProgramOptions.SevenMovesOption = Disabled;
+        ProgramOptions.NineAttacksOption = Enabled;
+        ProgramOptions.LevelOption = c.Level;
+        ProgramOptions.MoveAlertsOption = c.Alerts;
+        ProgramOptions.TavikPieceRanksOption = c.TavikRanks;
         ResetGame();
         EmptyBoard(gmBlitz);
         // Tavik's Four is shut in by its Flag and a Bomb, and a Bomb stops its Scout's row: the Scout's

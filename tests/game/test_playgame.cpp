@@ -160,7 +160,7 @@ TEST_F(PlayGame, RefusedMovesGoBackWithTheirMessages) {
     // The user's Four shuttled between rows 2 and 3 three times already.
     BeginFixtureGame({{2, 3, 2, 4}, {3, 1, 2, 5}, {1, 10, 1, 11}, {9, 10, 1, 5}}, 10);
     GameStatus.State = gsPlayingUnsaved;
-    TwoSquaresOption = 0;
+    ProgramOptions.TwoSquaresOption = 0;
     auto record = [](int n, int x1, int y1, int x2, int y2) {
         TMoveRecord& r = GameMoveHistory[n];
         r.FromX = uint8_t(x1), r.FromY = uint8_t(y1), r.ToX = uint8_t(x2), r.ToY = uint8_t(y2);
@@ -217,8 +217,8 @@ TEST_F(PlayGame, RefusedMovesGoBackWithTheirMessages) {
 TEST_F(PlayGame, ChasingIntoAPreviousPositionIsRefused) {
     BeginFixtureGame({{2, 2, 2, 4}, {7, 7, 1, 3}, {1, 10, 1, 11}}, 12);
     GameStatus.State = gsPlayingUnsaved;
-    TwoSquaresOption = 2;
-    MoreSquaresOption = Enabled;
+    ProgramOptions.TwoSquaresOption = 2;
+    ProgramOptions.MoreSquaresOption = Enabled;
     auto record = [](int n, int x1, int y1, int x2, int y2) {
         TMoveRecord& r = GameMoveHistory[n];
         r.FromX = uint8_t(x1), r.FromY = uint8_t(y1), r.ToX = uint8_t(x2), r.ToY = uint8_t(y2);
@@ -407,7 +407,7 @@ TEST_F(PlayGame, TheSearchIsShownInThePanels) {
 
 TEST_F(PlayGame, DebugSaveKeepsThePositionBeforeTheMove) {
     BeginFixtureGame({{5, 2, 2, 5}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
-    DebugSaveOption = Enabled;
+    ProgramOptions.DebugSaveOption = Enabled;
     Drag(5, 2, 5, 3);
     EXPECT_TRUE(std::filesystem::is_regular_file(Folder + "Games/Classic/DEBUG.gam"));
 }
@@ -496,7 +496,7 @@ TEST_F(PlayGame, DroppedOnALakeThePieceGoesBack) {
 
 TEST_F(PlayGame, GameHelpShowsWhereAPieceCanGo) {
     BeginFixtureGame({{5, 2, 2, 9}, {5, 1, 2, 4}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
-    GameHelpOption = Enabled;
+    ProgramOptions.GameHelpOption = Enabled;
     SendMouse(SquareWidget(5, 2), QEvent::MouseMove, SquareCentre(5, 2), Qt::NoButton, Qt::NoButton);
     // Up the column to the Five (an attack), and along row 2 both ways.
     EXPECT_EQ(FormMain->View->PanelStatusCenter->text(),
@@ -511,12 +511,12 @@ TEST_F(PlayGame, GameHelpShowsWhereAPieceCanGo) {
 
 TEST_F(PlayGame, SwitchingGameHelpOffTakesTheMarkersAway) {
     BeginFixtureGame({{5, 2, 2, 9}, {5, 1, 2, 4}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
-    GameHelpOption = Enabled;
+    ProgramOptions.GameHelpOption = Enabled;
     SendMouse(SquareWidget(5, 2), QEvent::MouseMove, SquareCentre(5, 2), Qt::NoButton, Qt::NoButton);
     ASSERT_FALSE(FormMain->View->SquareHighlights[3][5]->isHidden());
     // The menu item (or its key) while the mouse stays on the Scout.
     FormMain->HelpGameHelp->trigger();
-    EXPECT_EQ(GameHelpOption, Disabled);
+    EXPECT_EQ(ProgramOptions.GameHelpOption, Disabled);
     EXPECT_EQ(GameHelpShown, 0);
     EXPECT_TRUE(FormMain->View->SquareHighlights[3][5]->isHidden());
     EXPECT_TRUE(FormMain->View->PanelStatusCenter->text().isEmpty());
@@ -624,7 +624,7 @@ TEST_F(PlayGameSetupFile, ABlitzFileBringsItsOwnPieceSet) {
     LoadUserSetupFile(*FormMain->View, error);
     ASSERT_EQ(error, 0);
     const uint8_t expected[11] = {1, 1, 0, 0, 0, 1, 0, 0, 1, 2, 1};  // Bombs, One .. Nine, Spy
-    EXPECT_EQ(std::memcmp(BlitzCounts, expected, sizeof expected), 0);
+    EXPECT_EQ(std::memcmp(ProgramOptions.BlitzCounts, expected, sizeof expected), 0);
     EXPECT_EQ(PiecesPerSide, 8);
     EXPECT_EQ(GameBoard.at(3, 2).Rank, 9);
     EXPECT_EQ(GameBoard.at(2, 1).Occupant, sdEmpty);

@@ -192,13 +192,13 @@ TEST_F(SetupCreation, BeginShowsTheControlsForEachMode) {
     const Case cases[] = {{gmClassic, "Yours (2)", "Tavik's (34)", true, true},
                           {gmEnhanced, "Yours (0)", "Tavik's (34)", true, false},
                           {gmBlitz, "Yours (0)", "Tavik's (0)", false, false}};
-    GameHelpOption = Enabled;
+    ProgramOptions.GameHelpOption = Enabled;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Mode);
         Begin(c.Mode);
         EXPECT_TRUE(FormMain->View->PanelSetupCoverAISide->isVisible());
         EXPECT_TRUE(FormMain->View->PanelSetupCoverAITray->isVisible());
-        EXPECT_EQ(GameHelpOption, Disabled);
+        EXPECT_EQ(ProgramOptions.GameHelpOption, Disabled);
         EXPECT_FALSE(FormMain->FileNew->isEnabled());
         // The window activated again (after a picker) keeps the menu off.
         FormMain->UpdateMenus();
@@ -221,7 +221,7 @@ TEST_F(SetupCreation, BeginShowsTheControlsForEachMode) {
         Button("ButtonCreateSetupQuit")->click();
         EXPECT_EQ(GameStatus.State, gsIdle);
         EXPECT_FALSE(FormMain->View->PanelSetupCoverAISide->isVisible());
-        EXPECT_EQ(GameHelpOption, Enabled);
+        EXPECT_EQ(ProgramOptions.GameHelpOption, Enabled);
     }
 }
 
@@ -229,7 +229,7 @@ TEST_F(SetupCreation, BeginShowsTheControlsForEachMode) {
 // and the cover over the computer's side hides all of the lakes' fill, the pixel of it in the grid line
 // above the user's rows included.
 TEST_F(SetupCreation, TheCoversShowTheirHelpWholeAndHideTheLakesWhole) {
-    FillBarriersOption = Enabled;
+    ProgramOptions.FillBarriersOption = Enabled;
     for (int mode : {gmClassic, gmEnhanced, gmBlitz}) {
         SCOPED_TRACE(mode);
         Begin(mode);
@@ -267,7 +267,7 @@ TEST_F(SetupCreation, DragAndDropPlacesMovesAndReturnsPieces) {
     EXPECT_FALSE(Button("ButtonCreateSetupDone")->isEnabled());
     EXPECT_TRUE(FormMain->View->TrayImages[1][sdOpponent]->property("Greyed").toBool());
     // With Setup Help on, pointing at a placed piece describes its rank.
-    SetupHelpOption = Enabled;
+    ProgramOptions.SetupHelpOption = Enabled;
     SendMouse(SquareWidget(3, 4), QEvent::MouseMove, SquareCentre(3, 4), Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), RankDescriptions[3 * (rkFlag - 1) + gmClassic]);
     SendMouse(SquareWidget(3, 4), QEvent::MouseMove, SquareCentre(6, 3), Qt::NoButton, Qt::NoButton);
@@ -762,15 +762,15 @@ TEST_F(SetupCreation, LineBreaksPastedIntoTheSaveDialogBecomeBlanks) {
 TEST_F(SetupCreation, BlitzFileBringsItsOwnArmy) {
     // The Flag sits in a corner behind both bombs: an army without Miners cannot take it at once.
     WriteFile("Setups/Blitz/small.set", SetupText("BLITZ", "", "", std::string(20, '-') + "B-123999--FB"));
-    GameHelpOption = Enabled;
+    ProgramOptions.GameHelpOption = Enabled;
     WriteMiscellaneousOptions();
     Begin(gmBlitz);
     ChosenSetupFilePath = Folder + "Setups/Blitz/small.set";
     FormMain->SetupCreation->LoadSetupForEditing();
-    EXPECT_EQ(GameHelpOption, Disabled);
-    EXPECT_EQ(BlitzCounts[0], 2);
-    EXPECT_EQ(BlitzCounts[9], 3);
-    EXPECT_EQ(BlitzCounts[4], 0);
+    EXPECT_EQ(ProgramOptions.GameHelpOption, Disabled);
+    EXPECT_EQ(ProgramOptions.BlitzCounts[0], 2);
+    EXPECT_EQ(ProgramOptions.BlitzCounts[9], 3);
+    EXPECT_EQ(ProgramOptions.BlitzCounts[4], 0);
     EXPECT_EQ(PiecesPerSide, 9);
     ExpectModeArmy();
     EXPECT_TRUE(FormMain->View->PanelSetupCoverAISide->isVisible());

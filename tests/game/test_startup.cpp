@@ -280,7 +280,7 @@ TEST_F(GameStartup, StartWritesTheModeSectionsOfTheOptionFile) {
     EXPECT_NE(ini.find("[Blitz]"), std::string::npos);
     EXPECT_NE(ini.find("Last Mode=Classic"), std::string::npos);
     EXPECT_EQ(ini.find("[Game Play]"), std::string::npos);
-    EXPECT_EQ(TwoSquaresOption, 2);
+    EXPECT_EQ(ProgramOptions.TwoSquaresOption, 2);
     EXPECT_EQ(FormMain->windowTitle(), "Tavik");
 }
 
@@ -405,7 +405,7 @@ TEST_F(GameStartup, ASecondStartOnAFolderInUseSaysSoAndTouchesNothing) {
 TEST_F(GameStartup, ShowRanksIsHiddenAfterStart) {
     WriteFile("Tavik.ini", "[Memory Aids]\nTavik's Piece Ranks=Show Ranks\n");
     StartProgram();
-    EXPECT_EQ(TavikPieceRanksOption, 0);
+    EXPECT_EQ(ProgramOptions.TavikPieceRanksOption, 0);
 }
 
 TEST_F(GameStartup, ReadMeIsShownOnceOnTheFirstLaunch) {
@@ -531,11 +531,11 @@ TEST_F(GameStartup, ScreenSizeRule) {
         {QSize(1920, 1080), 1200, 800, ScreenCheck::Fits, 1200, 800},
     };
     for (const Case& c : cases) {
-        FormWidthOption = c.formWidth;
-        FormHeightOption = c.formHeight;
+        ProgramOptions.FormWidthOption = c.formWidth;
+        ProgramOptions.FormHeightOption = c.formHeight;
         EXPECT_EQ(CheckScreenSizeFor(c.screen), c.result) << c.screen.width() << "x" << c.screen.height();
-        EXPECT_EQ(FormWidthOption, c.width);
-        EXPECT_EQ(FormHeightOption, c.height);
+        EXPECT_EQ(ProgramOptions.FormWidthOption, c.width);
+        EXPECT_EQ(ProgramOptions.FormHeightOption, c.height);
     }
 }
 

@@ -291,12 +291,12 @@ void TFormMain::FormCreate() {
     ReadIniOptions();
     CheckScreenSize();
     // Step 5. Show Ranks is never a starting view.
-    if (TavikPieceRanksOption == 3) TavikPieceRanksOption = 0;
+    if (ProgramOptions.TavikPieceRanksOption == 3) ProgramOptions.TavikPieceRanksOption = 0;
     // Step 6. Help toggles.
     MenuCommands->SetHelpToggleCaptions();
     // Step 7. Debug menu.
-    MainDebug->setEnabled(DebugMenuOption == Enabled);
-    MainDebug->setVisible(DebugMenuOption == Enabled);
+    MainDebug->setEnabled(ProgramOptions.DebugMenuOption == Enabled);
+    MainDebug->setVisible(ProgramOptions.DebugMenuOption == Enabled);
     // Step 8. Help file.
     HelpFileName = ExeFolder + "help/index.html";
     // Step 9. Provisional temporary move file.
@@ -308,7 +308,7 @@ void TFormMain::FormCreate() {
     // size its layout holds whole in (a corner drag would otherwise cut the board off).
     setMinimumSize(SmallestLayoutSize() + QSize(0, MenuBarHeight()));
     View->CalcLayoutMetrics();
-    View->SetGameMode(LastModeOption);
+    View->SetGameMode(ProgramOptions.LastModeOption);
     View->PanelSetupCoverAISide->hide();
     View->PanelSetupCoverAITray->hide();
     View->LoadPieceSet();
@@ -318,7 +318,7 @@ void TFormMain::FormCreate() {
     ResetGame();
     // Step 13. The library learns its name before anything else.
     AISetAIUserName(u"TavikAI");
-    AISetMoveTimeLimit(TimeLimitOption);
+    AISetMoveTimeLimit(ProgramOptions.TimeLimitOption);
     // Step 14. Both sides use the library's temporary move file. One left behind by a Tavik that did not
     // end normally (killed, or the machine gone down) belongs to no game: this program holds the
     // folder's lock, so no other is using it, and it goes before a game could take its records.
@@ -348,9 +348,9 @@ void TFormMain::FormActivate() {
     UpdateMenus();
     show();
     repaint();
-    if (FirstLaunchOption == Enabled) {
+    if (ProgramOptions.FirstLaunchOption == Enabled) {
         ShowModal(FormReadMe);
-        FirstLaunchOption = Disabled;
+        ProgramOptions.FirstLaunchOption = Disabled;
         WriteMiscellaneousOptions();
     }
     ReadWindowsUserName();

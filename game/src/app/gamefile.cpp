@@ -169,7 +169,7 @@ void LoadGameFile(TBoardView& view, const std::string& path, uint8_t noRedraw, u
 
     // Everything held: the program takes the game over.
     if (GameMode == gmBlitz) {
-        std::memcpy(BlitzCounts, game->Blitz, sizeof BlitzCounts);
+        std::memcpy(ProgramOptions.BlitzCounts, game->Blitz, sizeof ProgramOptions.BlitzCounts);
         view.SetGameMode(gmBlitz);
     }
     TakeOverGame(*game);

@@ -57,7 +57,7 @@ void TFormMain::BoardSharedMouseEnter(TSquare square) {
     }
     if (!InPlay()) return;
     if (IsUserPiece(column, row)) {
-        if (GameHelpOption == Enabled) View->ShowPieceMoves(column, row);
+        if (ProgramOptions.GameHelpOption == Enabled) View->ShowPieceMoves(column, row);
         SetSquareCursor(column, row,
                         MovablePieces[GridIndex(column, row)] == 1 ? Qt::PointingHandCursor : Qt::ArrowCursor);
     } else {
@@ -108,7 +108,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
 
 QSize TFormMain::FormCanResize(int newWidth, int newHeight) {
     if (FirstActivation) return QSize(newWidth, newHeight);
-    const int storedWidth = FormWidthOption, storedHeight = FormHeightOption;
+    const int storedWidth = ProgramOptions.FormWidthOption, storedHeight = ProgramOptions.FormHeightOption;
     const uint8_t s = GameStatus.State;
     if (s == gsCreatingSetup || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested) {
         newWidth = storedWidth;
@@ -127,8 +127,8 @@ QSize TFormMain::FormCanResize(int newWidth, int newHeight) {
     } else {
         newHeight = static_cast<int>(std::nearbyint(newWidth / 1.5));
     }
-    FormWidthOption = newWidth;
-    FormHeightOption = newHeight;
+    ProgramOptions.FormWidthOption = newWidth;
+    ProgramOptions.FormHeightOption = newHeight;
     {
         const bool wasCorrecting = InResizeCorrection;
         InResizeCorrection = true;
@@ -189,7 +189,7 @@ void TFormMain::HoldSize() {
     }
     // The window manager refuses other sizes and a maximise itself: a correction after the fact can be
     // lost against its own handling of a resize or a maximise.
-    const QSize held(FormWidthOption, FormHeightOption + MenuBarHeight());
+    const QSize held(ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption + MenuBarHeight());
     if (minimumSize() != held || maximumSize() != held) setFixedSize(held);
 }
 
@@ -204,7 +204,7 @@ void TFormMain::resizeEvent(QResizeEvent* event) {
         return;
     }
     const QSize client(width(), height() - MenuBarHeight());
-    if (client == QSize(FormWidthOption, FormHeightOption)) {
+    if (client == QSize(ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption)) {
         // At the stored size, also back from a zoomed state or a drag: the content follows.
         View->SizeUnsettled = false;
         if (LayoutArea != QRect(QPoint(0, 0), client)) View->RedrawBoard(true, true);
@@ -235,7 +235,7 @@ void TFormMain::SettleSize() {
         View->SizeUnsettled = false;
         SettleRetries = 0;
         const QSize client(width(), height() - MenuBarHeight());
-        if (FirstActivation || IsZoomed() || SizeFrozen() || client == QSize(FormWidthOption, FormHeightOption))
+        if (FirstActivation || IsZoomed() || SizeFrozen() || client == QSize(ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption))
             View->RedrawBoard(true, true);
         else
             AcceptSize(client);
@@ -259,8 +259,8 @@ void TFormMain::AcceptSize(QSize client) {
     // one that its screen can show whole.
     QSize accepted = FormCanResize(client.width(), client.height());
     if (const QSize fitted = FitFreeArea(accepted); fitted != accepted && !SizeFrozen()) {
-        FormWidthOption = fitted.width();
-        FormHeightOption = fitted.height();
+        ProgramOptions.FormWidthOption = fitted.width();
+        ProgramOptions.FormHeightOption = fitted.height();
         View->RedrawBoard(true, true);
         WriteMiscellaneousOptions();
         accepted = fitted;
@@ -309,7 +309,7 @@ void TFormMain::changeEvent(QEvent* event) {
     // not resized meanwhile, which would take the place of the one the window manager restores; when
     // the size comes back unchanged no resize follows, and the content is laid out here.
     QTimer::singleShot(0, this, [this] {
-        const QSize stored(FormWidthOption, FormHeightOption);
+        const QSize stored(ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption);
         if (!IsZoomed() && QSize(width(), height() - MenuBarHeight()) == stored && LayoutArea != QRect(QPoint(0, 0), stored))
             View->RedrawBoard(true, true);
     });
@@ -343,7 +343,7 @@ void TFormMain::PanelAutoplaySpeedClick(int speed) {
     if (speed < 1 || speed > 5) return;
     AutoplaySpeed = static_cast<uint8_t>(speed);
     SetAutoplaySpeedIndicator();
-    AutoplaySpeedOption = speed;
+    ProgramOptions.AutoplaySpeedOption = speed;
     WriteMiscellaneousOptions();
 }
 

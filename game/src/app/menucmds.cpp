@@ -67,32 +67,32 @@ void CmdFileExit() {
 }
 
 void TMenuCommands::SelectClassicMode() {
-    FiveMovesOption = SixMovesOption = SevenMovesOption = Disabled;
-    PowerSquaresOption = 2;
+    ProgramOptions.FiveMovesOption = ProgramOptions.SixMovesOption = ProgramOptions.SevenMovesOption = Disabled;
+    ProgramOptions.PowerSquaresOption = 2;
     SelectMode(gmClassic);
 }
 
 void TMenuCommands::SelectEnhancedMode() {
-    FiveMovesOption = SixMovesOption = SevenMovesOption = Enabled;
-    PowerSquaresOption = 0;
+    ProgramOptions.FiveMovesOption = ProgramOptions.SixMovesOption = ProgramOptions.SevenMovesOption = Enabled;
+    ProgramOptions.PowerSquaresOption = 0;
     SelectMode(gmEnhanced);
 }
 
 void TMenuCommands::SelectBlitzMode() {
-    FiveMovesOption = SixMovesOption = SevenMovesOption = Disabled;
-    PowerSquaresOption = 2;
+    ProgramOptions.FiveMovesOption = ProgramOptions.SixMovesOption = ProgramOptions.SevenMovesOption = Disabled;
+    ProgramOptions.PowerSquaresOption = 2;
     SelectMode(gmBlitz);
 }
 
 void TMenuCommands::SetHelpToggleCaptions() {
-    if (GameHelpOption == Enabled) {
+    if (ProgramOptions.GameHelpOption == Enabled) {
         Window.HelpGameHelp->setText("Hide &Game Help");
         Window.HelpGameHelp->setStatusTip("Shut off Game Help");
     } else {
         Window.HelpGameHelp->setText("Show &Game Help");
         Window.HelpGameHelp->setStatusTip("During games, see where each piece can move");
     }
-    if (SetupHelpOption == Enabled) {
+    if (ProgramOptions.SetupHelpOption == Enabled) {
         Window.HelpSetupHelp->setText("Hide &Setup Help");
         Window.HelpSetupHelp->setStatusTip("Shut off Setup Help");
     } else {
@@ -102,8 +102,8 @@ void TMenuCommands::SetHelpToggleCaptions() {
 }
 
 void TMenuCommands::ToggleGameHelp() {
-    const bool wasEnabled = GameHelpOption == Enabled;
-    GameHelpOption = wasEnabled ? Disabled : Enabled;
+    const bool wasEnabled = ProgramOptions.GameHelpOption == Enabled;
+    ProgramOptions.GameHelpOption = wasEnabled ? Disabled : Enabled;
     SetHelpToggleCaptions();
     if (wasEnabled) {
         // Switched off from the keyboard, the mouse may still rest on the piece whose moves are marked.
@@ -114,8 +114,8 @@ void TMenuCommands::ToggleGameHelp() {
 }
 
 void TMenuCommands::ToggleSetupHelp() {
-    const bool wasEnabled = SetupHelpOption == Enabled;
-    SetupHelpOption = wasEnabled ? Disabled : Enabled;
+    const bool wasEnabled = ProgramOptions.SetupHelpOption == Enabled;
+    ProgramOptions.SetupHelpOption = wasEnabled ? Disabled : Enabled;
     SetHelpToggleCaptions();
     if (wasEnabled) View.ShowStatus(QString());
     WriteMiscellaneousOptions();
@@ -127,8 +127,8 @@ void TMenuCommands::CmdHelpReadMe() {
 }
 
 void TMenuCommands::CmdDebugRevealAIPieces() {
-    TavikPieceRanksOption = 3;
-    YourPieceRanksOption = 1;
+    ProgramOptions.TavikPieceRanksOption = 3;
+    ProgramOptions.YourPieceRanksOption = 1;
     View.DrawAllSquares();
     View.DrawAllTrays();
 }

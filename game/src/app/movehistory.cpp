@@ -49,7 +49,7 @@ void ShowMenuTitles(TBoardView& view, bool shown) {
     window->MainDebug->setText(shown ? "&Debug" : "");
     for (QMenu* menu : {window->MainFile, window->MainGame, window->MainTools, window->MainHelp})
         menu->menuAction()->setVisible(shown);
-    window->MainDebug->setVisible(shown && DebugMenuOption == Enabled);
+    window->MainDebug->setVisible(shown && ProgramOptions.DebugMenuOption == Enabled);
 }
 
 void EnableAutoplaySave(TBoardView& view, bool enabled) {
@@ -171,7 +171,7 @@ void AutoplayGameLog(TBoardView& view) {
     if (TFormMain* window = WindowOf(view)) window->DisableAllMenus();
     ShowMenuTitles(view, false);
     // Step 2. The speed and the autoplay controls.
-    AutoplaySpeed = static_cast<uint8_t>(std::clamp(AutoplaySpeedOption, 1, 5));
+    AutoplaySpeed = static_cast<uint8_t>(std::clamp(ProgramOptions.AutoplaySpeedOption, 1, 5));
     if (TFormMain* window = WindowOf(view)) {
         window->SetAutoplaySpeedIndicator();
         EnableAutoplaySave(view, true);
@@ -183,13 +183,13 @@ void AutoplayGameLog(TBoardView& view) {
         BoardEvents->LetWindowsCatchUp(100);
     }
     // Step 3. Both sides are shown with every rank.
-    const int tavikRanks = TavikPieceRanksOption, tavikMoved = TavikMovedPiecesOption;
-    const int yourRanks = YourPieceRanksOption, yourMoved = YourMovedPiecesOption;
-    const int attackOnEqual = AttackOnEqualOption, bombsPersist = BombsPersistOption;
-    TavikPieceRanksOption = 3;
-    TavikMovedPiecesOption = 0;
-    YourPieceRanksOption = 1;
-    YourMovedPiecesOption = 0;
+    const int tavikRanks = ProgramOptions.TavikPieceRanksOption, tavikMoved = ProgramOptions.TavikMovedPiecesOption;
+    const int yourRanks = ProgramOptions.YourPieceRanksOption, yourMoved = ProgramOptions.YourMovedPiecesOption;
+    const int attackOnEqual = ProgramOptions.AttackOnEqualOption, bombsPersist = ProgramOptions.BombsPersistOption;
+    ProgramOptions.TavikPieceRanksOption = 3;
+    ProgramOptions.TavikMovedPiecesOption = 0;
+    ProgramOptions.YourPieceRanksOption = 1;
+    ProgramOptions.YourMovedPiecesOption = 0;
     // Step 4 to 6. The log read and its starting position prepared, then the steps run.
     uint8_t error = 1;
     LoadGameFile(view, GameLogPath, 1, error);
@@ -203,12 +203,12 @@ void AutoplayGameLog(TBoardView& view) {
     // Step 7. Back to no game, with the options the autoplay changed restored.
     GameStatus.State = gsIdle;
     if (TFormMain* window = WindowOf(view)) window->HoldSize();
-    TavikPieceRanksOption = tavikRanks;
-    TavikMovedPiecesOption = tavikMoved;
-    YourPieceRanksOption = yourRanks;
-    YourMovedPiecesOption = yourMoved;
-    AttackOnEqualOption = attackOnEqual;
-    BombsPersistOption = bombsPersist;
+    ProgramOptions.TavikPieceRanksOption = tavikRanks;
+    ProgramOptions.TavikMovedPiecesOption = tavikMoved;
+    ProgramOptions.YourPieceRanksOption = yourRanks;
+    ProgramOptions.YourMovedPiecesOption = yourMoved;
+    ProgramOptions.AttackOnEqualOption = attackOnEqual;
+    ProgramOptions.BombsPersistOption = bombsPersist;
     view.ClearInfo();
     HideAutoplayControls(view);
     AutoplaySpeed = 2;

@@ -268,8 +268,8 @@ void LoadUserSetupFile(TBoardView& view, uint8_t& error) {
         uint8_t rankCounts[11] = {};
         for (int rank = 1; rank <= 10; ++rank) rankCounts[rank] = static_cast<uint8_t>(counts[rank]);
         if (counts[rkFlag] != 1 || !CustomCountsFit(rankCounts, static_cast<uint8_t>(counts[rkBomb]))) return;
-        BlitzCounts[0] = static_cast<uint8_t>(counts[rkBomb]);
-        for (int rank = 1; rank <= 10; ++rank) BlitzCounts[rank] = rankCounts[rank];
+        ProgramOptions.BlitzCounts[0] = static_cast<uint8_t>(counts[rkBomb]);
+        for (int rank = 1; rank <= 10; ++rank) ProgramOptions.BlitzCounts[rank] = rankCounts[rank];
         // The piece set of the game is the file's: trays and counts follow it (the option file does not).
         SetModeGeometry(gmBlitz);
         for (int slot = 1; slot <= 44; ++slot) PieceList[slot].AIPlaced = PieceList[slot].UserPlaced = 0;
@@ -317,7 +317,7 @@ void BeginUserTurn(TBoardView& view) {
     UpdateMenus(view);
     view.ShowYourMove();
     GameStatus.MoveStartTime = NowAsDays();
-    if (TimerStatusOption == Enabled) view.ShowMoveTimer(1);
+    if (ProgramOptions.TimerStatusOption == Enabled) view.ShowMoveTimer(1);
 }
 
 namespace {
@@ -386,7 +386,7 @@ uint8_t CheckUserMove(TBoardView& view, const TUserMove& move) {
     }
     // Step 4 and 5. The rules against repetition.
     QString message;
-    if (TwoSquaresViolation(GameMoveHistory, CurrentMoveNumber, TwoSquaresOption, x1, y1, x2, y2))
+    if (TwoSquaresViolation(GameMoveHistory, CurrentMoveNumber, ProgramOptions.TwoSquaresOption, x1, y1, x2, y2))
         message = TwoSquaresMessage;
     else if (BreaksMoreSquaresRule(x1, y1, x2, y2))
         message = MoreSquaresMessage;
@@ -401,12 +401,12 @@ void ExecuteUserMove(TBoardView& view, const TUserMove& move) {
     const auto x1 = static_cast<uint8_t>(move.Move.From.X), y1 = static_cast<uint8_t>(move.Move.From.Y);
     const auto x2 = static_cast<uint8_t>(move.Move.To.X), y2 = static_cast<uint8_t>(move.Move.To.Y);
     // Step 1. The position before the move, for debugging.
-    if (DebugSaveOption == Enabled) {
+    if (ProgramOptions.DebugSaveOption == Enabled) {
         const std::u16string path = ToUtf16(DataFolder + "Games/" + ModeFolder + "DEBUG" + ".gam");
         AISaveInProgressGame(path.c_str(), u"", u"", u"", u"", CurrentMoveNumber, CurrentMoveNumber - 1);
     }
     // Step 2 and 3. The user's move timer stopped.
-    if (TimerStatusOption == Enabled) view.ShowMoveTimer(0);
+    if (ProgramOptions.TimerStatusOption == Enabled) view.ShowMoveTimer(0);
     // Step 4 to 7. Reported first, then carried out; the library's position is the game's.
     PlayMoveOnBoards(x1, y1, x2, y2, sdOpponent);
     // Step 8. A move that ended the game ends it here.
@@ -430,9 +430,9 @@ void ExecuteComputerMove(TBoardView& view) {
         view.ShowStatus(QString());
         GameStatus.MoveStartTime = NowAsDays();
         view.RefreshInfo();
-        if (TimerStatusOption == Enabled) view.ShowMoveTimer(1);
+        if (ProgramOptions.TimerStatusOption == Enabled) view.ShowMoveTimer(1);
         AIGetAIMove(&fromX, &fromY, &toX, &toY, &noMove, &AIWillAcceptDraw);
-        if (TimerStatusOption == Enabled) view.ShowMoveTimer(0);
+        if (ProgramOptions.TimerStatusOption == Enabled) view.ShowMoveTimer(0);
         if (noMove != 1 && !ReportedMoveIsSound(fromX, fromY, toX, toY)) {
             MessageDlg("Tavik could not make a valid move and resigns.", MsgKind::Error, mbOK);
             noMove = 1;

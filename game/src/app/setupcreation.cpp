@@ -121,7 +121,7 @@ void TSetupCreation::RestoreAfterSetup() {
     View.ResetBoardCursors();
     ShowCovers(false);
     Window.repaint();
-    GameHelpOption = SavedGameHelpOption;
+    ProgramOptions.GameHelpOption = SavedGameHelpOption;
 }
 
 // FailedSetupFile reports a refused setup file. The setup on the board, its file and names stay as they
@@ -135,8 +135,8 @@ void TSetupCreation::FailedSetupFile(const QString& message) {
 
 void TSetupCreation::BeginSetupCreation() {
     // Step 1 and 2. Game Help off meanwhile; a new setup with no file, name or comment, by the user.
-    SavedGameHelpOption = static_cast<uint8_t>(GameHelpOption);
-    GameHelpOption = Disabled;
+    SavedGameHelpOption = static_cast<uint8_t>(ProgramOptions.GameHelpOption);
+    ProgramOptions.GameHelpOption = Disabled;
     SetupFilePath.clear();
     SetupName.clear();
     SetupComment.clear();
@@ -303,7 +303,7 @@ void TSetupCreation::SetupSelectFromList() {
 }
 
 void TSetupCreation::ShowSetupHelp(int rank) {
-    if (SetupHelpOption != Enabled || rank < 1 || rank > 12 || GameMode > gmBlitz) return;
+    if (ProgramOptions.SetupHelpOption != Enabled || rank < 1 || rank > 12 || GameMode > gmBlitz) return;
     View.ShowStatus(RankDescriptions[3 * (rank - 1) + GameMode]);
 }
 
@@ -335,10 +335,10 @@ bool TSetupCreation::LoadSetupForEditing() {
     SetupComment = setup.Comment;
     // Step 3 and 5. A Blitz file brings its own army: the counts, piece list and trays follow it.
     if (GameMode == gmBlitz) {
-        std::copy(counts, counts + 11, BlitzCounts);
+        std::copy(counts, counts + 11, ProgramOptions.BlitzCounts);
         View.SetGameMode(gmBlitz);
         // Switching the mode reads the option file back, which would bring Game Help back meanwhile.
-        GameHelpOption = Disabled;
+        ProgramOptions.GameHelpOption = Disabled;
         TakeComputerTray();
     }
     // Step 4. The file's pieces on rows 1..4.
@@ -439,7 +439,7 @@ void TSetupCreation::SetupQuit() {
     ResetGame();
     GameStatus.State = gsIdle;
     ShowCovers(false);
-    GameHelpOption = SavedGameHelpOption;
+    ProgramOptions.GameHelpOption = SavedGameHelpOption;
     Window.UpdateMenus();
 }
 

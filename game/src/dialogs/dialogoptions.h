@@ -188,7 +188,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // BlitzCountLists in the order of BlitzCounts.
+    // BlitzCountLists in the order of ProgramOptions.BlitzCounts.
     QComboBox* BlitzCountList(int index) const;
     // ConnectControls connects the controls to their change handlers.
     void ConnectControls();

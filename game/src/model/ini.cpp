@@ -49,7 +49,7 @@ struct OptionKey {
     const char* DefaultText;         // text keys
     int TProgramOptions::*IntVar;
     std::string TProgramOptions::*TextVar;
-    int CountIndex;                  // Blitz counts: the key's place in BlitzCounts; -1 for other keys
+    int CountIndex;                  // Blitz counts: the key's place in ProgramOptions.BlitzCounts; -1 for other keys
     bool Writable;
 };
 
@@ -288,7 +288,7 @@ namespace {
 // A Blitz army needs pieces that can move; fewer than five mobile pieces makes no game.
 void CheckBlitzCounts() {
     int mobiles = 0;
-    for (int i = 1; i <= 10; ++i) mobiles += BlitzCounts[i];
+    for (int i = 1; i <= 10; ++i) mobiles += ProgramOptions.BlitzCounts[i];
     if (mobiles >= 5) return;
     for (const OptionKey& o : OptionTable())
         if (o.KeyKind == Kind::Blitz) SetDefault(o);
@@ -296,12 +296,12 @@ void CheckBlitzCounts() {
 
 // The window keeps a 3:2 shape; a stored size off that shape takes the height from the width.
 void CheckFormSize() {
-    const int height = static_cast<int>(std::nearbyint(FormWidthOption / 1.5));
+    const int height = static_cast<int>(std::nearbyint(ProgramOptions.FormWidthOption / 1.5));
     if (height >= 500 && height <= MaxFormHeight) {
-        FormHeightOption = height;
+        ProgramOptions.FormHeightOption = height;
     } else {
-        FormWidthOption = 750;
-        FormHeightOption = 500;
+        ProgramOptions.FormWidthOption = 750;
+        ProgramOptions.FormHeightOption = 500;
     }
 }
 
@@ -344,7 +344,7 @@ void ReadIniOptions() {
     CheckBlitzCounts();
     CheckFormSize();
     // Show Ranks is a debugging view the Debug menu sets in memory; it never comes back from the file.
-    if (TavikPieceRanksOption == 3) TavikPieceRanksOption = 0;
+    if (ProgramOptions.TavikPieceRanksOption == 3) ProgramOptions.TavikPieceRanksOption = 0;
 }
 
 void WriteGamePlayOptions() { WriteIniSections(isGamePlay); }
@@ -362,31 +362,31 @@ std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(
 }  // namespace
 
 void SendOptionsToAI() {
-    AISetMoveTimerState(EnabledFlag(TimerStatusOption));
-    AISetBestMoveState(EnabledFlag(BestMoveOption));
-    AISetProgressBarState(EnabledFlag(ProgressBarOption));
+    AISetMoveTimerState(EnabledFlag(ProgramOptions.TimerStatusOption));
+    AISetBestMoveState(EnabledFlag(ProgramOptions.BestMoveOption));
+    AISetProgressBarState(EnabledFlag(ProgramOptions.ProgressBarOption));
     // The library writes the author into the header line of the logs it saves.
     const std::u16string author = ToUtf16(OneLineText(GameFileAuthor));
     AISetCurrentGameAuthor(author.c_str());
-    AISetAggression(AttackOnEqualOption == 1 ? 1 : 0);
-    AISetOneTimeBombs(BombsPersistOption == Disabled ? 1 : 0);
-    AISetFiveDiagonalMoves(EnabledFlag(FiveMovesOption));
-    AISetSixJumpMoves(EnabledFlag(SixMovesOption));
-    AISetSevenBarrierMoves(EnabledFlag(SevenMovesOption));
-    AISetRangeAttacks(EnabledFlag(NineAttacksOption));
-    AISetPowerSquares(static_cast<uint8_t>(PowerSquaresOption));
-    AISetSkillLevel(static_cast<uint8_t>(LevelOption));
-    AISetMoveTimeLimit(TimeLimitOption);
-    AISetTwoSquaresRule(static_cast<uint8_t>('C' + std::clamp(TwoSquaresOption, 0, 2)));
-    AISetMoreSquaresRule(EnabledFlag(MoreSquaresOption));
-    AISetContinuousChaseRule(static_cast<uint8_t>('M' + std::clamp(ContinuousChaseOption, 0, 2)));
-    AISetResumedChaseRule(EnabledFlag(ResumedChaseOption));
-    AISetPositionRepetitionRule(EnabledFlag(PositionRepetitionOption));
+    AISetAggression(ProgramOptions.AttackOnEqualOption == 1 ? 1 : 0);
+    AISetOneTimeBombs(ProgramOptions.BombsPersistOption == Disabled ? 1 : 0);
+    AISetFiveDiagonalMoves(EnabledFlag(ProgramOptions.FiveMovesOption));
+    AISetSixJumpMoves(EnabledFlag(ProgramOptions.SixMovesOption));
+    AISetSevenBarrierMoves(EnabledFlag(ProgramOptions.SevenMovesOption));
+    AISetRangeAttacks(EnabledFlag(ProgramOptions.NineAttacksOption));
+    AISetPowerSquares(static_cast<uint8_t>(ProgramOptions.PowerSquaresOption));
+    AISetSkillLevel(static_cast<uint8_t>(ProgramOptions.LevelOption));
+    AISetMoveTimeLimit(ProgramOptions.TimeLimitOption);
+    AISetTwoSquaresRule(static_cast<uint8_t>('C' + std::clamp(ProgramOptions.TwoSquaresOption, 0, 2)));
+    AISetMoreSquaresRule(EnabledFlag(ProgramOptions.MoreSquaresOption));
+    AISetContinuousChaseRule(static_cast<uint8_t>('M' + std::clamp(ProgramOptions.ContinuousChaseOption, 0, 2)));
+    AISetResumedChaseRule(EnabledFlag(ProgramOptions.ResumedChaseOption));
+    AISetPositionRepetitionRule(EnabledFlag(ProgramOptions.PositionRepetitionOption));
     AISetGameMode(static_cast<uint8_t>('P' + std::min<int>(GameMode, gmBlitz)));
     if (GameMode == gmBlitz)
-        AISetCustomPieceCount(BlitzCounts[1], BlitzCounts[2], BlitzCounts[3], BlitzCounts[4], BlitzCounts[5],
-                              BlitzCounts[6], BlitzCounts[7], BlitzCounts[8], BlitzCounts[9], BlitzCounts[10],
-                              BlitzCounts[0]);
+        AISetCustomPieceCount(ProgramOptions.BlitzCounts[1], ProgramOptions.BlitzCounts[2], ProgramOptions.BlitzCounts[3], ProgramOptions.BlitzCounts[4], ProgramOptions.BlitzCounts[5],
+                              ProgramOptions.BlitzCounts[6], ProgramOptions.BlitzCounts[7], ProgramOptions.BlitzCounts[8], ProgramOptions.BlitzCounts[9], ProgramOptions.BlitzCounts[10],
+                              ProgramOptions.BlitzCounts[0]);
     AISetOpponentSetupIsRandom(UserSetupRandom == 1 ? 1 : 0);
     AISetAISetupIsRandom(ComputerSetupRandom == 1 ? 1 : 0);
     AIDebugSettings(DebugSettings.DebugOn, DebugSettings.DebugRoutes, static_cast<uint8_t>(DebugSettings.LastPly));
