@@ -1770,9 +1770,29 @@ if want failedsave && [ -d "$named" ] && start_tavik "$named"; then
           close_only "$box" && pass "the failure box is a dialog over the main window with close, not resized nor maximised" ||
             fail "the failure box is framed otherwise: $close_saw"
           key Return
+          box_gone "$box" "Return in the failure box"
         fi
       fi
     fi
+  fi
+  # The library's own report of a failed save (the games folder gone while the dialog was open) names the
+  # path bare: a long name with blanks stays on one line there too, the box widening for it.
+  spaced="a long name with blanks that the box keeps on one line"
+  key alt+f a
+  if dialog_shown '^Save Game$' "File > Save As"; then
+    xdotool type --delay 5 "$spaced"
+    mv "$named/Games/Classic" "$named/Games/Classic.aside"
+    key Return
+    if message_box "Return in the Save Game dialog with the games folder gone"; then
+      box=$found
+      still_window "$box" failed-save-library || fail "waited $patience s for the library's failure box to stand still (failed-save-library.png)"
+      box_w=$(xwininfo -id "$box" | awk '/^ *Width/{print $NF}')
+      [ "$box_w" -gt 540 ] && pass "the library's failure box widens to $box_w pixels for the path with blanks" ||
+        fail "the library's failure box is $box_w pixels wide: the path was broken up (failed-save-library.png)"
+      key Return
+      box_gone "$box" "Return in the library's failure box"
+    fi
+    mv "$named/Games/Classic.aside" "$named/Games/Classic"
   fi
   stop_tavik
 fi
