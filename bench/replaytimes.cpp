@@ -5,8 +5,11 @@
 // to search (every ply) and those the time limit cut short.
 //
 // usage: tavikreplay GAME [--skill 1..3] [--time-limit S]
-// The search threads follow TAVIK_THREADS as in the game. The limit a move must keep is S seconds plus
-// a quarter of a second; at Expert the search takes at least one second whatever the limit.
+// The search threads follow TAVIK_THREADS as in the game. The limit is handed to the library as a host
+// hands it; the one printed and kept is the limit the library holds afterwards, which is not the one
+// asked for when the library refuses it. A move must keep that limit plus a quarter of a second; at
+// Expert the search takes at least one second whatever the limit. It fails when a move is later, and
+// when the record gave the computer no move to answer.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,27 +20,42 @@
 #include "gamereplay.h"
 #include "searchcontext.h"
 #include "tavik/tavikai.h"
+#include "workers.h"
+
+namespace {
+
+// ParseCount reads a whole decimal number from first to last; false when the text is anything else.
+bool ParseCount(const char* text, int first, int last, int& value) {
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || n < first || n > last) return false;
+    value = static_cast<int>(n);
+    return true;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: tavikreplay GAME [--skill 1..3] [--time-limit S]\n");
+    return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string file;
-    int skill = 3, limit = 3;
+    int skill = 3, askedLimit = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--skill" && i + 1 < argc && std::atoi(argv[i + 1]) >= 1 && std::atoi(argv[i + 1]) <= 3)
-            skill = std::atoi(argv[++i]);
-        else if (arg == "--time-limit" && i + 1 < argc && std::atoi(argv[i + 1]) >= 1)
-            limit = std::atoi(argv[++i]);
-        else if (file.empty() && arg.rfind("--", 0) != 0)
+        if (arg == "--skill" && i + 1 < argc) {
+            if (!ParseCount(argv[++i], 1, 3, skill)) return Usage();
+        } else if (arg == "--time-limit" && i + 1 < argc) {
+            if (!ParseCount(argv[++i], 1, 1000000, askedLimit)) return Usage();
+        } else if (file.empty() && arg.rfind("--", 0) != 0) {
             file = arg;
-        else {
-            std::fprintf(stderr, "usage: tavikreplay GAME [--skill 1..3] [--time-limit S]\n");
-            return 2;
+        } else {
+            return Usage();
         }
     }
-    if (file.empty()) {
-        std::fprintf(stderr, "usage: tavikreplay GAME [--skill 1..3] [--time-limit S]\n");
-        return 2;
-    }
+    if (file.empty()) return Usage();
 
     gamereplay::TRecordedGame game;
     std::string error;
@@ -49,12 +67,16 @@ int main(int argc, char** argv) {
     replay.AskBeforeComputerMoves = false;
     replay.Start();
     AISetSkillLevel(static_cast<uint8_t>(skill));
-    AISetMoveTimeLimit(limit);
+    AISetMoveTimeLimit(askedLimit);
+    // The limit the search applies: the library's own, whatever it made of the one asked for.
+    const int limit = MainSearchContext().Options->MoveTimeLimit;
+    std::printf("time limit asked %d s, in force %d s%s\n", askedLimit, limit,
+                limit == askedLimit ? "" : " (the library refused the one asked for; the figures are at its own)");
 
     std::vector<double> answers;
     size_t cutShort = 0;
     while (replay.Next < game.Moves.size()) {
-        if (replay.NextMove().Side == 'C') {
+        if (replay.NextMove().Side == sdAI) {
             const auto asked = std::chrono::steady_clock::now();
             replay.Ask();
             answers.push_back(
@@ -67,16 +89,20 @@ int main(int argc, char** argv) {
         }
     }
     AIEndGame(3, 8);
+    if (answers.empty()) {
+        std::fprintf(stderr, "tavikreplay: %s: the record gave the computer no move to answer\n", file.c_str());
+        return 1;
+    }
 
     const double allowed = std::max(limit, skill == 3 ? 1 : 0) * 1000.0 + 250.0;
     std::vector<double> sorted = answers;
     std::sort(sorted.begin(), sorted.end());
     const size_t late = static_cast<size_t>(std::count_if(answers.begin(), answers.end(), [&](double ms) { return ms > allowed; }));
-    std::printf("%zu computer moves at skill %d, limit %d s\n", answers.size(), skill, limit);
+    std::printf("%zu computer moves at skill %d, limit %d s, %d search threads\n", answers.size(), skill, limit,
+                SearchThreadCount());
     std::printf("searches completed every ply: %zu; cut short by the limit: %zu\n", answers.size() - cutShort,
                 cutShort);
-    if (!sorted.empty())
-        std::printf("answer (ms): median %.0f, 90th %.0f, longest %.0f; over %.0f ms: %zu\n", sorted[sorted.size() / 2],
-                    sorted[sorted.size() * 9 / 10], sorted.back(), allowed, late);
+    std::printf("answer (ms): median %.0f, 90th %.0f, longest %.0f; over %.0f ms: %zu\n", sorted[sorted.size() / 2],
+                sorted[sorted.size() * 9 / 10], sorted.back(), allowed, late);
     return late == 0 ? 0 : 1;
 }

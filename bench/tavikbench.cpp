@@ -3,7 +3,7 @@
 // wall and CPU time (all threads), the positions searched per second, the peak memory and the count of
 // positions searched, which is the signature of the search. It is the same at any thread count. It also
 // prints how many searches the time limit cut short and how many tasks of the two splits the workers
-// searched and the calling thread merged (none at one thread).
+// searched and how many of those the calling thread merged (none at one thread).
 //
 //   tavikbench [--levels 123] [--threads N] [--compare-threads M] [--rounds R] [--time-limit S]
 //              [--check signature.txt]
@@ -230,11 +230,12 @@ int main(int argc, char** argv) {
         std::string word;
         int level = 0;
         unsigned long long expected = 0;
-        int failures = 0, checked = 0;
+        int failures = 0;
+        std::vector<int> checked;
         while (in >> word >> level >> expected) {
             for (const auto& [l, positions] : signatures)
                 if (word == "level" && l == level) {
-                    ++checked;
+                    checked.push_back(level);
                     if (positions != expected) {
                         std::printf("Signature of level %d: %llu, expected %llu\n", level,
                                     static_cast<unsigned long long>(positions), expected);
@@ -242,8 +243,14 @@ int main(int argc, char** argv) {
                     }
                 }
         }
-        if (checked == 0) {
-            std::printf("No signature to compare in %s\n", checkFile.c_str());
+        // Every level run is checked: a level missing from the file would pass unseen.
+        for (const auto& [l, positions] : signatures)
+            if (std::find(checked.begin(), checked.end(), l) == checked.end()) {
+                std::printf("No signature of level %d to compare in %s\n", l, checkFile.c_str());
+                ++failures;
+            }
+        if (signatures.empty()) {
+            std::printf("No level run to compare with %s\n", checkFile.c_str());
             return 1;
         }
         return failures == 0 ? 0 : 1;

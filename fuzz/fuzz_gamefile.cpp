@@ -40,7 +40,7 @@ std::u16string Utf16(const std::string& text) { return QString::fromStdString(te
 // TakeOver puts a loaded game into the program's state as the program's Open does.
 void TakeOver(const TLoadedGame& game) {
     if (GameMode == gmBlitz) {
-        std::memcpy(BlitzCounts, game.Blitz, sizeof BlitzCounts);
+        std::memcpy(ProgramOptions.BlitzCounts, game.Blitz, sizeof ProgramOptions.BlitzCounts);
         SetModeGeometry(gmBlitz);
     }
     TakeOverGame(game);

@@ -18,17 +18,17 @@ namespace {
 // Options is every option variable of the program as one text.
 std::string Options() {
     std::string all;
-    for (int value : {LevelOption, TimeLimitOption, MoveAlertsOption, FlashDelayOption, ProgressBarOption,
-                      TimerStatusOption, BestMoveOption, AttackOnEqualOption, BombsPersistOption, PowerSquaresOption,
-                      FiveMovesOption, SixMovesOption, SevenMovesOption, NineAttacksOption, TwoSquaresOption,
-                      MoreSquaresOption, ContinuousChaseOption, ResumedChaseOption, PositionRepetitionOption,
-                      TavikPieceRanksOption, TavikMovedPiecesOption, YourPieceRanksOption, YourMovedPiecesOption,
-                      FillBarriersOption, BarriersColorOption, BarriersFontColorOption, GridlinesColorOption,
-                      FirstLaunchOption, FormWidthOption, FormHeightOption, LastModeOption, AutoplaySpeedOption,
-                      GameHelpOption, SetupHelpOption, DebugMenuOption, DebugSaveOption})
+    for (int value : {ProgramOptions.LevelOption, ProgramOptions.TimeLimitOption, ProgramOptions.MoveAlertsOption, ProgramOptions.FlashDelayOption, ProgramOptions.ProgressBarOption,
+                      ProgramOptions.TimerStatusOption, ProgramOptions.BestMoveOption, ProgramOptions.AttackOnEqualOption, ProgramOptions.BombsPersistOption, ProgramOptions.PowerSquaresOption,
+                      ProgramOptions.FiveMovesOption, ProgramOptions.SixMovesOption, ProgramOptions.SevenMovesOption, ProgramOptions.NineAttacksOption, ProgramOptions.TwoSquaresOption,
+                      ProgramOptions.MoreSquaresOption, ProgramOptions.ContinuousChaseOption, ProgramOptions.ResumedChaseOption, ProgramOptions.PositionRepetitionOption,
+                      ProgramOptions.TavikPieceRanksOption, ProgramOptions.TavikMovedPiecesOption, ProgramOptions.YourPieceRanksOption, ProgramOptions.YourMovedPiecesOption,
+                      ProgramOptions.FillBarriersOption, ProgramOptions.BarriersColorOption, ProgramOptions.BarriersFontColorOption, ProgramOptions.GridlinesColorOption,
+                      ProgramOptions.FirstLaunchOption, ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption, ProgramOptions.LastModeOption, ProgramOptions.AutoplaySpeedOption,
+                      ProgramOptions.GameHelpOption, ProgramOptions.SetupHelpOption, ProgramOptions.DebugMenuOption, ProgramOptions.DebugSaveOption})
         all += std::to_string(value) + ",";
-    for (uint8_t count : BlitzCounts) all += std::to_string(count) + ",";
-    return all + PieceSetFolder + "|" + GameBoardFolder + "|" + BackgroundFileName;
+    for (uint8_t count : ProgramOptions.BlitzCounts) all += std::to_string(count) + ",";
+    return all + ProgramOptions.PieceSetFolder + "|" + ProgramOptions.GameBoardFolder + "|" + ProgramOptions.BackgroundFileName;
 }
 
 // Plain: a text that the file keeps as it is, one line with no blank or quote at either end.

@@ -213,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ReadGame(path, *loaded) != LoadFailure::None) return 0;
     fuzz::ClearProgramHistory(std::max(LastMoveNumber, CurrentMoveNumber));
     if (GameMode == gmBlitz) {
-        std::memcpy(BlitzCounts, loaded->Blitz, sizeof BlitzCounts);
+        std::memcpy(ProgramOptions.BlitzCounts, loaded->Blitz, sizeof ProgramOptions.BlitzCounts);
         SetModeGeometry(gmBlitz);
     }
     TakeOverGame(*loaded);

@@ -272,12 +272,12 @@ void OptionFiles() {
     writeAll();
     const std::string defaults = fuzz::ReadBytes(file);
     Put("ini", "defaults.ini", defaults);
-    LevelOption = 3;
-    TimeLimitOption = 20;
-    PowerSquaresOption = 1;
-    TwoSquaresOption = 2;
-    BlitzCounts[0] = 3;
-    PieceSetFolder = "Classic\\";
+    ProgramOptions.LevelOption = 3;
+    ProgramOptions.TimeLimitOption = 20;
+    ProgramOptions.PowerSquaresOption = 1;
+    ProgramOptions.TwoSquaresOption = 2;
+    ProgramOptions.BlitzCounts[0] = 3;
+    ProgramOptions.PieceSetFolder = "Classic\\";
     writeAll();
     Put("ini", "changed.ini", fuzz::ReadBytes(file));
     // Eight lengths apart, so that each section is written back by some seed.

@@ -11,6 +11,9 @@
 # folder that holds it. The model's code names no drag: the board widget keeps the drag of a piece.
 # No global board view: the program's sources and the tests neither declare nor use a global named
 # BoardView, nor declare an extern TBoardView of any name; the main window holds the view and hands it on.
+# No global main window: the program's sources and the tests declare no extern TFormMain, define no main
+# window at namespace scope (a TFormMain pointer, reference or owner on a line of its own, not indented:
+# members and parameters are), and name no game::FormMain; whoever makes the window owns it and hands it on.
 # Prints every breach and exits 1 when there is one.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -94,6 +97,23 @@ while IFS= read -r hit; do
   breaches=$((breaches + 1))
 done < <(global_views . game/src/; global_views "$testsrc" tests/)
 
+global_windows() {
+  (cd "$1" && find . -type f \( -name '*.h' -o -name '*.cpp' \) -printf '%P\0' | sort -z |
+   xargs -0 -r perl -ne '
+     my $code = $_;
+     $code =~ s{//.*}{};
+     (my $line = $_) =~ s/^\s+|\s+$//g;
+     print "'"$2"'$ARGV:$.: a global main window (the one who makes it owns it and hands it on): $line\n"
+       if $code =~ /\bextern\s+(?:const\s+)?TFormMain\b/
+       || $code =~ /^(?:(?:static|inline|thread_local|constinit)\s+)*(?:TFormMain\s*[*&]|(?:std::unique_ptr|std::shared_ptr|QPointer)<\s*TFormMain\s*>)\s*(?:const\s+)?\w+\s*(?:[;={]|$)/
+       || $code =~ /\bgame::FormMain\b/;
+     close ARGV if eof;')
+}
+while IFS= read -r hit; do
+  echo "$hit"
+  breaches=$((breaches + 1))
+done < <(global_windows . game/src/; global_windows "$testsrc" tests/)
+
 check_ai_layers() {
   local dir="$1" folder file header owner found own other
   # Each folder's level; search and io share one and may not include each other.
@@ -140,5 +160,5 @@ if [ "$breaches" -gt 0 ] || [ "$ai_breaches" -gt 0 ]; then
   echo "check-layers: $((breaches + ai_breaches)) breach(es)"
   exit 1
 fi
-echo "check-layers: model < view < dialogs < app holds, only app/ includes Main.h, the model keeps no drag, and there is no global board view"
+echo "check-layers: model < view < dialogs < app holds, only app/ includes Main.h, the model keeps no drag, and there is no global board view nor main window"
 echo "check-layers: shared < core < knowledge < search, io < export holds"

@@ -110,15 +110,14 @@ TEST(BombFlagOddsTables, LookupsFoldRowsAndNarrowElevenColumns) {
     EXPECT_EQ(FoldSetupRow(3), 3);
     EXPECT_EQ(FoldSetupRow(11), 1);   // the AI's back row
     EXPECT_EQ(FoldSetupRow(8), 4);
-    EXPECT_EQ(PriorWeightOpen(6, 1, rkFlag), 1.628);
-    EXPECT_EQ(PriorWeightOpen(7, 1, rkFlag), 1.628);   // both middle columns read table column 6
-    EXPECT_EQ(PriorWeightOpen(11, 1, rkFlag), 1.653);
-    EXPECT_EQ(PriorWeightEnclosed(8, 2, rkBomb), 0.631);
-    EXPECT_EQ(PriorWeightTotal(1, 1, rkFlag), 2.379 + 0.964);
-    EXPECT_EQ(PriorWeightOpen(0, 1, rkFlag), 0);
-    EXPECT_EQ(PriorWeightOpen(3, 5, rkFlag), 0);
-    EXPECT_EQ(PriorWeightOpen(3, 1, 13), 0);
-    EXPECT_EQ(ModePriorWeight(PriorWeightsOpen, 7, 1, rkFlag), 1.628);
+    EXPECT_EQ(ModePriorWeight(PriorWeightsOpen, 6, 1, rkFlag), 1.628);
+    EXPECT_EQ(ModePriorWeight(PriorWeightsOpen, 7, 1, rkFlag), 1.628);   // both middle columns read table column 6
+    EXPECT_EQ(ModePriorWeight(PriorWeightsOpen, 11, 1, rkFlag), 1.653);
+    EXPECT_EQ(ModePriorWeight(PriorWeightsEnclosed, 8, 2, rkBomb), 0.631);
+    EXPECT_EQ(ModePriorWeight(PriorWeightsTotal, 1, 1, rkFlag), 2.379 + 0.964);
+    EXPECT_EQ(ModePriorWeight(PriorWeightsOpen, 0, 1, rkFlag), 0);
+    EXPECT_EQ(ModePriorWeight(PriorWeightsOpen, 3, 5, rkFlag), 0);
+    EXPECT_EQ(ModePriorWeight(PriorWeightsOpen, 3, 1, 13), 0);
     NewBoard(gmClassic);
     EXPECT_EQ(FoldSetupRow(10), 1);
     EXPECT_EQ(ModePriorWeight(PriorWeightsOpen, 7, 1, rkFlag), 3.502);  // Classic reads directly
@@ -239,6 +238,17 @@ TEST(BombFlagOdds, IsolatedUnmovedPieceLooksLikeABomb) {
     GameOptions.AISetupBombed = 1;
     CalcAllBombFlagOdds(ctx);
     EXPECT_EQ(Picture.UUWeightedOdds[8][5].Bomb, 21);   // 0.389 / (0.389 + 0.639 + 0.842), the tables alone
+    // A piece with one unknown neighbour gets half the share of a lone one; two neighbours change
+    // nothing. With the Flag known the bomb weights alone decide: 0.639, 0.749 and 0.533 from the
+    // tables, then (1, 3) is raised to 1.921 / 2, and the shares follow the new total of 2.3485.
+    NewBoard(gmClassic);
+    Put(1, {"U.........", "U.........", "U........."});
+    SetUnknown(sdOpponent, 1);
+    Picture.OpponentFlagKnown = 1;
+    CalcAllBombFlagOdds(ctx);
+    ExpectOdds(1, 1, {27, 0, 73});
+    ExpectOdds(1, 2, {32, 0, 68});   // two unknown neighbours: the table weight stays
+    ExpectOdds(1, 3, {41, 0, 59});   // 28 without the adjustment
     // Every unknown Bomb accounted for by a matched setup: no bomb share anywhere, no failure.
     NewBoard(gmClassic);
     Put(1, {"UU........", "..........", "....U....."});

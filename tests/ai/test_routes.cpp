@@ -231,8 +231,6 @@ TEST_F(RoutesTest, FreeRangeDetailsNameSupportSpyAndStrike) {
 
 }  // namespace
 
-#include <memory>
-
 #include "routestate.h"
 #include "searchstate.h"
 #include "searchcontext.h"
@@ -243,44 +241,6 @@ class RouteStateTest : public ::testing::Test {
 protected:
     void SetUp() override { StartRouteGame(); }
 };
-
-TEST_F(RouteStateTest, TrialCaptureIsTakenBackByteForByte) {
-    TSearchContext& ctx = MainSearchContext();
-    PlacePiece(5, 2, sdAI, 3, 0);
-    PlacePiece(5, 3, sdOpponent, 0, 6);
-    PlacePiece(2, 2, sdOpponent, 0, 4);
-    Analyse();
-    auto tables = std::make_unique<TRouteTableMap>(ctx.RouteTables);
-    auto reach = std::make_unique<TReachMapMap>(ctx.ReachMaps);
-    auto analyses = std::make_unique<TPieceAnalysis[]>(12 * 12);
-    std::memcpy(analyses.get(), ctx.PieceAnalyses, sizeof ctx.PieceAnalyses);
-    const TBoard board = ctx.AIBoard;
-
-    auto buffers = std::make_unique<TRouteTable[]>(2);
-    auto reaches = std::make_unique<TReachMap[]>(2);
-    auto saved = std::make_unique<TSquareRouteState>();
-    SaveSquareRouteState(ctx, {{5, 2}, {5, 3}}, *saved);
-    EXPECT_EQ(ctx.AIBoard.at(5, 2).Occupant, sdEmpty);
-    EXPECT_EQ(ctx.AIBoard.at(5, 2).Rank, 3);  // only the occupant changes on the from-square
-    EXPECT_EQ(ctx.AIBoard.at(5, 3).Occupant, sdAI);
-    EXPECT_EQ(ctx.AIBoard.at(5, 3).Rank, 3);
-    EXPECT_EQ(ctx.PieceAnalyses[3][5].Side, sdAI);  // the mover's analysis travels with it
-    EXPECT_EQ(ctx.PieceAnalyses[2][5].Side, 0);
-
-    // The caller re-routes the mover from its destination into that square's tables.
-    LoadSquareRouteTables(ctx, 5, 3, buffers[1], reaches[1]);
-    TRouteResult result;
-    int32_t c[4] = {};
-    CalcRouteDistances(ctx, {{5, 3}, 3, sdAI, ksNone}, 1, false, ctx.RouteTables[3][5], ctx.ReachMaps[3][5], result,
-                       {&c[0], &c[1], &c[2], &c[3]});
-    StoreSquareRouteTables(ctx, 5, 3, buffers[1], reaches[1]);
-    RestoreSquareRouteState(ctx, {{5, 2}, {5, 3}}, *saved);
-
-    EXPECT_EQ(std::memcmp(&board, &ctx.AIBoard, sizeof board), 0);
-    EXPECT_EQ(std::memcmp(analyses.get(), ctx.PieceAnalyses, sizeof ctx.PieceAnalyses), 0);
-    EXPECT_EQ(std::memcmp(tables.get(), &ctx.RouteTables, sizeof ctx.RouteTables), 0);
-    EXPECT_EQ(std::memcmp(reach.get(), &ctx.ReachMaps, sizeof ctx.ReachMaps), 0);
-}
 
 TEST_F(RouteStateTest, RouteTargetIsInDangerOnlyFromTwoThreatsWithoutAnswer) {
     TSearchContext& ctx = MainSearchContext();

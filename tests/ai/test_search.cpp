@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "aimove.h"
+#include "harnessgame.h"
+#include "tavik/tavikai.h"
 #include "searchfixture.h"
 #include "searchcontext.h"
 
@@ -241,6 +244,50 @@ TEST_F(SearchTest, TimeLimitStopsInsideALineAndKeepsTheFinishedRootMoves) {
     const TSearchMove leaf = sortedRootMove();
     EXPECT_EQ(std::vector<int>(squares, squares + 4), (std::vector<int>{leaf.FromX, leaf.FromY, leaf.ToX, leaf.ToY}));
     EXPECT_EQ(leaf.Final(), leaf.Net());
+}
+
+// The host's time limit is taken whatever its seconds, and the root loop stops by it. Each root move
+// costs a second here (on the progress display's call), so a limit of n seconds finishes n root moves
+// and one of no seconds or fewer the first; the answer is always a move the rules allow.
+TEST_F(SearchTest, HostTimeLimitIsTakenAndStopsTheRootLoop) {
+    TSearchContext& ctx = MainSearchContext();
+    SmallGame();
+    GameOptions.MoveTimeLimit = 15;   // the new user's
+    GameOptions.ProgressBarHidden = 0;
+    Host.ProgressBarCallBack = [](uint8_t show, uint8_t min, uint8_t max, uint8_t position) {
+        RecordProgress(show, min, max, position);
+        if (show) FakeMilliseconds += 1000;
+    };
+    std::vector<harness::TMove> legal;
+    harness::ListLegalMoves(1, 10, sdAI, harness::TMoveRules{}, [&](int x, int y) {
+        const TBoardSquare& square = ctx.AIBoard.at(x, y);
+        harness::TPiece piece;
+        piece.Lake = square.Occupant == sdNone;
+        piece.Side = square.Occupant == sdAI || square.Occupant == sdOpponent ? square.Occupant : 0;
+        piece.Rank = square.Rank;
+        return piece;
+    }, legal);
+    const int all = static_cast<int>(legal.size());
+    ASSERT_LT(all, 45);
+    const struct {
+        int32_t Seconds;
+        int RootMoves;
+    } cases[] = {{1, 1}, {2, 2}, {45, all}, {0, 1}, {-1, 1}, {INT_MIN, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Seconds);
+        AISetMoveTimeLimit(c.Seconds);
+        EXPECT_EQ(GameOptions.MoveTimeLimit, c.Seconds);
+        ProgressCalls.clear();
+        FakeMilliseconds = 0;
+        Search();
+        ASSERT_EQ(GameRecord.AINoMove, 0);
+        const int rootMoves = c.RootMoves == all ? ctx.SearchState.MoveCounts[1] : c.RootMoves;
+        EXPECT_EQ(static_cast<int>(ProgressCalls.size()), rootMoves + 1);
+        const harness::TMove answer(squares[0], squares[1], squares[2], squares[3]);
+        EXPECT_TRUE(std::any_of(legal.begin(), legal.end(), [&](const harness::TMove& m) {
+            return static_cast<const TBoardMove&>(m) == answer;
+        }));
+    }
 }
 
 TEST_F(SearchTest, CallbacksOnlyWhenShownAndSet) {

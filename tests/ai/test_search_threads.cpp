@@ -5,14 +5,18 @@
 // functions while the search state stays in reach.
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
+#include <map>
 #include <vector>
 
 #include "newgame.h"
@@ -107,13 +111,14 @@ void SearchBothWays(const std::string& where) {
 }
 
 // ExpectSplitsRan: between the two counts the workers searched tasks of both splits to the end and the
-// calling thread merged tasks of both, so the 8 threads did search side by side (a split that stopped
-// splitting, or workers that never started, would leave 1 thread compared with 1).
+// calling thread merged some of those tasks in both, so the 8 threads did search side by side (a split
+// that stopped splitting, workers that never started, or a merge that searched the workers' moves again
+// would leave 1 thread compared with 1).
 void ExpectSplitsRan(const TSplitTaskCounts& before, const TSplitTaskCounts& after) {
     EXPECT_GT(after.RootSearched, before.RootSearched) << "no top-level move searched by a worker";
-    EXPECT_GT(after.RootMerged, before.RootMerged) << "no top-level task merged";
+    EXPECT_GT(after.RootMerged, before.RootMerged) << "no top-level move a worker searched was merged";
     EXPECT_GT(after.Ply2Searched, before.Ply2Searched) << "no ply-2 move searched by a worker";
-    EXPECT_GT(after.Ply2Merged, before.Ply2Merged) << "no ply-2 task merged";
+    EXPECT_GT(after.Ply2Merged, before.Ply2Merged) << "no ply-2 move a worker searched was merged";
 }
 
 // The search's clock may be read while the workers search. It runs ahead by every pause the search asks
@@ -226,6 +231,46 @@ TEST_P(SearchThreadsShard, EveryComputerMoveOfARecordedGame) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, SearchThreadsShard, ::testing::Values(gmClassic, gmEnhanced, gmBlitz));
 static_assert(gmBlitz - gmClassic + 1 == GameShards, "a shard of the game for each mode's shard");
+
+// The quota is the lowest on the way from the process's cgroup up to its hierarchy's root, in either
+// cgroup version: a parent's quota holds for its children, and a larger one above or below lifts none.
+TEST(SearchThreadCount, CgroupQuotaIsTheLowestFromTheProcessUp) {
+    struct Case {
+        const char* name;
+        const char* table;                               // the process's /proc/self/cgroup
+        std::map<std::string, std::string> files;        // below /sys/fs/cgroup
+        int cores;
+    };
+    const Case cases[] = {
+        {"v2, the process's own quota", "0::/a/b\n", {{"a/b/cpu.max", "150000 100000\n"}, {"cpu.max", "max 100000"}}, 2},
+        {"v2, a parent's lower quota", "0::/a/b\n",
+         {{"a/b/cpu.max", "400000 100000"}, {"a/cpu.max", "100000 100000"}, {"cpu.max", "max 100000"}}, 1},
+        {"v2, a parent's higher quota", "0::/a/b\n", {{"a/b/cpu.max", "100000 100000"}, {"a/cpu.max", "400000 100000"}}, 1},
+        {"v2, the root's quota", "0::/a\n", {{"a/cpu.max", "max 100000"}, {"cpu.max", "300000 100000"}}, 3},
+        {"v2, no quota anywhere", "0::/a\n", {{"a/cpu.max", "max 100000"}}, 0},
+        {"v1, the cpu controller's parent", "4:memory:/m\n3:cpu,cpuacct:/a/b\n",
+         {{"cpu/a/b/cpu.cfs_quota_us", "-1"}, {"cpu/a/b/cpu.cfs_period_us", "100000"},
+          {"cpu/a/cpu.cfs_quota_us", "200000"}, {"cpu/a/cpu.cfs_period_us", "100000"},
+          {"cpu,cpuacct/a/b/cpu.cfs_quota_us", "500000"}, {"cpu,cpuacct/a/b/cpu.cfs_period_us", "100000"}}, 2},
+        {"v1, another controller's quota files", "4:memory:/a\n", {{"cpu/a/cpu.cfs_quota_us", "100000"},
+         {"cpu/a/cpu.cfs_period_us", "100000"}}, 0},
+    };
+    const std::filesystem::path base = std::filesystem::temp_directory_path() /
+                                       ("tavik-cgroup-" + std::to_string(getpid()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(base);
+        std::filesystem::create_directories(base / "proc/self");
+        std::ofstream(base / "proc/self/cgroup") << c.table;
+        for (const auto& [name, text] : c.files) {
+            const std::filesystem::path file = base / "sys/fs/cgroup" / name;
+            std::filesystem::create_directories(file.parent_path());
+            std::ofstream(file) << text;
+        }
+        EXPECT_EQ(CgroupQuotaCores(base.c_str()), c.cores);
+    }
+    std::filesystem::remove_all(base);
+}
 
 // The default count follows the cores the process may use: a CPU quota rounds up to whole cores, and
 // an affinity mask of two cores gives two threads, unless TAVIK_THREADS says otherwise.

@@ -1,6 +1,7 @@
-// refereefixture.h -- whole games through the exported functions: the library plays a random mover, and
-// a referee that keeps the true board checks that each computer move is legal under the mode, the move
-// options and the repetition rules, and that the library's board follows the game.
+// refereefixture.h -- whole games through the exported functions: the library plays a random mover (or
+// one that flees or chases), and a referee that keeps the true board checks that each computer move is
+// legal under the mode, the move options and the repetition and chase rules, and that the library's
+// board follows the game.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "harnessgame.h"
 #include "tavik/tavikai.h"
 #ifdef TAVIK_INTERNALS_BUILT_IN
+#include "global.h"
 #include "searchcontext.h"
 #endif
 
@@ -47,6 +49,9 @@ public:
     TOptions Options;
     std::vector<TMove> History{TMove{0, 0, 0, 0}};                  // [move number]
     std::vector<std::vector<int>> Snapshots{std::vector<int>()};   // ids after each move
+    std::vector<int> MoverIds{0};                                  // [move number] the id of the piece moved
+    int MoveCounts[128] = {}, LastMoves[128] = {};                  // [id] its moves, the number of its last
+    int Believed[12][12] = {};   // the computer's belief of the opponent's ranks, as the library holds it
 
     bool IsLakeSquare(int x, int y) const {
         if (Options.Mode == 'Q') return y >= 5 && y <= 7 && (x == 3 || x == 4 || x == 8 || x == 9);
@@ -98,12 +103,127 @@ public:
         const TMove& previous = History[n - 2];
         if (m.From.X == previous.To.X && m.From.Y == previous.To.Y && m.To.X == previous.From.X && m.To.Y == previous.From.Y)
             return false;
-        std::vector<int> after = Snapshot();
-        after[Id(m.To.X, m.To.Y)] = after[Id(m.From.X, m.From.Y)];
-        after[Id(m.From.X, m.From.Y)] = 0;
+        const std::vector<int> after = SnapshotAfter(m);
         for (int k = n - 1; k >= 1; --k)
             if (Snapshots[k] == after) return true;
         return false;
+    }
+
+    // OneStep: a single plain step leads from one square to the other (beside it, or from one power
+    // square to another where those are on).
+    bool OneStep(int x1, int y1, int x2, int y2) const {
+        if (std::abs(x1 - x2) + std::abs(y1 - y2) == 1) return true;
+        const bool enhanced = Options.Mode == 'Q';
+        return Options.PowerSquares != 2 && harness::IsPowerSquare(enhanced, x1, y1) &&
+               harness::IsPowerSquare(enhanced, x2, y2) && x1 != x2;
+    }
+
+    // ChaseStep: move k ended one step from a piece that then fled, with move k + 1, out of reach of a
+    // step; gives the square it fled to and its id.
+    bool ChaseStep(int k, int& x, int& y, int& chasedId) const {
+        if (k < 1 || k + 1 >= static_cast<int>(History.size())) return false;
+        const TMove& chase = History[k];
+        const TMove& flight = History[k + 1];
+        if (!OneStep(flight.From.X, flight.From.Y, chase.To.X, chase.To.Y)) return false;
+        if ((flight.To.X == chase.To.X && flight.To.Y == chase.To.Y) || OneStep(flight.To.X, flight.To.Y, chase.To.X, chase.To.Y))
+            return false;
+        x = flight.To.X;
+        y = flight.To.Y;
+        chasedId = MoverIds[k + 1];
+        return true;
+    }
+
+    // ChaseSteps: the chase steps of the chaser against the chased piece among the move pairs before
+    // move m, newest first, up to the first pair that is not one.
+    int ChaseSteps(int chaserId, int chasedId, int m) const {
+        int count = 0, x = 0, y = 0, fled = 0;
+        for (int k = m - 2; k >= 1; k -= 2, ++count)
+            if (!ChaseStep(k, x, y, fled) || MoverIds[k] != chaserId || fled != chasedId) break;
+        return count;
+    }
+
+    // MoreSquaresBroken: a move that goes on with a chase (the side's previous move was a chase step)
+    // and recreates the position after one of the chaser's own moves of that chase; from move 12, and
+    // never a move back to where the side's previous move came from.
+    bool MoreSquaresBroken(int n, const TMove& m) const {
+        if (n <= 11) return false;
+        const TMove& previous = History[n - 2];
+        if (m.To.X == previous.From.X && m.To.Y == previous.From.Y) return false;
+        int start = 0, x = 0, y = 0, fled = 0;
+        for (int k = n - 2; k >= 1 && ChaseStep(k, x, y, fled); k -= 2) start = k;
+        if (start == 0) return false;
+        const std::vector<int> after = SnapshotAfter(m);
+        for (int j = start; j < n; j += 2)
+            if (Snapshots[j] == after) return true;
+        return false;
+    }
+
+    // ContinuousChaseBroken: in Classic, a piece that has chased the same piece for the last five of its
+    // side's moves may not move onto an empty square again, whether it follows the chased piece or not.
+    bool ContinuousChaseBroken(int n, const TMove& m) const {
+        const TPiece& mover = At[m.From.X][m.From.Y];
+        if (Options.Mode != 'P' || At[m.To.X][m.To.Y].Side != 0 || MoveCounts[mover.Id] == 0 || n <= 5) return false;
+        int x = 0, y = 0, fled = 0;
+        if (!ChaseStep(n - 2, x, y, fled)) return false;
+        return ChaseSteps(mover.Id, At[x][y].Id, n) >= 5;
+    }
+
+    // ResumedChaseBroken: in Classic, a piece that chased another for two steps at least, then made a
+    // move of its side's wait, may not step back beside the chased piece onto an empty square, unless
+    // the board has changed around it: a piece beside the chased one has moved since, and either it is a
+    // computer piece that beats the chased piece as believed, or an opponent piece the mover beats as
+    // believed; or the move also threatens another opponent piece the mover beats as believed; or an
+    // opponent piece believed a Nine stands first in line along the destination's row or column.
+    bool ResumedChaseBroken(int n, const TMove& m) const {
+        const TPiece& mover = At[m.From.X][m.From.Y];
+        if (Options.Mode != 'P' || At[m.To.X][m.To.Y].Side != 0 || MoveCounts[mover.Id] == 0) return false;
+        int k = n - 2;
+        while (k >= 1 && MoverIds[k] != mover.Id) k -= 2;
+        int x = 0, y = 0, chasedId = 0;
+        if (k < 1 || !ChaseStep(k, x, y, chasedId) || k + 2 == n) return false;
+        if (!OneStep(m.To.X, m.To.Y, x, y) || ChaseSteps(mover.Id, chasedId, k + 2) < 2 || At[x][y].Id != chasedId)
+            return false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                if ((dx == 0 && dy == 0) || !OnBoard(x + dx, y + dy)) continue;
+                const TPiece& near = At[x + dx][y + dy];
+                if (near.Side == 0 || LastMoves[near.Id] <= k) continue;
+                if (near.Side == 1 && Beats(near.Rank, Believed[x][y])) return false;
+                if (near.Side == 2 && Beats(mover.Rank, Believed[x + dx][y + dy])) return false;
+            }
+        const int steps[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+        for (const auto& d : steps) {
+            const int nx = m.To.X + d[0], ny = m.To.Y + d[1];
+            if (!OnBoard(nx, ny) || (nx == x && ny == y)) continue;
+            if (At[nx][ny].Side == 2 && Beats(mover.Rank, Believed[nx][ny])) return false;
+        }
+        for (const auto& d : steps) {
+            if (!OnBoard(m.To.X + d[0], m.To.Y + d[1])) continue;
+            for (int nx = m.To.X + 2 * d[0], ny = m.To.Y + 2 * d[1]; OnBoard(nx, ny); nx += d[0], ny += d[1]) {
+                if (At[nx][ny].Side == 0 && !At[nx][ny].Lake) continue;
+                if (At[nx][ny].Side == 2 && Believed[nx][ny] == 9) return false;
+                break;
+            }
+        }
+        return true;
+    }
+
+    // Beats: the combat rule as the chase rules read it, for a believed defender: an unknown piece, or
+    // a mover that is no mobile, is never beaten.
+    bool Beats(int attacker, int defender) const {
+        if (attacker < 1 || attacker > 10) return false;
+        if (defender == 1) return attacker == 10 || (attacker == 1 && Options.Aggression);
+        if (defender >= 2 && defender <= 10) return attacker < defender || (attacker == defender && Options.Aggression);
+        if (defender == 11) return true;
+        if (defender == 12) return attacker == 8;
+        return false;
+    }
+
+    std::vector<int> SnapshotAfter(const TMove& m) const {
+        std::vector<int> after = Snapshot();
+        after[Id(m.To.X, m.To.Y)] = after[Id(m.From.X, m.From.Y)];
+        after[Id(m.From.X, m.From.Y)] = 0;
+        return after;
     }
 
     std::vector<int> Snapshot() const {
@@ -123,20 +243,30 @@ public:
 
     // Play carries out a move on the true board; true when it takes the flag.
     bool Play(const TMove& m) {
+        const int id = At[m.From.X][m.From.Y].Id;
         const bool flagTaken = CarryOut(m, Options.Aggression, Options.OneTimeBombs) == 11;
         History.push_back(m);
+        MoverIds.push_back(id);
+        if (At[m.To.X][m.To.Y].Id == id) {
+            ++MoveCounts[id];
+            LastMoves[id] = static_cast<int>(History.size()) - 1;
+        }
         Snapshots.push_back(Snapshot());
         return flagTaken;
     }
 };
 
-// TRepeatRecord is what the library itself recorded of a computer move that recreates a position: the
-// threat code of the mover's square and the size of its first ply's list after the rule checks (from
+// The rules the computer's moves may break only with an exemption, as bits of TRepeatRecord::Rules.
+enum TExemptRule { ruleRepetition = 1, ruleContinuousChase = 2, ruleResumedChase = 4 };
+
+// TRepeatRecord is what the library itself recorded of a computer move that recreates a position, goes
+// on with a chase too long or resumes one (Rules says which): the threat code of the mover's square and the size of its first ply's list after the rule checks (from
 // the search's listing of that ply), whether its first-ply entry carries a mark of a flag's or a bomb's
 // threat or protection route (from the search's own list), and the route ratings stored with the move
 // in its history (shown in a failure only: the passes after the marking may take a rating to 0 while
 // the mark stays).
 struct TRepeatRecord {
+    int Rules = 0;            // TExemptRule bits
     int FromThreat = 0;       // 2: a striker believed to beat the mover stands ready
     bool RouteMarked = false; // a flag-threat, bomb-threat, flag-protection or bomb-protection mark
     int32_t FlagThreat = 0, BombThreat = 0, UUThreat = 0, FlagProtect = 0, BombProtect = 0;
@@ -144,7 +274,7 @@ struct TRepeatRecord {
 };
 
 // RepeatIsAllowed: a mover that evades, a move the library marked as on a route that threatens or
-// guards a flag or a bomb, and the last move left may recreate a position. A threat to an unknown
+// guards a flag or a bomb, and the last move left may recreate a position or chase on. A threat to an unknown
 // unmoved piece exempts nothing, nor does a rating without its mark.
 inline bool RepeatIsAllowed(const TRepeatRecord& r) {
     if (r.FromThreat == 2) return true;
@@ -212,6 +342,20 @@ inline bool ReadFirstPlyListing(const std::string& listing, const TMove& m, TRep
 
 enum TEnd { endMoveLimit, endFlagTaken, endNoMovable, endResigned };
 
+// TOpponent: how the opponent picks its moves. At random; fleeing: a piece the computer has just
+// stepped beside steps away out of its reach when it can, diagonal to the chaser where it may;
+// chasing: the piece that chased last follows the computer piece that fled from it, and else the
+// strongest piece that can steps beside a computer piece.
+enum TOpponent { opRandom, opFlees, opChases };
+
+// The rules the library can be told to leave off while the referee still judges them (a sweep's way
+// to find the games that catch a library ignoring one), as bits.
+enum TLibraryRuleOff { offMoreSquares = 1, offContinuousChase = 2, offResumedChase = 4, offRepetition = 8 };
+
+// RefereeNoTimeLimit: a limit no search reaches (the exported setter takes 3 to 30 seconds), so that a
+// game's moves never depend on how busy the machine is.
+constexpr int32_t RefereeNoTimeLimit = 1000000;
+
 class RefereeTest : public ::testing::Test {
 protected:
     // ComputerMove asks the library for its move with the listing of its first ply, which Listing then
@@ -236,11 +380,13 @@ protected:
     }
 
     int Level = 1;   // the library's skill level
+    TOpponent Opponent = opRandom;
+    int LibraryRulesOff = 0;   // TLibraryRuleOff bits
     std::string Listing;
     bool MarksRead = false;           // the chosen move's marks were read from the library's list
     bool ChosenRouteMarked = false;   // and it carries a route mark
     std::string LastSetup;   // the computer setup of the latest game, as PlayGame takes it
-    std::vector<TRepeatRecord> Repeats;   // computer moves that recreated a position, as judged
+    std::vector<TRepeatRecord> Repeats;   // computer moves that broke an exempt rule, as judged
 
     // The rating columns of a move record that threaten or guard a flag, a bomb or an unknown unmoved
     // piece, in the order the game files keep them.
@@ -259,11 +405,14 @@ protected:
         AISetPowerSquares(options.PowerSquares);
         AISetSkillLevel(static_cast<uint8_t>(Level));
         AISetMoveTimeLimit(3);
+#ifdef TAVIK_INTERNALS_BUILT_IN
+        GameOptions.MoveTimeLimit = RefereeNoTimeLimit;
+#endif
         AISetTwoSquaresRule('C');
-        AISetMoreSquaresRule(1);
-        AISetContinuousChaseRule('M');
-        AISetResumedChaseRule(1);
-        AISetPositionRepetitionRule(1);
+        AISetMoreSquaresRule(!(LibraryRulesOff & offMoreSquares));
+        AISetContinuousChaseRule(LibraryRulesOff & offContinuousChase ? 'O' : 'M');
+        AISetResumedChaseRule(!(LibraryRulesOff & offResumedChase));
+        AISetPositionRepetitionRule(!(LibraryRulesOff & offRepetition));
         AISetGameMode(static_cast<uint8_t>(options.Mode));
         int counts[11] = {0, 1, 1, 2, 3, 4, 4, 4, 5, 8, 1};
         int bombs = 6;
@@ -333,9 +482,9 @@ protected:
                 const std::vector<TMove> moves = referee.LegalMoves(2);
                 std::vector<TMove> allowed;
                 for (const TMove& m : moves)
-                    if (!referee.TwoSquaresViolation(n, m, 'C')) allowed.push_back(m);
+                    if (!referee.TwoSquaresViolation(n, m, 'C') && !referee.MoreSquaresBroken(n, m)) allowed.push_back(m);
                 if (allowed.empty()) return endNoMovable;
-                const TMove m = allowed[random() % allowed.size()];
+                const TMove m = OpponentMove(referee, n, allowed, random);
                 report(m, false);
                 if (referee.Play(m)) return endFlagTaken;
             } else {
@@ -346,17 +495,33 @@ protected:
                 EXPECT_EQ(noMove, 0);
                 const TMove m{fx, fy, tx, ty};
                 EXPECT_TRUE(referee.IsLegalMove(1, m)) << fx + 0 << "," << fy + 0 << " -> " << tx + 0 << "," << ty + 0;
-                EXPECT_FALSE(referee.TwoSquaresViolation(n, m, 'C'));
-                const bool repeats = referee.PositionRepeats(n, m);
+                if (testing::Test::HasFailure()) return endMoveLimit;
+                // The beliefs the search judged the chase rules by.
+                static TBoard beliefs;
+                AIGetGamePosition(&beliefs, nullptr, nullptr, nullptr);
+                for (int y = 1; y <= size; ++y)
+                    for (int x = 1; x <= size; ++x) referee.Believed[x][y] = beliefs.at(x, y).BelievedRank;
+                // Two Squares and More Squares allow no exception.
+                EXPECT_FALSE(referee.TwoSquaresViolation(n, m, 'C'))
+                    << "the move " << m.From.X << "," << m.From.Y << " -> " << m.To.X << "," << m.To.Y
+                    << " crosses one line too often";
+                EXPECT_FALSE(referee.MoreSquaresBroken(n, m))
+                    << "the move " << m.From.X << "," << m.From.Y << " -> " << m.To.X << "," << m.To.Y
+                    << " chases into a position of its chase";
+                const int broken = (referee.PositionRepeats(n, m) ? ruleRepetition : 0) |
+                                   (referee.ContinuousChaseBroken(n, m) ? ruleContinuousChase : 0) |
+                                   (referee.ResumedChaseBroken(n, m) ? ruleResumedChase : 0);
                 if (testing::Test::HasFailure()) return endMoveLimit;
                 report(m, true);
-                // The rule lets an evading mover, a move on a flag's or a bomb's route and the last move
-                // left repeat a position: the library's own record of the move tells which it was.
-                if (repeats && !Listing.empty()) {
+                // The rules let an evading mover, a move on a flag's or a bomb's route and the last move
+                // left repeat a position or chase on: the library's own record of the move tells which
+                // it was.
+                if (broken != 0 && !Listing.empty()) {
                     static TMoveHistory history;
                     AIGetGamePosition(nullptr, history.data(), nullptr, nullptr);
                     const TMoveRecord& stored = history[n];
                     TRepeatRecord record;
+                    record.Rules = broken;
                     const bool listed = ReadFirstPlyListing(Listing, m, record);
                     EXPECT_TRUE(listed) << "the listing of the first ply has no move " << m.From.X << "," << m.From.Y
                                         << " -> " << m.To.X << "," << m.To.Y;
@@ -370,7 +535,7 @@ protected:
                     Repeats.push_back(record);
                     EXPECT_TRUE(!listed || RepeatIsAllowed(record))
                         << "the move " << m.From.X << "," << m.From.Y << " -> " << m.To.X << "," << m.To.Y
-                        << " repeats a position (from-square threat " << record.FromThreat << ", route mark "
+                        << RuleNames(broken) << " (from-square threat " << record.FromThreat << ", route mark "
                         << record.RouteMarked << ", T-F "
                         << record.FlagThreat << ", T-B " << record.BombThreat << ", T-U " << record.UUThreat
                         << ", F-P " << record.FlagProtect << ", B-P " << record.BombProtect << ", "
@@ -393,6 +558,62 @@ protected:
             if (testing::Test::HasFailure()) return endMoveLimit;
         }
         return endMoveLimit;
+    }
+
+    static std::string RuleNames(int rules) {
+        std::string names;
+        if (rules & ruleRepetition) names += " repeats a position";
+        if (rules & ruleContinuousChase) names += std::string(names.empty() ? "" : " and") + " chases too long";
+        if (rules & ruleResumedChase) names += std::string(names.empty() ? "" : " and") + " resumes a chase";
+        return names;
+    }
+
+    // OpponentMove picks the opponent's move among those the rules allow it, as Opponent says.
+    TMove OpponentMove(const TReferee& referee, int n, const std::vector<TMove>& allowed, std::mt19937& random) const {
+        auto pick = [&](const std::vector<TMove>& moves) { return moves[random() % moves.size()]; };
+        auto empty = [&](const TMove& m) { return referee.At[m.To.X][m.To.Y].Side == 0; };
+        if (Opponent == opRandom || n < 2) return pick(allowed);
+        const TMove& last = referee.History[n - 1];
+        const TPiece& computer = referee.At[last.To.X][last.To.Y];
+        if (Opponent == opFlees) {
+            if (computer.Side != 1) return pick(allowed);
+            // The flights that stay diagonal to the chaser keep the chase close, so that the two may
+            // circle and bring a position back.
+            std::vector<TMove> flights, close;
+            for (const TMove& m : allowed) {
+                if (!empty(m) || !referee.OneStep(m.From.X, m.From.Y, last.To.X, last.To.Y) ||
+                    referee.OneStep(m.To.X, m.To.Y, last.To.X, last.To.Y))
+                    continue;
+                flights.push_back(m);
+                if (std::abs(m.To.X - last.To.X) == 1 && std::abs(m.To.Y - last.To.Y) == 1) close.push_back(m);
+            }
+            return !close.empty() ? pick(close) : !flights.empty() ? pick(flights) : pick(allowed);
+        }
+        // The chaser follows the computer piece that fled from its last step.
+        int x = 0, y = 0, fled = 0;
+        std::vector<TMove> follow;
+        if (computer.Side == 1 && referee.ChaseStep(n - 2, x, y, fled))
+            for (const TMove& m : allowed)
+                if (m.From.X == referee.History[n - 2].To.X && m.From.Y == referee.History[n - 2].To.Y && empty(m) &&
+                    referee.OneStep(m.To.X, m.To.Y, x, y))
+                    follow.push_back(m);
+        if (!follow.empty()) return pick(follow);
+        std::vector<TMove> approaches;
+        int strongest = 11;
+        for (const TMove& m : allowed) {
+            if (!empty(m)) continue;
+            bool beside = false;
+            for (const auto& d : {std::pair{0, 1}, std::pair{1, 0}, std::pair{0, -1}, std::pair{-1, 0}}) {
+                const int nx = m.To.X + d.first, ny = m.To.Y + d.second;
+                const TPiece& near = referee.OnBoard(nx, ny) ? referee.At[nx][ny] : referee.At[0][0];
+                beside = beside || (near.Side == 1 && near.Rank >= 1 && near.Rank <= 10);
+            }
+            if (!beside) continue;
+            const int rank = referee.At[m.From.X][m.From.Y].Rank;
+            if (rank < strongest) approaches.clear(), strongest = rank;
+            if (rank == strongest) approaches.push_back(m);
+        }
+        return !approaches.empty() ? pick(approaches) : pick(allowed);
     }
 
     // HandOverSetup puts a named computer setup (rows from the first setup row down, '/' between them)

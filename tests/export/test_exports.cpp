@@ -5,7 +5,9 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "harnessgame.h"
 #include "partfilecount.h"
 #include "tavik/tavikai.h"
 
@@ -321,7 +324,11 @@ TEST_F(ExportsTest, MoveReportsThatDoNotFitThePiecesAreRefusedWhole) {
         } else {
             AIReturnAIMove(r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]);
         }
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("does not fit"), std::string::npos);
+        // The message names the export that refused.
+        const std::string refusal = std::string(c.opponent ? "AIMakeOpponentMove" : "AIReturnAIMove") +
+                                    ": a move that does not fit the pieces on the board";
+        const std::string shown = testing::internal::GetCapturedStderr();
+        EXPECT_NE(shown.find(refusal), std::string::npos) << shown;
         EXPECT_TRUE(*CurrentPosition() == *before);
         EXPECT_EQ(std::filesystem::file_size(TempName()), fileSize);
     }
@@ -333,6 +340,54 @@ TEST_F(ExportsTest, MoveReportsThatDoNotFitThePiecesAreRefusedWhole) {
     EXPECT_EQ(after->History[1].Outcome, mrAttackerWon);
     EXPECT_EQ(after->Board.at(6, 7).Occupant, sdAI);
     EXPECT_EQ(after->Counts.of(4, sdOpponent), 2);
+}
+
+// The computer's own ranks are the library's: a report that names another rank for one of its pieces
+// would leave a Bomb where its Sergeant stands, or take its Bomb off as a Flag.
+TEST_F(ExportsTest, MoveReportsThatNameAWrongRankForAComputerPieceAreRefused) {
+    PlaceOpponent(5, 4, 6);
+    PlaceOpponent(6, 4, 8);
+    PlaceAI({{5, 5, 7}, {6, 5, 12}});
+    AIStartGame(1);
+    struct Case {
+        const char* name;
+        bool opponent;      // reported by AIMakeOpponentMove, else by AIReturnAIMove
+        uint8_t report[8];  // fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId
+    };
+    const Case cases[] = {
+        {"an attack on the Sergeant reported as on a Bomb", true, {5, 4, 6, 35, 5, 5, 12, 45}},
+        {"an attack on the Bomb reported as on a Flag", true, {6, 4, 8, 36, 6, 5, 11, 46}},
+        {"an attack on the Bomb reported as on a Sergeant", true, {6, 4, 8, 36, 6, 5, 7, 46}},
+        {"the Sergeant's plain move reported as a Marshal's", false, {5, 5, 1, 45, 5, 6, 0, 0}},
+        {"the Sergeant's attack reported as a Scout's", false, {5, 5, 9, 45, 5, 4, 6, 35}},
+    };
+    const auto before = CurrentPosition();
+    const auto fileSize = std::filesystem::file_size(TempName());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint8_t* r = c.report;
+        testing::internal::CaptureStderr();
+        if (c.opponent) {
+            AIMakeOpponentMove(r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]);
+        } else {
+            AIReturnAIMove(r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]);
+        }
+        const std::string refusal = std::string(c.opponent ? "AIMakeOpponentMove" : "AIReturnAIMove") +
+                                    ": a move that names a wrong rank for a computer piece was ignored";
+        const std::string shown = testing::internal::GetCapturedStderr();
+        EXPECT_NE(shown.find(refusal), std::string::npos) << shown;
+        EXPECT_TRUE(*CurrentPosition() == *before);
+        EXPECT_EQ(std::filesystem::file_size(TempName()), fileSize);
+    }
+    // With the ranks the library placed, the same reports are taken: the Eight defuses the Bomb, and
+    // the Sergeant falls to the Six.
+    AIMakeOpponentMove(6, 4, 8, 36, 6, 5, 12, 46);
+    AIReturnAIMove(5, 5, 7, 45, 5, 4, 6, 35);
+    const auto after = CurrentPosition();
+    EXPECT_EQ(after->Board.at(6, 5).Occupant, sdOpponent);
+    EXPECT_EQ(after->Counts.of(rkBomb, sdAI), before->Counts.of(rkBomb, sdAI) - 1);
+    EXPECT_EQ(after->Board.at(5, 5).Occupant, sdEmpty);
+    EXPECT_EQ(after->History[1].Outcome, mrDefenderWon);
 }
 
 TEST_F(ExportsTest, MoveFileOfAShortGame) {
@@ -612,7 +667,8 @@ TEST_F(ExportsTest, LakeHandedInAsASquareIsRefused) {
     walled->Board.at(3, 6).Occupant = sdEmpty;
     testing::internal::CaptureStderr();
     walled->Write(1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("invalid position"), std::string::npos);
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_NE(shown.find("AISetGamePosition: an invalid position"), std::string::npos) << shown;
     EXPECT_EQ(CurrentPosition()->Board.at(3, 6).Occupant, sdNone);
     // So the General cannot move, and neither can the rest.
     uint8_t fromX = 0, fromY = 0, toX = 0, toY = 0, noMove = 0, acceptsDraw = 0;
@@ -648,6 +704,41 @@ TEST_F(ExportsTest, FullHistoryGivesNoMoveWithoutTouchingTheSquares) {
     testing::internal::CaptureStderr();
     AIGetAIMove(nullptr, &fromY, &toX, &toY, &noMove, &acceptsDraw);
     EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+}
+
+// A time limit of no seconds or fewer, as a server may pass one, lets the search finish its first move at
+// the root, over the worker threads too (skill 2), and that move is one the rules allow.
+TEST_F(ExportsTest, SearchWithATimeLimitOfNoSecondsAnswersALegalMove) {
+    AISetSkillLevel(2);
+    AICreateAISetup();
+    // The opponent's forty pieces on rows 1 to 4.
+    const uint8_t ranks[40] = {11, 12, 12, 12, 12, 12, 12, 1, 2, 3, 3, 4, 4, 4, 5, 5, 5, 5, 6, 6,
+                               6,  6,  7,  7,  7,  7,  8,  8, 8, 8, 8, 9, 9, 9, 9, 9, 9, 9, 9, 10};
+    for (int i = 0; i < 40; ++i) PlaceOpponent(i % 10 + 1, i / 10 + 1, ranks[i]);
+    AIStartGame(1);
+    const auto position = CurrentPosition();
+    std::vector<harness::TMove> legal;
+    harness::ListLegalMoves(1, 10, sdAI, harness::TMoveRules{}, [&](int x, int y) {
+        const TBoardSquare& square = position->Board.at(x, y);
+        harness::TPiece piece;
+        piece.Lake = square.Occupant == sdNone;
+        piece.Side = square.Occupant == sdAI || square.Occupant == sdOpponent ? square.Occupant : 0;
+        piece.Rank = square.Rank;
+        return piece;
+    }, legal);
+    ASSERT_FALSE(legal.empty());
+    for (int32_t seconds : {0, -1, INT_MIN}) {
+        SCOPED_TRACE(seconds);
+        AISetMoveTimeLimit(seconds);
+        uint8_t fromX = 0, fromY = 0, toX = 0, toY = 0, noMove = 1, acceptsDraw = 0;
+        AIGetAIMove(&fromX, &fromY, &toX, &toY, &noMove, &acceptsDraw);
+        ASSERT_EQ(noMove, 0);
+        const harness::TMove answer(fromX, fromY, toX, toY);
+        EXPECT_TRUE(std::any_of(legal.begin(), legal.end(), [&](const harness::TMove& m) {
+            return static_cast<const TBoardMove&>(m) == answer;
+        })) << int(fromX) << "," << int(fromY) << " -> " << int(toX) << "," << int(toY);
+        EXPECT_TRUE(*CurrentPosition() == *position);
+    }
 }
 
 TEST_F(ExportsTest, DataFolderAndUserName) {

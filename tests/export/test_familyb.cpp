@@ -235,7 +235,11 @@ TEST_F(FamilyBTest, ServerArgumentsThatDoNotFitAreIgnored) {
     EXPECT_EQ(submitAIMoveResult(13, 0), 0);
     EXPECT_EQ(getAIMove(nullptr), 0);
     EXPECT_TRUE(SameBoard(*Board(), *start));
-    testing::internal::GetCapturedStderr();
+    // Each refusal is named by the export that refused.
+    const std::string shown = testing::internal::GetCapturedStderr();
+    for (const char* refusal : {"submitOpponentMove: a move outside the board", "submitOpponentMove: a move that does not fit",
+                                "submitAIMoveResult: a result without a move", "getAIMove: no move buffer"})
+        EXPECT_NE(shown.find(refusal), std::string::npos) << refusal << "\n" << shown;
 
     // The opponent's Sergeant steps forward: the library's board follows, rank as the server names it.
     EXPECT_EQ(submitOpponentMove(0, 3, 0, 4, 6, 0), 0);

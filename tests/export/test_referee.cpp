@@ -94,6 +94,54 @@ TEST(RefereeJudgement, RepeatedPositionsAreFoundAsTheRuleCountsThem) {
     }
 }
 
+// A chase round a square of four: the computer's Three steps beside the opponent's Six, which flees each
+// time to the square diagonal to it, so that after four chase steps the two stand as they did after
+// the first. The chaser may not bring that position back (More Squares), may not go on after five
+// steps except to attack (Continuous Chase), and once it has waited a move may not step back beside the
+// Six unless a Nine it believes in stands in line with its destination (Resumed Chase).
+TEST(RefereeJudgement, ChaseRulesJudgeAChaseRoundASquare) {
+    const TMove moves[] = {
+        {4, 8, 4, 7}, {6, 7, 6, 6}, {4, 7, 5, 7}, {6, 6, 5, 6},   // the opponent's Nine comes up; the chase begins
+        {5, 5, 6, 5}, {5, 6, 5, 5}, {6, 5, 6, 6}, {5, 5, 6, 5},   // the Six flees and the Three follows round
+        {6, 6, 5, 6}, {6, 5, 6, 6}, {5, 6, 5, 5}, {6, 6, 5, 6},   // move 12 brings back the position of move 4
+        {5, 5, 6, 5}, {10, 7, 10, 6}, {1, 1, 1, 2},               // the Six flees, the computer waits a move
+    };
+    auto play = [&](int played, int nineBelieved) {
+        TReferee referee({'P', false, 2, true, false, false});
+        referee.At[6][7] = {1, 3, referee.Id(6, 7)};
+        referee.At[10][7] = {1, 4, referee.Id(10, 7)};
+        referee.At[10][10] = {1, 11, referee.Id(10, 10)};
+        referee.At[5][5] = {2, 6, referee.Id(5, 5)};
+        referee.At[4][8] = {2, 9, referee.Id(4, 8)};
+        referee.At[1][1] = {2, 5, referee.Id(1, 1)};
+        for (int n = 1; n <= played; ++n) referee.Play(moves[n - 1]);
+        for (int y = 1; y <= 10; ++y)
+            for (int x = 1; x <= 10; ++x) referee.Believed[x][y] = referee.At[x][y].Side == 2 ? 14 : 0;
+        if (referee.At[5][7].Side == 2) referee.Believed[5][7] = nineBelieved;
+        return referee;
+    };
+    enum TRule { moreSquares, continuousChase, resumedChase };
+    struct Case { const char* name; TRule rule; int played, nineBelieved; TMove move; bool broken; };
+    const Case cases[] = {
+        {"back into the position after the first chase step", moreSquares, 11, 14, {6, 6, 5, 6}, true},
+        {"out of the chase to a new position", moreSquares, 11, 14, {6, 6, 6, 7}, false},
+        {"four chase steps", continuousChase, 11, 14, {6, 6, 5, 6}, false},
+        {"a sixth step after five", continuousChase, 13, 14, {5, 6, 5, 5}, true},
+        {"an attack after five", continuousChase, 13, 14, {5, 6, 5, 7}, false},
+        {"back beside the chased piece after a wait", resumedChase, 15, 14, {5, 6, 5, 5}, true},
+        {"the same with a Nine believed in line", resumedChase, 15, 9, {5, 6, 5, 5}, false},
+        {"the chase not paused", resumedChase, 13, 14, {5, 6, 5, 5}, false},
+    };
+    for (const Case& c : cases) {
+        const TReferee referee = play(c.played, c.nineBelieved);
+        const int n = c.played + 1;
+        const bool broken = c.rule == moreSquares       ? referee.MoreSquaresBroken(n, c.move)
+                            : c.rule == continuousChase ? referee.ContinuousChaseBroken(n, c.move)
+                                                        : referee.ResumedChaseBroken(n, c.move);
+        EXPECT_EQ(broken, c.broken) << c.name;
+    }
+}
+
 // The library's record of a move is read from the last listing of its first ply: the threat letter of
 // the mover's square and the number of moves the list kept.
 TEST(RefereeJudgement, ReadsTheMoveFromTheLastFirstPlyListing) {
@@ -127,9 +175,21 @@ TEST(RefereeJudgement, ReadsTheMoveFromTheLastFirstPlyListing) {
 }
 
 // Seeded games from the referee's sweeps, with the computer setups they were dealt: Classic games in
-// which the computer recreated a position (each repeat must carry one of the exemptions), and long
-// games of the other option sets. A test each, as above.
-struct TSeededGame { TOptions options; uint32_t seed; const char* setup; size_t repeats; TEnd end; };
+// which the computer recreated a position (each repeat must carry one of the exemptions), long games of
+// the other option sets, and short Classic games against an opponent that flees or chases, in each of
+// which a library that left one of the rules off would make a move the referee refuses (the rule is
+// named beside it); the chased computer of seed 3000 evades into earlier positions, as it may. A test
+// each, as above; every game is played without a time limit, so that it ends as it did in the sweep
+// however busy the machine.
+struct TSeededGame {
+    TOptions options;
+    uint32_t seed;
+    const char* setup;
+    size_t repeats;   // moves that broke a rule under an exemption
+    TEnd end;
+    TOpponent opponent = opRandom;
+    int moveLimit = 400;
+};
 constexpr TOptions SeededClassic{'P', false, 2, true, false, false}, SeededSpecial{'P', true, 2, false, true, true};
 constexpr TOptions SeededEnhanced{'Q', true, 0, true, false, false}, SeededPowerMoves{'Q', false, 1, true, false, true};
 constexpr TOptions SeededBlitz{'R', true, 2, true, true, false};
@@ -141,6 +201,11 @@ const TSeededGame SeededGames[] = {
     {SeededEnhanced, 21000, "B4589BBB7B4/58F46B98891/53S96727B87/99957938666", 0, endMoveLimit},
     {SeededPowerMoves, 31002, "91S256898B9/96337749687/B7B5988F5B5/4997BB686B4", 0, endMoveLimit},
     {SeededBlitz, 41127, "6264B0300F/0905819500/007900B090/S078000000", 0, endNoMovable},
+    {SeededClassic, 1080, "4987593144/55S672B968/9B59B88673/9B9BFB8679", 0, endMoveLimit, opFlees, 120},  // More Squares
+    {SeededClassic, 1009, "8866934S5B/9586657919/739958924B/BB9B4787FB", 0, endMoveLimit, opFlees, 120},  // Continuous Chase
+    {SeededClassic, 1001, "519B46454B/9B9B37F785/6866892B78/B995783S99", 0, endMoveLimit, opFlees, 120},  // Resumed Chase
+    {SeededClassic, 3020, "3B7B49886B/369F85S717/66B8B5B554/9294798999", 0, endMoveLimit, opChases, 120}, // Position Repetition
+    {SeededClassic, 3000, "BB45825638/53S6BB7476/991B799F89/994859678B", 5, endMoveLimit, opChases, 120}, // evading
 };
 
 void PrintTo(const TSeededGame& game, std::ostream* out) { *out << "seed " << game.seed; }
@@ -151,8 +216,9 @@ TEST_P(RefereeSeededGame, SeededGamesRepeatPositionsOnlyAsTheRulesAllow) {
     const TSeededGame& c = GetParam();
     SCOPED_TRACE(testing::Message() << "seed " << c.seed);
     Repeats.clear();
+    Opponent = c.opponent;
     // The game ends as it did in the sweep: the setup and the seed replay it.
-    EXPECT_EQ(PlayGame(c.options, c.seed, 400, c.setup), c.end);
+    EXPECT_EQ(PlayGame(c.options, c.seed, c.moveLimit, c.setup), c.end);
     EXPECT_EQ(Repeats.size(), c.repeats);
 }
 

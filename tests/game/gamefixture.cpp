@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <utility>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -90,10 +92,10 @@ void GameTest::SetUp() {
 
 void GameTest::TearDown() { StopProgram(); }
 
-void GameTest::StartProgram() { CreateForms(); }
+void GameTest::StartProgram() { FormMain = CreateForms().release(); }
 
 void GameTest::StopProgram() {
-    if (FormMain) DestroyForms();
+    if (FormMain) DestroyForms(std::unique_ptr<TFormMain>(std::exchange(FormMain, nullptr)));
 }
 
 void GameTest::StartShownProgram() {
@@ -103,8 +105,8 @@ void GameTest::StartShownProgram() {
     QApplication::processEvents();
     MinimumSleepMs = 1;
     SlideMsPerPixel = 0;
-    LevelOption = 1;
-    TimeLimitOption = 1;
+    ProgramOptions.LevelOption = 1;
+    ProgramOptions.TimeLimitOption = 1;
 }
 
 void GameTest::AnswerBoxesByText() {
@@ -133,11 +135,11 @@ QImage ImageOf(const QLabel* label) {
     return label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-QPoint SquareCentre(int column, int row) {
+QPoint GameTest::SquareCentre(int column, int row) const {
     return FormMain->View->PanelBoard->mapToGlobal(FormMain->View->SquarePanels[row][column]->geometry().center());
 }
 
-QWidget* SquareWidget(int column, int row) {
+QWidget* GameTest::SquareWidget(int column, int row) const {
     if (!FormMain->View->SquarePanels[row][column]->isHidden()) return FormMain->View->SquareImages[row][column];
     return FormMain->View->ImageBoard;
 }
@@ -147,7 +149,7 @@ void SendMouse(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButto
     QApplication::sendEvent(target, &event);
 }
 
-void DragPiece(int x1, int y1, int x2, int y2) {
+void GameTest::DragPiece(int x1, int y1, int x2, int y2) const {
     QWidget* source = SquareWidget(x1, y1);
     SendMouse(source, QEvent::MouseButtonPress, SquareCentre(x1, y1), Qt::LeftButton, Qt::LeftButton);
     SendMouse(SquareWidget(x2, y2), QEvent::MouseMove, SquareCentre(x2, y2), Qt::NoButton, Qt::LeftButton);
@@ -163,7 +165,7 @@ void WaitForAutoplay() {
     ASSERT_FALSE(AutoplayUnderWay()) << "the replay did not end within a minute";
 }
 
-void WaitForTurn() {
+void GameTest::WaitForTurn() const {
     QElapsedTimer clock;
     clock.start();
     while (FormMain && FormMain->Turn->Busy() && clock.elapsed() < 60000)

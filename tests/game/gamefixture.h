@@ -17,12 +17,14 @@
 
 namespace game {
 
+class TFormMain;
+
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // StartProgram creates every window as the program does at start.
+    // StartProgram creates every window as the program does at start; FormMain is the main window.
     void StartProgram();
     // StopProgram deletes them again.
     void StopProgram();
@@ -37,6 +39,20 @@ protected:
     void WriteFile(const std::string& relative, const std::string& text);
     std::string ReadFile(const std::string& relative) const;
 
+    // SquareCentre is the centre of a board square of the main window, in screen coordinates.
+    QPoint SquareCentre(int column, int row) const;
+    // SquareWidget is the widget a mouse meets on a square: the piece's picture where the square shows
+    // one, else the board's picture.
+    QWidget* SquareWidget(int column, int row) const;
+    // DragPiece presses on one square, moves over the other and lets go there, as a user's hand does,
+    // then waits for the turn the move started (WaitForTurn).
+    void DragPiece(int x1, int y1, int x2, int y2) const;
+    // WaitForTurn runs the event loop until the main window's turn is over: the computer's search
+    // answered and its move carried out, or the game ended. It fails the test after a minute.
+    void WaitForTurn() const;
+
+    // FormMain is the main window StartProgram made, owned by the test until StopProgram; null before.
+    TFormMain* FormMain = nullptr;
     std::string Folder;                 // this test's data folder, with "/"
     QStringList Messages;               // texts of the boxes shown
     QStringList ModalForms;             // object names of the windows run modally
@@ -48,21 +64,10 @@ protected:
 // ImageOf is the picture a label shows, as RGB32.
 QImage ImageOf(const QLabel* label);
 
-// SquareCentre is the centre of a board square of the main window, in screen coordinates.
-QPoint SquareCentre(int column, int row);
-// SquareWidget is the widget a mouse meets on a square: the piece's picture where the square shows one,
-// else the board's picture.
-QWidget* SquareWidget(int column, int row);
-// SendMouse hands target a mouse event at a screen point, as a user's hand makes it.
-void SendMouse(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons);
-// DragPiece presses on one square, moves over the other and lets go there, as a user's hand does, then
-// waits for the turn the move started (WaitForTurn).
-void DragPiece(int x1, int y1, int x2, int y2);
 // WaitForAutoplay runs the event loop until the replay under way has ended; it fails the test after a
 // minute.
 void WaitForAutoplay();
-// WaitForTurn runs the event loop until the main window's turn is over: the computer's search answered
-// and its move carried out, or the game ended. It fails the test after a minute.
-void WaitForTurn();
+// SendMouse hands target a mouse event at a screen point, as a user's hand makes it.
+void SendMouse(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons);
 
 }  // namespace game

@@ -25,7 +25,7 @@ protected:
         FormMain->View->DrawAllSquares();
         Pauses.clear();
     }
-    static QPoint SquarePosition(int column, int row) { return FormMain->View->SquarePanels[row][column]->pos(); }
+    QPoint SquarePosition(int column, int row) { return FormMain->View->SquarePanels[row][column]->pos(); }
 };
 
 TEST_F(Animation, FastestSpeedShowsNoSlide) {

@@ -49,7 +49,7 @@ QColor MeanColour(const QImage& picture, int column, int row) {
 
 TEST_F(Appearance, LakesStandOutFromTheLandInEveryMode) {
     StartProgram();
-    ASSERT_EQ(FillBarriersOption, Disabled);
+    ASSERT_EQ(ProgramOptions.FillBarriersOption, Disabled);
     for (int mode : {gmClassic, gmEnhanced, gmBlitz}) {
         SCOPED_TRACE(testing::Message() << "mode " << mode);
         FormMain->View->SetGameMode(mode);

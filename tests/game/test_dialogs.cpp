@@ -19,7 +19,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Main.h"
 #include "boardmgt.h"
@@ -36,6 +39,7 @@
 #include "global.h"
 #include "ini.h"
 #include "inifile.h"
+#include "messagebox.h"
 #include "setups.h"
 #include "sqlitedb.h"
 #include "textutils.h"
@@ -47,6 +51,13 @@ namespace {
 
 // ---------------------------------------------------------------------------------------------------
 // Options dialog
+
+// Every control of the dialog that shows an option names a key of the options table that it can hold;
+// a key misspelt in a row would leave its control showing nothing and its option never set. (The
+// dialog asserts the same when it is made, so this runs first and names the row.)
+TEST(OptionsDialogRows, EveryControlNamesAnOptionItCanHold) {
+    EXPECT_EQ(OptionRowFaults(), std::vector<std::string>{});
+}
 
 class OptionsDialog : public GameTest {
 protected:
@@ -93,27 +104,27 @@ TEST_F(OptionsDialog, OkWritesEveryChangedOptionAndReadsBack) {
 
     SetDefaultOptions();
     ReadIniOptions();
-    EXPECT_EQ(TimeLimitOption, 30);
-    EXPECT_EQ(LevelOption, 3);
-    EXPECT_EQ(TimerStatusOption, Disabled);
-    EXPECT_EQ(ProgressBarOption, Enabled);
-    EXPECT_EQ(BestMoveOption, Disabled);
-    EXPECT_EQ(MoveAlertsOption, 2);
-    EXPECT_EQ(AttackOnEqualOption, 1);
-    EXPECT_EQ(BombsPersistOption, Disabled);
-    EXPECT_EQ(NineAttacksOption, Disabled);
-    EXPECT_EQ(TwoSquaresOption, 0);
-    EXPECT_EQ(MoreSquaresOption, Disabled);
-    EXPECT_EQ(ContinuousChaseOption, 1);
-    EXPECT_EQ(ResumedChaseOption, Disabled);
-    EXPECT_EQ(PositionRepetitionOption, Disabled);
-    EXPECT_EQ(TavikPieceRanksOption, 2);
-    EXPECT_EQ(TavikMovedPiecesOption, 0);
-    EXPECT_EQ(YourPieceRanksOption, 1);
-    EXPECT_EQ(YourMovedPiecesOption, 0);
-    EXPECT_EQ(FillBarriersOption, Enabled);
-    EXPECT_EQ(BlitzCounts[9], 6);
-    EXPECT_EQ(PieceSetFolder, "Napoleonic");
+    EXPECT_EQ(ProgramOptions.TimeLimitOption, 30);
+    EXPECT_EQ(ProgramOptions.LevelOption, 3);
+    EXPECT_EQ(ProgramOptions.TimerStatusOption, Disabled);
+    EXPECT_EQ(ProgramOptions.ProgressBarOption, Enabled);
+    EXPECT_EQ(ProgramOptions.BestMoveOption, Disabled);
+    EXPECT_EQ(ProgramOptions.MoveAlertsOption, 2);
+    EXPECT_EQ(ProgramOptions.AttackOnEqualOption, 1);
+    EXPECT_EQ(ProgramOptions.BombsPersistOption, Disabled);
+    EXPECT_EQ(ProgramOptions.NineAttacksOption, Disabled);
+    EXPECT_EQ(ProgramOptions.TwoSquaresOption, 0);
+    EXPECT_EQ(ProgramOptions.MoreSquaresOption, Disabled);
+    EXPECT_EQ(ProgramOptions.ContinuousChaseOption, 1);
+    EXPECT_EQ(ProgramOptions.ResumedChaseOption, Disabled);
+    EXPECT_EQ(ProgramOptions.PositionRepetitionOption, Disabled);
+    EXPECT_EQ(ProgramOptions.TavikPieceRanksOption, 2);
+    EXPECT_EQ(ProgramOptions.TavikMovedPiecesOption, 0);
+    EXPECT_EQ(ProgramOptions.YourPieceRanksOption, 1);
+    EXPECT_EQ(ProgramOptions.YourMovedPiecesOption, 0);
+    EXPECT_EQ(ProgramOptions.FillBarriersOption, Enabled);
+    EXPECT_EQ(ProgramOptions.BlitzCounts[9], 6);
+    EXPECT_EQ(ProgramOptions.PieceSetFolder, "Napoleonic");
     const std::string ini = ReadFile("Tavik.ini");
     for (const char* section : {"[Game Play]", "[Attacks]", "[Special Moves]", "[Rules]", "[Memory Aids]",
                                 "[Graphics]", "[Blitz]"})
@@ -136,9 +147,9 @@ TEST_F(OptionsDialog, CancelChangesNothing) {
     Form->ComboBoxGameBoardFolder->setEditText("Elsewhere");
     Form->ButtonCancel->click();
     EXPECT_FALSE(Form->isVisible());
-    EXPECT_EQ(LevelOption, 1);
-    EXPECT_EQ(ProgressBarOption, Enabled);
-    EXPECT_EQ(GameBoardFolder, DefaultGameBoardFolder);
+    EXPECT_EQ(ProgramOptions.LevelOption, 1);
+    EXPECT_EQ(ProgramOptions.ProgressBarOption, Enabled);
+    EXPECT_EQ(ProgramOptions.GameBoardFolder, DefaultGameBoardFolder);
     EXPECT_EQ(ReadFile("Tavik.ini"), before);
 }
 
@@ -178,8 +189,8 @@ TEST_F(OptionsDialog, AnUnwritableOptionsFileIsToldOnceAndLosesNothing) {
     Form->ButtonOK->click();
     EXPECT_EQ(Messages, QStringList{failure});
     EXPECT_EQ(ReadFile("Tavik.ini"), before);
-    EXPECT_EQ(LevelOption, 3);
-    EXPECT_EQ(FillBarriersOption, Enabled);
+    EXPECT_EQ(ProgramOptions.LevelOption, 3);
+    EXPECT_EQ(ProgramOptions.FillBarriersOption, Enabled);
     // The same streak of failures says nothing more.
     Open();
     Form->RadioGroupMoveAlerts->SetItemIndex(2);
@@ -193,10 +204,10 @@ TEST_F(OptionsDialog, AnUnwritableOptionsFileIsToldOnceAndLosesNothing) {
     EXPECT_EQ(Messages.size(), 1);
     SetDefaultOptions();
     ReadIniOptions();
-    EXPECT_EQ(TimeLimitOption, 30);
-    EXPECT_EQ(LevelOption, 3);
-    EXPECT_EQ(FillBarriersOption, Enabled);
-    EXPECT_EQ(MoveAlertsOption, 2);
+    EXPECT_EQ(ProgramOptions.TimeLimitOption, 30);
+    EXPECT_EQ(ProgramOptions.LevelOption, 3);
+    EXPECT_EQ(ProgramOptions.FillBarriersOption, Enabled);
+    EXPECT_EQ(ProgramOptions.MoveAlertsOption, 2);
 
     // A new failure after that is a new streak, told again.
     disk.Fill();
@@ -215,10 +226,10 @@ TEST_F(OptionsDialog, ApplyKeepsTheDialogOpenAndCancelKeepsWhatWasApplied) {
     Form->ButtonApply->click();
     EXPECT_TRUE(Form->isVisible());
     EXPECT_FALSE(Form->ButtonApply->isEnabled());
-    EXPECT_EQ(LevelOption, 2);
+    EXPECT_EQ(ProgramOptions.LevelOption, 2);
     Form->RadioGroupSkillLevel->SetItemIndex(2);
     Form->ButtonCancel->click();
-    EXPECT_EQ(LevelOption, 2);
+    EXPECT_EQ(ProgramOptions.LevelOption, 2);
 }
 
 TEST_F(OptionsDialog, ModeAndGameStateDecideWhatMayChange) {
@@ -261,27 +272,27 @@ TEST_F(OptionsDialog, TooFewMobileBlitzPiecesAreRefusedWithNothingChanged) {
     EXPECT_EQ(Messages, QStringList{BlitzTooFewMessage});
     EXPECT_TRUE(Form->isVisible());
     EXPECT_EQ(Form->PageControlOptions->currentIndex(), 6);
-    EXPECT_EQ(LevelOption, 1);
-    EXPECT_EQ(BlitzCounts[9], 4);
+    EXPECT_EQ(ProgramOptions.LevelOption, 1);
+    EXPECT_EQ(ProgramOptions.BlitzCounts[9], 4);
     EXPECT_EQ(ReadFile("Tavik.ini"), before);
 
     // One more mobile piece makes five.
     Form->ComboBoxSpyCount->setCurrentIndex(1);
     Form->ButtonOK->click();
     EXPECT_FALSE(Form->isVisible());
-    EXPECT_EQ(BlitzCounts[1], 0);
-    EXPECT_EQ(BlitzCounts[10], 1);
+    EXPECT_EQ(ProgramOptions.BlitzCounts[1], 0);
+    EXPECT_EQ(ProgramOptions.BlitzCounts[10], 1);
 }
 
 TEST_F(OptionsDialog, ValuesWithoutAnEntryOpenUnselectedAndKeepTheirOption) {
-    TavikPieceRanksOption = 3;  // Show Ranks, set from the Debug menu
-    TimeLimitOption = 45;       // set in memory outside the list
+    ProgramOptions.TavikPieceRanksOption = 3;  // Show Ranks, set from the Debug menu
+    ProgramOptions.TimeLimitOption = 45;       // set in memory outside the list
     Open();
     EXPECT_EQ(Form->RadioGroupTavikPieceRanks->ItemIndex(), 1);
     EXPECT_EQ(Form->ComboBoxTimeLimit->currentIndex(), -1);
     Form->ButtonOK->click();
-    EXPECT_EQ(TavikPieceRanksOption, 1);
-    EXPECT_EQ(TimeLimitOption, 45);
+    EXPECT_EQ(ProgramOptions.TavikPieceRanksOption, 1);
+    EXPECT_EQ(ProgramOptions.TimeLimitOption, 45);
 }
 
 TEST_F(OptionsDialog, DesignListsComeFromTheDataFolder) {
@@ -303,13 +314,13 @@ TEST_F(OptionsDialog, DesignListsComeFromTheDataFolder) {
     Open();
     EXPECT_EQ(Form->ComboBoxPieceSetFolder->count(), 0);
     Form->ButtonOK->click();
-    EXPECT_EQ(PieceSetFolder, DefaultPieceSetFolder);  // an empty list keeps the option
+    EXPECT_EQ(ProgramOptions.PieceSetFolder, DefaultPieceSetFolder);  // an empty list keeps the option
 }
 
 // Opened with the fill already on, the barrier colour and its label are in use; opened with it off, not.
 TEST_F(OptionsDialog, TheBarrierColourFollowsTheFillOptionAtOpening) {
     for (const int fill : {Enabled, Disabled, Enabled}) {
-        FillBarriersOption = fill;
+        ProgramOptions.FillBarriersOption = fill;
         Open();
         Form->PageControlOptions->setCurrentWidget(Form->Graphics);
         EXPECT_EQ(Form->LabelBarriers->isEnabled(), fill == Enabled) << fill;
@@ -335,7 +346,7 @@ TEST_F(OptionsDialog, ColourPanelsAndDefaultsMarkTheBoardForRedrawing) {
     const QImage& board = FormMain->View->BoardPicture;
     EXPECT_EQ(board.pixel(0, 0), ColorFromBGR(newGrid).rgb());
     EXPECT_EQ(board.pixel(SquarePitch, 10), ColorFromBGR(newGrid).rgb());
-    EXPECT_EQ(GridlinesColorOption, newGrid);
+    EXPECT_EQ(ProgramOptions.GridlinesColorOption, newGrid);
 
     // The barrier panel enables Apply alone; Default puts the colours back and unchecks the fill.
     Form->hide();
@@ -365,7 +376,7 @@ TEST_F(OptionsDialog, ANewBackgroundIsLoadedAtTheApply) {
     EXPECT_TRUE(Form->BackgroundChanged);
     EXPECT_FALSE(Form->BoardLookChanged);
     Form->ButtonOK->click();
-    EXPECT_EQ(BackgroundFileName, "Blue Sky");
+    EXPECT_EQ(ProgramOptions.BackgroundFileName, "Blue Sky");
     EXPECT_EQ(FormMain->View->BackgroundPicture.size(), QSize(60, 40));
     EXPECT_LT(qRed(FormMain->View->BackgroundPicture.pixel(30, 20)), 40);
     EXPECT_GT(qBlue(FormMain->View->BackgroundPicture.pixel(30, 20)), 200);
@@ -381,7 +392,7 @@ TEST_F(OptionsDialog, DefaultCountsAreAChangeOfTheBlitzArmy) {
     EXPECT_EQ(Form->ComboBoxNineCount->currentIndex(), 4);
     EXPECT_TRUE(Form->BlitzCountsChanged);
     Form->ButtonOK->click();
-    EXPECT_EQ(BlitzCounts[9], 4);
+    EXPECT_EQ(ProgramOptions.BlitzCounts[9], 4);
     EXPECT_EQ(PiecesPerSide, 20);  // the Blitz board took the default army
 }
 
@@ -549,6 +560,47 @@ TEST_F(SmallDialogs, PathsInMessagesStayWhole) {
     const int first = static_cast<int>(kept.indexOf(u'/')), last = static_cast<int>(kept.indexOf("gam:") + 2);
     EXPECT_EQ(layout.lineForTextPosition(first).lineNumber(), layout.lineForTextPosition(last).lineNumber());
     EXPECT_GE(layout.lineCount(), 5);
+
+    // A bare path keeps its blanks up to its file's extension, its last punctuation or the line's end;
+    // the words after it still break.
+    struct {
+        const char* Text;
+        const char* Kept;  // "_" for a blank kept
+    } blanks[] = {
+        {"saved to /a/My Games/ro test.gam: Is a directory.", "saved to /a/My_Games/ro_test.gam: Is a directory."},
+        {"The move file /a b/Tavik.tmp could not be written", "The move file /a_b/Tavik.tmp could not be written"},
+        {"kept in /a/old games, not here", "kept in /a/old_games, not here"},
+        {"in /a/b c\nnext line", "in /a/b_c\nnext line"},
+        {"either/or and /x", "either/or and /x"},
+        {"v1.2 of /a/v1.2 b.gam", "v1.2 of /a/v1.2_b.gam"},
+    };
+    for (const auto& c : blanks) {
+        const QString expected = QString(c.Kept).replace(u'_', QChar(0x00A0));
+        EXPECT_EQ(KeepPathsWhole(c.Text).remove(QChar(0x2060)), expected) << c.Text;
+    }
+}
+
+// The dialogs of one size and the message boxes keep their size and ask for a title and a close button
+// only: no minimise, no maximise.
+TEST_F(SmallDialogs, FixedDialogsAndMessageBoxesOfferOnlyClose) {
+    StartProgram();
+    const std::unique_ptr<QDialog> box(
+        NewMessageBox("The game could not be saved.", MsgKind::Error, mbOK, FormMain));
+    for (QDialog* dialog : std::initializer_list<QDialog*>{FormAbout, FormNewGame, FormOptions,
+                                                           FormAboutYourGames, FormReadMe, box.get()}) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        dialog->show();
+        QApplication::processEvents();
+        const Qt::WindowFlags flags = dialog->windowFlags();
+        EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+        EXPECT_TRUE(flags & Qt::WindowTitleHint);
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+        EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+        EXPECT_EQ(dialog->size(), dialog->minimumSize());
+        dialog->hide();
+    }
 }
 
 TEST_F(SmallDialogs, NewGameOpensOnDesignedAndOkTakesTheChoices) {

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cstring>
@@ -28,11 +30,13 @@
 #include "global.h"
 #include "ini.h"
 #include "menucmds.h"
+#include "messagebox.h"
 #include "partfilecount.h"
 #include "playfixture.h"
 #include "playgame.h"
 #include "turn.h"
 #include "setups.h"
+#include "textutils.h"
 #include "tavik/tavikai.h"
 
 namespace game {
@@ -152,7 +156,7 @@ struct TProgramState {
         };
         return {bytesOf(&GameBoard, sizeof GameBoard), bytesOf(&StartingBoard, sizeof StartingBoard),
                 bytesOf(GameMoveHistory.data(), sizeof GameMoveHistory), bytesOf(&RemainingPieces, sizeof RemainingPieces),
-                bytesOf(BlitzCounts, sizeof BlitzCounts), FileBytes(TempMoveFileName), CurrentMoveNumber, LastMoveNumber,
+                bytesOf(ProgramOptions.BlitzCounts, sizeof ProgramOptions.BlitzCounts), FileBytes(TempMoveFileName), CurrentMoveNumber, LastMoveNumber,
                 GameFileName, GameFileAuthor, GameStatus.State, LoadedLottoRank};
     }
     bool operator==(const TProgramState&) const = default;
@@ -165,8 +169,8 @@ protected:
         AnswerBoxesByText();
         StartProgram();
         MinimumSleepMs = 1;
-        LevelOption = 1;
-        TimeLimitOption = 1;
+        ProgramOptions.LevelOption = 1;
+        ProgramOptions.TimeLimitOption = 1;
         Messages.clear();
     }
 
@@ -645,7 +649,7 @@ TEST_F(GameFileTest, BlitzCountsComeFromTheUsersStartPosition) {
     LoadGameFile(*FormMain->View, GamePath("blitz.gam"), 0, error);
     ASSERT_EQ(error, 0);
     const uint8_t expected[11] = {2, 1, 0, 0, 0, 0, 0, 0, 3, 2, 1};
-    EXPECT_EQ(std::memcmp(BlitzCounts, expected, sizeof expected), 0);
+    EXPECT_EQ(std::memcmp(ProgramOptions.BlitzCounts, expected, sizeof expected), 0);
     EXPECT_EQ(PiecesPerSide, 10);
     EXPECT_EQ(RemainingPieces.of(rkMiner, sdOpponent), 3);
     EXPECT_EQ(RemainingPieces.of(rkGeneral, sdAI), 2);
@@ -661,7 +665,7 @@ TEST_F(GameFileTest, BlitzCountsComeFromTheUsersStartPosition) {
     Messages.clear();
     LoadGameFile(*FormMain->View, GamePath("blitz2.gam"), 0, error);
     EXPECT_EQ(error, 1);
-    EXPECT_EQ(std::memcmp(BlitzCounts, expected, sizeof expected), 0);
+    EXPECT_EQ(std::memcmp(ProgramOptions.BlitzCounts, expected, sizeof expected), 0);
 }
 
 TEST(GameFileDates, ParseDateMDY) {
@@ -870,7 +874,7 @@ TEST_F(GameDialogs, FileOpenResumesTheChosenGame) {
     WriteBytes(GamePath("mine.gam"), bytes);
     GameStatus.State = gsPlaying;
     Messages.clear();
-    CmdFileOpen(*FormMain->View);
+    FormMain->GameFiles->CmdFileOpen();
     EXPECT_EQ(Messages, QStringList{"The game file is invalid or an old version."});
     EXPECT_EQ(GameStatus.State, gsPlaying);
     EXPECT_EQ(GameFileName, GamePath("mine.gam"));
@@ -957,7 +961,7 @@ TEST_F(GameDialogs, FilesWithAnUpperCaseExtensionOpenByTheirOwnName) {
         FormOpenGame->ListBoxTextFiles->setCurrentRow(0);
         FormOpenGame->OKBtnClick();
     });
-    CmdFileOpen(*FormMain->View);
+    FormMain->GameFiles->CmdFileOpen();
     EXPECT_EQ(GameFileName, GamePath("LOUD.GAM"));
     EXPECT_TRUE(SameBoard(GameBoard, board));
 }
@@ -1061,6 +1065,42 @@ TEST_F(GameDialogs, AFailedSaveKeepsTheGameUnsavedAndItsOldName) {
     EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
     EXPECT_EQ(GameFileName, GamePath("taken.gam"));
     EXPECT_EQ(Messages.size(), 1);
+
+    // A name with a blank: the box's lines break before the path or after it, never at its blank; in the
+    // program's own report and in the library's, which names the path bare, at the box's width and narrower.
+    std::filesystem::create_directories(GamePath("ro test.gam"));
+    GameFileName = GamePath("ro test.gam");
+    Messages.clear();
+    FormMain->FileSave->trigger();
+    ASSERT_EQ(Messages.size(), 1);
+    const QString libraryReport =
+        QString::fromStdString("The game could not be saved to " + GamePath("ro test.gam") + ": Is a directory.");
+    for (const QString& text : {Messages[0], libraryReport}) {
+        SCOPED_TRACE(text.toStdString());
+        const std::unique_ptr<QDialog> box(NewMessageBox(text, MsgKind::Error, mbOK, FormMain));
+        box->show();
+        QApplication::processEvents();
+        const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        ASSERT_NE(label, nullptr);
+        const QString shown = label->text();
+        const int first = static_cast<int>(shown.indexOf(u'/'));
+        const int last = static_cast<int>(shown.indexOf("gam", shown.indexOf("test")) + 2);
+        ASSERT_GT(first, 0);
+        ASSERT_GT(last, first);
+        for (const int width : {label->contentsRect().width(), 120}) {
+            QTextLayout layout(shown, label->font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) line.setLineWidth(width);
+            layout.endLayout();
+            EXPECT_EQ(layout.lineForTextPosition(first).lineNumber(), layout.lineForTextPosition(last).lineNumber())
+                << "at " << width << " pixels";
+        }
+    }
+    GameFileName = GamePath("taken.gam");
+    Messages.clear();
 
     // So leaving still asks; Yes with a save that fails again does not leave and loses nothing.
     Answers["Do you want to save taken.gam before exiting?"] = mbYes;
@@ -1222,7 +1262,7 @@ TEST_F(GameDialogs, TextsAFileCannotKeepAreToldBeforeTheSaveAndCanBeChanged) {
 TEST_F(GameDialogs, AutoplayHandsTheChosenLogToThePlayer) {
     WriteHeader("Logs/Classic/replay.log", "3/7/2011", "Ann");
     static std::string played;
-    AutoplayGameLogProcedure = [](TBoardView&, std::function<void()> finished) {
+    FormMain->GameFiles->AutoplayGameLogProcedure = [](std::function<void()> finished) {
         played = GameLogPath;
         finished();
     };
@@ -1232,8 +1272,8 @@ TEST_F(GameDialogs, AutoplayHandsTheChosenLogToThePlayer) {
         form->ListBoxTextFiles->setCurrentRow(0);
         form->OKBtnClick();
     });
-    CmdToolsAutoplayGameLog(*FormMain->View);
-    AutoplayGameLogProcedure = nullptr;
+    FormMain->GameFiles->CmdToolsAutoplayGameLog();
+    FormMain->GameFiles->AutoplayGameLogProcedure = nullptr;
     EXPECT_EQ(played, Folder + "Logs/Classic/replay.log");
     EXPECT_EQ(GameStatus.State, gsIdle);
 }

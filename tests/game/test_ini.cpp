@@ -71,47 +71,47 @@ protected:
 
 TEST_F(ProgramIni, MissingFileGivesTheFreshInstallValues) {
     ReadIniOptions();
-    EXPECT_EQ(LevelOption, 1);
-    EXPECT_EQ(TimeLimitOption, 15);
-    EXPECT_EQ(MoveAlertsOption, 0);
-    EXPECT_EQ(FlashDelayOption, 250);
-    EXPECT_EQ(ProgressBarOption, 0);
-    EXPECT_EQ(TimerStatusOption, 0);
-    EXPECT_EQ(BestMoveOption, 0);
-    EXPECT_EQ(AttackOnEqualOption, 0);
-    EXPECT_EQ(BombsPersistOption, 0);
-    EXPECT_EQ(PowerSquaresOption, 0);
-    EXPECT_EQ(FiveMovesOption, 1);
-    EXPECT_EQ(SixMovesOption, 1);
-    EXPECT_EQ(SevenMovesOption, 1);
-    EXPECT_EQ(NineAttacksOption, 0);
-    EXPECT_EQ(TwoSquaresOption, 1);
-    EXPECT_EQ(MoreSquaresOption, 0);
-    EXPECT_EQ(ContinuousChaseOption, 0);
-    EXPECT_EQ(ResumedChaseOption, 0);
-    EXPECT_EQ(PositionRepetitionOption, 0);
-    EXPECT_EQ(TavikPieceRanksOption, 0);
-    EXPECT_EQ(TavikMovedPiecesOption, 1);
-    EXPECT_EQ(YourPieceRanksOption, 0);
-    EXPECT_EQ(YourMovedPiecesOption, 1);
-    EXPECT_EQ(FillBarriersOption, 1);
-    EXPECT_EQ(BarriersColorOption, 16777088);
-    EXPECT_EQ(BarriersFontColorOption, 4194368);
-    EXPECT_EQ(GridlinesColorOption, 32768);
-    EXPECT_EQ(PieceSetFolder, "Napoleonic\\");
-    EXPECT_EQ(GameBoardFolder, "Forest\\");
-    EXPECT_EQ(BackgroundFileName, "Green Felt");
+    EXPECT_EQ(ProgramOptions.LevelOption, 1);
+    EXPECT_EQ(ProgramOptions.TimeLimitOption, 15);
+    EXPECT_EQ(ProgramOptions.MoveAlertsOption, 0);
+    EXPECT_EQ(ProgramOptions.FlashDelayOption, 250);
+    EXPECT_EQ(ProgramOptions.ProgressBarOption, 0);
+    EXPECT_EQ(ProgramOptions.TimerStatusOption, 0);
+    EXPECT_EQ(ProgramOptions.BestMoveOption, 0);
+    EXPECT_EQ(ProgramOptions.AttackOnEqualOption, 0);
+    EXPECT_EQ(ProgramOptions.BombsPersistOption, 0);
+    EXPECT_EQ(ProgramOptions.PowerSquaresOption, 0);
+    EXPECT_EQ(ProgramOptions.FiveMovesOption, 1);
+    EXPECT_EQ(ProgramOptions.SixMovesOption, 1);
+    EXPECT_EQ(ProgramOptions.SevenMovesOption, 1);
+    EXPECT_EQ(ProgramOptions.NineAttacksOption, 0);
+    EXPECT_EQ(ProgramOptions.TwoSquaresOption, 1);
+    EXPECT_EQ(ProgramOptions.MoreSquaresOption, 0);
+    EXPECT_EQ(ProgramOptions.ContinuousChaseOption, 0);
+    EXPECT_EQ(ProgramOptions.ResumedChaseOption, 0);
+    EXPECT_EQ(ProgramOptions.PositionRepetitionOption, 0);
+    EXPECT_EQ(ProgramOptions.TavikPieceRanksOption, 0);
+    EXPECT_EQ(ProgramOptions.TavikMovedPiecesOption, 1);
+    EXPECT_EQ(ProgramOptions.YourPieceRanksOption, 0);
+    EXPECT_EQ(ProgramOptions.YourMovedPiecesOption, 1);
+    EXPECT_EQ(ProgramOptions.FillBarriersOption, 1);
+    EXPECT_EQ(ProgramOptions.BarriersColorOption, 16777088);
+    EXPECT_EQ(ProgramOptions.BarriersFontColorOption, 4194368);
+    EXPECT_EQ(ProgramOptions.GridlinesColorOption, 32768);
+    EXPECT_EQ(ProgramOptions.PieceSetFolder, "Napoleonic\\");
+    EXPECT_EQ(ProgramOptions.GameBoardFolder, "Forest\\");
+    EXPECT_EQ(ProgramOptions.BackgroundFileName, "Green Felt");
     const uint8_t blitz[11] = {2, 1, 1, 1, 1, 2, 2, 2, 2, 4, 1};
-    for (int i = 0; i < 11; ++i) EXPECT_EQ(BlitzCounts[i], blitz[i]) << i;
-    EXPECT_EQ(FirstLaunchOption, 0);
-    EXPECT_EQ(FormWidthOption, 750);
-    EXPECT_EQ(FormHeightOption, 500);
-    EXPECT_EQ(LastModeOption, 0);
-    EXPECT_EQ(AutoplaySpeedOption, 3);
-    EXPECT_EQ(GameHelpOption, 1);
-    EXPECT_EQ(SetupHelpOption, 1);
-    EXPECT_EQ(DebugMenuOption, 1);
-    EXPECT_EQ(DebugSaveOption, 1);
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(ProgramOptions.BlitzCounts[i], blitz[i]) << i;
+    EXPECT_EQ(ProgramOptions.FirstLaunchOption, 0);
+    EXPECT_EQ(ProgramOptions.FormWidthOption, 750);
+    EXPECT_EQ(ProgramOptions.FormHeightOption, 500);
+    EXPECT_EQ(ProgramOptions.LastModeOption, 0);
+    EXPECT_EQ(ProgramOptions.AutoplaySpeedOption, 3);
+    EXPECT_EQ(ProgramOptions.GameHelpOption, 1);
+    EXPECT_EQ(ProgramOptions.SetupHelpOption, 1);
+    EXPECT_EQ(ProgramOptions.DebugMenuOption, 1);
+    EXPECT_EQ(ProgramOptions.DebugSaveOption, 1);
 }
 
 // Each case: a hand-written file and the variable it must leave at a value.
@@ -124,36 +124,36 @@ struct ReadCase {
 
 TEST_F(ProgramIni, ValuesAreMatchedAndRangeChecked) {
     const ReadCase cases[] = {
-        {"level word", "[Game Play]\nLevel=Expert\n", &LevelOption, 3},
-        {"level word in lower case gives the default", "[game play]\nlevel=expert\n", &LevelOption, 1},
-        {"names without letter case, values exact", "[GAME PLAY]\nMOVE ALERTS=None\n", &MoveAlertsOption, 2},
-        {"time limit not a number", "[Game Play]\nTime Limit=abc\n", &TimeLimitOption, 15},
-        {"time limit too short", "[Game Play]\nTime Limit=0\n", &TimeLimitOption, 15},
-        {"time limit too long", "[Game Play]\nTime Limit=31\n", &TimeLimitOption, 15},
-        {"time limit in range", "[Game Play]\nTime Limit=30\n", &TimeLimitOption, 30},
-        {"flash delay that would freeze the window", "[Game Play]\nFlash Delay=99999\n", &FlashDelayOption, 250},
-        {"progress bar alone", "[Game Play]\nProgress Bar=Disabled\nTimer Status=Enabled\n", &ProgressBarOption, 1},
+        {"level word", "[Game Play]\nLevel=Expert\n", &ProgramOptions.LevelOption, 3},
+        {"level word in lower case gives the default", "[game play]\nlevel=expert\n", &ProgramOptions.LevelOption, 1},
+        {"names without letter case, values exact", "[GAME PLAY]\nMOVE ALERTS=None\n", &ProgramOptions.MoveAlertsOption, 2},
+        {"time limit not a number", "[Game Play]\nTime Limit=abc\n", &ProgramOptions.TimeLimitOption, 15},
+        {"time limit too short", "[Game Play]\nTime Limit=0\n", &ProgramOptions.TimeLimitOption, 15},
+        {"time limit too long", "[Game Play]\nTime Limit=31\n", &ProgramOptions.TimeLimitOption, 15},
+        {"time limit in range", "[Game Play]\nTime Limit=30\n", &ProgramOptions.TimeLimitOption, 30},
+        {"flash delay that would freeze the window", "[Game Play]\nFlash Delay=99999\n", &ProgramOptions.FlashDelayOption, 250},
+        {"progress bar alone", "[Game Play]\nProgress Bar=Disabled\nTimer Status=Enabled\n", &ProgramOptions.ProgressBarOption, 1},
         {"timer status untouched by it", "[Game Play]\nProgress Bar=Disabled\nTimer Status=Enabled\n",
-         &TimerStatusOption, 0},
-        {"unknown word gives the default", "[Rules]\nTwo Squares=Seven Moves\n", &TwoSquaresOption, 1},
+         &ProgramOptions.TimerStatusOption, 0},
+        {"unknown word gives the default", "[Rules]\nTwo Squares=Seven Moves\n", &ProgramOptions.TwoSquaresOption, 1},
         {"show ranks never comes back from the file", "[Memory Aids]\nTavik's Piece Ranks=Show Ranks\n",
-         &TavikPieceRanksOption, 0},
-        {"show known", "[Memory Aids]\nTavik's Piece Ranks=Show Known\n", &TavikPieceRanksOption, 1},
-        {"colour above 24 bits", "[Graphics]\nGridlines Color=-1\n", &GridlinesColorOption, 32768},
-        {"colour in range", "[Graphics]\nGridlines Color=255\n", &GridlinesColorOption, 255},
-        {"tiny window", "[Miscellaneous]\nForm Width=10\nForm Height=5\n", &FormHeightOption, 500},
+         &ProgramOptions.TavikPieceRanksOption, 0},
+        {"show known", "[Memory Aids]\nTavik's Piece Ranks=Show Known\n", &ProgramOptions.TavikPieceRanksOption, 1},
+        {"colour above 24 bits", "[Graphics]\nGridlines Color=-1\n", &ProgramOptions.GridlinesColorOption, 32768},
+        {"colour in range", "[Graphics]\nGridlines Color=255\n", &ProgramOptions.GridlinesColorOption, 255},
+        {"tiny window", "[Miscellaneous]\nForm Width=10\nForm Height=5\n", &ProgramOptions.FormHeightOption, 500},
         {"window taken to 3:2 from its width", "[Miscellaneous]\nForm Width=900\nForm Height=700\n",
-         &FormHeightOption, 600},
-        {"autoplay speed beyond the tables", "[Miscellaneous]\nAutoplay Speed=6\n", &AutoplaySpeedOption, 3},
-        {"autoplay speed zero", "[Miscellaneous]\nAutoplay Speed=0\n", &AutoplaySpeedOption, 3},
-        {"last mode", "[Miscellaneous]\nLast Mode=Blitz\n", &LastModeOption, 2},
-        {"debug menu by hand", "[Miscellaneous]\nDebug Menu=Enabled\n", &DebugMenuOption, 0},
+         &ProgramOptions.FormHeightOption, 600},
+        {"autoplay speed beyond the tables", "[Miscellaneous]\nAutoplay Speed=6\n", &ProgramOptions.AutoplaySpeedOption, 3},
+        {"autoplay speed zero", "[Miscellaneous]\nAutoplay Speed=0\n", &ProgramOptions.AutoplaySpeedOption, 3},
+        {"last mode", "[Miscellaneous]\nLast Mode=Blitz\n", &ProgramOptions.LastModeOption, 2},
+        {"debug menu by hand", "[Miscellaneous]\nDebug Menu=Enabled\n", &ProgramOptions.DebugMenuOption, 0},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetDefaultOptions();
-        LevelOption = 2;  // a value held in memory does not survive an unknown word
-        TwoSquaresOption = 0;
+        ProgramOptions.LevelOption = 2;  // a value held in memory does not survive an unknown word
+        ProgramOptions.TwoSquaresOption = 0;
         WriteFile("Tavik.ini", c.file);
         ReadIniOptions();
         EXPECT_EQ(*c.variable, c.expected);
@@ -164,22 +164,22 @@ TEST_F(ProgramIni, BlitzCountsStayWithinAPlayableArmy) {
     // A count above the Classic count of its rank takes that key's default.
     WriteFile("Tavik.ini", "[Blitz]\nNine Count=200\nBomb Count=7\nOne Count=1\n");
     ReadIniOptions();
-    EXPECT_EQ(BlitzCounts[9], 4);
-    EXPECT_EQ(BlitzCounts[0], 2);
+    EXPECT_EQ(ProgramOptions.BlitzCounts[9], 4);
+    EXPECT_EQ(ProgramOptions.BlitzCounts[0], 2);
     // Fewer than five pieces that can move: the whole army goes back to the defaults.
     WriteFile("Tavik.ini",
               "[Blitz]\nBomb Count=6\nOne Count=1\nTwo Count=1\nThree Count=0\nFour Count=0\nFive Count=0\n"
               "Six Count=0\nSeven Count=0\nEight Count=1\nNine Count=0\nSpy Count=1\n");
     ReadIniOptions();
     const uint8_t blitz[11] = {2, 1, 1, 1, 1, 2, 2, 2, 2, 4, 1};
-    for (int i = 0; i < 11; ++i) EXPECT_EQ(BlitzCounts[i], blitz[i]) << i;
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(ProgramOptions.BlitzCounts[i], blitz[i]) << i;
 }
 
 TEST_F(ProgramIni, FolderOptionsNameOneFolder) {
     WriteFile("Tavik.ini", "[Graphics]\nPiece Set Folder=..\\..\\x\nGame Board Folder=Oak/\n");
     ReadIniOptions();
-    EXPECT_EQ(PieceSetFolder, "Napoleonic\\");
-    EXPECT_EQ(GameBoardFolder, "Oak/");
+    EXPECT_EQ(ProgramOptions.PieceSetFolder, "Napoleonic\\");
+    EXPECT_EQ(ProgramOptions.GameBoardFolder, "Oak/");
     EXPECT_EQ(FolderOptionName("Napoleonic\\"), "Napoleonic");
     EXPECT_EQ(FolderOptionName("Forest"), "Forest");
     EXPECT_EQ(FolderOptionName(".."), "");
@@ -207,62 +207,62 @@ TEST_F(ProgramIni, WritersKeepTheirOrderAndNeverWriteTheReadOnlyKeys) {
 }
 
 TEST_F(ProgramIni, EveryVariableSurvivesARoundTrip) {
-    LevelOption = 3;
-    TimeLimitOption = 7;
-    MoveAlertsOption = 1;
-    ProgressBarOption = TimerStatusOption = BestMoveOption = 1;
-    AttackOnEqualOption = 1;
-    BombsPersistOption = 1;
-    PowerSquaresOption = 1;
-    FiveMovesOption = SixMovesOption = SevenMovesOption = 0;
-    NineAttacksOption = 1;
-    TwoSquaresOption = 2;
-    MoreSquaresOption = 1;
-    ContinuousChaseOption = 1;
-    ResumedChaseOption = PositionRepetitionOption = 1;
-    TavikPieceRanksOption = 2;
-    TavikMovedPiecesOption = 0;
-    YourPieceRanksOption = 1;
-    YourMovedPiecesOption = 0;
-    FillBarriersOption = 0;
-    BarriersColorOption = 1;
-    BarriersFontColorOption = 2;
-    GridlinesColorOption = 3;
-    PieceSetFolder = "Mine";
-    GameBoardFolder = "Oak";
-    BackgroundFileName = "Sky";
+    ProgramOptions.LevelOption = 3;
+    ProgramOptions.TimeLimitOption = 7;
+    ProgramOptions.MoveAlertsOption = 1;
+    ProgramOptions.ProgressBarOption = ProgramOptions.TimerStatusOption = ProgramOptions.BestMoveOption = 1;
+    ProgramOptions.AttackOnEqualOption = 1;
+    ProgramOptions.BombsPersistOption = 1;
+    ProgramOptions.PowerSquaresOption = 1;
+    ProgramOptions.FiveMovesOption = ProgramOptions.SixMovesOption = ProgramOptions.SevenMovesOption = 0;
+    ProgramOptions.NineAttacksOption = 1;
+    ProgramOptions.TwoSquaresOption = 2;
+    ProgramOptions.MoreSquaresOption = 1;
+    ProgramOptions.ContinuousChaseOption = 1;
+    ProgramOptions.ResumedChaseOption = ProgramOptions.PositionRepetitionOption = 1;
+    ProgramOptions.TavikPieceRanksOption = 2;
+    ProgramOptions.TavikMovedPiecesOption = 0;
+    ProgramOptions.YourPieceRanksOption = 1;
+    ProgramOptions.YourMovedPiecesOption = 0;
+    ProgramOptions.FillBarriersOption = 0;
+    ProgramOptions.BarriersColorOption = 1;
+    ProgramOptions.BarriersFontColorOption = 2;
+    ProgramOptions.GridlinesColorOption = 3;
+    ProgramOptions.PieceSetFolder = "Mine";
+    ProgramOptions.GameBoardFolder = "Oak";
+    ProgramOptions.BackgroundFileName = "Sky";
     const uint8_t blitz[11] = {6, 1, 1, 2, 3, 4, 4, 4, 5, 8, 0};
-    std::copy(blitz, blitz + 11, BlitzCounts);
-    FirstLaunchOption = 1;
-    FormWidthOption = 900;
-    FormHeightOption = 600;
-    LastModeOption = 1;
-    AutoplaySpeedOption = 5;
-    GameHelpOption = SetupHelpOption = 0;
-    const int before[] = {LevelOption, TimeLimitOption, MoveAlertsOption, ProgressBarOption, AttackOnEqualOption,
-                          PowerSquaresOption, FiveMovesOption, TwoSquaresOption, ContinuousChaseOption,
-                          TavikPieceRanksOption, TavikMovedPiecesOption, YourPieceRanksOption, YourMovedPiecesOption,
-                          FillBarriersOption, BarriersColorOption, BarriersFontColorOption, GridlinesColorOption,
-                          FirstLaunchOption, FormWidthOption, FormHeightOption, LastModeOption,
-                          AutoplaySpeedOption, GameHelpOption, SetupHelpOption};
+    std::copy(blitz, blitz + 11, ProgramOptions.BlitzCounts);
+    ProgramOptions.FirstLaunchOption = 1;
+    ProgramOptions.FormWidthOption = 900;
+    ProgramOptions.FormHeightOption = 600;
+    ProgramOptions.LastModeOption = 1;
+    ProgramOptions.AutoplaySpeedOption = 5;
+    ProgramOptions.GameHelpOption = ProgramOptions.SetupHelpOption = 0;
+    const int before[] = {ProgramOptions.LevelOption, ProgramOptions.TimeLimitOption, ProgramOptions.MoveAlertsOption, ProgramOptions.ProgressBarOption, ProgramOptions.AttackOnEqualOption,
+                          ProgramOptions.PowerSquaresOption, ProgramOptions.FiveMovesOption, ProgramOptions.TwoSquaresOption, ProgramOptions.ContinuousChaseOption,
+                          ProgramOptions.TavikPieceRanksOption, ProgramOptions.TavikMovedPiecesOption, ProgramOptions.YourPieceRanksOption, ProgramOptions.YourMovedPiecesOption,
+                          ProgramOptions.FillBarriersOption, ProgramOptions.BarriersColorOption, ProgramOptions.BarriersFontColorOption, ProgramOptions.GridlinesColorOption,
+                          ProgramOptions.FirstLaunchOption, ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption, ProgramOptions.LastModeOption,
+                          ProgramOptions.AutoplaySpeedOption, ProgramOptions.GameHelpOption, ProgramOptions.SetupHelpOption};
     WriteEverySection();
     SetDefaultOptions();
     ReadIniOptions();
-    const int after[] = {LevelOption, TimeLimitOption, MoveAlertsOption, ProgressBarOption, AttackOnEqualOption,
-                         PowerSquaresOption, FiveMovesOption, TwoSquaresOption, ContinuousChaseOption,
-                         TavikPieceRanksOption, TavikMovedPiecesOption, YourPieceRanksOption, YourMovedPiecesOption,
-                         FillBarriersOption, BarriersColorOption, BarriersFontColorOption, GridlinesColorOption,
-                         FirstLaunchOption, FormWidthOption, FormHeightOption, LastModeOption,
-                         AutoplaySpeedOption, GameHelpOption, SetupHelpOption};
+    const int after[] = {ProgramOptions.LevelOption, ProgramOptions.TimeLimitOption, ProgramOptions.MoveAlertsOption, ProgramOptions.ProgressBarOption, ProgramOptions.AttackOnEqualOption,
+                         ProgramOptions.PowerSquaresOption, ProgramOptions.FiveMovesOption, ProgramOptions.TwoSquaresOption, ProgramOptions.ContinuousChaseOption,
+                         ProgramOptions.TavikPieceRanksOption, ProgramOptions.TavikMovedPiecesOption, ProgramOptions.YourPieceRanksOption, ProgramOptions.YourMovedPiecesOption,
+                         ProgramOptions.FillBarriersOption, ProgramOptions.BarriersColorOption, ProgramOptions.BarriersFontColorOption, ProgramOptions.GridlinesColorOption,
+                         ProgramOptions.FirstLaunchOption, ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption, ProgramOptions.LastModeOption,
+                         ProgramOptions.AutoplaySpeedOption, ProgramOptions.GameHelpOption, ProgramOptions.SetupHelpOption};
     for (size_t i = 0; i < std::size(before); ++i) EXPECT_EQ(after[i], before[i]) << "variable " << i;
-    EXPECT_EQ(PieceSetFolder, "Mine");
-    EXPECT_EQ(GameBoardFolder, "Oak");
-    EXPECT_EQ(BackgroundFileName, "Sky");
-    for (int i = 0; i < 11; ++i) EXPECT_EQ(BlitzCounts[i], blitz[i]) << i;
+    EXPECT_EQ(ProgramOptions.PieceSetFolder, "Mine");
+    EXPECT_EQ(ProgramOptions.GameBoardFolder, "Oak");
+    EXPECT_EQ(ProgramOptions.BackgroundFileName, "Sky");
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(ProgramOptions.BlitzCounts[i], blitz[i]) << i;
 }
 
 TEST_F(ProgramIni, ShowRanksIsNeverWritten) {
-    TavikPieceRanksOption = 3;
+    ProgramOptions.TavikPieceRanksOption = 3;
     WriteMemoryAidOptions();
     EXPECT_NE(ReadFile("Tavik.ini").find("Tavik's Piece Ranks=Reveal and Hide"), std::string::npos)
         << ReadFile("Tavik.ini");
@@ -281,13 +281,13 @@ TEST_F(ProgramIni, AFileThatCannotBeReadIsToldAtStartAndNeverWritten) {
                                                 "). Tavik starts with the default options and leaves the file "
                                                 "as it is: options changed now last only until Tavik closes.");
     EXPECT_EQ(Messages, QStringList{told});
-    EXPECT_EQ(LevelOption, 1);
+    EXPECT_EQ(ProgramOptions.LevelOption, 1);
     // Options changed meanwhile last for the run: the writers leave the file alone, a new read (as a new
     // mode makes) keeps them, and nothing more is said.
-    LevelOption = 3;
+    ProgramOptions.LevelOption = 3;
     WriteEverySection();
     ReadIniOptions();
-    EXPECT_EQ(LevelOption, 3);
+    EXPECT_EQ(ProgramOptions.LevelOption, 3);
     EXPECT_EQ(Messages.size(), 1);
     EXPECT_EQ(TIniOpens::Writes, 0);
     EXPECT_EQ(ReadFile("Tavik.ini"), text);
@@ -299,11 +299,11 @@ TEST_F(ProgramIni, AWriterReadsAndRewritesTheFileOnce) {
     std::string text = ReadFile("Tavik.ini");
     for (int i = 0; i < 1000; ++i) text += "; a comment line of the player's\r\n";
     WriteFile("Tavik.ini", text);
-    FillBarriersOption = Enabled;
-    BarriersColorOption = 1;
-    BarriersFontColorOption = 2;
-    GridlinesColorOption = 3;
-    PieceSetFolder = "Mine";
+    ProgramOptions.FillBarriersOption = Enabled;
+    ProgramOptions.BarriersColorOption = 1;
+    ProgramOptions.BarriersFontColorOption = 2;
+    ProgramOptions.GridlinesColorOption = 3;
+    ProgramOptions.PieceSetFolder = "Mine";
     TIniOpens opens;
     WriteGraphicsOptions();
     EXPECT_EQ(TIniOpens::Reads, 1);
@@ -313,24 +313,24 @@ TEST_F(ProgramIni, AWriterReadsAndRewritesTheFileOnce) {
     EXPECT_EQ(TIniOpens::Reads, 9);
     EXPECT_EQ(TIniOpens::Writes, 1);
     // Changes in every section, written together (as the options dialog does): still one of each.
-    LevelOption = 3;
-    BombsPersistOption = Disabled;
-    TwoSquaresOption = 0;
-    BlitzCounts[9] = 3;
-    AutoplaySpeedOption = 5;
+    ProgramOptions.LevelOption = 3;
+    ProgramOptions.BombsPersistOption = Disabled;
+    ProgramOptions.TwoSquaresOption = 0;
+    ProgramOptions.BlitzCounts[9] = 3;
+    ProgramOptions.AutoplaySpeedOption = 5;
     WriteIniSections(isEverySection);
     EXPECT_EQ(TIniOpens::Reads, 10);
     EXPECT_EQ(TIniOpens::Writes, 2);
     SetDefaultOptions();
     ReadIniOptions();
-    EXPECT_EQ(FillBarriersOption, Enabled);
-    EXPECT_EQ(GridlinesColorOption, 3);
-    EXPECT_EQ(PieceSetFolder, "Mine");
-    EXPECT_EQ(LevelOption, 3);
-    EXPECT_EQ(BombsPersistOption, Disabled);
-    EXPECT_EQ(TwoSquaresOption, 0);
-    EXPECT_EQ(BlitzCounts[9], 3);
-    EXPECT_EQ(AutoplaySpeedOption, 5);
+    EXPECT_EQ(ProgramOptions.FillBarriersOption, Enabled);
+    EXPECT_EQ(ProgramOptions.GridlinesColorOption, 3);
+    EXPECT_EQ(ProgramOptions.PieceSetFolder, "Mine");
+    EXPECT_EQ(ProgramOptions.LevelOption, 3);
+    EXPECT_EQ(ProgramOptions.BombsPersistOption, Disabled);
+    EXPECT_EQ(ProgramOptions.TwoSquaresOption, 0);
+    EXPECT_EQ(ProgramOptions.BlitzCounts[9], 3);
+    EXPECT_EQ(ProgramOptions.AutoplaySpeedOption, 5);
     // Every comment line stays.
     const std::string written = ReadFile("Tavik.ini");
     size_t comments = 0;
@@ -343,22 +343,22 @@ TEST_F(ProgramIni, TheFirstWriteAfterFailedOnesWritesEveryOption) {
     WriteEverySection();
     TIniOpens opens;
     TIniOpens::NoRoom = true;
-    LevelOption = 3;
+    ProgramOptions.LevelOption = 3;
     WriteGamePlayOptions();
-    BarriersColorOption = 5;
+    ProgramOptions.BarriersColorOption = 5;
     WriteGraphicsOptions();
     EXPECT_EQ(Messages.size(), 1);  // one streak, one message
     // A new read, as a new mode makes, does not take back what the failed writes held.
     ReadIniOptions();
-    EXPECT_EQ(LevelOption, 3);
-    EXPECT_EQ(BarriersColorOption, 5);
+    EXPECT_EQ(ProgramOptions.LevelOption, 3);
+    EXPECT_EQ(ProgramOptions.BarriersColorOption, 5);
     // The file can be written again: the next writer, of another section, writes them too.
     TIniOpens::NoRoom = false;
     WriteMiscellaneousOptions();
     SetDefaultOptions();
     ReadIniOptions();
-    EXPECT_EQ(LevelOption, 3);
-    EXPECT_EQ(BarriersColorOption, 5);
+    EXPECT_EQ(ProgramOptions.LevelOption, 3);
+    EXPECT_EQ(ProgramOptions.BarriersColorOption, 5);
     EXPECT_EQ(Messages.size(), 1);
 }
 

@@ -100,7 +100,7 @@ TEST_F(BoardLayout, ModeGeometry) {
 
     // Blitz: a count of 0 leaves the rank out and the Spy comes last.
     const uint8_t counts[11] = {2, 1, 1, 1, 1, 2, 2, 2, 2, 0, 1};
-    std::copy(counts, counts + 11, BlitzCounts);
+    std::copy(counts, counts + 11, ProgramOptions.BlitzCounts);
     ASSERT_TRUE(SetModeGeometry(gmBlitz));
     EXPECT_EQ(MobilesPerSide, 13);
     EXPECT_EQ(PiecesPerSide, 16);
@@ -147,7 +147,7 @@ TEST_F(BoardLayout, GridLinesBarriersAndPowerSquares) {
         }
     EXPECT_EQ(enhanced.pixel(32 + 2, 160), black);
     EXPECT_EQ(enhanced.pixel(5 * 31 + 2, 160), green);  // column 6
-    PowerSquaresOption = 2;
+    ProgramOptions.PowerSquaresOption = 2;
     QImage disabled(343, 343, QImage::Format_RGB32);
     disabled.fill(Qt::black);
     PaintPowerSquaresOn(disabled);
@@ -229,7 +229,7 @@ TEST_F(BoardLayout, UpdateLocksNestOnTheWindowAndItsChildren) {
     StartProgram();
     QWidget* board = FormMain->View->PanelBoard;
     QWidget* square = FormMain->View->SquarePanels[1][1];
-    auto allDrawing = [] {
+    auto allDrawing = [this] {
         for (const QWidget* w : FormMain->findChildren<QWidget*>())
             if (!w->updatesEnabled()) return false;
         return FormMain->updatesEnabled();
@@ -273,7 +273,7 @@ TEST_F(BoardLayout, ModeSwitchWritesLastModeAndRereadsTheFile) {
     FormMain->View->SetGameMode(gmEnhanced);
     EXPECT_NE(ReadFile("Tavik.ini").find("Last Mode=Enhanced"), std::string::npos);
     EXPECT_NE(ReadFile("Tavik.ini").find("Nine Count=4"), std::string::npos);
-    EXPECT_EQ(MoreSquaresOption, Disabled);
+    EXPECT_EQ(ProgramOptions.MoreSquaresOption, Disabled);
     EXPECT_EQ(ModeFolder, "Enhanced/");
 }
 
@@ -294,8 +294,8 @@ TEST_F(BoardLayout, MissingPictureFoldersFallBackToTheDefaults) {
     FormMain->View->BackgroundPicture = QImage();
     FormMain->View->LoadBoardImage();
     FormMain->View->LoadBackgroundImage();
-    EXPECT_EQ(GameBoardFolder, "Forest\\");
-    EXPECT_EQ(BackgroundFileName, "Green Felt");
+    EXPECT_EQ(ProgramOptions.GameBoardFolder, "Forest\\");
+    EXPECT_EQ(ProgramOptions.BackgroundFileName, "Green Felt");
     EXPECT_FALSE(FormMain->View->BackgroundPicture.isNull());
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
 }

@@ -22,8 +22,8 @@ protected:
         GameTest::SetUp();
         StartProgram();
         FormMain->FormActivate();
-        FormWidthOption = 750;
-        FormHeightOption = 500;
+        ProgramOptions.FormWidthOption = 750;
+        ProgramOptions.FormHeightOption = 500;
     }
 };
 
@@ -44,12 +44,12 @@ TEST_F(MainWindow, ResizeKeepsThreeToTwoAndTheMinimum) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height << " state " << c.State);
-        FormWidthOption = 750;
-        FormHeightOption = 500;
+        ProgramOptions.FormWidthOption = 750;
+        ProgramOptions.FormHeightOption = 500;
         GameStatus.State = static_cast<uint8_t>(c.State);
         EXPECT_EQ(FormMain->FormCanResize(c.Width, c.Height), QSize(c.ExpectedWidth, c.ExpectedHeight));
-        EXPECT_EQ(FormWidthOption, c.ExpectedWidth);
-        EXPECT_EQ(FormHeightOption, c.ExpectedHeight);
+        EXPECT_EQ(ProgramOptions.FormWidthOption, c.ExpectedWidth);
+        EXPECT_EQ(ProgramOptions.FormHeightOption, c.ExpectedHeight);
     }
     GameStatus.State = gsIdle;
     FormMain->FormCanResize(1050, 720);
@@ -77,8 +77,8 @@ TEST_F(MainWindow, AZoomedWindowLaysItsContentOutCentredAndKeepsItsStoredSize) {
     if (!FormMain->IsZoomed()) GTEST_SKIP() << "the platform does not maximise";
     const QSize client(FormMain->width(), FormMain->height() - FormMain->MenuBarHeight());
     EXPECT_EQ(LayoutArea, ZoomedLayoutArea(client));
-    EXPECT_EQ(FormWidthOption, 750);
-    EXPECT_EQ(FormHeightOption, 500);
+    EXPECT_EQ(ProgramOptions.FormWidthOption, 750);
+    EXPECT_EQ(ProgramOptions.FormHeightOption, 500);
     // The status line and the board stand in the middle of the area.
     const QRect status = FormMain->View->PanelStatusLine->geometry(), board = FormMain->View->PanelBoard->geometry();
     EXPECT_NEAR(status.center().x(), LayoutArea.center().x(), LayoutGap);
@@ -103,7 +103,7 @@ TEST_F(MainWindow, TheLeastSizeHoldsTheWholeLayout) {
     // The window manager is told it, with the menu bar.
     EXPECT_EQ(FormMain->minimumSize(), least + QSize(0, FormMain->MenuBarHeight()));
     // laidOutWhole: the trays, the board and the status line of the mode stand inside a 3:2 area h high.
-    auto laidOutWhole = [](int mode, int h) {
+    auto laidOutWhole = [this](int mode, int h) {
         FormMain->View->SetGameMode(mode);
         LayoutArea = QRect(0, 0, h * 3 / 2, h);
         CalcMetrics(h);
@@ -121,7 +121,7 @@ TEST_F(MainWindow, TheLeastSizeHoldsTheWholeLayout) {
 }
 
 TEST_F(MainWindow, SpeedBarsShowAndSetTheAutoplaySpeed) {
-    auto colour = [](int k) {
+    auto colour = [this](int k) {
         return FormMain->findChild<QWidget*>(QString("PanelAutoplaySpeed%1").arg(k))->palette().color(QPalette::Window);
     };
     AutoplaySpeed = 1;
@@ -139,7 +139,7 @@ TEST_F(MainWindow, SpeedBarsShowAndSetTheAutoplaySpeed) {
 }
 
 TEST_F(MainWindow, AutoplayButtonsSetTheState) {
-    auto click = [](const char* name) { FormMain->findChild<QPushButton*>(name)->click(); };
+    auto click = [this](const char* name) { FormMain->findChild<QPushButton*>(name)->click(); };
     GameStatus.State = gsAutoplayRunning;
     click("MediaPlayerAutoplayGamePause");
     EXPECT_EQ(GameStatus.State, gsAutoplayPaused);

@@ -122,7 +122,7 @@ protected:
         StartShownProgram();
         // Far above what a search at the lowest level takes, so that a loaded machine cannot cut one
         // short and change the computer's answers the recorded turns are compared with.
-        TimeLimitOption = 30;
+        ProgramOptions.TimeLimitOption = 30;
         Messages.clear();
     }
     void TearDown() override {
@@ -133,7 +133,7 @@ protected:
     // StartGame starts a game of the mode (Classic or Blitz) of two random setups with the given side
     // moving first.
     void StartGame(uint8_t computerStarts, int mode = gmClassic) {
-        if (mode == gmBlitz) SelectBlitzMode(*FormMain->View); else SelectClassicMode(*FormMain->View);
+        if (mode == gmBlitz) FormMain->MenuCommands->SelectBlitzMode(); else FormMain->MenuCommands->SelectClassicMode();
         ResetGame();
         ComputerStarts = computerStarts;
         ComputerSetupRandom = 1;
@@ -250,11 +250,11 @@ TEST_F(MoveHistory, UndoRedoAndStartOverRestoreTheEarlierBoards) {
 }
 
 // MarkedSquares lists the squares that show the computer's last-move mark, as "column,row".
-QStringList MarkedSquares() {
+QStringList MarkedSquares(const TFormMain* window) {
     QStringList marked;
     for (int y = 1; y <= 11; ++y)
         for (int x = 1; x <= 11; ++x)
-            if (FormMain->View->SquareDots[y][x]->isVisibleTo(FormMain->View->PanelBoard))
+            if (window->View->SquareDots[y][x]->isVisibleTo(window->View->PanelBoard))
                 marked << QString("%1,%2").arg(x).arg(y);
     return marked;
 }
@@ -266,7 +266,7 @@ TEST_F(MoveHistory, TheComputersLastMoveStaysMarkedOnItsTurn) {
     std::map<int32_t, QStringList> marks;
     for (int i = 0; i < 10; ++i) {
         PlayMoves(1);
-        marks[CurrentMoveNumber] = MarkedSquares();
+        marks[CurrentMoveNumber] = MarkedSquares(FormMain);
         if (marks[CurrentMoveNumber].size() == 1 && marks[CurrentMoveNumber - 2].size() == 1) break;
     }
     const int32_t turn = CurrentMoveNumber;
@@ -275,16 +275,16 @@ TEST_F(MoveHistory, TheComputersLastMoveStaysMarkedOnItsTurn) {
 
     // Laid out again as after a resize, and drawn again as after a dialog: the mark is drawn again.
     FormMain->View->RedrawBoard(true, true);
-    EXPECT_EQ(MarkedSquares(), marks[turn]);
+    EXPECT_EQ(MarkedSquares(FormMain), marks[turn]);
     FormMain->View->DrawAllSquares();
-    EXPECT_EQ(MarkedSquares(), marks[turn]);
+    EXPECT_EQ(MarkedSquares(FormMain), marks[turn]);
     // Undo arrives at the turn before with the mark it had; Redo of the same plies brings this one back.
     FormMain->GameUndo->trigger();
     ASSERT_EQ(CurrentMoveNumber, turn - 2);
-    EXPECT_EQ(MarkedSquares(), marks[turn - 2]);
+    EXPECT_EQ(MarkedSquares(FormMain), marks[turn - 2]);
     FormMain->GameRedo->trigger();
     ASSERT_EQ(CurrentMoveNumber, turn);
-    EXPECT_EQ(MarkedSquares(), marks[turn]);
+    EXPECT_EQ(MarkedSquares(FormMain), marks[turn]);
 
     // Saved on this turn, closed and opened again: the mark is back.
     const std::string path = Folder + "Games/" + ModeFolder + "marked.gam";
@@ -293,7 +293,7 @@ TEST_F(MoveHistory, TheComputersLastMoveStaysMarkedOnItsTurn) {
     FormMain->FileSave->trigger();
     ASSERT_TRUE(std::filesystem::exists(path));
     FormMain->FileClose->trigger();
-    EXPECT_TRUE(MarkedSquares().isEmpty());
+    EXPECT_TRUE(MarkedSquares(FormMain).isEmpty());
     ShowModalFunction = [this, path](QDialog* form) {
         ModalForms << form->objectName();
         if (form != FormOpenGame) return 0;
@@ -302,11 +302,11 @@ TEST_F(MoveHistory, TheComputersLastMoveStaysMarkedOnItsTurn) {
     };
     FormMain->FileOpen->trigger();
     ASSERT_EQ(CurrentMoveNumber, turn);
-    EXPECT_EQ(MarkedSquares(), marks[turn]);
+    EXPECT_EQ(MarkedSquares(FormMain), marks[turn]);
     // The user's move takes it off; the computer's answer puts up its own.
     PlayMoves(1);
-    EXPECT_LE(MarkedSquares().size(), 1);
-    EXPECT_EQ(MarkedSquares().size(), LastMoveMarked && LastMoveTurn == CurrentMoveNumber ? 1 : 0);
+    EXPECT_LE(MarkedSquares(FormMain).size(), 1);
+    EXPECT_EQ(MarkedSquares(FormMain).size(), LastMoveMarked && LastMoveTurn == CurrentMoveNumber ? 1 : 0);
 }
 
 TEST_F(MoveHistory, AfterAnUndoANewMoveLeavesNothingToRedo) {
@@ -627,7 +627,7 @@ TEST_F(MoveHistory, RedoSetsTheAttackOptionsThatGiveTheRecordedOutcome) {
     PutAll(pieces);
     for (const TPiece& piece : pieces) TrayTakePiece(piece.Rank, piece.Side);
     ComputerStarts = 0;
-    AttackOnEqualOption = 0;
+    ProgramOptions.AttackOnEqualOption = 0;
     SendOptionsToAI();
     AIInitializeNewGame();
     AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces, 1, 255);
@@ -639,9 +639,9 @@ TEST_F(MoveHistory, RedoSetsTheAttackOptionsThatGiveTheRecordedOutcome) {
     Turns.push_back(std::make_unique<TTurn>(Snapshot()));
     FormMain->GameUndo->trigger();
     ExpectTurn(1);
-    AttackOnEqualOption = 1;
+    ProgramOptions.AttackOnEqualOption = 1;
     FormMain->GameRedo->trigger();
-    EXPECT_EQ(AttackOnEqualOption, 0);
+    EXPECT_EQ(ProgramOptions.AttackOnEqualOption, 0);
     EXPECT_EQ(GameBoard.at(5, 3).Occupant, sdEmpty);
     ExpectTurn(3);
 }
@@ -800,7 +800,7 @@ TEST_F(Autoplay, PauseSaveAndStopActBetweenSteps) {
         FormSaveGame->Author = "Tester";
         return int(QDialog::Accepted);
     };
-    RunLoop([](int pass) {
+    RunLoop([this](int pass) {
         if (pass == 1) FormMain->MediaPlayerAutoplayGameClick(1);  // Pause
         if (pass == 3) FormMain->ButtonAutoplaySaveClick();       // Save
         if (pass == 5) FormMain->MediaPlayerAutoplayGameClick(2);  // Stop
@@ -831,31 +831,46 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
     ASSERT_TRUE(std::filesystem::exists(log));
     ResetGame();
     FormMain->UpdateMenus();
-    const int ranks = TavikPieceRanksOption;
+    // The six options the replay sets or a replayed attack changes: each comes back as the user had it,
+    // whatever the replay left in it.
+    const struct {
+        const char* Name;
+        int* Option;
+        int User, Replay;
+    } options[] = {
+        {"Tavik's piece ranks", &ProgramOptions.TavikPieceRanksOption, 1, 3},
+        {"Tavik's moved pieces", &ProgramOptions.TavikMovedPiecesOption, 1, 0},
+        {"your piece ranks", &ProgramOptions.YourPieceRanksOption, 0, 1},
+        {"your moved pieces", &ProgramOptions.YourMovedPiecesOption, 1, 0},
+        {"attack on equal", &ProgramOptions.AttackOnEqualOption, 0, 1},
+        {"bombs persist", &ProgramOptions.BombsPersistOption, Enabled, Disabled},
+    };
+    for (const auto& o : options) *o.Option = o.User;
     GameLogPath = log;
     // The menu bar's items during the replay: none is left on the bar, not even a blank one.
-    auto itemsShown = [] {
+    auto itemsShown = [this] {
         int shown = 0;
         for (const QAction* item : FormMain->menuBar()->actions()) shown += item->isVisible() ? 1 : 0;
         return shown;
     };
     const int items = itemsShown();
     int itemsDuringReplay = -1;
-    AutoplayPassDone = [this, &itemsShown, &itemsDuringReplay] {
+    AutoplayPassDone = [this, &itemsShown, &itemsDuringReplay, &options] {
         Passes.push_back({CurrentMoveNumber, AutoplaySpeed, GameStatus.State});
         itemsDuringReplay = std::max(itemsDuringReplay, itemsShown());
+        for (const auto& o : options) *o.Option = o.Replay;
     };
     AutoplayGameLog(*FormMain->View);
     WaitForAutoplay();
     EXPECT_EQ(itemsDuringReplay, 0);
     EXPECT_EQ(itemsShown(), items);
-    EXPECT_EQ(FormMain->MainDebug->isVisible(), DebugMenuOption == Enabled);
+    EXPECT_EQ(FormMain->MainDebug->isVisible(), ProgramOptions.DebugMenuOption == Enabled);
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
     ASSERT_FALSE(Passes.empty());
     EXPECT_EQ(CurrentMoveNumber, 5);
     EXPECT_TRUE(SameBoard(GameBoard, Final));
     EXPECT_EQ(GameStatus.State, gsIdle);
-    EXPECT_EQ(TavikPieceRanksOption, ranks);
+    for (const auto& o : options) EXPECT_EQ(*o.Option, o.User) << o.Name;
     EXPECT_EQ(AutoplaySpeed, 2);
     EXPECT_TRUE(FormMain->View->PanelAutoplayGameControls->isHidden());
     EXPECT_EQ(FormMain->MainTools->title(), "&Tools");
@@ -907,18 +922,18 @@ TEST_F(Autoplay, TheMenusReplayResetsTheProgramWhenItEnds) {
 // TrayFaults names, for each side, every rank whose slots marked placed differ in number from its pieces
 // on the board, and every slot the window draws otherwise than its mark says (lit while placed, or
 // grey while lost); "" when the trays match the board.
-std::string TrayFaults() {
+std::string TrayFaults(TFormMain* window) {
     std::string faults;
     // The window as it is painted, for the pixels of each slot: a lit piece is drawn in its colours, a
     // greyed one in greys.
     QApplication::processEvents();
-    const QImage window = FormMain->grab().toImage();
-    const auto coloured = [&window](const QLabel* image) {
-        const QRect area(image->mapTo(FormMain, QPoint(0, 0)), image->size());
+    const QImage picture = window->grab().toImage();
+    const auto coloured = [&picture, window](const QLabel* image) {
+        const QRect area(image->mapTo(window, QPoint(0, 0)), image->size());
         int count = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x) {
-                const QRgb p = window.pixel(x, y);
+                const QRgb p = picture.pixel(x, y);
                 count += std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) > 30;
             }
         return count > area.width() * area.height() / 8;
@@ -936,7 +951,7 @@ std::string TrayFaults() {
             const int rank = side == sdAI ? entry.AIRank : entry.UserRank;
             const bool isPlaced = (side == sdAI ? entry.AIPlaced : entry.UserPlaced) != 0;
             placed[rank] += isPlaced;
-            const QLabel* image = FormMain->View->TrayImages[slot][side];
+            const QLabel* image = window->View->TrayImages[slot][side];
             if (image->property("Greyed").toBool() != isPlaced)
                 faults += std::string(" ") + name + " slot " + std::to_string(slot) + " drawn " +
                           (isPlaced ? "lit" : "grey");
@@ -965,7 +980,7 @@ protected:
     }
 
     // PlacePieces puts the pieces on the board and takes them from their trays.
-    static void PlacePieces(const std::vector<TPiece>& pieces) {
+    void PlacePieces(const std::vector<TPiece>& pieces) {
         for (const TPiece& piece : pieces) {
             Put(piece);
             TrayTakePiece(piece.Rank, piece.Side);
@@ -974,7 +989,7 @@ protected:
 
     // BeginFromBoard hands the board to the library as a game's start with the user to move and draws
     // it; the trays must match it.
-    static void BeginFromBoard() {
+    void BeginFromBoard() {
         ComputerStarts = 0;
         SendOptionsToAI();
         AIInitializeNewGame();
@@ -982,7 +997,7 @@ protected:
         FormMain->View->DrawAllSquares();
         FormMain->View->DrawAllTrays();
         BeginPlay(*FormMain->View, 1, 0, 0);
-        ASSERT_EQ(TrayFaults(), "");
+        ASSERT_EQ(TrayFaults(FormMain), "");
     }
 
     // UndoAndRedo takes the two plies back and plays them again: the board played comes back, and the
@@ -991,23 +1006,23 @@ protected:
         ASSERT_TRUE(FormMain->GameUndo->isEnabled());
         FormMain->GameUndo->trigger();
         ASSERT_EQ(CurrentMoveNumber, 1) << Messages.join("|").toStdString();
-        EXPECT_EQ(TrayFaults(), "") << "after Undo";
+        EXPECT_EQ(TrayFaults(FormMain), "") << "after Undo";
         FormMain->GameRedo->trigger();
         ASSERT_EQ(CurrentMoveNumber, 3) << Messages.join("|").toStdString();
         EXPECT_TRUE(SamePlacement(GameBoard, played));
-        EXPECT_EQ(TrayFaults(), "") << "after Redo";
+        EXPECT_EQ(TrayFaults(FormMain), "") << "after Redo";
         EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
     }
 
     // Replay plays the game back from its start: it ends on the board played, the trays matching.
     void Replay(const TBoard& played) {
         PrepareAutoplay(*FormMain->View);
-        EXPECT_EQ(TrayFaults(), "") << "at the replay's start";
+        EXPECT_EQ(TrayFaults(FormMain), "") << "at the replay's start";
         GameStatus.State = gsAutoplayRunning;
         AutoplayLoop(*FormMain->View);
         WaitForAutoplay();
         EXPECT_TRUE(SamePlacement(GameBoard, played));
-        EXPECT_EQ(TrayFaults(), "") << "after the replay";
+        EXPECT_EQ(TrayFaults(FormMain), "") << "after the replay";
         EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
     }
 };
@@ -1061,18 +1076,18 @@ TEST_F(TrayBookkeeping, TraysMatchTheBoardAfterEveryKindOfAttack) {
         SCOPED_TRACE(c.Name);
         // The mode as the Tools menu sets it, which lays the board and the trays out for it.
         if (c.Mode == gmEnhanced)
-            SelectEnhancedMode(*FormMain->View);
+            FormMain->MenuCommands->SelectEnhancedMode();
         else if (c.Mode == gmBlitz)
-            SelectBlitzMode(*FormMain->View);
+            FormMain->MenuCommands->SelectBlitzMode();
         else
-            SelectClassicMode(*FormMain->View);
-        FiveMovesOption = c.Five;
-        SixMovesOption = c.Six;
-        SevenMovesOption = c.Seven;
-        NineAttacksOption = c.Nine;
-        PowerSquaresOption = c.Power;
-        AttackOnEqualOption = c.OnEqual;
-        BombsPersistOption = c.Persist;
+            FormMain->MenuCommands->SelectClassicMode();
+        ProgramOptions.FiveMovesOption = c.Five;
+        ProgramOptions.SixMovesOption = c.Six;
+        ProgramOptions.SevenMovesOption = c.Seven;
+        ProgramOptions.NineAttacksOption = c.Nine;
+        ProgramOptions.PowerSquaresOption = c.Power;
+        ProgramOptions.AttackOnEqualOption = c.OnEqual;
+        ProgramOptions.BombsPersistOption = c.Persist;
         ResetGame();
         EmptyBoard(c.Mode);
         const int right = BoardColumns, top = BoardRows;
@@ -1097,7 +1112,7 @@ TEST_F(TrayBookkeeping, TraysMatchTheBoardAfterEveryKindOfAttack) {
         }
         BeginUserTurn(*FormMain->View);
         ASSERT_EQ(GameMoveHistory[c.AttackPly].Outcome, c.Outcome);
-        EXPECT_EQ(TrayFaults(), "") << "in play";
+        EXPECT_EQ(TrayFaults(FormMain), "") << "in play";
         const TBoard played = GameBoard;
 
         ASSERT_NO_FATAL_FAILURE(UndoAndRedo(played));
@@ -1125,12 +1140,12 @@ TEST_F(TrayBookkeeping, TheComputersLongAttackThatLosesLightsItsTraySlot) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        SelectBlitzMode(*FormMain->View);
-        FiveMovesOption = SixMovesOption = SevenMovesOption = Disabled;
-        NineAttacksOption = Enabled;
-        LevelOption = c.Level;
-        MoveAlertsOption = c.Alerts;
-        TavikPieceRanksOption = c.TavikRanks;
+        FormMain->MenuCommands->SelectBlitzMode();
+        ProgramOptions.FiveMovesOption = ProgramOptions.SixMovesOption = ProgramOptions.SevenMovesOption = Disabled;
+        ProgramOptions.NineAttacksOption = Enabled;
+        ProgramOptions.LevelOption = c.Level;
+        ProgramOptions.MoveAlertsOption = c.Alerts;
+        ProgramOptions.TavikPieceRanksOption = c.TavikRanks;
         ResetGame();
         EmptyBoard(gmBlitz);
         // Tavik's Four is shut in by its Flag and a Bomb, and a Bomb stops its Scout's row: the Scout's
@@ -1159,7 +1174,7 @@ TEST_F(TrayBookkeeping, TheComputersLongAttackThatLosesLightsItsTraySlot) {
         ASSERT_EQ(std::vector<int>({reply.FromX, reply.FromY, reply.ToX, reply.ToY}), std::vector<int>({1, 10, 1, 2}));
         ASSERT_EQ(reply.Outcome, mrDefenderWon);
         ASSERT_EQ(GameBoard.at(1, 10).Occupant, sdEmpty);
-        EXPECT_EQ(TrayFaults(), "") << "in play";
+        EXPECT_EQ(TrayFaults(FormMain), "") << "in play";
         const TBoard played = GameBoard;
         ASSERT_NO_FATAL_FAILURE(UndoAndRedo(played));
         // The replay of the game's log.

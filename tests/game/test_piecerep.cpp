@@ -59,10 +59,10 @@ TEST_F(PieceRep, MemoryAidsDecideCodeAndMark) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TavikPieceRanksOption = c.tavikRanks;
-        TavikMovedPiecesOption = c.tavikMoved;
-        YourPieceRanksOption = c.yourRanks;
-        YourMovedPiecesOption = c.yourMoved;
+        ProgramOptions.TavikPieceRanksOption = c.tavikRanks;
+        ProgramOptions.TavikMovedPiecesOption = c.tavikMoved;
+        ProgramOptions.YourPieceRanksOption = c.yourRanks;
+        ProgramOptions.YourMovedPiecesOption = c.yourMoved;
         const TSquareLook look = SquareAppearance(c.square, c.reveal);
         EXPECT_TRUE(look.Shown);
         EXPECT_EQ(look.Code, c.code);
@@ -74,7 +74,7 @@ TEST_F(PieceRep, MemoryAidsDecideCodeAndMark) {
 
 TEST_F(PieceRep, DrawSquareShowsACopyOfTheRightImage) {
     StartProgram();
-    TavikPieceRanksOption = 3;  // show ranks: the known piece carries a filled blue mark
+    ProgramOptions.TavikPieceRanksOption = 3;  // show ranks: the known piece carries a filled blue mark
     GameBoard.at(2, 9) = Piece(sdAI, 7, 7, ksKnown, 1);
     GameBoard.at(3, 2) = Piece(sdOpponent, 12, 0, ksNone, 0);
     FormMain->View->DrawSquare(2, 9, false, true);
@@ -165,10 +165,10 @@ TEST_F(PieceRep, GreyAndMarksWorkOnCopies) {
 TEST_F(PieceRep, MissingPieceSetFallsBackToNapoleonic) {
     WriteFile("Tavik.ini", "[Graphics]\nPiece Set Folder=Missing\n");
     StartProgram();
-    PieceSetFolder = "Missing";
+    ProgramOptions.PieceSetFolder = "Missing";
     TBoardView& view = *FormMain->View;
     view.LoadPieceSet();
-    EXPECT_EQ(PieceSetFolder, "Napoleonic\\");
+    EXPECT_EQ(ProgramOptions.PieceSetFolder, "Napoleonic\\");
     for (int code = 1; code <= 14; ++code) EXPECT_EQ(view.PieceGraphic(code, sdAI)->size(), QSize(48, 48)) << code;
     for (int code = 1; code <= 12; ++code) EXPECT_FALSE(view.PieceGraphic(code, sdOpponent)->isNull()) << code;
     EXPECT_EQ(view.PieceGraphic(13, sdOpponent), nullptr);

@@ -76,7 +76,7 @@ protected:
         GameTest::TearDown();
     }
 
-    static void Drag(int x1, int y1, int x2, int y2) { DragPiece(x1, y1, x2, y2); }
+    void Drag(int x1, int y1, int x2, int y2) { DragPiece(x1, y1, x2, y2); }
 
     // LetAnswerGo ends the wait of a standing answer, as its timer does.
     void LetAnswerGo() {
@@ -168,7 +168,7 @@ TEST_F(PlayGame, RefusedMovesGoBackWithTheirMessages) {
     // The user's Four shuttled between rows 2 and 3 three times already.
     BeginFixtureGame({{2, 3, 2, 4}, {3, 1, 2, 5}, {1, 10, 1, 11}, {9, 10, 1, 5}}, 10);
     GameStatus.State = gsPlayingUnsaved;
-    TwoSquaresOption = 0;
+    ProgramOptions.TwoSquaresOption = 0;
     auto record = [](int n, int x1, int y1, int x2, int y2) {
         TMoveRecord& r = GameMoveHistory[n];
         r.FromX = uint8_t(x1), r.FromY = uint8_t(y1), r.ToX = uint8_t(x2), r.ToY = uint8_t(y2);
@@ -225,8 +225,8 @@ TEST_F(PlayGame, RefusedMovesGoBackWithTheirMessages) {
 TEST_F(PlayGame, ChasingIntoAPreviousPositionIsRefused) {
     BeginFixtureGame({{2, 2, 2, 4}, {7, 7, 1, 3}, {1, 10, 1, 11}}, 12);
     GameStatus.State = gsPlayingUnsaved;
-    TwoSquaresOption = 2;
-    MoreSquaresOption = Enabled;
+    ProgramOptions.TwoSquaresOption = 2;
+    ProgramOptions.MoreSquaresOption = Enabled;
     auto record = [](int n, int x1, int y1, int x2, int y2) {
         TMoveRecord& r = GameMoveHistory[n];
         r.FromX = uint8_t(x1), r.FromY = uint8_t(y1), r.ToX = uint8_t(x2), r.ToY = uint8_t(y2);
@@ -384,24 +384,27 @@ TEST_F(PlayGame, AClickDuringTheAlertToneArrivesAfterIt) {
     EXPECT_EQ(clicks, 1);
 }
 
-// What the panels showed while the library searched, seen through the program's own callbacks. The
-// library calls them on the search's thread: like the program's, they draw on the window's thread.
+// What the panels showed while the library searched, seen through the program's own callbacks, which
+// draw on SearchView (the library's callbacks carry no context: the test sets it). The library calls
+// them on the search's thread: like the program's, they draw on the window's thread.
 QStringList SeenDuringSearch;
+TBoardView* SearchView = nullptr;
 void SeeBestMove(uint8_t show, uint8_t best, uint8_t examined) {
     QMetaObject::invokeMethod(qApp, [=] {
-        FormMain->View->ShowBestMove(show, best, examined);
-        SeenDuringSearch << FormMain->View->PanelBestMove->text();
+        SearchView->ShowBestMove(show, best, examined);
+        SeenDuringSearch << SearchView->PanelBestMove->text();
     }, Qt::QueuedConnection);
 }
 void SeeMoveTimer(uint8_t show) {
     QMetaObject::invokeMethod(qApp, [=] {
-        FormMain->View->ShowMoveTimer(show);
+        SearchView->ShowMoveTimer(show);
         SeenDuringSearch << "timer " + QString(SearchRunning ? "in search" : "outside");
     }, Qt::QueuedConnection);
 }
 
 TEST_F(PlayGame, TheSearchIsShownInThePanels) {
     BeginFixtureGame({{5, 2, 2, 5}, {1, 1, 2, 11}, {5, 9, 1, 5}, {6, 9, 1, 4}, {1, 10, 1, 11}});
+    SearchView = FormMain->View;
     AIDLLSetBestMoveCallBack(SeeBestMove);
     AIDLLSetMoveTimerCallBack(SeeMoveTimer);
     Drag(5, 2, 5, 3);
@@ -548,7 +551,7 @@ TEST_F(PlayGameDuringTheSearch, ClosingWhileTheComputerThinksKeepsItsMove) {
 
 TEST_F(PlayGame, DebugSaveKeepsThePositionBeforeTheMove) {
     BeginFixtureGame({{5, 2, 2, 5}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
-    DebugSaveOption = Enabled;
+    ProgramOptions.DebugSaveOption = Enabled;
     Drag(5, 2, 5, 3);
     EXPECT_TRUE(std::filesystem::is_regular_file(Folder + "Games/Classic/DEBUG.gam"));
 }
@@ -562,7 +565,7 @@ TEST_F(PlayGame, ARefusedDropKeepsTheComputersMarkUntilAMoveIsMade) {
     LastMoveY = 4;
     LastMoveTurn = 3;  // the user's turn after that move
     FormMain->View->DrawSquare(5, 4, false, true);
-    auto marked = [] { return !FormMain->View->SquareDots[4][5]->isHidden(); };
+    auto marked = [this] { return !FormMain->View->SquareDots[4][5]->isHidden(); };
     ASSERT_TRUE(marked());
     struct Case {
         const char* What;
@@ -638,7 +641,7 @@ TEST_F(PlayGame, DroppedOnALakeThePieceGoesBack) {
 
 TEST_F(PlayGame, GameHelpShowsWhereAPieceCanGo) {
     BeginFixtureGame({{5, 2, 2, 9}, {5, 1, 2, 4}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
-    GameHelpOption = Enabled;
+    ProgramOptions.GameHelpOption = Enabled;
     SendMouse(SquareWidget(5, 2), QEvent::MouseMove, SquareCentre(5, 2), Qt::NoButton, Qt::NoButton);
     // Up the column to the Five (an attack), and along row 2 both ways.
     EXPECT_EQ(FormMain->View->PanelStatusCenter->text(),
@@ -653,12 +656,12 @@ TEST_F(PlayGame, GameHelpShowsWhereAPieceCanGo) {
 
 TEST_F(PlayGame, SwitchingGameHelpOffTakesTheMarkersAway) {
     BeginFixtureGame({{5, 2, 2, 9}, {5, 1, 2, 4}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
-    GameHelpOption = Enabled;
+    ProgramOptions.GameHelpOption = Enabled;
     SendMouse(SquareWidget(5, 2), QEvent::MouseMove, SquareCentre(5, 2), Qt::NoButton, Qt::NoButton);
     ASSERT_FALSE(FormMain->View->SquareHighlights[3][5]->isHidden());
     // The menu item (or its key) while the mouse stays on the Scout.
     FormMain->HelpGameHelp->trigger();
-    EXPECT_EQ(GameHelpOption, Disabled);
+    EXPECT_EQ(ProgramOptions.GameHelpOption, Disabled);
     EXPECT_EQ(GameHelpShown, 0);
     EXPECT_TRUE(FormMain->View->SquareHighlights[3][5]->isHidden());
     EXPECT_TRUE(FormMain->View->PanelStatusCenter->text().isEmpty());
@@ -766,7 +769,7 @@ TEST_F(PlayGameSetupFile, ABlitzFileBringsItsOwnPieceSet) {
     LoadUserSetupFile(*FormMain->View, error);
     ASSERT_EQ(error, 0);
     const uint8_t expected[11] = {1, 1, 0, 0, 0, 1, 0, 0, 1, 2, 1};  // Bombs, One .. Nine, Spy
-    EXPECT_EQ(std::memcmp(BlitzCounts, expected, sizeof expected), 0);
+    EXPECT_EQ(std::memcmp(ProgramOptions.BlitzCounts, expected, sizeof expected), 0);
     EXPECT_EQ(PiecesPerSide, 8);
     EXPECT_EQ(GameBoard.at(3, 2).Rank, 9);
     EXPECT_EQ(GameBoard.at(2, 1).Occupant, sdEmpty);

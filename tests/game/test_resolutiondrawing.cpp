@@ -36,8 +36,8 @@ TEST_F(PlayGameResolution, ComputerMoveFlashesSlidesAndMarksItsSquare) {
     GameStatus.State = gsPlayingUnsaved;
     PutAll({{1, 7, 1, 5}, {1, 2, 2, 5}});
     FormMain->View->DrawAllSquares();
-    MoveAlertsOption = 0;
-    FlashDelayOption = 250;
+    ProgramOptions.MoveAlertsOption = 0;
+    ProgramOptions.FlashDelayOption = 250;
     Pauses.clear();
     uint8_t result = 99;
     ImplementPlainMove(1, 7, 1, 6, 0, sdAI, result);
@@ -50,7 +50,7 @@ TEST_F(PlayGameResolution, ComputerMoveFlashesSlidesAndMarksItsSquare) {
     EXPECT_TRUE(FormMain->View->PanelAnimatedPiece->isHidden());
     EXPECT_EQ(GameBoard.at(1, 6).Occupant, sdAI);
     // A hand-edited huge delay cannot freeze the program.
-    FlashDelayOption = 100000000;
+    ProgramOptions.FlashDelayOption = 100000000;
     Pauses.clear();
     ImplementPlainMove(1, 6, 1, 5, 0, sdAI, result);
     EXPECT_EQ(Pauses[0], MaxFlashDelayMs);

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -95,16 +97,16 @@ protected:
         Messages.clear();
     }
 
-    static QPushButton* Button(const char* name) { return FormMain->findChild<QPushButton*>(name); }
-    static QList<QRadioButton*> DatabaseItems() {
+    QPushButton* Button(const char* name) { return FormMain->findChild<QPushButton*>(name); }
+    QList<QRadioButton*> DatabaseItems() {
         return FormMain->findChild<QGroupBox*>("RadioGroupCreateSetupDatabase")->findChildren<QRadioButton*>();
     }
 
-    static QPoint SlotCentre(int slot) {
+    QPoint SlotCentre(int slot) {
         return FormMain->View->PanelOpponentPieceTray->mapToGlobal(FormMain->View->TrayPanels[slot][sdOpponent]->geometry().center());
     }
     // The pressed control keeps the mouse until the release, as a real drag does.
-    static void DragFromTray(int slot, int column, int row) {
+    void DragFromTray(int slot, int column, int row) {
         QWidget* source = FormMain->View->TrayImages[slot][sdOpponent];
         SendMouse(source, QEvent::MouseButtonPress, SlotCentre(slot), Qt::LeftButton, Qt::LeftButton);
         SendMouse(source, QEvent::MouseMove, SlotCentre(slot + 1 <= PiecesPerSide ? slot + 1 : slot), Qt::NoButton,
@@ -112,20 +114,20 @@ protected:
         SendMouse(source, QEvent::MouseMove, SquareCentre(column, row), Qt::NoButton, Qt::LeftButton);
         SendMouse(source, QEvent::MouseButtonRelease, SquareCentre(column, row), Qt::LeftButton, Qt::NoButton);
     }
-    static void DragOnBoard(int x1, int y1, int x2, int y2) {
+    void DragOnBoard(int x1, int y1, int x2, int y2) {
         QWidget* source = SquareWidget(x1, y1);
         SendMouse(source, QEvent::MouseButtonPress, SquareCentre(x1, y1), Qt::LeftButton, Qt::LeftButton);
         SendMouse(source, QEvent::MouseMove, SquareCentre(x2, y2), Qt::NoButton, Qt::LeftButton);
         SendMouse(source, QEvent::MouseButtonRelease, SquareCentre(x2, y2), Qt::LeftButton, Qt::NoButton);
     }
-    static void RightClick(int column, int row) {
+    void RightClick(int column, int row) {
         SendMouse(SquareWidget(column, row), QEvent::MouseButtonPress, SquareCentre(column, row), Qt::RightButton,
              Qt::RightButton);
         SendMouse(SquareWidget(column, row), QEvent::MouseButtonRelease, SquareCentre(column, row), Qt::RightButton,
              Qt::NoButton);
     }
     // FillByHand drags every tray piece onto rows 1..4 in slot order, row 1 first.
-    static void FillByHand() {
+    void FillByHand() {
         int slot = 1;
         for (int row = 1; row <= 4; ++row)
             for (int column = 1; column <= BoardColumns && slot <= PiecesPerSide; ++column, ++slot)
@@ -190,13 +192,13 @@ TEST_F(SetupCreation, BeginShowsTheControlsForEachMode) {
     const Case cases[] = {{gmClassic, "Yours (2)", "Tavik's (34)", true, true},
                           {gmEnhanced, "Yours (0)", "Tavik's (34)", true, false},
                           {gmBlitz, "Yours (0)", "Tavik's (0)", false, false}};
-    GameHelpOption = Enabled;
+    ProgramOptions.GameHelpOption = Enabled;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Mode);
         Begin(c.Mode);
         EXPECT_TRUE(FormMain->View->PanelSetupCoverAISide->isVisible());
         EXPECT_TRUE(FormMain->View->PanelSetupCoverAITray->isVisible());
-        EXPECT_EQ(GameHelpOption, Disabled);
+        EXPECT_EQ(ProgramOptions.GameHelpOption, Disabled);
         EXPECT_FALSE(FormMain->FileNew->isEnabled());
         // The window activated again (after a picker) keeps the menu off.
         FormMain->UpdateMenus();
@@ -219,7 +221,34 @@ TEST_F(SetupCreation, BeginShowsTheControlsForEachMode) {
         Button("ButtonCreateSetupQuit")->click();
         EXPECT_EQ(GameStatus.State, gsIdle);
         EXPECT_FALSE(FormMain->View->PanelSetupCoverAISide->isVisible());
-        EXPECT_EQ(GameHelpOption, Enabled);
+        EXPECT_EQ(ProgramOptions.GameHelpOption, Enabled);
+    }
+}
+
+// At the least window size, in each mode: the help texts beside the board stand whole in their cover,
+// and the cover over the computer's side hides all of the lakes' fill, the pixel of it in the grid line
+// above the user's rows included.
+TEST_F(SetupCreation, TheCoversShowTheirHelpWholeAndHideTheLakesWhole) {
+    ProgramOptions.FillBarriersOption = Enabled;
+    for (int mode : {gmClassic, gmEnhanced, gmBlitz}) {
+        SCOPED_TRACE(mode);
+        Begin(mode);
+        ASSERT_EQ(LayoutArea.size(), QSize(750, 500));
+        QWidget* help = FormMain->View->PanelSetupCoverAITray;
+        help->layout()->activate();
+        for (QLabel* label : help->findChildren<QLabel*>()) {
+            const QRect room = label->contentsRect();
+            const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+            const QRect need = label->fontMetrics().boundingRect(room, flags, label->text());
+            EXPECT_LE(need.width(), room.width()) << label->text().toStdString();
+            EXPECT_LE(need.height(), room.height()) << label->text().toStdString();
+            EXPECT_TRUE(help->rect().contains(label->geometry())) << label->text().toStdString();
+        }
+        // The fill's rectangles in board-image pixels, their right and bottom edges filled too.
+        const QRect cover = FormMain->View->PanelSetupCoverAISide->geometry().translated(-10, -10);
+        for (const TRect& lake : BarrierRects) EXPECT_GE(cover.bottom(), lake.Bottom);
+        EXPECT_LT(cover.bottom(), SquarePitch * (BoardRows - 4) + 2);  // the user's rows stay in sight
+        Button("ButtonCreateSetupQuit")->click();
     }
 }
 
@@ -238,7 +267,7 @@ TEST_F(SetupCreation, DragAndDropPlacesMovesAndReturnsPieces) {
     EXPECT_FALSE(Button("ButtonCreateSetupDone")->isEnabled());
     EXPECT_TRUE(FormMain->View->TrayImages[1][sdOpponent]->property("Greyed").toBool());
     // With Setup Help on, pointing at a placed piece describes its rank.
-    SetupHelpOption = Enabled;
+    ProgramOptions.SetupHelpOption = Enabled;
     SendMouse(SquareWidget(3, 4), QEvent::MouseMove, SquareCentre(3, 4), Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), RankDescriptions[3 * (rkFlag - 1) + gmClassic]);
     SendMouse(SquareWidget(3, 4), QEvent::MouseMove, SquareCentre(6, 3), Qt::NoButton, Qt::NoButton);
@@ -434,7 +463,7 @@ TEST_F(SetupCreation, EnhancedDatabaseSetupIsWidenedToTheEnhancedArmy) {
     Begin(gmEnhanced);
     DatabaseItems()[1]->click();
     DatabaseSetupNumber = 1;
-    LoadDatabaseSetup(*FormMain->View);
+    FormMain->SetupCreation->LoadDatabaseSetup();
     ExpectModeArmy();
     EXPECT_TRUE(Button("ButtonCreateSetupDone")->isEnabled());
     EXPECT_FALSE(Button("ButtonCreateSetupPrevious")->isEnabled());
@@ -463,11 +492,11 @@ TEST_F(SetupCreation, BrokenSetupsDatabaseIsReported) {
     DatabaseItems()[1]->click();
     // A number the table does not hold takes its first row.
     DatabaseSetupNumber = 1;
-    LoadDatabaseSetup(*FormMain->View);
+    FormMain->SetupCreation->LoadDatabaseSetup();
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
     ExpectModeArmy();
     DatabaseSetupNumber = 6;
-    LoadDatabaseSetup(*FormMain->View);
+    FormMain->SetupCreation->LoadDatabaseSetup();
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].contains("Piece Rank (02, 08)")) << Messages[0].toStdString();
     EXPECT_EQ(PlacedPieceCount, 0);
@@ -740,15 +769,15 @@ TEST_F(SetupCreation, LineBreaksPastedIntoTheSaveDialogBecomeBlanks) {
 TEST_F(SetupCreation, BlitzFileBringsItsOwnArmy) {
     // The Flag sits in a corner behind both bombs: an army without Miners cannot take it at once.
     WriteFile("Setups/Blitz/small.set", SetupText("BLITZ", "", "", std::string(20, '-') + "B-123999--FB"));
-    GameHelpOption = Enabled;
+    ProgramOptions.GameHelpOption = Enabled;
     WriteMiscellaneousOptions();
     Begin(gmBlitz);
     ChosenSetupFilePath = Folder + "Setups/Blitz/small.set";
-    LoadSetupForEditing(*FormMain->View);
-    EXPECT_EQ(GameHelpOption, Disabled);
-    EXPECT_EQ(BlitzCounts[0], 2);
-    EXPECT_EQ(BlitzCounts[9], 3);
-    EXPECT_EQ(BlitzCounts[4], 0);
+    FormMain->SetupCreation->LoadSetupForEditing();
+    EXPECT_EQ(ProgramOptions.GameHelpOption, Disabled);
+    EXPECT_EQ(ProgramOptions.BlitzCounts[0], 2);
+    EXPECT_EQ(ProgramOptions.BlitzCounts[9], 3);
+    EXPECT_EQ(ProgramOptions.BlitzCounts[4], 0);
     EXPECT_EQ(PiecesPerSide, 9);
     ExpectModeArmy();
     EXPECT_TRUE(FormMain->View->PanelSetupCoverAISide->isVisible());

@@ -2,6 +2,7 @@
 // the reset game, the first activation, the exception funnel, the sleep and the way out.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QEvent>
@@ -15,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -278,7 +280,7 @@ TEST_F(GameStartup, StartWritesTheModeSectionsOfTheOptionFile) {
     EXPECT_NE(ini.find("[Blitz]"), std::string::npos);
     EXPECT_NE(ini.find("Last Mode=Classic"), std::string::npos);
     EXPECT_EQ(ini.find("[Game Play]"), std::string::npos);
-    EXPECT_EQ(TwoSquaresOption, 2);
+    EXPECT_EQ(ProgramOptions.TwoSquaresOption, 2);
     EXPECT_EQ(FormMain->windowTitle(), "Tavik");
 }
 
@@ -369,7 +371,10 @@ TEST_F(GameStartup, ASecondStartOnAFolderInUseSaysSoAndTouchesNothing) {
     const std::set<std::string> before = FolderEntries(Folder);
 
     EXPECT_EQ(RunProgram(), 1);
-    EXPECT_EQ(FormMain, nullptr);
+    // No main window was made: none is among the application's windows.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    EXPECT_TRUE(std::none_of(windows.begin(), windows.end(),
+                             [](QWidget* window) { return qobject_cast<TFormMain*>(window) != nullptr; }));
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_EQ(Messages[0], QString(DataFolderInUseMessage).arg(QString::fromStdString(Folder)));
     EXPECT_EQ(ReadFile("Tavik.ini"), "[Miscellaneous]\nFirst Launch=Disabled\n");
@@ -400,7 +405,7 @@ TEST_F(GameStartup, ASecondStartOnAFolderInUseSaysSoAndTouchesNothing) {
 TEST_F(GameStartup, ShowRanksIsHiddenAfterStart) {
     WriteFile("Tavik.ini", "[Memory Aids]\nTavik's Piece Ranks=Show Ranks\n");
     StartProgram();
-    EXPECT_EQ(TavikPieceRanksOption, 0);
+    EXPECT_EQ(ProgramOptions.TavikPieceRanksOption, 0);
 }
 
 TEST_F(GameStartup, ReadMeIsShownOnceOnTheFirstLaunch) {
@@ -526,11 +531,11 @@ TEST_F(GameStartup, ScreenSizeRule) {
         {QSize(1920, 1080), 1200, 800, ScreenCheck::Fits, 1200, 800},
     };
     for (const Case& c : cases) {
-        FormWidthOption = c.formWidth;
-        FormHeightOption = c.formHeight;
+        ProgramOptions.FormWidthOption = c.formWidth;
+        ProgramOptions.FormHeightOption = c.formHeight;
         EXPECT_EQ(CheckScreenSizeFor(c.screen), c.result) << c.screen.width() << "x" << c.screen.height();
-        EXPECT_EQ(FormWidthOption, c.width);
-        EXPECT_EQ(FormHeightOption, c.height);
+        EXPECT_EQ(ProgramOptions.FormWidthOption, c.width);
+        EXPECT_EQ(ProgramOptions.FormHeightOption, c.height);
     }
 }
 

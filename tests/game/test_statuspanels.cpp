@@ -37,7 +37,7 @@ TEST_F(StatusPanels, MoveTimerShowsMinutesAndSeconds) {
     FormMain->View->ShowMoveTimer(0);
     EXPECT_EQ(FormMain->View->PanelMoveTimer->text(), "");
     // With the display off neither the program nor the library touches the panel.
-    TimerStatusOption = Disabled;
+    ProgramOptions.TimerStatusOption = Disabled;
     FormMain->View->PanelMoveTimer->setText("kept");
     StartMoveAgo(65);
     FormMain->View->ShowMoveTimer(1);
@@ -54,14 +54,14 @@ TEST_F(StatusPanels, CounterBestMoveAndSkillTexts) {
     CurrentMoveNumber = 12;
     FormMain->View->ShowMoveCounter(1);
     EXPECT_EQ(FormMain->View->PanelMoveCounter->text(), " Move: 12");
-    LevelOption = 3;
+    ProgramOptions.LevelOption = 3;
     FormMain->View->ShowSkillLevel(1);
     EXPECT_EQ(FormMain->View->PanelSkillLevel->text(), " Expert");
     // A level no word names shows nothing rather than reading past the names.
-    LevelOption = 0;
+    ProgramOptions.LevelOption = 0;
     FormMain->View->ShowSkillLevel(1);
     EXPECT_EQ(FormMain->View->PanelSkillLevel->text(), "");
-    BestMoveOption = Disabled;
+    ProgramOptions.BestMoveOption = Disabled;
     FormMain->View->ShowBestMove(1, 1, 2);
     EXPECT_EQ(FormMain->View->PanelBestMove->text(), "");
 
@@ -83,14 +83,14 @@ TEST_F(StatusPanels, EveryFieldFitsItsLongestTextAtEverySize) {
     };
     for (const QSize size : {QSize(750, 500), QSize(900, 600), QSize(1280, 853)}) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
-        FormWidthOption = size.width();
-        FormHeightOption = size.height();
+        ProgramOptions.FormWidthOption = size.width();
+        ProgramOptions.FormHeightOption = size.height();
         FormMain->View->RedrawBoard(true, false);
         CurrentMoveNumber = 1999;
         FormMain->View->ShowMoveCounter(1);
         StartMoveAgo(59 * 60 + 59.2);
         FormMain->View->ShowMoveTimer(1);
-        LevelOption = 2;
+        ProgramOptions.LevelOption = 2;
         FormMain->View->ShowSkillLevel(1);
         FormMain->View->ShowStatus("You can't move the same piece back and forth this many times.");
         for (const auto& [best, examined] : {std::pair{1, 1}, std::pair{12, 35}, std::pair{255, 255}}) {
@@ -122,8 +122,8 @@ TEST_F(StatusPanels, EveryFieldFitsItsLongestTextAtEverySize) {
     EXPECT_TRUE(fits(FormMain->View->PanelStatusCenter));
     EXPECT_EQ(FormMain->View->PanelStatusCenter->font(), FormMain->View->PanelBestMove->font());
     // Laid out again, the fields fit their texts at the new size.
-    FormWidthOption = 750;
-    FormHeightOption = 500;
+    ProgramOptions.FormWidthOption = 750;
+    ProgramOptions.FormHeightOption = 500;
     FormMain->View->RedrawBoard(true, false);
     EXPECT_TRUE(fits(FormMain->View->PanelMoveTimer));
     EXPECT_TRUE(fits(FormMain->View->PanelStatusCenter));
@@ -145,7 +145,7 @@ TEST_F(StatusPanels, ProgressBarFollowsTheSearch) {
     EXPECT_TRUE(bar->isHidden());
     EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), "");
     // Switched off, not even the end of the search clears the status line.
-    ProgressBarOption = Disabled;
+    ProgramOptions.ProgressBarOption = Disabled;
     FormMain->View->ShowStatus("kept");
     FormMain->View->ShowMoveProgress(1, 1, 20, 7);
     EXPECT_TRUE(bar->isHidden());

@@ -55,7 +55,7 @@ bool FindUserMove(int& x1, int& y1, int& x2, int& y2) {
                                                   IsJumpMove(GameBoard, g, o, c, r, x, y),
                                                   IsBarrierMove(GameBoard, g, o, c, r, x, y),
                                                   IsMultiSquareMove(GameBoard, g, o, c, r, x, y));
-                    if (ok && !TwoSquaresViolation(GameMoveHistory, CurrentMoveNumber, TwoSquaresOption, c, r, x, y) &&
+                    if (ok && !TwoSquaresViolation(GameMoveHistory, CurrentMoveNumber, ProgramOptions.TwoSquaresOption, c, r, x, y) &&
                         !BreaksMoreSquaresRule(c, r, x, y))
                         moves.push_back({c, r, x, y});
                 }

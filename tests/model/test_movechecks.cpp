@@ -22,11 +22,11 @@ struct TOptions {
 };
 
 void Apply(const TOptions& o) {
-    FiveMovesOption = o.Five;
-    SixMovesOption = o.Six;
-    SevenMovesOption = o.Seven;
-    NineAttacksOption = o.Nine;
-    PowerSquaresOption = o.Power;
+    ProgramOptions.FiveMovesOption = o.Five;
+    ProgramOptions.SixMovesOption = o.Six;
+    ProgramOptions.SevenMovesOption = o.Seven;
+    ProgramOptions.NineAttacksOption = o.Nine;
+    ProgramOptions.PowerSquaresOption = o.Power;
 }
 
 // Allowed asks IsMoveAllowed as the game flow does, with the shared tests of the move.
@@ -112,7 +112,7 @@ TEST_F(MoveChecks, AttackerWinsFollowsTheCombatTable) {
                           {11, 9, 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Attacker << " on " << c.Defender << " equal " << c.Equal);
-        AttackOnEqualOption = c.Equal;
+        ProgramOptions.AttackOnEqualOption = c.Equal;
         EXPECT_EQ(AttackerWins(c.Attacker, c.Defender), c.Wins);
     }
 }
@@ -127,7 +127,7 @@ TEST_F(MoveChecks, RankClassMirrorAndDistanceHelpers) {
     EXPECT_EQ(MirrorCoordinate(1, 11), 11);
 
     EmptyBoard(gmClassic);
-    PowerSquaresOption = 2;
+    ProgramOptions.PowerSquaresOption = 2;
     EXPECT_EQ(SquareMoveDistance(1, 1, 1, 4, 1), 3);
     EXPECT_EQ(SquareMoveDistance(1, 1, 3, 5, 1), 255);  // a lake stays the table's "unreachable"
     EXPECT_EQ(SquareMoveDistance(0, 1, 1, 4, 1), 0);
@@ -135,7 +135,7 @@ TEST_F(MoveChecks, RankClassMirrorAndDistanceHelpers) {
     GameMode = 7;
     EXPECT_EQ(SquareMoveDistance(1, 1, 1, 4, 1), 0);
     GameMode = gmEnhanced;
-    PowerSquaresOption = 9;
+    ProgramOptions.PowerSquaresOption = 9;
     EXPECT_EQ(SquareMoveDistance(1, 1, 1, 4, 1), 0);
 }
 
@@ -166,7 +166,7 @@ protected:
     void SetUp() override {
         ModelTest::SetUp();
         EmptyBoard(gmClassic);
-        MoreSquaresOption = Enabled;
+        ProgramOptions.MoreSquaresOption = Enabled;
         PutAll({{2, 2, 2, 4}, {7, 7, 1, 3}});
         Record(8, 10, 3, 10, 4);
         Record(9, 10, 5, 10, 7);
@@ -210,9 +210,9 @@ TEST_F(MoreSquares, NoViolationOutsideTheRule) {
     EXPECT_FALSE(BreaksMoreSquaresRule(2, 2, 2, 3));
 
     GamePositionHistory[10] = PositionAfterMove();
-    MoreSquaresOption = Disabled;
+    ProgramOptions.MoreSquaresOption = Disabled;
     EXPECT_FALSE(BreaksMoreSquaresRule(2, 2, 2, 3));
-    MoreSquaresOption = Enabled;
+    ProgramOptions.MoreSquaresOption = Enabled;
     CurrentMoveNumber = 11;
     EXPECT_FALSE(BreaksMoreSquaresRule(2, 2, 2, 3));
     CurrentMoveNumber = 12;

@@ -36,7 +36,7 @@ protected:
 TEST_F(PlayGameResolution, EqualRanksDrawOrWinByTheOption) {
     SpareMobiles();
     PutAll({{1, 4, 2, 9}, {1, 5, 1, 9}});
-    AttackOnEqualOption = 0;
+    ProgramOptions.AttackOnEqualOption = 0;
     EXPECT_EQ(Attack(1, 4, 1, 5, sdOpponent), mrBothRemoved);
     EXPECT_EQ(GameBoard.at(1, 4).Occupant, sdEmpty);
     EXPECT_EQ(GameBoard.at(1, 5).Occupant, sdEmpty);
@@ -45,7 +45,7 @@ TEST_F(PlayGameResolution, EqualRanksDrawOrWinByTheOption) {
     EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
 
     PutAll({{1, 4, 2, 9}, {1, 5, 1, 9}});
-    AttackOnEqualOption = 1;
+    ProgramOptions.AttackOnEqualOption = 1;
     EXPECT_EQ(Attack(1, 4, 1, 5, sdOpponent), mrAttackerWon);
     const TBoardSquare& winner = GameBoard.at(1, 5);
     EXPECT_EQ(winner.Occupant, sdOpponent);
@@ -93,7 +93,7 @@ TEST_F(PlayGameResolution, BombsStopAllButEights) {
     EXPECT_EQ(GameBoard.at(1, 5).BelievedRank, 8);
 
     PutAll({{2, 4, 2, 5}, {2, 5, 1, 12}});
-    BombsPersistOption = Enabled;
+    ProgramOptions.BombsPersistOption = Enabled;
     EXPECT_EQ(Attack(2, 4, 2, 5, sdOpponent), mrDefenderWon);
     EXPECT_EQ(GameBoard.at(2, 5).Rank, 12);
     EXPECT_EQ(GameBoard.at(2, 5).BelievedRank, 12);
@@ -101,7 +101,7 @@ TEST_F(PlayGameResolution, BombsStopAllButEights) {
 
     // One-time bombs leave with their attacker; the square remembers the blast.
     PutAll({{5, 4, 2, 5}, {5, 5, 1, 12}});
-    BombsPersistOption = Disabled;
+    ProgramOptions.BombsPersistOption = Disabled;
     EXPECT_EQ(Attack(5, 4, 5, 5, sdOpponent), mrBothRemoved);
     EXPECT_EQ(GameBoard.at(5, 5).Occupant, sdEmpty);
     EXPECT_EQ(GameBoard.at(5, 5).BombStruck, 1);
@@ -130,11 +130,11 @@ TEST_F(PlayGameResolution, CountsNeverWrapBelowZero) {
 TEST_F(PlayGameResolution, NoShowRevealsTheComputersLoserForOneMorePause) {
     SpareMobiles();
     PutAll({{1, 5, 1, 5}, {1, 4, 2, 3}});
-    TavikPieceRanksOption = 0;
+    ProgramOptions.TavikPieceRanksOption = 0;
     Attack(1, 5, 1, 4, sdAI);
     EXPECT_EQ(Pauses, std::vector<int>{1000});
     PutAll({{1, 5, 1, 5}});
-    TavikPieceRanksOption = 2;
+    ProgramOptions.TavikPieceRanksOption = 2;
     Pauses.clear();
     Attack(1, 5, 1, 4, sdAI);
     EXPECT_EQ(Pauses, (std::vector<int>{1000, 1000}));

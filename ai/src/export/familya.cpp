@@ -1,12 +1,14 @@
 // familya.cpp -- the functions the library exports to the game program. Each is a thin wrapper: it
 // checks what the host passes (a value the library does not accept leaves the setting unchanged, a
 // square, rank or id outside the board or its code set makes the call do nothing, and so does a move
-// report that does not fit the pieces on the board or a position that breaks the board's rules), calls
-// the core, and lets no exception out; failures go to the message sink.
+// report that does not fit the pieces on the board, one that names a wrong rank for a computer piece, or
+// a position that breaks the board's rules), calls the core, and lets no exception out; failures go to
+// the message sink, named by the export.
 #include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "newgame.h"
 #include "aimove.h"
@@ -39,11 +41,15 @@ void Report(const char* function, const char* what) noexcept {
     }
 }
 
-// Guarded runs body, turning any exception into a message.
+// Guarded runs body, turning any exception into a message. A body that reports takes the export's name:
+// inside the body's lambda __func__ names the lambda's call operator, never the export.
 template <typename Body>
 void Guarded(const char* function, Body body) noexcept {
     try {
-        body();
+        if constexpr (std::is_invocable_v<Body&, const char*>)
+            body(function);
+        else
+            body();
     } catch (const std::exception& e) {
         Report(function, e.what());
     } catch (...) {
@@ -121,6 +127,16 @@ bool MoveFitsBoard(TPositionContext& ctx, const TReportedMove& reported) {
     return reported.TargetRank == 0 ? target == sdEmpty : target == reported.OtherSide;
 }
 
+// OwnRanksFit: a rank the report gives a computer piece is the rank the library placed there. The host
+// reveals the opponent's ranks; the computer's own it can only repeat, and a wrong one would rewrite the
+// computer's army (a Sergeant made a Bomb, a Bomb taken as a Flag).
+bool OwnRanksFit(TPositionContext& ctx, const TReportedMove& reported) {
+    const TSquare from = reported.Move.From, to = reported.Move.To;
+    if (reported.MoverSide == sdAI && reported.MoverRank != ctx.AIBoard.at(from.X, from.Y).Rank) return false;
+    return reported.OtherSide != sdAI || reported.TargetRank == 0 ||
+           reported.TargetRank == ctx.AIBoard.at(to.X, to.Y).Rank;
+}
+
 // ReportMove applies and records one reported move, then advances the move counter.
 void ReportMove(TPositionContext& ctx, const char* function, const TReportedMove& reported) {
     if (!MoveReportFits(ctx, reported)) {
@@ -129,6 +145,10 @@ void ReportMove(TPositionContext& ctx, const char* function, const TReportedMove
     }
     if (!MoveFitsBoard(ctx, reported)) {
         Report(function, "a move that does not fit the pieces on the board was ignored");
+        return;
+    }
+    if (!OwnRanksFit(ctx, reported)) {
+        Report(function, "a move that names a wrong rank for a computer piece was ignored");
         return;
     }
     const TBoardMove move = reported.Move;
@@ -203,10 +223,10 @@ extern "C" {
 // Names and displays
 
 void AISetAIUserName(const char16_t* name) {
-    Guarded(__func__, [&] {
+    Guarded(__func__, [&](const char* function) {
         const std::optional<std::string> safe = name ? SanitizeUserName(name) : std::nullopt;
         if (!safe) {
-            Report(__func__, "the user name cannot be part of a file name and was not taken");
+            Report(function, "the user name cannot be part of a file name and was not taken");
             return;
         }
         Files.AIUserName = *safe;
@@ -245,9 +265,9 @@ void AISetSkillLevel(uint8_t level) {
     if (level >= 1 && level <= 3) GameOptions.SkillLevel = level;
 }
 
-void AISetMoveTimeLimit(int32_t seconds) {
-    if (seconds >= 3 && seconds <= 30) GameOptions.MoveTimeLimit = seconds;
-}
+// Any number of seconds is taken, as the online server may pass its own: a limit of 0 or below lets the
+// search finish only its first move at the root.
+void AISetMoveTimeLimit(int32_t seconds) { GameOptions.MoveTimeLimit = seconds; }
 
 // Rules
 
@@ -374,8 +394,8 @@ void AIStartGame(uint8_t start) {
 void AIMakeOpponentMove(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY,
                         uint8_t targetRank, uint8_t targetId) {
     TSearchContext& ctx = MainSearchContext();
-    Guarded(__func__, [&] {
-        ReportMove(ctx, __func__,
+    Guarded(__func__, [&](const char* function) {
+        ReportMove(ctx, function,
                    {{{fromX, fromY}, {toX, toY}}, moverRank, moverId, targetRank, targetId, sdOpponent, sdAI});
     });
 }
@@ -405,8 +425,8 @@ void AIGetAIMove(uint8_t* fromX, uint8_t* fromY, uint8_t* toX, uint8_t* toY, uin
 void AIReturnAIMove(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t moverId, uint8_t toX, uint8_t toY,
                     uint8_t targetRank, uint8_t targetId) {
     TSearchContext& ctx = MainSearchContext();
-    Guarded(__func__, [&] {
-        ReportMove(ctx, __func__,
+    Guarded(__func__, [&](const char* function) {
+        ReportMove(ctx, function,
                    {{{fromX, fromY}, {toX, toY}}, moverRank, moverId, targetRank, targetId, sdAI, sdOpponent});
     });
 }
@@ -416,9 +436,9 @@ void AIReturnAIMove(uint8_t fromX, uint8_t fromY, uint8_t moverRank, uint8_t mov
 void AISetGamePosition(const TBoard* board, const TMoveRecord* history, const TPositionSnapshot* snapshots,
                        const TPieceCounts* counts, int32_t moveNumber, uint8_t strongestLottoRank) {
     TSearchContext& ctx = MainSearchContext();
-    Guarded(__func__, [&] {
+    Guarded(__func__, [&](const char* function) {
         if (!board || !history || !snapshots || !counts) {
-            Report(__func__, "a missing buffer; the position was not taken");
+            Report(function, "a missing buffer; the position was not taken");
             return;
         }
         // Step 1. Copy first: the buffers may be the library's own.
@@ -427,7 +447,7 @@ void AISetGamePosition(const TBoard* board, const TMoveRecord* history, const TP
         std::memmove(PositionCopy.Snapshots.data(), snapshots, sizeof PositionCopy.Snapshots);
         std::memmove(&PositionCopy.Counts, counts, sizeof PositionCopy.Counts);
         if (!PositionFits(moveNumber, strongestLottoRank)) {
-            Report(__func__, "an invalid position was not taken");
+            Report(function, "an invalid position was not taken");
             return;
         }
         // Step 2-4. The mode set up and the game reset, then the position taken over.
@@ -470,9 +490,9 @@ void AISaveInProgressGame(const char16_t* fileName, const char16_t* author, cons
                           const char16_t* aiSetupName, const char16_t* opponentSetupName, int32_t position,
                           int32_t moveCount) {
     TSearchContext& ctx = MainSearchContext();
-    Guarded(__func__, [&] {
+    Guarded(__func__, [&](const char* function) {
         if (!fileName || !*fileName) {
-            Report(__func__, "no file name was given; the game was not saved");
+            Report(function, "no file name was given; the game was not saved");
             return;
         }
         auto text = [](const char16_t* value) { return std::u16string_view(value ? value : u""); };

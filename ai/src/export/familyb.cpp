@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <type_traits>
 
 #include "changelog.h"
 #include "global.h"
@@ -42,11 +43,16 @@ void Report(const char* function, const std::string& what) noexcept {
     }
 }
 
-// Guarded runs body and returns its answer; any exception becomes a message and the fallback answer.
+// Guarded runs body and returns its answer; any exception becomes a message and the fallback answer. A
+// body that reports takes the export's name: inside the body's lambda __func__ names the lambda's call
+// operator, never the export.
 template <typename Body>
 int32_t Guarded(const char* function, int32_t fallback, Body body) noexcept {
     try {
-        return body();
+        if constexpr (std::is_invocable_v<Body&, const char*>)
+            return body(function);
+        else
+            return body();
     } catch (const std::exception& e) {
         Report(function, e.what());
     } catch (...) {
@@ -307,17 +313,17 @@ int32_t illegalMove(THostMove*) { return 3; }
 
 int32_t submitAIMoveResult(int32_t defenderCode, int32_t status) {
     if (status == HostNoResultStatus) return 0;
-    return Guarded(__func__, 0, [&] {
+    return Guarded(__func__, 0, [&](const char* function) {
         const THostMoveMemory m = HostMoveMemory;
         if (m.FromX == 0) {
-            Report(__func__, "a result without a move of the computer was ignored");
+            Report(function, "a result without a move of the computer was ignored");
             return 0;
         }
         // A move is recorded once, however often the server reports it.
         std::memset(&HostMoveMemory, 0, sizeof HostMoveMemory);
         const int targetRank = HostCodeToRank(defenderCode);
         if ((m.TargetId != 0) != (targetRank != rkNone)) {
-            Report(__func__, "a defender that does not match the target square was ignored");
+            Report(function, "a defender that does not match the target square was ignored");
             return 0;
         }
         AIReturnAIMove(m.FromX, m.FromY, m.MoverRank, m.MoverId, m.ToX, m.ToY, static_cast<uint8_t>(targetRank),
@@ -331,12 +337,12 @@ int32_t submitOpponentMove(int32_t fromColumn, int32_t fromRow, int32_t toColumn
     TSearchContext& ctx = MainSearchContext();
     // Step 1. A draw offer, answered from the computer's latest search.
     if (flag == HostDrawOffer) return GameRecord.AIAcceptsDraw != 0 ? HostDrawAccepted : HostDrawDeclined;
-    return Guarded(__func__, 0, [&] {
+    return Guarded(__func__, 0, [&](const char* function) {
         // Step 2. The move's squares checked on the host board.
         uint8_t fromX = 0, fromY = 0, toX = 0, toY = 0;
         if (!HostSquareIn(fromColumn, fromRow, fromX, fromY) || !HostSquareIn(toColumn, toRow, toX, toY) ||
             IsLake(toX, toY)) {
-            Report(__func__, "a move outside the board was ignored");
+            Report(function, "a move outside the board was ignored");
             return 0;
         }
         const TBoardSquare& from = ctx.AIBoard.at(fromX, fromY);
@@ -347,7 +353,7 @@ int32_t submitOpponentMove(int32_t fromColumn, int32_t fromRow, int32_t toColumn
         // an attacker must be named.
         if (from.Occupant != sdOpponent || (!attack && to.Occupant != sdEmpty) || moverRank == rkFlag ||
             moverRank == rkBomb || (attack && moverRank == rkNone)) {
-            Report(__func__, "a move that does not fit the board was ignored");
+            Report(function, "a move that does not fit the board was ignored");
             return 0;
         }
         const uint8_t targetRank = attack ? to.Rank : 0;

@@ -259,18 +259,6 @@ struct TOddsWork {
 
 }  // namespace
 
-double PriorWeightEnclosed(int column, int setupRow, int rank) {
-    return ReadPriorTable(PriorWeightsEnclosed, TableColumn(column), setupRow, rank);
-}
-
-double PriorWeightOpen(int column, int setupRow, int rank) {
-    return ReadPriorTable(PriorWeightsOpen, TableColumn(column), setupRow, rank);
-}
-
-double PriorWeightTotal(int column, int setupRow, int rank) {
-    return ReadPriorTable(PriorWeightsTotal, TableColumn(column), setupRow, rank);
-}
-
 double ModePriorWeight(const double (&table)[13][5][11], int column, int setupRow, int rank) {
     if (GameOptions.AIGameMode == gmBlitz) return 1.0;
     if (GameOptions.AIGameMode == gmEnhanced) column = TableColumn(column);

@@ -13,13 +13,9 @@ extern const double PriorWeightsEnclosed[13][5][11];  // squares with a flag enc
 extern const double PriorWeightsOpen[13][5][11];      // squares without one
 extern const double PriorWeightsTotal[13][5][11];     // Enclosed + Open, for the rank odds
 
-// PriorWeightEnclosed, PriorWeightOpen and PriorWeightTotal read one table for an 11-column board:
-// a column above 6 is read as column - 1. Any index outside the table reads 0.
-double PriorWeightEnclosed(int column, int setupRow, int rank);
-double PriorWeightOpen(int column, int setupRow, int rank);
-double PriorWeightTotal(int column, int setupRow, int rank);
-// ModePriorWeight reads a table as the game mode wants it: Classic directly, Enhanced through the
-// 11-column mapping above, Blitz not at all (1.0).
+// ModePriorWeight reads a table as the game mode wants it: Classic directly, Enhanced with the 11
+// columns narrowed to the table's 10 (a column above 6 is read as column - 1), Blitz not at all (1.0).
+// Any index outside the table reads 0.
 double ModePriorWeight(const double (&table)[13][5][11], int column, int setupRow, int rank);
 
 // FoldSetupRow: rows 1..4 stay, a row above 4 becomes AIBoardRows + 1 - row (the AI's back row is 1).

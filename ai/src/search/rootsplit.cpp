@@ -137,6 +137,7 @@ void RunTask(TSearchContext& ctx, TSplit& split, int p) {
     TSplitResult& r = split.Results[p];
     TSearchMove& m = s.SortedMove(p);
     r.Overflow = false;
+    r.ByWorker = WorkerIndex() != 0;
     r.Head = r.Tail = -1;
     r.StartPositions = s.PositionsSearched;
     r.StartCounters = s.Counters;
@@ -178,7 +179,7 @@ void RunTask(TSearchContext& ctx, TSplit& split, int p) {
         std::memcpy(r.EndUsed, s.CurrentLine[1].ThreatTargetUsed, sizeof(TThreatsUsed));
     }
     r.State.store(tsFinished, std::memory_order_release);
-    if (WorkerIndex() != 0) split.WorkerTasks.fetch_add(1, std::memory_order_relaxed);
+    if (r.ByWorker) split.WorkerTasks.fetch_add(1, std::memory_order_relaxed);
 }
 
 // RunNextTask takes the split's next task in sorted order, if any is left, and runs it on ctx, the
@@ -325,8 +326,9 @@ bool MergeTask(TSearchContext& ctx, const TSplit& split, TSearchMove& m, const T
 // SearchSplitMove: the caller's outcome for the task of m at sorted position p, once it has finished:
 // merged, or searched again here exactly as the serial search does.
 void SearchSplitMove(TSearchContext& ctx, TSplit& split, TSearchMove& m, int p) {
-    if (MergeTask(ctx, split, m, split.Results[p])) {
-        split.MergedTasks.fetch_add(1, std::memory_order_relaxed);
+    const TSplitResult& r = split.Results[p];
+    if (MergeTask(ctx, split, m, r)) {
+        if (r.ByWorker) split.MergedTasks.fetch_add(1, std::memory_order_relaxed);
         return;
     }
     StartMoveLine(ctx, m);

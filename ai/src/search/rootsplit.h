@@ -22,8 +22,9 @@ void RefreshTaskBound(TSearchContext& ctx, const TSplit& split);
 void NoteTaskImprovement(TSearchContext& ctx, TSplit& split, int32_t final, bool flawed);
 
 // TSplitTaskCounts: since the workers started, for the top-level moves (Root) and the ply-2 moves of
-// the first one (Ply2), the tasks the workers searched to the end and the tasks the calling thread
-// merged rather than searching their move again. All four stay 0 while the search runs on one thread.
+// the first one (Ply2), the tasks the workers searched to the end and, of those, the tasks the calling
+// thread merged rather than searching their move again (a task the calling thread searched itself while
+// it waited is in neither). All four stay 0 while the search runs on one thread.
 struct TSplitTaskCounts {
     uint64_t RootSearched = 0, RootMerged = 0, Ply2Searched = 0, Ply2Merged = 0;
 };

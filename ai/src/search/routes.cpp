@@ -693,18 +693,6 @@ void RunRouteSearch(TSearchContext& ctx, const TRouteRequest& request) {
     start.Occupant = savedOccupant;
 }
 
-}  // namespace
-
-TFreeRange CalcFreeRange(TSearchContext& ctx, const TPlacedPiece& piece, int withDetails) {
-    const int x = piece.Square.X, y = piece.Square.Y;
-    if (!OnGrid(x, y)) return {};
-    TArrivalMaps& arrivals = ctx.RouteScratch->Arrivals;
-    FillArrivalMaps(ctx, arrivals);
-    return CalcFreeRangeOf(ctx, piece, withDetails, ctx.RouteTables[y][x], ctx.ReachMaps[y][x], nullptr, arrivals);
-}
-
-namespace {
-
 // ListedForArrival: the analysis on the square is of a listed piece that could strike another.
 bool ListedForArrival(const TPieceAnalysis& a) {
     return (a.Side == sdAI || a.Side == sdOpponent) && a.Rank >= 1 && a.Rank <= 9;

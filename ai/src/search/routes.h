@@ -152,10 +152,6 @@ struct TFreeRange {
     uint8_t SpyCover = 0;
     uint8_t CanStrike = 0;
 };
-// CalcFreeRange measures the room the piece (its rank, square and side) has before an enemy that beats
-// it can arrive. Needs the route tables of all listed pieces (and, with details, NeighbourSummaryTable).
-TFreeRange CalcFreeRange(TSearchContext& ctx, const TPlacedPiece& piece, int withDetails);
-
 struct TPieceAnalysis;
 
 // TMovedPiece: a trial move seen by CalcFreeRangeOf without touching the shared tables: the from-square
@@ -190,9 +186,11 @@ struct TBeaterArrivals {
 void ClearBeaterArrivals(TBeaterArrivals& beaters);
 void FillBeaterArrivals(TKnowledgeContext& ctx, TBeaterArrivals& beaters, const TArrivalMaps& arrivals, int side, int rank);
 
-// CalcFreeRangeOf: CalcFreeRange of a piece whose own routes are the given tables, with the listed
-// pieces as a trial move leaves them when moved is set, and their routes read from the arrival maps.
-// beaters, when given, holds entries made from the same arrival maps and listed pieces.
+// CalcFreeRangeOf measures the room the piece (its rank, square and side) has before an enemy that beats
+// it can arrive (with details, NeighbourSummaryTable is read too). The piece's own routes are the given
+// tables; the listed pieces stand as a trial move leaves them when moved is set, and their routes are
+// read from the arrival maps. beaters, when given, holds entries made from the same arrival maps and
+// listed pieces.
 TFreeRange CalcFreeRangeOf(TSearchContext& ctx, const TPlacedPiece& piece, int withDetails, const TRouteTable& table,
                            const TReachMap& reach, const TMovedPiece* moved, const TArrivalMaps& arrivals,
                            const TBeaterArrivals* beaters = nullptr);
@@ -315,6 +313,5 @@ struct TRouteScratch {
     // ArrivalFills counts the fillings of arrival maps, so that what is worked out from one filling is
     // not taken for another's.
     uint32_t ArrivalFills;
-    TArrivalMaps Arrivals;            // CalcFreeRange's: not on the stack, the maps are large
     TLeftBeaters LeftBeaters;
 };

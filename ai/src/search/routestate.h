@@ -1,6 +1,5 @@
-// routestate.h -- trial moves for the route columns: put one piece on its destination and take it
-// back, save and restore the route tables of one square, and two small questions the route columns
-// ask about threatened pieces and rival captures.
+// routestate.h -- two small questions the route columns ask about threatened pieces and rival captures.
+// Their trial moves touch no shared table: CalcFreeRangeOf sees the moved piece through a TMovedPiece.
 #pragma once
 
 #include <cstdint>
@@ -9,27 +8,6 @@
 #include "threats.h"
 
 struct TSearchContext;
-
-// TSquareRouteState: what a trial move on the route tables saves: both squares, their piece analyses
-// and the from-square's route tables.
-struct TSquareRouteState {
-    TBoardSquare From;
-    TBoardSquare To;
-    TPieceAnalysis FromAnalysis;
-    TPieceAnalysis ToAnalysis;
-    TRouteTable Routes;
-    TReachMap Reach;
-};
-
-// SaveSquareRouteState saves the move's state into saved, then makes the trial move: the from-square
-// empties and the mover, with its analysis, stands on the to-square. The destination's route tables
-// are left to the caller.
-void SaveSquareRouteState(TSearchContext& ctx, TBoardMove move, TSquareRouteState& saved);
-// RestoreSquareRouteState takes the trial move back from what SaveSquareRouteState saved.
-void RestoreSquareRouteState(TSearchContext& ctx, TBoardMove move, const TSquareRouteState& saved);
-// LoadSquareRouteTables and StoreSquareRouteTables copy the route tables of (x, y) out and back.
-void LoadSquareRouteTables(TSearchContext& ctx, int x, int y, TRouteTable& routes, TReachMap& reach);
-void StoreSquareRouteTables(TSearchContext& ctx, int x, int y, const TRouteTable& routes, const TReachMap& reach);
 
 // CheckRouteTarget: the piece is in real danger from the enemy mobiles aiming at it, given its free
 // range's support rank, Spy cover and strike chance.

@@ -38,6 +38,7 @@ struct TSplitResult {
     std::atomic<int> State;
     bool FinalHolds;      // TaskFinal may bound the later tasks (see TaskBound in rootsplit.cpp)
     bool Overflow;        // the records ran out: the caller searches the move again itself
+    bool ByWorker;        // a worker searched it (not the caller while it waited)
     bool CutEnded;        // its reply loop stopped at a cut-off of its own bound
     int32_t TaskFinal;    // its Final with the task's own bound
     int Head, Tail;       // its records
@@ -70,9 +71,10 @@ struct TSplit {
     std::atomic<int> NextTask;
     std::atomic<int> MergedUpTo;
     std::atomic<int> RecordsUsed;
-    // Since the workers started: the tasks workers searched to the end and those the caller merged
-    // (rather than searching the move again itself); read by the tests and the bench alone
-    // (SplitTaskCounts in rootsplit.h).
+    // Since the workers started: the tasks workers searched to the end, and of those the tasks the
+    // caller merged (rather than searching the move again itself); the tasks the caller searched
+    // itself while it waited count in neither. Read by the tests and the bench alone (SplitTaskCounts
+    // in rootsplit.h).
     std::atomic<uint64_t> WorkerTasks{0}, MergedTasks{0};
     TSplitResult Results[MaxPlyMoves + 1];    // [sorted position]
     std::unique_ptr<TSplitRecord[]> Records;  // [RecordCapacity]

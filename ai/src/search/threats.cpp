@@ -261,8 +261,8 @@ void PrecalcSquareSideInfo(TSearchContext& ctx) { ctx.MainSummaryTable.Refresh(c
 
 namespace {
 
-// ListMobilesAndRoutesInOrder: the listing on one thread, each piece routed as the scan reaches it.
-void ListMobilesAndRoutesInOrder(TSearchContext& ctx, int side) {
+// ListMobilesAndRoutes lists the side's mobiles on one thread, each piece routed as the scan reaches it.
+void ListMobilesAndRoutes(TSearchContext& ctx, int side) {
     for (int y = 1; y <= AIBoardRows; ++y)
         for (int x = 1; x <= AIBoardColumns; ++x) {
             if (ctx.MobileCounts[side] >= MaxListedMobiles) return;
@@ -289,14 +289,12 @@ void ListMobilesAndRoutesInOrder(TSearchContext& ctx, int side) {
 // ListBothSidesAndRoutes: ListMobilesAndRoutes of the computer, then of the opponent, in one route batch.
 void ListBothSidesAndRoutes(TSearchContext& ctx) {
     BeginRouteBatch(ctx);
-    ListMobilesAndRoutesInOrder(ctx, sdAI);
-    ListMobilesAndRoutesInOrder(ctx, sdOpponent);
+    ListMobilesAndRoutes(ctx, sdAI);
+    ListMobilesAndRoutes(ctx, sdOpponent);
     EndRouteBatch(ctx);
 }
 
 }  // namespace
-
-void ListMobilesAndRoutes(TSearchContext& ctx, int side) { ListMobilesAndRoutesInOrder(ctx, side); }
 
 void CalcFlagThreat(TSearchContext& ctx, const TMobileEntry& e, int side) {
     const TRouteTable& table = ctx.RouteTables[e.Y][e.X];

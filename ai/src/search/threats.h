@@ -73,7 +73,6 @@ void CalcThreatsAndProtection(TSearchContext& ctx, int ply, int side, int32_t& r
 // The inner passes, in the order the analysis runs them.
 void ClearThreatTables(TSearchContext& ctx);
 void PrecalcSquareSideInfo(TSearchContext& ctx);
-void ListMobilesAndRoutes(TSearchContext& ctx, int side);
 void CalcFlagThreat(TSearchContext& ctx, const TMobileEntry& entry, int side);
 void CalcBombThreat(TSearchContext& ctx, const TMobileEntry& entry, int side);
 void CalcUUThreat(TSearchContext& ctx, const TMobileEntry& entry);

@@ -57,67 +57,6 @@ bool ReadNumber(const char*& text, long long& value) {
 // LowerLimit: the smaller of two core limits, 0 standing for none.
 int LowerLimit(int a, int b) { return a == 0 ? b : b == 0 ? a : std::min(a, b); }
 
-// CgroupQuotaCores: the lowest CPU quota, in cores, on the way from the process's cgroup up to the root
-// of its hierarchy (a quota set on a parent holds for its children); 0 when none is set or none can
-// be read. cgroup v2 keeps the quota in cpu.max, v1 in cpu.cfs_quota_us and cpu.cfs_period_us of the
-// cpu controller's hierarchy.
-int CgroupQuotaCores() {
-    char table[4096];
-    if (!ReadSmallFile("/proc/self/cgroup", table, sizeof table)) return 0;
-    int cores = 0;
-    for (char* line = table; line && *line;) {
-        char* next = std::strchr(line, '\n');
-        if (next) *next++ = '\0';
-        // "id:controllers:path"; v2 has id 0 and no controllers.
-        char* first = std::strchr(line, ':');
-        char* second = first ? std::strchr(first + 1, ':') : nullptr;
-        if (second && second[1] == '/') {
-            *first = '\0';
-            *second = '\0';
-            const char* controllers = first + 1;
-            const bool unified = std::strcmp(line, "0") == 0 && *controllers == '\0';
-            bool cpu = false;
-            for (const char* c = controllers; *c;) {
-                const size_t n = std::strcspn(c, ",");
-                cpu = cpu || (n == 3 && std::strncmp(c, "cpu", 3) == 0);
-                c += n + (c[n] == ',');
-            }
-            if (unified || cpu) {
-                const char* roots[] = {unified ? "/sys/fs/cgroup" : "/sys/fs/cgroup/cpu",
-                                       unified ? nullptr : "/sys/fs/cgroup/cpu,cpuacct"};
-                for (const char* root : roots) {
-                    if (!root) continue;
-                    char path[1024];
-                    std::snprintf(path, sizeof path, "%s", second + 1);
-                    // From the process's own cgroup up to the root of the hierarchy (inside a container
-                    // the path may name the host's cgroups: the mount's root is then the container's).
-                    for (;;) {
-                        char name[1200], text[128];
-                        if (unified) {
-                            std::snprintf(name, sizeof name, "%s%s/cpu.max", root, path);
-                            if (ReadSmallFile(name, text, sizeof text)) cores = LowerLimit(cores, CpuMaxCores(text));
-                        } else {
-                            long long quota = 0, period = 0;
-                            std::snprintf(name, sizeof name, "%s%s/cpu.cfs_quota_us", root, path);
-                            const char* at = text;
-                            const bool haveQuota = ReadSmallFile(name, text, sizeof text) && ReadNumber(at, quota);
-                            std::snprintf(name, sizeof name, "%s%s/cpu.cfs_period_us", root, path);
-                            at = text;
-                            if (haveQuota && ReadSmallFile(name, text, sizeof text) && ReadNumber(at, period))
-                                cores = LowerLimit(cores, QuotaCores(quota, period));
-                        }
-                        char* slash = std::strrchr(path, '/');
-                        if (!slash || std::strcmp(path, "/") == 0) break;
-                        slash[slash == path ? 1 : 0] = '\0';
-                    }
-                }
-            }
-        }
-        line = next;
-    }
-    return cores;
-}
-
 int DefaultThreadCount() {
     if (const char* text = std::getenv("TAVIK_THREADS")) {
         char* end = nullptr;
@@ -252,13 +191,72 @@ int CpuMaxCores(const char* text) {
     return QuotaCores(quota, period);
 }
 
+int CgroupQuotaCores(const char* root) {
+    if (!root) return 0;
+    char table[4096], name[1200];
+    std::snprintf(name, sizeof name, "%s/proc/self/cgroup", root);
+    if (!ReadSmallFile(name, table, sizeof table)) return 0;
+    int cores = 0;
+    for (char* line = table; line && *line;) {
+        char* next = std::strchr(line, '\n');
+        if (next) *next++ = '\0';
+        // "id:controllers:path"; v2 has id 0 and no controllers.
+        char* first = std::strchr(line, ':');
+        char* second = first ? std::strchr(first + 1, ':') : nullptr;
+        if (second && second[1] == '/') {
+            *first = '\0';
+            *second = '\0';
+            const char* controllers = first + 1;
+            const bool unified = std::strcmp(line, "0") == 0 && *controllers == '\0';
+            bool cpu = false;
+            for (const char* c = controllers; *c;) {
+                const size_t n = std::strcspn(c, ",");
+                cpu = cpu || (n == 3 && std::strncmp(c, "cpu", 3) == 0);
+                c += n + (c[n] == ',');
+            }
+            if (unified || cpu) {
+                const char* mounts[] = {unified ? "/sys/fs/cgroup" : "/sys/fs/cgroup/cpu",
+                                        unified ? nullptr : "/sys/fs/cgroup/cpu,cpuacct"};
+                for (const char* mount : mounts) {
+                    if (!mount) continue;
+                    char path[1024];
+                    std::snprintf(path, sizeof path, "%s", second + 1);
+                    // From the process's own cgroup up to the root of the hierarchy (inside a container
+                    // the path may name the host's cgroups: the mount's root is then the container's).
+                    for (;;) {
+                        char text[128];
+                        if (unified) {
+                            std::snprintf(name, sizeof name, "%s%s%s/cpu.max", root, mount, path);
+                            if (ReadSmallFile(name, text, sizeof text)) cores = LowerLimit(cores, CpuMaxCores(text));
+                        } else {
+                            long long quota = 0, period = 0;
+                            std::snprintf(name, sizeof name, "%s%s%s/cpu.cfs_quota_us", root, mount, path);
+                            const char* at = text;
+                            const bool haveQuota = ReadSmallFile(name, text, sizeof text) && ReadNumber(at, quota);
+                            std::snprintf(name, sizeof name, "%s%s%s/cpu.cfs_period_us", root, mount, path);
+                            at = text;
+                            if (haveQuota && ReadSmallFile(name, text, sizeof text) && ReadNumber(at, period))
+                                cores = LowerLimit(cores, QuotaCores(quota, period));
+                        }
+                        char* slash = std::strrchr(path, '/');
+                        if (!slash || std::strcmp(path, "/") == 0) break;
+                        slash[slash == path ? 1 : 0] = '\0';
+                    }
+                }
+            }
+        }
+        line = next;
+    }
+    return cores;
+}
+
 int UsableCores() {
     int cores = 0;
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
     if (cores <= 0) cores = static_cast<int>(std::thread::hardware_concurrency());
-    cores = LowerLimit(cores, CgroupQuotaCores());
+    cores = LowerLimit(cores, CgroupQuotaCores(""));
     return std::max(cores, 1);
 }
 

@@ -24,6 +24,11 @@ int QuotaCores(long long quota, long long period);
 // CpuMaxCores: the cores the text of a cgroup v2 cpu.max file ("quota period", or "max period" for none)
 // allows; 0 when it sets no quota or is not of that form.
 int CpuMaxCores(const char* text);
+// CgroupQuotaCores: the lowest CPU quota, in cores, on the way from the process's cgroup up to the root
+// of its hierarchy (a quota set on a parent holds for its children); 0 when none is set or none can
+// be read. cgroup v2 keeps the quota in cpu.max, v1 in cpu.cfs_quota_us and cpu.cfs_period_us of the
+// cpu controller's hierarchy. The files are read below root ("" for the system's own).
+int CgroupQuotaCores(const char* root);
 
 // StartSearchWorkers starts the worker threads the count asks for, and their contexts, once; a game's
 // set-up calls it, so that a search itself starts no thread and allocates nothing.

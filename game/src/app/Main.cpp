@@ -10,7 +10,10 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
+#include "application.h"
 #include "boardmgt.h"
 #include "datafolder.h"
 #include "dialogabout.h"
@@ -46,7 +49,6 @@
 
 namespace game {
 
-TFormMain* FormMain = nullptr;
 TFormAbout* FormAbout = nullptr;
 TFormDebugConfiguration* FormDebugConfiguration = nullptr;
 TFormSaveSetup* FormSaveSetup = nullptr;
@@ -66,15 +68,19 @@ namespace {
 // HelpFileName is the help beside the program.
 std::string HelpFileName;
 
-// The library's callbacks come on the search's thread: each is posted to the window's thread, where it
-// draws on the main window's view, and nothing when there is no window by then. Nothing thrown may
-// cross back into the library.
+// CallbackView is the view the library's callbacks draw on: they carry no context of their own. The main
+// window registers its view when it hands the library the callbacks and takes it back when it goes;
+// while there is none they draw nothing. It is read on the window's thread only.
+TBoardView* CallbackView = nullptr;
+
+// The library's callbacks come on the search's thread: each is posted to the window's thread and draws
+// there on the registered view. Nothing thrown may cross back into the library.
 void OnWindowThread(std::function<void(TBoardView&)> draw) {
     try {
         QMetaObject::invokeMethod(
             qApp,
             [draw = std::move(draw)] {
-                if (FormMain) draw(*FormMain->View);
+                if (CallbackView) draw(*CallbackView);
             },
             Qt::QueuedConnection);
     } catch (...) {
@@ -101,14 +107,27 @@ std::string FromUtf16(const char16_t* text) {
 }  // namespace
 
 TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
-    // The start-up procedures reach the window through FormMain while it is being built.
-    FormMain = this;
     setObjectName("FormMain");
     setWindowTitle("Tavik");
     // CustomizeWindowHint makes the window manager honour the list: no maximize box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     CreateComponents();
+    MenuCommands = std::make_unique<TMenuCommands>(*this);
+    DialogCommands = std::make_unique<TDialogCommands>(*this);
+    GameFiles = std::make_unique<TGameFileCommands>(*this);
+    SetupCreation = std::make_unique<TSetupCreation>(*this);
+    // While the window exists, the end of the program closes it for good, and an exception that
+    // reaches the event loop is shown by its handler.
+    EndApplicationFunction = [this] {
+        ExitApproved = true;
+        close();
+        EndApplication();
+    };
+    if (auto* application = dynamic_cast<TApplication*>(QCoreApplication::instance()))
+        application->ExceptionHandler = [this](QObject* sender, const QString& message) {
+            MyExceptionHandler(sender, message);
+        };
     CreateMenu();
     FormCreate();
 }
@@ -119,7 +138,10 @@ TFormMain::~TFormMain() {
     Turn = nullptr;
     // The model's reports go back to where they went before the window came.
     if (BoardEvents == &View->Painter) SetBoardEvents(EventsBefore);
-    if (FormMain == this) FormMain = nullptr;
+    if (CallbackView == View) CallbackView = nullptr;
+    EndApplicationFunction = EndApplication;
+    if (auto* application = dynamic_cast<TApplication*>(QCoreApplication::instance()))
+        application->ExceptionHandler = nullptr;
 }
 
 int TFormMain::MenuBarHeight() const { return View->MenuBarHeight(); }
@@ -227,7 +249,7 @@ void TFormMain::CreateMenu() {
     connect(GameUndo, &QAction::triggered, this, &TFormMain::GameUndoClick);
     connect(GameRedo, &QAction::triggered, this, &TFormMain::GameRedoClick);
     connect(GameStartOver, &QAction::triggered, this, &TFormMain::GameStartOverClick);
-    AutoplayGameLogProcedure = AutoplayGameLog;
+    GameFiles->AutoplayGameLogProcedure = [this](std::function<void()> finished) { AutoplayGameLog(*View, std::move(finished)); };
     connect(ToolsExploreDataFiles, &QAction::triggered, this, &TFormMain::ToolsExploreDataFilesClick);
     connect(ToolsModesClassic, &QAction::triggered, this, &TFormMain::ToolsModesClassicClick);
     connect(ToolsModesEnhanced, &QAction::triggered, this, &TFormMain::ToolsModesEnhancedClick);
@@ -256,7 +278,7 @@ void TFormMain::CreatePieceComponents() {
     View->CreatePieceComponents();
     InstallBoardMouseRouting();
     InstallAutoplayControls();
-    InstallSetupControls(*View, StartNewGame);
+    SetupCreation->InstallSetupControls([this] { StartNewGame(*View); });
 }
 
 void TFormMain::FormCreate() {
@@ -274,12 +296,12 @@ void TFormMain::FormCreate() {
     ReadIniOptions();
     CheckScreenSize();
     // Step 5. Show Ranks is never a starting view.
-    if (TavikPieceRanksOption == 3) TavikPieceRanksOption = 0;
+    if (ProgramOptions.TavikPieceRanksOption == 3) ProgramOptions.TavikPieceRanksOption = 0;
     // Step 6. Help toggles.
-    SetHelpToggleCaptions();
+    MenuCommands->SetHelpToggleCaptions();
     // Step 7. Debug menu.
-    MainDebug->setEnabled(DebugMenuOption == Enabled);
-    MainDebug->setVisible(DebugMenuOption == Enabled);
+    MainDebug->setEnabled(ProgramOptions.DebugMenuOption == Enabled);
+    MainDebug->setVisible(ProgramOptions.DebugMenuOption == Enabled);
     // Step 8. Help file.
     HelpFileName = ExeFolder + "help/index.html";
     // Step 9. Provisional temporary move file.
@@ -291,7 +313,7 @@ void TFormMain::FormCreate() {
     // size its layout holds whole in (a corner drag would otherwise cut the board off).
     setMinimumSize(SmallestLayoutSize() + QSize(0, MenuBarHeight()));
     View->CalcLayoutMetrics();
-    View->SetGameMode(LastModeOption);
+    View->SetGameMode(ProgramOptions.LastModeOption);
     View->PanelSetupCoverAISide->hide();
     View->PanelSetupCoverAITray->hide();
     View->LoadPieceSet();
@@ -301,13 +323,14 @@ void TFormMain::FormCreate() {
     ResetGame();
     // Step 13. The library learns its name before anything else.
     AISetAIUserName(u"TavikAI");
-    AISetMoveTimeLimit(TimeLimitOption);
+    AISetMoveTimeLimit(ProgramOptions.TimeLimitOption);
     // Step 14. Both sides use the library's temporary move file. One left behind by a Tavik that did not
     // end normally (killed, or the machine gone down) belongs to no game: this program holds the
     // folder's lock, so no other is using it, and it goes before a game could take its records.
     if (const std::string name = FromUtf16(AIGetTempName()); !name.empty()) TempMoveFileName = name;
     DeleteExistingFile(TempMoveFileName);
-    // Step 15. Callbacks.
+    // Step 15. Callbacks, which draw on this window's view.
+    CallbackView = View;
     AIDLLSetMoveTimerCallBack(MoveTimerCallBack);
     AIDLLSetBestMoveCallBack(BestMoveCallBack);
     AIDLLSetProgressBarCallBack(ProgressBarCallBack);
@@ -330,9 +353,9 @@ void TFormMain::FormActivate() {
     UpdateMenus();
     show();
     repaint();
-    if (FirstLaunchOption == Enabled) {
+    if (ProgramOptions.FirstLaunchOption == Enabled) {
         ShowModal(FormReadMe);
-        FirstLaunchOption = Disabled;
+        ProgramOptions.FirstLaunchOption = Disabled;
         WriteMiscellaneousOptions();
     }
     ReadWindowsUserName();
@@ -384,37 +407,37 @@ void TFormMain::DisableAllMenus() {
         item->setEnabled(false);
 }
 
-void TFormMain::FileNewClick() { CmdFileNew(*View); }
-void TFormMain::FileCloseClick() { CmdFileClose(*View); }
+void TFormMain::FileNewClick() { MenuCommands->CmdFileNew(); }
+void TFormMain::FileCloseClick() { MenuCommands->CmdFileClose(); }
 void TFormMain::FileExitClick() { CmdFileExit(); }
 void TFormMain::ToolsExploreDataFilesClick() { CmdToolsExploreDataFiles(); }
 void TFormMain::ToolsModesClassicClick() {
     ToolsModesClassic->setChecked(true);
-    SelectClassicMode(*View);
+    MenuCommands->SelectClassicMode();
 }
 void TFormMain::ToolsModesEnhancedClick() {
     ToolsModesEnhanced->setChecked(true);
-    SelectEnhancedMode(*View);
+    MenuCommands->SelectEnhancedMode();
 }
 void TFormMain::ToolsModesBlitzClick() {
     ToolsModesBlitz->setChecked(true);
-    SelectBlitzMode(*View);
+    MenuCommands->SelectBlitzMode();
 }
-void TFormMain::HelpGameHelpClick() { ToggleGameHelp(*View); }
-void TFormMain::HelpSetupHelpClick() { ToggleSetupHelp(*View); }
-void TFormMain::HelpReadMeClick() { CmdHelpReadMe(); }
-void TFormMain::DebugRevealAIPiecesClick() { CmdDebugRevealAIPieces(*View); }
+void TFormMain::HelpGameHelpClick() { MenuCommands->ToggleGameHelp(); }
+void TFormMain::HelpSetupHelpClick() { MenuCommands->ToggleSetupHelp(); }
+void TFormMain::HelpReadMeClick() { MenuCommands->CmdHelpReadMe(); }
+void TFormMain::DebugRevealAIPiecesClick() { MenuCommands->CmdDebugRevealAIPieces(); }
 void TFormMain::DebugOpenDebugFileClick() { CmdDebugOpenDebugFile(); }
-void TFormMain::FileOpenClick() { CmdFileOpen(*View); }
-void TFormMain::FileSaveClick() { CmdFileSave(*View); }
-void TFormMain::FileSaveAsClick() { CmdFileSaveAs(*View); }
-void TFormMain::ToolsAutoplayGameLogClick() { CmdToolsAutoplayGameLog(*View); }
-void TFormMain::ToolsOptionsClick() { CmdToolsOptions(*View); }
-void TFormMain::HelpTavikHelpClick() { CmdHelpTavikHelp(*View); }
-void TFormMain::HelpTutorialsClick() { CmdHelpTutorials(*View); }
-void TFormMain::HelpAboutYourGamesClick() { CmdHelpAboutYourGames(*View); }
-void TFormMain::HelpCheckForUpdateClick() { CmdHelpCheckForUpdate(*View); }
-void TFormMain::HelpAboutTavikClick() { CmdHelpAboutTavik(*View); }
+void TFormMain::FileOpenClick() { GameFiles->CmdFileOpen(); }
+void TFormMain::FileSaveClick() { GameFiles->CmdFileSave(); }
+void TFormMain::FileSaveAsClick() { GameFiles->CmdFileSaveAs(); }
+void TFormMain::ToolsAutoplayGameLogClick() { GameFiles->CmdToolsAutoplayGameLog(); }
+void TFormMain::ToolsOptionsClick() { DialogCommands->CmdToolsOptions(); }
+void TFormMain::HelpTavikHelpClick() { DialogCommands->CmdHelpTavikHelp(); }
+void TFormMain::HelpTutorialsClick() { DialogCommands->CmdHelpTutorials(); }
+void TFormMain::HelpAboutYourGamesClick() { DialogCommands->CmdHelpAboutYourGames(); }
+void TFormMain::HelpCheckForUpdateClick() { DialogCommands->CmdHelpCheckForUpdate(); }
+void TFormMain::HelpAboutTavikClick() { DialogCommands->CmdHelpAboutTavik(); }
 void TFormMain::DebugConfigurationClick() { CmdDebugConfiguration(); }
 void TFormMain::GameUndoClick() { CmdGameUndo(*View); }
 void TFormMain::GameRedoClick() { CmdGameRedo(*View); }
@@ -447,28 +470,36 @@ void TFormMain::closeEvent(QCloseEvent* e) {
     if (ExitApproved) e->accept();
 }
 
-void CreateForms() {
+TFormMain* WindowOf(const TBoardView& view) { return qobject_cast<TFormMain*>(view.parent()); }
+
+std::unique_ptr<TFormMain> CreateForms() {
     QCoreApplication::setApplicationName("Tavik");
-    FormMain = new TFormMain;
-    FormAbout = new TFormAbout(FormMain);
-    FormDebugConfiguration = new TFormDebugConfiguration(FormMain);
-    FormSaveSetup = new TFormSaveSetup(FormMain);
-    FormNewGame = new TFormNewGame(FormMain);
-    FormOpenGame = new TFormOpenGame(FormMain);
-    FormOptions = new TFormOptions(FormMain, FormMain->View);
-    FormAutoplayLog = new TFormAutoplayLog(FormMain);
-    FormSaveGame = new TFormSaveGame(FormMain);
-    FormSaveLog = new TFormSaveLog(FormMain);
-    FormLoadOppSetup = new TFormLoadOppSetup(FormMain, FormMain->View);
-    FormLoadAISetup = new TFormLoadAISetup(FormMain, FormMain->View);
-    FormAboutYourGames = new TFormAboutYourGames(FormMain);
-    FormReadMe = new TFormReadMe(FormMain);
+    auto window = std::make_unique<TFormMain>();
+    TFormMain* owner = window.get();
+    FormAbout = new TFormAbout(owner);
+    FormDebugConfiguration = new TFormDebugConfiguration(owner);
+    FormSaveSetup = new TFormSaveSetup(owner);
+    FormNewGame = new TFormNewGame(owner);
+    FormOpenGame = new TFormOpenGame(owner);
+    FormOptions = new TFormOptions(owner, owner->View);
+    FormAutoplayLog = new TFormAutoplayLog(owner);
+    FormSaveGame = new TFormSaveGame(owner);
+    FormSaveLog = new TFormSaveLog(owner);
+    FormLoadOppSetup = new TFormLoadOppSetup(owner, owner->View);
+    FormLoadAISetup = new TFormLoadAISetup(owner, owner->View);
+    FormAboutYourGames = new TFormAboutYourGames(owner);
+    FormReadMe = new TFormReadMe(owner);
+    // The dialogs of one size; the file pickers and save dialogs may be resized, the debug settings are a
+    // tool window without buttons.
+    for (QDialog* dialog : std::initializer_list<QDialog*>{FormAbout, FormNewGame, FormOptions, FormAboutYourGames,
+                                                           FormReadMe})
+        FixDialogFrame(dialog);
+    return window;
 }
 
-void DestroyForms() {
+void DestroyForms(std::unique_ptr<TFormMain> window) {
     // The other windows are children of the main window and go with it.
-    delete FormMain;
-    FormMain = nullptr;
+    window.reset();
     FormAbout = nullptr;
     FormDebugConfiguration = nullptr;
     FormSaveSetup = nullptr;
@@ -500,29 +531,23 @@ int RunProgram() {
     // in order. One game on one data folder: a second start on a folder in use ends before it touches it.
     InstallQuitSignals();
     if (!TakeDataFolder()) return 1;
-    CreateForms();
+    std::unique_ptr<TFormMain> window = CreateForms();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         // Centred on the free area; on a screen smaller than the window its title bar stays on the
         // screen, so that the player can still reach it to move or maximise the window.
         const QRect free = screen->availableGeometry();
-        QRect frame = FormMain->frameGeometry();
+        QRect frame = window->frameGeometry();
         frame.moveCenter(free.center());
-        FormMain->move(std::max(frame.left(), free.left()), std::max(frame.top(), free.top()));
+        window->move(std::max(frame.left(), free.left()), std::max(frame.top(), free.top()));
     }
-    FormMain->show();
-    FormMain->FormActivate();
+    window->show();
+    window->FormActivate();
     // A signal handled before the loop runs (during the first activation's Read Me) has closed it all.
     const int result = QuitUnderWay() ? 0 : QApplication::exec();
-    DestroyForms();
+    DestroyForms(std::move(window));
     return result;
 }
 
-void EndApplication() {
-    if (FormMain) {
-        FormMain->ExitApproved = true;
-        FormMain->close();
-    }
-    QCoreApplication::exit(0);
-}
+void EndApplication() { QCoreApplication::exit(0); }
 
 }  // namespace game

@@ -9,12 +9,19 @@
 #include <QSet>
 #include <QTimer>
 
+#include <memory>
+
 #include "boardevents.h"
 #include "boardview.h"
 #include "forms.h"
 #include "messagebox.h"
 
 namespace game {
+
+class TDialogCommands;
+class TGameFileCommands;
+class TMenuCommands;
+class TSetupCreation;
 
 class TFormMain : public QMainWindow {
     Q_OBJECT
@@ -114,6 +121,13 @@ public:
     class TTurn* Turn = nullptr;
     QTimer* TimerSleep;
 
+    // The commands behind the menu and the setup controls, each made with this window; they reach the
+    // view through it.
+    std::unique_ptr<TMenuCommands> MenuCommands;
+    std::unique_ptr<TDialogCommands> DialogCommands;
+    std::unique_ptr<TGameFileCommands> GameFiles;
+    std::unique_ptr<TSetupCreation> SetupCreation;
+
     // Main menu.
     QMenu* MainFile;
     QAction* FileNew;
@@ -191,13 +205,14 @@ private:
     TBoardEvents* EventsBefore = nullptr;
 };
 
-// The main window; CreateForms makes it first, then the dialogs (forms.h) over it.
-extern TFormMain* FormMain;
+// WindowOf is the main window that holds view (the view's parent); null for a view of no main window.
+TFormMain* WindowOf(const TBoardView& view);
 
-// CreateForms is the program block without its message loop: application title, then every window.
-void CreateForms();
-// DestroyForms deletes every window CreateForms made.
-void DestroyForms();
+// CreateForms is the program block without its message loop: application title, then every window:
+// the main window first, which the caller owns, then the dialogs (forms.h), its children.
+std::unique_ptr<TFormMain> CreateForms();
+// DestroyForms deletes the main window, and with it every dialog CreateForms made.
+void DestroyForms(std::unique_ptr<TFormMain> window);
 // DataFolderInUseMessage is told by a second start on a data folder a running Tavik holds (%1 the folder).
 extern const char* const DataFolderInUseMessage;
 // TakeDataFolder takes the lock of the user's data folder for the rest of the run; when another Tavik
@@ -206,7 +221,8 @@ bool TakeDataFolder();
 // RunProgram takes the data folder, creates the windows, shows the main window and runs the message
 // loop; 1 at once when the folder is in use.
 int RunProgram();
-// EndApplication closes the main window for good and leaves the message loop.
+// EndApplication leaves the message loop; while the main window exists it closes the window for good
+// first (TFormMain installs that as EndApplicationFunction).
 void EndApplication();
 
 }  // namespace game

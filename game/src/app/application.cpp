@@ -13,8 +13,8 @@ namespace game {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("Tavik");
     // The model knows the window only through these two: its reports go to a board painter (this one,
-    // which draws nothing, until the main window installs its view's own), and ExitProgram closes the
-    // main window.
+    // which draws nothing, until the main window installs its view's own), and ExitProgram ends the
+    // application (closing the main window first, which the window installs while it exists).
     EndApplicationFunction = EndApplication;
     SetBoardEvents(&BoardPainter);
 }
@@ -28,8 +28,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     } catch (...) {
         message = "Unknown error";
     }
-    if (FormMain)
-        FormMain->MyExceptionHandler(receiver, message);
+    if (ExceptionHandler)
+        ExceptionHandler(receiver, message);
     else
         std::fprintf(stderr, "ERROR: %s\n", message.toUtf8().constData());
     return false;

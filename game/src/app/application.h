@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QApplication>
+#include <QString>
+
+#include <functional>
 
 namespace game {
 
@@ -10,6 +13,10 @@ class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // ExceptionHandler shows an exception that reached the event loop; the main window installs its own
+    // while it exists. Without one the message goes to the standard error.
+    std::function<void(QObject* receiver, const QString& message)> ExceptionHandler;
 };
 
 }  // namespace game

@@ -13,63 +13,52 @@
 
 namespace game {
 
-namespace {
+TDialogCommands::TDialogCommands(TFormMain& window) : Window(window), View(*window.View) {}
 
-void Suspend() {
-    if (FormMain) FormMain->SuspendGame();
+void TDialogCommands::Resume() {
+    if (GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved) BeginUserTurn(View);
 }
 
-// Resume hands the turn back to the user while a game is being played; a finished game has no turn.
-void Resume(TBoardView& view) {
-    if (GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved) BeginUserTurn(view);
-}
-
-void Repaint() {
-    if (FormMain) FormMain->repaint();
-}
-
-}  // namespace
-
-void CmdToolsOptions(TBoardView& view) {
-    Suspend();
+void TDialogCommands::CmdToolsOptions() {
+    Window.SuspendGame();
     if (FormOptions) {
         FormOptions->InitializeForm();
         ShowModal(FormOptions);
     }
-    Resume(view);
-    Repaint();
+    Resume();
+    Window.repaint();
 }
 
-void CmdHelpTavikHelp(TBoardView& view) {
-    Suspend();
+void TDialogCommands::CmdHelpTavikHelp() {
+    Window.SuspendGame();
     OpenHelpContents();
-    Resume(view);
+    Resume();
 }
 
-void CmdHelpTutorials(TBoardView& view) {
-    Suspend();
+void TDialogCommands::CmdHelpTutorials() {
+    Window.SuspendGame();
     OpenTutorialsPage();
-    Resume(view);
+    Resume();
 }
 
-void CmdHelpAboutYourGames(TBoardView& view) {
-    Suspend();
+void TDialogCommands::CmdHelpAboutYourGames() {
+    Window.SuspendGame();
     if (FormAboutYourGames) ShowModal(FormAboutYourGames);
-    Repaint();
-    Resume(view);
+    Window.repaint();
+    Resume();
 }
 
-void CmdHelpCheckForUpdate(TBoardView& view) {
-    Suspend();
+void TDialogCommands::CmdHelpCheckForUpdate() {
+    Window.SuspendGame();
     CheckForUpdate();
-    Resume(view);
+    Resume();
 }
 
-void CmdHelpAboutTavik(TBoardView& view) {
-    Suspend();
+void TDialogCommands::CmdHelpAboutTavik() {
+    Window.SuspendGame();
     if (FormAbout) ShowModal(FormAbout);
-    Repaint();
-    Resume(view);
+    Window.repaint();
+    Resume();
 }
 
 void CmdDebugConfiguration() {

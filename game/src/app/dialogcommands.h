@@ -1,18 +1,34 @@
 // dialogcommands.h -- the main menu's commands that open the options, about, statistics and debug
 // dialogs, the help pages, the tutorial page and the update check. Each hands the user's turn back on
-// the main window's board view (view) when a game is under way.
+// the main window's board view when a game is under way.
 #pragma once
 
 namespace game {
 
 class TBoardView;
+class TFormMain;
 
-void CmdToolsOptions(TBoardView& view);
-void CmdHelpTavikHelp(TBoardView& view);
-void CmdHelpTutorials(TBoardView& view);
-void CmdHelpAboutYourGames(TBoardView& view);
-void CmdHelpCheckForUpdate(TBoardView& view);
-void CmdHelpAboutTavik(TBoardView& view);
+// TDialogCommands runs these commands for the main window, which owns it and makes it with itself; the
+// view is the window's.
+class TDialogCommands {
+public:
+    explicit TDialogCommands(TFormMain& window);
+
+    void CmdToolsOptions();
+    void CmdHelpTavikHelp();
+    void CmdHelpTutorials();
+    void CmdHelpAboutYourGames();
+    void CmdHelpCheckForUpdate();
+    void CmdHelpAboutTavik();
+
+private:
+    // Resume hands the turn back to the user while a game is being played; a finished game has no turn.
+    void Resume();
+
+    TFormMain& Window;
+    TBoardView& View;
+};
+
 void CmdDebugConfiguration();
 
 }  // namespace game

@@ -41,16 +41,9 @@
 
 namespace game {
 
-void (*AutoplayGameLogProcedure)(TBoardView& view, std::function<void()> finished) = nullptr;
-
 namespace {
 
 std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
-
-// Resume hands the turn back after a command that did not go on.
-void Resume(TBoardView& view) {
-    if (GameStatus.State != gsIdle) BeginUserTurn(view);
-}
 
 // TFileStamp is what a path names on disk, enough to tell a file written since from the one before.
 struct TFileStamp {
@@ -176,7 +169,7 @@ void LoadGameFile(TBoardView& view, const std::string& path, uint8_t noRedraw, u
 
     // Everything held: the program takes the game over.
     if (GameMode == gmBlitz) {
-        std::memcpy(BlitzCounts, game->Blitz, sizeof BlitzCounts);
+        std::memcpy(ProgramOptions.BlitzCounts, game->Blitz, sizeof ProgramOptions.BlitzCounts);
         view.SetGameMode(gmBlitz);
     }
     TakeOverGame(*game);
@@ -203,36 +196,42 @@ void LoadGameFile(TBoardView& view, const std::string& path, uint8_t noRedraw, u
                        MsgKind::Warning, mbOK);
 }
 
-void CmdFileOpen(TBoardView& view) {
-    if (FormMain) FormMain->SuspendGame();
+TGameFileCommands::TGameFileCommands(TFormMain& window) : Window(window), View(*window.View) {}
+
+void TGameFileCommands::Resume() {
+    if (GameStatus.State != gsIdle) BeginUserTurn(View);
+}
+
+void TGameFileCommands::CmdFileOpen() {
+    Window.SuspendGame();
     if (!AskToSaveGame(" before opening a new game?") || !FormOpenGame) {
-        Resume(view);
+        Resume();
         return;
     }
     FormOpenGame->setWindowTitle("Open Game");
     if (ShowModal(FormOpenGame) != QDialog::Accepted) {
-        Resume(view);
+        Resume();
         return;
     }
     // The game on the board stays until the chosen one is known to open.
     const std::string path = FormOpenGame->ChosenPath;
     if (!GameFileOpens(path)) {
-        Resume(view);
+        Resume();
         return;
     }
     ResetGame();
     uint8_t error = 1;
-    LoadGameFile(view, path, 0, error);
+    LoadGameFile(View, path, 0, error);
     if (error != 0) {
         ResetGame();
-        if (FormMain) FormMain->UpdateMenus();
+        Window.UpdateMenus();
         return;
     }
     SendOptionsToAI();
     AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces,
                       CurrentMoveNumber, LoadedLottoRank);
-    if (FormMain) FormMain->UpdateMenus();
-    BeginPlay(view, 0, 0, 0);
+    Window.UpdateMenus();
+    BeginPlay(View, 0, 0, 0);
 }
 
 bool SaveGameToFile(const std::string& path, const std::string& author, const std::string& comment) {
@@ -241,7 +240,7 @@ bool SaveGameToFile(const std::string& path, const std::string& author, const st
     std::u16string aiSetup, userSetup;
     if (!SetupNamesForFile("a game file", aiSetup, userSetup)) return false;
     const TFileStamp before = StampOf(path);
-    const QString failed = "The game could not be saved to " + QString::fromStdString(path);
+    const QString failed = "The game could not be saved to " + WholePath(QString::fromStdString(path));
     std::string kept, why;
     if (before.Exists && !KeepAside(path, kept, why)) {
         MessageDlg(failed + ": " + QString::fromStdString(why) + ".", MsgKind::Error, mbOK);
@@ -299,36 +298,36 @@ bool SaveGameAsWithDialog() {
     return true;
 }
 
-void CmdFileSave(TBoardView& view) {
-    if (FormMain) FormMain->SuspendGame();
+void TGameFileCommands::CmdFileSave() {
+    Window.SuspendGame();
     if (GameFileName.empty()) {
         SaveGameAsWithDialog();
     } else {
         SaveGameToFile(GameFileName, GameFileAuthor, GameFileComment);
     }
-    BeginUserTurn(view);
+    BeginUserTurn(View);
 }
 
-void CmdFileSaveAs(TBoardView& view) {
-    if (FormMain) FormMain->SuspendGame();
+void TGameFileCommands::CmdFileSaveAs() {
+    Window.SuspendGame();
     SaveGameAsWithDialog();
-    BeginUserTurn(view);
+    BeginUserTurn(View);
 }
 
-void CmdToolsAutoplayGameLog(TBoardView& view) {
+void TGameFileCommands::CmdToolsAutoplayGameLog() {
     if (!FormAutoplayLog) return;
     FormAutoplayLog->setWindowTitle("Play Game Log");
     if (ShowModal(FormAutoplayLog) != QDialog::Accepted) return;
     // A log that would not open leaves the board as it was.
     if (!GameFileOpens(FormAutoplayLog->ChosenPath)) return;
     GameLogPath = FormAutoplayLog->ChosenPath;
-    // The replay runs from the event loop; the program is reset when it has ended.
-    auto reset = [] {
+    // The replay runs from the event loop; the program is reset once it has ended.
+    auto reset = [this] {
         ResetGame();
-        if (FormMain) FormMain->UpdateMenus();
+        Window.UpdateMenus();
     };
     if (AutoplayGameLogProcedure)
-        AutoplayGameLogProcedure(view, reset);
+        AutoplayGameLogProcedure(reset);
     else
         reset();
 }

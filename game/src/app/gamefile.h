@@ -17,6 +17,7 @@
 namespace game {
 
 class TBoardView;
+class TFormMain;
 
 // LoadGameFile reads a game file or log into the program's game: counters, flags, setup names, move
 // history, the start position, the position before ply ResumeMove and the position history; the
@@ -28,14 +29,6 @@ class TBoardView;
 // Unless noRedraw is 1 the board and trays are drawn; the options and the bombed flag go to the library.
 void LoadGameFile(TBoardView& view, const std::string& path, uint8_t noRedraw, uint8_t& error);
 
-// The File and Tools commands around game files; each is what one menu item runs.
-// CmdFileOpen asks to save the game on the board, picks a game with TFormOpenGame and resumes it; a game
-// that does not open is told and the game on the board goes on as it was.
-void CmdFileOpen(TBoardView& view);
-// CmdFileSave saves the game to its own file, or asks for one when it has none.
-void CmdFileSave(TBoardView& view);
-// CmdFileSaveAs saves the game under a name the user picks.
-void CmdFileSaveAs(TBoardView& view);
 // SaveGameToFile saves the game in progress, with its setup names, to the file under the author and
 // comment (each made one line). True when the file was written and, read back with the reader File >
 // Open uses, gives the position on the board: the game then counts as saved. False, with the reason
@@ -46,12 +39,35 @@ bool SaveGameToFile(const std::string& path, const std::string& author, const st
 // SaveGameAsWithDialog asks with TFormSaveGame and saves there; false when the user cancels or the save
 // fails. After a save the game keeps the chosen file, author and comment for later saves.
 bool SaveGameAsWithDialog();
-// CmdToolsAutoplayGameLog picks a log with TFormAutoplayLog and plays it back through
-// AutoplayGameLogProcedure, then resets the program once the replay has ended; a log that does not open is
-// told and changes nothing.
-void CmdToolsAutoplayGameLog(TBoardView& view);
-// AutoplayGameLogProcedure replays the log GameLogPath; empty until autoplay is built.
-// It returns at once and runs finished when the replay has ended.
-extern void (*AutoplayGameLogProcedure)(TBoardView& view, std::function<void()> finished);
+
+// TGameFileCommands runs the File and Tools commands around game files, each what one menu item runs,
+// for the main window, which owns it and makes it with itself; the view is the window's.
+class TGameFileCommands {
+public:
+    explicit TGameFileCommands(TFormMain& window);
+
+    // CmdFileOpen asks to save the game on the board, picks a game with TFormOpenGame and resumes it; a
+    // game that does not open is told and the game on the board goes on as it was.
+    void CmdFileOpen();
+    // CmdFileSave saves the game to its own file, or asks for one when it has none.
+    void CmdFileSave();
+    // CmdFileSaveAs saves the game under a name the user picks.
+    void CmdFileSaveAs();
+    // CmdToolsAutoplayGameLog picks a log with TFormAutoplayLog and plays it back through
+    // AutoplayGameLogProcedure, then resets the program once the replay has ended; a log that does not
+    // open is told and changes nothing.
+    void CmdToolsAutoplayGameLog();
+
+    // AutoplayGameLogProcedure replays the log GameLogPath on the window's view; empty until the window
+    // hands in its autoplay. It returns at once and runs finished when the replay has ended.
+    std::function<void(std::function<void()> finished)> AutoplayGameLogProcedure;
+
+private:
+    // Resume hands the turn back after a command that did not go on.
+    void Resume();
+
+    TFormMain& Window;
+    TBoardView& View;
+};
 
 }  // namespace game

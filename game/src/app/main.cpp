@@ -50,7 +50,7 @@ namespace {
 class TStartupTimer : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched == game::FormMain && !Painted) {
+        if (event->type() == QEvent::Paint && qobject_cast<game::TFormMain*>(watched) && !Painted) {
             Painted = true;
             QTimer::singleShot(0, [] {
                 const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -76,7 +76,9 @@ int main(int argc, char** argv) {
     // TAVIK_SCREENSHOT=<file.png> saves a picture of the main window shortly after start and quits.
     if (const QString shot = qEnvironmentVariable("TAVIK_SCREENSHOT"); !shot.isEmpty()) {
         QTimer::singleShot(1500, &application, [shot] {
-            if (game::FormMain) game::FormMain->grab().save(shot);
+            // RunProgram owns the main window: it is found among the top-level windows.
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* form = qobject_cast<game::TFormMain*>(window)) form->grab().save(shot);
             if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
             QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         });

@@ -53,12 +53,12 @@ void TFormMain::BoardSharedMouseEnter(TSquare square) {
     if (GameStatus.State == gsCreatingSetup) {
         const bool piece = IsUserPiece(column, row);
         SetSquareCursor(column, row, piece ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        if (piece) ShowSetupHelp(*View, GameBoard.at(column, row).Rank);
+        if (piece) SetupCreation->ShowSetupHelp(GameBoard.at(column, row).Rank);
         return;
     }
     if (!InPlay()) return;
     if (IsUserPiece(column, row)) {
-        if (GameHelpOption == Enabled) View->ShowPieceMoves(column, row);
+        if (ProgramOptions.GameHelpOption == Enabled) View->ShowPieceMoves(column, row);
         SetSquareCursor(column, row,
                         MovablePieces[GridIndex(column, row)] == 1 ? Qt::PointingHandCursor : Qt::ArrowCursor);
     } else {
@@ -109,7 +109,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
 
 QSize TFormMain::FormCanResize(int newWidth, int newHeight) {
     if (FirstActivation) return QSize(newWidth, newHeight);
-    const int storedWidth = FormWidthOption, storedHeight = FormHeightOption;
+    const int storedWidth = ProgramOptions.FormWidthOption, storedHeight = ProgramOptions.FormHeightOption;
     const uint8_t s = GameStatus.State;
     if (s == gsCreatingSetup || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested) {
         newWidth = storedWidth;
@@ -128,8 +128,8 @@ QSize TFormMain::FormCanResize(int newWidth, int newHeight) {
     } else {
         newHeight = static_cast<int>(std::nearbyint(newWidth / 1.5));
     }
-    FormWidthOption = newWidth;
-    FormHeightOption = newHeight;
+    ProgramOptions.FormWidthOption = newWidth;
+    ProgramOptions.FormHeightOption = newHeight;
     {
         const bool wasCorrecting = InResizeCorrection;
         InResizeCorrection = true;
@@ -147,6 +147,17 @@ namespace {
 bool SizeFrozen() {
     const uint8_t s = GameStatus.State;
     return s == gsCreatingSetup || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested;
+}
+
+// PlaceByFrame puts the window's frame corner at corner and has the window manager told so: the size hints
+// Qt writes on a change of the least or largest size, and the window's own resizes, then give the frame's
+// corner with the gravity that means it. Left alone, Qt gives the client's corner under that gravity
+// once the window is framed, and after a resize of its own asks for a static gravity, under which a
+// window manager may put the frame's corner where the client's was: the window jumps by its title bar.
+void PlaceByFrame(QWidget* window, QPoint corner) {
+    QWindow* handle = window->windowHandle();
+    if (handle && handle->isVisible() && !(handle->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        handle->setFramePosition(corner);
 }
 
 }  // namespace
@@ -171,6 +182,7 @@ void TFormMain::HoldSize() {
         if (!SizeHeld) return;
         SizeHeld = false;
         if (SizeHoldCheck) SizeHoldCheck->stop();
+        PlaceByFrame(this, frameGeometry().topLeft());
         setMinimumSize(HeldMinimum);
         setMaximumSize(HeldMaximum);
         return;
@@ -190,8 +202,11 @@ void TFormMain::HoldSize() {
     }
     // The window manager refuses other sizes and a maximise itself: a correction after the fact can be
     // lost against its own handling of a resize or a maximise.
-    const QSize held(FormWidthOption, FormHeightOption + MenuBarHeight());
-    if (minimumSize() != held || maximumSize() != held) setFixedSize(held);
+    const QSize held(ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption + MenuBarHeight());
+    if (minimumSize() != held || maximumSize() != held) {
+        PlaceByFrame(this, frameGeometry().topLeft());
+        setFixedSize(held);
+    }
 }
 
 void TFormMain::resizeEvent(QResizeEvent* event) {
@@ -205,7 +220,7 @@ void TFormMain::resizeEvent(QResizeEvent* event) {
         return;
     }
     const QSize client(width(), height() - MenuBarHeight());
-    if (client == QSize(FormWidthOption, FormHeightOption)) {
+    if (client == QSize(ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption)) {
         // At the stored size, also back from a zoomed state or a drag: the content follows.
         View->SizeUnsettled = false;
         if (LayoutArea != QRect(QPoint(0, 0), client)) View->RedrawBoard(true, true);
@@ -236,7 +251,7 @@ void TFormMain::SettleSize() {
         View->SizeUnsettled = false;
         SettleRetries = 0;
         const QSize client(width(), height() - MenuBarHeight());
-        if (FirstActivation || IsZoomed() || SizeFrozen() || client == QSize(FormWidthOption, FormHeightOption))
+        if (FirstActivation || IsZoomed() || SizeFrozen() || client == QSize(ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption))
             View->RedrawBoard(true, true);
         else
             AcceptSize(client);
@@ -246,7 +261,9 @@ void TFormMain::SettleSize() {
         // The window manager takes no resize while the player's drag lasts and tells nothing of the one
         // it dropped (held still, the drag sizes stop coming before it ends): the size is asked for
         // again until the window system reports it.
+        const QPoint corner = frameGeometry().topLeft();
         handle->resize(size());
+        PlaceByFrame(this, corner);
     }
     if (SizeUnconfirmed() && SizeSettle) SizeSettle->start();
 }
@@ -260,15 +277,17 @@ void TFormMain::AcceptSize(QSize client) {
     // one that its screen can show whole.
     QSize accepted = FormCanResize(client.width(), client.height());
     if (const QSize fitted = FitFreeArea(accepted); fitted != accepted && !SizeFrozen()) {
-        FormWidthOption = fitted.width();
-        FormHeightOption = fitted.height();
+        ProgramOptions.FormWidthOption = fitted.width();
+        ProgramOptions.FormHeightOption = fitted.height();
         View->RedrawBoard(true, true);
         WriteMiscellaneousOptions();
         accepted = fitted;
     }
     if (accepted != client) {
         InResizeCorrection = true;
+        const QPoint corner = frameGeometry().topLeft();
         resize(accepted.width(), accepted.height() + MenuBarHeight());
+        PlaceByFrame(this, corner);
         InResizeCorrection = false;
     }
     KeepOnScreen(accepted);
@@ -310,7 +329,7 @@ void TFormMain::changeEvent(QEvent* event) {
     // not resized meanwhile, which would take the place of the one the window manager restores; when
     // the size comes back unchanged no resize follows, and the content is laid out here.
     QTimer::singleShot(0, this, [this] {
-        const QSize stored(FormWidthOption, FormHeightOption);
+        const QSize stored(ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption);
         if (!IsZoomed() && QSize(width(), height() - MenuBarHeight()) == stored && LayoutArea != QRect(QPoint(0, 0), stored))
             View->RedrawBoard(true, true);
     });
@@ -344,7 +363,7 @@ void TFormMain::PanelAutoplaySpeedClick(int speed) {
     if (speed < 1 || speed > 5) return;
     AutoplaySpeed = static_cast<uint8_t>(speed);
     SetAutoplaySpeedIndicator();
-    AutoplaySpeedOption = speed;
+    ProgramOptions.AutoplaySpeedOption = speed;
     WriteMiscellaneousOptions();
 }
 

@@ -23,17 +23,15 @@
 
 namespace game {
 
-namespace {
+TMenuCommands::TMenuCommands(TFormMain& window) : Window(window), View(*window.View) {}
 
-void SelectMode(TBoardView& view, int mode) {
-    view.SetGameMode(mode);
+void TMenuCommands::SelectMode(int mode) {
+    View.SetGameMode(mode);
     ResetGame();
     WriteSpecialMoveOptions();
-    view.DrawAllTrays();
-    if (FormMain) FormMain->UpdateMenus();
+    View.DrawAllTrays();
+    Window.UpdateMenus();
 }
-
-}  // namespace
 
 bool AskToSaveGame(const QString& suffix) {
     if (GameStatus.State != gsPlayingUnsaved) return true;
@@ -51,14 +49,14 @@ bool AskToSaveGame(const QString& suffix) {
 
 bool SaveGameAs() { return SaveGameAsWithDialog(); }
 
-void CmdFileClose(TBoardView& view) {
-    if (FormMain) FormMain->SuspendGame();
+void TMenuCommands::CmdFileClose() {
+    Window.SuspendGame();
     if (AskToSaveGame(" before closing it?")) {
         ResetGame();
-        if (FormMain) FormMain->UpdateMenus();
+        Window.UpdateMenus();
         FinalizeGame();
     } else {
-        BeginUserTurn(view);
+        BeginUserTurn(View);
     }
 }
 
@@ -68,97 +66,96 @@ void CmdFileExit() {
     if (AskToSaveGame(" before exiting?")) ExitProgram();
 }
 
-void SelectClassicMode(TBoardView& view) {
-    FiveMovesOption = SixMovesOption = SevenMovesOption = Disabled;
-    PowerSquaresOption = 2;
-    SelectMode(view, gmClassic);
+void TMenuCommands::SelectClassicMode() {
+    ProgramOptions.FiveMovesOption = ProgramOptions.SixMovesOption = ProgramOptions.SevenMovesOption = Disabled;
+    ProgramOptions.PowerSquaresOption = 2;
+    SelectMode(gmClassic);
 }
 
-void SelectEnhancedMode(TBoardView& view) {
-    FiveMovesOption = SixMovesOption = SevenMovesOption = Enabled;
-    PowerSquaresOption = 0;
-    SelectMode(view, gmEnhanced);
+void TMenuCommands::SelectEnhancedMode() {
+    ProgramOptions.FiveMovesOption = ProgramOptions.SixMovesOption = ProgramOptions.SevenMovesOption = Enabled;
+    ProgramOptions.PowerSquaresOption = 0;
+    SelectMode(gmEnhanced);
 }
 
-void SelectBlitzMode(TBoardView& view) {
-    FiveMovesOption = SixMovesOption = SevenMovesOption = Disabled;
-    PowerSquaresOption = 2;
-    SelectMode(view, gmBlitz);
+void TMenuCommands::SelectBlitzMode() {
+    ProgramOptions.FiveMovesOption = ProgramOptions.SixMovesOption = ProgramOptions.SevenMovesOption = Disabled;
+    ProgramOptions.PowerSquaresOption = 2;
+    SelectMode(gmBlitz);
 }
 
-void SetHelpToggleCaptions() {
-    if (!FormMain) return;
-    if (GameHelpOption == Enabled) {
-        FormMain->HelpGameHelp->setText("Hide &Game Help");
-        FormMain->HelpGameHelp->setStatusTip("Shut off Game Help");
+void TMenuCommands::SetHelpToggleCaptions() {
+    if (ProgramOptions.GameHelpOption == Enabled) {
+        Window.HelpGameHelp->setText("Hide &Game Help");
+        Window.HelpGameHelp->setStatusTip("Shut off Game Help");
     } else {
-        FormMain->HelpGameHelp->setText("Show &Game Help");
-        FormMain->HelpGameHelp->setStatusTip("During games, see where each piece can move");
+        Window.HelpGameHelp->setText("Show &Game Help");
+        Window.HelpGameHelp->setStatusTip("During games, see where each piece can move");
     }
-    if (SetupHelpOption == Enabled) {
-        FormMain->HelpSetupHelp->setText("Hide &Setup Help");
-        FormMain->HelpSetupHelp->setStatusTip("Shut off Setup Help");
+    if (ProgramOptions.SetupHelpOption == Enabled) {
+        Window.HelpSetupHelp->setText("Hide &Setup Help");
+        Window.HelpSetupHelp->setStatusTip("Shut off Setup Help");
     } else {
-        FormMain->HelpSetupHelp->setText("Show &Setup Help");
-        FormMain->HelpSetupHelp->setStatusTip("During setups, learn about each piece");
+        Window.HelpSetupHelp->setText("Show &Setup Help");
+        Window.HelpSetupHelp->setStatusTip("During setups, learn about each piece");
     }
 }
 
-void ToggleGameHelp(TBoardView& view) {
-    const bool wasEnabled = GameHelpOption == Enabled;
-    GameHelpOption = wasEnabled ? Disabled : Enabled;
+void TMenuCommands::ToggleGameHelp() {
+    const bool wasEnabled = ProgramOptions.GameHelpOption == Enabled;
+    ProgramOptions.GameHelpOption = wasEnabled ? Disabled : Enabled;
     SetHelpToggleCaptions();
     if (wasEnabled) {
         // Switched off from the keyboard, the mouse may still rest on the piece whose moves are marked.
-        if (GameHelpShown) view.HidePieceMoves();
-        view.ShowStatus(QString());
+        if (GameHelpShown) View.HidePieceMoves();
+        View.ShowStatus(QString());
     }
     WriteMiscellaneousOptions();
 }
 
-void ToggleSetupHelp(TBoardView& view) {
-    const bool wasEnabled = SetupHelpOption == Enabled;
-    SetupHelpOption = wasEnabled ? Disabled : Enabled;
+void TMenuCommands::ToggleSetupHelp() {
+    const bool wasEnabled = ProgramOptions.SetupHelpOption == Enabled;
+    ProgramOptions.SetupHelpOption = wasEnabled ? Disabled : Enabled;
     SetHelpToggleCaptions();
-    if (wasEnabled) view.ShowStatus(QString());
+    if (wasEnabled) View.ShowStatus(QString());
     WriteMiscellaneousOptions();
 }
 
-void CmdHelpReadMe() {
+void TMenuCommands::CmdHelpReadMe() {
     if (FormReadMe) ShowModal(FormReadMe);
-    if (FormMain) FormMain->repaint();
+    Window.repaint();
 }
 
-void CmdDebugRevealAIPieces(TBoardView& view) {
-    TavikPieceRanksOption = 3;
-    YourPieceRanksOption = 1;
-    view.DrawAllSquares();
-    view.DrawAllTrays();
+void TMenuCommands::CmdDebugRevealAIPieces() {
+    ProgramOptions.TavikPieceRanksOption = 3;
+    ProgramOptions.YourPieceRanksOption = 1;
+    View.DrawAllSquares();
+    View.DrawAllTrays();
 }
 
 void CmdDebugOpenDebugFile() {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(DataFolder + "TavikAI" + "DEBUG.TXT")));
 }
 
-void CmdFileNew(TBoardView& view) {
-    if (FormMain) FormMain->SuspendGame();
+void TMenuCommands::CmdFileNew() {
+    Window.SuspendGame();
     if (!AskToSaveGame(" before starting a new game?")) {
-        if (GameStatus.State != gsIdle) BeginUserTurn(view);
+        if (GameStatus.State != gsIdle) BeginUserTurn(View);
         return;
     }
     if (!ChooseNewGameSetups()) {
-        if (GameStatus.State != gsIdle) BeginUserTurn(view);
+        if (GameStatus.State != gsIdle) BeginUserTurn(View);
         return;
     }
     ResetGame();
     LastMoveMarked = 0;
     if (UserSetupRandom == 1)
-        StartNewGame(view);
+        StartNewGame(View);
     else
-        BeginSetupCreation(view);
+        Window.SetupCreation->BeginSetupCreation();
 }
 
-bool ChooseNewGameSetups() {
+bool TMenuCommands::ChooseNewGameSetups() {
     // Without the New Game dialog's choices both setups are random.
     if (!FormNewGame || !FormNewGame->findChild<QObject*>("RadioGroupYourSetup")) {
         ComputerSetupRandom = 1;
@@ -167,7 +164,7 @@ bool ChooseNewGameSetups() {
     }
     // The dialog's OK sets both; after Cancel the game on the board keeps the choices it was played with.
     if (ShowModal(FormNewGame) != QDialog::Accepted) return false;
-    if (FormMain) FormMain->repaint();
+    Window.repaint();
     return true;
 }
 

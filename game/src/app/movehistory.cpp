@@ -73,48 +73,54 @@ bool AutoplayStarting = false;
 
 void Pass();
 
+}  // namespace
+
+namespace {
+
 // ShowMenuTitles blanks the menu bar for a replay and puts its titles back after it. A blank title
 // would still be an item of the bar, drawn as an empty box: the items are taken off the bar as well,
 // which keeps its height (TFormMain::CreateMenu), and the Debug menu comes back only where it is on.
-void ShowMenuTitles(bool shown) {
-    if (!FormMain) return;
-    FormMain->MainFile->setTitle(shown ? "&File" : "");
-    FormMain->MainGame->setTitle(shown ? "&Game" : "");
-    FormMain->MainTools->setTitle(shown ? "&Tools" : "");
-    FormMain->MainHelp->setTitle(shown ? "&Help" : "");
-    FormMain->MainDebug->setText(shown ? "&Debug" : "");
-    for (QMenu* menu : {FormMain->MainFile, FormMain->MainGame, FormMain->MainTools, FormMain->MainHelp})
+void ShowMenuTitles(TBoardView& view, bool shown) {
+    TFormMain* const window = WindowOf(view);
+    if (!window) return;
+    window->MainFile->setTitle(shown ? "&File" : "");
+    window->MainGame->setTitle(shown ? "&Game" : "");
+    window->MainTools->setTitle(shown ? "&Tools" : "");
+    window->MainHelp->setTitle(shown ? "&Help" : "");
+    window->MainDebug->setText(shown ? "&Debug" : "");
+    for (QMenu* menu : {window->MainFile, window->MainGame, window->MainTools, window->MainHelp})
         menu->menuAction()->setVisible(shown);
-    FormMain->MainDebug->setVisible(shown && DebugMenuOption == Enabled);
+    window->MainDebug->setVisible(shown && ProgramOptions.DebugMenuOption == Enabled);
 }
 
-void EnableAutoplaySave(bool enabled) {
-    if (!FormMain) return;
-    if (auto* save = FormMain->findChild<QPushButton*>("ButtonAutoplaySave")) save->setEnabled(enabled);
+void EnableAutoplaySave(TBoardView& view, bool enabled) {
+    TFormMain* const window = WindowOf(view);
+    if (!window) return;
+    if (auto* save = window->findChild<QPushButton*>("ButtonAutoplaySave")) save->setEnabled(enabled);
 }
 
 }  // namespace
 
 void CmdGameUndo(TBoardView& view) {
-    if (FormMain) FormMain->SuspendGame();
+    if (TFormMain* window = WindowOf(view)) window->SuspendGame();
     UndoMove();
     BeginUserTurn(view);
 }
 
 void CmdGameRedo(TBoardView& view) {
-    if (FormMain) FormMain->SuspendGame();
+    if (TFormMain* window = WindowOf(view)) window->SuspendGame();
     RedoMoves(CurrentMoveNumber, CurrentMoveNumber + 1, 0);
     BeginUserTurn(view);
 }
 
 void CmdGameStartOver(TBoardView& view) {
-    if (FormMain) FormMain->SuspendGame();
+    if (TFormMain* window = WindowOf(view)) window->SuspendGame();
     if (MessageDlg("Do you want to restart this game?", MsgKind::Confirmation, mbYes | mbNo) != mbYes ||
         !StartOver()) {
         BeginUserTurn(view);
         return;
     }
-    if (FormMain) FormMain->UpdateMenus();
+    if (TFormMain* window = WindowOf(view)) window->UpdateMenus();
     BeginPlay(view, 1, ComputerStarts, 0);
 }
 
@@ -151,7 +157,7 @@ void EndPass() {
         return;
     }
     Run.Active = false;
-    ShowMenuTitles(true);
+    if (Run.View) ShowMenuTitles(*Run.View, true);
     if (auto finished = std::move(Run.Finished)) finished();
 }
 
@@ -186,11 +192,11 @@ void Pass() {
     if (state != gsAutoplayPaused) Run.PauseShown = false;
     if (state == gsAutoplayRunning) {
         view.HideBanner();
-        EnableAutoplaySave(CurrentMoveNumber != LastMoveNumber);
+        EnableAutoplaySave(view, CurrentMoveNumber != LastMoveNumber);
         // Step 1. The last plies are never shown at the two fastest speeds.
         if (AutoplaySpeed > 3 && CurrentMoveNumber + 5 >= LastMoveNumber) {
             AutoplaySpeed = 3;
-            if (FormMain) FormMain->SetAutoplaySpeedIndicator();
+            if (TFormMain* window = WindowOf(view)) window->SetAutoplaySpeedIndicator();
         }
         // Step 2 and 3. The pause of the speed, then the plies. A Stop pressed meanwhile ends the replay
         // before them.
@@ -227,9 +233,10 @@ void AutoplayLoop(TBoardView& view, std::function<void()> finished) {
 }
 
 void HideAutoplayControls(TBoardView& view) {
-    if (!FormMain) return;
+    TFormMain* const window = WindowOf(view);
+    if (!window) return;
     view.PanelAutoplayGameControls->hide();
-    FormMain->UpdateMenus();
+    window->UpdateMenus();
 }
 
 namespace {
@@ -242,13 +249,13 @@ struct TReplayOptions {
 void EndAutoplay(TBoardView& view, const TReplayOptions& kept, const std::function<void()>& finished) {
     // Step 7. Back to no game, with the options the autoplay changed restored.
     GameStatus.State = gsIdle;
-    if (FormMain) FormMain->HoldSize();
-    TavikPieceRanksOption = kept.TavikRanks;
-    TavikMovedPiecesOption = kept.TavikMoved;
-    YourPieceRanksOption = kept.YourRanks;
-    YourMovedPiecesOption = kept.YourMoved;
-    AttackOnEqualOption = kept.AttackOnEqual;
-    BombsPersistOption = kept.BombsPersist;
+    if (TFormMain* window = WindowOf(view)) window->HoldSize();
+    ProgramOptions.TavikPieceRanksOption = kept.TavikRanks;
+    ProgramOptions.TavikMovedPiecesOption = kept.TavikMoved;
+    ProgramOptions.YourPieceRanksOption = kept.YourRanks;
+    ProgramOptions.YourMovedPiecesOption = kept.YourMoved;
+    ProgramOptions.AttackOnEqualOption = kept.AttackOnEqual;
+    ProgramOptions.BombsPersistOption = kept.BombsPersist;
     view.ClearInfo();
     HideAutoplayControls(view);
     AutoplaySpeed = 2;
@@ -259,41 +266,43 @@ void EndAutoplay(TBoardView& view, const TReplayOptions& kept, const std::functi
 
 void AutoplayGameLog(TBoardView& view, std::function<void()> finished) {
     // Step 1. The menu bar goes blank.
-    if (FormMain) FormMain->DisableAllMenus();
-    ShowMenuTitles(false);
+    if (TFormMain* window = WindowOf(view)) window->DisableAllMenus();
+    ShowMenuTitles(view, false);
     // Step 2. The speed and the autoplay controls.
-    AutoplaySpeed = static_cast<uint8_t>(std::clamp(AutoplaySpeedOption, 1, 5));
-    if (FormMain) {
-        FormMain->SetAutoplaySpeedIndicator();
-        EnableAutoplaySave(true);
+    AutoplaySpeed = static_cast<uint8_t>(std::clamp(ProgramOptions.AutoplaySpeedOption, 1, 5));
+    const bool windowed = WindowOf(view) != nullptr;
+    if (TFormMain* window = WindowOf(view)) {
+        window->SetAutoplaySpeedIndicator();
+        EnableAutoplaySave(view, true);
         view.PanelAutoplayGameControls->show();
         view.PanelAutoplayGameControls->raise();
-        FormMain->repaint();
+        window->repaint();
     }
     // Step 3. Both sides are shown with every rank.
-    const TReplayOptions kept{TavikPieceRanksOption, TavikMovedPiecesOption, YourPieceRanksOption,
-                              YourMovedPiecesOption, AttackOnEqualOption, BombsPersistOption};
-    TavikPieceRanksOption = 3;
-    TavikMovedPiecesOption = 0;
-    YourPieceRanksOption = 1;
-    YourMovedPiecesOption = 0;
+    const TReplayOptions kept{ProgramOptions.TavikPieceRanksOption, ProgramOptions.TavikMovedPiecesOption,
+                              ProgramOptions.YourPieceRanksOption,  ProgramOptions.YourMovedPiecesOption,
+                              ProgramOptions.AttackOnEqualOption,   ProgramOptions.BombsPersistOption};
+    ProgramOptions.TavikPieceRanksOption = 3;
+    ProgramOptions.TavikMovedPiecesOption = 0;
+    ProgramOptions.YourPieceRanksOption = 1;
+    ProgramOptions.YourMovedPiecesOption = 0;
     AutoplayStarting = true;
     // Step 4 to 6 come from the event loop, a moment later: the board first gets back what the log
     // picker covered, or the picker stays on the screen while the pieces are placed.
     QPointer<TBoardView> board(&view);
-    AutoplayWaitFunction(FormMain ? 100 : 0, [board, kept, finished = std::move(finished)] {
+    AutoplayWaitFunction(windowed ? 100 : 0, [board, kept, finished = std::move(finished)] {
         AutoplayStarting = false;
         if (!board) return;
         uint8_t error = 1;
         LoadGameFile(*board, GameLogPath, 1, error);
         if (error == 0 && PrepareAutoplay(*board)) {
             GameStatus.State = gsAutoplayRunning;
-            if (FormMain) FormMain->HoldSize();
+            if (TFormMain* window = WindowOf(*board)) window->HoldSize();
             AutoplayLoop(*board, [board, kept, finished] {
                 if (board) EndAutoplay(*board, kept, finished);
             });
         } else {
-            ShowMenuTitles(true);
+            ShowMenuTitles(*board, true);
             EndAutoplay(*board, kept, finished);
         }
     });

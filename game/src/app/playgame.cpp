@@ -43,8 +43,8 @@ namespace {
 
 std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
 
-void UpdateMenus() {
-    if (FormMain) FormMain->UpdateMenus();
+void UpdateMenus(TBoardView& view) {
+    if (TFormMain* window = WindowOf(view)) window->UpdateMenus();
 }
 
 void DeleteGameFile() {
@@ -81,7 +81,7 @@ void StartNewGame(TBoardView& view) {
                        MsgKind::Error, mbOK);
             GameStatus.State = gsIdle;
             ResetGame();
-            UpdateMenus();
+            UpdateMenus(view);
             return;
         }
     }
@@ -122,7 +122,7 @@ void StartNewGame(TBoardView& view) {
     if (UserSetupRandom == 1) view.AnimateUserPlacement();
     view.AnimateComputerPlacement();
     SleepMs(1000);
-    UpdateMenus();
+    UpdateMenus(view);
     BeginPlay(view, 1, ComputerStarts, 1);
 }
 
@@ -218,8 +218,8 @@ void LoadUserSetupFile(TBoardView& view, uint8_t& error) {
         uint8_t rankCounts[11] = {};
         for (int rank = 1; rank <= 10; ++rank) rankCounts[rank] = static_cast<uint8_t>(counts[rank]);
         if (counts[rkFlag] != 1 || !CustomCountsFit(rankCounts, static_cast<uint8_t>(counts[rkBomb]))) return;
-        BlitzCounts[0] = static_cast<uint8_t>(counts[rkBomb]);
-        for (int rank = 1; rank <= 10; ++rank) BlitzCounts[rank] = rankCounts[rank];
+        ProgramOptions.BlitzCounts[0] = static_cast<uint8_t>(counts[rkBomb]);
+        for (int rank = 1; rank <= 10; ++rank) ProgramOptions.BlitzCounts[rank] = rankCounts[rank];
         // The piece set of the game is the file's: trays and counts follow it (the option file does not).
         SetModeGeometry(gmBlitz);
         for (int slot = 1; slot <= 44; ++slot) PieceList[slot].AIPlaced = PieceList[slot].UserPlaced = 0;
@@ -265,10 +265,10 @@ void BeginPlay(TBoardView& view, uint8_t newGame, uint8_t computerMovesFirst, ui
 void BeginUserTurn(TBoardView& view) {
     CalcMovablePieces();
     view.SetMovableCursors();
-    UpdateMenus();
+    UpdateMenus(view);
     view.ShowYourMove();
     GameStatus.MoveStartTime = NowAsDays();
-    if (TimerStatusOption == Enabled) view.ShowMoveTimer(1);
+    if (ProgramOptions.TimerStatusOption == Enabled) view.ShowMoveTimer(1);
 }
 
 
@@ -285,7 +285,7 @@ void EndGame(TBoardView& view) {
     AIEndGame(GameStatus.Winner, GameStatus.EndReason);
     DeleteGameFile();
     ResetGame();
-    UpdateMenus();
+    UpdateMenus(view);
     FinalizeGame();
 }
 
@@ -317,13 +317,13 @@ bool SetupNamesForFile(const QString& file, std::u16string& computerSetup, std::
 }
 
 void CmdGameOfferDraw(TBoardView& view) {
-    if (FormMain) FormMain->SuspendGame();
+    if (TFormMain* window = WindowOf(view)) window->SuspendGame();
     if (AIWillAcceptDraw == 1) {
         MessageDlg("Tavik accepts your offer to draw the game.", MsgKind::Information, mbOK);
         AIEndGame(grDraw, erDrawAgreed);
         DeleteGameFile();
         ResetGame();
-        UpdateMenus();
+        UpdateMenus(view);
     } else {
         MessageDlg("Tavik declines your offer to draw the game.", MsgKind::Information, mbOK);
         BeginUserTurn(view);
@@ -331,12 +331,12 @@ void CmdGameOfferDraw(TBoardView& view) {
 }
 
 void CmdGameResign(TBoardView& view) {
-    if (FormMain) FormMain->SuspendGame();
+    if (TFormMain* window = WindowOf(view)) window->SuspendGame();
     if (MessageDlg("Do you want to resign this game?", MsgKind::Confirmation, mbYes | mbNo) == mbYes) {
         AIEndGame(grAIWins, erOpponentResigned);
         DeleteGameFile();
         ResetGame();
-        UpdateMenus();
+        UpdateMenus(view);
         FinalizeGame();
     } else {
         BeginUserTurn(view);

@@ -2,6 +2,7 @@
 // event loop, so that nothing but write() runs inside the handler.
 #include "quitsignals.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -39,6 +41,14 @@ void DrainSignalPipe() {
     unsigned char numbers[16];
     while (::read(SignalPipe[0], numbers, sizeof numbers) > 0) {
     }
+}
+
+// MainWindowExists: a main window is among the application's top-level windows. A quit comes from
+// outside with nothing in hand, so it asks the application; the windows' owner is out of its reach.
+bool MainWindowExists() {
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](QWidget* window) { return qobject_cast<TFormMain*>(window) != nullptr; });
 }
 
 }  // namespace
@@ -80,7 +90,7 @@ void QuitWithoutQuestions() {
     Quitting = true;
     // Before the windows exist (a second start telling that its folder is in use) there is nothing to
     // clean up: the loop of the box ends.
-    if (!FormMain) {
+    if (!MainWindowExists()) {
         QCoreApplication::exit(0);
         return;
     }

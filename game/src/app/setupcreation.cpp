@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <utility>
 
 #include "Main.h"
 #include "boardmgt.h"
@@ -24,56 +25,15 @@
 #include "piecerep.h"
 #include "setupthumbs.h"
 #include "textstrings.h"
+#include "textutils.h"
 
 namespace game {
 
 
 namespace {
 
-// StartGame starts the game of the finished setup; InstallSetupControls hands it in.
-void (*StartGame)(TBoardView& view) = nullptr;
-
 // The most pieces a Blitz army may have of each rank [1..10] and of bombs [0]: the Classic counts.
 constexpr uint8_t BlitzLimits[11] = {6, 1, 1, 2, 3, 4, 4, 4, 5, 8, 1};
-
-QPushButton* Button(const char* name) {
-    return FormMain ? FormMain->findChild<QPushButton*>(name) : nullptr;
-}
-
-void Enable(const char* name, bool enabled) {
-    if (QPushButton* button = Button(name)) button->setEnabled(enabled);
-}
-
-QList<QRadioButton*> DatabaseItems() {
-    QGroupBox* group = FormMain ? FormMain->findChild<QGroupBox*>("RadioGroupCreateSetupDatabase") : nullptr;
-    return group ? group->findChildren<QRadioButton*>() : QList<QRadioButton*>();
-}
-
-// DatabaseItemIndex: 0 "Yours", 1 "Tavik's".
-int DatabaseItemIndex() {
-    const QList<QRadioButton*> items = DatabaseItems();
-    for (int i = 0; i < items.size(); ++i)
-        if (items[i]->isChecked()) return i;
-    return 0;
-}
-
-void ShowCovers(TBoardView& view, bool shown) {
-    if (shown) {
-        // The radio captions carry counts now: the controls take their size again, centred on the cover.
-        QWidget* controls = view.PanelSetupControls;
-        for (QWidget* child : controls->findChildren<QWidget*>()) child->updateGeometry();
-        for (QLayout* layout : controls->findChildren<QLayout*>()) layout->invalidate();
-        controls->adjustSize();
-        const QSize cover = view.PanelSetupCoverAISide->size();
-        controls->move(std::max(0, (cover.width() - controls->width()) / 2),
-                       std::max(0, (cover.height() - controls->height()) / 2));
-    }
-    for (QWidget* cover : {static_cast<QWidget*>(view.PanelSetupCoverAISide),
-                           static_cast<QWidget*>(view.PanelSetupCoverAITray)}) {
-        cover->setVisible(shown);
-        if (shown) cover->raise();
-    }
-}
 
 void TakeFocusAway() {
     if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
@@ -91,14 +51,6 @@ void PutUserPiece(int column, int row, uint8_t rank) {
 
 void TakeComputerTray() {
     for (int slot = 1; ValidSlot(slot); ++slot) TrayTakePiece(PieceList[slot].AIRank, sdAI);
-}
-
-void RestoreAfterSetup(TBoardView& view) {
-    view.ClearTrayCursors();
-    view.ResetBoardCursors();
-    ShowCovers(view, false);
-    if (FormMain) FormMain->repaint();
-    GameHelpOption = SavedGameHelpOption;
 }
 
 QString FileNameWithoutExtension(const std::string& path) {
@@ -124,21 +76,67 @@ bool BlitzCountsOfSetup(const TSetupFile& setup, uint8_t counts[11]) {
     return CustomCountsFit(counts, counts[0]);
 }
 
+}  // namespace
+
+TSetupCreation::TSetupCreation(TFormMain& window) : Window(window), View(*window.View) {}
+
+QPushButton* TSetupCreation::Button(const char* name) const { return Window.findChild<QPushButton*>(name); }
+
+void TSetupCreation::Enable(const char* name, bool enabled) const {
+    if (QPushButton* button = Button(name)) button->setEnabled(enabled);
+}
+
+QList<QRadioButton*> TSetupCreation::DatabaseItems() const {
+    QGroupBox* group = Window.findChild<QGroupBox*>("RadioGroupCreateSetupDatabase");
+    return group ? group->findChildren<QRadioButton*>() : QList<QRadioButton*>();
+}
+
+int TSetupCreation::DatabaseItemIndex() const {
+    const QList<QRadioButton*> items = DatabaseItems();
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i]->isChecked()) return i;
+    return 0;
+}
+
+void TSetupCreation::ShowCovers(bool shown) {
+    if (shown) {
+        // The radio captions carry counts now: the controls take their size again, centred on the cover.
+        QWidget* controls = View.PanelSetupControls;
+        for (QWidget* child : controls->findChildren<QWidget*>()) child->updateGeometry();
+        for (QLayout* layout : controls->findChildren<QLayout*>()) layout->invalidate();
+        controls->adjustSize();
+        const QSize cover = View.PanelSetupCoverAISide->size();
+        controls->move(std::max(0, (cover.width() - controls->width()) / 2),
+                       std::max(0, (cover.height() - controls->height()) / 2));
+    }
+    for (QWidget* cover : {static_cast<QWidget*>(View.PanelSetupCoverAISide),
+                           static_cast<QWidget*>(View.PanelSetupCoverAITray)}) {
+        cover->setVisible(shown);
+        if (shown) cover->raise();
+    }
+}
+
+void TSetupCreation::RestoreAfterSetup() {
+    View.ClearTrayCursors();
+    View.ResetBoardCursors();
+    ShowCovers(false);
+    Window.repaint();
+    ProgramOptions.GameHelpOption = SavedGameHelpOption;
+}
+
 // FailedSetupFile reports a refused setup file. The setup on the board, its file and names stay as they
 // were, so that nothing made or loaded is lost to a file that does not open; Previous and Next follow the
 // refused file's place in the list, so that the user can step over it.
-void FailedSetupFile(const QString& message) {
+void TSetupCreation::FailedSetupFile(const QString& message) {
     MessageDlg(message, MsgKind::Error, mbOK);
     Enable("ButtonCreateSetupPrevious", SetupFileNumber > 1);
     Enable("ButtonCreateSetupNext", SetupFileNumber < SetupFileCount);
 }
 
-}  // namespace
-
-void BeginSetupCreation(TBoardView& view) {
+void TSetupCreation::BeginSetupCreation() {
     // Step 1 and 2. Game Help off meanwhile; a new setup with no file, name or comment, by the user.
-    SavedGameHelpOption = static_cast<uint8_t>(GameHelpOption);
-    GameHelpOption = Disabled;
+    SavedGameHelpOption = static_cast<uint8_t>(ProgramOptions.GameHelpOption);
+    ProgramOptions.GameHelpOption = Disabled;
     SetupFilePath.clear();
     SetupName.clear();
     SetupComment.clear();
@@ -154,13 +152,13 @@ void BeginSetupCreation(TBoardView& view) {
     SetupFileNumber = 1;
     DatabaseSetupIndex = 0;
     DatabaseSetupNumber = 1;
-    view.SetTrayCursors();
+    View.SetTrayCursors();
     GameStatus.State = gsCreatingSetup;
     PlacedPieceCount = 0;
     Enable("ButtonCreateSetupClear", false);
     SetupEdited = 0;
     DatabaseSetupCount = CountDatabaseSetups();
-    if (FormMain) FormMain->DisableAllMenus();
+    Window.DisableAllMenus();
     // Step 6. The setups database choice with its counts.
     const QList<QRadioButton*> items = DatabaseItems();
     if (items.size() >= 2) {
@@ -175,36 +173,36 @@ void BeginSetupCreation(TBoardView& view) {
     Enable("ButtonCreateSetupNext", false);
     Enable("ButtonCreateSetupSelect", SetupFileCount > 0);
     Enable("ButtonCreateSetupDone", false);
-    ShowCovers(view, true);
-    view.ClearInfo();
-    view.UpdateSetupCursors();
+    ShowCovers(true);
+    View.ClearInfo();
+    View.UpdateSetupCursors();
 }
 
-void SetupPlaceTrayPiece(TBoardView& view, int slot, const TUserMove& move) {
+void TSetupCreation::SetupPlaceTrayPiece(int slot, const TUserMove& move) {
     const TSquare to = move.Move.To;
     if (ValidSlot(slot) && PieceList[slot].UserRank == move.Rank && PieceList[slot].UserPlaced == 0) {
         ++PlacedPieceCount;
         SetupEdited = 1;
         PieceList[slot].UserPlaced = 1;
         PutUserPiece(to.X, to.Y, move.Rank);
-        view.DrawSquare(to.X, to.Y, false, false);
+        View.DrawSquare(to.X, to.Y, false, false);
     }
     Enable("ButtonCreateSetupClear", true);
     Enable("ButtonCreateSetupDone", PlacedPieceCount == PiecesPerSide);
-    view.UpdateSetupCursors();
+    View.UpdateSetupCursors();
 }
 
-void SetupMovePiece(TBoardView& view, const TBoardMove& move) {
+void TSetupCreation::SetupMovePiece(const TBoardMove& move) {
     const TSquare from = move.From, to = move.To;
     PutUserPiece(to.X, to.Y, GameBoard.at(from.X, from.Y).Rank);
     EmptyBoardSquare(from.X, from.Y);
-    view.DrawSquare(to.X, to.Y, false, false);
-    view.DrawSquare(from.X, from.Y, false, false);
+    View.DrawSquare(to.X, to.Y, false, false);
+    View.DrawSquare(from.X, from.Y, false, false);
     SetupEdited = 1;
-    view.UpdateSetupCursors();
+    View.UpdateSetupCursors();
 }
 
-void SetupReturnPieceToTray(TBoardView& view, TSquare at) {
+void TSetupCreation::SetupReturnPieceToTray(TSquare at) {
     if (!InSetupArea(at)) return;
     const int column = at.X, row = at.Y;
     TBoardSquare& square = GameBoard.at(column, row);
@@ -214,42 +212,42 @@ void SetupReturnPieceToTray(TBoardView& view, TSquare at) {
     for (int slot = 1; ValidSlot(slot); ++slot)
         if (PieceList[slot].UserRank == rank && PieceList[slot].UserPlaced != 0) {
             PieceList[slot].UserPlaced = 0;
-            view.DrawTraySlot(slot, rank, sdOpponent, true);
+            View.DrawTraySlot(slot, rank, sdOpponent, true);
             break;
         }
     if (PlacedPieceCount > 0) --PlacedPieceCount;
     SetupEdited = 1;
     EmptyBoardSquare(column, row);
-    view.DrawSquare(column, row, false, false);
+    View.DrawSquare(column, row, false, false);
     Enable("ButtonCreateSetupClear", PlacedPieceCount > 0);
     Enable("ButtonCreateSetupDone", false);
-    view.UpdateSetupCursors();
+    View.UpdateSetupCursors();
 }
 
-void ClearUserSetupArea(TBoardView& view) {
+void TSetupCreation::ClearUserSetupArea() {
     for (int row = 4; row >= 1; --row)
         for (int column = 1; column <= BoardColumns && column <= 11; ++column) {
             if (GameBoard.at(column, row).Occupant == sdNone) continue;
             EmptyBoardSquare(column, row);
-            view.DrawSquare(column, row, false, false);
+            View.DrawSquare(column, row, false, false);
         }
     for (int slot = 1; ValidSlot(slot); ++slot) {
         PieceList[slot].UserPlaced = 0;
-        view.DrawTraySlot(slot, PieceList[slot].UserRank, sdOpponent, true);
+        View.DrawTraySlot(slot, PieceList[slot].UserRank, sdOpponent, true);
     }
     SetupEdited = 0;
     PlacedPieceCount = 0;
-    view.UpdateSetupCursors();
+    View.UpdateSetupCursors();
 }
 
-void SetupClear(TBoardView& view) {
-    ClearUserSetupArea(view);
+void TSetupCreation::SetupClear() {
+    ClearUserSetupArea();
     Enable("ButtonCreateSetupClear", false);
     Enable("ButtonCreateSetupDone", false);
 }
 
-void SetupDatabaseChanged(TBoardView& view) {
-    ClearUserSetupArea(view);
+void TSetupCreation::SetupDatabaseChanged() {
+    ClearUserSetupArea();
     if (DatabaseItemIndex() == 0)
         Enable("ButtonCreateSetupSelect", SetupFileCount > 0);
     else
@@ -259,33 +257,29 @@ void SetupDatabaseChanged(TBoardView& view) {
         Enable(name, false);
 }
 
-namespace {
-
-void ShowNeighbour(TBoardView& view, int step) {
+void TSetupCreation::ShowNeighbour(int step) {
     if (DatabaseItemIndex() == 0) {
         const int number = SetupFileNumber + step;
         if (number < 1 || number > SetupFileCount) return;
         SetupFileNumber = number;
         SetupFileListIndex = number - 1;
         ChosenSetupFilePath = SetupFileList[SetupFileNumber].Path;
-        if (LoadSetupForEditing(view)) ShowSetupName(view, SetupFileList[SetupFileNumber].FileName);
+        if (LoadSetupForEditing()) ShowSetupName(SetupFileList[SetupFileNumber].FileName);
     } else {
         const int number = DatabaseSetupNumber + step;
         if (number < 1 || number > DatabaseSetupCount) return;
         DatabaseSetupNumber = number;
         DatabaseSetupIndex = number - 1;
-        LoadDatabaseSetup(view);
-        ShowSetupName(view, std::to_string(DatabaseSetupIndex + 1));
+        LoadDatabaseSetup();
+        ShowSetupName(std::to_string(DatabaseSetupIndex + 1));
     }
 }
 
-}  // namespace
+void TSetupCreation::SetupShowPrevious() { ShowNeighbour(-1); }
 
-void SetupShowPrevious(TBoardView& view) { ShowNeighbour(view, -1); }
+void TSetupCreation::SetupShowNext() { ShowNeighbour(1); }
 
-void SetupShowNext(TBoardView& view) { ShowNeighbour(view, 1); }
-
-void SetupSelectFromList(TBoardView& view) {
+void TSetupCreation::SetupSelectFromList() {
     if (DatabaseItemIndex() == 0) {
         if (!FormLoadOppSetup) return;
         FormLoadOppSetup->setWindowTitle(SelectYourSetupCaption);
@@ -298,28 +292,28 @@ void SetupSelectFromList(TBoardView& view) {
                 SetupFileListIndex = n - 1;
                 break;
             }
-        if (LoadSetupForEditing(view)) ShowSetupName(view, chosen);
+        if (LoadSetupForEditing()) ShowSetupName(chosen);
     } else {
         if (!FormLoadAISetup) return;
         FormLoadAISetup->setWindowTitle(SelectTavikSetupCaption);
         if (ShowModal(FormLoadAISetup) != QDialog::Accepted) return;
-        LoadDatabaseSetup(view);
-        ShowSetupName(view, std::to_string(DatabaseSetupIndex + 1));
+        LoadDatabaseSetup();
+        ShowSetupName(std::to_string(DatabaseSetupIndex + 1));
     }
 }
 
-void ShowSetupHelp(TBoardView& view, int rank) {
-    if (SetupHelpOption != Enabled || rank < 1 || rank > 12 || GameMode > gmBlitz) return;
-    view.ShowStatus(RankDescriptions[3 * (rank - 1) + GameMode]);
+void TSetupCreation::ShowSetupHelp(int rank) {
+    if (ProgramOptions.SetupHelpOption != Enabled || rank < 1 || rank > 12 || GameMode > gmBlitz) return;
+    View.ShowStatus(RankDescriptions[3 * (rank - 1) + GameMode]);
 }
 
-void ShowSetupName(TBoardView& view, const std::string& name) {
-    view.ShowStatus("Setup: " + QString::fromStdString(name));
+void TSetupCreation::ShowSetupName(const std::string& name) {
+    View.ShowStatus("Setup: " + QString::fromStdString(name));
     SleepMs(1000);
-    view.ShowStatus(QString());
+    View.ShowStatus(QString());
 }
 
-bool LoadSetupForEditing(TBoardView& view) {
+bool TSetupCreation::LoadSetupForEditing() {
     // Step 1. The file read and checked whole before anything of the setup on the board changes.
     const std::string name = FileNameWithoutExtension(ChosenSetupFilePath).toStdString();
     TSetupFile setup;
@@ -334,17 +328,17 @@ bool LoadSetupForEditing(TBoardView& view) {
         return false;
     }
     // Step 2. An empty setup area, named after the file.
-    ClearUserSetupArea(view);
+    ClearUserSetupArea();
     SetupFilePath = ChosenSetupFilePath;
     SetupName = name;
     SetupAuthor = setup.Author;
     SetupComment = setup.Comment;
     // Step 3 and 5. A Blitz file brings its own army: the counts, piece list and trays follow it.
     if (GameMode == gmBlitz) {
-        std::copy(counts, counts + 11, BlitzCounts);
-        view.SetGameMode(gmBlitz);
+        std::copy(counts, counts + 11, ProgramOptions.BlitzCounts);
+        View.SetGameMode(gmBlitz);
         // Switching the mode reads the option file back, which would bring Game Help back meanwhile.
-        GameHelpOption = Disabled;
+        ProgramOptions.GameHelpOption = Disabled;
         TakeComputerTray();
     }
     // Step 4. The file's pieces on rows 1..4.
@@ -358,8 +352,8 @@ bool LoadSetupForEditing(TBoardView& view) {
     for (int slot = 1; ValidSlot(slot); ++slot) TrayTakePiece(PieceList[slot].UserRank, sdOpponent);
     for (int row = 4; row >= 1; --row)
         for (int column = 1; column <= BoardColumns && column <= 11; ++column)
-            if (GameBoard.at(column, row).Occupant == sdOpponent) view.DrawSquare(column, row, false, false);
-    view.SetTrayCursors();
+            if (GameBoard.at(column, row).Occupant == sdOpponent) View.DrawSquare(column, row, false, false);
+    View.SetTrayCursors();
     // Step 7. The setup as loaded, unedited and complete.
     SetupEdited = 0;
     UserSetupName = SetupName;
@@ -368,14 +362,14 @@ bool LoadSetupForEditing(TBoardView& view) {
     Enable("ButtonCreateSetupDone", true);
     Enable("ButtonCreateSetupPrevious", SetupFileNumber > 1);
     Enable("ButtonCreateSetupNext", SetupFileNumber < SetupFileCount);
-    ShowCovers(view, true);
-    view.UpdateSetupCursors();
+    ShowCovers(true);
+    View.UpdateSetupCursors();
     return true;
 }
 
-void LoadDatabaseSetup(TBoardView& view) {
+void TSetupCreation::LoadDatabaseSetup() {
     // Step 1 to 3. An empty setup area, and the designed setup read.
-    ClearUserSetupArea(view);
+    ClearUserSetupArea();
     if (GameMode == gmBlitz) return;
     uint8_t codes[12][5];
     uint8_t bombed = 0;
@@ -390,9 +384,9 @@ void LoadDatabaseSetup(TBoardView& view) {
             if (codes[column][row] == 0 || GameBoard.at(column, row).Occupant == sdNone) continue;
             PutUserPiece(column, row, codes[column][row]);
             TrayTakePiece(codes[column][row], sdOpponent);
-            view.DrawSquare(column, row, false, false);
+            View.DrawSquare(column, row, false, false);
         }
-    view.SetTrayCursors();
+    View.SetTrayCursors();
     // Step 5. A complete setup of no file of its own.
     SetupEdited = 1;
     PlacedPieceCount = static_cast<uint8_t>(PiecesPerSide);
@@ -405,10 +399,10 @@ void LoadDatabaseSetup(TBoardView& view) {
     Enable("ButtonCreateSetupDone", true);
     Enable("ButtonCreateSetupPrevious", DatabaseSetupNumber > 1);
     Enable("ButtonCreateSetupNext", DatabaseSetupNumber < DatabaseSetupCount);
-    view.UpdateSetupCursors();
+    View.UpdateSetupCursors();
 }
 
-void SetupDone(TBoardView& view) {
+void TSetupCreation::SetupDone() {
     // Step 1 and 2. An edited setup offered for saving and written.
     if (SetupEdited == 1) {
         const int answer = MessageDlg("Do you want to save this setup for use at a later time?",
@@ -423,66 +417,67 @@ void SetupDone(TBoardView& view) {
         }
         if (!WriteSetupFile(SetupFilePath, SetupAuthor, SetupComment)) {
             // The game reads the setup from this file: without it there is no game to start.
-            MessageDlg("The setup cannot be written to " + QString::fromStdString(SetupFilePath) + ".",
+            MessageDlg("The setup cannot be written to " + WholePath(QString::fromStdString(SetupFilePath)) + ".",
                        MsgKind::Error, mbOK);
             return;
         }
     }
     // Step 3. Setup creation closed, and the game started on the setup.
-    RestoreAfterSetup(view);
-    if (FormMain) FormMain->UpdateMenus();
+    RestoreAfterSetup();
+    Window.UpdateMenus();
     UserSetupFile = SetupFilePath;
     for (int slot = 1; ValidSlot(slot); ++slot) TrayReturnPiece(PieceList[slot].AIRank, sdAI);
-    if (StartGame) StartGame(view);
+    if (StartGame) StartGame();
 }
 
-void SetupQuit(TBoardView& view) {
+void TSetupCreation::SetupQuit() {
     if (SetupEdited == 1 &&
         MessageDlg("Do you want to quit this setup?", MsgKind::Confirmation, mbYes | mbNo) != mbYes)
         return;
-    view.ClearTrayCursors();
-    view.ResetBoardCursors();
+    View.ClearTrayCursors();
+    View.ResetBoardCursors();
     ResetGame();
     GameStatus.State = gsIdle;
-    ShowCovers(view, false);
-    GameHelpOption = SavedGameHelpOption;
-    if (FormMain) FormMain->UpdateMenus();
+    ShowCovers(false);
+    ProgramOptions.GameHelpOption = SavedGameHelpOption;
+    Window.UpdateMenus();
 }
 
-void InstallSetupControls(TBoardView& view, void (*startGame)(TBoardView& view)) {
-    StartGame = startGame;
-    if (!FormMain) return;
+void TSetupCreation::InstallSetupControls(std::function<void()> startGame) {
+    StartGame = std::move(startGame);
     struct Binding {
         const char* Name;
-        void (*Handler)(TBoardView& view);
+        void (TSetupCreation::*Handler)();
     };
     static constexpr Binding Bindings[] = {
-        {"ButtonCreateSetupClear", SetupClear},     {"ButtonCreateSetupDone", SetupDone},
-        {"ButtonCreateSetupQuit", SetupQuit},       {"ButtonCreateSetupPrevious", SetupShowPrevious},
-        {"ButtonCreateSetupSelect", SetupSelectFromList}, {"ButtonCreateSetupNext", SetupShowNext}};
+        {"ButtonCreateSetupClear", &TSetupCreation::SetupClear},
+        {"ButtonCreateSetupDone", &TSetupCreation::SetupDone},
+        {"ButtonCreateSetupQuit", &TSetupCreation::SetupQuit},
+        {"ButtonCreateSetupPrevious", &TSetupCreation::SetupShowPrevious},
+        {"ButtonCreateSetupSelect", &TSetupCreation::SetupSelectFromList},
+        {"ButtonCreateSetupNext", &TSetupCreation::SetupShowNext}};
     for (const Binding& b : Bindings)
         if (QPushButton* button = Button(b.Name)) {
             button->setFocusPolicy(Qt::NoFocus);
-            QObject::connect(button, &QPushButton::clicked, FormMain, [handler = b.Handler, board = &view] {
-                handler(*board);
+            QObject::connect(button, &QPushButton::clicked, &Window, [this, handler = b.Handler] {
+                (this->*handler)();
                 TakeFocusAway();
             });
         }
     for (QRadioButton* item : DatabaseItems())
-        QObject::connect(item, &QRadioButton::clicked, FormMain, [board = &view] {
-            SetupDatabaseChanged(*board);
+        QObject::connect(item, &QRadioButton::clicked, &Window, [this] {
+            SetupDatabaseChanged();
             TakeFocusAway();
         });
     // The board's drags end here as the pieces they place, move or take back.
-    TBoardView* board = &view;
-    QObject::connect(board, &TBoardView::SetupPiecePlaced, FormMain,
-                     [board](int slot, const TUserMove& move) { SetupPlaceTrayPiece(*board, slot, move); });
-    QObject::connect(board, &TBoardView::SetupPieceMoved, FormMain,
-                     [board](const TBoardMove& move) { SetupMovePiece(*board, move); });
-    QObject::connect(board, &TBoardView::SetupPieceReturned, FormMain,
-                     [board](TSquare at) { SetupReturnPieceToTray(*board, at); });
-    QObject::connect(board, &TBoardView::TraySlotEntered, FormMain,
-                     [board](int slot) { ShowSetupHelp(*board, PieceList[slot].UserRank); });
+    QObject::connect(&View, &TBoardView::SetupPiecePlaced, &Window,
+                     [this](int slot, const TUserMove& move) { SetupPlaceTrayPiece(slot, move); });
+    QObject::connect(&View, &TBoardView::SetupPieceMoved, &Window,
+                     [this](const TBoardMove& move) { SetupMovePiece(move); });
+    QObject::connect(&View, &TBoardView::SetupPieceReturned, &Window,
+                     [this](TSquare at) { SetupReturnPieceToTray(at); });
+    QObject::connect(&View, &TBoardView::TraySlotEntered, &Window,
+                     [this](int slot) { ShowSetupHelp(PieceList[slot].UserRank); });
 }
 
 }  // namespace game

@@ -52,7 +52,8 @@ TTurn::~TTurn() {
 TFormMain* TTurn::Window() const { return qobject_cast<TFormMain*>(parent()); }
 
 TTurn* TTurn::Of(const TBoardView& view) {
-    return view.Window ? view.Window->findChild<TTurn*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    TFormMain* const window = WindowOf(view);
+    return window ? window->Turn : nullptr;
 }
 
 void TTurn::PlayUserMove(const TUserMove& move) {
@@ -112,7 +113,7 @@ uint8_t TTurn::CheckUserMove(const TUserMove& move) {
     }
     // Step 4 and 5. The rules against repetition.
     QString message;
-    if (TwoSquaresViolation(GameMoveHistory, CurrentMoveNumber, TwoSquaresOption, x1, y1, x2, y2))
+    if (TwoSquaresViolation(GameMoveHistory, CurrentMoveNumber, ProgramOptions.TwoSquaresOption, x1, y1, x2, y2))
         message = TwoSquaresMessage;
     else if (BreaksMoreSquaresRule(x1, y1, x2, y2))
         message = MoreSquaresMessage;
@@ -127,12 +128,12 @@ void TTurn::ExecuteUserMove(const TUserMove& move) {
     const auto x1 = static_cast<uint8_t>(move.Move.From.X), y1 = static_cast<uint8_t>(move.Move.From.Y);
     const auto x2 = static_cast<uint8_t>(move.Move.To.X), y2 = static_cast<uint8_t>(move.Move.To.Y);
     // Step 1. The position before the move, for debugging.
-    if (DebugSaveOption == Enabled) {
+    if (ProgramOptions.DebugSaveOption == Enabled) {
         const std::u16string path = ToUtf16(DataFolder + "Games/" + ModeFolder + "DEBUG" + ".gam");
         AISaveInProgressGame(path.c_str(), u"", u"", u"", u"", CurrentMoveNumber, CurrentMoveNumber - 1);
     }
     // Step 2 and 3. The user's move timer stopped.
-    if (TimerStatusOption == Enabled) View.ShowMoveTimer(0);
+    if (ProgramOptions.TimerStatusOption == Enabled) View.ShowMoveTimer(0);
     // Step 4 to 7. Reported first, then carried out; the library's position is the game's.
     PlayMoveOnBoards(x1, y1, x2, y2, sdOpponent);
     // Step 8. A move that ended the game ends it here.
@@ -167,7 +168,7 @@ void TTurn::ExecuteComputerMove() {
     View.ShowStatus(QString());
     GameStatus.MoveStartTime = NowAsDays();
     View.RefreshInfo();
-    if (TimerStatusOption == Enabled) View.ShowMoveTimer(1);
+    if (ProgramOptions.TimerStatusOption == Enabled) View.ShowMoveTimer(1);
     // Step 4. The search, on its own thread; the window's thread goes back to its event loop and calls
     // no other export of the library until the answer is in.
     Search = std::thread([this] {
@@ -179,7 +180,7 @@ void TTurn::ExecuteComputerMove() {
 
 void TTurn::CarryOutAnswer(TAIMoveAnswer answer) {
     if (Search.joinable()) Search.join();
-    if (TimerStatusOption == Enabled) View.ShowMoveTimer(0);
+    if (ProgramOptions.TimerStatusOption == Enabled) View.ShowMoveTimer(0);
     AIWillAcceptDraw = answer.AcceptsDraw;
     uint8_t noMove = answer.NoMove;
     if (noMove != 1 && !ReportedMoveIsSound(answer.FromX, answer.FromY, answer.ToX, answer.ToY)) {

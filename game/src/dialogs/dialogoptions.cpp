@@ -84,7 +84,7 @@ struct TOptionRow {
 
 namespace {
 
-// BlitzPieceCodes[i]: the piece code whose image stands beside the Blitz list i (BlitzCounts order).
+// BlitzPieceCodes[i]: the piece code whose image stands beside the Blitz list i (ProgramOptions.BlitzCounts order).
 constexpr int BlitzPieceCodes[11] = {rkBomb, 1, 2, 3, 4, 5, 6, 7, 8, 9, rkSpy};
 
 // Colours of the barrier panel's text: in use, and not.
@@ -280,7 +280,7 @@ const std::vector<TOptionRow>& OptionRows() {
             Row(K::Label, {}, "LabelBlitzPrompt", "GroupBoxPieceSet",
                 "Select the number of pieces you want for each rank:", nullptr, {0, 0, 1, 6}),
         };
-        // The lists in BlitzCounts order: Bomb, One .. Nine, Spy; "ComboBoxBombCount" beside "ImageBombCount".
+        // The lists in ProgramOptions.BlitzCounts order: Bomb, One .. Nine, Spy; "ComboBoxBombCount" beside "ImageBombCount".
         static const char* const Ranks[11] = {"Bomb", "One", "Two", "Three", "Four", "Five",
                                               "Six",  "Seven", "Eight", "Nine", "Spy"};
         static const TMember Lists[11] = {&F::ComboBoxBombCount,  &F::ComboBoxOneCount,   &F::ComboBoxTwoCount,
@@ -303,6 +303,35 @@ const std::vector<TOptionRow>& OptionRows() {
     }();
     return rows;
 }
+
+// ShowsAnOption: the row's control shows and sets an option, so its key must name one.
+bool ShowsAnOption(TOptionRowKind kind) {
+    switch (kind) {
+        case TOptionRowKind::Rule:
+        case TOptionRowKind::RadioGroup:
+        case TOptionRowKind::CheckBox:
+        case TOptionRowKind::List:
+        case TOptionRowKind::ColorPanel:
+        case TOptionRowKind::Design: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> OptionRowFaults() {
+    std::vector<std::string> faults;
+    for (const TOptionRow& row : OptionRows()) {
+        if (!row.Key && !ShowsAnOption(row.Kind)) continue;
+        const TOptionValue value = OptionValue(row.Key ? row.Key : "");
+        const bool holds = row.Kind == TOptionRowKind::Design ? value.Text != nullptr : value.Number || value.Count;
+        if (!ShowsAnOption(row.Kind) || !holds)
+            faults.push_back(std::string(row.Name) + ": " + (row.Key ? row.Key : "(no key)"));
+    }
+    return faults;
+}
+
+namespace {
 
 // TOptionsBuilder makes the rows' widgets in turn, each in its page, box or line, and lays the pages out
 // once every row stands.
@@ -554,6 +583,12 @@ TFormOptions::TFormOptions(QWidget* parent, TBoardView* view) : QDialog(parent),
     PageControlOptions->setElideMode(Qt::ElideNone);
     layout->addWidget(PageControlOptions);
 
+    // Every control that shows an option names one of the options table; a row that does not is a fault
+    // of the program, not of anything the player did.
+    [[maybe_unused]] const std::vector<std::string> faults = OptionRowFaults();
+    Q_ASSERT_X(faults.empty(), "TFormOptions",
+               faults.empty() ? "" : ("a row names no option: " + faults.front()).c_str());
+
     TOptionsBuilder builder(*this);
     for (const TOptionRow& row : OptionRows()) builder.Make(row);
     builder.Finish();
@@ -723,7 +758,7 @@ void TFormOptions::InitializeForm() {
     for (const TOptionRow& row : OptionRows())
         if (row.Key) ShowOption(row);
     // Show Ranks, a view the Debug menu sets, shows as Show Known.
-    if (TavikPieceRanksOption == 3) RadioGroupTavikPieceRanks->SetItemIndex(1);
+    if (ProgramOptions.TavikPieceRanksOption == 3) RadioGroupTavikPieceRanks->SetItemIndex(1);
     SetBarriersColorEnabled();
     // Step 2. Blitz counts may not change under a Blitz game.
     const bool countsOpen = !(GameMode == gmBlitz && GameStatus.State != gsIdle);
@@ -749,7 +784,7 @@ void TFormOptions::FormActivate() {
         BlitzImages[i]->setPixmap(image ? QPixmap::fromImage(*image) : QPixmap());
     }
     // A time limit outside the list shows no entry.
-    ShowInList(ComboBoxTimeLimit, OptionValue("Time Limit"), TimeLimitOption);
+    ShowInList(ComboBoxTimeLimit, OptionValue("Time Limit"), ProgramOptions.TimeLimitOption);
     BackgroundChanged = BlitzCountsChanged = BoardLookChanged = BoardColorsChanged = PieceSetChanged = false;
     ButtonApply->setEnabled(false);
     ButtonCancel->setEnabled(false);

@@ -15,6 +15,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <string>
+#include <vector>
+
 #include "radiogroup.h"
 
 namespace game {
@@ -45,6 +48,11 @@ extern const char* const BlitzTooFewMessage;
 
 // TOptionRow: one row of the dialog's table: a page, a box or line, or the control of one option.
 struct TOptionRow;
+
+// OptionRowFaults: the rows whose control shows an option but whose key names none of the options table,
+// or one the control cannot hold (a design list holds a name, the other controls a number), as "row: key".
+// None is a programming fault: the dialog asserts at its start that there are none.
+std::vector<std::string> OptionRowFaults();
 
 class TBoardView;
 
@@ -180,7 +188,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // BlitzCountLists in the order of BlitzCounts.
+    // BlitzCountLists in the order of ProgramOptions.BlitzCounts.
     QComboBox* BlitzCountList(int index) const;
     // ConnectControls connects the controls to their change handlers.
     void ConnectControls();

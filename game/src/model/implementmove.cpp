@@ -102,7 +102,7 @@ TReplay::~TReplay() {
     ReplayAttackBanner = HadAttackBanner;
 }
 
-int FlashDelayMs() { return std::clamp(FlashDelayOption, 0, MaxFlashDelayMs); }
+int FlashDelayMs() { return std::clamp(ProgramOptions.FlashDelayOption, 0, MaxFlashDelayMs); }
 
 void EmptyBoardSquare(int x, int y) {
     if (!OnGrid(x, y)) return;
@@ -163,7 +163,7 @@ void ImplementPlainMove(int x1, int y1, int x2, int y2, uint8_t kind, int moverS
 }
 
 void ShowAttack(int x1, int y1, int x2, int y2, int moverSide) {
-    const bool revealComputer = TavikPieceRanksOption != NoShow;
+    const bool revealComputer = ProgramOptions.TavikPieceRanksOption != NoShow;
     const bool banner = !Replaying || ReplayAttackBanner;
     if (ComputerMoveInPlay(moverSide)) BoardEvents->MoveAlert(x1, y1, true);
     if (moverSide == sdAI || Replaying) BoardEvents->PieceSlides(x1, y1, x2, y2, true);
@@ -194,7 +194,7 @@ void ResolveRankAttack(int x1, int y1, int x2, int y2, int moverSide, int otherS
     const int attacker = GameBoard.at(x1, y1).Rank, defender = GameBoard.at(x2, y2).Rank;
     if (AttackerWins(attacker, defender))
         ApplyAttackerWins(x1, y1, x2, y2, moverSide, otherSide, kind, result);
-    else if (attacker != defender || AttackOnEqualOption == 1)
+    else if (attacker != defender || ProgramOptions.AttackOnEqualOption == 1)
         ApplyAttackerLoses(x1, y1, x2, y2, moverSide, otherSide, result);
     else
         ApplyBothRemoved(x1, y1, x2, y2, moverSide, otherSide, result);
@@ -204,7 +204,7 @@ void ApplyBombAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSid
     if (GameBoard.at(x1, y1).Rank == rkMiner) {
         GameBoard.at(x2, y2).BombStruck = 1;
         ApplyAttackerWins(x1, y1, x2, y2, moverSide, otherSide, kind, result);
-    } else if (BombsPersistOption == Disabled) {
+    } else if (ProgramOptions.BombsPersistOption == Disabled) {
         GameBoard.at(x2, y2).BombStruck = 1;
         ApplyBothRemoved(x1, y1, x2, y2, moverSide, otherSide, result);
     } else {
@@ -214,7 +214,7 @@ void ApplyBombAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSid
 
 void ApplyAttackerWins(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result) {
     // Step 1. The user sees what he took.
-    if (otherSide == sdAI && TavikPieceRanksOption == NoShow) {
+    if (otherSide == sdAI && ProgramOptions.TavikPieceRanksOption == NoShow) {
         BoardEvents->SquareChanged(x2, y2, true, false);
         AttackPause();
     }
@@ -242,7 +242,7 @@ void ApplyAttackerWins(int x1, int y1, int x2, int y2, int moverSide, int otherS
 
 void ApplyAttackerLoses(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t& result) {
     // Step 1. The user sees what attacked him.
-    if (moverSide == sdAI && TavikPieceRanksOption == NoShow) {
+    if (moverSide == sdAI && ProgramOptions.TavikPieceRanksOption == NoShow) {
         BoardEvents->SquareChanged(x1, y1, true, false);
         AttackPause();
     }
@@ -262,7 +262,7 @@ void ApplyAttackerLoses(int x1, int y1, int x2, int y2, int moverSide, int other
 
 void ApplyBothRemoved(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t& result) {
     // Step 1. The user sees the computer's piece of the two.
-    if (TavikPieceRanksOption == NoShow) {
+    if (ProgramOptions.TavikPieceRanksOption == NoShow) {
         if (moverSide == sdAI)
             BoardEvents->SquareChanged(x1, y1, true, false);
         else
@@ -293,7 +293,7 @@ void ApplyBothRemoved(int x1, int y1, int x2, int y2, int moverSide, int otherSi
 
 void ApplyFlagCapture(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result) {
     // Step 1. The user sees the Flag he took.
-    if (moverSide == sdOpponent && TavikPieceRanksOption == NoShow) {
+    if (moverSide == sdOpponent && ProgramOptions.TavikPieceRanksOption == NoShow) {
         BoardEvents->SquareChanged(x2, y2, true, false);
         AttackPause();
     }

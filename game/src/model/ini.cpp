@@ -1,6 +1,6 @@
 // ini.cpp -- the program's options file. One table describes every key (section, key, kind, words,
-// default, range, variable); the reader and the section writers walk it, so the file's order, words
-// and defaults live in one place.
+// default, range, member of the options record); the reader and the section writers walk it, so the
+// file's order, words and defaults live in one place.
 #include "ini.h"
 
 #include <QString>
@@ -20,17 +20,7 @@
 
 namespace game {
 
-int LevelOption, TimeLimitOption, MoveAlertsOption, FlashDelayOption, ProgressBarOption, TimerStatusOption,
-    BestMoveOption;
-int AttackOnEqualOption, BombsPersistOption;
-int PowerSquaresOption, FiveMovesOption, SixMovesOption, SevenMovesOption, NineAttacksOption;
-int TwoSquaresOption, MoreSquaresOption, ContinuousChaseOption, ResumedChaseOption, PositionRepetitionOption;
-int TavikPieceRanksOption, TavikMovedPiecesOption, YourPieceRanksOption, YourMovedPiecesOption;
-int FillBarriersOption, BarriersColorOption, BarriersFontColorOption, GridlinesColorOption;
-std::string PieceSetFolder, GameBoardFolder, BackgroundFileName;
-uint8_t BlitzCounts[11];
-int FirstLaunchOption, FormWidthOption, FormHeightOption, LastModeOption, AutoplaySpeedOption, GameHelpOption,
-    SetupHelpOption, DebugMenuOption, DebugSaveOption;
+TProgramOptions ProgramOptions;
 
 const char* const DefaultPieceSetFolder = "Napoleonic\\";
 const char* const DefaultGameBoardFolder = "Forest\\";
@@ -57,27 +47,35 @@ struct OptionKey {
     int DefaultValue;                // word keys: the default's position (Level: position + 1)
     int Low, High;                   // integer keys: the accepted range
     const char* DefaultText;         // text keys
-    int* IntVar;
-    std::string* TextVar;
-    uint8_t* ByteVar;                // Blitz counts
+    int TProgramOptions::*IntVar;
+    std::string TProgramOptions::*TextVar;
+    int CountIndex;                  // Blitz counts: the key's place in ProgramOptions.BlitzCounts; -1 for other keys
     bool Writable;
 };
 
+// The member of ProgramOptions a key sets, by the key's kind.
+int& IntOf(const OptionKey& o) { return ProgramOptions.*o.IntVar; }
+std::string& TextOf(const OptionKey& o) { return ProgramOptions.*o.TextVar; }
+uint8_t& CountOf(const OptionKey& o) { return ProgramOptions.BlitzCounts[o.CountIndex]; }
+
 const std::vector<const char*> OnOff = {"Enabled", "Disabled"};
 
-OptionKey Word(const char* section, const char* key, std::vector<const char*> words, int def, int* var,
+using TNumberMember = int TProgramOptions::*;
+using TTextMember = std::string TProgramOptions::*;
+
+OptionKey Word(const char* section, const char* key, std::vector<const char*> words, int def, TNumberMember var,
                bool writable = true) {
-    return {section, key, Kind::Word, std::move(words), def, 0, 0, nullptr, var, nullptr, nullptr, writable};
+    return {section, key, Kind::Word, std::move(words), def, 0, 0, nullptr, var, nullptr, -1, writable};
 }
-OptionKey Integer(const char* section, const char* key, int def, int low, int high, int* var,
+OptionKey Integer(const char* section, const char* key, int def, int low, int high, TNumberMember var,
                   bool writable = true) {
-    return {section, key, Kind::Integer, {}, def, low, high, nullptr, var, nullptr, nullptr, writable};
+    return {section, key, Kind::Integer, {}, def, low, high, nullptr, var, nullptr, -1, writable};
 }
-OptionKey Folder(const char* section, const char* key, const char* def, std::string* var, Kind kind) {
-    return {section, key, kind, {}, 0, 0, 0, def, nullptr, var, nullptr, true};
+OptionKey Folder(const char* section, const char* key, const char* def, TTextMember var, Kind kind) {
+    return {section, key, kind, {}, 0, 0, 0, def, nullptr, var, -1, true};
 }
 OptionKey Count(const char* key, int def, int classicCount, int index) {
-    return {SecBlitz, key, Kind::Blitz, {}, def, 0, classicCount, nullptr, nullptr, nullptr, &BlitzCounts[index], true};
+    return {SecBlitz, key, Kind::Blitz, {}, def, 0, classicCount, nullptr, nullptr, nullptr, index, true};
 }
 
 constexpr int MaxFormWidth = 3840;
@@ -86,39 +84,40 @@ constexpr int MaxFormHeight = 2560;
 // The keys in file order. Ranges: time limits as the options dialog offers them; a flash delay that
 // cannot freeze the window; colours within 24 bits; Blitz counts up to the Classic count of the rank.
 const std::vector<OptionKey>& OptionTable() {
+    using P = TProgramOptions;
     static const std::vector<OptionKey> table = {
-        {SecGamePlay, "Level", Kind::Level, {"Beginner", "Intermediate", "Expert"}, 1, 0, 0, nullptr, &LevelOption,
-         nullptr, nullptr, true},
-        Integer(SecGamePlay, "Time Limit", 15, 3, 30, &TimeLimitOption),
-        Word(SecGamePlay, "Move Alerts", {"Flash", "Tone", "None"}, 0, &MoveAlertsOption),
-        Integer(SecGamePlay, "Flash Delay", 250, 0, 2000, &FlashDelayOption, false),
-        Word(SecGamePlay, "Progress Bar", OnOff, Enabled, &ProgressBarOption),
-        Word(SecGamePlay, "Timer Status", OnOff, Enabled, &TimerStatusOption),
-        Word(SecGamePlay, "Best Move", OnOff, Enabled, &BestMoveOption),
-        Word(SecAttacks, "Attack on Equal", {"Draw", "Win"}, 0, &AttackOnEqualOption),
-        Word(SecAttacks, "Bombs Persist", OnOff, Enabled, &BombsPersistOption),
-        Word(SecSpecialMoves, "Power Squares", {"Moves & Attacks", "Moves", "Disabled"}, 0, &PowerSquaresOption),
-        Word(SecSpecialMoves, "Five Moves", OnOff, Disabled, &FiveMovesOption),
-        Word(SecSpecialMoves, "Six Moves", OnOff, Disabled, &SixMovesOption),
-        Word(SecSpecialMoves, "Seven Moves", OnOff, Disabled, &SevenMovesOption),
-        Word(SecSpecialMoves, "Nine Attacks", OnOff, Enabled, &NineAttacksOption),
-        Word(SecRules, "Two Squares", {"Three Moves", "Five Moves", "Disabled"}, 1, &TwoSquaresOption),
-        Word(SecRules, "More Squares", OnOff, Enabled, &MoreSquaresOption),
-        Word(SecRules, "Continuous Chase", {"Five Moves", "Ten Moves", "Disabled"}, 0, &ContinuousChaseOption),
-        Word(SecRules, "Resumed Chase", OnOff, Enabled, &ResumedChaseOption),
-        Word(SecRules, "Position Repetition", OnOff, Enabled, &PositionRepetitionOption),
+        {SecGamePlay, "Level", Kind::Level, {"Beginner", "Intermediate", "Expert"}, 1, 0, 0, nullptr, &P::LevelOption,
+         nullptr, -1, true},
+        Integer(SecGamePlay, "Time Limit", 15, 3, 30, &P::TimeLimitOption),
+        Word(SecGamePlay, "Move Alerts", {"Flash", "Tone", "None"}, 0, &P::MoveAlertsOption),
+        Integer(SecGamePlay, "Flash Delay", 250, 0, 2000, &P::FlashDelayOption, false),
+        Word(SecGamePlay, "Progress Bar", OnOff, Enabled, &P::ProgressBarOption),
+        Word(SecGamePlay, "Timer Status", OnOff, Enabled, &P::TimerStatusOption),
+        Word(SecGamePlay, "Best Move", OnOff, Enabled, &P::BestMoveOption),
+        Word(SecAttacks, "Attack on Equal", {"Draw", "Win"}, 0, &P::AttackOnEqualOption),
+        Word(SecAttacks, "Bombs Persist", OnOff, Enabled, &P::BombsPersistOption),
+        Word(SecSpecialMoves, "Power Squares", {"Moves & Attacks", "Moves", "Disabled"}, 0, &P::PowerSquaresOption),
+        Word(SecSpecialMoves, "Five Moves", OnOff, Disabled, &P::FiveMovesOption),
+        Word(SecSpecialMoves, "Six Moves", OnOff, Disabled, &P::SixMovesOption),
+        Word(SecSpecialMoves, "Seven Moves", OnOff, Disabled, &P::SevenMovesOption),
+        Word(SecSpecialMoves, "Nine Attacks", OnOff, Enabled, &P::NineAttacksOption),
+        Word(SecRules, "Two Squares", {"Three Moves", "Five Moves", "Disabled"}, 1, &P::TwoSquaresOption),
+        Word(SecRules, "More Squares", OnOff, Enabled, &P::MoreSquaresOption),
+        Word(SecRules, "Continuous Chase", {"Five Moves", "Ten Moves", "Disabled"}, 0, &P::ContinuousChaseOption),
+        Word(SecRules, "Resumed Chase", OnOff, Enabled, &P::ResumedChaseOption),
+        Word(SecRules, "Position Repetition", OnOff, Enabled, &P::PositionRepetitionOption),
         Word(SecMemoryAids, "Tavik's Piece Ranks", {"Reveal and Hide", "Show Known", "No Show", "Show Ranks"}, 0,
-             &TavikPieceRanksOption),
-        Word(SecMemoryAids, "Tavik's Moved Pieces", {"Highlight Moved", "No Highlight"}, 1, &TavikMovedPiecesOption),
-        Word(SecMemoryAids, "Your Piece Ranks", {"No Show", "Show Known"}, 0, &YourPieceRanksOption),
-        Word(SecMemoryAids, "Your Moved Pieces", {"Highlight Moved", "No Highlight"}, 1, &YourMovedPiecesOption),
-        Word(SecGraphics, "Fill Barriers", OnOff, Disabled, &FillBarriersOption),
-        Integer(SecGraphics, "Barriers Color", 0xFFFF80, 0, 0xFFFFFF, &BarriersColorOption),
-        Integer(SecGraphics, "Barriers Font Color", 0x400040, 0, 0xFFFFFF, &BarriersFontColorOption),
-        Integer(SecGraphics, "Gridlines Color", 0x8000, 0, 0xFFFFFF, &GridlinesColorOption),
-        Folder(SecGraphics, "Piece Set Folder", DefaultPieceSetFolder, &PieceSetFolder, Kind::Folder),
-        Folder(SecGraphics, "Game Board Folder", DefaultGameBoardFolder, &GameBoardFolder, Kind::Folder),
-        Folder(SecGraphics, "Background File Name", DefaultBackgroundFileName, &BackgroundFileName, Kind::Text),
+             &P::TavikPieceRanksOption),
+        Word(SecMemoryAids, "Tavik's Moved Pieces", {"Highlight Moved", "No Highlight"}, 1, &P::TavikMovedPiecesOption),
+        Word(SecMemoryAids, "Your Piece Ranks", {"No Show", "Show Known"}, 0, &P::YourPieceRanksOption),
+        Word(SecMemoryAids, "Your Moved Pieces", {"Highlight Moved", "No Highlight"}, 1, &P::YourMovedPiecesOption),
+        Word(SecGraphics, "Fill Barriers", OnOff, Disabled, &P::FillBarriersOption),
+        Integer(SecGraphics, "Barriers Color", 0xFFFF80, 0, 0xFFFFFF, &P::BarriersColorOption),
+        Integer(SecGraphics, "Barriers Font Color", 0x400040, 0, 0xFFFFFF, &P::BarriersFontColorOption),
+        Integer(SecGraphics, "Gridlines Color", 0x8000, 0, 0xFFFFFF, &P::GridlinesColorOption),
+        Folder(SecGraphics, "Piece Set Folder", DefaultPieceSetFolder, &P::PieceSetFolder, Kind::Folder),
+        Folder(SecGraphics, "Game Board Folder", DefaultGameBoardFolder, &P::GameBoardFolder, Kind::Folder),
+        Folder(SecGraphics, "Background File Name", DefaultBackgroundFileName, &P::BackgroundFileName, Kind::Text),
         Count("Bomb Count", 2, 6, 0),
         Count("One Count", 1, 1, 1),
         Count("Two Count", 1, 1, 2),
@@ -130,15 +129,15 @@ const std::vector<OptionKey>& OptionTable() {
         Count("Eight Count", 2, 5, 8),
         Count("Nine Count", 4, 8, 9),
         Count("Spy Count", 1, 1, 10),
-        Word(SecMiscellaneous, "First Launch", OnOff, Enabled, &FirstLaunchOption),
-        Integer(SecMiscellaneous, "Form Width", 750, 750, MaxFormWidth, &FormWidthOption),
-        Integer(SecMiscellaneous, "Form Height", 500, 500, MaxFormHeight, &FormHeightOption),
-        Word(SecMiscellaneous, "Last Mode", {"Classic", "Enhanced", "Blitz"}, 0, &LastModeOption),
-        Integer(SecMiscellaneous, "Autoplay Speed", 3, 1, 5, &AutoplaySpeedOption),
-        Word(SecMiscellaneous, "Game Help", OnOff, Disabled, &GameHelpOption),
-        Word(SecMiscellaneous, "Setup Help", OnOff, Disabled, &SetupHelpOption),
-        Word(SecMiscellaneous, "Debug Menu", OnOff, Disabled, &DebugMenuOption, false),
-        Word(SecMiscellaneous, "Debug Save", OnOff, Disabled, &DebugSaveOption, false),
+        Word(SecMiscellaneous, "First Launch", OnOff, Enabled, &P::FirstLaunchOption),
+        Integer(SecMiscellaneous, "Form Width", 750, 750, MaxFormWidth, &P::FormWidthOption),
+        Integer(SecMiscellaneous, "Form Height", 500, 500, MaxFormHeight, &P::FormHeightOption),
+        Word(SecMiscellaneous, "Last Mode", {"Classic", "Enhanced", "Blitz"}, 0, &P::LastModeOption),
+        Integer(SecMiscellaneous, "Autoplay Speed", 3, 1, 5, &P::AutoplaySpeedOption),
+        Word(SecMiscellaneous, "Game Help", OnOff, Disabled, &P::GameHelpOption),
+        Word(SecMiscellaneous, "Setup Help", OnOff, Disabled, &P::SetupHelpOption),
+        Word(SecMiscellaneous, "Debug Menu", OnOff, Disabled, &P::DebugMenuOption, false),
+        Word(SecMiscellaneous, "Debug Save", OnOff, Disabled, &P::DebugSaveOption, false),
     };
     return table;
 }
@@ -147,10 +146,10 @@ void SetDefault(const OptionKey& o) {
     switch (o.KeyKind) {
         case Kind::Word:
         case Kind::Level:
-        case Kind::Integer: *o.IntVar = o.DefaultValue; break;
+        case Kind::Integer: IntOf(o) = o.DefaultValue; break;
         case Kind::Text:
-        case Kind::Folder: *o.TextVar = o.DefaultText; break;
-        case Kind::Blitz: *o.ByteVar = static_cast<uint8_t>(o.DefaultValue); break;
+        case Kind::Folder: TextOf(o) = o.DefaultText; break;
+        case Kind::Blitz: CountOf(o) = static_cast<uint8_t>(o.DefaultValue); break;
     }
 }
 
@@ -161,26 +160,26 @@ void ReadKey(const TProfile& file, const OptionKey& o) {
             const int offset = o.KeyKind == Kind::Level ? 1 : 0;
             // Words match exactly; a text that is none of them gives the default, whatever was held.
             const std::string text = file.ReadString(o.Section, o.Key, o.Words[o.DefaultValue - offset]);
-            *o.IntVar = o.DefaultValue;
+            IntOf(o) = o.DefaultValue;
             for (size_t i = 0; i < o.Words.size(); ++i)
-                if (text == o.Words[i]) *o.IntVar = static_cast<int>(i) + offset;
+                if (text == o.Words[i]) IntOf(o) = static_cast<int>(i) + offset;
             break;
         }
         case Kind::Integer: {
             const int value = file.ReadInteger(o.Section, o.Key, o.DefaultValue);
-            *o.IntVar = value >= o.Low && value <= o.High ? value : o.DefaultValue;
+            IntOf(o) = value >= o.Low && value <= o.High ? value : o.DefaultValue;
             break;
         }
         case Kind::Blitz: {
             const int value = file.ReadInteger(o.Section, o.Key, o.DefaultValue);
-            *o.ByteVar = static_cast<uint8_t>(value >= o.Low && value <= o.High ? value : o.DefaultValue);
+            CountOf(o) = static_cast<uint8_t>(value >= o.Low && value <= o.High ? value : o.DefaultValue);
             break;
         }
-        case Kind::Text: *o.TextVar = file.ReadString(o.Section, o.Key, o.DefaultText); break;
+        case Kind::Text: TextOf(o) = file.ReadString(o.Section, o.Key, o.DefaultText); break;
         case Kind::Folder: {
             // A folder option names one folder under its parent; anything else would reach outside it.
             const std::string text = file.ReadString(o.Section, o.Key, o.DefaultText);
-            *o.TextVar = FolderOptionName(text).empty() ? std::string(o.DefaultText) : text;
+            TextOf(o) = FolderOptionName(text).empty() ? std::string(o.DefaultText) : text;
             break;
         }
     }
@@ -191,7 +190,7 @@ std::string WordAt(const OptionKey& o, int value) {
     int position = value - offset;
     if (position < 0 || position >= static_cast<int>(o.Words.size())) position = o.DefaultValue - offset;
     // Show Ranks lives in memory only; the file keeps the view the user chose.
-    if (o.IntVar == &TavikPieceRanksOption && position == 3) position = o.DefaultValue;
+    if (o.IntVar == &TProgramOptions::TavikPieceRanksOption && position == 3) position = o.DefaultValue;
     return o.Words[position];
 }
 
@@ -205,11 +204,11 @@ bool IniWriteFailed = false;
 std::string ValueOf(const OptionKey& o) {
     switch (o.KeyKind) {
         case Kind::Word:
-        case Kind::Level: return WordAt(o, *o.IntVar);
-        case Kind::Integer: return std::to_string(*o.IntVar);
+        case Kind::Level: return WordAt(o, IntOf(o));
+        case Kind::Integer: return std::to_string(IntOf(o));
         case Kind::Text:
-        case Kind::Folder: return *o.TextVar;
-        case Kind::Blitz: return std::to_string(*o.ByteVar);
+        case Kind::Folder: return TextOf(o);
+        case Kind::Blitz: return std::to_string(CountOf(o));
     }
     return {};
 }
@@ -226,9 +225,9 @@ TOptionValue OptionValue(const char* key) {
     TOptionValue value;
     for (const OptionKey& o : OptionTable()) {
         if (std::strcmp(o.Key, key) != 0) continue;
-        value.Number = o.IntVar;
-        value.Count = o.ByteVar;
-        value.Text = o.TextVar;
+        if (o.IntVar) value.Number = &IntOf(o);
+        if (o.CountIndex >= 0) value.Count = &CountOf(o);
+        if (o.TextVar) value.Text = &TextOf(o);
         value.Default = o.DefaultValue;
         value.FileName = o.KeyKind == Kind::Text;
         if (o.KeyKind == Kind::Word || o.KeyKind == Kind::Level) {
@@ -289,7 +288,7 @@ namespace {
 // A Blitz army needs pieces that can move; fewer than five mobile pieces makes no game.
 void CheckBlitzCounts() {
     int mobiles = 0;
-    for (int i = 1; i <= 10; ++i) mobiles += BlitzCounts[i];
+    for (int i = 1; i <= 10; ++i) mobiles += ProgramOptions.BlitzCounts[i];
     if (mobiles >= 5) return;
     for (const OptionKey& o : OptionTable())
         if (o.KeyKind == Kind::Blitz) SetDefault(o);
@@ -297,12 +296,12 @@ void CheckBlitzCounts() {
 
 // The window keeps a 3:2 shape; a stored size off that shape takes the height from the width.
 void CheckFormSize() {
-    const int height = static_cast<int>(std::nearbyint(FormWidthOption / 1.5));
+    const int height = static_cast<int>(std::nearbyint(ProgramOptions.FormWidthOption / 1.5));
     if (height >= 500 && height <= MaxFormHeight) {
-        FormHeightOption = height;
+        ProgramOptions.FormHeightOption = height;
     } else {
-        FormWidthOption = 750;
-        FormHeightOption = 500;
+        ProgramOptions.FormWidthOption = 750;
+        ProgramOptions.FormHeightOption = 500;
     }
 }
 
@@ -345,7 +344,7 @@ void ReadIniOptions() {
     CheckBlitzCounts();
     CheckFormSize();
     // Show Ranks is a debugging view the Debug menu sets in memory; it never comes back from the file.
-    if (TavikPieceRanksOption == 3) TavikPieceRanksOption = 0;
+    if (ProgramOptions.TavikPieceRanksOption == 3) ProgramOptions.TavikPieceRanksOption = 0;
 }
 
 void WriteGamePlayOptions() { WriteIniSections(isGamePlay); }
@@ -363,31 +362,31 @@ std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(
 }  // namespace
 
 void SendOptionsToAI() {
-    AISetMoveTimerState(EnabledFlag(TimerStatusOption));
-    AISetBestMoveState(EnabledFlag(BestMoveOption));
-    AISetProgressBarState(EnabledFlag(ProgressBarOption));
+    AISetMoveTimerState(EnabledFlag(ProgramOptions.TimerStatusOption));
+    AISetBestMoveState(EnabledFlag(ProgramOptions.BestMoveOption));
+    AISetProgressBarState(EnabledFlag(ProgramOptions.ProgressBarOption));
     // The library writes the author into the header line of the logs it saves.
     const std::u16string author = ToUtf16(OneLineText(GameFileAuthor));
     AISetCurrentGameAuthor(author.c_str());
-    AISetAggression(AttackOnEqualOption == 1 ? 1 : 0);
-    AISetOneTimeBombs(BombsPersistOption == Disabled ? 1 : 0);
-    AISetFiveDiagonalMoves(EnabledFlag(FiveMovesOption));
-    AISetSixJumpMoves(EnabledFlag(SixMovesOption));
-    AISetSevenBarrierMoves(EnabledFlag(SevenMovesOption));
-    AISetRangeAttacks(EnabledFlag(NineAttacksOption));
-    AISetPowerSquares(static_cast<uint8_t>(PowerSquaresOption));
-    AISetSkillLevel(static_cast<uint8_t>(LevelOption));
-    AISetMoveTimeLimit(TimeLimitOption);
-    AISetTwoSquaresRule(static_cast<uint8_t>('C' + std::clamp(TwoSquaresOption, 0, 2)));
-    AISetMoreSquaresRule(EnabledFlag(MoreSquaresOption));
-    AISetContinuousChaseRule(static_cast<uint8_t>('M' + std::clamp(ContinuousChaseOption, 0, 2)));
-    AISetResumedChaseRule(EnabledFlag(ResumedChaseOption));
-    AISetPositionRepetitionRule(EnabledFlag(PositionRepetitionOption));
+    AISetAggression(ProgramOptions.AttackOnEqualOption == 1 ? 1 : 0);
+    AISetOneTimeBombs(ProgramOptions.BombsPersistOption == Disabled ? 1 : 0);
+    AISetFiveDiagonalMoves(EnabledFlag(ProgramOptions.FiveMovesOption));
+    AISetSixJumpMoves(EnabledFlag(ProgramOptions.SixMovesOption));
+    AISetSevenBarrierMoves(EnabledFlag(ProgramOptions.SevenMovesOption));
+    AISetRangeAttacks(EnabledFlag(ProgramOptions.NineAttacksOption));
+    AISetPowerSquares(static_cast<uint8_t>(ProgramOptions.PowerSquaresOption));
+    AISetSkillLevel(static_cast<uint8_t>(ProgramOptions.LevelOption));
+    AISetMoveTimeLimit(ProgramOptions.TimeLimitOption);
+    AISetTwoSquaresRule(static_cast<uint8_t>('C' + std::clamp(ProgramOptions.TwoSquaresOption, 0, 2)));
+    AISetMoreSquaresRule(EnabledFlag(ProgramOptions.MoreSquaresOption));
+    AISetContinuousChaseRule(static_cast<uint8_t>('M' + std::clamp(ProgramOptions.ContinuousChaseOption, 0, 2)));
+    AISetResumedChaseRule(EnabledFlag(ProgramOptions.ResumedChaseOption));
+    AISetPositionRepetitionRule(EnabledFlag(ProgramOptions.PositionRepetitionOption));
     AISetGameMode(static_cast<uint8_t>('P' + std::min<int>(GameMode, gmBlitz)));
     if (GameMode == gmBlitz)
-        AISetCustomPieceCount(BlitzCounts[1], BlitzCounts[2], BlitzCounts[3], BlitzCounts[4], BlitzCounts[5],
-                              BlitzCounts[6], BlitzCounts[7], BlitzCounts[8], BlitzCounts[9], BlitzCounts[10],
-                              BlitzCounts[0]);
+        AISetCustomPieceCount(ProgramOptions.BlitzCounts[1], ProgramOptions.BlitzCounts[2], ProgramOptions.BlitzCounts[3], ProgramOptions.BlitzCounts[4], ProgramOptions.BlitzCounts[5],
+                              ProgramOptions.BlitzCounts[6], ProgramOptions.BlitzCounts[7], ProgramOptions.BlitzCounts[8], ProgramOptions.BlitzCounts[9], ProgramOptions.BlitzCounts[10],
+                              ProgramOptions.BlitzCounts[0]);
     AISetOpponentSetupIsRandom(UserSetupRandom == 1 ? 1 : 0);
     AISetAISetupIsRandom(ComputerSetupRandom == 1 ? 1 : 0);
     AIDebugSettings(DebugSettings.DebugOn, DebugSettings.DebugRoutes, static_cast<uint8_t>(DebugSettings.LastPly));

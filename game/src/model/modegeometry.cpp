@@ -47,11 +47,11 @@ bool SetModeGeometry(int mode) {
     if (mode == gmBlitz) {
         int mobiles = 0;
         for (int rank = 1; rank <= 10; ++rank) {
-            PiecesPerRank[rank] = BlitzCounts[rank];
-            mobiles += BlitzCounts[rank];
+            PiecesPerRank[rank] = ProgramOptions.BlitzCounts[rank];
+            mobiles += ProgramOptions.BlitzCounts[rank];
         }
         MobilesPerSide = mobiles;
-        BombsPerSide = BlitzCounts[0];
+        BombsPerSide = ProgramOptions.BlitzCounts[0];
         PiecesPerSide = mobiles + BombsPerSide + 1;
     } else {
         const uint8_t* perRank = mode == gmClassic ? ClassicPerRank : EnhancedPerRank;
@@ -64,7 +64,7 @@ bool SetModeGeometry(int mode) {
     FillPieceList();
     // Step 3. Mode and board size.
     GameMode = static_cast<uint8_t>(mode);
-    LastModeOption = mode;
+    ProgramOptions.LastModeOption = mode;
     BoardColumns = mode == gmEnhanced ? 11 : 10;
     BoardRows = BoardColumns;
     // Step 4. Barriers, crossings, power squares, lanes.

@@ -27,33 +27,33 @@ const TModeGeometry& ProgramGeometry() {
 
 TMoveOptions ProgramMoveOptions() {
     TMoveOptions options;
-    options.DiagonalMovesOff = FiveMovesOption == Enabled ? 0 : 1;
-    options.JumpMovesOff = SixMovesOption == Enabled ? 0 : 1;
-    options.BarrierMovesOff = SevenMovesOption == Enabled ? 0 : 1;
-    options.RangeAttacksOff = NineAttacksOption == Enabled ? 0 : 1;
-    options.PowerSquaresSetting = static_cast<uint8_t>(PowerSquaresOption);
-    options.Aggression = AttackOnEqualOption == 1 ? 1 : 0;
-    options.OneTimeBombs = BombsPersistOption == Disabled ? 1 : 0;
+    options.DiagonalMovesOff = ProgramOptions.FiveMovesOption == Enabled ? 0 : 1;
+    options.JumpMovesOff = ProgramOptions.SixMovesOption == Enabled ? 0 : 1;
+    options.BarrierMovesOff = ProgramOptions.SevenMovesOption == Enabled ? 0 : 1;
+    options.RangeAttacksOff = ProgramOptions.NineAttacksOption == Enabled ? 0 : 1;
+    options.PowerSquaresSetting = static_cast<uint8_t>(ProgramOptions.PowerSquaresOption);
+    options.Aggression = ProgramOptions.AttackOnEqualOption == 1 ? 1 : 0;
+    options.OneTimeBombs = ProgramOptions.BombsPersistOption == Disabled ? 1 : 0;
     return options;
 }
 
 uint8_t SquareMoveDistance(int x1, int y1, int x2, int y2, int rank) {
     if (!OnGrid(x1, y1) || !OnGrid(x2, y2)) return 0;
-    if (GameMode > gmBlitz || PowerSquaresOption < 0 || PowerSquaresOption > 2) return 0;
+    if (GameMode > gmBlitz || ProgramOptions.PowerSquaresOption < 0 || ProgramOptions.PowerSquaresOption > 2) return 0;
     return MoveDistance(GameMode, ProgramMoveOptions(), x1, y1, x2, y2, rank);
 }
 
 uint8_t EnabledSpecialMoveKind(int x1, int y1, int x2, int y2) {
     const TModeGeometry& geometry = ProgramGeometry();
     const TMoveOptions options = ProgramMoveOptions();
-    if (FiveMovesOption == Enabled && IsDiagonalMove(GameBoard, geometry, options, x1, y1, x2, y2))
+    if (ProgramOptions.FiveMovesOption == Enabled && IsDiagonalMove(GameBoard, geometry, options, x1, y1, x2, y2))
         return smDiagonal;
-    if (SixMovesOption == Enabled && IsJumpMove(GameBoard, geometry, options, x1, y1, x2, y2)) return smJump;
-    if (SevenMovesOption == Enabled && IsBarrierMove(GameBoard, geometry, options, x1, y1, x2, y2))
+    if (ProgramOptions.SixMovesOption == Enabled && IsJumpMove(GameBoard, geometry, options, x1, y1, x2, y2)) return smJump;
+    if (ProgramOptions.SevenMovesOption == Enabled && IsBarrierMove(GameBoard, geometry, options, x1, y1, x2, y2))
         return smBarrier;
-    if (NineAttacksOption == Enabled && IsMultiSquareMove(GameBoard, geometry, options, x1, y1, x2, y2))
+    if (ProgramOptions.NineAttacksOption == Enabled && IsMultiSquareMove(GameBoard, geometry, options, x1, y1, x2, y2))
         return smMultiSquare;
-    if (PowerSquaresOption != 2 && IsPowerSquare(geometry, x1, y1) && IsPowerSquare(geometry, x2, y2))
+    if (ProgramOptions.PowerSquaresOption != 2 && IsPowerSquare(geometry, x1, y1) && IsPowerSquare(geometry, x2, y2))
         return smPowerTransfer;
     return smNone;
 }
@@ -70,13 +70,13 @@ bool IsMoveAllowed(int rank, const TBoardMove& move, bool diagonal, bool jump, b
     // Step 3. One of the moves the piece can make.
     const int dx = std::abs(toX - fromX), dy = std::abs(toY - fromY);
     if ((dx == 0 && dy == 1) || (dx == 1 && dy == 0)) return true;
-    if (rank == rkCaptain && FiveMovesOption == Enabled && diagonal) return true;
-    if (rank == rkLieutenant && SixMovesOption == Enabled && jump) return true;
-    if (rank == rkSergeant && SevenMovesOption == Enabled && barrier) return true;
-    if (rank == rkScout && run && (NineAttacksOption == Enabled || target == sdEmpty)) return true;
+    if (rank == rkCaptain && ProgramOptions.FiveMovesOption == Enabled && diagonal) return true;
+    if (rank == rkLieutenant && ProgramOptions.SixMovesOption == Enabled && jump) return true;
+    if (rank == rkSergeant && ProgramOptions.SevenMovesOption == Enabled && barrier) return true;
+    if (rank == rkScout && run && (ProgramOptions.NineAttacksOption == Enabled || target == sdEmpty)) return true;
     const TModeGeometry& geometry = ProgramGeometry();
-    if (PowerSquaresOption != 2 && IsPowerSquare(geometry, fromX, fromY) && IsPowerSquare(geometry, toX, toY) &&
-        !IsSameSquare(fromX, fromY, toX, toY) && (PowerSquaresOption != 1 || target == sdEmpty))
+    if (ProgramOptions.PowerSquaresOption != 2 && IsPowerSquare(geometry, fromX, fromY) && IsPowerSquare(geometry, toX, toY) &&
+        !IsSameSquare(fromX, fromY, toX, toY) && (ProgramOptions.PowerSquaresOption != 1 || target == sdEmpty))
         return true;
     return false;
 }
@@ -111,7 +111,7 @@ void CountPiecesOnBoard() {
 
 bool AttackerWins(int attacker, int defender) {
     if (attacker < rkMarshal || attacker > rkSpy) return false;
-    const bool equalWins = AttackOnEqualOption == 1;
+    const bool equalWins = ProgramOptions.AttackOnEqualOption == 1;
     if (defender == rkMarshal) return attacker == rkSpy || (attacker == rkMarshal && equalWins);
     if (defender >= rkGeneral && defender <= rkSpy) return attacker < defender || (attacker == defender && equalWins);
     if (defender == rkFlag) return true;
@@ -131,7 +131,7 @@ bool IsChaseEvasion(int k) {
 bool BreaksMoreSquaresRule(int fromX, int fromY, int toX, int toY) {
     const int n = CurrentMoveNumber;
     // Step 1. Cases that never break the rule.
-    if (MoreSquaresOption == Disabled || n < 12 || n > MaxMoves) return false;
+    if (ProgramOptions.MoreSquaresOption == Disabled || n < 12 || n > MaxMoves) return false;
     if (!OnGrid(fromX, fromY) || !OnGrid(toX, toY)) return false;
     const TMoveRecord& previous = GameMoveHistory[n - 2];
     if (IsSameSquare(toX, toY, previous.FromX, previous.FromY)) return false;

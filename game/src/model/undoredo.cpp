@@ -161,11 +161,11 @@ void Refuse() { BoardEvents->Message(MoveFileDamagedMessage); }
 void SetOutcomeOptions(const TMoveRecord& move) {
     if (move.Outcome == mrNoAttack) return;
     if (move.MoverRank == move.TargetRank) {
-        if (move.Outcome == mrAttackerWon) AttackOnEqualOption = 1;
-        if (move.Outcome == mrBothRemoved) AttackOnEqualOption = 0;
+        if (move.Outcome == mrAttackerWon) ProgramOptions.AttackOnEqualOption = 1;
+        if (move.Outcome == mrBothRemoved) ProgramOptions.AttackOnEqualOption = 0;
     } else if (move.TargetRank == rkBomb && move.MoverRank != rkMiner) {
-        if (move.Outcome == mrDefenderWon) BombsPersistOption = Enabled;
-        if (move.Outcome == mrBothRemoved) BombsPersistOption = Disabled;
+        if (move.Outcome == mrDefenderWon) ProgramOptions.BombsPersistOption = Enabled;
+        if (move.Outcome == mrBothRemoved) ProgramOptions.BombsPersistOption = Disabled;
     }
 }
 
@@ -195,8 +195,8 @@ void SavePlayState() {
     s.Counts = RemainingPieces;
     s.Current = CurrentMoveNumber;
     s.Last = LastMoveNumber;
-    s.AttackOnEqual = AttackOnEqualOption;
-    s.BombsPersist = BombsPersistOption;
+    s.AttackOnEqual = ProgramOptions.AttackOnEqualOption;
+    s.BombsPersist = ProgramOptions.BombsPersistOption;
     s.State = GameStatus.State;
     s.Winner = GameStatus.Winner;
     s.EndReason = GameStatus.EndReason;
@@ -213,8 +213,8 @@ void RestorePlayState() {
     RemainingPieces = s.Counts;
     CurrentMoveNumber = s.Current;
     LastMoveNumber = s.Last;
-    AttackOnEqualOption = s.AttackOnEqual;
-    BombsPersistOption = s.BombsPersist;
+    ProgramOptions.AttackOnEqualOption = s.AttackOnEqual;
+    ProgramOptions.BombsPersistOption = s.BombsPersist;
     GameStatus.State = s.State;
     GameStatus.Winner = s.Winner;
     GameStatus.EndReason = s.EndReason;

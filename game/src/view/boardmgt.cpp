@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPainter>
@@ -136,8 +137,8 @@ void TBoardView::CalcLayoutMetrics() {
     if (WindowZoomed() || SizeUnsettled) {
         LayoutArea = ZoomedLayoutArea(QSize(Window->width(), Window->height() - MenuBarHeight()));
     } else {
-        Window->resize(FormWidthOption, FormHeightOption + MenuBarHeight());
-        LayoutArea = QRect(0, 0, FormWidthOption, FormHeightOption);
+        Window->resize(ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption + MenuBarHeight());
+        LayoutArea = QRect(0, 0, ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption);
     }
     CalcMetrics(LayoutArea.height());
 }
@@ -197,8 +198,11 @@ void TBoardView::LayoutMainForm() {
     PanelAIPieceTray->setGeometry(boardLeft + boardPanel + LayoutGap, boardTop + 1, trayWidth, trayHeight);
     PanelSetupCoverAITray->setGeometry(10, 10, trayWidth - 20, trayHeight - 20);
     PanelSetupCoverAITray->hide();
-    LabelMouse->setFixedWidth(trayWidth - 20);
-    PanelSetupCoverAISide->setGeometry(10, 10, BoardSize, SquarePitch * (BoardRows - 4));
+    const QMargins margins = PanelSetupCoverAITray->layout()->contentsMargins();
+    LabelMouse->setFixedWidth(trayWidth - 20 - margins.left() - margins.right());
+    // The cover reaches one pixel into the grid line above the user's rows: the lakes' fill takes that
+    // pixel too, and would show as a line of their colour along the top of the setup rows.
+    PanelSetupCoverAISide->setGeometry(10, 10, BoardSize, SquarePitch * (BoardRows - 4) + 1);
     PanelSetupCoverAISide->hide();
     const QSize controls = PanelSetupControls->size();
     PanelSetupControls->move((BoardSize - controls.width()) / 2,
@@ -328,12 +332,12 @@ void FitGraphic(QImage& graphic, int boxWidth, int boxHeight) {
 }
 
 void TBoardView::LoadBoardImage() {
-    if (FolderOptionName(GameBoardFolder).empty() ||
-        !FolderExists(DataFolder + "Game Boards/" + FolderOptionName(GameBoardFolder)))
-        GameBoardFolder = DefaultGameBoardFolder;
+    if (FolderOptionName(ProgramOptions.GameBoardFolder).empty() ||
+        !FolderExists(DataFolder + "Game Boards/" + FolderOptionName(ProgramOptions.GameBoardFolder)))
+        ProgramOptions.GameBoardFolder = DefaultGameBoardFolder;
     // A design may draw a board of its own for a mode (the lakes of the 11-column board lie elsewhere);
     // Board_Classic serves every mode it does not draw.
-    const std::string folder = DataFolder + "Game Boards/" + FolderOptionName(GameBoardFolder) + "/";
+    const std::string folder = DataFolder + "Game Boards/" + FolderOptionName(ProgramOptions.GameBoardFolder) + "/";
     const char* const mode = GameMode == gmEnhanced ? "Enhanced" : GameMode == gmBlitz ? "Blitz" : "Classic";
     std::string file = folder + "Board_" + mode + ".bmp";
     std::error_code ec;
@@ -353,17 +357,17 @@ void TBoardView::LoadBoardImage() {
 void TBoardView::LoadBackgroundImage() {
     auto file = [](const std::string& name) { return DataFolder + "Backgrounds/" + name + ".jpg"; };
     std::error_code ec;
-    if (FolderOptionName(BackgroundFileName).empty() ||
-        !std::filesystem::is_regular_file(file(FolderOptionName(BackgroundFileName)), ec)) {
-        BackgroundFileName = DefaultBackgroundFileName;
-        if (!std::filesystem::is_regular_file(file(BackgroundFileName), ec)) return;
+    if (FolderOptionName(ProgramOptions.BackgroundFileName).empty() ||
+        !std::filesystem::is_regular_file(file(FolderOptionName(ProgramOptions.BackgroundFileName)), ec)) {
+        ProgramOptions.BackgroundFileName = DefaultBackgroundFileName;
+        if (!std::filesystem::is_regular_file(file(ProgramOptions.BackgroundFileName), ec)) return;
     }
     QImage picture;
-    if (picture.load(DataPath(file(FolderOptionName(BackgroundFileName))))) SetBackgroundPicture(picture);
+    if (picture.load(DataPath(file(FolderOptionName(ProgramOptions.BackgroundFileName))))) SetBackgroundPicture(picture);
 }
 
 void DrawGridLinesOn(QImage& picture) {
-    const QRgb colour = ColorFromBGR(GridlinesColorOption).rgb();
+    const QRgb colour = ColorFromBGR(ProgramOptions.GridlinesColorOption).rgb();
     const int width = picture.width(), height = picture.height();
     for (int k = 1; k <= BoardRows - 1; ++k) {
         const int y = k * SquarePitch;
@@ -388,8 +392,8 @@ void DrawGridLinesOn(QImage& picture) {
 }
 
 void PaintPowerSquaresOn(QImage& picture) {
-    if (PowerSquaresOption == 2 || PowerRow == 0) return;
-    const QRgb colour = ColorFromBGR(GridlinesColorOption).rgb();
+    if (ProgramOptions.PowerSquaresOption == 2 || PowerRow == 0) return;
+    const QRgb colour = ColorFromBGR(ProgramOptions.GridlinesColorOption).rgb();
     // A frame of the grid colour just inside the square's grid lines marks it on any board; the board
     // picture inside it shows through (our boards draw the power squares there).
     constexpr int Frame = 2;
@@ -406,7 +410,7 @@ void PaintPowerSquaresOn(QImage& picture) {
 }
 
 void FillBarrierAreasOn(QImage& picture) {
-    const QRgb colour = ColorFromBGR(BarriersColorOption).rgb();
+    const QRgb colour = ColorFromBGR(ProgramOptions.BarriersColorOption).rgb();
     for (const TRect& r : BarrierRects)
         for (int x = r.Left; x <= r.Right; ++x)
             for (int y = r.Top; y <= r.Bottom; ++y) SetPixelBGR(picture, x, y, colour);
@@ -423,7 +427,7 @@ void TBoardView::PaintPowerSquares() {
 }
 
 void TBoardView::DrawBarriers() {
-    if (FillBarriersOption == Enabled) FillBarrierAreas();
+    if (ProgramOptions.FillBarriersOption == Enabled) FillBarrierAreas();
 }
 
 void TBoardView::FillBarrierAreas() {
@@ -433,9 +437,9 @@ void TBoardView::FillBarrierAreas() {
 
 ScreenCheck CheckScreenSizeFor(QSize screen) {
     if (screen.width() < 750 || screen.height() < 500) return ScreenCheck::TooSmall;
-    if (screen.width() < FormWidthOption || screen.height() < FormHeightOption) {
-        FormWidthOption = 750;
-        FormHeightOption = 500;
+    if (screen.width() < ProgramOptions.FormWidthOption || screen.height() < ProgramOptions.FormHeightOption) {
+        ProgramOptions.FormWidthOption = 750;
+        ProgramOptions.FormHeightOption = 500;
         return ScreenCheck::FormReset;
     }
     return ScreenCheck::Fits;

@@ -60,14 +60,14 @@ void TBoardPainter::BannerHidden() {
 void TBoardPainter::Message(const char* text) { MessageDlg(text, MsgKind::Error, mbOK); }
 
 void TBoardPainter::MoveAlert(int x, int y, bool attack) {
-    if (MoveAlertsOption == 0 && !attack) {
+    if (ProgramOptions.MoveAlertsOption == 0 && !attack) {
         SquareHidden(x, y);
         BoardShownNow();
         Pause(FlashDelayMs());
         SquareChanged(x, y, false, false);
         BoardShownNow();
         Pause(FlashDelayMs());
-    } else if (MoveAlertsOption == 1) {
+    } else if (ProgramOptions.MoveAlertsOption == 1) {
         PlayMoveAlertSound();
     }
 }

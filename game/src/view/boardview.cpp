@@ -146,13 +146,19 @@ TBoardView::TBoardView(QMainWindow* window) : QObject(window), Window(window) {
     PanelSetupCoverAITray = NewPanel(PanelAIPieceTray, "PanelSetupCoverAITray");
     SetColour(PanelSetupCoverAITray, QPalette::Window, 0xD1D1D1);
     {
+        // The cover is as narrow as four tray columns (126 pixels on an eleven-column board at the least
+        // size): the texts keep to thin margins and a text still too long goes on to a second line.
         auto* layout = new QVBoxLayout(PanelSetupCoverAITray);
+        layout->setContentsMargins(4, 6, 4, 6);
         LabelMouse = new QLabel("Mouse");
         LabelMouse->setObjectName("LabelMouse");
         LabelMouse->setAlignment(Qt::AlignCenter);
         layout->addWidget(LabelMouse);
-        for (const char* text : {"Add:", "Drag from tray", "Move:", "Drag along board", "Remove:", "Right mouse piece"})
-            layout->addWidget(new QLabel(text));
+        for (const char* text : {"Add:", "Drag from tray", "Move:", "Drag along board", "Remove:", "Right mouse piece"}) {
+            auto* label = new QLabel(text);
+            label->setWordWrap(true);
+            layout->addWidget(label);
+        }
         layout->addStretch();
     }
     PanelSetupCoverAITray->hide();

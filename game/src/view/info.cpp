@@ -122,7 +122,7 @@ void TBoardView::ShowStatus(const QString& text) {
 void TBoardView::ShowBanner(const QString& left, const QString& right) {
     for (QLabel* label : {LabelLeftBarrierMessage, LabelRightBarrierMessage}) {
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, ColorFromBGR(BarriersFontColorOption));
+        palette.setColor(QPalette::WindowText, ColorFromBGR(ProgramOptions.BarriersFontColorOption));
         label->setPalette(palette);
         label->setText(label == LabelLeftBarrierMessage ? left : right);
         label->show();
@@ -146,7 +146,7 @@ void TBoardView::ShowWelcome() {
 }
 
 void TBoardView::ShowMoveTimer(uint8_t show) {
-    if (TimerStatusOption == Disabled) return;
+    if (ProgramOptions.TimerStatusOption == Disabled) return;
     GameStatus.MoveElapsed = NowAsDays() - GameStatus.MoveStartTime;
     const long long total = std::llround(GameStatus.MoveElapsed * 86400000.0);
     const long long minutes = (total / 60000) % 60, seconds = (total / 1000) % 60;
@@ -161,13 +161,13 @@ void TBoardView::ShowMoveTimer(uint8_t show) {
 }
 
 void TBoardView::ShowBestMove(uint8_t show, uint8_t best, uint8_t examined) {
-    if (BestMoveOption == Disabled) return;
+    if (ProgramOptions.BestMoveOption == Disabled) return;
     SetStatusPanelText(PanelBestMove,
                  show == 1 ? " Best: " + QString::number(best) + " of " + QString::number(examined) : QString());
 }
 
 void TBoardView::ShowMoveProgress(uint8_t show, uint8_t min, uint8_t max, uint8_t position) {
-    if (ProgressBarOption == Disabled) return;
+    if (ProgramOptions.ProgressBarOption == Disabled) return;
     QProgressBar* bar = ProgressBarMoveProgress;
     if (show == 1) {
         const int top = max < min ? min : max;
@@ -188,9 +188,9 @@ void TBoardView::ShowMoveCounter(uint8_t show) {
 }
 
 void TBoardView::ShowSkillLevel(uint8_t show) {
-    const bool known = LevelOption >= 1 && LevelOption <= 3;
+    const bool known = ProgramOptions.LevelOption >= 1 && ProgramOptions.LevelOption <= 3;
     SetStatusPanelText(PanelSkillLevel,
-                 show == 1 && known ? " " + QString(SkillLevelNames[LevelOption]) : QString());
+                 show == 1 && known ? " " + QString(SkillLevelNames[ProgramOptions.LevelOption]) : QString());
 }
 
 void TBoardView::RefreshInfo() {

@@ -3,10 +3,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMessageBox>
 
 #include <cstdlib>
+#include <memory>
 
 #include "textutils.h"
 
@@ -39,16 +41,40 @@ int FromStandard(int button) {
 }
 
 int ShowMessageBox(const QString& text, MsgKind kind, int buttons) {
+    const std::unique_ptr<QDialog> box(NewMessageBox(text, kind, buttons, ProgramWindow()));
+    return FromStandard(box->exec());
+}
+
+}  // namespace
+
+QDialog* NewMessageBox(const QString& text, MsgKind kind, int buttons, QWidget* parent) {
     const QMessageBox::Icon icon = kind == MsgKind::Error         ? QMessageBox::Critical
                                    : kind == MsgKind::Warning     ? QMessageBox::Warning
                                    : kind == MsgKind::Confirmation ? QMessageBox::Question
                                                                    : QMessageBox::Information;
     // A file's path stays on one line: the box widens for it rather than break it at its slashes.
-    QMessageBox box(icon, "Tavik", KeepPathsWhole(text), ToStandard(buttons), ProgramWindow());
-    return FromStandard(box.exec());
+    auto* box = new QMessageBox(icon, "Tavik", KeepPathsWhole(text), ToStandard(buttons), parent);
+    FixDialogFrame(box);
+    return box;
 }
 
-}  // namespace
+void FixDialogFrame(QDialog* dialog) {
+    // A message box fixes its own size to its text when it is shown.
+    if (qobject_cast<QMessageBox*>(dialog) == nullptr) {
+        if (QLayout* layout = dialog->layout())
+            layout->setSizeConstraint(QLayout::SetFixedSize);
+        else
+            dialog->setFixedSize(dialog->size());
+    }
+    // The window manager allows no resize and no maximise of a window whose least and largest sizes are
+    // the same; the motif hints of a customised frame leave out minimise and maximise, so that a desktop
+    // that honours them draws close only. (Openbox draws its three buttons on every dialog whatever the
+    // hints say, and only refuses the maximise; a minimise there takes the main window along.)
+    Qt::WindowFlags flags = dialog->windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint);
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+             Qt::MSWindowsFixedSizeDialogHint;
+    dialog->setWindowFlags(flags);
+}
 
 std::function<int(const QString&, MsgKind, int)> MessageDlgFunction = ShowMessageBox;
 std::function<int(QDialog*)> ShowModalFunction = [](QDialog* form) { return form->exec(); };

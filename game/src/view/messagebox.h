@@ -19,6 +19,11 @@ QWidget* ProgramWindow();
 // ExceptionBox shows an unexpected failure as the main window's handler does: "ERROR: " and the text,
 // with Abort, Retry and Ignore.
 int ExceptionBox(const QString& message);
+// NewMessageBox makes the box that MessageDlgFunction shows by default (deleted on close is not set).
+QDialog* NewMessageBox(const QString& text, MsgKind kind, int buttons, QWidget* parent);
+// FixDialogFrame makes a dialog keep its size, and asks the window manager for a frame with a title and a
+// close button only, as a desktop gives its fixed dialogs (no minimise, no maximise).
+void FixDialogFrame(QDialog* dialog);
 // ShowModalFunction runs a window modally and returns its result code.
 extern std::function<int(QDialog* form)> ShowModalFunction;
 int ShowModal(QDialog* form);

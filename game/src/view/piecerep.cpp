@@ -60,11 +60,11 @@ TSquareLook SquareAppearance(const TBoardSquare& square, bool reveal) {
     TSquareLook look{true, rkUnknownUnmoved, square.Occupant, mkNone};
     const bool known = KnownToOtherSide(square);
     if (square.Occupant == sdAI) {
-        const bool noHighlight = TavikMovedPiecesOption == 1;
+        const bool noHighlight = ProgramOptions.TavikMovedPiecesOption == 1;
         if (reveal) {
             look.Code = square.Rank;
         } else {
-            switch (TavikPieceRanksOption) {
+            switch (ProgramOptions.TavikPieceRanksOption) {
                 case 1:
                     if (known)
                         look.Code = square.Rank;
@@ -78,7 +78,7 @@ TSquareLook SquareAppearance(const TBoardSquare& square, bool reveal) {
                     break;
             }
         }
-        if (TavikPieceRanksOption == 3) {
+        if (ProgramOptions.TavikPieceRanksOption == 3) {
             if (known)
                 look.Mark = mkFilled;
             else if (square.MoveCount > 0)
@@ -86,9 +86,9 @@ TSquareLook SquareAppearance(const TBoardSquare& square, bool reveal) {
         }
     } else if (square.Occupant == sdOpponent) {
         look.Code = square.Rank;
-        if (YourPieceRanksOption == 1 && known)
+        if (ProgramOptions.YourPieceRanksOption == 1 && known)
             look.Mark = mkFilled;
-        else if (YourMovedPiecesOption == 0 && square.MoveCount > 0)
+        else if (ProgramOptions.YourMovedPiecesOption == 0 && square.MoveCount > 0)
             look.Mark = mkOutline;
     } else {
         look.Shown = false;
@@ -98,10 +98,10 @@ TSquareLook SquareAppearance(const TBoardSquare& square, bool reveal) {
 
 void TBoardView::LoadPieceSet() {
     std::error_code ec;
-    if (FolderOptionName(PieceSetFolder).empty() ||
-        !std::filesystem::is_directory(DataFolder + "Piece Sets/" + FolderOptionName(PieceSetFolder), ec))
-        PieceSetFolder = DefaultPieceSetFolder;
-    const std::string folder = DataFolder + "Piece Sets/" + FolderOptionName(PieceSetFolder) + "/";
+    if (FolderOptionName(ProgramOptions.PieceSetFolder).empty() ||
+        !std::filesystem::is_directory(DataFolder + "Piece Sets/" + FolderOptionName(ProgramOptions.PieceSetFolder), ec))
+        ProgramOptions.PieceSetFolder = DefaultPieceSetFolder;
+    const std::string folder = DataFolder + "Piece Sets/" + FolderOptionName(ProgramOptions.PieceSetFolder) + "/";
     QStringList missing;
     auto load = [&](QImage& holder, const char* prefix, int code, int side) {
         const QString file = QString::fromStdString(folder + prefix + PieceKindNames[code] + ".bmp");
@@ -209,9 +209,9 @@ void TBoardView::ShowPickedUpPiece(const TDrag& drag) {
     const QImage* holder = PieceGraphic(drag.Rank, drag.Side);
     QImage picture = holder ? holder->copy() : QImage();
     if (!picture.isNull()) {
-        if (YourPieceRanksOption == 1 && drag.PieceKnown)
+        if (ProgramOptions.YourPieceRanksOption == 1 && drag.PieceKnown)
             MarkGraphic(picture, true, sdOpponent);
-        else if (YourMovedPiecesOption == 0 && drag.PieceMoved)
+        else if (ProgramOptions.YourMovedPiecesOption == 0 && drag.PieceMoved)
             MarkGraphic(picture, false, sdOpponent);
     }
     TImage* image = SquareImages[row][column];
