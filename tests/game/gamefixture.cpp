@@ -19,6 +19,7 @@
 #include "Main.h"
 #include "animations.h"
 #include "application.h"
+#include "boardpainter.h"
 #include "global.h"
 #include "ini.h"
 #include "messagebox.h"
@@ -81,6 +82,8 @@ void GameTest::SetUp() {
         return 0;
     };
     PauseFunction = [this](int ms) { Pauses.push_back(ms); };
+    // A move's steps are shown at once, in order, each pause recorded.
+    TBoardPainter::StepsAtOnce = true;
     // The replay's pauses are recorded as pauses and end at once, from the event loop.
     AutoplayWaitFunction = [](int ms, std::function<void()> done) {
         if (ms > 0 && PauseFunction) PauseFunction(ms);
@@ -99,7 +102,7 @@ void GameTest::StopProgram() {
 }
 
 void GameTest::StartShownProgram() {
-    SoundPlayFunction = [](const std::string&) {};
+    SoundPlayFunction = [](const std::string&, std::function<void()> done) { done(); };
     StartProgram();
     FormMain->show();
     QApplication::processEvents();

@@ -2,7 +2,11 @@
 // pauses recorded instead of waited for.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include "Main.h"
+#include "boardpainter.h"
 #include "animations.h"
 #include "gamefixture.h"
 #include "global.h"
@@ -70,6 +74,51 @@ TEST_F(Animation, SlidesArePacedThroughTheOnePause) {
     EXPECT_GT(paced, 2 * pixels - SlidePauseChunkMs);
     EXPECT_LE(paced, 2 * pixels);
     EXPECT_EQ(Pauses.back(), 50);
+}
+
+// A move's steps played on the window's timers: nothing waits in a sleep, each square is drawn as it was
+// when its step was reported, and done comes once, after the last step.
+TEST_F(Animation, StepsPlayOnTheWindowsTimersAsTheyWereReported) {
+    TBoardPainter::StepsAtOnce = false;
+    AutoplaySpeed = 2;
+    SlideMsPerPixel = 1;
+    TBoardPainter& painter = FormMain->View->Painter;
+    const QLabel* banner = FormMain->View->LabelLeftBarrierMessage;
+    FormMain->View->HideBanner();
+    painter.BeginSteps();
+    PutAll({{3, 3, 1, 4}});
+    painter.SquareChanged(3, 3, false, false);
+    painter.PieceSlides(2, 2, 2, 3, true);
+    painter.SlideEnded();
+    painter.Banner("Attack!", "Attack!");
+    painter.Pause(40);
+    painter.BannerHidden();
+    // The game goes on before the steps are shown: the square's later state must not leak into them.
+    GameBoard.at(3, 3).Occupant = sdEmpty;
+    int done = 0;
+    bool bannerSeen = false;
+    painter.PlaySteps([&done] { ++done; });
+    EXPECT_TRUE(painter.Playing());
+    EXPECT_EQ(done, 0);
+    EXPECT_TRUE(banner->isHidden());  // the slide comes first
+    EXPECT_FALSE(FormMain->View->PanelAnimatedPiece->isHidden());
+    QElapsedTimer clock;
+    clock.start();
+    while (done == 0 && clock.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        bannerSeen = bannerSeen || !banner->isHidden();
+    }
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(painter.Playing());
+    EXPECT_TRUE(bannerSeen);
+    EXPECT_TRUE(banner->isHidden());
+    EXPECT_TRUE(FormMain->View->PanelAnimatedPiece->isHidden());
+    EXPECT_EQ(FormMain->View->PanelAnimatedPiece->pos(), SquarePosition(2, 2));
+    EXPECT_FALSE(FormMain->View->SquarePanels[3][3]->isHidden());
+    EXPECT_NE(FormMain->View->SquareImages[3][3]->property("PieceCode").toInt(), 0);
+    EXPECT_TRUE(Pauses.empty());
+    // The slide there and back with its two pauses of 250 ms, and the banner's 40 ms, were waited for.
+    EXPECT_GE(clock.elapsed(), 2 * 250 + 40);
 }
 
 TEST_F(Animation, PlacementsFillTheBoardAndGreyTheTrays) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 #include "info.h"
 #include "ini.h"
 #include "movemanagement.h"
+#include "boardpainter.h"
 #include "piecerep.h"
 #include "playfixture.h"
 #include "playgame.h"
@@ -351,37 +353,41 @@ TEST_F(PlayGame, ClicksDuringTheSearchAreDropped) {
     EXPECT_FALSE(SearchRunning);
 }
 
-// A click made while the move alert sounds is not lost: the window gets it once the wait is over and the
-// program is back in its event loop, not during the wait.
+// A click made while the move alert sounds does nothing during it: the board is closed as during the
+// search while the window goes on with its event loop, and takes the user's next move once the
+// computer's move has been shown.
 TEST_F(PlayGame, AClickDuringTheAlertToneArrivesAfterIt) {
-    QPushButton button("click me");
-    button.resize(120, 40);
-    button.show();
-    QApplication::processEvents();
-    int clicks = 0;
-    QObject::connect(&button, &QPushButton::clicked, [&clicks] { ++clicks; });
-    QWindow* window = button.windowHandle();
-    ASSERT_NE(window, nullptr);
-    const QPointF centre(60, 20);
-    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, centre, centre, button.mapToGlobal(centre), Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(window, &event);
+    BeginFixtureGame({{5, 2, 2, 5}, {2, 2, 2, 6}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
+    WriteFile("Sounds/Move Alert.wav", "RIFF");
+    ProgramOptions.MoveAlertsOption = 1;
+    TBoardPainter::StepsAtOnce = false;
+    int tones = 0;
+    bool busyDuringTone = false, searchDuringTone = true, dragDuringTone = true;
+    SoundPlayFunction = [&](const std::string&, std::function<void()> done) {
+        ++tones;
+        // The tone sounds for a while, and the user clicks on one of his pieces meanwhile.
+        QTimer::singleShot(20, FormMain, [&, done] {
+            const QPoint at = SquareCentre(2, 2);
+            SendMouse(SquareWidget(2, 2), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+            QApplication::processEvents();
+            busyDuringTone = FormMain->Turn->Busy();
+            searchDuringTone = SearchRunning;
+            dragDuringTone = FormMain->View->Drag().Active;
+            SendMouse(SquareWidget(2, 2), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+            QTimer::singleShot(20, FormMain, done);
+        });
     };
-    int turns = 0, clicksDuringWait = -1;
-    WaitHoldingInput(
-        [&] {
-            if (++turns == 2) {
-                send(QEvent::MouseButtonPress, Qt::LeftButton);
-                send(QEvent::MouseButtonRelease, Qt::NoButton);
-            }
-            clicksDuringWait = clicks;
-            return turns < 5;
-        },
-        2000);
-    EXPECT_EQ(clicksDuringWait, 0);
-    EXPECT_EQ(clicks, 0);
-    QApplication::processEvents();
-    EXPECT_EQ(clicks, 1);
+    Drag(5, 2, 5, 3);
+    EXPECT_EQ(tones, 1);
+    EXPECT_TRUE(busyDuringTone);
+    EXPECT_FALSE(searchDuringTone);
+    EXPECT_FALSE(dragDuringTone);
+    EXPECT_EQ(CurrentMoveNumber, 3);
+    ASSERT_FALSE(FormMain->View->Painter.Playing());
+    // Afterwards the board is the user's again.
+    const uint8_t id = GameBoard.at(2, 2).PieceId;
+    Drag(2, 2, 2, 3);
+    EXPECT_EQ(GameBoard.at(2, 3).PieceId, id);
 }
 
 // What the panels showed while the library searched, seen through the program's own callbacks, which

@@ -209,14 +209,20 @@ TEST_F(StatusPanels, GameResultBannerAndText) {
 
 TEST_F(StatusPanels, MoveAlertPlaysTheDataFolderSound) {
     std::vector<std::string> played;
-    SoundPlayFunction = [&](const std::string& path) { played.push_back(path); };
+    SoundPlayFunction = [&](const std::string& path, std::function<void()> done) {
+        played.push_back(path);
+        done();
+    };
     DataFolder = Folder;
-    PlayMoveAlertSound();
+    int ended = 0;
+    PlayMoveAlertSound([&ended] { ++ended; });
     EXPECT_TRUE(played.empty());
+    EXPECT_EQ(ended, 1);
     WriteFile("Sounds/Move Alert.wav", "RIFF");
-    PlayMoveAlertSound();
+    PlayMoveAlertSound([&ended] { ++ended; });
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0], Folder + "Sounds/Move Alert.wav");
+    EXPECT_EQ(ended, 2);
 }
 
 }  // namespace

@@ -88,7 +88,9 @@ void TFormMain::BoardSharedMouseLeave(TSquare square) {
 
 void TFormMain::InstallBoardMouseRouting() {
     View->InstallMouse();
-    View->InputClosed = [] { return SearchRunning || AnswerStanding; };
+    // The board is closed while the computer searches, while a refused move's answer stands and while a
+    // move's steps are being shown.
+    View->InputClosed = [view = View] { return SearchRunning || AnswerStanding || view->Painter.Playing(); };
     connect(View, &TBoardView::MoveMade, Turn, &TTurn::PlayUserMove);
     connect(View, &TBoardView::SquareEntered, this, &TFormMain::BoardSharedMouseEnter);
     connect(View, &TBoardView::SquareLeft, this, &TFormMain::BoardSharedMouseLeave);

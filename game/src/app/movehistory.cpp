@@ -161,6 +161,21 @@ void EndPass() {
     if (auto finished = std::move(Run.Finished)) finished();
 }
 
+// ShowPliesDone goes on after the plies' steps: the move counter, then the speed's pause.
+void ShowPliesDone(bool replayed) {
+    if (!replayed) {
+        // A log whose plies cannot be replayed ends here instead of trying the same step forever.
+        GameStatus.State = gsIdle;
+        EndPass();
+        return;
+    }
+    Run.View->ShowMoveCounter(1);
+    Wait(StepDelay(), [] {
+        if (LastMoveNumber < CurrentMoveNumber) GameStatus.State = gsIdle;
+        EndPass();
+    });
+}
+
 // ShowPlies replays the next ply or two and shows the move counter, then waits the speed's pause; the
 // log exhausted ends the replay.
 void ShowPlies() {
@@ -168,16 +183,13 @@ void ShowPlies() {
     view.ShowMoveCounter(1);
     if (LastMoveNumber >= CurrentMoveNumber) {
         const int32_t last = CurrentMoveNumber + 1 > LastMoveNumber ? CurrentMoveNumber : CurrentMoveNumber + 1;
-        if (!RedoMoves(CurrentMoveNumber, last, 1)) {
-            // A log whose plies cannot be replayed ends here instead of trying the same step forever.
-            GameStatus.State = gsIdle;
-            EndPass();
-            return;
-        }
-        view.ShowMoveCounter(1);
-        Wait(StepDelay(), [] {
-            if (LastMoveNumber < CurrentMoveNumber) GameStatus.State = gsIdle;
-            EndPass();
+        // The plies' steps are shown from the event loop; the replay goes on once they have been.
+        view.Painter.BeginSteps();
+        const bool replayed = RedoMoves(CurrentMoveNumber, last, 1);
+        const int replay = Run.Replay;
+        view.Painter.PlaySteps([replayed, replay] {
+            if (!Run.Active || Run.Replay != replay || !Run.View) return;
+            ShowPliesDone(replayed);
         });
         return;
     }

@@ -134,16 +134,27 @@ void TTurn::ExecuteUserMove(const TUserMove& move) {
     }
     // Step 2 and 3. The user's move timer stopped.
     if (ProgramOptions.TimerStatusOption == Enabled) View.ShowMoveTimer(0);
-    // Step 4 to 7. Reported first, then carried out; the library's position is the game's.
+    // Step 4 to 7. Reported first, then carried out; the library's position is the game's. The move's
+    // steps are shown from the event loop with the board and the menus closed, and the turn goes on
+    // once they have been.
+    InTurn = true;
+    if (TFormMain* window = Window()) window->DisableAllMenus();
+    View.Painter.BeginSteps();
     PlayMoveOnBoards(x1, y1, x2, y2, sdOpponent);
+    View.Painter.PlaySteps([this] { AfterUserMove(); });
+}
+
+void TTurn::AfterUserMove() {
     // Step 8. A move that ended the game ends it here.
     if (GameStatus.State == gsGameOver) {
         EndGame(View);
+        FinishTurn();
         return;
     }
     View.ShowStatus(QString());
     ++CurrentMoveNumber;
     GameStatus.State = gsPlayingUnsaved;
+    InTurn = false;
     ExecuteComputerMove();
 }
 
@@ -188,12 +199,9 @@ void TTurn::CarryOutAnswer(TAIMoveAnswer answer) {
         noMove = 1;
     }
     SearchRunning = false;
-    if (TFormMain* window = Window()) {
-        window->DebugOpenDebugFile->setEnabled(true);
-        window->DebugConfiguration->setEnabled(true);
-    }
     // Step 5. No move: the computer resigns.
     if (noMove == 1) {
+        OpenDebugItems();
         GameStatus.State = gsGameOver;
         GameStatus.Winner = grOpponentWins;
         GameStatus.EndReason = erAIResigned;
@@ -202,8 +210,22 @@ void TTurn::CarryOutAnswer(TAIMoveAnswer answer) {
         FinishTurn();
         return;
     }
-    // Step 6 to 8. Reported first, then carried out.
+    // Step 6 to 8. Reported first, then carried out; its steps are shown from the event loop, the board
+    // and the menus still closed, and the turn goes on once they have been.
+    View.Painter.BeginSteps();
     PlayMoveOnBoards(answer.FromX, answer.FromY, answer.ToX, answer.ToY, sdAI);  // step 9 included
+    View.Painter.PlaySteps([this] { AfterComputerMove(); });
+}
+
+void TTurn::OpenDebugItems() {
+    if (TFormMain* window = Window()) {
+        window->DebugOpenDebugFile->setEnabled(true);
+        window->DebugConfiguration->setEnabled(true);
+    }
+}
+
+void TTurn::AfterComputerMove() {
+    OpenDebugItems();
     // Step 10. The menus follow; a move that ended the game ends it here.
     if (TFormMain* window = Window()) window->UpdateMenus();
     if (GameStatus.State == gsGameOver) {

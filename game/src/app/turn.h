@@ -40,8 +40,8 @@ public:
     // the answer is carried out when it arrives (Answered).
     void ExecuteComputerMove();
 
-    // Busy is true from the search's start until its answer has been carried out (and the game's end,
-    // when the answer ends it, has been closed).
+    // Busy is true from the user's move until the computer's answer has been carried out and shown (and
+    // the game's end, when a move ends it, has been closed).
     bool Busy() const { return InTurn; }
     // CloseWhenDone asks the window to close once the computer's move is carried out: the search is not
     // cut short, so the game keeps every move it made.
@@ -60,6 +60,10 @@ private:
     // Window is the main window that holds the turn, whose menus it switches.
     class TFormMain* Window() const;
     void CarryOutAnswer(TAIMoveAnswer answer);
+    // AfterUserMove and AfterComputerMove go on once a move's steps have been shown.
+    void AfterUserMove();
+    void AfterComputerMove();
+    void OpenDebugItems();
     void CloseInput();
     void FinishTurn();
 

@@ -2,8 +2,13 @@
 #include "animations.h"
 
 #include <QPixmap>
+#include <QPropertyAnimation>
+#include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <utility>
 #include <random>
 
 #include "boardview.h"
@@ -57,42 +62,105 @@ int RandomBelow(int n) {
     return std::uniform_int_distribution<int>(0, n - 1)(Generator());
 }
 
-void TBoardView::AnimateMove(int fromColumn, int fromRow, int toColumn, int toRow, bool bounce) {
+namespace {
+
+// BeginSlide puts the sliding panel, looking like the source square, in its place, and tells where the
+// slide starts and ends; false when there is no slide to show.
+bool BeginSlide(TBoardView& view, int fromColumn, int fromRow, int toColumn, int toRow, QPoint& start, QPoint& end) {
     // Step 1. The fastest speed shows no slide at all.
-    const int speed = Speed();
-    if (speed == 5 || !OnGrid(fromColumn, fromRow) || !OnGrid(toColumn, toRow)) return;
+    if (Speed() == 5 || !OnGrid(fromColumn, fromRow) || !OnGrid(toColumn, toRow)) return false;
     // Step 2. Where the slide starts and ends.
-    TPanel* source = SquarePanels[fromRow][fromColumn];
-    TPanel* target = SquarePanels[toRow][toColumn];
-    QFrame* moving = PanelAnimatedPiece;
+    TPanel* source = view.SquarePanels[fromRow][fromColumn];
+    TPanel* target = view.SquarePanels[toRow][toColumn];
+    QFrame* moving = view.PanelAnimatedPiece;
     QWidget* parent = moving->parentWidget();
-    const QPoint start = source->parentWidget()->mapTo(parent, source->pos());
-    const QPoint end = target->parentWidget()->mapTo(parent, target->pos());
+    start = source->parentWidget()->mapTo(parent, source->pos());
+    end = target->parentWidget()->mapTo(parent, target->pos());
     // Step 3. The sliding panel looks like the source square.
     moving->setEnabled(true);
     moving->resize(source->size());
     moving->setFrameStyle(source->frameStyle());
     moving->setLineWidth(source->lineWidth());
-    TImage* image = SquareImages[fromRow][fromColumn];
-    QLabel* movingImage = ImageAnimatedPiece;
+    TImage* image = view.SquareImages[fromRow][fromColumn];
+    QLabel* movingImage = view.ImageAnimatedPiece;
     movingImage->setGeometry(image->geometry());
     movingImage->setPixmap(image->pixmap());
     movingImage->setScaledContents(image->hasScaledContents());
     movingImage->show();
     // Step 4 and 5. In place of the source square.
     moving->move(start);
-    HideSquarePanel(fromColumn, fromRow);
+    view.HideSquarePanel(fromColumn, fromRow);
     moving->raise();
     moving->show();
     parent->repaint(moving->geometry());
+    return true;
+}
+
+// After runs next once ms milliseconds have passed on the view's timer; a pause shorter than the
+// system's timer honours goes on at once, as SleepMs skips it.
+void After(QObject* context, int ms, std::function<void()> next) {
+    if (ms <= 0 || ms < MinimumSleepMs) {
+        next();
+        return;
+    }
+    QTimer::singleShot(ms, context, std::move(next));
+}
+
+// SlideThen moves the panel to target at SlideMsPerPixel for each pixel of the longer axis (a diagonal
+// step moves both axes a pixel), then runs next.
+void SlideThen(QWidget* panel, QPoint target, std::function<void()> next) {
+    const QPoint distance = target - panel->pos();
+    const int ms = std::max(std::abs(distance.x()), std::abs(distance.y())) * std::max(SlideMsPerPixel, 0);
+    if (ms <= 0) {
+        panel->move(target);
+        next();
+        return;
+    }
+    auto* slide = new QPropertyAnimation(panel, "pos", panel);
+    slide->setDuration(ms);
+    slide->setStartValue(panel->pos());
+    slide->setEndValue(target);
+    QObject::connect(slide, &QAbstractAnimation::finished, panel, std::move(next));
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+}  // namespace
+
+void TBoardView::AnimateMove(int fromColumn, int fromRow, int toColumn, int toRow, bool bounce) {
+    QPoint start, end;
+    if (!BeginSlide(*this, fromColumn, fromRow, toColumn, toRow, start, end)) return;
+    const int speed = Speed();
     // Step 6 and 7. The slide, and back again for an attack.
-    Slide(moving, end);
+    Slide(PanelAnimatedPiece, end);
     if (bounce) {
         SleepMs(AnimationPauseMs[speed]);
-        Slide(moving, start);
+        Slide(PanelAnimatedPiece, start);
     }
     // Step 8. The pause after the slide.
     SleepMs(AnimationPauseMs[speed]);
+}
+
+void TBoardView::AnimateMoveThen(int fromColumn, int fromRow, int toColumn, int toRow, bool bounce,
+                                 std::function<void()> done) {
+    QPoint start, end;
+    if (!BeginSlide(*this, fromColumn, fromRow, toColumn, toRow, start, end)) {
+        done();
+        return;
+    }
+    const int pause = AnimationPauseMs[Speed()];
+    QWidget* const moving = PanelAnimatedPiece;
+    // Step 8. The pause after the slide.
+    auto finish = [this, pause, done = std::move(done)]() mutable { After(this, pause, std::move(done)); };
+    // Step 6 and 7. The slide, and back again for an attack.
+    if (!bounce) {
+        SlideThen(moving, end, std::move(finish));
+        return;
+    }
+    SlideThen(moving, end, [this, moving, start, pause, finish = std::move(finish)]() mutable {
+        After(this, pause, [moving, start, finish = std::move(finish)]() mutable {
+            SlideThen(moving, start, std::move(finish));
+        });
+    });
 }
 
 void TBoardView::HideAnimatedPiece() {

@@ -1,9 +1,17 @@
-// boardpainter.cpp -- the rules' reports drawn on the main window.
+// boardpainter.cpp -- the rules' reports drawn on the main window, a move's steps played on its timers.
 #include "boardpainter.h"
 
+#include <QTimer>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "animations.h"
+#include "boardmgt.h"
 #include "boardview.h"
+#include "global.h"
 #include "implementmove.h"
 #include "info.h"
 #include "ini.h"
@@ -15,22 +23,122 @@ namespace game {
 
 TBoardPainter BoardPainter;
 
+bool TBoardPainter::StepsAtOnce = false;
+
+void TBoardPainter::BeginSteps() { Recording = View != nullptr; }
+
+void TBoardPainter::PlaySteps(std::function<void()> done) {
+    Recording = false;
+    Done = std::move(done);
+    Running = true;
+    PlayNext();
+}
+
+void TBoardPainter::Add(TStep step) {
+    if (Recording) {
+        Steps.push_back(std::move(step));
+        return;
+    }
+    // Outside a move's steps a report is shown at once; what it waits for goes on by itself.
+    step([] {});
+}
+
+void TBoardPainter::PlayNext() {
+    // Steps that end at once are played here one after the other; a step that goes on on a timer calls
+    // PlayNext again from it.
+    while (!Steps.empty()) {
+        TStep step = std::move(Steps.front());
+        Steps.pop_front();
+        auto state = std::make_shared<int>(0);  // 0 playing, 1 ended at once, 2 goes on on a timer
+        step([this, state] {
+            if (*state == 0) {
+                *state = 1;
+                return;
+            }
+            PlayNext();
+        });
+        if (*state == 0) {
+            *state = 2;
+            return;
+        }
+    }
+    Running = false;
+    if (auto done = std::exchange(Done, nullptr)) done();
+}
+
 void TBoardPainter::SquareChanged(int x, int y, bool reveal, bool markLast) {
-    if (View) View->DrawSquare(x, y, reveal, markLast);
+    if (!View || !OnGrid(x, y)) return;
+    if (!Recording) {
+        View->DrawSquare(x, y, reveal, markLast);
+        return;
+    }
+    const TBoardSquare square = GameBoard.at(x, y);
+    const bool dot = markLast || LastMoveMarkShownAt(x, y);
+    Add([view = View, x, y, square, reveal, dot](const std::function<void()>& next) {
+        view->DrawSquareAs(x, y, square, reveal, dot);
+        next();
+    });
 }
 
 void TBoardPainter::SquareHidden(int x, int y) {
-    if (View) View->HideSquarePanel(x, y);
+    if (!View) return;
+    Add([view = View, x, y](const std::function<void()>& next) {
+        view->HideSquarePanel(x, y);
+        next();
+    });
 }
 
 void TBoardPainter::BoardShownNow() {
-    if (View) View->PanelBoard->repaint();
+    if (!View) return;
+    Add([view = View](const std::function<void()>& next) {
+        // On the window's timers the next pause runs the event loop, which paints the board then.
+        if (StepsAtOnce || !view->PanelBoard->isVisible())
+            view->PanelBoard->repaint();
+        else
+            view->PanelBoard->update();
+        next();
+    });
 }
 
 void TBoardPainter::AllChanged() {
     if (!View) return;
-    View->DrawAllSquares();
-    View->DrawAllTrays();
+    if (!Recording) {
+        View->DrawAllSquares();
+        View->DrawAllTrays();
+        return;
+    }
+    // The whole board and both trays as they are now.
+    struct TShot {
+        TBoard Board;
+        std::array<std::array<bool, 12>, 12> Dots{};
+        std::array<TPieceSlot, 45> Slots{};
+        int Pieces = 0;
+    };
+    auto shot = std::make_shared<TShot>();
+    shot->Board = GameBoard;
+    for (int row = 1; row <= 11; ++row)
+        for (int column = 1; column <= 11; ++column) shot->Dots[row][column] = LastMoveMarkShownAt(column, row);
+    std::copy(std::begin(PieceList), std::end(PieceList), shot->Slots.begin());
+    shot->Pieces = std::min(PiecesPerSide, 44);
+    Add([view = View, shot](const std::function<void()>& next) {
+        {
+            UpdatesLock lock(view->Window);
+            for (int row = BoardRows; row >= 1; --row)
+                for (int column = 1; column <= BoardColumns; ++column) {
+                    const TBoardSquare& square = shot->Board.at(column, row);
+                    if (square.Occupant >= sdAI && square.Occupant <= sdEmpty)
+                        view->DrawSquareAs(column, row, square, false, shot->Dots[row][column]);
+                }
+            for (int side = 1; side <= 2; ++side)
+                for (int slot = 1; slot <= shot->Pieces; ++slot) {
+                    const TPieceSlot& entry = shot->Slots[slot];
+                    const int rank = side == sdAI ? entry.AIRank : entry.UserRank;
+                    const bool placed = (side == sdAI ? entry.AIPlaced : entry.UserPlaced) != 0;
+                    view->DrawTraySlot(slot, rank, side, !placed);
+                }
+        }
+        next();
+    });
 }
 
 void TBoardPainter::GameReset() {
@@ -38,26 +146,74 @@ void TBoardPainter::GameReset() {
 }
 
 void TBoardPainter::TraySlotChanged(int slot, int rank, int side, bool normal) {
-    if (View) View->DrawTraySlot(slot, rank, side, normal);
+    if (!View) return;
+    Add([view = View, slot, rank, side, normal](const std::function<void()>& next) {
+        view->DrawTraySlot(slot, rank, side, normal);
+        next();
+    });
 }
 
 void TBoardPainter::PieceSlides(int x1, int y1, int x2, int y2, bool bounce) {
-    if (View) View->AnimateMove(x1, y1, x2, y2, bounce);
+    if (!View) return;
+    if (!Recording) {
+        View->AnimateMove(x1, y1, x2, y2, bounce);
+        return;
+    }
+    Add([view = View, x1, y1, x2, y2, bounce](std::function<void()> next) {
+        if (StepsAtOnce) {
+            view->AnimateMove(x1, y1, x2, y2, bounce);
+            next();
+            return;
+        }
+        view->AnimateMoveThen(x1, y1, x2, y2, bounce, std::move(next));
+    });
 }
 
 void TBoardPainter::SlideEnded() {
-    if (View) View->HideAnimatedPiece();
+    if (!View) return;
+    Add([view = View](const std::function<void()>& next) {
+        view->HideAnimatedPiece();
+        next();
+    });
 }
 
 void TBoardPainter::Banner(const char* left, const char* right) {
-    if (View) View->ShowBanner(left, right);
+    if (!View) return;
+    Add([view = View, left = QString(left), right = QString(right)](const std::function<void()>& next) {
+        view->ShowBanner(left, right);
+        next();
+    });
 }
 
 void TBoardPainter::BannerHidden() {
-    if (View) View->HideBanner();
+    if (!View) return;
+    Add([view = View](const std::function<void()>& next) {
+        view->HideBanner();
+        next();
+    });
 }
 
-void TBoardPainter::Message(const char* text) { MessageDlg(text, MsgKind::Error, mbOK); }
+void TBoardPainter::Message(const char* text) {
+    Add([text = QString(text)](const std::function<void()>& next) {
+        MessageDlg(text, MsgKind::Error, mbOK);
+        next();
+    });
+}
+
+void TBoardPainter::Pause(int ms) {
+    if (!Recording) {
+        TBoardEvents::Pause(ms);
+        return;
+    }
+    Add([view = View, ms](std::function<void()> next) {
+        if (StepsAtOnce || ms <= 0 || ms < MinimumSleepMs) {
+            SleepMs(ms);
+            next();
+            return;
+        }
+        QTimer::singleShot(ms, view, std::move(next));
+    });
+}
 
 void TBoardPainter::MoveAlert(int x, int y, bool attack) {
     if (ProgramOptions.MoveAlertsOption == 0 && !attack) {
@@ -68,7 +224,8 @@ void TBoardPainter::MoveAlert(int x, int y, bool attack) {
         BoardShownNow();
         Pause(FlashDelayMs());
     } else if (ProgramOptions.MoveAlertsOption == 1) {
-        PlayMoveAlertSound();
+        // The tone is a step of its own: the move is shown once it has ended.
+        Add([](std::function<void()> next) { PlayMoveAlertSound(std::move(next)); });
     }
 }
 

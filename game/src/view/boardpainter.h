@@ -2,6 +2,9 @@
 // sliding, banner, box or sound that shows it on the painter's board view.
 #pragma once
 
+#include <deque>
+#include <functional>
+
 #include "boardevents.h"
 
 namespace game {
@@ -23,10 +26,34 @@ public:
     void BannerHidden() override;
     void Message(const char* text) override;
     void MoveAlert(int x, int y, bool attack) override;
+    void Pause(int ms) override;
     void GameReset() override;
 
+    // The steps of a move. Between BeginSteps and PlaySteps the reports are kept as steps, each with a
+    // copy of what its squares show at that moment, so that the game going on does not show early.
+    // PlaySteps shows them in order, the pauses, slides and the alert tone on the window's timers while
+    // the window goes on with its event loop, and calls done once the last has been shown. Reports made
+    // outside BeginSteps are drawn at once, their pauses held as before.
+    void BeginSteps();
+    void PlaySteps(std::function<void()> done);
+    // Playing is true from BeginSteps until done has been called: the board takes no input then.
+    bool Playing() const { return Recording || Running; }
+
+    // StepsAtOnce plays the steps one after the other without the event loop, their pauses made through
+    // SleepMs (which tests answer at once), each step in order: the tests' instant pacing.
+    static bool StepsAtOnce;
+
 private:
+    // A step shows one report and calls next when it is over: at once, or from a timer.
+    using TStep = std::function<void(std::function<void()> next)>;
+    void Add(TStep step);
+    void PlayNext();
+
     TBoardView* const View;
+    std::deque<TStep> Steps;
+    std::function<void()> Done;
+    bool Recording = false;
+    bool Running = false;
 };
 
 // BoardPainter is the one the application installs while there is no main window; the window installs

@@ -166,6 +166,9 @@ public:
     // DrawSquare draws a square with its own content; the computer's last-move mark shows where the game
     // has it (LastMoveMarkShownAt), and with showDot also before the turn it belongs to has begun.
     void DrawSquare(int column, int row, bool reveal, bool showDot);
+    // DrawSquareAs draws a square as square holds it, the last-move mark shown just where showDot says:
+    // a step played after the game has moved on shows the square as it was when the step was reported.
+    void DrawSquareAs(int column, int row, const TBoardSquare& square, bool reveal, bool showDot);
     void DrawAllSquares();
     void DrawTraySlot(int slot, int code, int side, bool normal);
     void DrawAllTrays();
@@ -218,10 +221,14 @@ public:
     void ShowBestMove(uint8_t show, uint8_t best, uint8_t examined);
     void ShowMoveProgress(uint8_t show, uint8_t min, uint8_t max, uint8_t position);
 
-    // Moves shown as movement (animations.cpp); the calls block until the animation has ended.
+    // Moves shown as movement (animations.cpp).
     // AnimateMove slides the piece drawn on the source square to the target square; with bounce it slides
-    // it back again. The sliding panel stays visible where it ended: the caller hides it.
+    // it back again. The sliding panel stays visible where it ended: the caller hides it. AnimateMove
+    // returns when the slide and its pauses are over, with the pauses made through SleepMs (the steps'
+    // instant pacing); AnimateMoveThen slides on the window's timers and calls done when it is over.
     void AnimateMove(int fromColumn, int fromRow, int toColumn, int toRow, bool bounce);
+    void AnimateMoveThen(int fromColumn, int fromRow, int toColumn, int toRow, bool bounce,
+                         std::function<void()> done);
     // HideAnimatedPiece hides the sliding panel.
     void HideAnimatedPiece();
     // AnimateComputerPlacement draws the computer's setup square by square while its tray greys out in an

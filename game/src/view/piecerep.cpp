@@ -128,9 +128,15 @@ const QImage* TBoardView::PieceGraphic(int code, int side) const {
 
 void TBoardView::DrawSquare(int column, int row, bool reveal, bool showDot) {
     if (!OnGrid(column, row)) return;
+    // The computer's last-move mark is the game's state: any drawing of its square on its turn shows it.
+    DrawSquareAs(column, row, GameBoard.at(column, row), reveal, showDot || LastMoveMarkShownAt(column, row));
+}
+
+void TBoardView::DrawSquareAs(int column, int row, const TBoardSquare& square, bool reveal, bool showDot) {
+    if (!OnGrid(column, row)) return;
     TPanel* panel = SquarePanels[row][column];
     TImage* image = SquareImages[row][column];
-    const TSquareLook look = SquareAppearance(GameBoard.at(column, row), reveal);
+    const TSquareLook look = SquareAppearance(square, reveal);
     panel->setText(QString());
     panel->setLineWidth(1);
     if (!look.Shown) {
@@ -146,8 +152,7 @@ void TBoardView::DrawSquare(int column, int row, bool reveal, bool showDot) {
     image->setProperty("PieceSide", look.Side);
     image->setProperty("PieceMark", static_cast<int>(look.Mark));
     image->show();
-    // The computer's last-move mark is the game's state: any drawing of its square on its turn shows it.
-    SquareDots[row][column]->setVisible(showDot || LastMoveMarkShownAt(column, row));
+    SquareDots[row][column]->setVisible(showDot);
     SquareDots[row][column]->raise();
     panel->show();
     panel->raise();

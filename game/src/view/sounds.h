@@ -6,14 +6,13 @@
 
 namespace game {
 
-// SoundPlayFunction plays a sound file and returns when it has finished; tests put a recorder here.
-extern std::function<void(const std::string& path)> SoundPlayFunction;
+// SoundPlayFunction starts a sound file and calls done once it has finished, from the event loop; tests
+// put a recorder here. Unset, the sound plays through the system's audio output.
+extern std::function<void(const std::string& path, std::function<void()> done)> SoundPlayFunction;
 // MoveAlertSoundPath is DataFolder + "Sounds/Move Alert.wav".
 std::string MoveAlertSoundPath();
-// WaitHoldingInput runs the event loop while busy() holds, at most limitMs, with the user's input held
-// back: a click or key made meanwhile reaches the windows once the caller is back in the event loop.
-void WaitHoldingInput(const std::function<bool()>& busy, int limitMs);
-// PlayMoveAlertSound plays the move alert; a missing file or a system without audio plays nothing.
-void PlayMoveAlertSound();
+// PlayMoveAlertSound plays the move alert and calls done when it has ended; a missing file or a system
+// without audio plays nothing and calls done at once.
+void PlayMoveAlertSound(std::function<void()> done);
 
 }  // namespace game
