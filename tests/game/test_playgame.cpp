@@ -288,6 +288,34 @@ TEST_F(PlayGame, TakingTheFlagWinsWithoutTheFlagQuestion) {
     EXPECT_EQ(GameBoard.at(5, 5).Occupant, sdEmpty);  // the game was reset
 }
 
+// On the window's timers the result stands its three seconds while the window goes on, the turn not yet
+// over and the board closed, and the game is closed only after it.
+TEST_F(PlayGame, TheResultStandsOnTheWindowsTimersWhileTheTurnWaits) {
+    BeginFixtureGame({{5, 4, 2, 8}, {5, 5, 1, 11}, {1, 1, 2, 11}, {10, 10, 1, 3}});
+    TBoardPainter::StepsAtOnce = false;
+    AutoplaySpeed = 5;
+    bool resultSeen = false, closedMeanwhile = true, askedMeanwhile = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (FormMain->View->LabelLeftBarrierMessage->isHidden() || FormMain->View->LabelLeftBarrierMessage->text() != "You")
+            return;
+        resultSeen = true;
+        closedMeanwhile = closedMeanwhile && FormMain->Turn->Busy() && FormMain->View->InputClosed();
+        askedMeanwhile = askedMeanwhile || !Messages.isEmpty();
+    });
+    look.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    Drag(5, 4, 5, 5);
+    EXPECT_GE(clock.elapsed(), 3000);
+    EXPECT_TRUE(resultSeen);
+    EXPECT_TRUE(closedMeanwhile);
+    EXPECT_FALSE(askedMeanwhile);
+    EXPECT_TRUE(Messages.contains("Do you want to save the game to a log to replay later?"));
+    EXPECT_EQ(GameStatus.State, gsIdle);
+    EXPECT_TRUE(Pauses.empty());
+}
+
 TEST_F(PlayGame, ComputerWithoutMovesResigns) {
     BeginFixtureGame({{5, 2, 2, 5}, {1, 1, 2, 11}, {5, 10, 1, 11}, {4, 10, 1, 12}, {6, 10, 1, 12}, {5, 9, 1, 12}});
     uint8_t winner = 0, reason = 0;

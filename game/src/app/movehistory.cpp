@@ -108,9 +108,14 @@ void CmdGameUndo(TBoardView& view) {
 }
 
 void CmdGameRedo(TBoardView& view) {
-    if (TFormMain* window = WindowOf(view)) window->SuspendGame();
+    // The redone plies are shown from the event loop, the board and the menus closed until they have been.
+    if (TFormMain* window = WindowOf(view)) {
+        window->SuspendGame();
+        window->DisableAllMenus();
+    }
+    view.Painter.BeginSteps();
     RedoMoves(CurrentMoveNumber, CurrentMoveNumber + 1, 0);
-    BeginUserTurn(view);
+    view.Painter.PlaySteps([&view] { BeginUserTurn(view); });
 }
 
 void CmdGameStartOver(TBoardView& view) {

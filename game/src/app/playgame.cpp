@@ -272,21 +272,40 @@ void BeginUserTurn(TBoardView& view) {
 }
 
 
-void EndGame(TBoardView& view) {
-    view.ClearInfo();
-    view.ShowGameResult();
-    if (GameStatus.EndReason != erOpponentTookFlag &&
-        MessageDlg("Do you want to see where Tavik's Flag is?", MsgKind::Confirmation, mbYes | mbNo) == mbYes) {
-        view.RevealComputerFlag();
-        view.PanelBoard->repaint();
-        SleepMs(1000);
-    }
+namespace {
+
+// CloseGame is the end of EndGame, once the result and the Flag have been shown.
+void CloseGame(TBoardView& view) {
     OfferSaveGameLog();
     AIEndGame(GameStatus.Winner, GameStatus.EndReason);
     DeleteGameFile();
     ResetGame();
     UpdateMenus(view);
     FinalizeGame();
+}
+
+}  // namespace
+
+void EndGame(TBoardView& view, std::function<void()> done) {
+    // The result and the Flag stand on the view's timers, the board and the menus closed meanwhile.
+    if (TFormMain* window = WindowOf(view)) window->DisableAllMenus();
+    view.ClearInfo();
+    view.ShowGameResult([&view, done = std::move(done)] {
+        if (GameStatus.EndReason != erOpponentTookFlag &&
+            MessageDlg("Do you want to see where Tavik's Flag is?", MsgKind::Confirmation, mbYes | mbNo) == mbYes) {
+            view.RevealComputerFlag();
+            view.PanelBoard->repaint();
+            view.Painter.BeginSteps();
+            view.Painter.Pause(1000);
+            view.Painter.PlaySteps([&view, done] {
+                CloseGame(view);
+                if (done) done();
+            });
+            return;
+        }
+        CloseGame(view);
+        if (done) done();
+    });
 }
 
 void OfferSaveGameLog() {

@@ -38,8 +38,9 @@ void LoadUserSetupFile(TBoardView& view, uint8_t& error);
 void BeginPlay(TBoardView& view, uint8_t newGame, uint8_t computerMovesFirst, uint8_t banner);
 // BeginUserTurn prepares and shows the user's turn.
 void BeginUserTurn(TBoardView& view);
-// EndGame closes a finished game: result shown, the flag question, the log offer, the library told.
-void EndGame(TBoardView& view);
+// EndGame closes a finished game: result shown, the flag question, the log offer, the library told; the
+// result and the Flag stand on the view's timers, and done comes once the game is closed.
+void EndGame(TBoardView& view, std::function<void()> done = {});
 // OfferSaveGameLog asks whether to keep the game as a log and writes it.
 void OfferSaveGameLog();
 // SetupNamesForFile gives the names of both setups as file ("a game file", "a game log") keeps them. A

@@ -147,8 +147,7 @@ void TTurn::ExecuteUserMove(const TUserMove& move) {
 void TTurn::AfterUserMove() {
     // Step 8. A move that ended the game ends it here.
     if (GameStatus.State == gsGameOver) {
-        EndGame(View);
-        FinishTurn();
+        EndGame(View, [this] { FinishTurn(); });
         return;
     }
     View.ShowStatus(QString());
@@ -206,8 +205,7 @@ void TTurn::CarryOutAnswer(TAIMoveAnswer answer) {
         GameStatus.Winner = grOpponentWins;
         GameStatus.EndReason = erAIResigned;
         if (TFormMain* window = Window()) window->UpdateMenus();
-        EndGame(View);
-        FinishTurn();
+        EndGame(View, [this] { FinishTurn(); });
         return;
     }
     // Step 6 to 8. Reported first, then carried out; its steps are shown from the event loop, the board
@@ -229,8 +227,7 @@ void TTurn::AfterComputerMove() {
     // Step 10. The menus follow; a move that ended the game ends it here.
     if (TFormMain* window = Window()) window->UpdateMenus();
     if (GameStatus.State == gsGameOver) {
-        EndGame(View);
-        FinishTurn();
+        EndGame(View, [this] { FinishTurn(); });
         return;
     }
     View.ClearInfo();

@@ -103,7 +103,7 @@ void After(QObject* context, int ms, std::function<void()> next) {
         next();
         return;
     }
-    QTimer::singleShot(ms, context, std::move(next));
+    QTimer::singleShot(ms, Qt::PreciseTimer, context, std::move(next));
 }
 
 // SlideThen moves the panel to target at SlideMsPerPixel for each pixel of the longer axis (a diagonal

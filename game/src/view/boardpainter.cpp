@@ -66,6 +66,13 @@ void TBoardPainter::PlayNext() {
     if (auto done = std::exchange(Done, nullptr)) done();
 }
 
+void TBoardPainter::Draws(std::function<void()> draw) {
+    Add([draw = std::move(draw)](const std::function<void()>& next) {
+        draw();
+        next();
+    });
+}
+
 void TBoardPainter::SquareChanged(int x, int y, bool reveal, bool markLast) {
     if (!View || !OnGrid(x, y)) return;
     if (!Recording) {
@@ -211,7 +218,7 @@ void TBoardPainter::Pause(int ms) {
             next();
             return;
         }
-        QTimer::singleShot(ms, view, std::move(next));
+        QTimer::singleShot(ms, Qt::PreciseTimer, view, std::move(next));
     });
 }
 

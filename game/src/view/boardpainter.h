@@ -36,6 +36,8 @@ public:
     // outside BeginSteps are drawn at once, their pauses held as before.
     void BeginSteps();
     void PlaySteps(std::function<void()> done);
+    // Draws keeps a drawing of the view's own (a status text) as a step, in its place among the reports.
+    void Draws(std::function<void()> draw);
     // Playing is true from BeginSteps until done has been called: the board takes no input then.
     bool Playing() const { return Recording || Running; }
 

@@ -214,8 +214,9 @@ public:
     void ClearInfo();
     // ShowYourMove shows "Your" "Move" and the panels of the user's turn.
     void ShowYourMove();
-    // ShowGameResult shows the finished game's banner and text for three seconds.
-    void ShowGameResult();
+    // ShowGameResult shows the finished game's banner and text for three seconds, on the painter's steps,
+    // and calls done once they have gone.
+    void ShowGameResult(std::function<void()> done = {});
     // The library's search callbacks (also called by the program).
     void ShowMoveTimer(uint8_t show);
     void ShowBestMove(uint8_t show, uint8_t best, uint8_t examined);

@@ -224,7 +224,7 @@ void TBoardView::ShowYourMove() {
     RefreshInfo();
 }
 
-void TBoardView::ShowGameResult() {
+void TBoardView::ShowGameResult(std::function<void()> done) {
     struct Result {
         uint8_t Winner, Reason;
         const char* Left;
@@ -239,15 +239,18 @@ void TBoardView::ShowGameResult() {
         {grOpponentWins, erAINoMobile, "You", "Win!", "Tavik doesn't have any moves"},
         {grDraw, erNeitherMobile, "We", "Drew!", "Neither of us has a move."},
     };
+    // The result stands on the view's timer; done comes once it has gone.
+    Painter.BeginSteps();
     for (const Result& r : Results)
         if (r.Winner == GameStatus.Winner && r.Reason == GameStatus.EndReason) {
-            ShowBanner(r.Left, r.Right);
-            if (*r.Status) ShowStatus(r.Status);
+            Painter.Banner(r.Left, r.Right);
+            if (*r.Status) Painter.Draws([this, status = QString(r.Status)] { ShowStatus(status); });
             break;
         }
-    SleepMs(3000);
-    HideBanner();
-    ShowStatus(QString());
+    Painter.Pause(3000);
+    Painter.BannerHidden();
+    Painter.Draws([this] { ShowStatus(QString()); });
+    Painter.PlaySteps(done ? std::move(done) : [] {});
 }
 
 }  // namespace game
