@@ -129,7 +129,7 @@ void CmdGameStartOver(TBoardView& view) {
     BeginPlay(view, 1, ComputerStarts, 0);
 }
 
-bool PrepareAutoplay(TBoardView& view) {
+void PrepareAutoplay(TBoardView& view, std::function<void(bool ready)> then) {
     // Step 1. The starting position back on the board, both trays full.
     GameBoard = StartingBoard;
     for (int slot = 1; slot <= 44; ++slot) {
@@ -137,10 +137,13 @@ bool PrepareAutoplay(TBoardView& view) {
         PieceList[slot].UserPlaced = 0;
     }
     CurrentMoveNumber = 1;
-    // Step 2 and 3. Both setups placed as at the start of the game.
+    // Step 2 and 3. Both setups placed as at the start of the game, shown on the view's timers.
+    view.Painter.BeginSteps();
     view.AnimateUserPlacement();
     view.AnimateComputerPlacement();
-    SetStatusPanelText(view.PanelMoveTimer, " " + QString::number(LastMoveNumber) + " moves");
+    view.Painter.Draws([&view, moves = LastMoveNumber] {
+        SetStatusPanelText(view.PanelMoveTimer, " " + QString::number(moves) + " moves");
+    });
     // Step 4. Each step then starts with a user ply.
     if (ComputerStarts == 1 && LastMoveNumber >= 1) {
         ReplayRecord(1, true);
@@ -148,9 +151,11 @@ bool PrepareAutoplay(TBoardView& view) {
     }
     // Step 5. A save from the replay writes the library's position, so it must be this one.
     CountPiecesOnBoard();
-    if (LibraryTakesPosition()) return true;
-    MessageDlg(PositionRefusedMessage, MsgKind::Error, mbOK);
-    return false;
+    const bool ready = LibraryTakesPosition();
+    view.Painter.PlaySteps([ready, then = std::move(then)] {
+        if (!ready) MessageDlg(PositionRefusedMessage, MsgKind::Error, mbOK);
+        if (then) then(ready);
+    });
 }
 
 namespace {
@@ -308,20 +313,32 @@ void AutoplayGameLog(TBoardView& view, std::function<void()> finished) {
     // picker covered, or the picker stays on the screen while the pieces are placed.
     QPointer<TBoardView> board(&view);
     AutoplayWaitFunction(windowed ? 100 : 0, [board, kept, finished = std::move(finished)] {
-        AutoplayStarting = false;
-        if (!board) return;
-        uint8_t error = 1;
-        LoadGameFile(*board, GameLogPath, 1, error);
-        if (error == 0 && PrepareAutoplay(*board)) {
+        if (!board) {
+            AutoplayStarting = false;
+            return;
+        }
+        auto start = [board, kept, finished](bool ready) {
+            AutoplayStarting = false;
+            if (!board) return;
+            if (!ready) {
+                ShowMenuTitles(*board, true);
+                EndAutoplay(*board, kept, finished);
+                return;
+            }
             GameStatus.State = gsAutoplayRunning;
             if (TFormMain* window = WindowOf(*board)) window->HoldSize();
             AutoplayLoop(*board, [board, kept, finished] {
                 if (board) EndAutoplay(*board, kept, finished);
             });
-        } else {
-            ShowMenuTitles(*board, true);
-            EndAutoplay(*board, kept, finished);
+        };
+        uint8_t error = 1;
+        LoadGameFile(*board, GameLogPath, 1, error);
+        if (error != 0) {
+            start(false);
+            return;
         }
+        // The replay begins once the placements have been shown.
+        PrepareAutoplay(*board, start);
     });
 }
 

@@ -22,9 +22,9 @@ void CmdGameStartOver(TBoardView& view);
 // runs finished (the caller resets the game there).
 void AutoplayGameLog(TBoardView& view, std::function<void()> finished = nullptr);
 // PrepareAutoplay puts the log's start position on the board and shows the computer's first ply when it
-// began, so that every step starts with a user ply; false, with the message, when the library does not
-// take the position.
-bool PrepareAutoplay(TBoardView& view);
+// began, so that every step starts with a user ply; it shows them on the view's timers and then calls
+// then with false, after the message, when the library does not take the position, else with true.
+void PrepareAutoplay(TBoardView& view, std::function<void(bool ready)> then = {});
 // AutoplayLoop starts the passes of the replay on the board as it stands: while the state is 5, 6 or 7
 // each pass makes a step (the next two plies between the pauses of the speed), shows the pause or saves;
 // the controls change the state between passes. It returns at once; finished runs when the state has

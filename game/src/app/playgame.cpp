@@ -118,12 +118,17 @@ void StartNewGame(TBoardView& view) {
             AISetOpponentSetupPiece(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
             AISetOpponentSetupPieceRank(static_cast<uint8_t>(column), static_cast<uint8_t>(row), square.Rank);
         }
-    // Step 9 to 11. The pieces placed on the board, then play begins.
+    // Step 9 to 11. The pieces placed on the board on the view's timers, the board and the menus closed
+    // meanwhile, then play begins.
+    if (TFormMain* window = WindowOf(view)) window->DisableAllMenus();
+    view.Painter.BeginSteps();
     if (UserSetupRandom == 1) view.AnimateUserPlacement();
     view.AnimateComputerPlacement();
-    SleepMs(1000);
-    UpdateMenus(view);
-    BeginPlay(view, 1, ComputerStarts, 1);
+    view.Painter.Pause(1000);
+    view.Painter.PlaySteps([&view] {
+        UpdateMenus(view);
+        BeginPlay(view, 1, ComputerStarts, 1);
+    });
 }
 
 void MakeRandomUserSetup() {

@@ -55,10 +55,10 @@ const int32_t AnimationPauseMs[6] = {0, 375, 250, 125, 50, 0};
 
 TDebugSettings DebugSettings = {0, 1, 1};
 
-// A pause holds the thread. A move's steps, a Redo's, the game's result and the Flag shown at its end no
-// longer come here: the view plays them from its queue on timers. What still does is shown where the
-// caller goes straight on drawing after it and has no step to continue from (the setups' placement at a
-// game's start and a replay's, the rules run without a window), so no timer serves there yet.
+// A pause holds the thread. A move's steps, a Redo's, the setups' placement, the game's result and the
+// Flag shown at its end no longer come here: the view plays them from its queue on timers. What still
+// does has no step to continue from (the rules run without a window, the view's drawings made outside
+// its steps, the setup's name shown while a setup is made), so no timer serves there yet.
 std::function<void(int)> PauseFunction = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
 
 namespace {

@@ -188,9 +188,9 @@ void TBoardView::AnimateComputerPlacement() {
         for (int column = 1; column <= BoardColumns; ++column) {
             if (GameBoard.at(column, row).Occupant != sdAI) continue;
             TrayTakePiece(scratch[row][column].Rank, scratch[row][column].Occupant);
-            DrawSquare(column, row, false, false);
-            RepaintPlacement(PanelBoard, PanelAIPieceTray);
-            SleepMs(20);
+            Painter.SquareChanged(column, row, false, false);
+            Painter.Draws([this] { RepaintPlacement(PanelBoard, PanelAIPieceTray); });
+            Painter.Pause(20);
         }
 }
 
@@ -200,11 +200,11 @@ void TBoardView::AnimateUserPlacement() {
             const TBoardSquare& square = GameBoard.at(column, row);
             if (square.Occupant != sdOpponent) continue;
             TrayTakePiece(square.Rank, sdOpponent);
-            DrawSquare(column, row, false, false);
-            RepaintPlacement(PanelBoard, PanelOpponentPieceTray);
-            SleepMs(20);
+            Painter.SquareChanged(column, row, false, false);
+            Painter.Draws([this] { RepaintPlacement(PanelBoard, PanelOpponentPieceTray); });
+            Painter.Pause(20);
         }
-    SleepMs(500);
+    Painter.Pause(500);
 }
 
 }  // namespace game

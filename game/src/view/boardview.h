@@ -232,6 +232,8 @@ public:
                          std::function<void()> done);
     // HideAnimatedPiece hides the sliding panel.
     void HideAnimatedPiece();
+    // The placements are drawn through the painter: between its BeginSteps and PlaySteps they are steps
+    // played on its timers, else they are drawn at once with their pauses held.
     // AnimateComputerPlacement draws the computer's setup square by square while its tray greys out in an
     // order that gives nothing away.
     void AnimateComputerPlacement();
