@@ -1,6 +1,7 @@
 // boardpainter.cpp -- the rules' reports drawn on the main window, a move's steps played on its timers.
 #include "boardpainter.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <array>
@@ -231,8 +232,12 @@ void TBoardPainter::MoveAlert(int x, int y, bool attack) {
         BoardShownNow();
         Pause(FlashDelayMs());
     } else if (ProgramOptions.MoveAlertsOption == 1) {
-        // The tone is a step of its own: the move is shown once it has ended.
-        Add([](std::function<void()> next) { PlayMoveAlertSound(std::move(next)); });
+        // The tone is a step of its own: the move is shown once it has ended, by a view still there.
+        Add([view = View](std::function<void()> next) {
+            PlayMoveAlertSound([view = QPointer<TBoardView>(view), next = std::move(next)] {
+                if (view) next();
+            });
+        });
     }
 }
 
