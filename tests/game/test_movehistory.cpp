@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "Main.h"
 #include "animations.h"
 #include "boardmgt.h"
+#include "boardpainter.h"
 #include "boardview.h"
 #include "dialogautoplaylog.h"
 #include "dialogopengame.h"
@@ -884,6 +886,36 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
     EXPECT_TRUE(Passes.empty());
     EXPECT_EQ(GameStatus.State, gsIdle);
     EXPECT_EQ(FormMain->MainFile->title(), "&File");
+}
+
+// The pieces of a replay are placed on the window's timers, the controls already shown: a Pause pressed
+// meanwhile holds the replay before its first step, as it did pressed just after the start.
+TEST_F(Autoplay, APausePressedWhileThePiecesArePlacedHoldsTheReplay) {
+    PlayLog(0, 2);
+    const std::string log = Folder + "Replay.log";
+    AISaveInProgressGame(QString::fromStdString(log).toStdU16String().c_str(), u"Tester", u"", u"", u"", 1,
+                         LastMoveNumber);
+    ResetGame();
+    FormMain->UpdateMenus();
+    GameLogPath = log;
+    TBoardPainter::StepsAtOnce = false;
+    AutoplayPassDone = [this] { Passes.push_back({CurrentMoveNumber, AutoplaySpeed, GameStatus.State}); };
+    AutoplayGameLog(*FormMain->View);
+    for (int i = 0; i < 500 && !FormMain->View->Painter.Playing(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    ASSERT_TRUE(FormMain->View->Painter.Playing());
+    FormMain->MediaPlayerAutoplayGameClick(1);
+    QElapsedTimer clock;
+    clock.start();
+    while (Passes.empty() && clock.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    ASSERT_FALSE(Passes.empty());
+    EXPECT_EQ(Passes.front().State, gsAutoplayPaused);
+    EXPECT_EQ(Passes.front().Move, 1);
+    EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->text(), "Paused");
+    FormMain->MediaPlayerAutoplayGameClick(2);
+    WaitForAutoplay();
+    EXPECT_EQ(GameStatus.State, gsIdle);
 }
 
 // A log picked from the Tools menu plays from the event loop: the command returns with the replay under

@@ -317,7 +317,12 @@ void AutoplayGameLog(TBoardView& view, std::function<void()> finished) {
             AutoplayStarting = false;
             return;
         }
-        auto start = [board, kept, finished](bool ready) {
+        uint8_t error = 1;
+        LoadGameFile(*board, GameLogPath, 1, error);
+        // A control pressed while the pieces are placed holds for the replay, as it would pressed just
+        // after its start: the state it set stands.
+        const uint8_t loaded = GameStatus.State;
+        auto start = [board, kept, finished, loaded](bool ready) {
             AutoplayStarting = false;
             if (!board) return;
             if (!ready) {
@@ -325,14 +330,12 @@ void AutoplayGameLog(TBoardView& view, std::function<void()> finished) {
                 EndAutoplay(*board, kept, finished);
                 return;
             }
-            GameStatus.State = gsAutoplayRunning;
+            if (GameStatus.State == loaded) GameStatus.State = gsAutoplayRunning;
             if (TFormMain* window = WindowOf(*board)) window->HoldSize();
             AutoplayLoop(*board, [board, kept, finished] {
                 if (board) EndAutoplay(*board, kept, finished);
             });
         };
-        uint8_t error = 1;
-        LoadGameFile(*board, GameLogPath, 1, error);
         if (error != 0) {
             start(false);
             return;
