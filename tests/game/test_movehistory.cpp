@@ -889,7 +889,7 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
 }
 
 // The pieces of a replay are placed on the window's timers, the controls already shown: a Pause pressed
-// meanwhile holds the replay before its first step, as it did pressed just after the start.
+// meanwhile holds the replay at its next step, as pressed just after the start.
 TEST_F(Autoplay, APausePressedWhileThePiecesArePlacedHoldsTheReplay) {
     PlayLog(0, 2);
     const std::string log = Folder + "Replay.log";
@@ -911,7 +911,7 @@ TEST_F(Autoplay, APausePressedWhileThePiecesArePlacedHoldsTheReplay) {
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
     ASSERT_FALSE(Passes.empty());
     EXPECT_EQ(Passes.front().State, gsAutoplayPaused);
-    EXPECT_EQ(Passes.front().Move, 1);
+    EXPECT_EQ(Passes.front().Move, 3);
     EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->text(), "Paused");
     FormMain->MediaPlayerAutoplayGameClick(2);
     WaitForAutoplay();

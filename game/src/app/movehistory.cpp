@@ -319,8 +319,8 @@ void AutoplayGameLog(TBoardView& view, std::function<void()> finished) {
         }
         uint8_t error = 1;
         LoadGameFile(*board, GameLogPath, 1, error);
-        // A control pressed while the pieces are placed holds for the replay, as it would pressed just
-        // after its start: the state it set stands.
+        // A control pressed while the pieces are placed acts as pressed just after the replay's start:
+        // the state it set comes back once the first pass is under way.
         const uint8_t loaded = GameStatus.State;
         auto start = [board, kept, finished, loaded](bool ready) {
             AutoplayStarting = false;
@@ -330,11 +330,13 @@ void AutoplayGameLog(TBoardView& view, std::function<void()> finished) {
                 EndAutoplay(*board, kept, finished);
                 return;
             }
-            if (GameStatus.State == loaded) GameStatus.State = gsAutoplayRunning;
+            const uint8_t pressed = GameStatus.State;
+            GameStatus.State = gsAutoplayRunning;
             if (TFormMain* window = WindowOf(*board)) window->HoldSize();
             AutoplayLoop(*board, [board, kept, finished] {
                 if (board) EndAutoplay(*board, kept, finished);
             });
+            if (pressed != loaded && InAutoplay(GameStatus.State)) GameStatus.State = pressed;
         };
         if (error != 0) {
             start(false);
