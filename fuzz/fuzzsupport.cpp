@@ -253,10 +253,15 @@ game::TLoadedGame& FreshLoadedGame(game::TLoadedGame& game) {
     return game;
 }
 
+game::TGame& ModelGame() {
+    static game::TGame game;
+    return game;
+}
+
 void ClearProgramHistory(int32_t last) {
     const size_t used = static_cast<size_t>(std::clamp(last + 1, 0, MaxMoves));
-    std::memset(&game::GameMoveHistory[1], 0, used * sizeof(TMoveRecord));
-    std::memset(&game::GamePositionHistory[1], 0, used * sizeof(TPositionSnapshot));
+    std::memset(&ModelGame().GameMoveHistory[1], 0, used * sizeof(TMoveRecord));
+    std::memset(&ModelGame().GamePositionHistory[1], 0, used * sizeof(TPositionSnapshot));
 }
 #endif
 

@@ -12,12 +12,16 @@
 #include <QStringList>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "game.h"
 
 namespace game {
 
 class TFormMain;
+class TGame;
 
 class GameTest : public ::testing::Test {
 protected:
@@ -49,6 +53,10 @@ protected:
 
     // FormMain is the main window StartProgram made, owned by the test until StopProgram; null before.
     TFormMain* FormMain = nullptr;
+    // Game is the main window's game while FormMain exists, else the fixture's own (for the tests of
+    // the model and the drawing that need no window).
+    TGame& Game() const;
+    std::unique_ptr<TGame> OwnGame = std::make_unique<TGame>();
     std::string Folder;                 // this test's data folder, with "/"
     QStringList Messages;               // texts of the boxes shown
     QStringList ModalForms;             // object names of the windows run modally

@@ -246,8 +246,8 @@ TEST_F(OptionsDialog, ModeAndGameStateDecideWhatMayChange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.Mode << " state " << c.State);
-        SetModeGeometry(c.Mode);
-        GameStatus.State = c.State;
+        Game().SetModeGeometry(c.Mode);
+        Game().GameStatus.State = c.State;
         Form->InitializeForm();
         EXPECT_EQ(Form->RadioGroupPowerSquares->isEnabled(), c.PowerSquares);
         EXPECT_EQ(Form->RadioButtonContinuousChaseTenMoves->isEnabled(), c.ChaseRules);
@@ -256,7 +256,7 @@ TEST_F(OptionsDialog, ModeAndGameStateDecideWhatMayChange) {
         EXPECT_EQ(Form->ComboBoxSpyCount->isEnabled(), c.Counts);
         EXPECT_EQ(Form->ButtonDefaultCount->isEnabled(), c.Counts);
     }
-    GameStatus.State = gsIdle;
+    Game().GameStatus.State = gsIdle;
 }
 
 TEST_F(OptionsDialog, TooFewMobileBlitzPiecesAreRefusedWithNothingChanged) {
@@ -387,13 +387,13 @@ TEST_F(OptionsDialog, DefaultCountsAreAChangeOfTheBlitzArmy) {
     Open();
     Form->ComboBoxNineCount->setCurrentIndex(8);
     Form->ButtonApply->click();
-    EXPECT_EQ(PiecesPerSide, 24);
+    EXPECT_EQ(Game().PiecesPerSide, 24);
     Form->ButtonDefaultCount->click();
     EXPECT_EQ(Form->ComboBoxNineCount->currentIndex(), 4);
     EXPECT_TRUE(Form->BlitzCountsChanged);
     Form->ButtonOK->click();
     EXPECT_EQ(ProgramOptions.BlitzCounts[9], 4);
-    EXPECT_EQ(PiecesPerSide, 20);  // the Blitz board took the default army
+    EXPECT_EQ(Game().PiecesPerSide, 20);  // the Blitz board took the default army
 }
 
 TEST_F(OptionsDialog, RuleHelpFollowsTheMouse) {
@@ -525,8 +525,8 @@ TEST_F(SmallDialogs, ATypedExtensionIsSavedOnce) {
         FormSaveSetup->ButtonOKClick();
         EXPECT_EQ(SetupFilePath, DataFolder + "Setups/Classic/" + c.File) << c.Typed;
         // The setup's name shown in the game is the file's name without the extension.
-        EXPECT_EQ(UserSetupName + std::string(c.File).substr(UserSetupName.size()), c.File) << c.Typed;
-        EXPECT_EQ(std::string(c.File).size(), UserSetupName.size() + 4) << c.Typed;
+        EXPECT_EQ(Game().UserSetupName + std::string(c.File).substr(Game().UserSetupName.size()), c.File) << c.Typed;
+        EXPECT_EQ(std::string(c.File).size(), Game().UserSetupName.size() + 4) << c.Typed;
     }
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
 }
@@ -592,8 +592,8 @@ TEST_F(SmallDialogs, NewGameOpensOnDesignedAndOkTakesTheChoices) {
     form->RadioGroupTaviksSetup->SetItemIndex(1);
     form->OKBtn->click();
     EXPECT_EQ(form->result(), QDialog::Accepted);
-    EXPECT_EQ(ComputerSetupRandom, 1);
-    EXPECT_EQ(UserSetupRandom, 0);
+    EXPECT_EQ(Game().ComputerSetupRandom, 1);
+    EXPECT_EQ(Game().UserSetupRandom, 0);
 
     form->show();  // opens on Designed again
     EXPECT_EQ(form->RadioGroupTaviksSetup->ItemIndex(), 0);
@@ -601,17 +601,17 @@ TEST_F(SmallDialogs, NewGameOpensOnDesignedAndOkTakesTheChoices) {
     form->RadioGroupYourSetup->SetItemIndex(1);
     form->CancelBtn->click();
     EXPECT_EQ(form->result(), QDialog::Rejected);
-    EXPECT_EQ(ComputerSetupRandom, 1);
-    EXPECT_EQ(UserSetupRandom, 0);
+    EXPECT_EQ(Game().ComputerSetupRandom, 1);
+    EXPECT_EQ(Game().UserSetupRandom, 0);
 }
 
 TEST_F(SmallDialogs, DebugConfigurationPausesAutoplayAndStoresOnOkOnly) {
     StartProgram();
     TFormDebugConfiguration* form = FormDebugConfiguration;
     DebugSettings = {0, 1, 3};
-    GameStatus.State = gsAutoplayRunning;
+    Game().GameStatus.State = gsAutoplayRunning;
     form->show();
-    EXPECT_EQ(GameStatus.State, gsAutoplayPaused);
+    EXPECT_EQ(Game().GameStatus.State, gsAutoplayPaused);
     EXPECT_EQ(form->RadioGroupDebugState->ItemIndex(), 1);
     EXPECT_EQ(form->RadioGroupDebugLastPly->ItemIndex(), 2);
     EXPECT_TRUE(form->CheckBoxDebugRoutes->isChecked());
@@ -621,7 +621,7 @@ TEST_F(SmallDialogs, DebugConfigurationPausesAutoplayAndStoresOnOkOnly) {
     form->ButtonCancel->click();
     EXPECT_EQ(DebugSettings.DebugOn, 0);
     EXPECT_EQ(DebugSettings.LastPly, 3);
-    EXPECT_EQ(GameStatus.State, gsAutoplayPaused);  // closing does not resume
+    EXPECT_EQ(Game().GameStatus.State, gsAutoplayPaused);  // closing does not resume
 
     form->show();
     form->RadioGroupDebugState->SetItemIndex(0);
@@ -631,7 +631,7 @@ TEST_F(SmallDialogs, DebugConfigurationPausesAutoplayAndStoresOnOkOnly) {
     EXPECT_EQ(DebugSettings.DebugOn, 1);
     EXPECT_EQ(DebugSettings.LastPly, 7);
     EXPECT_EQ(DebugSettings.DebugRoutes, 0);
-    GameStatus.State = gsIdle;
+    Game().GameStatus.State = gsIdle;
 }
 
 TEST_F(SmallDialogs, AboutShowsTheVersionAndLinksTheWebsite) {
@@ -742,18 +742,18 @@ TEST_F(StatisticsDialog, EverySplitOfEveryTotalRoundsExactly) {
 TEST_F(StatisticsDialog, ShowsTheUsersRowOfARealDatabase) {
     WriteTotals("someone else", 10, 10, 0, 0);
     WriteTotals("tester", 3, 1, 1, 1);
-    GameStatus.State = gsPlaying;
-    GameFileName = Folder + "Games/Classic/Castle Siege.gam";
-    UserSetupRandom = 0;
-    UserSetupName = "Fortress";
-    ComputerSetupRandom = 1;
+    Game().GameStatus.State = gsPlaying;
+    Game().GameFileName = Folder + "Games/Classic/Castle Siege.gam";
+    Game().UserSetupRandom = 0;
+    Game().UserSetupName = "Fortress";
+    Game().ComputerSetupRandom = 1;
     Form->show();
     EXPECT_EQ(Totals(), (QStringList{"1", "34%", "1", "33%", "1", "33%"}));
     EXPECT_EQ(Form->LabelGameName->text(), "Castle Siege");
     EXPECT_EQ(Form->LabelYourSetupName->text(), "Fortress");
     EXPECT_EQ(Form->LabelTaviksSetupName->text(), "Random setup");
     EXPECT_TRUE(Messages.isEmpty());
-    GameStatus.State = gsIdle;
+    Game().GameStatus.State = gsIdle;
 
     // 29.5 and 70.5 exactly: both halves go to the even number.
     std::filesystem::remove(Folder + "Databases/Users.mdb");
@@ -776,24 +776,24 @@ TEST_F(StatisticsDialog, CurrentGameNames) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Taviks);
-        SetModeGeometry(c.Mode);
-        GameStatus.State = gsPlayingUnsaved;
-        GameFileName = c.File;
-        UserSetupName = c.SetupName;
-        UserSetupRandom = c.UserRandom;
-        ComputerSetupRandom = c.ComputerRandom;
+        Game().SetModeGeometry(c.Mode);
+        Game().GameStatus.State = gsPlayingUnsaved;
+        Game().GameFileName = c.File;
+        Game().UserSetupName = c.SetupName;
+        Game().UserSetupRandom = c.UserRandom;
+        Game().ComputerSetupRandom = c.ComputerRandom;
         Form->FormActivate();
         EXPECT_EQ(Form->LabelGameName->text(), c.Game);
         EXPECT_EQ(Form->LabelYourSetupName->text(), c.Yours);
         EXPECT_EQ(Form->LabelTaviksSetupName->text(), c.Taviks);
     }
-    GameStatus.State = gsIdle;
+    Game().GameStatus.State = gsIdle;
 }
 
 TEST_F(StatisticsDialog, BeforeAnyRecordedGameTheTotalsShowZeros) {
     const QStringList zeros{"0", "0%", "0", "0%", "0", "0%"};
     // No database file yet: zeros, no error.
-    GameStatus.State = gsIdle;
+    Game().GameStatus.State = gsIdle;
     Form->FormActivate();
     EXPECT_EQ(Totals(), zeros);
     EXPECT_TRUE(Messages.isEmpty());

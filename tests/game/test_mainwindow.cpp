@@ -46,12 +46,12 @@ TEST_F(MainWindow, ResizeKeepsThreeToTwoAndTheMinimum) {
         SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height << " state " << c.State);
         ProgramOptions.FormWidthOption = 750;
         ProgramOptions.FormHeightOption = 500;
-        GameStatus.State = static_cast<uint8_t>(c.State);
+        Game().GameStatus.State = static_cast<uint8_t>(c.State);
         EXPECT_EQ(FormMain->FormCanResize(c.Width, c.Height), QSize(c.ExpectedWidth, c.ExpectedHeight));
         EXPECT_EQ(ProgramOptions.FormWidthOption, c.ExpectedWidth);
         EXPECT_EQ(ProgramOptions.FormHeightOption, c.ExpectedHeight);
     }
-    GameStatus.State = gsIdle;
+    Game().GameStatus.State = gsIdle;
     FormMain->FormCanResize(1050, 720);
     const std::string ini = ReadFile("Tavik.ini");
     EXPECT_NE(ini.find("Form Width=1050"), std::string::npos);
@@ -106,7 +106,7 @@ TEST_F(MainWindow, TheLeastSizeHoldsTheWholeLayout) {
     auto laidOutWhole = [this](int mode, int h) {
         FormMain->View->SetGameMode(mode);
         LayoutArea = QRect(0, 0, h * 3 / 2, h);
-        CalcMetrics(h);
+        CalcMetrics(Game(), h);
         FormMain->View->LayoutBoard();
         for (const QWidget* panel : {FormMain->View->PanelOpponentPieceTray, FormMain->View->PanelAIPieceTray,
                                      FormMain->View->PanelBoard, FormMain->View->PanelStatusLine})
@@ -124,7 +124,7 @@ TEST_F(MainWindow, SpeedBarsShowAndSetTheAutoplaySpeed) {
     auto colour = [this](int k) {
         return FormMain->findChild<QWidget*>(QString("PanelAutoplaySpeed%1").arg(k))->palette().color(QPalette::Window);
     };
-    AutoplaySpeed = 1;
+    Game().AutoplaySpeed = 1;
     FormMain->SetAutoplaySpeedIndicator();
     EXPECT_EQ(colour(1), QColor(0, 0, 255));
     for (int k = 2; k <= 5; ++k) EXPECT_EQ(colour(k), QColor(192, 192, 192)) << k;
@@ -132,7 +132,7 @@ TEST_F(MainWindow, SpeedBarsShowAndSetTheAutoplaySpeed) {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), bar->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(bar, &press);
-    EXPECT_EQ(AutoplaySpeed, 4);
+    EXPECT_EQ(Game().AutoplaySpeed, 4);
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(colour(k), QColor(0, 0, 255)) << k;
     EXPECT_EQ(colour(5), QColor(192, 192, 192));
     EXPECT_NE(ReadFile("Tavik.ini").find("Autoplay Speed=4"), std::string::npos);
@@ -140,24 +140,24 @@ TEST_F(MainWindow, SpeedBarsShowAndSetTheAutoplaySpeed) {
 
 TEST_F(MainWindow, AutoplayButtonsSetTheState) {
     auto click = [this](const char* name) { FormMain->findChild<QPushButton*>(name)->click(); };
-    GameStatus.State = gsAutoplayRunning;
+    Game().GameStatus.State = gsAutoplayRunning;
     click("MediaPlayerAutoplayGamePause");
-    EXPECT_EQ(GameStatus.State, gsAutoplayPaused);
+    EXPECT_EQ(Game().GameStatus.State, gsAutoplayPaused);
     click("MediaPlayerAutoplayGamePlay");
-    EXPECT_EQ(GameStatus.State, gsAutoplayRunning);
+    EXPECT_EQ(Game().GameStatus.State, gsAutoplayRunning);
     click("ButtonAutoplaySave");
-    EXPECT_EQ(GameStatus.State, gsAutoplaySaveRequested);
+    EXPECT_EQ(Game().GameStatus.State, gsAutoplaySaveRequested);
     click("MediaPlayerAutoplayGameStop");
-    EXPECT_EQ(GameStatus.State, gsIdle);
-    GameStatus.State = gsGameOver;
+    EXPECT_EQ(Game().GameStatus.State, gsIdle);
+    Game().GameStatus.State = gsGameOver;
     click("MediaPlayerAutoplayGamePlay");
-    EXPECT_EQ(GameStatus.State, gsGameOver);
+    EXPECT_EQ(Game().GameStatus.State, gsGameOver);
 }
 
 TEST_F(MainWindow, LaterActivationsLeaveTheGameScreenAndAReplayKeepsTheMenuOff) {
     for (const uint8_t state : {gsAutoplayRunning, gsAutoplayPaused, gsAutoplaySaveRequested}) {
         SCOPED_TRACE(int(state));
-        GameStatus.State = state;
+        Game().GameStatus.State = state;
         FormMain->DisableAllMenus();
         FormMain->View->PanelAutoplayGameControls->show();
         FormMain->View->ShowBanner("Paused", "Paused");
@@ -172,7 +172,7 @@ TEST_F(MainWindow, LaterActivationsLeaveTheGameScreenAndAReplayKeepsTheMenuOff) 
             EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
     }
     // Back in play, an activation keeps "Your Move" and the menu follows the state again.
-    GameStatus.State = gsPlayingUnsaved;
+    Game().GameStatus.State = gsPlayingUnsaved;
     FormMain->View->ShowBanner("Your", "Move");
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(FormMain, &activate);

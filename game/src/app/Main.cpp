@@ -138,12 +138,15 @@ TFormMain::~TFormMain() {
     EndApplicationFunction = EndApplication;
     if (auto* application = dynamic_cast<TApplication*>(QCoreApplication::instance()))
         application->ExceptionHandler = nullptr;
+    // The view holds the game: it goes before the game does.
+    delete View;
+    View = nullptr;
 }
 
 int TFormMain::MenuBarHeight() const { return View->MenuBarHeight(); }
 
 void TFormMain::CreateComponents() {
-    View = new TBoardView(this);
+    View = new TBoardView(this, Game);
     // The model's reports are drawn on the view while the window exists.
     EventsBefore = BoardEvents;
     SetBoardEvents(&View->Painter);
@@ -315,7 +318,7 @@ void TFormMain::FormCreate() {
     View->PaintPowerSquares();
     View->DrawBarriers();
     // Step 12. An empty game on the board.
-    ResetGame();
+    Game.ResetGame();
     // Step 13. The library learns its name before anything else.
     AISetAIUserName(u"TavikAI");
     AISetMoveTimeLimit(ProgramOptions.TimeLimitOption);
@@ -370,22 +373,22 @@ void TFormMain::MyOnTimerHandler() { TimerTicked = 1; }
 
 void TFormMain::UpdateMenus() {
     HoldSize();
-    const uint8_t s = GameStatus.State;
+    const uint8_t s = Game.GameStatus.State;
     // Setup creation and a running replay keep the menu off, whoever asks for the menu meanwhile.
     if (s == gsCreatingSetup || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested) {
         DisableAllMenus();
         return;
     }
     const bool playing = s == gsPlaying || s == gsPlayingUnsaved;
-    const bool undo = playing && ((ComputerStarts == 1 && CurrentMoveNumber >= 4) ||
-                                  (ComputerStarts == 0 && CurrentMoveNumber >= 3));
+    const bool undo = playing && ((Game.ComputerStarts == 1 && Game.CurrentMoveNumber >= 4) ||
+                                  (Game.ComputerStarts == 0 && Game.CurrentMoveNumber >= 3));
     for (QAction* item : {FileNew, FileOpen, ToolsExploreDataFiles, ToolsOptions, HelpTavikHelp, HelpTutorials,
                           HelpGameHelp, HelpSetupHelp, HelpAboutYourGames, HelpAboutTavik})
         item->setEnabled(true);
     for (QAction* item : {FileSave, FileSaveAs, FileClose, DebugShowLastAIMoveRatings, DebugRevealAIPieces})
         item->setEnabled(playing);
     GameUndo->setEnabled(undo);
-    GameRedo->setEnabled(playing && CurrentMoveNumber + 1 <= LastMoveNumber);
+    GameRedo->setEnabled(playing && Game.CurrentMoveNumber + 1 <= Game.LastMoveNumber);
     GameStartOver->setEnabled(undo);
     GameOfferDraw->setEnabled(s == gsPlayingUnsaved);
     GameResign->setEnabled(s == gsPlayingUnsaved);
@@ -404,7 +407,7 @@ void TFormMain::DisableAllMenus() {
 
 void TFormMain::FileNewClick() { MenuCommands->CmdFileNew(); }
 void TFormMain::FileCloseClick() { MenuCommands->CmdFileClose(); }
-void TFormMain::FileExitClick() { CmdFileExit(); }
+void TFormMain::FileExitClick() { CmdFileExit(Game); }
 void TFormMain::ToolsExploreDataFilesClick() { CmdToolsExploreDataFiles(); }
 void TFormMain::ToolsModesClassicClick() {
     ToolsModesClassic->setChecked(true);
@@ -454,9 +457,9 @@ void TFormMain::closeEvent(QCloseEvent* e) {
     // The title bar's close takes the File > Exit path: the save question, then the clean-up. While
     // the search or an autoplay loop is under way the window stays.
     e->ignore();
-    const uint8_t s = GameStatus.State;
-    if (!isEnabled() || SearchRunning || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested) return;
-    CmdFileExit();
+    const uint8_t s = Game.GameStatus.State;
+    if (!isEnabled() || Game.SearchRunning || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested) return;
+    CmdFileExit(Game);
     if (ExitApproved) e->accept();
 }
 
@@ -467,17 +470,17 @@ std::unique_ptr<TFormMain> CreateForms() {
     auto window = std::make_unique<TFormMain>();
     TFormMain* owner = window.get();
     FormAbout = new TFormAbout(owner);
-    FormDebugConfiguration = new TFormDebugConfiguration(owner);
-    FormSaveSetup = new TFormSaveSetup(owner);
-    FormNewGame = new TFormNewGame(owner);
-    FormOpenGame = new TFormOpenGame(owner);
-    FormOptions = new TFormOptions(owner, owner->View);
-    FormAutoplayLog = new TFormAutoplayLog(owner);
-    FormSaveGame = new TFormSaveGame(owner);
-    FormSaveLog = new TFormSaveLog(owner);
-    FormLoadOppSetup = new TFormLoadOppSetup(owner, owner->View);
-    FormLoadAISetup = new TFormLoadAISetup(owner, owner->View);
-    FormAboutYourGames = new TFormAboutYourGames(owner);
+    FormDebugConfiguration = new TFormDebugConfiguration(owner, owner->Game);
+    FormSaveSetup = new TFormSaveSetup(owner, owner->Game);
+    FormNewGame = new TFormNewGame(owner, owner->Game);
+    FormOpenGame = new TFormOpenGame(owner, owner->Game);
+    FormOptions = new TFormOptions(owner, owner->Game, owner->View);
+    FormAutoplayLog = new TFormAutoplayLog(owner, owner->Game);
+    FormSaveGame = new TFormSaveGame(owner, owner->Game);
+    FormSaveLog = new TFormSaveLog(owner, owner->Game);
+    FormLoadOppSetup = new TFormLoadOppSetup(owner, owner->Game, owner->View);
+    FormLoadAISetup = new TFormLoadAISetup(owner, owner->Game, owner->View);
+    FormAboutYourGames = new TFormAboutYourGames(owner, owner->Game);
     FormReadMe = new TFormReadMe(owner);
     // The dialogs of one size; the file pickers and save dialogs may be resized, the debug settings are a
     // tool window without buttons.

@@ -14,6 +14,7 @@
 #include "boardevents.h"
 #include "boardview.h"
 #include "forms.h"
+#include "game.h"
 #include "messagebox.h"
 
 namespace game {
@@ -115,6 +116,8 @@ public:
     // PendingCommands are the menu items whose commands do not exist yet; UpdateMenus keeps them off.
     QSet<QAction*> PendingCommands;
 
+    // Game is the game on the board; the view and the commands hold it through this window.
+    TGame Game;
     // View owns the board's controls: everything in the client area.
     TBoardView* View = nullptr;
     QTimer* TimerSleep;

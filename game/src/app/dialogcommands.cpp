@@ -13,10 +13,10 @@
 
 namespace game {
 
-TDialogCommands::TDialogCommands(TFormMain& window) : Window(window), View(*window.View) {}
+TDialogCommands::TDialogCommands(TFormMain& window) : Window(window), View(*window.View), Game(window.Game) {}
 
 void TDialogCommands::Resume() {
-    if (GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved) BeginUserTurn(View);
+    if (Game.GameStatus.State == gsPlaying || Game.GameStatus.State == gsPlayingUnsaved) BeginUserTurn(View);
 }
 
 void TDialogCommands::CmdToolsOptions() {

@@ -7,6 +7,7 @@ namespace game {
 
 class TBoardView;
 class TFormMain;
+class TGame;
 
 // TDialogCommands runs these commands for the main window, which owns it and makes it with itself; the
 // view is the window's.
@@ -27,6 +28,7 @@ private:
 
     TFormMain& Window;
     TBoardView& View;
+    TGame& Game;
 };
 
 void CmdDebugConfiguration();

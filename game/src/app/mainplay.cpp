@@ -25,17 +25,17 @@ namespace game {
 
 namespace {
 
-bool InPlay() { return GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved; }
+bool InPlay(const TGame& game) { return game.GameStatus.State == gsPlaying || game.GameStatus.State == gsPlayingUnsaved; }
 
-bool IsUserPiece(int column, int row) {
-    return IsBoardSquare(column, row) && GameBoard.at(column, row).Occupant == sdOpponent;
+bool IsUserPiece(const TGame& game, int column, int row) {
+    return game.IsBoardSquare(column, row) && game.GameBoard.at(column, row).Occupant == sdOpponent;
 }
 
 }  // namespace
 
 void TFormMain::SuspendGame() {
     View->ClearInfo();
-    if (GameHelpShown) View->HidePieceMoves();
+    if (Game.GameHelpShown) View->HidePieceMoves();
 }
 
 void TFormMain::GameOfferDrawClick() { CmdGameOfferDraw(*View); }
@@ -49,20 +49,20 @@ void TFormMain::SetSquareCursor(int column, int row, Qt::CursorShape shape) {
 
 void TFormMain::BoardSharedMouseEnter(TSquare square) {
     const int column = square.X, row = square.Y;
-    if (GameStatus.State == gsCreatingSetup) {
-        const bool piece = IsUserPiece(column, row);
+    if (Game.GameStatus.State == gsCreatingSetup) {
+        const bool piece = IsUserPiece(Game, column, row);
         SetSquareCursor(column, row, piece ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        if (piece) SetupCreation->ShowSetupHelp(GameBoard.at(column, row).Rank);
+        if (piece) SetupCreation->ShowSetupHelp(Game.GameBoard.at(column, row).Rank);
         return;
     }
-    if (!InPlay()) return;
-    if (IsUserPiece(column, row)) {
+    if (!InPlay(Game)) return;
+    if (IsUserPiece(Game, column, row)) {
         if (ProgramOptions.GameHelpOption == Enabled) View->ShowPieceMoves(column, row);
         SetSquareCursor(column, row,
-                        MovablePieces[GridIndex(column, row)] == 1 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+                        Game.MovablePieces[GridIndex(column, row)] == 1 ? Qt::PointingHandCursor : Qt::ArrowCursor);
     } else {
         SetSquareCursor(column, row, Qt::ArrowCursor);
-        if (GameHelpShown) {
+        if (Game.GameHelpShown) {
             View->HidePieceMoves();
             View->ShowStatus(QString());
         }
@@ -71,15 +71,15 @@ void TFormMain::BoardSharedMouseEnter(TSquare square) {
 
 void TFormMain::BoardSharedMouseLeave(TSquare square) {
     const int column = square.X, row = square.Y;
-    if (GameStatus.State == gsCreatingSetup) {
+    if (Game.GameStatus.State == gsCreatingSetup) {
         SetSquareCursor(column, row, Qt::ArrowCursor);
         View->ShowStatus(QString());
         return;
     }
-    if (!InPlay()) return;
+    if (!InPlay(Game)) return;
     SetSquareCursor(column, row, Qt::ArrowCursor);
     // Only Game Help's text goes with the square; a refused move's answer stays.
-    if (GameHelpShown) {
+    if (Game.GameHelpShown) {
         View->HidePieceMoves();
         View->ShowStatus(QString());
     }
@@ -87,7 +87,7 @@ void TFormMain::BoardSharedMouseLeave(TSquare square) {
 
 void TFormMain::InstallBoardMouseRouting() {
     View->InstallMouse();
-    View->InputClosed = [] { return SearchRunning || AnswerStanding; };
+    View->InputClosed = [this] { return Game.SearchRunning || AnswerStanding; };
     connect(View, &TBoardView::MoveMade, this, [this](const TUserMove& move) { PlayUserMove(*View, move); });
     connect(View, &TBoardView::SquareEntered, this, &TFormMain::BoardSharedMouseEnter);
     connect(View, &TBoardView::SquareLeft, this, &TFormMain::BoardSharedMouseLeave);
@@ -109,7 +109,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
 QSize TFormMain::FormCanResize(int newWidth, int newHeight) {
     if (FirstActivation) return QSize(newWidth, newHeight);
     const int storedWidth = ProgramOptions.FormWidthOption, storedHeight = ProgramOptions.FormHeightOption;
-    const uint8_t s = GameStatus.State;
+    const uint8_t s = Game.GameStatus.State;
     if (s == gsCreatingSetup || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested) {
         newWidth = storedWidth;
         newHeight = storedHeight;
@@ -143,8 +143,8 @@ bool TFormMain::IsZoomed() const { return View->WindowZoomed(); }
 
 namespace {
 
-bool SizeFrozen() {
-    const uint8_t s = GameStatus.State;
+bool SizeFrozen(const TGame& game) {
+    const uint8_t s = game.GameStatus.State;
     return s == gsCreatingSetup || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested;
 }
 
@@ -165,7 +165,7 @@ QSize TFormMain::FitFreeArea(QSize client) const {
 }
 
 void TFormMain::HoldSize() {
-    const bool frozen = SizeFrozen() && !FirstActivation;
+    const bool frozen = SizeFrozen(Game) && !FirstActivation;
     if (!frozen) {
         if (!SizeHeld) return;
         SizeHeld = false;
@@ -215,7 +215,7 @@ void TFormMain::resizeEvent(QResizeEvent* event) {
     // that arrives before the drag's end: the window would keep the dragged size with its content laid
     // out for another, cut off or with an unpainted band. So the content fills the dragged size at once,
     // and the window takes the size it accepts when the sizes have stopped coming.
-    if (event->spontaneous() && !SizeFrozen()) {
+    if (event->spontaneous() && !SizeFrozen(Game)) {
         View->SizeUnsettled = true;
         View->RedrawBoard(true, true);
         if (!SizeSettle) {
@@ -235,7 +235,7 @@ void TFormMain::SettleSize() {
         View->SizeUnsettled = false;
         SettleRetries = 0;
         const QSize client(width(), height() - MenuBarHeight());
-        if (FirstActivation || IsZoomed() || SizeFrozen() || client == QSize(ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption))
+        if (FirstActivation || IsZoomed() || SizeFrozen(Game) || client == QSize(ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption))
             View->RedrawBoard(true, true);
         else
             AcceptSize(client);
@@ -258,7 +258,7 @@ void TFormMain::AcceptSize(QSize client) {
     // Qt offers no veto before a resize, so the window corrects itself to the size it accepts, and to
     // one that its screen can show whole.
     QSize accepted = FormCanResize(client.width(), client.height());
-    if (const QSize fitted = FitFreeArea(accepted); fitted != accepted && !SizeFrozen()) {
+    if (const QSize fitted = FitFreeArea(accepted); fitted != accepted && !SizeFrozen(Game)) {
         ProgramOptions.FormWidthOption = fitted.width();
         ProgramOptions.FormHeightOption = fitted.height();
         View->RedrawBoard(true, true);
@@ -295,9 +295,9 @@ void TFormMain::changeEvent(QEvent* event) {
     const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
     if (((before & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) == IsZoomed()) return;
     // While a setup is made or a log plays the window keeps its size, also against a maximise.
-    if (IsZoomed() && SizeFrozen()) {
+    if (IsZoomed() && SizeFrozen(Game)) {
         QTimer::singleShot(0, this, [this] {
-            if (IsZoomed() && SizeFrozen()) showNormal();
+            if (IsZoomed() && SizeFrozen(Game)) showNormal();
         });
         return;
     }
@@ -332,7 +332,7 @@ void TFormMain::SetAutoplaySpeedIndicator() {
         QWidget* bar = findChild<QWidget*>(QString("PanelAutoplaySpeed%1").arg(k));
         if (!bar) continue;
         QPalette palette = bar->palette();
-        palette.setColor(QPalette::Window, ColorFromBGR(k == 1 || AutoplaySpeed >= k ? 0xFF0000 : 0xC0C0C0));
+        palette.setColor(QPalette::Window, ColorFromBGR(k == 1 || Game.AutoplaySpeed >= k ? 0xFF0000 : 0xC0C0C0));
         bar->setPalette(palette);
         bar->setAutoFillBackground(true);
         bar->update();
@@ -341,21 +341,21 @@ void TFormMain::SetAutoplaySpeedIndicator() {
 
 void TFormMain::PanelAutoplaySpeedClick(int speed) {
     if (speed < 1 || speed > 5) return;
-    AutoplaySpeed = static_cast<uint8_t>(speed);
+    Game.AutoplaySpeed = static_cast<uint8_t>(speed);
     SetAutoplaySpeedIndicator();
     ProgramOptions.AutoplaySpeedOption = speed;
     WriteMiscellaneousOptions();
 }
 
 void TFormMain::ButtonAutoplaySaveClick() {
-    GameStatus.State = gsAutoplaySaveRequested;
+    Game.GameStatus.State = gsAutoplaySaveRequested;
     if (QWidget* player = findChild<QWidget*>("MediaPlayerAutoplayGame")) player->setFocus();
 }
 
 void TFormMain::MediaPlayerAutoplayGameClick(int button) {
-    if (GameStatus.State == gsGameOver) return;
+    if (Game.GameStatus.State == gsGameOver) return;
     static constexpr uint8_t States[3] = {gsAutoplayRunning, gsAutoplayPaused, gsIdle};
-    if (button >= 0 && button <= 2) GameStatus.State = States[button];
+    if (button >= 0 && button <= 2) Game.GameStatus.State = States[button];
 }
 
 }  // namespace game

@@ -23,36 +23,36 @@
 
 namespace game {
 
-TMenuCommands::TMenuCommands(TFormMain& window) : Window(window), View(*window.View) {}
+TMenuCommands::TMenuCommands(TFormMain& window) : Window(window), View(*window.View), Game(window.Game) {}
 
 void TMenuCommands::SelectMode(int mode) {
     View.SetGameMode(mode);
-    ResetGame();
+    Game.ResetGame();
     WriteSpecialMoveOptions();
     View.DrawAllTrays();
     Window.UpdateMenus();
 }
 
-bool AskToSaveGame(const QString& suffix) {
-    if (GameStatus.State != gsPlayingUnsaved) return true;
+bool AskToSaveGame(TGame& game, const QString& suffix) {
+    if (game.GameStatus.State != gsPlayingUnsaved) return true;
     const QString question =
-        GameFileName.empty()
+        game.GameFileName.empty()
             ? "Do you want to save this game" + suffix
-            : "Do you want to save " + QFileInfo(QString::fromStdString(GameFileName)).fileName() + suffix;
+            : "Do you want to save " + QFileInfo(QString::fromStdString(game.GameFileName)).fileName() + suffix;
     const int answer = MessageDlg(question, MsgKind::Confirmation, mbYes | mbNo | mbCancel);
     if (answer == mbCancel) return false;
     if (answer == mbNo) return true;
-    if (GameFileName.empty()) return SaveGameAs();
+    if (game.GameFileName.empty()) return SaveGameAs(game);
     // A failed save keeps the game: the command that asked does not go on.
-    return SaveGameToFile(GameFileName, GameFileAuthor, GameFileComment);
+    return SaveGameToFile(game, game.GameFileName, game.GameFileAuthor, game.GameFileComment);
 }
 
-bool SaveGameAs() { return SaveGameAsWithDialog(); }
+bool SaveGameAs(TGame& game) { return SaveGameAsWithDialog(game); }
 
 void TMenuCommands::CmdFileClose() {
     Window.SuspendGame();
-    if (AskToSaveGame(" before closing it?")) {
-        ResetGame();
+    if (AskToSaveGame(Game, " before closing it?")) {
+        Game.ResetGame();
         Window.UpdateMenus();
         FinalizeGame();
     } else {
@@ -62,8 +62,8 @@ void TMenuCommands::CmdFileClose() {
 
 void CmdToolsExploreDataFiles() { ExploreFolder(DataFolder); }
 
-void CmdFileExit() {
-    if (AskToSaveGame(" before exiting?")) ExitProgram();
+void CmdFileExit(TGame& game) {
+    if (AskToSaveGame(game, " before exiting?")) ExitProgram();
 }
 
 void TMenuCommands::SelectClassicMode() {
@@ -107,7 +107,7 @@ void TMenuCommands::ToggleGameHelp() {
     SetHelpToggleCaptions();
     if (wasEnabled) {
         // Switched off from the keyboard, the mouse may still rest on the piece whose moves are marked.
-        if (GameHelpShown) View.HidePieceMoves();
+        if (Game.GameHelpShown) View.HidePieceMoves();
         View.ShowStatus(QString());
     }
     WriteMiscellaneousOptions();
@@ -139,17 +139,17 @@ void CmdDebugOpenDebugFile() {
 
 void TMenuCommands::CmdFileNew() {
     Window.SuspendGame();
-    if (!AskToSaveGame(" before starting a new game?")) {
-        if (GameStatus.State != gsIdle) BeginUserTurn(View);
+    if (!AskToSaveGame(Game, " before starting a new game?")) {
+        if (Game.GameStatus.State != gsIdle) BeginUserTurn(View);
         return;
     }
     if (!ChooseNewGameSetups()) {
-        if (GameStatus.State != gsIdle) BeginUserTurn(View);
+        if (Game.GameStatus.State != gsIdle) BeginUserTurn(View);
         return;
     }
-    ResetGame();
-    LastMoveMarked = 0;
-    if (UserSetupRandom == 1)
+    Game.ResetGame();
+    Game.LastMoveMarked = 0;
+    if (Game.UserSetupRandom == 1)
         StartNewGame(View);
     else
         Window.SetupCreation->BeginSetupCreation();
@@ -158,8 +158,8 @@ void TMenuCommands::CmdFileNew() {
 bool TMenuCommands::ChooseNewGameSetups() {
     // Without the New Game dialog's choices both setups are random.
     if (!FormNewGame || !FormNewGame->findChild<QObject*>("RadioGroupYourSetup")) {
-        ComputerSetupRandom = 1;
-        UserSetupRandom = 1;
+        Game.ComputerSetupRandom = 1;
+        Game.UserSetupRandom = 1;
         return true;
     }
     // The dialog's OK sets both; after Cancel the game on the board keeps the choices it was played with.

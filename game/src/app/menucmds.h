@@ -8,13 +8,14 @@ namespace game {
 
 class TBoardView;
 class TFormMain;
+class TGame;
 
 // AskToSaveGame asks whether to save unsaved moves; true means go on with the command (false after
 // Cancel, or when the save was cancelled or failed).
-bool AskToSaveGame(const QString& suffix);
+bool AskToSaveGame(TGame& game, const QString& suffix);
 // SaveGameAs asks for a file and saves the game there; false when the user cancels or the save fails.
-bool SaveGameAs();
-void CmdFileExit();
+bool SaveGameAs(TGame& game);
+void CmdFileExit(TGame& game);
 void CmdToolsExploreDataFiles();
 void CmdDebugOpenDebugFile();
 
@@ -46,6 +47,7 @@ private:
 
     TFormMain& Window;
     TBoardView& View;
+    TGame& Game;
 };
 
 }  // namespace game

@@ -27,9 +27,8 @@
 
 namespace game {
 
-std::function<void()> AutoplayPumpMessages = [] {
+std::function<void(bool paused)> AutoplayPumpMessages = [](bool paused) {
     // A paused replay waits for the next event instead of spinning.
-    const bool paused = GameStatus.State == gsAutoplayPaused;
     QCoreApplication::processEvents(paused ? QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents
                                            : QEventLoop::AllEvents);
 };
@@ -61,99 +60,105 @@ void EnableAutoplaySave(TBoardView& view, bool enabled) {
 }  // namespace
 
 void CmdGameUndo(TBoardView& view) {
+    TGame& game = view.Game;
     if (TFormMain* window = WindowOf(view)) window->SuspendGame();
-    UndoMove();
+    game.UndoMove();
     BeginUserTurn(view);
 }
 
 void CmdGameRedo(TBoardView& view) {
+    TGame& game = view.Game;
     if (TFormMain* window = WindowOf(view)) window->SuspendGame();
-    RedoMoves(CurrentMoveNumber, CurrentMoveNumber + 1, 0);
+    game.RedoMoves(game.CurrentMoveNumber, game.CurrentMoveNumber + 1, 0);
     BeginUserTurn(view);
 }
 
 void CmdGameStartOver(TBoardView& view) {
+    TGame& game = view.Game;
     if (TFormMain* window = WindowOf(view)) window->SuspendGame();
     if (MessageDlg("Do you want to restart this game?", MsgKind::Confirmation, mbYes | mbNo) != mbYes ||
-        !StartOver()) {
+        !game.StartOver()) {
         BeginUserTurn(view);
         return;
     }
     if (TFormMain* window = WindowOf(view)) window->UpdateMenus();
-    BeginPlay(view, 1, ComputerStarts, 0);
+    BeginPlay(view, 1, game.ComputerStarts, 0);
 }
 
 bool PrepareAutoplay(TBoardView& view) {
+    TGame& game = view.Game;
     // Step 1. The starting position back on the board, both trays full.
-    GameBoard = StartingBoard;
+    game.GameBoard = game.StartingBoard;
     for (int slot = 1; slot <= 44; ++slot) {
-        PieceList[slot].AIPlaced = 0;
-        PieceList[slot].UserPlaced = 0;
+        game.PieceList[slot].AIPlaced = 0;
+        game.PieceList[slot].UserPlaced = 0;
     }
-    CurrentMoveNumber = 1;
+    game.CurrentMoveNumber = 1;
     // Step 2 and 3. Both setups placed as at the start of the game.
     view.AnimateUserPlacement();
     view.AnimateComputerPlacement();
-    SetStatusPanelText(view.PanelMoveTimer, " " + QString::number(LastMoveNumber) + " moves");
+    SetStatusPanelText(view.PanelMoveTimer, " " + QString::number(game.LastMoveNumber) + " moves");
     // Step 4. Each step then starts with a user ply.
-    if (ComputerStarts == 1 && LastMoveNumber >= 1) {
-        ReplayRecord(1, true);
-        CurrentMoveNumber = 2;
+    if (game.ComputerStarts == 1 && game.LastMoveNumber >= 1) {
+        game.ReplayRecord(1, true);
+        game.CurrentMoveNumber = 2;
     }
     // Step 5. A save from the replay writes the library's position, so it must be this one.
-    CountPiecesOnBoard();
-    if (LibraryTakesPosition()) return true;
+    game.CountPiecesOnBoard();
+    if (game.LibraryTakesPosition()) return true;
     MessageDlg(PositionRefusedMessage, MsgKind::Error, mbOK);
     return false;
 }
 
 void AutoplayStep(TBoardView& view) {
+    TGame& game = view.Game;
     // Step 1. The last plies are never shown at the two fastest speeds.
-    if (AutoplaySpeed > 3 && CurrentMoveNumber + 5 >= LastMoveNumber) {
-        AutoplaySpeed = 3;
+    if (game.AutoplaySpeed > 3 && game.CurrentMoveNumber + 5 >= game.LastMoveNumber) {
+        game.AutoplaySpeed = 3;
         if (TFormMain* window = WindowOf(view)) window->SetAutoplaySpeedIndicator();
     }
     // Step 2. The pause of the speed, and the move counter.
-    SleepMs(StepDelay());
+    SleepMs(game.StepDelay());
     view.ShowMoveCounter(1);
     // Step 3. The next ply or two replayed, or the end of the log.
-    if (LastMoveNumber >= CurrentMoveNumber) {
-        const int32_t last = CurrentMoveNumber + 1 > LastMoveNumber ? CurrentMoveNumber : CurrentMoveNumber + 1;
-        if (!RedoMoves(CurrentMoveNumber, last, 1)) {
+    if (game.LastMoveNumber >= game.CurrentMoveNumber) {
+        const int32_t last = game.CurrentMoveNumber + 1 > game.LastMoveNumber ? game.CurrentMoveNumber : game.CurrentMoveNumber + 1;
+        if (!game.RedoMoves(game.CurrentMoveNumber, last, 1)) {
             // A log whose plies cannot be replayed ends here instead of trying the same step forever.
-            GameStatus.State = gsIdle;
+            game.GameStatus.State = gsIdle;
             return;
         }
         view.ShowMoveCounter(1);
-        SleepMs(StepDelay());
-        if (LastMoveNumber >= CurrentMoveNumber) return;
+        SleepMs(game.StepDelay());
+        if (game.LastMoveNumber >= game.CurrentMoveNumber) return;
     }
     // Step 4. The log is exhausted.
-    GameStatus.State = gsIdle;
+    game.GameStatus.State = gsIdle;
 }
 
 void AutoplayLoop(TBoardView& view) {
+    TGame& game = view.Game;
     // The pause banner is shown when the pause begins: drawing it on every pass would wake the paused
     // wait at once and keep a core busy for as long as the replay is paused.
     bool pauseShown = false;
     for (;;) {
-        const uint8_t state = GameStatus.State;
+        const uint8_t state = game.GameStatus.State;
         if (state != gsAutoplayPaused) pauseShown = false;
         if (state == gsAutoplayRunning) {
             view.HideBanner();
-            EnableAutoplaySave(view, CurrentMoveNumber != LastMoveNumber);
+            EnableAutoplaySave(view, game.CurrentMoveNumber != game.LastMoveNumber);
             AutoplayStep(view);
         } else if (state == gsAutoplayPaused) {
             if (!pauseShown) view.ShowBanner("Paused", "Paused");
             pauseShown = true;
         } else if (state == gsAutoplaySaveRequested) {
-            SaveGameAsWithDialog();
-            GameStatus.State = gsAutoplayPaused;
+            SaveGameAsWithDialog(view.Game);
+            game.GameStatus.State = gsAutoplayPaused;
         } else {
             break;
         }
-        if (AutoplayPumpMessages) AutoplayPumpMessages();
-        const uint8_t after = GameStatus.State;
+        if (AutoplayPumpMessages) AutoplayPumpMessages(state == gsAutoplayPaused);
+        const uint8_t after = game.GameStatus.State;
         if (after != gsAutoplayRunning && after != gsAutoplayPaused && after != gsAutoplaySaveRequested) break;
     }
     ShowMenuTitles(view, true);
@@ -167,11 +172,12 @@ void HideAutoplayControls(TBoardView& view) {
 }
 
 void AutoplayGameLog(TBoardView& view) {
+    TGame& game = view.Game;
     // Step 1. The menu bar goes blank.
     if (TFormMain* window = WindowOf(view)) window->DisableAllMenus();
     ShowMenuTitles(view, false);
     // Step 2. The speed and the autoplay controls.
-    AutoplaySpeed = static_cast<uint8_t>(std::clamp(ProgramOptions.AutoplaySpeedOption, 1, 5));
+    game.AutoplaySpeed = static_cast<uint8_t>(std::clamp(ProgramOptions.AutoplaySpeedOption, 1, 5));
     if (TFormMain* window = WindowOf(view)) {
         window->SetAutoplaySpeedIndicator();
         EnableAutoplaySave(view, true);
@@ -192,16 +198,16 @@ void AutoplayGameLog(TBoardView& view) {
     ProgramOptions.YourMovedPiecesOption = 0;
     // Step 4 to 6. The log read and its starting position prepared, then the steps run.
     uint8_t error = 1;
-    LoadGameFile(view, GameLogPath, 1, error);
+    LoadGameFile(view, game.GameLogPath, 1, error);
     if (error == 0 && PrepareAutoplay(view)) {
-        GameStatus.State = gsAutoplayRunning;
+        game.GameStatus.State = gsAutoplayRunning;
         if (TFormMain* window = WindowOf(view)) window->HoldSize();
         AutoplayLoop(view);
     } else {
         ShowMenuTitles(view, true);
     }
     // Step 7. Back to no game, with the options the autoplay changed restored.
-    GameStatus.State = gsIdle;
+    game.GameStatus.State = gsIdle;
     if (TFormMain* window = WindowOf(view)) window->HoldSize();
     ProgramOptions.TavikPieceRanksOption = tavikRanks;
     ProgramOptions.TavikMovedPiecesOption = tavikMoved;
@@ -211,7 +217,7 @@ void AutoplayGameLog(TBoardView& view) {
     ProgramOptions.BombsPersistOption = bombsPersist;
     view.ClearInfo();
     HideAutoplayControls(view);
-    AutoplaySpeed = 2;
+    game.AutoplaySpeed = 2;
 }
 
 }  // namespace game

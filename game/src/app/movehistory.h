@@ -33,7 +33,8 @@ void AutoplayStep(TBoardView& view);
 void HideAutoplayControls(TBoardView& view);
 
 // AutoplayPumpMessages lets the window handle what is pending between autoplay passes (button presses
-// change State there). Tests replace it to press the buttons themselves.
-extern std::function<void()> AutoplayPumpMessages;
+// change State there), waiting for the next event while the replay is paused. Tests replace it to press
+// the buttons themselves.
+extern std::function<void(bool paused)> AutoplayPumpMessages;
 
 }  // namespace game

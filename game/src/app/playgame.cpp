@@ -48,8 +48,8 @@ std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(
 // meanwhile, without greying the window out.
 class InputBlocker : public QObject {
 public:
-    InputBlocker() {
-        SearchRunning = true;
+    explicit InputBlocker(TGame& game) : Game(game) {
+        Game.SearchRunning = true;
         if (qApp) qApp->installEventFilter(this);
     }
     ~InputBlocker() override {
@@ -57,8 +57,11 @@ public:
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             qApp->removeEventFilter(this);
         }
-        SearchRunning = false;
+        Game.SearchRunning = false;
     }
+
+private:
+    TGame& Game;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
@@ -87,16 +90,16 @@ void UpdateMenus(TBoardView& view) {
     if (TFormMain* window = WindowOf(view)) window->UpdateMenus();
 }
 
-void DeleteGameFile() {
-    if (!GameFileName.empty()) DeleteExistingFile(GameFileName);
+void DeleteGameFile(const TGame& game) {
+    if (!game.GameFileName.empty()) DeleteExistingFile(game.GameFileName);
 }
 
 // The piece set of the current mode that a setup file must hold: [rank 1..12].
-void ModePieceSet(int counts[13]) {
+void ModePieceSet(const TGame& game, int counts[13]) {
     std::fill(counts, counts + 13, 0);
-    for (int rank = 1; rank <= 10; ++rank) counts[rank] = PiecesPerRank[rank];
+    for (int rank = 1; rank <= 10; ++rank) counts[rank] = game.PiecesPerRank[rank];
     counts[rkFlag] = 1;
-    counts[rkBomb] = BombsPerSide;
+    counts[rkBomb] = game.BombsPerSide;
 }
 
 int PieceRankOf(char c) {
@@ -108,10 +111,10 @@ int PieceRankOf(char c) {
 }
 
 // ReportedMoveIsSound checks the computer's move before the program carries it out.
-bool ReportedMoveIsSound(int fromX, int fromY, int toX, int toY) {
-    if (!OnBoard(fromX, fromY) || !OnBoard(toX, toY)) return false;
-    const TBoardSquare& from = GameBoard.at(fromX, fromY);
-    const TBoardSquare& to = GameBoard.at(toX, toY);
+bool ReportedMoveIsSound(const TGame& game, int fromX, int fromY, int toX, int toY) {
+    if (!game.OnBoard(fromX, fromY) || !game.OnBoard(toX, toY)) return false;
+    const TBoardSquare& from = game.GameBoard.at(fromX, fromY);
+    const TBoardSquare& to = game.GameBoard.at(toX, toY);
     if (from.Occupant != sdAI || from.Rank < rkMarshal || from.Rank > rkSpy) return false;
     if (to.Occupant == sdEmpty) return true;
     return to.Occupant == sdOpponent && to.Rank >= rkMarshal && to.Rank <= rkBomb;
@@ -120,41 +123,42 @@ bool ReportedMoveIsSound(int fromX, int fromY, int toX, int toY) {
 }  // namespace
 
 void StartNewGame(TBoardView& view) {
+    TGame& game = view.Game;
     // Step 1. The user's setup.
-    if (UserSetupRandom == 1) {
-        MakeRandomUserSetup();
+    if (game.UserSetupRandom == 1) {
+        MakeRandomUserSetup(view.Game);
     } else {
         uint8_t error = 0;
         LoadUserSetupFile(view, error);
         if (error != 0) {
-            MessageDlg("Invalid file: " + QFileInfo(QString::fromStdString(UserSetupFile)).fileName(),
+            MessageDlg("Invalid file: " + QFileInfo(QString::fromStdString(game.UserSetupFile)).fileName(),
                        MsgKind::Error, mbOK);
-            GameStatus.State = gsIdle;
-            ResetGame();
+            game.GameStatus.State = gsIdle;
+            game.ResetGame();
             UpdateMenus(view);
             return;
         }
     }
     // Step 2 to 5. The library's new game, author and setup.
-    SendOptionsToAI();
+    SendOptionsToAI(game);
     AIInitializeNewGame();
-    GameFileAuthor = WindowsUserName;
+    game.GameFileAuthor = WindowsUserName;
     // The library writes the author into the header line of the logs it saves.
-    const std::u16string author = ToUtf16(OneLineText(GameFileAuthor));
+    const std::u16string author = ToUtf16(OneLineText(game.GameFileAuthor));
     AISetCurrentGameAuthor(author.c_str());
     AICreateAISetup();
     // Step 6. The name of the computer's designed setup.
-    if (ComputerSetupRandom == 0) {
+    if (game.ComputerSetupRandom == 0) {
         const char16_t* name = AIGetAISetupName();
-        ComputerSetupName = name ? QString::fromStdU16String(name).toStdString() : std::string();
+        game.ComputerSetupName = name ? QString::fromStdU16String(name).toStdString() : std::string();
     }
     // Step 7. The computer's setup.
-    const TModeGeometry& geometry = ProgramGeometry();
-    for (int row = BoardRows; row >= BoardRows - 3 && row >= 1; --row)
-        for (int column = 1; column <= BoardColumns; ++column) {
+    const TModeGeometry& geometry = game.ProgramGeometry();
+    for (int row = game.BoardRows; row >= game.BoardRows - 3 && row >= 1; --row)
+        for (int column = 1; column <= game.BoardColumns; ++column) {
             const uint8_t rank = AIGetAISetupPiece(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
-            if (rank < rkMarshal || rank > rkBomb || GameBoard.at(column, row).Occupant == sdNone) continue;
-            TBoardSquare& square = GameBoard.at(column, row);
+            if (rank < rkMarshal || rank > rkBomb || game.GameBoard.at(column, row).Occupant == sdNone) continue;
+            TBoardSquare& square = game.GameBoard.at(column, row);
             square.Occupant = sdAI;
             square.Rank = rank;
             square.BelievedRank = rkUnknownUnmoved;
@@ -162,42 +166,42 @@ void StartNewGame(TBoardView& view) {
         }
     // Step 8. The user's setup to the library.
     for (int row = 1; row <= 4; ++row)
-        for (int column = 1; column <= BoardColumns; ++column) {
-            const TBoardSquare& square = GameBoard.at(column, row);
+        for (int column = 1; column <= game.BoardColumns; ++column) {
+            const TBoardSquare& square = game.GameBoard.at(column, row);
             if (square.Occupant != sdOpponent) continue;
             AISetOpponentSetupPiece(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
             AISetOpponentSetupPieceRank(static_cast<uint8_t>(column), static_cast<uint8_t>(row), square.Rank);
         }
     // Step 9 to 11. The pieces placed on the board, then play begins.
-    if (UserSetupRandom == 1) view.AnimateUserPlacement();
+    if (game.UserSetupRandom == 1) view.AnimateUserPlacement();
     view.AnimateComputerPlacement();
     SleepMs(1000);
     UpdateMenus(view);
-    BeginPlay(view, 1, ComputerStarts, 1);
+    BeginPlay(view, 1, game.ComputerStarts, 1);
 }
 
-void MakeRandomUserSetup() {
-    const TModeGeometry& geometry = ProgramGeometry();
+void MakeRandomUserSetup(TGame& game) {
+    const TModeGeometry& geometry = game.ProgramGeometry();
     auto place = [&](int column, int row, uint8_t rank) {
-        TBoardSquare& square = GameBoard.at(column, row);
+        TBoardSquare& square = game.GameBoard.at(column, row);
         square.Occupant = sdOpponent;
         square.Rank = rank;
         square.BelievedRank = rkUnknownUnmoved;
         square.PieceId = SquareIndex(geometry, column, row);
     };
-    if (GameMode != gmBlitz) {
+    if (game.GameMode != gmBlitz) {
         // Laid out in slot order, then every square swapped with a random one both pieces may stand on.
         int slot = 1;
         for (int row = 1; row <= 4; ++row)
-            for (int column = 1; column <= BoardColumns; ++column, ++slot)
-                if (slot <= PiecesPerSide && slot <= 44) place(column, row, PieceList[slot].UserRank);
+            for (int column = 1; column <= game.BoardColumns; ++column, ++slot)
+                if (slot <= game.PiecesPerSide && slot <= 44) place(column, row, game.PieceList[slot].UserRank);
         for (int row = 1; row <= 4; ++row)
-            for (int column = 1; column <= BoardColumns; ++column) {
-                TBoardSquare& here = GameBoard.at(column, row);
+            for (int column = 1; column <= game.BoardColumns; ++column) {
+                TBoardSquare& here = game.GameBoard.at(column, row);
                 int otherColumn = column, otherRow = row;
                 for (int tries = 0; tries < 10000; ++tries) {
-                    const int c = RandomBelow(BoardColumns) + 1, r = RandomBelow(4) + 1;
-                    const TBoardSquare& there = GameBoard.at(c, r);
+                    const int c = RandomBelow(game.BoardColumns) + 1, r = RandomBelow(4) + 1;
+                    const TBoardSquare& there = game.GameBoard.at(c, r);
                     if ((c == column && r == row) || (SpyFlagRowAllowed(geometry, c, r, here.Rank) &&
                                                       SpyFlagRowAllowed(geometry, column, row, there.Rank))) {
                         otherColumn = c;
@@ -205,11 +209,11 @@ void MakeRandomUserSetup() {
                         break;
                     }
                 }
-                std::swap(here.Rank, GameBoard.at(otherColumn, otherRow).Rank);
+                std::swap(here.Rank, game.GameBoard.at(otherColumn, otherRow).Rank);
             }
     } else {
         // Blitz: random squares of the ten left columns, the ranks dealt in a random order.
-        const int pieces = std::min(PiecesPerSide, 40);
+        const int pieces = std::min(game.PiecesPerSide, 40);
         std::vector<int> squares;  // (row - 1) * 10 + (column - 1)
         while (static_cast<int>(squares.size()) < pieces) {
             const int s = RandomBelow(40);
@@ -220,16 +224,17 @@ void MakeRandomUserSetup() {
         for (int slot = 1; slot <= pieces; ++slot) {
             int position;
             do position = RandomBelow(pieces); while (order[position] != 0);
-            order[position] = PieceList[slot].UserRank;
+            order[position] = game.PieceList[slot].UserRank;
         }
         for (int i = 0; i < pieces; ++i) place(squares[i] % 10 + 1, squares[i] / 10 + 1, order[i]);
     }
-    GameStatus.State = gsPlayingUnsaved;
+    game.GameStatus.State = gsPlayingUnsaved;
 }
 
 void LoadUserSetupFile(TBoardView& view, uint8_t& error) {
+    TGame& game = view.Game;
     error = 1;
-    std::ifstream file(UserSetupFile, std::ios::binary);
+    std::ifstream file(game.UserSetupFile, std::ios::binary);
     if (!file) return;
     std::vector<std::string> lines;
     std::string line;
@@ -242,16 +247,16 @@ void LoadUserSetupFile(TBoardView& view, uint8_t& error) {
     for (int i = 0; i < 4; ++i)
         if (lines[1 + i].find(Keywords[i]) == std::string::npos) return;
     static const char* const ModeWords[3] = {"CLASSIC", "ENHANCED", "BLITZ"};
-    if (GameMode > gmBlitz || lines[4].find(ModeWords[GameMode]) == std::string::npos) return;
+    if (game.GameMode > gmBlitz || lines[4].find(ModeWords[game.GameMode]) == std::string::npos) return;
     // The rows are read into a copy, checked, and taken over only when the whole file is sound.
-    TBoard board = GameBoard;
+    TBoard board = game.GameBoard;
     int counts[13] = {};
-    const TModeGeometry& geometry = ProgramGeometry();
+    const TModeGeometry& geometry = game.ProgramGeometry();
     for (int i = 0; i < 4; ++i) {
         const int row = 4 - i;
         const std::string& text = lines[5 + i];
-        if (static_cast<int>(text.size()) < 2 * BoardColumns - 1) return;
-        for (int column = 1; column <= BoardColumns; ++column) {
+        if (static_cast<int>(text.size()) < 2 * game.BoardColumns - 1) return;
+        for (int column = 1; column <= game.BoardColumns; ++column) {
             const char c = text[2 * column - 2];
             if (c == '-') continue;
             const int rank = PieceRankOf(c);
@@ -264,46 +269,47 @@ void LoadUserSetupFile(TBoardView& view, uint8_t& error) {
             ++counts[rank];
         }
     }
-    if (GameMode == gmBlitz) {
+    if (game.GameMode == gmBlitz) {
         uint8_t rankCounts[11] = {};
         for (int rank = 1; rank <= 10; ++rank) rankCounts[rank] = static_cast<uint8_t>(counts[rank]);
         if (counts[rkFlag] != 1 || !CustomCountsFit(rankCounts, static_cast<uint8_t>(counts[rkBomb]))) return;
         ProgramOptions.BlitzCounts[0] = static_cast<uint8_t>(counts[rkBomb]);
         for (int rank = 1; rank <= 10; ++rank) ProgramOptions.BlitzCounts[rank] = rankCounts[rank];
         // The piece set of the game is the file's: trays and counts follow it (the option file does not).
-        SetModeGeometry(gmBlitz);
-        for (int slot = 1; slot <= 44; ++slot) PieceList[slot].AIPlaced = PieceList[slot].UserPlaced = 0;
+        game.SetModeGeometry(gmBlitz);
+        for (int slot = 1; slot <= 44; ++slot) game.PieceList[slot].AIPlaced = game.PieceList[slot].UserPlaced = 0;
         for (int side = sdAI; side <= sdOpponent; ++side) {
-            for (int rank = 1; rank <= 10; ++rank) RemainingPieces.of(rank, side) = PiecesPerRank[rank];
-            RemainingPieces.of(rkFlag, side) = 1;
-            RemainingPieces.of(rkBomb, side) = static_cast<uint8_t>(BombsPerSide);
+            for (int rank = 1; rank <= 10; ++rank) game.RemainingPieces.of(rank, side) = game.PiecesPerRank[rank];
+            game.RemainingPieces.of(rkFlag, side) = 1;
+            game.RemainingPieces.of(rkBomb, side) = static_cast<uint8_t>(game.BombsPerSide);
         }
         view.DrawAllTrays();
     } else {
         int expected[13];
-        ModePieceSet(expected);
+        ModePieceSet(view.Game, expected);
         if (!std::equal(counts + 1, counts + 13, expected + 1)) return;
     }
-    GameBoard = board;
+    game.GameBoard = board;
     // A Blitz file brought a fresh piece list: the pieces now standing on the board leave the user's tray.
-    if (GameMode == gmBlitz)
+    if (game.GameMode == gmBlitz)
         for (int row = 4; row >= 1; --row)
-            for (int column = 1; column <= BoardColumns && column <= 11; ++column)
-                if (GameBoard.at(column, row).Occupant == sdOpponent)
-                    TrayTakePiece(GameBoard.at(column, row).Rank, sdOpponent);
+            for (int column = 1; column <= game.BoardColumns && column <= 11; ++column)
+                if (game.GameBoard.at(column, row).Occupant == sdOpponent)
+                    game.TrayTakePiece(game.GameBoard.at(column, row).Rank, sdOpponent);
     error = 0;
-    GameStatus.State = gsPlayingUnsaved;
+    game.GameStatus.State = gsPlayingUnsaved;
 }
 
 void BeginPlay(TBoardView& view, uint8_t newGame, uint8_t computerMovesFirst, uint8_t banner) {
-    if (newGame == 1) StartingBoard = GameBoard;
+    TGame& game = view.Game;
+    if (newGame == 1) game.StartingBoard = game.GameBoard;
     if (banner == 1) {
-        if (ComputerStarts == 1)
+        if (game.ComputerStarts == 1)
             view.ShowBanner("Tavik", "Starts");
         else
             view.ShowBanner("You", "Start");
     }
-    GameStatus.State = gsPlaying;
+    game.GameStatus.State = gsPlaying;
     AIStartGame(newGame);
     if (computerMovesFirst == 1)
         ExecuteComputerMove(view);
@@ -312,11 +318,12 @@ void BeginPlay(TBoardView& view, uint8_t newGame, uint8_t computerMovesFirst, ui
 }
 
 void BeginUserTurn(TBoardView& view) {
-    CalcMovablePieces();
+    TGame& game = view.Game;
+    CalcMovablePieces(game);
     view.SetMovableCursors();
     UpdateMenus(view);
     view.ShowYourMove();
-    GameStatus.MoveStartTime = NowAsDays();
+    game.GameStatus.MoveStartTime = NowAsDays();
     if (ProgramOptions.TimerStatusOption == Enabled) view.ShowMoveTimer(1);
 }
 
@@ -330,12 +337,13 @@ void PutPieceBack(TBoardView& view, const TUserMove& move) {
 }  // namespace
 
 void PlayUserMove(TBoardView& view, const TUserMove& move) {
+    TGame& game = view.Game;
     switch (CheckUserMove(view, move)) {
     case 1:
-        if (GameHelpShown) view.HidePieceMoves();
+        if (game.GameHelpShown) view.HidePieceMoves();
         view.ShowStatus(QString());
         // The computer's last move stays marked until the user's move is made.
-        ClearLastMoveMark();
+        game.ClearLastMoveMark();
         ExecuteUserMove(view, move);
         break;
     case 2:
@@ -346,7 +354,7 @@ void PlayUserMove(TBoardView& view, const TUserMove& move) {
         // The window may be gone when the answer's time is up: nothing is drawn then.
         AnswerWaitFunction(3000, [move, board = QPointer<TBoardView>(&view)] {
             AnswerStanding = false;
-            if (!board || (GameStatus.State != gsPlaying && GameStatus.State != gsPlayingUnsaved)) return;
+            if (!board || (board->Game.GameStatus.State != gsPlaying && board->Game.GameStatus.State != gsPlayingUnsaved)) return;
             board->ShowYourMove();
             PutPieceBack(*board, move);
             UpdateMenus(*board);
@@ -359,36 +367,37 @@ void PlayUserMove(TBoardView& view, const TUserMove& move) {
 }
 
 uint8_t CheckUserMove(TBoardView& view, const TUserMove& move) {
+    TGame& game = view.Game;
     // Step 1 and 2. The move and its special-move tests.
     const int x1 = move.Move.From.X, y1 = move.Move.From.Y;
     const int x2 = move.Move.To.X, y2 = move.Move.To.Y;
-    const TModeGeometry& geometry = ProgramGeometry();
+    const TModeGeometry& geometry = game.ProgramGeometry();
     const TMoveOptions options = ProgramMoveOptions();
-    const bool diagonal = IsDiagonalMove(GameBoard, geometry, options, x1, y1, x2, y2);
-    const bool jump = IsJumpMove(GameBoard, geometry, options, x1, y1, x2, y2);
-    const bool barrier = IsBarrierMove(GameBoard, geometry, options, x1, y1, x2, y2);
-    const bool run = IsMultiSquareMove(GameBoard, geometry, options, x1, y1, x2, y2);
+    const bool diagonal = IsDiagonalMove(game.GameBoard, geometry, options, x1, y1, x2, y2);
+    const bool jump = IsJumpMove(game.GameBoard, geometry, options, x1, y1, x2, y2);
+    const bool barrier = IsBarrierMove(game.GameBoard, geometry, options, x1, y1, x2, y2);
+    const bool run = IsMultiSquareMove(game.GameBoard, geometry, options, x1, y1, x2, y2);
     // Step 3. A move the piece cannot make goes back, and the status line says so; a piece put back on
     // its own square was no move at all.
-    if (!IsMoveAllowed(move.Rank, move.Move, diagonal, jump, barrier, run)) {
+    if (!game.IsMoveAllowed(move.Rank, move.Move, diagonal, jump, barrier, run)) {
         if (x1 != x2 || y1 != y2) {
             // Game Help's markers go, so that leaving the square does not wipe the answer at once.
-            if (GameHelpShown) view.HidePieceMoves();
+            if (game.GameHelpShown) view.HidePieceMoves();
             view.ShowStatus(RefusedMoveMessage);
         }
         return 0;
     }
     // A target that is no piece at all cannot be attacked: the board stays as it is.
-    const TBoardSquare& target = GameBoard.at(x2, y2);
+    const TBoardSquare& target = game.GameBoard.at(x2, y2);
     if (target.Occupant == sdAI && (target.Rank < rkMarshal || target.Rank > rkBomb)) {
         MessageDlg("The piece on that square is not a valid piece, so it cannot be attacked.", MsgKind::Error, mbOK);
         return 0;
     }
     // Step 4 and 5. The rules against repetition.
     QString message;
-    if (TwoSquaresViolation(GameMoveHistory, CurrentMoveNumber, ProgramOptions.TwoSquaresOption, x1, y1, x2, y2))
+    if (TwoSquaresViolation(game.GameMoveHistory, game.CurrentMoveNumber, ProgramOptions.TwoSquaresOption, x1, y1, x2, y2))
         message = TwoSquaresMessage;
-    else if (BreaksMoreSquaresRule(x1, y1, x2, y2))
+    else if (game.BreaksMoreSquaresRule(x1, y1, x2, y2))
         message = MoreSquaresMessage;
     else
         return 1;
@@ -398,101 +407,104 @@ uint8_t CheckUserMove(TBoardView& view, const TUserMove& move) {
 }
 
 void ExecuteUserMove(TBoardView& view, const TUserMove& move) {
+    TGame& game = view.Game;
     const auto x1 = static_cast<uint8_t>(move.Move.From.X), y1 = static_cast<uint8_t>(move.Move.From.Y);
     const auto x2 = static_cast<uint8_t>(move.Move.To.X), y2 = static_cast<uint8_t>(move.Move.To.Y);
     // Step 1. The position before the move, for debugging.
     if (ProgramOptions.DebugSaveOption == Enabled) {
-        const std::u16string path = ToUtf16(DataFolder + "Games/" + ModeFolder + "DEBUG" + ".gam");
-        AISaveInProgressGame(path.c_str(), u"", u"", u"", u"", CurrentMoveNumber, CurrentMoveNumber - 1);
+        const std::u16string path = ToUtf16(DataFolder + "Games/" + game.ModeFolder + "DEBUG" + ".gam");
+        AISaveInProgressGame(path.c_str(), u"", u"", u"", u"", game.CurrentMoveNumber, game.CurrentMoveNumber - 1);
     }
     // Step 2 and 3. The user's move timer stopped.
     if (ProgramOptions.TimerStatusOption == Enabled) view.ShowMoveTimer(0);
     // Step 4 to 7. Reported first, then carried out; the library's position is the game's.
-    PlayMoveOnBoards(x1, y1, x2, y2, sdOpponent);
+    game.PlayMoveOnBoards(x1, y1, x2, y2, sdOpponent);
     // Step 8. A move that ended the game ends it here.
-    if (GameStatus.State == gsGameOver) {
+    if (game.GameStatus.State == gsGameOver) {
         EndGame(view);
         return;
     }
     view.ShowStatus(QString());
-    ++CurrentMoveNumber;
-    GameStatus.State = gsPlayingUnsaved;
+    ++game.CurrentMoveNumber;
+    game.GameStatus.State = gsPlayingUnsaved;
     ExecuteComputerMove(view);
 }
 
 void ExecuteComputerMove(TBoardView& view) {
+    TGame& game = view.Game;
     uint8_t fromX = 0, fromY = 0, toX = 0, toY = 0, noMove = 0;
     {
         // Step 1 to 4. The search, with the board closed to input.
-        InputBlocker blocker;
+        InputBlocker blocker(view.Game);
         if (TFormMain* window = WindowOf(view)) window->DisableAllMenus();
         view.ShowBanner("Tavik's", "Move");
         view.ShowStatus(QString());
-        GameStatus.MoveStartTime = NowAsDays();
+        game.GameStatus.MoveStartTime = NowAsDays();
         view.RefreshInfo();
         if (ProgramOptions.TimerStatusOption == Enabled) view.ShowMoveTimer(1);
-        AIGetAIMove(&fromX, &fromY, &toX, &toY, &noMove, &AIWillAcceptDraw);
+        AIGetAIMove(&fromX, &fromY, &toX, &toY, &noMove, &game.AIWillAcceptDraw);
         if (ProgramOptions.TimerStatusOption == Enabled) view.ShowMoveTimer(0);
-        if (noMove != 1 && !ReportedMoveIsSound(fromX, fromY, toX, toY)) {
+        if (noMove != 1 && !ReportedMoveIsSound(view.Game, fromX, fromY, toX, toY)) {
             MessageDlg("Tavik could not make a valid move and resigns.", MsgKind::Error, mbOK);
             noMove = 1;
         }
     }
     // Step 5. No move: the computer resigns.
     if (noMove == 1) {
-        GameStatus.State = gsGameOver;
-        GameStatus.Winner = grOpponentWins;
-        GameStatus.EndReason = erAIResigned;
+        game.GameStatus.State = gsGameOver;
+        game.GameStatus.Winner = grOpponentWins;
+        game.GameStatus.EndReason = erAIResigned;
         UpdateMenus(view);
         EndGame(view);
         return;
     }
     // Step 6 to 8. Reported first, then carried out.
-    PlayMoveOnBoards(fromX, fromY, toX, toY, sdAI);  // step 9 included
+    game.PlayMoveOnBoards(fromX, fromY, toX, toY, sdAI);  // step 9 included
     // Step 10. The menus follow; a move that ended the game ends it here.
     UpdateMenus(view);
-    if (GameStatus.State == gsGameOver) {
+    if (game.GameStatus.State == gsGameOver) {
         EndGame(view);
         return;
     }
     view.ClearInfo();
-    ++CurrentMoveNumber;
+    ++game.CurrentMoveNumber;
     BeginUserTurn(view);
 }
 
 
 void EndGame(TBoardView& view) {
+    TGame& game = view.Game;
     view.ClearInfo();
     view.ShowGameResult();
-    if (GameStatus.EndReason != erOpponentTookFlag &&
+    if (game.GameStatus.EndReason != erOpponentTookFlag &&
         MessageDlg("Do you want to see where Tavik's Flag is?", MsgKind::Confirmation, mbYes | mbNo) == mbYes) {
         view.RevealComputerFlag();
         view.PanelBoard->repaint();
         SleepMs(1000);
     }
-    OfferSaveGameLog();
-    AIEndGame(GameStatus.Winner, GameStatus.EndReason);
-    DeleteGameFile();
-    ResetGame();
+    OfferSaveGameLog(view.Game);
+    AIEndGame(game.GameStatus.Winner, game.GameStatus.EndReason);
+    DeleteGameFile(view.Game);
+    game.ResetGame();
     UpdateMenus(view);
     FinalizeGame();
 }
 
-void OfferSaveGameLog() {
+void OfferSaveGameLog(TGame& game) {
     if (MessageDlg("Do you want to save the game to a log to replay later?", MsgKind::Confirmation,
                    mbYes | mbNo) != mbYes)
         return;
     std::string path, author = WindowsUserName, comment;
     if (!SaveGameLogFunction || !SaveGameLogFunction(path, author, comment)) return;
     std::u16string aiSetup, userSetup;
-    if (!SetupNamesForFile("a game log", aiSetup, userSetup)) return;
+    if (!SetupNamesForFile(game, "a game log", aiSetup, userSetup)) return;
     const std::u16string p = ToUtf16(path), a = ToUtf16(OneLineText(author)), c = ToUtf16(OneLineText(comment));
-    AISaveInProgressGame(p.c_str(), a.c_str(), c.c_str(), aiSetup.c_str(), userSetup.c_str(), 1, LastMoveNumber);
+    AISaveInProgressGame(p.c_str(), a.c_str(), c.c_str(), aiSetup.c_str(), userSetup.c_str(), 1, game.LastMoveNumber);
 }
 
-bool SetupNamesForFile(const QString& file, std::u16string& computerSetup, std::u16string& userSetup) {
+bool SetupNamesForFile(const TGame& game, const QString& file, std::u16string& computerSetup, std::u16string& userSetup) {
     const std::tuple<const char*, const std::string&, std::u16string&> names[] = {
-        {"Tavik's setup", ComputerSetupName, computerSetup}, {"your setup", UserSetupName, userSetup}};
+        {"Tavik's setup", game.ComputerSetupName, computerSetup}, {"your setup", game.UserSetupName, userSetup}};
     for (const auto& [whose, name, kept] : names) {
         const QString text = QString::fromStdString(name), unkept = UnkeptCharactersNamed(text);
         kept = unkept.isEmpty() ? text.toStdU16String() : std::u16string();
@@ -506,12 +518,13 @@ bool SetupNamesForFile(const QString& file, std::u16string& computerSetup, std::
 }
 
 void CmdGameOfferDraw(TBoardView& view) {
+    TGame& game = view.Game;
     if (TFormMain* window = WindowOf(view)) window->SuspendGame();
-    if (AIWillAcceptDraw == 1) {
+    if (game.AIWillAcceptDraw == 1) {
         MessageDlg("Tavik accepts your offer to draw the game.", MsgKind::Information, mbOK);
         AIEndGame(grDraw, erDrawAgreed);
-        DeleteGameFile();
-        ResetGame();
+        DeleteGameFile(view.Game);
+        game.ResetGame();
         UpdateMenus(view);
     } else {
         MessageDlg("Tavik declines your offer to draw the game.", MsgKind::Information, mbOK);
@@ -520,11 +533,12 @@ void CmdGameOfferDraw(TBoardView& view) {
 }
 
 void CmdGameResign(TBoardView& view) {
+    TGame& game = view.Game;
     if (TFormMain* window = WindowOf(view)) window->SuspendGame();
     if (MessageDlg("Do you want to resign this game?", MsgKind::Confirmation, mbYes | mbNo) == mbYes) {
         AIEndGame(grAIWins, erOpponentResigned);
-        DeleteGameFile();
-        ResetGame();
+        DeleteGameFile(view.Game);
+        game.ResetGame();
         UpdateMenus(view);
         FinalizeGame();
     } else {

@@ -29,7 +29,7 @@ extern std::function<void(int ms, std::function<void()> done)> AnswerWaitFunctio
 // StartNewGame sets up both sides of a new game with the library and starts play.
 void StartNewGame(TBoardView& view);
 // MakeRandomUserSetup deals the user's pieces over rows 1..4 at random.
-void MakeRandomUserSetup();
+void MakeRandomUserSetup(TGame& game);
 // LoadUserSetupFile reads UserSetupFile into rows 1..4; error 1 (nothing changed) for a file that cannot
 // be read, has a wrong header or another mode, a short line, an unknown piece character, or a piece set
 // that is not the mode's.
@@ -51,11 +51,11 @@ void ExecuteComputerMove(TBoardView& view);
 // EndGame closes a finished game: result shown, the flag question, the log offer, the library told.
 void EndGame(TBoardView& view);
 // OfferSaveGameLog asks whether to keep the game as a log and writes it.
-void OfferSaveGameLog();
+void OfferSaveGameLog(TGame& game);
 // SetupNamesForFile gives the names of both setups as file ("a game file", "a game log") keeps them. A
 // name holding a character that file cannot keep is named to the player, who saves without that name
 // (it is left empty) or not at all (false).
-bool SetupNamesForFile(const QString& file, std::u16string& computerSetup, std::u16string& userSetup);
+bool SetupNamesForFile(const TGame& game, const QString& file, std::u16string& computerSetup, std::u16string& userSetup);
 void CmdGameOfferDraw(TBoardView& view);
 void CmdGameResign(TBoardView& view);
 

@@ -39,18 +39,18 @@ void TakeFocusAway() {
     if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
 }
 
-bool ValidSlot(int slot) { return slot >= 1 && slot <= PiecesPerSide && slot <= 44; }
+bool ValidSlot(const TGame& game, int slot) { return slot >= 1 && slot <= game.PiecesPerSide && slot <= 44; }
 
-void PutUserPiece(int column, int row, uint8_t rank) {
-    TBoardSquare& square = GameBoard.at(column, row);
+void PutUserPiece(TGame& game, int column, int row, uint8_t rank) {
+    TBoardSquare& square = game.GameBoard.at(column, row);
     square.Occupant = sdOpponent;
     square.Rank = rank;
     square.BelievedRank = rkUnknownUnmoved;
-    square.PieceId = SquareIndex(ProgramGeometry(), column, row);
+    square.PieceId = SquareIndex(game.ProgramGeometry(), column, row);
 }
 
-void TakeComputerTray() {
-    for (int slot = 1; ValidSlot(slot); ++slot) TrayTakePiece(PieceList[slot].AIRank, sdAI);
+void TakeComputerTray(TGame& game) {
+    for (int slot = 1; ValidSlot(game, slot); ++slot) game.TrayTakePiece(game.PieceList[slot].AIRank, sdAI);
 }
 
 QString FileNameWithoutExtension(const std::string& path) {
@@ -60,10 +60,10 @@ QString FileNameWithoutExtension(const std::string& path) {
 
 // BlitzCountsOfSetup takes a Blitz army from a setup file; false when it is no army the Blitz options
 // can hold (one Flag, at most the Classic count of each piece, enough mobile pieces, room in four rows).
-bool BlitzCountsOfSetup(const TSetupFile& setup, uint8_t counts[11]) {
+bool BlitzCountsOfSetup(const TGame& game, const TSetupFile& setup, uint8_t counts[11]) {
     int perCode[13] = {};
     for (int row = 1; row <= 4; ++row)
-        for (int column = 1; column <= BoardColumns; ++column)
+        for (int column = 1; column <= game.BoardColumns; ++column)
             if (setup.Pieces[row][column] >= 1 && setup.Pieces[row][column] <= 12) ++perCode[setup.Pieces[row][column]];
     int mobiles = 0;
     for (int rank = 1; rank <= 10; ++rank) {
@@ -78,7 +78,7 @@ bool BlitzCountsOfSetup(const TSetupFile& setup, uint8_t counts[11]) {
 
 }  // namespace
 
-TSetupCreation::TSetupCreation(TFormMain& window) : Window(window), View(*window.View) {}
+TSetupCreation::TSetupCreation(TFormMain& window) : Window(window), View(*window.View), Game(window.Game) {}
 
 QPushButton* TSetupCreation::Button(const char* name) const { return Window.findChild<QPushButton*>(name); }
 
@@ -143,17 +143,17 @@ void TSetupCreation::BeginSetupCreation() {
     SetupAuthor = WindowsUserName;
     // Step 3. The editor's list takes the order the picker shows first, so that a position chosen there
     // names the same file here and Previous and Next reach its neighbours in the list the user saw.
-    ListSetupFiles(SetupFileList, SetupFileCount);
+    ListSetupFiles(Game, SetupFileList, SetupFileCount);
     SortTextFileInfo(SetupFileList, SetupFileCount, sortFileName);
     // Step 4. The computer's tray lies under its cover, every piece shown as placed.
-    TakeComputerTray();
+    TakeComputerTray(Game);
     // Step 5. The first file and database setup, the cursors, and the state of setup creation.
     SetupFileListIndex = 0;
     SetupFileNumber = 1;
     DatabaseSetupIndex = 0;
     DatabaseSetupNumber = 1;
     View.SetTrayCursors();
-    GameStatus.State = gsCreatingSetup;
+    Game.GameStatus.State = gsCreatingSetup;
     PlacedPieceCount = 0;
     Enable("ButtonCreateSetupClear", false);
     SetupEdited = 0;
@@ -163,7 +163,7 @@ void TSetupCreation::BeginSetupCreation() {
     const QList<QRadioButton*> items = DatabaseItems();
     if (items.size() >= 2) {
         items[0]->setText(QString("Yours (%1)").arg(SetupFileCount));
-        const bool blitz = GameMode == gmBlitz;
+        const bool blitz = Game.GameMode == gmBlitz;
         items[1]->setText(QString("Tavik's (%1)").arg(blitz ? 0 : DatabaseSetupCount));
         items[1]->setEnabled(!blitz);
         items[0]->setChecked(true);
@@ -180,22 +180,22 @@ void TSetupCreation::BeginSetupCreation() {
 
 void TSetupCreation::SetupPlaceTrayPiece(int slot, const TUserMove& move) {
     const TSquare to = move.Move.To;
-    if (ValidSlot(slot) && PieceList[slot].UserRank == move.Rank && PieceList[slot].UserPlaced == 0) {
+    if (ValidSlot(Game, slot) && Game.PieceList[slot].UserRank == move.Rank && Game.PieceList[slot].UserPlaced == 0) {
         ++PlacedPieceCount;
         SetupEdited = 1;
-        PieceList[slot].UserPlaced = 1;
-        PutUserPiece(to.X, to.Y, move.Rank);
+        Game.PieceList[slot].UserPlaced = 1;
+        PutUserPiece(Game, to.X, to.Y, move.Rank);
         View.DrawSquare(to.X, to.Y, false, false);
     }
     Enable("ButtonCreateSetupClear", true);
-    Enable("ButtonCreateSetupDone", PlacedPieceCount == PiecesPerSide);
+    Enable("ButtonCreateSetupDone", PlacedPieceCount == Game.PiecesPerSide);
     View.UpdateSetupCursors();
 }
 
 void TSetupCreation::SetupMovePiece(const TBoardMove& move) {
     const TSquare from = move.From, to = move.To;
-    PutUserPiece(to.X, to.Y, GameBoard.at(from.X, from.Y).Rank);
-    EmptyBoardSquare(from.X, from.Y);
+    PutUserPiece(Game, to.X, to.Y, Game.GameBoard.at(from.X, from.Y).Rank);
+    Game.EmptyBoardSquare(from.X, from.Y);
     View.DrawSquare(to.X, to.Y, false, false);
     View.DrawSquare(from.X, from.Y, false, false);
     SetupEdited = 1;
@@ -203,21 +203,21 @@ void TSetupCreation::SetupMovePiece(const TBoardMove& move) {
 }
 
 void TSetupCreation::SetupReturnPieceToTray(TSquare at) {
-    if (!InSetupArea(at)) return;
+    if (!InSetupArea(Game, at)) return;
     const int column = at.X, row = at.Y;
-    TBoardSquare& square = GameBoard.at(column, row);
+    TBoardSquare& square = Game.GameBoard.at(column, row);
     if (square.Occupant != sdOpponent) return;
     const uint8_t rank = square.Rank;
     // A loaded file may hold more pieces of a rank than the tray has slots: such a piece just goes.
-    for (int slot = 1; ValidSlot(slot); ++slot)
-        if (PieceList[slot].UserRank == rank && PieceList[slot].UserPlaced != 0) {
-            PieceList[slot].UserPlaced = 0;
+    for (int slot = 1; ValidSlot(Game, slot); ++slot)
+        if (Game.PieceList[slot].UserRank == rank && Game.PieceList[slot].UserPlaced != 0) {
+            Game.PieceList[slot].UserPlaced = 0;
             View.DrawTraySlot(slot, rank, sdOpponent, true);
             break;
         }
     if (PlacedPieceCount > 0) --PlacedPieceCount;
     SetupEdited = 1;
-    EmptyBoardSquare(column, row);
+    Game.EmptyBoardSquare(column, row);
     View.DrawSquare(column, row, false, false);
     Enable("ButtonCreateSetupClear", PlacedPieceCount > 0);
     Enable("ButtonCreateSetupDone", false);
@@ -226,14 +226,14 @@ void TSetupCreation::SetupReturnPieceToTray(TSquare at) {
 
 void TSetupCreation::ClearUserSetupArea() {
     for (int row = 4; row >= 1; --row)
-        for (int column = 1; column <= BoardColumns && column <= 11; ++column) {
-            if (GameBoard.at(column, row).Occupant == sdNone) continue;
-            EmptyBoardSquare(column, row);
+        for (int column = 1; column <= Game.BoardColumns && column <= 11; ++column) {
+            if (Game.GameBoard.at(column, row).Occupant == sdNone) continue;
+            Game.EmptyBoardSquare(column, row);
             View.DrawSquare(column, row, false, false);
         }
-    for (int slot = 1; ValidSlot(slot); ++slot) {
-        PieceList[slot].UserPlaced = 0;
-        View.DrawTraySlot(slot, PieceList[slot].UserRank, sdOpponent, true);
+    for (int slot = 1; ValidSlot(Game, slot); ++slot) {
+        Game.PieceList[slot].UserPlaced = 0;
+        View.DrawTraySlot(slot, Game.PieceList[slot].UserRank, sdOpponent, true);
     }
     SetupEdited = 0;
     PlacedPieceCount = 0;
@@ -303,8 +303,8 @@ void TSetupCreation::SetupSelectFromList() {
 }
 
 void TSetupCreation::ShowSetupHelp(int rank) {
-    if (ProgramOptions.SetupHelpOption != Enabled || rank < 1 || rank > 12 || GameMode > gmBlitz) return;
-    View.ShowStatus(RankDescriptions[3 * (rank - 1) + GameMode]);
+    if (ProgramOptions.SetupHelpOption != Enabled || rank < 1 || rank > 12 || Game.GameMode > gmBlitz) return;
+    View.ShowStatus(RankDescriptions[3 * (rank - 1) + Game.GameMode]);
 }
 
 void TSetupCreation::ShowSetupName(const std::string& name) {
@@ -317,13 +317,13 @@ bool TSetupCreation::LoadSetupForEditing() {
     // Step 1. The file read and checked whole before anything of the setup on the board changes.
     const std::string name = FileNameWithoutExtension(ChosenSetupFilePath).toStdString();
     TSetupFile setup;
-    const TSetupFileResult result = ReadSetupFile(ChosenSetupFilePath, setup);
+    const TSetupFileResult result = ReadSetupFile(Game, ChosenSetupFilePath, setup);
     if (result == TSetupFileResult::WrongMode) {
         FailedSetupFile("This setup is the wrong mode.");
         return false;
     }
     uint8_t counts[11] = {};
-    if (result != TSetupFileResult::Ok || (GameMode == gmBlitz && !BlitzCountsOfSetup(setup, counts))) {
+    if (result != TSetupFileResult::Ok || (Game.GameMode == gmBlitz && !BlitzCountsOfSetup(Game, setup, counts))) {
         FailedSetupFile("Invalid file: " + QString::fromStdString(name));
         return false;
     }
@@ -334,30 +334,30 @@ bool TSetupCreation::LoadSetupForEditing() {
     SetupAuthor = setup.Author;
     SetupComment = setup.Comment;
     // Step 3 and 5. A Blitz file brings its own army: the counts, piece list and trays follow it.
-    if (GameMode == gmBlitz) {
+    if (Game.GameMode == gmBlitz) {
         std::copy(counts, counts + 11, ProgramOptions.BlitzCounts);
         View.SetGameMode(gmBlitz);
         // Switching the mode reads the option file back, which would bring Game Help back meanwhile.
         ProgramOptions.GameHelpOption = Disabled;
-        TakeComputerTray();
+        TakeComputerTray(Game);
     }
     // Step 4. The file's pieces on rows 1..4.
     for (int row = 4; row >= 1; --row)
-        for (int column = 1; column <= BoardColumns && column <= 11; ++column) {
+        for (int column = 1; column <= Game.BoardColumns && column <= 11; ++column) {
             const uint8_t code = setup.Pieces[row][column];
-            if (code >= rkMarshal && code <= rkBomb && GameBoard.at(column, row).Occupant != sdNone)
-                PutUserPiece(column, row, code);
+            if (code >= rkMarshal && code <= rkBomb && Game.GameBoard.at(column, row).Occupant != sdNone)
+                PutUserPiece(Game, column, row, code);
         }
     // Step 6. The placed pieces taken from the user's tray, and drawn.
-    for (int slot = 1; ValidSlot(slot); ++slot) TrayTakePiece(PieceList[slot].UserRank, sdOpponent);
+    for (int slot = 1; ValidSlot(Game, slot); ++slot) Game.TrayTakePiece(Game.PieceList[slot].UserRank, sdOpponent);
     for (int row = 4; row >= 1; --row)
-        for (int column = 1; column <= BoardColumns && column <= 11; ++column)
-            if (GameBoard.at(column, row).Occupant == sdOpponent) View.DrawSquare(column, row, false, false);
+        for (int column = 1; column <= Game.BoardColumns && column <= 11; ++column)
+            if (Game.GameBoard.at(column, row).Occupant == sdOpponent) View.DrawSquare(column, row, false, false);
     View.SetTrayCursors();
     // Step 7. The setup as loaded, unedited and complete.
     SetupEdited = 0;
-    UserSetupName = SetupName;
-    PlacedPieceCount = static_cast<uint8_t>(PiecesPerSide);
+    Game.UserSetupName = SetupName;
+    PlacedPieceCount = static_cast<uint8_t>(Game.PiecesPerSide);
     Enable("ButtonCreateSetupClear", true);
     Enable("ButtonCreateSetupDone", true);
     Enable("ButtonCreateSetupPrevious", SetupFileNumber > 1);
@@ -370,31 +370,31 @@ bool TSetupCreation::LoadSetupForEditing() {
 void TSetupCreation::LoadDatabaseSetup() {
     // Step 1 to 3. An empty setup area, and the designed setup read.
     ClearUserSetupArea();
-    if (GameMode == gmBlitz) return;
+    if (Game.GameMode == gmBlitz) return;
     uint8_t codes[12][5];
     uint8_t bombed = 0;
-    if (!ReadDatabaseSetup(DatabaseSetupNumber, codes, bombed)) {
+    if (!ReadDatabaseSetup(Game, DatabaseSetupNumber, codes, bombed)) {
         Enable("ButtonCreateSetupClear", false);
         Enable("ButtonCreateSetupDone", false);
         return;
     }
     // Step 4. The setup's pieces on rows 1..4.
     for (int row = 4; row >= 1; --row)
-        for (int column = 1; column <= BoardColumns && column <= 11; ++column) {
-            if (codes[column][row] == 0 || GameBoard.at(column, row).Occupant == sdNone) continue;
-            PutUserPiece(column, row, codes[column][row]);
-            TrayTakePiece(codes[column][row], sdOpponent);
+        for (int column = 1; column <= Game.BoardColumns && column <= 11; ++column) {
+            if (codes[column][row] == 0 || Game.GameBoard.at(column, row).Occupant == sdNone) continue;
+            PutUserPiece(Game, column, row, codes[column][row]);
+            Game.TrayTakePiece(codes[column][row], sdOpponent);
             View.DrawSquare(column, row, false, false);
         }
     View.SetTrayCursors();
     // Step 5. A complete setup of no file of its own.
     SetupEdited = 1;
-    PlacedPieceCount = static_cast<uint8_t>(PiecesPerSide);
+    PlacedPieceCount = static_cast<uint8_t>(Game.PiecesPerSide);
     SetupFilePath.clear();
     SetupName.clear();
     SetupComment.clear();
     SetupAuthor = WindowsUserName;
-    UserSetupName = "Tavik setup #" + std::to_string(DatabaseSetupNumber);
+    Game.UserSetupName = "Tavik setup #" + std::to_string(DatabaseSetupNumber);
     Enable("ButtonCreateSetupClear", true);
     Enable("ButtonCreateSetupDone", true);
     Enable("ButtonCreateSetupPrevious", DatabaseSetupNumber > 1);
@@ -415,7 +415,7 @@ void TSetupCreation::SetupDone() {
         } else {
             SetupFilePath = TempSetupFilePath();
         }
-        if (!WriteSetupFile(SetupFilePath, SetupAuthor, SetupComment)) {
+        if (!WriteSetupFile(Game, SetupFilePath, SetupAuthor, SetupComment)) {
             // The game reads the setup from this file: without it there is no game to start.
             MessageDlg("The setup cannot be written to " + WholePath(QString::fromStdString(SetupFilePath)) + ".",
                        MsgKind::Error, mbOK);
@@ -425,8 +425,8 @@ void TSetupCreation::SetupDone() {
     // Step 3. Setup creation closed, and the game started on the setup.
     RestoreAfterSetup();
     Window.UpdateMenus();
-    UserSetupFile = SetupFilePath;
-    for (int slot = 1; ValidSlot(slot); ++slot) TrayReturnPiece(PieceList[slot].AIRank, sdAI);
+    Game.UserSetupFile = SetupFilePath;
+    for (int slot = 1; ValidSlot(Game, slot); ++slot) Game.TrayReturnPiece(Game.PieceList[slot].AIRank, sdAI);
     if (StartGame) StartGame();
 }
 
@@ -436,8 +436,8 @@ void TSetupCreation::SetupQuit() {
         return;
     View.ClearTrayCursors();
     View.ResetBoardCursors();
-    ResetGame();
-    GameStatus.State = gsIdle;
+    Game.ResetGame();
+    Game.GameStatus.State = gsIdle;
     ShowCovers(false);
     ProgramOptions.GameHelpOption = SavedGameHelpOption;
     Window.UpdateMenus();
@@ -477,7 +477,7 @@ void TSetupCreation::InstallSetupControls(std::function<void()> startGame) {
     QObject::connect(&View, &TBoardView::SetupPieceReturned, &Window,
                      [this](TSquare at) { SetupReturnPieceToTray(at); });
     QObject::connect(&View, &TBoardView::TraySlotEntered, &Window,
-                     [this](int slot) { ShowSetupHelp(PieceList[slot].UserRank); });
+                     [this](int slot) { ShowSetupHelp(Game.PieceList[slot].UserRank); });
 }
 
 }  // namespace game

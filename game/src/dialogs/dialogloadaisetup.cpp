@@ -6,7 +6,8 @@
 
 namespace game {
 
-TFormLoadAISetup::TFormLoadAISetup(QWidget* parent, const TBoardView* view) : TSetupPicker(parent, view) {
+TFormLoadAISetup::TFormLoadAISetup(QWidget* parent, TGame& game, const TBoardView* view)
+    : TSetupPicker(parent, game, view) {
     setObjectName("FormLoadAISetup");
     // The designed setups have one order only.
     LabelSortBy->setEnabled(false);
@@ -22,7 +23,7 @@ void TFormLoadAISetup::showEvent(QShowEvent* event) {
 }
 
 void TFormLoadAISetup::FormActivate() {
-    CreateSetupSquares(Thumbnail);
+    CreateSetupSquares(Game, Thumbnail);
     const QSignalBlocker blocker(ListBoxSetups);
     ListBoxSetups->clear();
     const int count = CountDatabaseSetups();
@@ -46,7 +47,7 @@ void TFormLoadAISetup::UpdateCurrentSetupInformation() {
         return;
     }
     uint8_t bombed = 0;
-    if (!ShowDatabaseSetupThumbnail(row + 1, Thumbnail, bombed)) return;
+    if (!ShowDatabaseSetupThumbnail(Game, row + 1, Thumbnail, bombed)) return;
     PanelDate->setText(" " + QString("3/15/2009"));
     PanelAuthor->setText(" " + QString("Kolbrunn"));
     MemoComment->setPlainText(bombed ? "Bombed Flag" : "Open Flag");

@@ -1,6 +1,8 @@
 // dialogsavelog.cpp -- the window TFormSaveLog.
 #include "dialogsavelog.h"
 
+#include "game.h"
+
 #include "forms.h"
 #include "global.h"
 #include "messagebox.h"
@@ -24,7 +26,7 @@ bool AskForGameLog(std::string& path, std::string& author, std::string& comment)
 }
 
 
-TFormSaveLog::TFormSaveLog(QWidget* parent) : TSaveFileForm(parent) {
+TFormSaveLog::TFormSaveLog(QWidget* parent, TGame& game) : TSaveFileForm(parent), Game(game) {
     setObjectName("FormSaveLog");
     setWindowTitle("Save");
     // From now on the end of a game can ask where its log goes.
@@ -51,7 +53,7 @@ void TFormSaveLog::ButtonOKClick() {
         return;
     }
     if (!TextsKept("a game log")) return;
-    LogPath = DataFolder + "Logs/" + ModeFolder + SavedFileName(EditFileName->text(), ".log").toStdString();
+    LogPath = DataFolder + "Logs/" + Game.ModeFolder + SavedFileName(EditFileName->text(), ".log").toStdString();
     accept();
 }
 

@@ -1,6 +1,8 @@
 // dialogsavesetup.cpp -- the Save Setup dialog.
 #include "dialogsavesetup.h"
 
+#include "game.h"
+
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -57,7 +59,7 @@ void TMemo::KeepWithinLimit() {
     moveCursor(QTextCursor::End);
 }
 
-TFormSaveSetup::TFormSaveSetup(QWidget* parent) : QDialog(parent) {
+TFormSaveSetup::TFormSaveSetup(QWidget* parent, TGame& game) : QDialog(parent), Game(game) {
     setObjectName("FormSaveSetup");
     setWindowTitle("Save");
     setModal(true);
@@ -131,7 +133,7 @@ void TFormSaveSetup::FormActivate() {
 void TFormSaveSetup::ButtonOKClick() {
     // Step 1. The path, author and comment from the fields.
     const QString name = EditFileName->text();
-    SetupFilePath = DataFolder + "Setups/" + ModeFolder + SavedFileName(name, ".set").toStdString();
+    SetupFilePath = DataFolder + "Setups/" + Game.ModeFolder + SavedFileName(name, ".set").toStdString();
     // Both are single lines of the setup file, which holds one byte per character: a text it cannot keep
     // as typed goes back to the player to change, before it is taken.
     const QString author = OneLineText(EditAuthor->text()), comment = OneLineText(MemoComment->toPlainText());
@@ -157,7 +159,7 @@ void TFormSaveSetup::ButtonOKClick() {
         return;
     // Step 4. Closed, with the name the setup is known by.
     accept();
-    UserSetupName = TruncateString(SavedBaseName(name, ".set").toStdString(), 47);
+    Game.UserSetupName = TruncateString(SavedBaseName(name, ".set").toStdString(), 47);
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "boardevents.h"
+#include "game.h"
 #include "global.h"
 #include "tavik/tavikai.h"
 #include "textutils.h"
@@ -361,12 +362,12 @@ uint8_t EnabledFlag(int option) { return option == Enabled ? 1 : 0; }
 std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
 }  // namespace
 
-void SendOptionsToAI() {
+void SendOptionsToAI(const TGame& game) {
     AISetMoveTimerState(EnabledFlag(ProgramOptions.TimerStatusOption));
     AISetBestMoveState(EnabledFlag(ProgramOptions.BestMoveOption));
     AISetProgressBarState(EnabledFlag(ProgramOptions.ProgressBarOption));
     // The library writes the author into the header line of the logs it saves.
-    const std::u16string author = ToUtf16(OneLineText(GameFileAuthor));
+    const std::u16string author = ToUtf16(OneLineText(game.GameFileAuthor));
     AISetCurrentGameAuthor(author.c_str());
     AISetAggression(ProgramOptions.AttackOnEqualOption == 1 ? 1 : 0);
     AISetOneTimeBombs(ProgramOptions.BombsPersistOption == Disabled ? 1 : 0);
@@ -382,13 +383,13 @@ void SendOptionsToAI() {
     AISetContinuousChaseRule(static_cast<uint8_t>('M' + std::clamp(ProgramOptions.ContinuousChaseOption, 0, 2)));
     AISetResumedChaseRule(EnabledFlag(ProgramOptions.ResumedChaseOption));
     AISetPositionRepetitionRule(EnabledFlag(ProgramOptions.PositionRepetitionOption));
-    AISetGameMode(static_cast<uint8_t>('P' + std::min<int>(GameMode, gmBlitz)));
-    if (GameMode == gmBlitz)
+    AISetGameMode(static_cast<uint8_t>('P' + std::min<int>(game.GameMode, gmBlitz)));
+    if (game.GameMode == gmBlitz)
         AISetCustomPieceCount(ProgramOptions.BlitzCounts[1], ProgramOptions.BlitzCounts[2], ProgramOptions.BlitzCounts[3], ProgramOptions.BlitzCounts[4], ProgramOptions.BlitzCounts[5],
                               ProgramOptions.BlitzCounts[6], ProgramOptions.BlitzCounts[7], ProgramOptions.BlitzCounts[8], ProgramOptions.BlitzCounts[9], ProgramOptions.BlitzCounts[10],
                               ProgramOptions.BlitzCounts[0]);
-    AISetOpponentSetupIsRandom(UserSetupRandom == 1 ? 1 : 0);
-    AISetAISetupIsRandom(ComputerSetupRandom == 1 ? 1 : 0);
+    AISetOpponentSetupIsRandom(game.UserSetupRandom == 1 ? 1 : 0);
+    AISetAISetupIsRandom(game.ComputerSetupRandom == 1 ? 1 : 0);
     AIDebugSettings(DebugSettings.DebugOn, DebugSettings.DebugRoutes, static_cast<uint8_t>(DebugSettings.LastPly));
 }
 

@@ -9,6 +9,8 @@
 
 namespace game {
 
+class TGame;
+
 // TProgramOptions: every option of Tavik.ini as the program holds it, one member a key (the eleven Blitz
 // keys share BlitzCounts).
 struct TProgramOptions {
@@ -129,7 +131,8 @@ struct TOptionValue {
 // OptionValue describes the key named; an unknown key gives an empty description.
 TOptionValue OptionValue(const char* key);
 
-// SendOptionsToAI hands every option to the library, in its fixed order.
-void SendOptionsToAI();
+// SendOptionsToAI hands every option to the library, in its fixed order, with the game's mode, setups
+// and author.
+void SendOptionsToAI(const TGame& game);
 
 }  // namespace game

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "global.h"
+#include "game.h"
 #include "ini.h"
 
 namespace game {
@@ -14,7 +14,7 @@ namespace {
 
 }  // namespace
 
-const TModeGeometry& ProgramGeometry() {
+const TModeGeometry& TGame::ProgramGeometry() const {
     static TModeGeometry geometry;
     static int builtMode = -1;
     const int mode = GameMode <= gmBlitz ? static_cast<int>(GameMode) : static_cast<int>(gmClassic);
@@ -37,13 +37,13 @@ TMoveOptions ProgramMoveOptions() {
     return options;
 }
 
-uint8_t SquareMoveDistance(int x1, int y1, int x2, int y2, int rank) {
+uint8_t TGame::SquareMoveDistance(int x1, int y1, int x2, int y2, int rank) const {
     if (!OnGrid(x1, y1) || !OnGrid(x2, y2)) return 0;
     if (GameMode > gmBlitz || ProgramOptions.PowerSquaresOption < 0 || ProgramOptions.PowerSquaresOption > 2) return 0;
     return MoveDistance(GameMode, ProgramMoveOptions(), x1, y1, x2, y2, rank);
 }
 
-uint8_t EnabledSpecialMoveKind(int x1, int y1, int x2, int y2) {
+uint8_t TGame::EnabledSpecialMoveKind(int x1, int y1, int x2, int y2) const {
     const TModeGeometry& geometry = ProgramGeometry();
     const TMoveOptions options = ProgramMoveOptions();
     if (ProgramOptions.FiveMovesOption == Enabled && IsDiagonalMove(GameBoard, geometry, options, x1, y1, x2, y2))
@@ -58,7 +58,7 @@ uint8_t EnabledSpecialMoveKind(int x1, int y1, int x2, int y2) {
     return smNone;
 }
 
-bool IsMoveAllowed(int rank, const TBoardMove& move, bool diagonal, bool jump, bool barrier, bool run) {
+bool TGame::IsMoveAllowed(int rank, const TBoardMove& move, bool diagonal, bool jump, bool barrier, bool run) const {
     const int fromX = move.From.X, fromY = move.From.Y, toX = move.To.X, toY = move.To.Y;
     if (!OnGrid(fromX, fromY) || !OnGrid(toX, toY)) return false;
     // Step 1. Flags and Bombs never move.
@@ -83,7 +83,7 @@ bool IsMoveAllowed(int rank, const TBoardMove& move, bool diagonal, bool jump, b
 
 bool IsSameSquare(int x1, int y1, int x2, int y2) { return x1 == x2 && y1 == y2; }
 
-uint8_t RankClass(int rank) {
+uint8_t TGame::RankClass(int rank) const {
     switch (rank) {
     case 1: case 2: case 3: case 4: return 0;
     case 5: case 6: return 1;
@@ -96,7 +96,7 @@ uint8_t RankClass(int rank) {
 
 int MirrorCoordinate(int value, int size) { return size + 1 - value; }
 
-void CountPiecesOnBoard() {
+void TGame::CountPiecesOnBoard() {
     std::memset(&RemainingPieces, 0, sizeof RemainingPieces);
     for (int y = 1; y <= BoardRows && y <= 11; ++y)
         for (int x = 1; x <= BoardColumns && x <= 11; ++x) {
@@ -119,7 +119,7 @@ bool AttackerWins(int attacker, int defender) {
     return false;
 }
 
-bool IsChaseEvasion(int k) {
+bool TGame::IsChaseEvasion(int k) const {
     if (k < 1 || k + 1 > MaxMoves) return false;
     const TMoveRecord& threat = GameMoveHistory[k];
     const TMoveRecord& escape = GameMoveHistory[k + 1];
@@ -128,7 +128,7 @@ bool IsChaseEvasion(int k) {
            SquareMoveDistance(escape.ToX, escape.ToY, threat.ToX, threat.ToY, rkMarshal) > 1;
 }
 
-bool BreaksMoreSquaresRule(int fromX, int fromY, int toX, int toY) {
+bool TGame::BreaksMoreSquaresRule(int fromX, int fromY, int toX, int toY) const {
     const int n = CurrentMoveNumber;
     // Step 1. Cases that never break the rule.
     if (ProgramOptions.MoreSquaresOption == Disabled || n < 12 || n > MaxMoves) return false;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "game.h"
 #include "global.h"
 #include "partfiles.h"
 #include "platform.h"
@@ -187,11 +188,11 @@ void ListTextFiles(const std::string& folder, const std::string& extension, int 
     }
 }
 
-void ListSetupFiles(TTextFileList& list, int& count) {
-    ListTextFiles(DataFolder + "Setups/" + ModeFolder, ".set", 2, list, count);
+void ListSetupFiles(const TGame& game, TTextFileList& list, int& count) {
+    ListTextFiles(DataFolder + "Setups/" + game.ModeFolder, ".set", 2, list, count);
 }
 
-bool WriteSetupFile(const std::string& path, const std::string& author, const std::string& comment) {
+bool WriteSetupFile(const TGame& game, const std::string& path, const std::string& author, const std::string& comment) {
     // Each text is one line of the file: a line break in it would shift every line after it.
     const std::optional<std::string> authorLine = Utf8ToLatin1(OneLineText(author)),
                                      commentLine = Utf8ToLatin1(OneLineText(comment));
@@ -201,11 +202,11 @@ bool WriteSetupFile(const std::string& path, const std::string& author, const st
     text += "DATE " + PadRight(FormatDateMDY(), ' ', 10) + "\r\n";
     text += "AUTHOR " + *authorLine + "\r\n";
     text += "COMMENT " + *commentLine + "\r\n";
-    text += std::string("MODE ") + ModeWord(GameMode) + "\r\n";
+    text += std::string("MODE ") + ModeWord(game.GameMode) + "\r\n";
     for (int row = 4; row >= 1; --row) {
-        for (int column = 1; column <= BoardColumns; ++column) {
+        for (int column = 1; column <= game.BoardColumns; ++column) {
             if (column > 1) text += ' ';
-            const TBoardSquare& square = GameBoard.at(column, row);
+            const TBoardSquare& square = game.GameBoard.at(column, row);
             text += square.Occupant == sdEmpty ? '-' : SetupPieceLetter(square.Rank);
         }
         text += "\r\n";
@@ -227,21 +228,21 @@ bool WriteSetupFile(const std::string& path, const std::string& author, const st
     return written;
 }
 
-TSetupFileResult ReadSetupFile(const std::string& path, TSetupFile& setup) {
+TSetupFileResult ReadSetupFile(const TGame& game, const std::string& path, TSetupFile& setup) {
     std::vector<std::string> lines;
     if (!ReadLines(path, 9, lines)) return TSetupFileResult::Unreadable;
     if (lines[0] != SetupSignature) return TSetupFileResult::Invalid;
     static const char* const Keywords[4] = {"DATE", "AUTHOR", "COMMENT", "MODE"};
     for (int n = 0; n < 4; ++n)
         if (lines[static_cast<size_t>(n + 1)].find(Keywords[n]) == std::string::npos) return TSetupFileResult::Invalid;
-    if (lines[4].find(ModeWord(GameMode)) == std::string::npos) return TSetupFileResult::WrongMode;
+    if (lines[4].find(ModeWord(game.GameMode)) == std::string::npos) return TSetupFileResult::WrongMode;
     TSetupFile read;
     read.Author = Latin1ToUtf8(From(lines[2], 8));
     read.Comment = Latin1ToUtf8(From(lines[3], 9));
     for (int row = 4; row >= 1; --row) {
         const std::string& line = lines[static_cast<size_t>(9 - row)];
-        if (line.size() < static_cast<size_t>(2 * BoardColumns - 1)) return TSetupFileResult::BadRows;
-        for (int column = 1; column <= BoardColumns; ++column) {
+        if (line.size() < static_cast<size_t>(2 * game.BoardColumns - 1)) return TSetupFileResult::BadRows;
+        for (int column = 1; column <= game.BoardColumns; ++column) {
             const uint8_t code = SetupPieceCode(line[static_cast<size_t>(2 * column - 2)]);
             if (code == 255) return TSetupFileResult::BadRows;
             read.Pieces[row][column] = code;
@@ -251,13 +252,13 @@ TSetupFileResult ReadSetupFile(const std::string& path, TSetupFile& setup) {
     return TSetupFileResult::Ok;
 }
 
-bool SetupPiecesFit(const TSetupFile& setup) {
+bool SetupPiecesFit(const TGame& game, const TSetupFile& setup) {
     int counts[13] = {};
     for (int row = 1; row <= 4; ++row)
-        for (int column = 1; column <= BoardColumns && column <= 11; ++column) ++counts[setup.Pieces[row][column]];
+        for (int column = 1; column <= game.BoardColumns && column <= 11; ++column) ++counts[setup.Pieces[row][column]];
     for (int rank = rkMarshal; rank <= rkSpy; ++rank)
-        if (counts[rank] != PiecesPerRank[rank]) return false;
-    return counts[rkFlag] == 1 && counts[rkBomb] == BombsPerSide;
+        if (counts[rank] != game.PiecesPerRank[rank]) return false;
+    return counts[rkFlag] == 1 && counts[rkBomb] == game.BombsPerSide;
 }
 
 // Block setupcreation.

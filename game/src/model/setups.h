@@ -10,6 +10,8 @@
 
 namespace game {
 
+class TGame;
+
 // TextFileInfoRecord is one file of a file list: its header texts and the sort's placed mark.
 struct TextFileInfoRecord {
     uint8_t Used = 0;
@@ -45,15 +47,15 @@ bool ReadTextFileHeader(const std::string& path, int dateLine, const std::string
 // count is the number listed. Folders and files that cannot be read are left out.
 void ListTextFiles(const std::string& folder, const std::string& extension, int dateLine, TTextFileList& list,
                    int& count);
-// ListSetupFiles lists DataFolder + "Setups/" + ModeFolder.
-void ListSetupFiles(TTextFileList& list, int& count);
+// ListSetupFiles lists DataFolder + "Setups/" + the game's ModeFolder.
+void ListSetupFiles(const TGame& game, TTextFileList& list, int& count);
 
-// WriteSetupFile writes rows 1..4 of GameBoard with author and comment as a setup file of the current
+// WriteSetupFile writes rows 1..4 of the game's board with author and comment as a setup file of the current
 // mode at path (control characters in the texts become blanks), through a part file (partfiles.h, kind
 // "writing") renamed over any file of that name. False when it cannot be written, or when a text holds a
 // character the file's one byte per character cannot keep (UnkeptCharacters; nothing is written then);
 // an earlier file then stays as it was.
-bool WriteSetupFile(const std::string& path, const std::string& author, const std::string& comment);
+bool WriteSetupFile(const TGame& game, const std::string& path, const std::string& author, const std::string& comment);
 
 // The outcome of reading a whole setup file.
 enum class TSetupFileResult {
@@ -72,11 +74,11 @@ struct TSetupFile {
     uint8_t Pieces[5][12] = {};
 };
 
-// ReadSetupFile reads and checks a setup file for the current mode (GameMode, BoardColumns).
-TSetupFileResult ReadSetupFile(const std::string& path, TSetupFile& setup);
-// SetupPiecesFit tells whether a setup holds exactly the current mode's army (PiecesPerRank,
+// ReadSetupFile reads and checks a setup file for the game's mode (GameMode, BoardColumns).
+TSetupFileResult ReadSetupFile(const TGame& game, const std::string& path, TSetupFile& setup);
+// SetupPiecesFit tells whether a setup holds exactly the game's army (PiecesPerRank,
 // BombsPerSide and one Flag).
-bool SetupPiecesFit(const TSetupFile& setup);
+bool SetupPiecesFit(const TGame& game, const TSetupFile& setup);
 // SetupPieceCode is the piece code of a row character, 255 for a character that is no piece.
 uint8_t SetupPieceCode(char letter);
 // SetupPieceLetter is the row character of a piece code ("-" for an empty square).

@@ -37,8 +37,8 @@ UpdatesLock::~UpdatesLock() {
 
 namespace {
 
-const QRect PanelRect(int column, int row) {
-    return QRect(SquarePanelLeft(column), SquarePanelTop(row), SquarePanelSize, SquarePanelSize);
+const QRect PanelRect(const TGame& game, int column, int row) {
+    return QRect(SquarePanelLeft(column), SquarePanelTop(game, row), SquarePanelSize, SquarePanelSize);
 }
 
 QString DataPath(const std::string& path) { return QString::fromStdString(path); }
@@ -62,7 +62,7 @@ void SetPixelBGR(QImage& picture, int x, int y, QRgb colour) {
 }  // namespace
 
 void TBoardView::SetGameMode(int mode) {
-    if (SetModeGeometry(mode)) {
+    if (Game.SetModeGeometry(mode)) {
         RedrawBoard(false, false);
         WriteIniSections(isSpecialMoves | isBlitz | isMiscellaneous);
         ReadIniOptions();
@@ -75,12 +75,12 @@ void TBoardView::SetGameMode(int mode) {
 int BoardSize, SquarePitch, SquarePanelSize, SquareImageSize, LayoutGap, BannerFontSize, StatusFontSize;
 TRect BarrierRects[2];
 
-void CalcMetrics(int h) {
+void CalcMetrics(const TGame& game, int h) {
     // Integer arithmetic gives the truncated 0.7, 0.02 and 0.01 shares exactly.
     int base = 7 * h / 10;
-    while (base > 0 && base % BoardColumns != 0) --base;
+    while (base > 0 && base % game.BoardColumns != 0) --base;
     BoardSize = base + 2;
-    SquarePitch = BoardSize / BoardColumns;
+    SquarePitch = BoardSize / game.BoardColumns;
     SquarePanelSize = SquarePitch + 2;
     SquareImageSize = SquarePitch - 2;
     LayoutGap = h / 50;
@@ -140,20 +140,20 @@ void TBoardView::CalcLayoutMetrics() {
         Window->resize(ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption + MenuBarHeight());
         LayoutArea = QRect(0, 0, ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption);
     }
-    CalcMetrics(LayoutArea.height());
+    CalcMetrics(Game, LayoutArea.height());
 }
 
 int SquarePanelLeft(int column) { return (column - 1) * SquarePitch + 10; }
-int SquarePanelTop(int row) { return (BoardRows - row) * SquarePitch + 10; }
-int TraySlotLeft(int slot) { return ((slot - 1) / BoardRows) * SquarePitch + 10; }
-int TraySlotTop(int slot) { return ((slot - 1) % BoardRows) * SquarePitch + 10; }
+int SquarePanelTop(const TGame& game, int row) { return (game.BoardRows - row) * SquarePitch + 10; }
+int TraySlotLeft(const TGame& game, int slot) { return ((slot - 1) / game.BoardRows) * SquarePitch + 10; }
+int TraySlotTop(const TGame& game, int slot) { return ((slot - 1) % game.BoardRows) * SquarePitch + 10; }
 
-void CalcBarrierAreas() {
-    const int topRow = GameMode == gmEnhanced ? 7 : 6;
-    const int rightBlock = GameMode == gmEnhanced ? 8 : 7;
-    auto area = [topRow](int leftColumn) {
-        const QRect topLeft = PanelRect(leftColumn, topRow);
-        const QRect bottomRight = PanelRect(leftColumn + 1, 5);
+void CalcBarrierAreas(const TGame& game) {
+    const int topRow = game.GameMode == gmEnhanced ? 7 : 6;
+    const int rightBlock = game.GameMode == gmEnhanced ? 8 : 7;
+    auto area = [topRow, &game](int leftColumn) {
+        const QRect topLeft = PanelRect(game, leftColumn, topRow);
+        const QRect bottomRight = PanelRect(game, leftColumn + 1, 5);
         return TRect{topLeft.left() - 10 + 2, topLeft.top() - 10 + 2,
                      bottomRight.left() + bottomRight.width() - 10 - 2,
                      bottomRight.top() + bottomRight.height() - 10 - 2};
@@ -188,9 +188,9 @@ void TBoardView::LayoutMainForm() {
         label->setAlignment(Qt::AlignCenter);
     }
     const int labelHeight = QFontMetrics(banner).height();
-    const int labelTop = (SquarePitch * (BoardRows - 8)) / 2 + 4 * SquarePitch + 10 - labelHeight / 2;
+    const int labelTop = (SquarePitch * (Game.BoardRows - 8)) / 2 + 4 * SquarePitch + 10 - labelHeight / 2;
     LabelLeftBarrierMessage->setGeometry(2 * SquarePitch + 10, labelTop, 2 * SquarePitch - 2, labelHeight);
-    LabelRightBarrierMessage->setGeometry((BoardColumns - 4) * SquarePitch + 10, labelTop, 2 * SquarePitch - 2,
+    LabelRightBarrierMessage->setGeometry((Game.BoardColumns - 4) * SquarePitch + 10, labelTop, 2 * SquarePitch - 2,
                                              labelHeight);
 
     const int trayWidth = 4 * SquarePitch + 22, trayHeight = boardPanel - 2;
@@ -202,11 +202,11 @@ void TBoardView::LayoutMainForm() {
     LabelMouse->setFixedWidth(trayWidth - 20 - margins.left() - margins.right());
     // The cover reaches one pixel into the grid line above the user's rows: the lakes' fill takes that
     // pixel too, and would show as a line of their colour along the top of the setup rows.
-    PanelSetupCoverAISide->setGeometry(10, 10, BoardSize, SquarePitch * (BoardRows - 4) + 1);
+    PanelSetupCoverAISide->setGeometry(10, 10, BoardSize, SquarePitch * (Game.BoardRows - 4) + 1);
     PanelSetupCoverAISide->hide();
     const QSize controls = PanelSetupControls->size();
     PanelSetupControls->move((BoardSize - controls.width()) / 2,
-                                (SquarePitch * (BoardRows - 4) - controls.height()) / 2);
+                                (SquarePitch * (Game.BoardRows - 4) - controls.height()) / 2);
 
     const int statusWidth = trayWidth + LayoutGap + boardPanel + LayoutGap + trayWidth;
     const int statusTop = boardTop + boardPanel + LayoutGap;
@@ -250,11 +250,11 @@ void TBoardView::LayoutSquares() {
             SquareHighlights[row][column]->hide();
         }
     }
-    for (int row = 1; row <= BoardRows; ++row) {
-        for (int column = 1; column <= BoardColumns; ++column) {
-            SquarePanels[row][column]->move(SquarePanelLeft(column), SquarePanelTop(row));
-            SquareHighlights[row][column]->move(SquarePanelLeft(column), SquarePanelTop(row));
-            SquarePanels[row][column]->setEnabled(!IsBarrierSquare(column, row));
+    for (int row = 1; row <= Game.BoardRows; ++row) {
+        for (int column = 1; column <= Game.BoardColumns; ++column) {
+            SquarePanels[row][column]->move(SquarePanelLeft(column), SquarePanelTop(Game, row));
+            SquareHighlights[row][column]->move(SquarePanelLeft(column), SquarePanelTop(Game, row));
+            SquarePanels[row][column]->setEnabled(!Game.IsBarrierSquare(column, row));
         }
     }
 }
@@ -270,9 +270,9 @@ void TBoardView::LayoutTrays() {
             TrayImages[slot][side]->hide();
         }
     }
-    for (int slot = 1; slot <= PiecesPerSide && slot <= 44; ++slot) {
+    for (int slot = 1; slot <= Game.PiecesPerSide && slot <= 44; ++slot) {
         for (int side = 1; side <= 2; ++side) {
-            TrayPanels[slot][side]->move(TraySlotLeft(slot), TraySlotTop(slot));
+            TrayPanels[slot][side]->move(TraySlotLeft(Game, slot), TraySlotTop(Game, slot));
             TrayPanels[slot][side]->setEnabled(true);
             TrayImages[slot][side]->setEnabled(true);
         }
@@ -283,7 +283,7 @@ void TBoardView::LayoutBoard() {
     LayoutMainForm();
     LayoutSquares();
     LayoutTrays();
-    CalcBarrierAreas();
+    CalcBarrierAreas(Game);
 }
 
 void TBoardView::RedrawBoard(bool layoutOnly, bool drawPieces) {
@@ -338,7 +338,7 @@ void TBoardView::LoadBoardImage() {
     // A design may draw a board of its own for a mode (the lakes of the 11-column board lie elsewhere);
     // Board_Classic serves every mode it does not draw.
     const std::string folder = DataFolder + "Game Boards/" + FolderOptionName(ProgramOptions.GameBoardFolder) + "/";
-    const char* const mode = GameMode == gmEnhanced ? "Enhanced" : GameMode == gmBlitz ? "Blitz" : "Classic";
+    const char* const mode = Game.GameMode == gmEnhanced ? "Enhanced" : Game.GameMode == gmBlitz ? "Blitz" : "Classic";
     std::string file = folder + "Board_" + mode + ".bmp";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) file = folder + "Board_Classic" + ".bmp";
@@ -366,10 +366,10 @@ void TBoardView::LoadBackgroundImage() {
     if (picture.load(DataPath(file(FolderOptionName(ProgramOptions.BackgroundFileName))))) SetBackgroundPicture(picture);
 }
 
-void DrawGridLinesOn(QImage& picture) {
+void DrawGridLinesOn(const TGame& game, QImage& picture) {
     const QRgb colour = ColorFromBGR(ProgramOptions.GridlinesColorOption).rgb();
     const int width = picture.width(), height = picture.height();
-    for (int k = 1; k <= BoardRows - 1; ++k) {
+    for (int k = 1; k <= game.BoardRows - 1; ++k) {
         const int y = k * SquarePitch;
         for (int x = 0; x < width; ++x) {
             if (PointInBarrierArea(x, y + 1)) continue;
@@ -377,7 +377,7 @@ void DrawGridLinesOn(QImage& picture) {
             SetPixelBGR(picture, x, y + 1, colour);
         }
     }
-    for (int k = 1; k <= BoardColumns - 1; ++k) {
+    for (int k = 1; k <= game.BoardColumns - 1; ++k) {
         const int x = k * SquarePitch;
         for (int y = 0; y < height; ++y) {
             if (PointInBarrierArea(x + 1, y)) continue;
@@ -391,15 +391,15 @@ void DrawGridLinesOn(QImage& picture) {
         for (int x : {0, 1, width - 2, width - 1}) SetPixelBGR(picture, x, y, colour);
 }
 
-void PaintPowerSquaresOn(QImage& picture) {
-    if (ProgramOptions.PowerSquaresOption == 2 || PowerRow == 0) return;
+void PaintPowerSquaresOn(const TGame& game, QImage& picture) {
+    if (ProgramOptions.PowerSquaresOption == 2 || game.PowerRow == 0) return;
     const QRgb colour = ColorFromBGR(ProgramOptions.GridlinesColorOption).rgb();
     // A frame of the grid colour just inside the square's grid lines marks it on any board; the board
     // picture inside it shows through (our boards draw the power squares there).
     constexpr int Frame = 2;
-    for (int column = 1; column <= BoardColumns; ++column) {
-        if (!PowerColumns[column]) continue;
-        const int row = PowerRow;
+    for (int column = 1; column <= game.BoardColumns; ++column) {
+        if (!game.PowerColumns[column]) continue;
+        const int row = game.PowerRow;
         const int left = (column - 1) * SquarePitch + 2, right = column * SquarePitch;
         const int top = (row - 1) * SquarePitch + 2, bottom = row * SquarePitch;
         for (int x = left; x <= right; ++x)
@@ -417,12 +417,12 @@ void FillBarrierAreasOn(QImage& picture) {
 }
 
 void TBoardView::DrawGridLines() {
-    DrawGridLinesOn(BoardPicture);
+    DrawGridLinesOn(Game, BoardPicture);
     RefreshBoardPicture();
 }
 
 void TBoardView::PaintPowerSquares() {
-    PaintPowerSquaresOn(BoardPicture);
+    PaintPowerSquaresOn(Game, BoardPicture);
     RefreshBoardPicture();
 }
 

@@ -18,6 +18,8 @@
 
 namespace game {
 
+class TGame;
+
 // ColorFromBGR turns a 0x00BBGGRR colour value into a colour; the high byte is ignored.
 inline QColor ColorFromBGR(int value) {
     const unsigned v = static_cast<unsigned>(value);
@@ -60,7 +62,7 @@ extern TRect BarrierRects[2];                 // A (left block) and B (right blo
 constexpr int StatusLineHeight = 22;
 
 // CalcMetrics sets the layout metrics for a window of height h and the current BoardColumns.
-void CalcMetrics(int h);
+void CalcMetrics(const TGame& game, int h);
 // LayoutArea is the part of the client area that holds the board, the trays and the status line: the
 // stored size at (0, 0), or the zoomed area while the window keeps the window manager's size
 // (TBoardView::CalcLayoutMetrics sets it).
@@ -73,20 +75,20 @@ QRect ZoomedLayoutArea(QSize client);
 QSize SmallestLayoutSize();
 // SquarePanelLeft and SquarePanelTop place a square's panel in PanelBoard.
 int SquarePanelLeft(int column);
-int SquarePanelTop(int row);
+int SquarePanelTop(const TGame& game, int row);
 // TraySlotLeft and TraySlotTop place a tray slot's panel in its tray.
-int TraySlotLeft(int slot);
-int TraySlotTop(int slot);
+int TraySlotLeft(const TGame& game, int slot);
+int TraySlotTop(const TGame& game, int slot);
 // CalcBarrierAreas sets BarrierRects from the square positions.
-void CalcBarrierAreas();
+void CalcBarrierAreas(const TGame& game);
 // PointInBarrierArea tells whether (x, y) of the board image lies in either barrier rectangle.
 bool PointInBarrierArea(int x, int y);
 
 // The drawing steps of the board picture on a given picture (the board view draws them on its own, see
 // TBoardView::RedrawBoard), for the options dialog's previews and the tests.
 void FitGraphic(QImage& graphic, int boxWidth, int boxHeight);
-void DrawGridLinesOn(QImage& picture);
-void PaintPowerSquaresOn(QImage& picture);
+void DrawGridLinesOn(const TGame& game, QImage& picture);
+void PaintPowerSquaresOn(const TGame& game, QImage& picture);
 void FillBarrierAreasOn(QImage& picture);
 
 // ScreenSizeResult tells what CheckScreenSizeFor decided.

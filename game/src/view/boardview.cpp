@@ -74,7 +74,7 @@ void TShapeCircle::paintEvent(QPaintEvent*) {
     painter.drawEllipse(rect());
 }
 
-TBoardView::TBoardView(QMainWindow* window) : QObject(window), Window(window) {
+TBoardView::TBoardView(QMainWindow* window, TGame& game) : QObject(window), Game(game), Window(window) {
     ClientArea = new QWidget(window);
     ClientArea->setObjectName("ClientArea");
     window->setCentralWidget(ClientArea);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "boardpainter.h"
+#include "game.h"
 #include "tavik/records.h"
 
 class QMouseEvent;
@@ -51,7 +52,7 @@ struct TDrag {
 };
 
 // InSetupArea tells whether a square of rows 1..4 may take one of the user's pieces in setup creation.
-bool InSetupArea(TSquare square);
+bool InSetupArea(const TGame& game, TSquare square);
 
 // TPanel: a raised panel that carries a Tag and can show a caption (square and tray panels).
 class TPanel : public QLabel {
@@ -88,7 +89,10 @@ class TBoardView : public QObject {
 public:
     // TBoardView builds the controls in the window's client area (its central widget); the square and
     // tray controls come later, from CreatePieceComponents.
-    explicit TBoardView(QMainWindow* window);
+    TBoardView(QMainWindow* window, TGame& game);
+
+    // Game is the game the board shows, owned by the window.
+    TGame& Game;
 
     // CreatePieceComponents creates the square controls of the 11 x 11 grid and the tray slots, hidden,
     // and puts the covers, banners and sliding panel back on top of them.
