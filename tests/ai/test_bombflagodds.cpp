@@ -238,6 +238,17 @@ TEST(BombFlagOdds, IsolatedUnmovedPieceLooksLikeABomb) {
     GameOptions.AISetupBombed = 1;
     CalcAllBombFlagOdds(ctx);
     EXPECT_EQ(Picture.UUWeightedOdds[8][5].Bomb, 21);   // 0.389 / (0.389 + 0.639 + 0.842), the tables alone
+    // A piece with one unknown neighbour gets half the share of a lone one; two neighbours change
+    // nothing. With the Flag known the bomb weights alone decide: 0.639, 0.749 and 0.533 from the
+    // tables, then (1, 3) is raised to 1.921 / 2, and the shares follow the new total of 2.3485.
+    NewBoard(gmClassic);
+    Put(1, {"U.........", "U.........", "U........."});
+    SetUnknown(sdOpponent, 1);
+    Picture.OpponentFlagKnown = 1;
+    CalcAllBombFlagOdds(ctx);
+    ExpectOdds(1, 1, {27, 0, 73});
+    ExpectOdds(1, 2, {32, 0, 68});   // two unknown neighbours: the table weight stays
+    ExpectOdds(1, 3, {41, 0, 59});   // 28 without the adjustment
     // Every unknown Bomb accounted for by a matched setup: no bomb share anywhere, no failure.
     NewBoard(gmClassic);
     Put(1, {"UU........", "..........", "....U....."});

@@ -144,6 +144,31 @@ TEST(Neighbours, AdjacentBeaters) {
     EXPECT_FALSE(AdjacentBeaterOfSide(ctx, 5, 5, 2, beaten, sdAI));  // no opponent pieces around
 }
 
+TEST(Neighbours, AdjacentScansSeeEveryDirection) {
+    TSearchContext& ctx = MainSearchContext();
+    // One piece at a time on each square around (5, 3), the last directions of the tables included.
+    const int around[8][2] = {{5, 4}, {6, 3}, {4, 3}, {5, 2}, {6, 4}, {4, 2}, {6, 2}, {4, 4}};
+    for (int i = 0; i < 8; ++i) {
+        const int x = around[i][0], y = around[i][1];
+        SCOPED_TRACE(testing::Message() << "neighbour (" << x << ", " << y << ")");
+        uint8_t beaten = 99;
+        StartGame();
+        Place(x, y, sdAI, 7, 7);
+        EXPECT_TRUE(AdjacentBeaterOfSide(ctx, 5, 3, 5, beaten, sdOpponent));
+        EXPECT_EQ(beaten, 7);
+        if (i >= 4) continue;   // the rest look at the four orthogonal neighbours only
+        StartGame();
+        Place(x, y, sdAI, 3, 3, ksKnown);
+        EXPECT_TRUE(AdjacentAIBeater(ctx, 5, 3, 4));
+        uint8_t beats[11], lowest = 0;
+        AdjacentDefenderRanks(ctx, 5, 3, beats, lowest);
+        EXPECT_EQ(lowest, 3);
+        StartGame();
+        Place(x, y, sdOpponent, 3, 3, ksSpeculative);
+        EXPECT_TRUE(AdjacentOpponentBeater(ctx, 5, 3, 4));
+    }
+}
+
 TEST(Neighbours, AdjacentProtectorNeedsAFearedNeighbour) {
     TSearchContext& ctx = MainSearchContext();
     StartGame();

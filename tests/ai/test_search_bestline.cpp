@@ -53,6 +53,10 @@ TEST_F(BestLineTest, UnflawedLinesWinOverFlawedOnes) {
     EXPECT_EQ(ctx.SearchState.BestRatings[1], 300);   // the first line is taken even when flawed
     EXPECT_EQ(ctx.SearchState.Frame().BestIsFlawed, 1);
     EXPECT_EQ(ctx.SearchState.BestRootPosition, 1);
+    TSearchMove flawedEqual = Offer(4, 300);   // flawed and no better: the first line stays
+    flawedEqual.PredictedResult = arLose;
+    UpdateBestMove(ctx, flawedEqual);
+    EXPECT_EQ(ctx.SearchState.BestRootPosition, 1);
 
     std::memset(&Child(), 0, sizeof(TSearchLine));
     TSearchMove sound = Offer(2, 10);
@@ -87,7 +91,7 @@ TEST_F(BestLineTest, EqualFinalsGoByTheAlternatingNetSumAtComputerPliesOnly) {
     StartPly(2, 3);
     TSearchMove firstReply = Offer(4, 20, 0);
     UpdateBestMove(ctx, firstReply);
-    TSearchMove reply = Offer(5, 20, 50);
+    TSearchMove reply = Offer(5, 20, -50);   // would win the alternating sum at a computer ply
     UpdateBestMove(ctx, reply);
     EXPECT_EQ(Parent[2].MoverId, 4);
 }

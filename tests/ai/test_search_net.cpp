@@ -160,9 +160,12 @@ TEST_F(NetRatingTest, PrefersTheBestCandidateThenTheBestMoveThenTheFirst) {
     AddTestMove(1, 10).PredictedResult = arLose;
     TSearchMove& best = AddTestMove(2, 20);
     best.Ratings[rcAUU] = -5;
+    TSearchMove& equalBest = AddTestMove(3, 20);
+    equalBest.ToThreat = 2;
     MarkPreferredMoves(ctx);
     EXPECT_EQ(best.PreferredMark, 1);
     EXPECT_EQ(best.CandidateMark, 0);
+    EXPECT_EQ(equalBest.PreferredMark, 0);   // the first of equal moves stays the best
 
     OpenTestPly(4, sdOpponent, 5);
     AddTestMove(0).PassMark = 1;

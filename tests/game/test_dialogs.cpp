@@ -560,6 +560,24 @@ TEST_F(SmallDialogs, PathsInMessagesStayWhole) {
     const int first = static_cast<int>(kept.indexOf(u'/')), last = static_cast<int>(kept.indexOf("gam:") + 2);
     EXPECT_EQ(layout.lineForTextPosition(first).lineNumber(), layout.lineForTextPosition(last).lineNumber());
     EXPECT_GE(layout.lineCount(), 5);
+
+    // A bare path keeps its blanks up to its file's extension, its last punctuation or the line's end;
+    // the words after it still break.
+    struct {
+        const char* Text;
+        const char* Kept;  // "_" for a blank kept
+    } blanks[] = {
+        {"saved to /a/My Games/ro test.gam: Is a directory.", "saved to /a/My_Games/ro_test.gam: Is a directory."},
+        {"The move file /a b/Tavik.tmp could not be written", "The move file /a_b/Tavik.tmp could not be written"},
+        {"kept in /a/old games, not here", "kept in /a/old_games, not here"},
+        {"in /a/b c\nnext line", "in /a/b_c\nnext line"},
+        {"either/or and /x", "either/or and /x"},
+        {"v1.2 of /a/v1.2 b.gam", "v1.2 of /a/v1.2_b.gam"},
+    };
+    for (const auto& c : blanks) {
+        const QString expected = QString(c.Kept).replace(u'_', QChar(0x00A0));
+        EXPECT_EQ(KeepPathsWhole(c.Text).remove(QChar(0x2060)), expected) << c.Text;
+    }
 }
 
 // The dialogs of one size and the message boxes keep their size and ask for a title and a close button

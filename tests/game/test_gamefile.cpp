@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QTextLayout>
 
@@ -29,6 +30,7 @@
 #include "global.h"
 #include "ini.h"
 #include "menucmds.h"
+#include "messagebox.h"
 #include "partfilecount.h"
 #include "playfixture.h"
 #include "playgame.h"
@@ -1061,27 +1063,38 @@ TEST_F(GameDialogs, AFailedSaveKeepsTheGameUnsavedAndItsOldName) {
     EXPECT_EQ(Game().GameFileName, GamePath("taken.gam"));
     EXPECT_EQ(Messages.size(), 1);
 
-    // A name with a blank: the box's lines break before the path or after it, never at its blank.
+    // A name with a blank: the box's lines break before the path or after it, never at its blank; in the
+    // program's own report and in the library's, which names the path bare, at the box's width and narrower.
     std::filesystem::create_directories(GamePath("ro test.gam"));
     Game().GameFileName = GamePath("ro test.gam");
     Messages.clear();
     FormMain->FileSave->trigger();
     ASSERT_EQ(Messages.size(), 1);
-    {
-        const QString shown = KeepPathsWhole(Messages[0]);
-        QTextLayout layout(shown, QFont("DejaVu Sans", 10));
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) line.setLineWidth(120);
-        layout.endLayout();
+    const QString libraryReport =
+        QString::fromStdString("The game could not be saved to " + GamePath("ro test.gam") + ": Is a directory.");
+    for (const QString& text : {Messages[0], libraryReport}) {
+        SCOPED_TRACE(text.toStdString());
+        const std::unique_ptr<QDialog> box(NewMessageBox(text, MsgKind::Error, mbOK, FormMain));
+        box->show();
+        QApplication::processEvents();
+        const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        ASSERT_NE(label, nullptr);
+        const QString shown = label->text();
         const int first = static_cast<int>(shown.indexOf(u'/'));
         const int last = static_cast<int>(shown.indexOf("gam", shown.indexOf("test")) + 2);
         ASSERT_GT(first, 0);
         ASSERT_GT(last, first);
-        EXPECT_EQ(layout.lineForTextPosition(first).lineNumber(), layout.lineForTextPosition(last).lineNumber())
-            << Messages[0].toStdString();
+        for (const int width : {label->contentsRect().width(), 120}) {
+            QTextLayout layout(shown, label->font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) line.setLineWidth(width);
+            layout.endLayout();
+            EXPECT_EQ(layout.lineForTextPosition(first).lineNumber(), layout.lineForTextPosition(last).lineNumber())
+                << "at " << width << " pixels";
+        }
     }
     Game().GameFileName = GamePath("taken.gam");
     Messages.clear();

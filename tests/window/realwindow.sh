@@ -45,8 +45,8 @@ trap cleanup EXIT
 
 # The groups, about equally long; the cases of a group run in this order. The cases of the last two
 # judge the user's turn by a board standing still, without the learnt banner.
-groups=("game" "answers readme" "blitztray resize lakes zoom" "small extension failedsave pickers powersquares package"
-        "mark secondstart" "corner scouttray signals")
+groups=("game" "answers readme about" "blitztray resize lakes zoom" "small extension failedsave pickers powersquares package"
+        "mark secondstart setupdrag" "corner scouttray signals")
 if [ -z "${TAVIK_WINDOW_CASES:-}" ]; then
   for g in $(seq ${#groups[@]}); do
     TAVIK_WINDOW_GROUP=$g TAVIK_WINDOW_CASES="${groups[$((g - 1))]}" bash "$0" "$program" "$shots" >"$work/group$g.log" 2>&1 &
@@ -874,6 +874,50 @@ on_screen() {
 
 wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | sed 's/.*=//'; }
 
+# hints_agree: the main window's place in its size hints, where they give one, is the corner their
+# gravity names: the frame's with NorthWest (also when no gravity is given), the client's with Static; a
+# window manager placing the window by them anew would otherwise move it by its frame's extents.
+# hints_read says what they read.
+hints_agree() {
+  local hints at gravity
+  hints=$(xprop -id "$wid" WM_NORMAL_HINTS 2>/dev/null)
+  at=$(echo "$hints" | awk -F': ' '/location/{gsub(/ /, "", $2); print $2}')
+  gravity=$(echo "$hints" | awk -F': ' '/gravity/{print $2}')
+  frame_of "$wid"
+  hints_read="location ${at:-none}, gravity ${gravity:-none}, the frame at $((f_x - f_left)),$((f_y - f_top)) and the client at $f_x,$f_y"
+  case "${gravity:-NorthWest}" in
+    NorthWest) [ -z "$at" ] || [ "$at" = "$((f_x - f_left)),$((f_y - f_top))" ] ;;
+    Static) [ -z "$at" ] || [ "$at" = "$f_x,$f_y" ] ;;
+    *) false ;;
+  esac
+}
+
+# close_only WINDOW WHAT: a fixed dialog or message box is framed as one: a dialog over the main window
+# (transient for it), its Motif functions and decorations without minimise and maximise but with close,
+# and the window manager allowing close and neither a resize nor a maximise. close_saw says what differs.
+close_only() {
+  local transient type flags functions decorations allowed
+  transient=$(xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | awk '/window id/{print $NF}')
+  type=$(xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | sed 's/.*= //; s/,.*//')
+  read -r flags functions decorations _ < <(xprop -id "$1" _MOTIF_WM_HINTS 2>/dev/null | sed 's/.*= //; s/,//g')
+  allowed=" $(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed 's/.*= //; s/_NET_WM_ACTION_//g; s/,//g') "
+  close_saw=""
+  [ -n "$transient" ] && [ $((transient)) -eq "$wid" ] || close_saw="$close_saw; transient for ${transient:-nothing}, not the main window"
+  [ "$type" = _NET_WM_WINDOW_TYPE_DIALOG ] || close_saw="$close_saw; window type $type"
+  # Motif: flags 1 functions, 2 decorations; functions 1 all-but, 8 minimise, 16 maximise, 32 close;
+  # decorations 1 all-but, 32 minimise, 64 maximise.
+  if [ -z "$flags" ] || [ $((flags & 3)) -ne 3 ] || [ $((functions & 0x19)) -ne 0 ] || [ $((functions & 0x20)) -eq 0 ] ||
+     [ $((decorations & 0x61)) -ne 0 ]; then
+    close_saw="$close_saw; Motif hints ${flags:-none} $functions $decorations"
+  fi
+  [[ "$allowed" == *" CLOSE "* ]] || close_saw="$close_saw; close not allowed"
+  for action in RESIZE MAXIMIZE_HORZ MAXIMIZE_VERT; do
+    [[ "$allowed" != *" $action "* ]] || close_saw="$close_saw; $action allowed"
+  done
+  close_saw=${close_saw#; }
+  [ -z "$close_saw" ] || { close_saw="$close_saw (allowed:$allowed)"; false; }
+}
+
 # zoomed_to WINDOW STATE [gone]: waits (up to $patience s) until the window manager reports STATE for the
 # window, or with "gone" until it no longer does, then until the main window has laid out its content anew
 # (its picture, place and size standing still).
@@ -1061,6 +1105,34 @@ if want corner && start_tavik "$cornered"; then
   [ "$unpainted" -le 20 ] && [ "$unpainted_later" -le 20 ] && on_screen "$wid" 1280 800 &&
     pass "grown to the screen's corner the window is painted whole at once and at ${f_w}x$((f_h - bar)) ($unpainted and $unpainted_later black pixels)" ||
     fail "grown to the screen's corner: $unpainted black pixels at the bottom at once, $unpainted_later at ${f_w}x${f_h} at $f_x,$f_y (corner-grown.png, corner-grown-settled.png)"
+  stop_tavik
+fi
+
+# Help > About, a dialog of one size: framed with close, never resized or maximised; a double-click on
+# its title bar (a maximise elsewhere) leaves it as it was. (Openbox draws its minimise and maximise
+# buttons on every dialog whatever the hints say; its maximise does nothing there.)
+begin "about box"
+about=$(new_folder about)
+if want about && start_tavik "$about"; then
+  key alt+h a
+  if dialog_shown '^About Tavik$' "Help > About"; then
+    dialog=$found
+    still_window "$dialog" about-box || fail "waited $patience s for the About box to stand still (about-box.png)"
+    frame_of "$dialog"
+    import -window root -crop $((f_w + f_left + f_right + 20))x$((f_h + f_top + f_bottom + 20))+$((f_x - f_left - 10))+$((f_y - f_top - 10)) \
+      +repage "$shots/about-frame.png"
+    close_only "$dialog" && pass "the About box is a dialog over the main window with close, not resized nor maximised" ||
+      fail "the About box is framed otherwise: $close_saw (about-frame.png)"
+    size="${f_w}x${f_h}"
+    xdotool mousemove $((f_x + f_w / 3)) $((f_y - f_top / 2)) click --repeat 2 --delay 80 1
+    still_window "$dialog" about-clicked || fail "waited $patience s for the About box to stand still after the double-click"
+    frame_of "$dialog"
+    [ "${f_w}x${f_h}" = "$size" ] && [[ "$(wm_state "$dialog")" != *MAXIMIZED* ]] &&
+      pass "a double-click on its title bar leaves the About box at $size" ||
+      fail "a double-click on its title bar made the About box ${f_w}x${f_h} ($(wm_state "$dialog"); about-clicked.png)"
+    key Return
+    window_gone '^About Tavik$' "Return in the About box"
+  fi
   stop_tavik
 fi
 
@@ -1561,6 +1633,70 @@ if want blitztray && learn_your_move && start_tavik "$blitz"; then
   stop_tavik
 fi
 
+# A corner drag after a setup made in the setup editor: the window's place in its size hints names the
+# corner its gravity means at the start, in the setup editor (which holds the window's size by its least
+# and largest sizes) and after it, and the drag leaves the frame's top left corner where it was.
+begin "corner drag after a setup"
+setupdrag=$(new_folder setupdrag "Last Mode=Blitz" "[Game Play]" "Level=Beginner" "Time Limit=3")
+if want setupdrag && start_tavik "$setupdrag"; then
+  hints_agree && pass "at the start the size hints read $hints_read" ||
+    fail "at the start the size hints do not name the corner their gravity means: $hints_read"
+  shot setupdrag-before
+  key ctrl+n
+  if dialog_shown '^New Game$' "File > New (Ctrl+N)"; then
+    key Return  # both setups designed: the user's is placed by hand
+    window_gone '^New Game$' "Return in the New Game dialog"
+    shown setupdrag-setup "the setup's controls over the board" board_differs setupdrag-setup setupdrag-before
+    still_window || fail "waited $patience s for the setup to stand still (setupdrag-setup.png)"
+    hints_agree && pass "in the setup editor the size hints read $hints_read" ||
+      fail "in the setup editor the size hints do not name the corner their gravity means: $hints_read"
+    tray_left=$((board_left - tray_w - gap))
+    for slot in $(seq 1 20); do
+      x1=$((win_x + tray_left + 10 + (slot - 1) / 10 * pitch + pitch / 2))
+      y1=$((win_y + board_top + 1 + 10 + (slot - 1) % 10 * pitch + pitch / 2))
+      square $(((slot - 1) % 10 + 1)) $(((slot - 1) / 10 + 1))
+      x2=$((win_x + sq_x + pitch / 2)) y2=$((win_y + sq_y + pitch / 2))
+      xdotool mousemove "$x1" "$y1" sleep 0.05 mousedown 1 sleep 0.05 mousemove $((x1 + 6)) "$y1" sleep 0.05 \
+        mousemove "$x2" "$y2" sleep 0.05 mousemove $((x2 + 1)) "$y2" sleep 0.05 mouseup 1
+    done
+    pointer_away
+    placed_all() {
+      local grey
+      grey=$(grey_slots setupdrag-placed 20)
+      shown_saw="$grey of 20 placed pieces greyed in the tray"
+      [ "$grey" -eq 20 ]
+    }
+    shown setupdrag-placed "every placed piece greyed in the tray" placed_all
+    xdotool mousemove $((win_x + board_left + 10 + board_size / 2 - 107)) $((win_y + board_top + 10 + 3 * pitch + 18)) click 1
+    if message_box "Done in the setup controls"; then
+      box=$found
+      key n  # no, the setup need not be saved
+      box_gone "$box" "n (No) in the box after Done"
+    fi
+    turn_back setupdrag-start ||
+      fail "waited $patience s for the first turn, the board standing still under \"Your Move\"; saw $turn_saw (setupdrag-start.png)"
+    hints_agree && pass "after the setup the size hints read $hints_read" ||
+      fail "after the setup the size hints do not name the corner their gravity means: $hints_read"
+    # Three drags: one to a 3:2 size, one the window corrects to 3:2 itself (a resize of its own), and one
+    # after that.
+    n=0
+    for drag in "90 60" "60 10" "-45 -30"; do
+      n=$((n + 1))
+      frame_of "$wid"
+      corner="$((f_x - f_left)),$((f_y - f_top))" size="${f_w}x${f_h}"
+      corner_drag $drag
+      still_window "$wid" setupdrag-dragged$n || fail "waited $patience s for the window to stand still after corner drag $n"
+      frame_of "$wid"
+      [ "$((f_x - f_left)),$((f_y - f_top))" = "$corner" ] && [ "${f_w}x${f_h}" != "$size" ] &&
+        pass "corner drag $n made the window ${f_w}x${f_h} from $size, its frame's corner staying at $corner" ||
+        fail "after corner drag $n the frame's corner is at $((f_x - f_left)),$((f_y - f_top)), was $corner; ${f_w}x${f_h}, was $size (setupdrag-dragged$n.png)"
+      hints_agree && pass "after corner drag $n the size hints read $hints_read" ||
+        fail "after corner drag $n the size hints do not name the corner their gravity means: $hints_read"
+    done
+  fi
+  stop_tavik
+fi
+
 # Save and Save As with the extension typed: the file has it once, and Open lists the names without it.
 # The first turn is known by the learnt "Your Move" banner: when the computer starts, the board also
 # stands still while he searches, and File > Save is off until his move is made.
@@ -1631,10 +1767,32 @@ if want failedsave && [ -d "$named" ] && start_tavik "$named"; then
           # Kept whole, the path widens the box beyond the width at which it would have been broken up.
           [ "$box_w" -gt 540 ] && pass "the failure box widens to $box_w pixels for the path" ||
             fail "the failure box is $box_w pixels wide: the path was broken up (failed-save.png)"
+          close_only "$box" && pass "the failure box is a dialog over the main window with close, not resized nor maximised" ||
+            fail "the failure box is framed otherwise: $close_saw"
           key Return
+          box_gone "$box" "Return in the failure box"
         fi
       fi
     fi
+  fi
+  # The library's own report of a failed save (the games folder gone while the dialog was open) names the
+  # path bare: a long name with blanks stays on one line there too, the box widening for it.
+  spaced="a long name with blanks that the box keeps on one line"
+  key alt+f a
+  if dialog_shown '^Save Game$' "File > Save As"; then
+    xdotool type --delay 5 "$spaced"
+    mv "$named/Games/Classic" "$named/Games/Classic.aside"
+    key Return
+    if message_box "Return in the Save Game dialog with the games folder gone"; then
+      box=$found
+      still_window "$box" failed-save-library || fail "waited $patience s for the library's failure box to stand still (failed-save-library.png)"
+      box_w=$(xwininfo -id "$box" | awk '/^ *Width/{print $NF}')
+      [ "$box_w" -gt 540 ] && pass "the library's failure box widens to $box_w pixels for the path with blanks" ||
+        fail "the library's failure box is $box_w pixels wide: the path was broken up (failed-save-library.png)"
+      key Return
+      box_gone "$box" "Return in the library's failure box"
+    fi
+    mv "$named/Games/Classic.aside" "$named/Games/Classic"
   fi
   stop_tavik
 fi

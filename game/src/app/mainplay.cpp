@@ -148,6 +148,17 @@ bool SizeFrozen(const TGame& game) {
     return s == gsCreatingSetup || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested;
 }
 
+// PlaceByFrame puts the window's frame corner at corner and has the window manager told so: the size hints
+// Qt writes on a change of the least or largest size, and the window's own resizes, then give the frame's
+// corner with the gravity that means it. Left alone, Qt gives the client's corner under that gravity
+// once the window is framed, and after a resize of its own asks for a static gravity, under which a
+// window manager may put the frame's corner where the client's was: the window jumps by its title bar.
+void PlaceByFrame(QWidget* window, QPoint corner) {
+    QWindow* handle = window->windowHandle();
+    if (handle && handle->isVisible() && !(handle->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        handle->setFramePosition(corner);
+}
+
 }  // namespace
 
 QSize TFormMain::FitFreeArea(QSize client) const {
@@ -170,6 +181,7 @@ void TFormMain::HoldSize() {
         if (!SizeHeld) return;
         SizeHeld = false;
         if (SizeHoldCheck) SizeHoldCheck->stop();
+        PlaceByFrame(this, frameGeometry().topLeft());
         setMinimumSize(HeldMinimum);
         setMaximumSize(HeldMaximum);
         return;
@@ -190,7 +202,10 @@ void TFormMain::HoldSize() {
     // The window manager refuses other sizes and a maximise itself: a correction after the fact can be
     // lost against its own handling of a resize or a maximise.
     const QSize held(ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption + MenuBarHeight());
-    if (minimumSize() != held || maximumSize() != held) setFixedSize(held);
+    if (minimumSize() != held || maximumSize() != held) {
+        PlaceByFrame(this, frameGeometry().topLeft());
+        setFixedSize(held);
+    }
 }
 
 void TFormMain::resizeEvent(QResizeEvent* event) {
@@ -245,7 +260,9 @@ void TFormMain::SettleSize() {
         // The window manager takes no resize while the player's drag lasts and tells nothing of the one
         // it dropped (held still, the drag sizes stop coming before it ends): the size is asked for
         // again until the window system reports it.
+        const QPoint corner = frameGeometry().topLeft();
         handle->resize(size());
+        PlaceByFrame(this, corner);
     }
     if (SizeUnconfirmed() && SizeSettle) SizeSettle->start();
 }
@@ -267,7 +284,9 @@ void TFormMain::AcceptSize(QSize client) {
     }
     if (accepted != client) {
         InResizeCorrection = true;
+        const QPoint corner = frameGeometry().topLeft();
         resize(accepted.width(), accepted.height() + MenuBarHeight());
+        PlaceByFrame(this, corner);
         InResizeCorrection = false;
     }
     KeepOnScreen(accepted);

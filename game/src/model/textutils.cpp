@@ -100,12 +100,47 @@ constexpr QChar NoBreakSpace(0x00A0);
 
 bool BreaksLine(QChar c) { return c.isSpace() && c != NoBreakSpace; }
 
+// EndsPath: a word of a path (its punctuation before a blank aside) that ends with a file's extension,
+// a dot and one to five letters and digits led by a letter, is the path's last.
+bool EndsPath(QStringView word) {
+    while (!word.isEmpty() && QStringLiteral(".,:;").contains(word.back())) word.chop(1);
+    const qsizetype dot = word.lastIndexOf(u'.');
+    if (dot < 0 || word.size() - dot < 2 || word.size() - dot > 6 || !word.at(dot + 1).isLetter()) return false;
+    for (qsizetype i = dot + 1; i < word.size(); ++i)
+        if (!word.at(i).isLetterOrNumber()) return false;
+    return true;
+}
+
+// PathBlanksKept: the blanks inside every bare path of a message become no-break spaces. A path starts
+// with a "/" at a word's start and runs over single blanks to the end of the first word that ends with a
+// file's extension or with ":", ";", "," or "." before a blank, else to the end of the line.
+QString PathBlanksKept(const QString& text) {
+    QString result = text;
+    for (qsizetype at = 0; at < result.size(); ++at) {
+        if (result.at(at) != u'/' || (at > 0 && !result.at(at - 1).isSpace())) continue;
+        for (;;) {
+            qsizetype end = at;
+            while (end < result.size() && !BreaksLine(result.at(end))) ++end;
+            const QStringView word = QStringView(result).mid(at, end - at);
+            const bool last = EndsPath(word) || QStringLiteral(",:;.").contains(word.back());
+            if (last || end + 1 >= result.size() || result.at(end) != u' ' || BreaksLine(result.at(end + 1))) {
+                at = end;
+                break;
+            }
+            result[end] = NoBreakSpace;
+            at = end + 1;
+        }
+    }
+    return result;
+}
+
 }  // namespace
 
 QString WholePath(const QString& path) { return QString(path).replace(u' ', NoBreakSpace); }
 
-QString KeepPathsWhole(const QString& text) {
+QString KeepPathsWhole(const QString& message) {
     constexpr QChar WordJoiner(0x2060);
+    const QString text = PathBlanksKept(message);
     QString result;
     result.reserve(text.size() + text.size() / 4);
     for (qsizetype start = 0; start < text.size();) {

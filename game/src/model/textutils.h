@@ -49,7 +49,9 @@ QString SavedBaseName(const QString& typed, const QString& extension);
 
 // KeepPathsWhole joins the characters of every path in a message (a run without blanks, no-break spaces
 // aside, that holds a "/") with invisible word joiners after "/", "-" and ".", so that a line breaks before or after a path
-// but never inside it.
+// but never inside it. A bare path's blanks are kept too: from a "/" at a word's start the path runs over
+// single blanks to its first word that ends with a file's extension or with ":", ";", "," or "." (a
+// library's "could not be saved to /games/ro test.gam: ..."), else to the line's end.
 QString KeepPathsWhole(const QString& text);
 // WholePath is a path for a message: its blanks become no-break spaces, so that the message's path, with
 // the marks KeepPathsWhole adds, is never broken at a blank of a folder's or file's name.

@@ -66,8 +66,10 @@ void FixDialogFrame(QDialog* dialog) {
         else
             dialog->setFixedSize(dialog->size());
     }
-    // The window manager shows no maximise for a window whose least and largest sizes are the same; the
-    // motif hints of a customised frame leave out minimise and maximise for the others.
+    // The window manager allows no resize and no maximise of a window whose least and largest sizes are
+    // the same; the motif hints of a customised frame leave out minimise and maximise, so that a desktop
+    // that honours them draws close only. (Openbox draws its three buttons on every dialog whatever the
+    // hints say, and only refuses the maximise; a minimise there takes the main window along.)
     Qt::WindowFlags flags = dialog->windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint);
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
              Qt::MSWindowsFixedSizeDialogHint;
