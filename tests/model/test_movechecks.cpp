@@ -203,6 +203,33 @@ TEST_F(MoreSquares, RecreatingAChasePositionBreaksTheRule) {
     }
 }
 
+TEST_F(MoreSquares, CheckMoveAnswersEachVerdictWithItsMessage) {
+    Game.GamePositionHistory[10] = PositionAfterMove();
+    // A computer square that holds no valid piece.
+    Game.GameBoard.at(1, 2).Occupant = sdAI;
+    Game.GameBoard.at(1, 2).Rank = 0;
+    struct Case {
+        int X2, Y2;
+        TMoveVerdict::TKind Kind;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {3, 2, TMoveVerdict::Allowed, nullptr},
+        {2, 2, TMoveVerdict::NoMove, nullptr},
+        {4, 4, TMoveVerdict::Refused, RefusedMoveMessage},
+        {1, 2, TMoveVerdict::NoPiece, NoPieceMessage},
+        {2, 3, TMoveVerdict::MoreSquares, MoreSquaresMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "to " << c.X2 << "," << c.Y2);
+        const TMoveVerdict verdict = Game.CheckMove({{2, 2}, {c.X2, c.Y2}});
+        EXPECT_EQ(int(verdict.Kind), int(c.Kind));
+        EXPECT_EQ(verdict.Message, c.Message);
+        EXPECT_EQ(verdict.IsAllowed(), c.Kind == TMoveVerdict::Allowed);
+        EXPECT_EQ(verdict.AgainstRepetition(), c.Kind == TMoveVerdict::MoreSquares);
+    }
+}
+
 TEST_F(MoreSquares, NoViolationOutsideTheRule) {
     // Only the positions after the user's own chase moves count.
     Game.GamePositionHistory[9] = PositionAfterMove();

@@ -31,10 +31,6 @@
 
 namespace game {
 
-const char* const TwoSquaresMessage = "You can't move the same piece back and forth this many times.";
-const char* const MoreSquaresMessage = "You can't chase a piece into a previous board position.";
-const char* const RefusedMoveMessage = "That piece can't move there.";
-
 bool AnswerStanding = false;
 std::function<void(int, std::function<void()>)> AnswerWaitFunction = [](int ms, std::function<void()> done) {
     QTimer::singleShot(ms, qApp, std::move(done));
@@ -338,15 +334,14 @@ void PutPieceBack(TBoardView& view, const TUserMove& move) {
 
 void PlayUserMove(TBoardView& view, const TUserMove& move) {
     TGame& game = view.Game;
-    switch (CheckUserMove(view, move)) {
-    case 1:
+    const TMoveVerdict verdict = CheckUserMove(view, move);
+    if (verdict.IsAllowed()) {
         if (game.GameHelpShown) view.HidePieceMoves();
         view.ShowStatus(QString());
         // The computer's last move stays marked until the user's move is made.
         game.ClearLastMoveMark();
         ExecuteUserMove(view, move);
-        break;
-    case 2:
+    } else if (verdict.AgainstRepetition()) {
         // A move against the repetition rules: its answer stands for three seconds, the piece held on
         // the square it was let go over, the board and the menus closed, while the window goes on.
         AnswerStanding = true;
@@ -359,51 +354,33 @@ void PlayUserMove(TBoardView& view, const TUserMove& move) {
             PutPieceBack(*board, move);
             UpdateMenus(*board);
         });
-        break;
-    default:
+    } else {
         PutPieceBack(view, move);
-        break;
     }
 }
 
-uint8_t CheckUserMove(TBoardView& view, const TUserMove& move) {
-    TGame& game = view.Game;
-    // Step 1 and 2. The move and its special-move tests.
-    const int x1 = move.Move.From.X, y1 = move.Move.From.Y;
-    const int x2 = move.Move.To.X, y2 = move.Move.To.Y;
-    const TModeGeometry& geometry = game.ProgramGeometry();
-    const TMoveOptions options = ProgramMoveOptions();
-    const bool diagonal = IsDiagonalMove(game.GameBoard, geometry, options, x1, y1, x2, y2);
-    const bool jump = IsJumpMove(game.GameBoard, geometry, options, x1, y1, x2, y2);
-    const bool barrier = IsBarrierMove(game.GameBoard, geometry, options, x1, y1, x2, y2);
-    const bool run = IsMultiSquareMove(game.GameBoard, geometry, options, x1, y1, x2, y2);
-    // Step 3. A move the piece cannot make goes back, and the status line says so; a piece put back on
-    // its own square was no move at all.
-    if (!game.IsMoveAllowed(move.Rank, move.Move, diagonal, jump, barrier, run)) {
-        if (x1 != x2 || y1 != y2) {
-            // Game Help's markers go, so that leaving the square does not wipe the answer at once.
-            if (game.GameHelpShown) view.HidePieceMoves();
-            view.ShowStatus(RefusedMoveMessage);
-        }
-        return 0;
+TMoveVerdict CheckUserMove(TBoardView& view, const TUserMove& move) {
+    const TMoveVerdict verdict = view.Game.CheckMove(move.Move);
+    switch (verdict.Kind) {
+    case TMoveVerdict::Allowed:
+    case TMoveVerdict::NoMove:
+        break;
+    case TMoveVerdict::Refused:
+        // The piece goes back, and the status line says why; Game Help's markers go, so that leaving the
+        // square does not wipe the answer at once.
+        if (view.Game.GameHelpShown) view.HidePieceMoves();
+        view.ShowStatus(verdict.Message);
+        break;
+    case TMoveVerdict::NoPiece:
+        MessageDlg(verdict.Message, MsgKind::Error, mbOK);
+        break;
+    case TMoveVerdict::TwoSquares:
+    case TMoveVerdict::MoreSquares:
+        view.ShowStatus(verdict.Message);
+        view.ShowBanner("ERROR!", "ERROR!");
+        break;
     }
-    // A target that is no piece at all cannot be attacked: the board stays as it is.
-    const TBoardSquare& target = game.GameBoard.at(x2, y2);
-    if (target.Occupant == sdAI && (target.Rank < rkMarshal || target.Rank > rkBomb)) {
-        MessageDlg("The piece on that square is not a valid piece, so it cannot be attacked.", MsgKind::Error, mbOK);
-        return 0;
-    }
-    // Step 4 and 5. The rules against repetition.
-    QString message;
-    if (TwoSquaresViolation(game.GameMoveHistory, game.CurrentMoveNumber, ProgramOptions.TwoSquaresOption, x1, y1, x2, y2))
-        message = TwoSquaresMessage;
-    else if (game.BreaksMoreSquaresRule(x1, y1, x2, y2))
-        message = MoreSquaresMessage;
-    else
-        return 1;
-    view.ShowStatus(message);
-    view.ShowBanner("ERROR!", "ERROR!");
-    return 2;
+    return verdict;
 }
 
 void ExecuteUserMove(TBoardView& view, const TUserMove& move) {

@@ -15,11 +15,8 @@
 
 namespace game {
 
-// The texts the user's refused moves show.
-extern const char* const TwoSquaresMessage;
-extern const char* const MoreSquaresMessage;
-// RefusedMoveMessage: the status line's answer to a drop where the piece cannot go.
-extern const char* const RefusedMoveMessage;
+// The texts the user's refused moves show are the game's (game.h: RefusedMoveMessage, NoPieceMessage,
+// TwoSquaresMessage, MoreSquaresMessage).
 
 // AnswerStanding is set while the answer to a move against the repetition rules stands (three seconds):
 // the board takes no drag and the menus are off. AnswerWaitFunction runs done after ms milliseconds
@@ -41,9 +38,10 @@ void BeginUserTurn(TBoardView& view);
 // PlayUserMove takes the move the board hands over when the user lets a lifted piece go: made when the
 // rules allow it, else the piece goes back to its square.
 void PlayUserMove(TBoardView& view, const TUserMove& move);
-// CheckUserMove answers 1 when the move may be made, else 0, or 2 for a move against the repetition rules,
-// whose message and "ERROR!" banner then stand; refusals by a rule show their message.
-uint8_t CheckUserMove(TBoardView& view, const TUserMove& move);
+// CheckUserMove answers the game's verdict on the move (TGame::CheckMove) and shows its answer: a move
+// against the repetition rules has its message and the "ERROR!" banner stand, a refused move its message
+// on the status line, an attack on no piece an error box.
+TMoveVerdict CheckUserMove(TBoardView& view, const TUserMove& move);
 // ExecuteUserMove reports the move to the library, carries it out, and goes on to the computer's move
 // or the game's end.
 void ExecuteUserMove(TBoardView& view, const TUserMove& move);

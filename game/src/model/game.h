@@ -22,6 +22,31 @@ struct TLoadedGame;
 enum class LoadFailure;
 struct TSetupFile;
 
+// The answers to a move the rules refuse.
+extern const char* const RefusedMoveMessage;    // "That piece can't move there."
+extern const char* const NoPieceMessage;        // the square attacked holds no valid piece
+extern const char* const TwoSquaresMessage;     // against the Two Squares rule
+extern const char* const MoreSquaresMessage;    // against the More Squares rule
+
+// TMoveVerdict is the game's judgement of a move the user proposes, with what he is told.
+struct TMoveVerdict {
+    enum TKind : uint8_t {
+        Allowed,       // the move may be made
+        NoMove,        // the piece was put back on its own square: there is nothing to tell
+        Refused,       // the piece cannot make that move
+        NoPiece,       // the square attacked holds no valid piece
+        TwoSquares,    // the move is against the Two Squares rule
+        MoreSquares    // the move is against the More Squares rule
+    };
+    TKind Kind = Allowed;
+    // Message is the answer the user is told; null for an allowed move and for no move.
+    const char* Message = nullptr;
+
+    bool IsAllowed() const { return Kind == Allowed; }
+    // AgainstRepetition: refused by a rule against repeating positions; its answer stands a while.
+    bool AgainstRepetition() const { return Kind == TwoSquares || Kind == MoreSquares; }
+};
+
 class TGame {
 public:
     TGame();
@@ -119,6 +144,10 @@ public:
     // IsMoveAllowed tells whether the user's piece of the given rank may make move; the four flags are
     // the shared special-move tests of that move.
     bool IsMoveAllowed(int rank, const TBoardMove& move, bool diagonal, bool jump, bool barrier, bool run) const;
+    // CheckMove judges a move of the user's piece on the move's from-square: a move the piece can make
+    // (IsMoveAllowed, with the shared special-move tests), onto a target that is a piece or empty, and
+    // then against the Two Squares and the More Squares rules. Only read.
+    TMoveVerdict CheckMove(const TBoardMove& move) const;
     // RankClass groups a rank for rebuilding the strongest lotto attacker of a loaded game (0 = lotto).
     uint8_t RankClass(int rank) const;
     // CountPiecesOnBoard rebuilds RemainingPieces from the pieces standing on GameBoard.

@@ -6,13 +6,14 @@
 
 #include "game.h"
 #include "ini.h"
+#include "twosquares.h"
 
 namespace game {
 
-namespace {
-
-
-}  // namespace
+const char* const RefusedMoveMessage = "That piece can't move there.";
+const char* const NoPieceMessage = "The piece on that square is not a valid piece, so it cannot be attacked.";
+const char* const TwoSquaresMessage = "You can't move the same piece back and forth this many times.";
+const char* const MoreSquaresMessage = "You can't chase a piece into a previous board position.";
 
 const TModeGeometry& TGame::ProgramGeometry() const {
     static TModeGeometry geometry;
@@ -79,6 +80,31 @@ bool TGame::IsMoveAllowed(int rank, const TBoardMove& move, bool diagonal, bool 
         !IsSameSquare(fromX, fromY, toX, toY) && (ProgramOptions.PowerSquaresOption != 1 || target == sdEmpty))
         return true;
     return false;
+}
+
+TMoveVerdict TGame::CheckMove(const TBoardMove& move) const {
+    const int x1 = move.From.X, y1 = move.From.Y, x2 = move.To.X, y2 = move.To.Y;
+    if (!OnGrid(x1, y1) || !OnGrid(x2, y2)) return {TMoveVerdict::Refused, RefusedMoveMessage};
+    // Step 1. A move the piece can make; a piece put back on its own square was no move at all.
+    const TModeGeometry& geometry = ProgramGeometry();
+    const TMoveOptions options = ProgramMoveOptions();
+    const bool diagonal = IsDiagonalMove(GameBoard, geometry, options, x1, y1, x2, y2);
+    const bool jump = IsJumpMove(GameBoard, geometry, options, x1, y1, x2, y2);
+    const bool barrier = IsBarrierMove(GameBoard, geometry, options, x1, y1, x2, y2);
+    const bool run = IsMultiSquareMove(GameBoard, geometry, options, x1, y1, x2, y2);
+    if (!IsMoveAllowed(GameBoard.at(x1, y1).Rank, move, diagonal, jump, barrier, run)) {
+        if (x1 == x2 && y1 == y2) return {TMoveVerdict::NoMove, nullptr};
+        return {TMoveVerdict::Refused, RefusedMoveMessage};
+    }
+    // Step 2. A target that is no piece at all cannot be attacked.
+    const TBoardSquare& target = GameBoard.at(x2, y2);
+    if (target.Occupant == sdAI && (target.Rank < rkMarshal || target.Rank > rkBomb))
+        return {TMoveVerdict::NoPiece, NoPieceMessage};
+    // Step 3. The rules against repetition.
+    if (TwoSquaresViolation(GameMoveHistory, CurrentMoveNumber, ProgramOptions.TwoSquaresOption, x1, y1, x2, y2))
+        return {TMoveVerdict::TwoSquares, TwoSquaresMessage};
+    if (BreaksMoreSquaresRule(x1, y1, x2, y2)) return {TMoveVerdict::MoreSquares, MoreSquaresMessage};
+    return {TMoveVerdict::Allowed, nullptr};
 }
 
 bool IsSameSquare(int x1, int y1, int x2, int y2) { return x1 == x2 && y1 == y2; }
