@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -1067,8 +1068,12 @@ TEST_F(TrayBookkeeping, TraysMatchTheBoardAfterEveryKindOfAttack) {
             if (ply == c.AttackPly) {
                 ASSERT_EQ(Game().EnabledSpecialMoveKind(m.From.X, m.From.Y, m.To.X, m.To.Y), c.Kind);
             }
-            Game().PlayMoveOnBoards(uint8_t(m.From.X), uint8_t(m.From.Y), uint8_t(m.To.X), uint8_t(m.To.Y),
-                             uint8_t(ply == 1 ? sdOpponent : sdAI));
+            const TPlayedMove done = Game().PlayMoveOnBoards(uint8_t(m.From.X), uint8_t(m.From.Y), uint8_t(m.To.X),
+                                                             uint8_t(m.To.Y), uint8_t(ply == 1 ? sdOpponent : sdAI));
+            // What the move answers is what the history keeps of it, with the steps of its attack.
+            EXPECT_EQ(std::memcmp(&done.Record, &Game().GameMoveHistory[Game().CurrentMoveNumber],
+                                  offsetof(TMoveRecord, Reserved1)), 0);
+            EXPECT_EQ(done.Steps.empty(), ply != c.AttackPly);
             ASSERT_NE(Game().GameStatus.State, gsGameOver);
             ++Game().CurrentMoveNumber;
             Game().GameStatus.State = gsPlayingUnsaved;

@@ -119,6 +119,51 @@ TEST_F(PlayGameResolution, AnAttackOnNoPieceChangesNothing) {
     EXPECT_TRUE(Pauses.empty());
 }
 
+// StepNames spells the steps of an attack, for a failure that shows them.
+std::string StepNames(const std::vector<TAttackStep>& steps) {
+    static const char* const Names[] = {"Shown", "BombStruck", "AttackerWon", "AttackerLost", "BothRemoved",
+                                        "FlagTaken", "GameOver"};
+    std::string text;
+    for (TAttackStep step : steps) text += std::string(text.empty() ? "" : " ") + Names[static_cast<int>(step)];
+    return text;
+}
+
+TEST_F(PlayGameResolution, AnAttackTellsItsStepsInOrder) {
+    struct Case {
+        const char* Name;
+        std::vector<TPiece> Pieces;
+        int BombsPersist;
+        const char* Steps;
+    };
+    const std::vector<Case> cases = {
+        {"attacker wins", {{1, 4, 2, 3}, {1, 5, 1, 5}}, Enabled, "Shown AttackerWon"},
+        {"attacker loses", {{1, 4, 2, 5}, {1, 5, 1, 3}}, Enabled, "Shown AttackerLost"},
+        {"equal ranks", {{1, 4, 2, 5}, {1, 5, 1, 5}}, Enabled, "Shown BothRemoved"},
+        {"an Eight on a Bomb", {{1, 4, 2, 8}, {1, 5, 1, 12}}, Enabled, "Shown BombStruck AttackerWon"},
+        {"a one-time Bomb", {{1, 4, 2, 5}, {1, 5, 1, 12}}, Disabled, "Shown BombStruck BothRemoved"},
+        {"the Flag", {{1, 4, 2, 5}, {1, 5, 1, 11}}, Enabled, "Shown FlagTaken GameOver"},
+        {"the user's last mobile", {{1, 4, 2, 5}, {1, 5, 1, 3}, {10, 10, 1, 6}}, Enabled, "Shown AttackerLost GameOver"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EmptyBoard(Game, gmClassic);
+        Game.GameStatus.State = gsPlayingUnsaved;
+        ProgramOptions.AttackOnEqualOption = 0;
+        ProgramOptions.BombsPersistOption = c.BombsPersist;
+        // A spare mobile for each side keeps the game going unless the case takes the user's last one.
+        if (c.Pieces.size() == 2) PutAll(Game, {{10, 1, 2, 6}, {10, 10, 1, 6}});
+        for (const TPiece& p : c.Pieces) Put(Game, p);
+        Attack(1, 4, 1, 5, sdOpponent);
+        EXPECT_EQ(StepNames(Game.AttackSteps()), c.Steps);
+    }
+    // An attack on no piece has no steps, whatever the one before had.
+    Game.GameBoard.at(1, 5).Occupant = sdAI;
+    Game.GameBoard.at(1, 5).Rank = 0;
+    Put(Game, {1, 4, 2, 5});
+    Attack(1, 4, 1, 5, sdOpponent);
+    EXPECT_EQ(StepNames(Game.AttackSteps()), "");
+}
+
 TEST_F(PlayGameResolution, CountsNeverWrapBelowZero) {
     SpareMobiles();
     PutAll(Game, {{1, 4, 2, 2}, {1, 5, 1, 3}});

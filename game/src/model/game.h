@@ -47,6 +47,24 @@ struct TMoveVerdict {
     bool AgainstRepetition() const { return Kind == TwoSquares || Kind == MoreSquares; }
 };
 
+// TAttackStep is one step of an attack as the game carried it out.
+enum class TAttackStep : uint8_t {
+    Shown,          // both pieces shown, the banner up, the attack's pause
+    BombStruck,     // the Bomb attacked is marked struck
+    AttackerWon,    // the attacker took the square; the defender went back to its tray
+    AttackerLost,   // the attacker went back to its tray; the defender stands revealed
+    BothRemoved,    // both went back to their trays
+    FlagTaken,      // the attacker took the Flag's square
+    GameOver        // the attack ended the game
+};
+
+// TPlayedMove is what carrying out a move did: the move as recorded in the history, and the steps of the
+// attack in order (none for a move onto an empty square).
+struct TPlayedMove {
+    TMoveRecord Record{};
+    std::vector<TAttackStep> Steps;
+};
+
 class TGame {
 public:
     TGame();
@@ -183,8 +201,11 @@ public:
     void ApplyFlagCapture(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind,
                           uint8_t& result);
     // PlayMoveOnBoards reports a move of side to the library, carries it out on the program's board (the
-    // computer's moves with the move alert), takes the library's position over and records the move.
-    void PlayMoveOnBoards(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t side);
+    // computer's moves with the move alert), takes the library's position over and records the move; it
+    // answers the record and the attack's steps.
+    TPlayedMove PlayMoveOnBoards(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t side);
+    // AttackSteps are the steps of the attack ResolveAttack carried out last, in order.
+    const std::vector<TAttackStep>& AttackSteps() const { return Steps; }
     // RecordMove fills the move's fields of GameMoveHistory[CurrentMoveNumber] from move; its ratings stay.
     void RecordMove(const TMoveRecord& move);
     // ClearLastMoveMark takes the computer's last-move mark off its square: before the user's move is
@@ -237,6 +258,8 @@ public:
 private:
     friend class TReplay;
 
+    // Steps: the attack under way, or the last one (AttackSteps).
+    std::vector<TAttackStep> Steps;
     // The replay under way, if any (TReplay).
     bool Replaying = false;
     bool ReplayAttackBanner = false;

@@ -32,6 +32,7 @@ void TGame::TakeFromCount(int rank, int side) {
 }
 
 void TGame::EndWith(uint8_t winner, uint8_t reason) {
+    if (GameStatus.State != gsGameOver) Steps.push_back(TAttackStep::GameOver);
     GameStatus.State = gsGameOver;
     GameStatus.Winner = winner;
     GameStatus.EndReason = reason;
@@ -169,10 +170,12 @@ void TGame::ShowAttack(int x1, int y1, int x2, int y2, int moverSide) {
     BoardEvents->SlideEnded();
     if (banner) BoardEvents->Banner("Attack!", "Attack!");
     AttackPause();
+    Steps.push_back(TAttackStep::Shown);
 }
 
 void TGame::ResolveAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result) {
     result = mrNoAttack;
+    Steps.clear();
     if (!OnGrid(x1, y1) || !OnGrid(x2, y2)) return;
     const int defender = GameBoard.at(x2, y2).Rank;
     // A defender that is no piece leaves the board as it is.
@@ -199,9 +202,11 @@ void TGame::ResolveRankAttack(int x1, int y1, int x2, int y2, int moverSide, int
 void TGame::ApplyBombAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result) {
     if (GameBoard.at(x1, y1).Rank == rkMiner) {
         GameBoard.at(x2, y2).BombStruck = 1;
+        Steps.push_back(TAttackStep::BombStruck);
         ApplyAttackerWins(x1, y1, x2, y2, moverSide, otherSide, kind, result);
     } else if (ProgramOptions.BombsPersistOption == Disabled) {
         GameBoard.at(x2, y2).BombStruck = 1;
+        Steps.push_back(TAttackStep::BombStruck);
         ApplyBothRemoved(x1, y1, x2, y2, moverSide, otherSide, result);
     } else {
         ApplyAttackerLoses(x1, y1, x2, y2, moverSide, otherSide, result);
@@ -215,6 +220,7 @@ void TGame::ApplyAttackerWins(int x1, int y1, int x2, int y2, int moverSide, int
         AttackPause();
     }
     // Step 2. The defender's count, and the end when its side has no mobile piece left.
+    Steps.push_back(TAttackStep::AttackerWon);
     const int defender = GameBoard.at(x2, y2).Rank;
     TakeFromCount(defender, otherSide);
     if (defender >= rkMarshal && defender <= rkSpy && MobileCount(RemainingPieces, otherSide) == 0)
@@ -243,6 +249,7 @@ void TGame::ApplyAttackerLoses(int x1, int y1, int x2, int y2, int moverSide, in
         AttackPause();
     }
     // Step 2. The attacker's count, and the end when its side has no mobile piece left.
+    Steps.push_back(TAttackStep::AttackerLost);
     const int attacker = GameBoard.at(x1, y1).Rank;
     TakeFromCount(attacker, moverSide);
     if (attacker >= rkMarshal && attacker <= rkSpy && MobileCount(RemainingPieces, moverSide) == 0)
@@ -266,6 +273,7 @@ void TGame::ApplyBothRemoved(int x1, int y1, int x2, int y2, int moverSide, int 
         AttackPause();
     }
     // Step 2. Both leave the board.
+    Steps.push_back(TAttackStep::BothRemoved);
     const int attacker = GameBoard.at(x1, y1).Rank, defender = GameBoard.at(x2, y2).Rank;
     TakeFromCount(attacker, moverSide);
     TakeFromCount(defender, otherSide);
@@ -294,6 +302,7 @@ void TGame::ApplyFlagCapture(int x1, int y1, int x2, int y2, int moverSide, int 
         AttackPause();
     }
     // Step 2. The attacker takes the Flag's square.
+    Steps.push_back(TAttackStep::FlagTaken);
     BoardEvents->PieceSlides(x1, y1, x2, y2, false);
     MovePieceOnBoard(x1, y1, x2, y2, kind);
     TakeFromCount(rkFlag, otherSide);
@@ -306,7 +315,7 @@ void TGame::ApplyFlagCapture(int x1, int y1, int x2, int y2, int moverSide, int 
     result = mrAttackerWon;
 }
 
-void TGame::PlayMoveOnBoards(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t side) {
+TPlayedMove TGame::PlayMoveOnBoards(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t side) {
     const bool computer = side == sdAI;
     const uint8_t other = computer ? sdOpponent : sdAI;
     const TBoardSquare& from = GameBoard.at(x1, y1);
@@ -318,10 +327,13 @@ void TGame::PlayMoveOnBoards(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uin
     auto report = computer ? AIReturnAIMove : AIMakeOpponentMove;
     report(x1, y1, moverRank, moverId, x2, y2, targetRank, targetId);
     uint8_t outcome = mrNoAttack;
-    if (targetRank == 0)
+    TPlayedMove played;
+    if (targetRank == 0) {
         ImplementPlainMove(x1, y1, x2, y2, kind, side, outcome);
-    else
+    } else {
         ResolveAttack(x1, y1, x2, y2, side, other, kind, outcome);
+        played.Steps = Steps;
+    }
     TakeGamePosition();
     TMoveRecord record{};
     record.FromX = x1, record.FromY = y1, record.ToX = x2, record.ToY = y2;
@@ -330,6 +342,8 @@ void TGame::PlayMoveOnBoards(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uin
     record.Outcome = outcome;
     RecordMove(record);
     LastMoveNumber = CurrentMoveNumber;
+    played.Record = record;
+    return played;
 }
 
 void TGame::RecordMove(const TMoveRecord& move) {
