@@ -2,9 +2,11 @@
 #include "gamefixture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +22,9 @@
 #include "global.h"
 #include "ini.h"
 #include "messagebox.h"
+#include "movehistory.h"
 #include "sounds.h"
+#include "turn.h"
 
 // The leak check stops every thread of the process at exit, and its tracer now and then crashes on the
 // threads the Qt platform libraries leave running; the program's tests therefore run without it (the
@@ -79,6 +83,12 @@ void GameTest::SetUp() {
         return 0;
     };
     PauseFunction = [this](int ms) { Pauses.push_back(ms); };
+    // The replay's pauses are recorded as pauses and end at once, from the event loop.
+    AutoplayWaitFunction = [](int ms, std::function<void()> done) {
+        if (ms > 0 && PauseFunction) PauseFunction(ms);
+        QTimer::singleShot(0, qApp, std::move(done));
+    };
+    AutoplayPassDone = nullptr;
     HaltFunction = [](int) { throw std::runtime_error("halted"); };
 }
 
@@ -146,6 +156,23 @@ void GameTest::DragPiece(int x1, int y1, int x2, int y2) const {
     SendMouse(source, QEvent::MouseButtonPress, SquareCentre(x1, y1), Qt::LeftButton, Qt::LeftButton);
     SendMouse(SquareWidget(x2, y2), QEvent::MouseMove, SquareCentre(x2, y2), Qt::NoButton, Qt::LeftButton);
     SendMouse(source, QEvent::MouseButtonRelease, SquareCentre(x2, y2), Qt::LeftButton, Qt::NoButton);
+    WaitForTurn();
+}
+
+void WaitForAutoplay() {
+    QElapsedTimer clock;
+    clock.start();
+    while (AutoplayUnderWay() && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_FALSE(AutoplayUnderWay()) << "the replay did not end within a minute";
+}
+
+void GameTest::WaitForTurn() const {
+    QElapsedTimer clock;
+    clock.start();
+    while (FormMain && FormMain->Turn->Busy() && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_FALSE(FormMain && FormMain->Turn->Busy()) << "the computer's turn did not end within a minute";
 }
 
 }  // namespace game

@@ -21,7 +21,6 @@
 namespace game {
 
 class TFormMain;
-class TGame;
 
 class GameTest : public ::testing::Test {
 protected:
@@ -48,8 +47,12 @@ protected:
     // SquareWidget is the widget a mouse meets on a square: the piece's picture where the square shows
     // one, else the board's picture.
     QWidget* SquareWidget(int column, int row) const;
-    // DragPiece presses on one square, moves over the other and lets go there, as a user's hand does.
+    // DragPiece presses on one square, moves over the other and lets go there, as a user's hand does,
+    // then waits for the turn the move started (WaitForTurn).
     void DragPiece(int x1, int y1, int x2, int y2) const;
+    // WaitForTurn runs the event loop until the main window's turn is over: the computer's search
+    // answered and its move carried out, or the game ended. It fails the test after a minute.
+    void WaitForTurn() const;
 
     // FormMain is the main window StartProgram made, owned by the test until StopProgram; null before.
     TFormMain* FormMain = nullptr;
@@ -68,6 +71,9 @@ protected:
 // ImageOf is the picture a label shows, as RGB32.
 QImage ImageOf(const QLabel* label);
 
+// WaitForAutoplay runs the event loop until the replay under way has ended; it fails the test after a
+// minute.
+void WaitForAutoplay();
 // SendMouse hands target a mouse event at a screen point, as a user's hand makes it.
 void SendMouse(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons);
 

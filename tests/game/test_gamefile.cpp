@@ -34,6 +34,7 @@
 #include "partfilecount.h"
 #include "playfixture.h"
 #include "playgame.h"
+#include "turn.h"
 #include "setups.h"
 #include "textutils.h"
 #include "tavik/tavikai.h"
@@ -182,6 +183,7 @@ protected:
         Game().ComputerSetupRandom = Game().UserSetupRandom = 1;
         Game().ComputerStarts = 0;
         StartNewGame(*FormMain->View);
+        WaitForTurn();
         ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
         for (int n = 0; n < userMoves; ++n) {
             BoardsBefore[Game().CurrentMoveNumber] = Game().GameBoard;
@@ -191,7 +193,8 @@ protected:
                 const TBoardSquare& to = Game().GameBoard.at(x, 5);
                 if (from.Occupant != sdOpponent || from.Rank > rkSpy || to.Occupant != sdEmpty) continue;
                 const uint8_t column = static_cast<uint8_t>(x);
-                ExecuteUserMove(*FormMain->View, {column, 4, column, 5, from.Rank});
+                FormMain->Turn->ExecuteUserMove({column, 4, column, 5, from.Rank});
+                WaitForTurn();
                 moved = true;
             }
             ASSERT_TRUE(moved);
@@ -1259,7 +1262,10 @@ TEST_F(GameDialogs, TextsAFileCannotKeepAreToldBeforeTheSaveAndCanBeChanged) {
 TEST_F(GameDialogs, AutoplayHandsTheChosenLogToThePlayer) {
     WriteHeader("Logs/Classic/replay.log", "3/7/2011", "Ann");
     static std::string played;
-    FormMain->GameFiles->AutoplayGameLogProcedure = [this] { played = Game().GameLogPath; };
+    FormMain->GameFiles->AutoplayGameLogProcedure = [this](std::function<void()> finished) {
+        played = Game().GameLogPath;
+        finished();
+    };
     RunModal([](QDialog* dialog) {
         auto* form = static_cast<TFormAutoplayLog*>(dialog);
         EXPECT_EQ(form->windowTitle(), "Play Game Log");

@@ -25,6 +25,7 @@
 #include "animations.h"
 #include "boardmgt.h"
 #include "boardview.h"
+#include "dialogautoplaylog.h"
 #include "dialogopengame.h"
 #include "dialogsavegame.h"
 #include "gamefile.h"
@@ -126,7 +127,7 @@ protected:
         Messages.clear();
     }
     void TearDown() override {
-        AutoplayPumpMessages = Pump;
+        AutoplayPassDone = nullptr;
         GameTest::TearDown();
     }
 
@@ -139,6 +140,7 @@ protected:
         Game().ComputerSetupRandom = 1;
         Game().UserSetupRandom = 1;
         StartNewGame(*FormMain->View);
+        WaitForTurn();
         ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
     }
 
@@ -200,7 +202,6 @@ protected:
     }
 
     std::vector<std::unique_ptr<TTurn>> Turns;
-    const std::function<void(bool)> Pump = AutoplayPumpMessages;
 };
 
 TEST_F(MoveHistory, UndoRedoAndStartOverRestoreTheEarlierBoards) {
@@ -332,6 +333,7 @@ TEST_F(MoveHistory, WhenTheComputerStartedStartOverLetsItMoveAgain) {
     ExpectTurn(4);
     Answers["Do you want to restart this game?"] = mbYes;
     FormMain->GameStartOver->trigger();
+    WaitForTurn();
     EXPECT_EQ(Game().CurrentMoveNumber, 2);
     EXPECT_EQ(Game().LastMoveNumber, 1);
     EXPECT_EQ(Game().GameMoveHistory[1].MoverSide, sdAI);
@@ -730,13 +732,14 @@ protected:
     }
     // Passes lists the move number and speed at each pass of the loop; Act may press a control there.
     void RunLoop(std::function<void(int pass)> act = nullptr) {
-        AutoplayPumpMessages = [this, act](bool) {
+        AutoplayPassDone = [this, act] {
             Passes.push_back({Game().CurrentMoveNumber, Game().AutoplaySpeed, Game().GameStatus.State});
             if (act) act(static_cast<int>(Passes.size()));
         };
         PrepareAutoplay(*FormMain->View);
         Game().GameStatus.State = gsAutoplayRunning;
         AutoplayLoop(*FormMain->View);
+        WaitForAutoplay();
     }
     struct TPass {
         int32_t Move;
@@ -775,7 +778,6 @@ TEST_F(Autoplay, StepsThroughTheLogAndSlowsDownForTheLastPlies) {
 TEST_F(Autoplay, TheComputersFirstPlyIsShownBeforeTheFirstStep) {
     PlayLog(1, 2);
     ASSERT_EQ(Game().LastMoveNumber, 5);
-    AutoplayPumpMessages = [](bool) {};
     PrepareAutoplay(*FormMain->View);
     EXPECT_EQ(Game().CurrentMoveNumber, 2);
     EXPECT_EQ(FormMain->View->PanelMoveTimer->text(), " 5 moves");
@@ -854,12 +856,13 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
     };
     const int items = itemsShown();
     int itemsDuringReplay = -1;
-    AutoplayPumpMessages = [this, &itemsShown, &itemsDuringReplay, &options](bool) {
+    AutoplayPassDone = [this, &itemsShown, &itemsDuringReplay, &options] {
         Passes.push_back({Game().CurrentMoveNumber, Game().AutoplaySpeed, Game().GameStatus.State});
         itemsDuringReplay = std::max(itemsDuringReplay, itemsShown());
         for (const auto& o : options) *o.Option = o.Replay;
     };
     AutoplayGameLog(*FormMain->View);
+    WaitForAutoplay();
     EXPECT_EQ(itemsDuringReplay, 0);
     EXPECT_EQ(itemsShown(), items);
     EXPECT_EQ(FormMain->MainDebug->isVisible(), ProgramOptions.DebugMenuOption == Enabled);
@@ -878,9 +881,43 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
     Passes.clear();
     Game().GameLogPath = Folder + "Missing.log";
     AutoplayGameLog(*FormMain->View);
+    WaitForAutoplay();
     EXPECT_TRUE(Passes.empty());
     EXPECT_EQ(Game().GameStatus.State, gsIdle);
     EXPECT_EQ(FormMain->MainFile->title(), "&File");
+}
+
+// A log picked from the Tools menu plays from the event loop: the command returns with the replay under
+// way, and the program is reset once the replay has ended, not before.
+TEST_F(Autoplay, TheMenusReplayResetsTheProgramWhenItEnds) {
+    PlayLog(0, 2);
+    const std::string log = Folder + "Logs/Classic/Menu.log";
+    std::filesystem::create_directories(Folder + "Logs/Classic");
+    AISaveInProgressGame(QString::fromStdString(log).toStdU16String().c_str(), u"Tester", u"", u"", u"", 1,
+                         Game().LastMoveNumber);
+    Game().ResetGame();
+    FormMain->UpdateMenus();
+    ShowModalFunction = [log](QDialog* form) {
+        if (form != FormAutoplayLog) return 0;
+        FormAutoplayLog->ChosenPath = log;
+        return int(QDialog::Accepted);
+    };
+    int32_t moveAtTheEnd = 0;
+    AutoplayPassDone = [this, &moveAtTheEnd] { moveAtTheEnd = Game().CurrentMoveNumber; };
+    ASSERT_TRUE(FormMain->ToolsAutoplayGameLog->isEnabled());
+    FormMain->ToolsAutoplayGameLog->trigger();
+    EXPECT_TRUE(AutoplayUnderWay());
+    EXPECT_FALSE(FormMain->View->PanelAutoplayGameControls->isHidden());
+    WaitForAutoplay();
+    EXPECT_EQ(moveAtTheEnd, 5);
+    EXPECT_EQ(Game().GameStatus.State, gsIdle);
+    EXPECT_EQ(Game().CurrentMoveNumber, 1);
+    int pieces = 0;
+    for (int r = 1; r <= Game().BoardRows; ++r)
+        for (int c = 1; c <= Game().BoardColumns; ++c) pieces += Game().GameBoard.at(c, r).Occupant == sdAI || Game().GameBoard.at(c, r).Occupant == sdOpponent;
+    EXPECT_EQ(pieces, 0);
+    EXPECT_TRUE(FormMain->View->PanelAutoplayGameControls->isHidden());
+    EXPECT_TRUE(FormMain->FileNew->isEnabled());
 }
 
 // TrayFaults names, for each side, every rank whose slots marked placed differ in number from its pieces
@@ -980,11 +1017,11 @@ protected:
 
     // Replay plays the game back from its start: it ends on the board played, the trays matching.
     void Replay(const TBoard& played) {
-        AutoplayPumpMessages = [](bool) {};
         PrepareAutoplay(*FormMain->View);
         EXPECT_EQ(TrayFaults(FormMain), "") << "at the replay's start";
         Game().GameStatus.State = gsAutoplayRunning;
         AutoplayLoop(*FormMain->View);
+        WaitForAutoplay();
         EXPECT_TRUE(SamePlacement(Game().GameBoard, played));
         EXPECT_EQ(TrayFaults(FormMain), "") << "after the replay";
         EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <filesystem>
 #include <map>
 
@@ -16,6 +21,7 @@
 #include "dialogaboutyourgames.h"
 #include "dialognewgame.h"
 #include "gamefixture.h"
+#include "gamefileformat.h"
 #include "geometry.h"
 #include "global.h"
 #include "info.h"
@@ -26,6 +32,7 @@
 #include "playgame.h"
 #include "sounds.h"
 #include "tavik/tavikai.h"
+#include "turn.h"
 #include "twosquares.h"
 
 namespace game {
@@ -85,6 +92,7 @@ protected:
         modeItem->trigger();
         ASSERT_TRUE(FormMain->FileNew->isEnabled());
         FormMain->FileNew->trigger();
+        WaitForTurn();
         ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved || Game().GameStatus.State == gsIdle);
         // Both setups stand on the board; a computer that started may already have traded one piece each
         // (a Scout's run onto the user's front row).
@@ -377,16 +385,21 @@ TEST_F(PlayGame, AClickDuringTheAlertToneArrivesAfterIt) {
 }
 
 // What the panels showed while the library searched, seen through the program's own callbacks, which
-// draw on SearchView (the library's callbacks carry no context: the test sets it).
+// draw on SearchView (the library's callbacks carry no context: the test sets it). The library calls
+// them on the search's thread: like the program's, they draw on the window's thread.
 QStringList SeenDuringSearch;
 TBoardView* SearchView = nullptr;
 void SeeBestMove(uint8_t show, uint8_t best, uint8_t examined) {
-    SearchView->ShowBestMove(show, best, examined);
-    SeenDuringSearch << SearchView->PanelBestMove->text();
+    QMetaObject::invokeMethod(qApp, [=] {
+        SearchView->ShowBestMove(show, best, examined);
+        SeenDuringSearch << SearchView->PanelBestMove->text();
+    }, Qt::QueuedConnection);
 }
 void SeeMoveTimer(uint8_t show) {
-    SearchView->ShowMoveTimer(show);
-    SeenDuringSearch << "timer " + QString(SearchView->Game.SearchRunning ? "in search" : "outside");
+    QMetaObject::invokeMethod(qApp, [=] {
+        SearchView->ShowMoveTimer(show);
+        SeenDuringSearch << "timer " + QString(SearchView->Game.SearchRunning ? "in search" : "outside");
+    }, Qt::QueuedConnection);
 }
 
 TEST_F(PlayGame, TheSearchIsShownInThePanels) {
@@ -403,6 +416,137 @@ TEST_F(PlayGame, TheSearchIsShownInThePanels) {
     // After the move the user's turn shows a clean status line.
     EXPECT_EQ(FormMain->View->PanelBestMove->text(), "");
     EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->text(), "Your");
+}
+
+// TEventCounter counts the events of one type its object receives.
+class TEventCounter : public QObject {
+public:
+    TEventCounter(QEvent::Type type, int& count) : Type(type), Count(count) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == Type) ++Count;
+        return false;
+    }
+
+private:
+    QEvent::Type Type;
+    int& Count;
+};
+
+// HeldSearch keeps the library's search from going on past its first report until the test lets it go,
+// so that the test sees the window while the search certainly runs. It gives up after half a minute.
+struct THeldSearch {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    bool Reached = false, Released = false;
+    std::thread::id Thread;
+} HeldSearch;
+
+void HoldSearch(uint8_t) {
+    std::unique_lock lock(HeldSearch.Lock);
+    if (HeldSearch.Reached) return;
+    HeldSearch.Reached = true;
+    HeldSearch.Thread = std::this_thread::get_id();
+    HeldSearch.Changed.notify_all();
+    HeldSearch.Changed.wait_for(lock, std::chrono::seconds(30), [] { return HeldSearch.Released; });
+}
+
+class PlayGameDuringTheSearch : public PlayGame {
+protected:
+    void SetUp() override {
+        PlayGame::SetUp();
+        HeldSearch.Reached = HeldSearch.Released = false;
+        AIDLLSetMoveTimerCallBack(HoldSearch);
+        // A game of random setups begun by the user, whose move file a save can take.
+        Game().ResetGame();
+        Game().ComputerSetupRandom = Game().UserSetupRandom = 1;
+        Game().ComputerStarts = 0;
+        StartNewGame(*FormMain->View);
+        ASSERT_TRUE(FindUserMove(Game(), X1, Y1, X2, Y2));
+        Messages.clear();
+    }
+    void TearDown() override {
+        LetSearchGo();
+        PlayGame::TearDown();
+    }
+    // MoveAndLetGo makes the user's move and returns once the search holds at its first report.
+    void MoveAndLetGo() {
+        QWidget* source = SquareWidget(X1, Y1);
+        SendMouse(source, QEvent::MouseButtonPress, SquareCentre(X1, Y1), Qt::LeftButton, Qt::LeftButton);
+        SendMouse(SquareWidget(X2, Y2), QEvent::MouseMove, SquareCentre(X2, Y2), Qt::NoButton, Qt::LeftButton);
+        SendMouse(source, QEvent::MouseButtonRelease, SquareCentre(X2, Y2), Qt::LeftButton, Qt::NoButton);
+        std::unique_lock lock(HeldSearch.Lock);
+        HeldSearch.Changed.wait_for(lock, std::chrono::seconds(30), [] { return HeldSearch.Reached; });
+    }
+    static void LetSearchGo() {
+        std::lock_guard lock(HeldSearch.Lock);
+        HeldSearch.Released = true;
+        HeldSearch.Changed.notify_all();
+    }
+    int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+};
+
+// The release returns while the computer thinks; the window repaints and takes a new size meanwhile, the
+// board drops a drag and the menus the rules switch off stay off until the computer's move is in.
+TEST_F(PlayGameDuringTheSearch, TheWindowGoesOnWhileTheComputerThinks) {
+    MoveAndLetGo();
+    ASSERT_TRUE(HeldSearch.Reached) << "the search did not start";
+    EXPECT_NE(HeldSearch.Thread, std::this_thread::get_id());
+    ASSERT_TRUE(FormMain->Turn->Busy());
+    EXPECT_EQ(Game().CurrentMoveNumber, 2);
+    EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->text(), "Tavik's");
+    // A paint and a resize are handled now, not after the search.
+    int paints = 0, resizes = 0;
+    TEventCounter paintCounter(QEvent::Paint, paints), resizeCounter(QEvent::Resize, resizes);
+    FormMain->View->PanelBoard->installEventFilter(&paintCounter);
+    FormMain->installEventFilter(&resizeCounter);
+    FormMain->View->PanelBoard->update();
+    FormMain->resize(FormMain->width() - 20, FormMain->height() - 20);
+    for (int i = 0; i < 20 && (paints == 0 || resizes == 0); ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_GT(paints, 0);
+    EXPECT_GT(resizes, 0);
+    EXPECT_TRUE(FormMain->Turn->Busy());
+    // The board and the menus are closed: a user's piece on row 1 is not lifted.
+    int column = 1;
+    while (column < Game().BoardColumns && Game().GameBoard.at(column, 1).Occupant != sdOpponent) ++column;
+    const TBoardSquare other = Game().GameBoard.at(column, 1);
+    SendMouse(SquareWidget(column, 1), QEvent::MouseButtonPress, SquareCentre(column, 1), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_FALSE(FormMain->View->Drag().Active);
+    SendMouse(SquareWidget(column, 1), QEvent::MouseButtonRelease, SquareCentre(column, 1), Qt::LeftButton, Qt::NoButton);
+    for (QAction* item : {FormMain->FileNew, FormMain->FileSave, FormMain->GameResign, FormMain->ToolsOptions,
+                          FormMain->DebugConfiguration})
+        EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+    LetSearchGo();
+    WaitForTurn();
+    EXPECT_EQ(Game().CurrentMoveNumber, 3);
+    EXPECT_EQ(Game().GameMoveHistory[2].MoverSide, sdAI);
+    EXPECT_EQ(Game().GameBoard.at(column, 1).PieceId, other.PieceId);
+    EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->text(), "Your");
+    EXPECT_TRUE(FormMain->GameResign->isEnabled());
+    EXPECT_TRUE(FormMain->DebugConfiguration->isEnabled());
+}
+
+// Closing the window while the computer thinks waits for its move, then leaves as File > Exit does: the
+// game saved holds the computer's move.
+TEST_F(PlayGameDuringTheSearch, ClosingWhileTheComputerThinksKeepsItsMove) {
+    Game().GameFileName = Folder + "Games/Classic/closed.gam";
+    std::filesystem::create_directories(Folder + "Games/Classic");
+    Answers["Do you want to save closed.gam before exiting?"] = mbYes;
+    MoveAndLetGo();
+    ASSERT_TRUE(FormMain->Turn->Busy());
+    EXPECT_FALSE(FormMain->close());
+    EXPECT_TRUE(FormMain->isVisible());
+    EXPECT_FALSE(Messages.contains("Do you want to save closed.gam before exiting?"));
+    LetSearchGo();
+    QElapsedTimer clock;
+    clock.start();
+    while (FormMain->isVisible() && clock.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(FormMain->isVisible());
+    EXPECT_TRUE(Messages.contains("Do you want to save closed.gam before exiting?")) << Messages.join("|").toStdString();
+    auto game = std::make_unique<TLoadedGame>();
+    ASSERT_EQ(Game().ReadGame(Game().GameFileName, *game), LoadFailure::None);
+    EXPECT_EQ(game->Last, 2);
+    EXPECT_EQ(game->History[1].MoverSide, sdOpponent);
+    EXPECT_EQ(game->History[2].MoverSide, sdAI);
 }
 
 TEST_F(PlayGame, DebugSaveKeepsThePositionBeforeTheMove) {
@@ -481,6 +625,7 @@ TEST_F(PlayGame, TheMoveGoesToTheLastSquareDraggedOver) {
     SendMouse(SquareWidget(5, 3), QEvent::MouseMove, SquareCentre(5, 3), Qt::NoButton, Qt::LeftButton);
     // Let go somewhere else: the piece still goes where it was last dragged over.
     SendMouse(source, QEvent::MouseButtonRelease, SquareCentre(6, 2), Qt::LeftButton, Qt::NoButton);
+    WaitForTurn();
     EXPECT_EQ(Game().GameMoveHistory[1].ToX, 5);
     EXPECT_EQ(Game().GameMoveHistory[1].ToY, 3);
     EXPECT_EQ(Game().CurrentMoveNumber, 3);

@@ -341,6 +341,7 @@ TEST_F(SetupCreation, DoneWithAHandMadeSetupWritesTempAndStartsTheGame) {
     // Cancel at the save question stays in setup creation.
     Answers["Do you want to save this setup for use at a later time?"] = mbCancel;
     Button("ButtonCreateSetupDone")->click();
+    WaitForTurn();
     EXPECT_EQ(Game().GameStatus.State, gsCreatingSetup);
 
     // No writes "Temp.set" to the data folder, not to the working folder (where a file of that name
@@ -348,6 +349,7 @@ TEST_F(SetupCreation, DoneWithAHandMadeSetupWritesTempAndStartsTheGame) {
     WriteFile("work/Temp.set", "someone else's");
     Answers["Do you want to save this setup for use at a later time?"] = mbNo;
     Button("ButtonCreateSetupDone")->click();
+    WaitForTurn();
     EXPECT_TRUE(std::filesystem::exists(Folder + "Temp.set"));
     EXPECT_EQ(Game().UserSetupFile, Folder + "Temp.set");
     EXPECT_EQ(ReadFile("work/Temp.set"), "someone else's");
@@ -376,6 +378,7 @@ TEST_F(SetupCreation, AHandMadeSetupLeavesTheTrayGreyedForThePiecesOnTheBoard) {
         ASSERT_TRUE(Button("ButtonCreateSetupDone")->isEnabled());
         Answers["Do you want to save this setup for use at a later time?"] = mbNo;
         Button("ButtonCreateSetupDone")->click();
+        WaitForTurn();
         ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved)
             << Messages.join("|").toStdString();
         int counts[13];
@@ -450,6 +453,7 @@ TEST_F(SetupCreation, DatabaseSetupsThroughThePicker) {
     // Done asks to save a database setup; a Save dialog that is cancelled leaves "Temp.set".
     Answers["Do you want to save this setup for use at a later time?"] = mbYes;
     Button("ButtonCreateSetupDone")->click();
+    WaitForTurn();
     EXPECT_TRUE(ModalForms.contains("FormSaveSetup"));
     EXPECT_EQ(Game().UserSetupFile, Folder + "Temp.set");
     EXPECT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
@@ -609,6 +613,7 @@ TEST_F(SetupCreation, OwnSetupFilesThroughThePicker) {
     // An unchanged file starts the game from itself and asks nothing.
     Messages.clear();
     Button("ButtonCreateSetupDone")->click();
+    WaitForTurn();
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
     EXPECT_EQ(Game().UserSetupFile, Folder + "Setups/Classic/beta.set");
     EXPECT_FALSE(std::filesystem::exists(Folder + "Temp.set"));
@@ -680,6 +685,7 @@ TEST_F(SetupCreation, AHandMadeSetupAfterARefusedFileIsANewSetup) {
     Answers["bad exists. Overwrite?"] = mbNo;
     Messages.clear();
     Button("ButtonCreateSetupDone")->click();
+    WaitForTurn();
     EXPECT_EQ(proposedName, "");
     EXPECT_EQ(proposedAuthor, "tester");
     EXPECT_TRUE(Messages.contains("bad exists. Overwrite?"));
@@ -748,6 +754,7 @@ TEST_F(SetupCreation, LineBreaksPastedIntoTheSaveDialogBecomeBlanks) {
     };
     Answers["Do you want to save this setup for use at a later time?"] = mbYes;
     Button("ButtonCreateSetupDone")->click();
+    WaitForTurn();
     // The file keeps its nine lines, reads back whole, and the game starts from it.
     const std::string text = ReadFile("Setups/Classic/pasted.set");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9);
@@ -776,6 +783,7 @@ TEST_F(SetupCreation, BlitzFileBringsItsOwnArmy) {
     EXPECT_TRUE(FormMain->View->PanelSetupCoverAISide->isVisible());
     EXPECT_TRUE(Button("ButtonCreateSetupDone")->isEnabled());
     Button("ButtonCreateSetupDone")->click();
+    WaitForTurn();
     EXPECT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved)
         << Messages.join("|").toStdString();
 }
@@ -800,6 +808,7 @@ TEST_F(SetupCreation, ABlitzGameMadeByHandSavesBeforeTheFirstMove) {
     Answers["Do you want to save this setup for use at a later time?"] = mbNo;
     Game().ComputerStarts = 0;
     Button("ButtonCreateSetupDone")->click();
+    WaitForTurn();
     ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved)
         << Messages.join("|").toStdString();
     ASSERT_EQ(Game().CurrentMoveNumber, 1);

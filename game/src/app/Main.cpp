@@ -44,6 +44,7 @@
 #include "quitsignals.h"
 #include "setupcreation.h"
 #include "textutils.h"
+#include "turn.h"
 #include "tavik/tavikai.h"
 
 namespace game {
@@ -69,33 +70,33 @@ std::string HelpFileName;
 
 // CallbackView is the view the library's callbacks draw on: they carry no context of their own. The main
 // window registers its view when it hands the library the callbacks and takes it back when it goes;
-// while there is none they draw nothing.
+// while there is none they draw nothing. It is read on the window's thread only.
 TBoardView* CallbackView = nullptr;
 
-// The library's callbacks: nothing thrown may cross back into the library.
-void MoveTimerCallBack(uint8_t show) {
+// The library's callbacks come on the search's thread: each is posted to the window's thread and draws
+// there on the registered view. Nothing thrown may cross back into the library.
+void OnWindowThread(std::function<void(TBoardView&)> draw) {
     try {
-        if (CallbackView) CallbackView->ShowMoveTimer(show);
+        QMetaObject::invokeMethod(
+            qApp,
+            [draw = std::move(draw)] {
+                if (CallbackView) draw(*CallbackView);
+            },
+            Qt::QueuedConnection);
     } catch (...) {
     }
+}
+void MoveTimerCallBack(uint8_t show) {
+    OnWindowThread([show](TBoardView& view) { view.ShowMoveTimer(show); });
 }
 void BestMoveCallBack(uint8_t show, uint8_t best, uint8_t examined) {
-    try {
-        if (CallbackView) CallbackView->ShowBestMove(show, best, examined);
-    } catch (...) {
-    }
+    OnWindowThread([=](TBoardView& view) { view.ShowBestMove(show, best, examined); });
 }
 void ProgressBarCallBack(uint8_t show, uint8_t min, uint8_t max, uint8_t position) {
-    try {
-        if (CallbackView) CallbackView->ShowMoveProgress(show, min, max, position);
-    } catch (...) {
-    }
+    OnWindowThread([=](TBoardView& view) { view.ShowMoveProgress(show, min, max, position); });
 }
 void WriteDebugCallBack(uint8_t x, uint8_t y, uint8_t digit) {
-    try {
-        if (CallbackView) CallbackView->WriteDebugDigit(x, y, digit);
-    } catch (...) {
-    }
+    OnWindowThread([=](TBoardView& view) { view.WriteDebugDigit(x, y, digit); });
 }
 
 std::string FromUtf16(const char16_t* text) {
@@ -132,6 +133,9 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TFormMain::~TFormMain() {
+    // A search under way ends before the view it reports to goes.
+    delete Turn;
+    Turn = nullptr;
     // The model's reports go back to where they went before the window came.
     if (BoardEvents == &View->Painter) SetBoardEvents(EventsBefore);
     if (CallbackView == View) CallbackView = nullptr;
@@ -147,6 +151,7 @@ int TFormMain::MenuBarHeight() const { return View->MenuBarHeight(); }
 
 void TFormMain::CreateComponents() {
     View = new TBoardView(this, Game);
+    Turn = new TTurn(*View, this);
     // The model's reports are drawn on the view while the window exists.
     EventsBefore = BoardEvents;
     SetBoardEvents(&View->Painter);
@@ -247,7 +252,7 @@ void TFormMain::CreateMenu() {
     connect(GameUndo, &QAction::triggered, this, &TFormMain::GameUndoClick);
     connect(GameRedo, &QAction::triggered, this, &TFormMain::GameRedoClick);
     connect(GameStartOver, &QAction::triggered, this, &TFormMain::GameStartOverClick);
-    GameFiles->AutoplayGameLogProcedure = [this] { AutoplayGameLog(*View); };
+    GameFiles->AutoplayGameLogProcedure = [this](std::function<void()> finished) { AutoplayGameLog(*View, std::move(finished)); };
     connect(ToolsExploreDataFiles, &QAction::triggered, this, &TFormMain::ToolsExploreDataFilesClick);
     connect(ToolsModesClassic, &QAction::triggered, this, &TFormMain::ToolsModesClassicClick);
     connect(ToolsModesEnhanced, &QAction::triggered, this, &TFormMain::ToolsModesEnhancedClick);
@@ -455,10 +460,15 @@ void TFormMain::closeEvent(QCloseEvent* e) {
         return;
     }
     // The title bar's close takes the File > Exit path: the save question, then the clean-up. While
-    // the search or an autoplay loop is under way the window stays.
+    // an autoplay loop is under way the window stays; during the computer's turn it closes once the
+    // computer's move is in.
     e->ignore();
+    if (Turn->Busy()) {
+        Turn->CloseWhenDone();
+        return;
+    }
     const uint8_t s = Game.GameStatus.State;
-    if (!isEnabled() || Game.SearchRunning || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested) return;
+    if (!isEnabled() || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested) return;
     CmdFileExit(Game);
     if (ExitApproved) e->accept();
 }

@@ -120,6 +120,8 @@ public:
     TGame Game;
     // View owns the board's controls: everything in the client area.
     TBoardView* View = nullptr;
+    // Turn takes the board's moves and runs the computer's answer beside the view.
+    class TTurn* Turn = nullptr;
     QTimer* TimerSleep;
 
     // The commands behind the menu and the setup controls, each made with this window; they reach the

@@ -321,9 +321,15 @@ void TGameFileCommands::CmdToolsAutoplayGameLog() {
     // A log that would not open leaves the board as it was.
     if (!GameFileOpens(Game, FormAutoplayLog->ChosenPath)) return;
     Game.GameLogPath = FormAutoplayLog->ChosenPath;
-    if (AutoplayGameLogProcedure) AutoplayGameLogProcedure();
-    Game.ResetGame();
-    Window.UpdateMenus();
+    // The replay runs from the event loop; the program is reset once it has ended.
+    auto reset = [this] {
+        Game.ResetGame();
+        Window.UpdateMenus();
+    };
+    if (AutoplayGameLogProcedure)
+        AutoplayGameLogProcedure(reset);
+    else
+        reset();
 }
 
 }  // namespace game

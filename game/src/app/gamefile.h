@@ -55,13 +55,13 @@ public:
     // CmdFileSaveAs saves the game under a name the user picks.
     void CmdFileSaveAs();
     // CmdToolsAutoplayGameLog picks a log with TFormAutoplayLog and plays it back through
-    // AutoplayGameLogProcedure, then resets the program; a log that does not open is told and changes
-    // nothing.
+    // AutoplayGameLogProcedure, then resets the program once the replay has ended; a log that does not
+    // open is told and changes nothing.
     void CmdToolsAutoplayGameLog();
 
     // AutoplayGameLogProcedure replays the log GameLogPath on the window's view; empty until the window
-    // hands in its autoplay.
-    std::function<void()> AutoplayGameLogProcedure;
+    // hands in its autoplay. It returns at once and runs finished when the replay has ended.
+    std::function<void(std::function<void()> finished)> AutoplayGameLogProcedure;
 
 private:
     // Resume hands the turn back after a command that did not go on.

@@ -1,6 +1,7 @@
 // main.cpp -- the program: the application object, the message box the library uses, the windows.
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 
 #include <chrono>
@@ -14,9 +15,15 @@
 
 namespace {
 
-// ShowLibraryMessage shows one of the library's messages in the program's message box.
+// ShowLibraryMessage shows one of the library's messages in the program's message box; one sent during
+// a search, on the search's thread, is shown on the window's.
 void ShowLibraryMessage(const char* text, game::MsgKind kind) {
     const QString message = QString::fromUtf8(text ? text : "");
+    if (qApp && QThread::currentThread() != qApp->thread()) {
+        QMetaObject::invokeMethod(qApp, [message, kind] { ShowLibraryMessage(message.toUtf8().constData(), kind); },
+                                  Qt::QueuedConnection);
+        return;
+    }
     ++game::LibraryMessageCount;
     if (qApp)
         game::MessageDlg(message, kind, game::mbOK);

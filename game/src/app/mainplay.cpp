@@ -20,6 +20,7 @@
 #include "piecerep.h"
 #include "playgame.h"
 #include "setupcreation.h"
+#include "turn.h"
 
 namespace game {
 
@@ -88,7 +89,7 @@ void TFormMain::BoardSharedMouseLeave(TSquare square) {
 void TFormMain::InstallBoardMouseRouting() {
     View->InstallMouse();
     View->InputClosed = [this] { return Game.SearchRunning || AnswerStanding; };
-    connect(View, &TBoardView::MoveMade, this, [this](const TUserMove& move) { PlayUserMove(*View, move); });
+    connect(View, &TBoardView::MoveMade, Turn, &TTurn::PlayUserMove);
     connect(View, &TBoardView::SquareEntered, this, &TFormMain::BoardSharedMouseEnter);
     connect(View, &TBoardView::SquareLeft, this, &TFormMain::BoardSharedMouseLeave);
 }

@@ -2,7 +2,9 @@
 #include "movehistory.h"
 
 #include <QAction>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QMenu>
 #include <QPushButton>
 
@@ -27,11 +29,51 @@
 
 namespace game {
 
-std::function<void(bool paused)> AutoplayPumpMessages = [](bool paused) {
-    // A paused replay waits for the next event instead of spinning.
-    QCoreApplication::processEvents(paused ? QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents
-                                           : QEventLoop::AllEvents);
+std::function<void()> AutoplayPassDone;
+
+std::function<void(int ms, std::function<void()> done)> AutoplayWaitFunction = [](int ms, std::function<void()> done) {
+    QTimer::singleShot(std::max(ms, 0), qApp, std::move(done));
 };
+
+namespace {
+
+// PausedPollMs is how often a paused replay looks at its controls again.
+constexpr int PausedPollMs = 50;
+
+// The replay under way: its view, whether the pause banner is up, and what runs when it ends. Replay
+// counts the replays begun, so that a wait of a replay that has ended does nothing.
+struct TReplayRun {
+    QPointer<TBoardView> View;
+    bool PauseShown = false;
+    std::function<void()> Finished;
+    int Replay = 0;
+    bool Active = false;
+} Run;
+
+bool InAutoplay(uint8_t state) {
+    return state == gsAutoplayRunning || state == gsAutoplayPaused || state == gsAutoplaySaveRequested;
+}
+
+// Wait goes on with next after ms milliseconds when the replay it belongs to still runs then.
+void Wait(int ms, std::function<void()> next) {
+    const int replay = Run.Replay;
+    AutoplayWaitFunction(ms < MinimumSleepMs ? 0 : ms, [replay, next = std::move(next)] {
+        if (!Run.Active || Run.Replay != replay) return;
+        // A window gone meanwhile (the program ending) ends the replay without a word.
+        if (!Run.View) {
+            Run.Active = false;
+            return;
+        }
+        next();
+    });
+}
+
+// AutoplayStarting is set from a replay's start until its log is read and its first pass runs.
+bool AutoplayStarting = false;
+
+void Pass();
+
+}  // namespace
 
 namespace {
 
@@ -110,58 +152,88 @@ bool PrepareAutoplay(TBoardView& view) {
     return false;
 }
 
-void AutoplayStep(TBoardView& view) {
-    TGame& game = view.Game;
-    // Step 1. The last plies are never shown at the two fastest speeds.
-    if (game.AutoplaySpeed > 3 && game.CurrentMoveNumber + 5 >= game.LastMoveNumber) {
-        game.AutoplaySpeed = 3;
-        if (TFormMain* window = WindowOf(view)) window->SetAutoplaySpeedIndicator();
+namespace {
+
+void EndPass() {
+    if (AutoplayPassDone) AutoplayPassDone();
+    if (InAutoplay(Run.View->Game.GameStatus.State)) {
+        Wait(Run.View->Game.GameStatus.State == gsAutoplayPaused ? PausedPollMs : 0, Pass);
+        return;
     }
-    // Step 2. The pause of the speed, and the move counter.
-    SleepMs(game.StepDelay());
+    Run.Active = false;
+    if (Run.View) ShowMenuTitles(*Run.View, true);
+    if (auto finished = std::move(Run.Finished)) finished();
+}
+
+// ShowPlies replays the next ply or two and shows the move counter, then waits the speed's pause; the
+// log exhausted ends the replay.
+void ShowPlies() {
+    TBoardView& view = *Run.View;
     view.ShowMoveCounter(1);
-    // Step 3. The next ply or two replayed, or the end of the log.
-    if (game.LastMoveNumber >= game.CurrentMoveNumber) {
-        const int32_t last = game.CurrentMoveNumber + 1 > game.LastMoveNumber ? game.CurrentMoveNumber : game.CurrentMoveNumber + 1;
-        if (!game.RedoMoves(game.CurrentMoveNumber, last, 1)) {
+    if (Run.View->Game.LastMoveNumber >= Run.View->Game.CurrentMoveNumber) {
+        const int32_t last = Run.View->Game.CurrentMoveNumber + 1 > Run.View->Game.LastMoveNumber ? Run.View->Game.CurrentMoveNumber : Run.View->Game.CurrentMoveNumber + 1;
+        if (!Run.View->Game.RedoMoves(Run.View->Game.CurrentMoveNumber, last, 1)) {
             // A log whose plies cannot be replayed ends here instead of trying the same step forever.
-            game.GameStatus.State = gsIdle;
+            Run.View->Game.GameStatus.State = gsIdle;
+            EndPass();
             return;
         }
         view.ShowMoveCounter(1);
-        SleepMs(game.StepDelay());
-        if (game.LastMoveNumber >= game.CurrentMoveNumber) return;
+        Wait(Run.View->Game.StepDelay(), [] {
+            if (Run.View->Game.LastMoveNumber < Run.View->Game.CurrentMoveNumber) Run.View->Game.GameStatus.State = gsIdle;
+            EndPass();
+        });
+        return;
     }
-    // Step 4. The log is exhausted.
-    game.GameStatus.State = gsIdle;
+    Run.View->Game.GameStatus.State = gsIdle;
+    EndPass();
 }
 
-void AutoplayLoop(TBoardView& view) {
-    TGame& game = view.Game;
-    // The pause banner is shown when the pause begins: drawing it on every pass would wake the paused
-    // wait at once and keep a core busy for as long as the replay is paused.
-    bool pauseShown = false;
-    for (;;) {
-        const uint8_t state = game.GameStatus.State;
-        if (state != gsAutoplayPaused) pauseShown = false;
-        if (state == gsAutoplayRunning) {
-            view.HideBanner();
-            EnableAutoplaySave(view, game.CurrentMoveNumber != game.LastMoveNumber);
-            AutoplayStep(view);
-        } else if (state == gsAutoplayPaused) {
-            if (!pauseShown) view.ShowBanner("Paused", "Paused");
-            pauseShown = true;
-        } else if (state == gsAutoplaySaveRequested) {
-            SaveGameAsWithDialog(view.Game);
-            game.GameStatus.State = gsAutoplayPaused;
-        } else {
-            break;
+// Pass is one turn of the replay by its state: a step, the pause banner, or the save.
+void Pass() {
+    TBoardView& view = *Run.View;
+    const uint8_t state = Run.View->Game.GameStatus.State;
+    if (state != gsAutoplayPaused) Run.PauseShown = false;
+    if (state == gsAutoplayRunning) {
+        view.HideBanner();
+        EnableAutoplaySave(view, Run.View->Game.CurrentMoveNumber != Run.View->Game.LastMoveNumber);
+        // Step 1. The last plies are never shown at the two fastest speeds.
+        if (Run.View->Game.AutoplaySpeed > 3 && Run.View->Game.CurrentMoveNumber + 5 >= Run.View->Game.LastMoveNumber) {
+            Run.View->Game.AutoplaySpeed = 3;
+            if (TFormMain* window = WindowOf(view)) window->SetAutoplaySpeedIndicator();
         }
-        if (AutoplayPumpMessages) AutoplayPumpMessages(state == gsAutoplayPaused);
-        const uint8_t after = game.GameStatus.State;
-        if (after != gsAutoplayRunning && after != gsAutoplayPaused && after != gsAutoplaySaveRequested) break;
+        // Step 2 and 3. The pause of the speed, then the plies. A Stop pressed meanwhile ends the replay
+        // before them.
+        Wait(Run.View->Game.StepDelay(), [] {
+            if (InAutoplay(Run.View->Game.GameStatus.State))
+                ShowPlies();
+            else
+                EndPass();
+        });
+        return;
     }
-    ShowMenuTitles(view, true);
+    if (state == gsAutoplayPaused) {
+        // The pause banner is shown when the pause begins, not on every look at the controls.
+        if (!Run.PauseShown) view.ShowBanner("Paused", "Paused");
+        Run.PauseShown = true;
+    } else if (state == gsAutoplaySaveRequested) {
+        SaveGameAsWithDialog(view.Game);
+        Run.View->Game.GameStatus.State = gsAutoplayPaused;
+    }
+    EndPass();
+}
+
+}  // namespace
+
+bool AutoplayUnderWay() { return Run.Active || AutoplayStarting; }
+
+void AutoplayLoop(TBoardView& view, std::function<void()> finished) {
+    ++Run.Replay;
+    Run.View = QPointer<TBoardView>(&view);
+    Run.PauseShown = false;
+    Run.Finished = std::move(finished);
+    Run.Active = true;
+    Pass();
 }
 
 void HideAutoplayControls(TBoardView& view) {
@@ -171,53 +243,75 @@ void HideAutoplayControls(TBoardView& view) {
     window->UpdateMenus();
 }
 
-void AutoplayGameLog(TBoardView& view) {
+namespace {
+
+// EndAutoplay takes the program back to no game, with the options the replay changed restored.
+struct TReplayOptions {
+    int TavikRanks, TavikMoved, YourRanks, YourMoved, AttackOnEqual, BombsPersist;
+};
+
+void EndAutoplay(TBoardView& view, const TReplayOptions& kept, const std::function<void()>& finished) {
+    TGame& game = view.Game;
+    // Step 7. Back to no game, with the options the autoplay changed restored.
+    game.GameStatus.State = gsIdle;
+    if (TFormMain* window = WindowOf(view)) window->HoldSize();
+    ProgramOptions.TavikPieceRanksOption = kept.TavikRanks;
+    ProgramOptions.TavikMovedPiecesOption = kept.TavikMoved;
+    ProgramOptions.YourPieceRanksOption = kept.YourRanks;
+    ProgramOptions.YourMovedPiecesOption = kept.YourMoved;
+    ProgramOptions.AttackOnEqualOption = kept.AttackOnEqual;
+    ProgramOptions.BombsPersistOption = kept.BombsPersist;
+    view.ClearInfo();
+    HideAutoplayControls(view);
+    game.AutoplaySpeed = 2;
+    if (finished) finished();
+}
+
+}  // namespace
+
+void AutoplayGameLog(TBoardView& view, std::function<void()> finished) {
     TGame& game = view.Game;
     // Step 1. The menu bar goes blank.
     if (TFormMain* window = WindowOf(view)) window->DisableAllMenus();
     ShowMenuTitles(view, false);
     // Step 2. The speed and the autoplay controls.
     game.AutoplaySpeed = static_cast<uint8_t>(std::clamp(ProgramOptions.AutoplaySpeedOption, 1, 5));
+    const bool windowed = WindowOf(view) != nullptr;
     if (TFormMain* window = WindowOf(view)) {
         window->SetAutoplaySpeedIndicator();
         EnableAutoplaySave(view, true);
         view.PanelAutoplayGameControls->show();
         view.PanelAutoplayGameControls->raise();
         window->repaint();
-        // The replay handles messages only between its steps: the board must first get back what the
-        // log picker covered, or the picker stays on the screen while the pieces are placed.
-        BoardEvents->LetWindowsCatchUp(100);
     }
     // Step 3. Both sides are shown with every rank.
-    const int tavikRanks = ProgramOptions.TavikPieceRanksOption, tavikMoved = ProgramOptions.TavikMovedPiecesOption;
-    const int yourRanks = ProgramOptions.YourPieceRanksOption, yourMoved = ProgramOptions.YourMovedPiecesOption;
-    const int attackOnEqual = ProgramOptions.AttackOnEqualOption, bombsPersist = ProgramOptions.BombsPersistOption;
+    const TReplayOptions kept{ProgramOptions.TavikPieceRanksOption, ProgramOptions.TavikMovedPiecesOption,
+                              ProgramOptions.YourPieceRanksOption,  ProgramOptions.YourMovedPiecesOption,
+                              ProgramOptions.AttackOnEqualOption,   ProgramOptions.BombsPersistOption};
     ProgramOptions.TavikPieceRanksOption = 3;
     ProgramOptions.TavikMovedPiecesOption = 0;
     ProgramOptions.YourPieceRanksOption = 1;
     ProgramOptions.YourMovedPiecesOption = 0;
-    // Step 4 to 6. The log read and its starting position prepared, then the steps run.
-    uint8_t error = 1;
-    LoadGameFile(view, game.GameLogPath, 1, error);
-    if (error == 0 && PrepareAutoplay(view)) {
-        game.GameStatus.State = gsAutoplayRunning;
-        if (TFormMain* window = WindowOf(view)) window->HoldSize();
-        AutoplayLoop(view);
-    } else {
-        ShowMenuTitles(view, true);
-    }
-    // Step 7. Back to no game, with the options the autoplay changed restored.
-    game.GameStatus.State = gsIdle;
-    if (TFormMain* window = WindowOf(view)) window->HoldSize();
-    ProgramOptions.TavikPieceRanksOption = tavikRanks;
-    ProgramOptions.TavikMovedPiecesOption = tavikMoved;
-    ProgramOptions.YourPieceRanksOption = yourRanks;
-    ProgramOptions.YourMovedPiecesOption = yourMoved;
-    ProgramOptions.AttackOnEqualOption = attackOnEqual;
-    ProgramOptions.BombsPersistOption = bombsPersist;
-    view.ClearInfo();
-    HideAutoplayControls(view);
-    game.AutoplaySpeed = 2;
+    AutoplayStarting = true;
+    // Step 4 to 6 come from the event loop, a moment later: the board first gets back what the log
+    // picker covered, or the picker stays on the screen while the pieces are placed.
+    QPointer<TBoardView> board(&view);
+    AutoplayWaitFunction(windowed ? 100 : 0, [board, kept, finished = std::move(finished)] {
+        AutoplayStarting = false;
+        if (!board) return;
+        uint8_t error = 1;
+        LoadGameFile(*board, board->Game.GameLogPath, 1, error);
+        if (error == 0 && PrepareAutoplay(*board)) {
+            board->Game.GameStatus.State = gsAutoplayRunning;
+            if (TFormMain* window = WindowOf(*board)) window->HoldSize();
+            AutoplayLoop(*board, [board, kept, finished] {
+                if (board) EndAutoplay(*board, kept, finished);
+            });
+        } else {
+            ShowMenuTitles(*board, true);
+            EndAutoplay(*board, kept, finished);
+        }
+    });
 }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 // movehistory.h -- the Game menu's steps through the history (undoredo does the work on the board), and
 // game logs played back. Autoplay replays a log's plies two at a time under the Play, Pause, Stop, Save and speed
-// controls of the main window, drawn on its board view (view).
+// controls of the main window, drawn on its board view (view), one pass at a time from the event loop.
 #pragma once
 
 #include <cstdint>
@@ -17,24 +17,28 @@ void CmdGameUndo(TBoardView& view);
 void CmdGameRedo(TBoardView& view);
 void CmdGameStartOver(TBoardView& view);
 
-// AutoplayGameLog replays the log GameLogPath in states 5 to 7 and leaves the program in state 0; the
-// caller resets the game afterwards.
-void AutoplayGameLog(TBoardView& view);
+// AutoplayGameLog starts the replay of the log GameLogPath and returns; the replay runs in states 5 to 7
+// from the event loop, paced by timers, and ends in state 0 with the options it changed restored, then
+// runs finished (the caller resets the game there).
+void AutoplayGameLog(TBoardView& view, std::function<void()> finished = nullptr);
 // PrepareAutoplay puts the log's start position on the board and shows the computer's first ply when it
 // began, so that every step starts with a user ply; false, with the message, when the library does not
 // take the position.
 bool PrepareAutoplay(TBoardView& view);
-// AutoplayLoop runs the steps while the state is 5, 6 or 7, letting the controls change the state
-// between passes.
-void AutoplayLoop(TBoardView& view);
-// AutoplayStep replays the next two plies, or ends the loop when the log is exhausted.
-void AutoplayStep(TBoardView& view);
+// AutoplayLoop starts the passes of the replay on the board as it stands: while the state is 5, 6 or 7
+// each pass makes a step (the next two plies between the pauses of the speed), shows the pause or saves;
+// the controls change the state between passes. It returns at once; finished runs when the state has
+// left 5 to 7.
+void AutoplayLoop(TBoardView& view, std::function<void()> finished = nullptr);
+// AutoplayUnderWay is true from AutoplayGameLog or AutoplayLoop until the replay has ended.
+bool AutoplayUnderWay();
 // HideAutoplayControls hides the autoplay panel and gives the menu back.
 void HideAutoplayControls(TBoardView& view);
 
-// AutoplayPumpMessages lets the window handle what is pending between autoplay passes (button presses
-// change State there), waiting for the next event while the replay is paused. Tests replace it to press
-// the buttons themselves.
-extern std::function<void(bool paused)> AutoplayPumpMessages;
+// AutoplayPassDone is told after each pass; tests press the controls there.
+extern std::function<void()> AutoplayPassDone;
+// AutoplayWaitFunction runs done after ms milliseconds on a single-shot timer, the window going on
+// meanwhile; tests make the replay's pauses instant.
+extern std::function<void(int ms, std::function<void()> done)> AutoplayWaitFunction;
 
 }  // namespace game

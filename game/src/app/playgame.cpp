@@ -2,9 +2,7 @@
 #include "playgame.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QFileInfo>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -27,9 +25,11 @@
 #include "piecerep.h"
 #include "tavik/tavikai.h"
 #include "textutils.h"
+#include "turn.h"
 #include "twosquares.h"
 
 namespace game {
+
 
 bool AnswerStanding = false;
 std::function<void(int, std::function<void()>)> AnswerWaitFunction = [](int ms, std::function<void()> done) {
@@ -39,48 +39,6 @@ std::function<void(int, std::function<void()>)> AnswerWaitFunction = [](int ms, 
 namespace {
 
 std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
-
-// InputBlocker drops the user's input while the computer searches, and the input that queued up
-// meanwhile, without greying the window out.
-class InputBlocker : public QObject {
-public:
-    explicit InputBlocker(TGame& game) : Game(game) {
-        Game.SearchRunning = true;
-        if (qApp) qApp->installEventFilter(this);
-    }
-    ~InputBlocker() override {
-        if (qApp) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            qApp->removeEventFilter(this);
-        }
-        Game.SearchRunning = false;
-    }
-
-private:
-    TGame& Game;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::ShortcutOverride:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-            return true;
-        default:
-            return false;
-        }
-    }
-};
 
 void UpdateMenus(TBoardView& view) {
     if (TFormMain* window = WindowOf(view)) window->UpdateMenus();
@@ -106,23 +64,13 @@ int PieceRankOf(char c) {
     return -1;
 }
 
-// ReportedMoveIsSound checks the computer's move before the program carries it out.
-bool ReportedMoveIsSound(const TGame& game, int fromX, int fromY, int toX, int toY) {
-    if (!game.OnBoard(fromX, fromY) || !game.OnBoard(toX, toY)) return false;
-    const TBoardSquare& from = game.GameBoard.at(fromX, fromY);
-    const TBoardSquare& to = game.GameBoard.at(toX, toY);
-    if (from.Occupant != sdAI || from.Rank < rkMarshal || from.Rank > rkSpy) return false;
-    if (to.Occupant == sdEmpty) return true;
-    return to.Occupant == sdOpponent && to.Rank >= rkMarshal && to.Rank <= rkBomb;
-}
-
 }  // namespace
 
 void StartNewGame(TBoardView& view) {
     TGame& game = view.Game;
     // Step 1. The user's setup.
     if (game.UserSetupRandom == 1) {
-        MakeRandomUserSetup(view.Game);
+        MakeRandomUserSetup(game);
     } else {
         uint8_t error = 0;
         LoadUserSetupFile(view, error);
@@ -282,7 +230,7 @@ void LoadUserSetupFile(TBoardView& view, uint8_t& error) {
         view.DrawAllTrays();
     } else {
         int expected[13];
-        ModePieceSet(view.Game, expected);
+        ModePieceSet(game, expected);
         if (!std::equal(counts + 1, counts + 13, expected + 1)) return;
     }
     game.GameBoard = board;
@@ -307,10 +255,11 @@ void BeginPlay(TBoardView& view, uint8_t newGame, uint8_t computerMovesFirst, ui
     }
     game.GameStatus.State = gsPlaying;
     AIStartGame(newGame);
-    if (computerMovesFirst == 1)
-        ExecuteComputerMove(view);
-    else
+    if (computerMovesFirst == 1) {
+        if (TTurn* turn = TTurn::Of(view)) turn->ExecuteComputerMove();
+    } else {
         BeginUserTurn(view);
+    }
 }
 
 void BeginUserTurn(TBoardView& view) {
@@ -321,131 +270,6 @@ void BeginUserTurn(TBoardView& view) {
     view.ShowYourMove();
     game.GameStatus.MoveStartTime = NowAsDays();
     if (ProgramOptions.TimerStatusOption == Enabled) view.ShowMoveTimer(1);
-}
-
-namespace {
-
-void PutPieceBack(TBoardView& view, const TUserMove& move) {
-    view.DrawSquare(move.Move.To.X, move.Move.To.Y, false, false);
-    view.DrawSquare(move.Move.From.X, move.Move.From.Y, false, false);
-}
-
-}  // namespace
-
-void PlayUserMove(TBoardView& view, const TUserMove& move) {
-    TGame& game = view.Game;
-    const TMoveVerdict verdict = CheckUserMove(view, move);
-    if (verdict.IsAllowed()) {
-        if (game.GameHelpShown) view.HidePieceMoves();
-        view.ShowStatus(QString());
-        // The computer's last move stays marked until the user's move is made.
-        game.ClearLastMoveMark();
-        ExecuteUserMove(view, move);
-    } else if (verdict.AgainstRepetition()) {
-        // A move against the repetition rules: its answer stands for three seconds, the piece held on
-        // the square it was let go over, the board and the menus closed, while the window goes on.
-        AnswerStanding = true;
-        if (TFormMain* window = WindowOf(view)) window->DisableAllMenus();
-        // The window may be gone when the answer's time is up: nothing is drawn then.
-        AnswerWaitFunction(3000, [move, board = QPointer<TBoardView>(&view)] {
-            AnswerStanding = false;
-            if (!board || (board->Game.GameStatus.State != gsPlaying && board->Game.GameStatus.State != gsPlayingUnsaved)) return;
-            board->ShowYourMove();
-            PutPieceBack(*board, move);
-            UpdateMenus(*board);
-        });
-    } else {
-        PutPieceBack(view, move);
-    }
-}
-
-TMoveVerdict CheckUserMove(TBoardView& view, const TUserMove& move) {
-    const TMoveVerdict verdict = view.Game.CheckMove(move.Move);
-    switch (verdict.Kind) {
-    case TMoveVerdict::Allowed:
-    case TMoveVerdict::NoMove:
-        break;
-    case TMoveVerdict::Refused:
-        // The piece goes back, and the status line says why; Game Help's markers go, so that leaving the
-        // square does not wipe the answer at once.
-        if (view.Game.GameHelpShown) view.HidePieceMoves();
-        view.ShowStatus(verdict.Message);
-        break;
-    case TMoveVerdict::NoPiece:
-        MessageDlg(verdict.Message, MsgKind::Error, mbOK);
-        break;
-    case TMoveVerdict::TwoSquares:
-    case TMoveVerdict::MoreSquares:
-        view.ShowStatus(verdict.Message);
-        view.ShowBanner("ERROR!", "ERROR!");
-        break;
-    }
-    return verdict;
-}
-
-void ExecuteUserMove(TBoardView& view, const TUserMove& move) {
-    TGame& game = view.Game;
-    const auto x1 = static_cast<uint8_t>(move.Move.From.X), y1 = static_cast<uint8_t>(move.Move.From.Y);
-    const auto x2 = static_cast<uint8_t>(move.Move.To.X), y2 = static_cast<uint8_t>(move.Move.To.Y);
-    // Step 1. The position before the move, for debugging.
-    if (ProgramOptions.DebugSaveOption == Enabled) {
-        const std::u16string path = ToUtf16(DataFolder + "Games/" + game.ModeFolder + "DEBUG" + ".gam");
-        AISaveInProgressGame(path.c_str(), u"", u"", u"", u"", game.CurrentMoveNumber, game.CurrentMoveNumber - 1);
-    }
-    // Step 2 and 3. The user's move timer stopped.
-    if (ProgramOptions.TimerStatusOption == Enabled) view.ShowMoveTimer(0);
-    // Step 4 to 7. Reported first, then carried out; the library's position is the game's.
-    game.PlayMoveOnBoards(x1, y1, x2, y2, sdOpponent);
-    // Step 8. A move that ended the game ends it here.
-    if (game.GameStatus.State == gsGameOver) {
-        EndGame(view);
-        return;
-    }
-    view.ShowStatus(QString());
-    ++game.CurrentMoveNumber;
-    game.GameStatus.State = gsPlayingUnsaved;
-    ExecuteComputerMove(view);
-}
-
-void ExecuteComputerMove(TBoardView& view) {
-    TGame& game = view.Game;
-    uint8_t fromX = 0, fromY = 0, toX = 0, toY = 0, noMove = 0;
-    {
-        // Step 1 to 4. The search, with the board closed to input.
-        InputBlocker blocker(view.Game);
-        if (TFormMain* window = WindowOf(view)) window->DisableAllMenus();
-        view.ShowBanner("Tavik's", "Move");
-        view.ShowStatus(QString());
-        game.GameStatus.MoveStartTime = NowAsDays();
-        view.RefreshInfo();
-        if (ProgramOptions.TimerStatusOption == Enabled) view.ShowMoveTimer(1);
-        AIGetAIMove(&fromX, &fromY, &toX, &toY, &noMove, &game.AIWillAcceptDraw);
-        if (ProgramOptions.TimerStatusOption == Enabled) view.ShowMoveTimer(0);
-        if (noMove != 1 && !ReportedMoveIsSound(view.Game, fromX, fromY, toX, toY)) {
-            MessageDlg("Tavik could not make a valid move and resigns.", MsgKind::Error, mbOK);
-            noMove = 1;
-        }
-    }
-    // Step 5. No move: the computer resigns.
-    if (noMove == 1) {
-        game.GameStatus.State = gsGameOver;
-        game.GameStatus.Winner = grOpponentWins;
-        game.GameStatus.EndReason = erAIResigned;
-        UpdateMenus(view);
-        EndGame(view);
-        return;
-    }
-    // Step 6 to 8. Reported first, then carried out.
-    game.PlayMoveOnBoards(fromX, fromY, toX, toY, sdAI);  // step 9 included
-    // Step 10. The menus follow; a move that ended the game ends it here.
-    UpdateMenus(view);
-    if (game.GameStatus.State == gsGameOver) {
-        EndGame(view);
-        return;
-    }
-    view.ClearInfo();
-    ++game.CurrentMoveNumber;
-    BeginUserTurn(view);
 }
 
 
@@ -459,9 +283,9 @@ void EndGame(TBoardView& view) {
         view.PanelBoard->repaint();
         SleepMs(1000);
     }
-    OfferSaveGameLog(view.Game);
+    OfferSaveGameLog(game);
     AIEndGame(game.GameStatus.Winner, game.GameStatus.EndReason);
-    DeleteGameFile(view.Game);
+    DeleteGameFile(game);
     game.ResetGame();
     UpdateMenus(view);
     FinalizeGame();
@@ -500,7 +324,7 @@ void CmdGameOfferDraw(TBoardView& view) {
     if (game.AIWillAcceptDraw == 1) {
         MessageDlg("Tavik accepts your offer to draw the game.", MsgKind::Information, mbOK);
         AIEndGame(grDraw, erDrawAgreed);
-        DeleteGameFile(view.Game);
+        DeleteGameFile(game);
         game.ResetGame();
         UpdateMenus(view);
     } else {
@@ -514,7 +338,7 @@ void CmdGameResign(TBoardView& view) {
     if (TFormMain* window = WindowOf(view)) window->SuspendGame();
     if (MessageDlg("Do you want to resign this game?", MsgKind::Confirmation, mbYes | mbNo) == mbYes) {
         AIEndGame(grAIWins, erOpponentResigned);
-        DeleteGameFile(view.Game);
+        DeleteGameFile(game);
         game.ResetGame();
         UpdateMenus(view);
         FinalizeGame();

@@ -1,6 +1,5 @@
-// playgame.h -- the turn loop: a new game set up with the library, the user's move picked up by drag
-// and drop, checked, reported and carried out, the computer's answer searched and carried out, and the
-// game's end, draw offer and resignation. The routines that show something take the main window's board
+// playgame.h -- a game's course around its turns (turn.h): a new game set up with the library, play
+// begun, the user's turn shown, and the game's end, draw offer and resignation. The routines that show something take the main window's board
 // view (view) and draw there.
 #pragma once
 
@@ -31,21 +30,11 @@ void MakeRandomUserSetup(TGame& game);
 // be read, has a wrong header or another mode, a short line, an unknown piece character, or a piece set
 // that is not the mode's.
 void LoadUserSetupFile(TBoardView& view, uint8_t& error);
-// BeginPlay starts play in state 2, with the computer's move or the user's turn.
+// BeginPlay starts play in state 2, with the computer's move (by the view's window's turn) or the user's
+// turn.
 void BeginPlay(TBoardView& view, uint8_t newGame, uint8_t computerMovesFirst, uint8_t banner);
 // BeginUserTurn prepares and shows the user's turn.
 void BeginUserTurn(TBoardView& view);
-// PlayUserMove takes the move the board hands over when the user lets a lifted piece go: made when the
-// rules allow it, else the piece goes back to its square.
-void PlayUserMove(TBoardView& view, const TUserMove& move);
-// CheckUserMove answers the game's verdict on the move (TGame::CheckMove) and shows its answer: a move
-// against the repetition rules has its message and the "ERROR!" banner stand, a refused move its message
-// on the status line, an attack on no piece an error box.
-TMoveVerdict CheckUserMove(TBoardView& view, const TUserMove& move);
-// ExecuteUserMove reports the move to the library, carries it out, and goes on to the computer's move
-// or the game's end.
-void ExecuteUserMove(TBoardView& view, const TUserMove& move);
-void ExecuteComputerMove(TBoardView& view);
 // EndGame closes a finished game: result shown, the flag question, the log offer, the library told.
 void EndGame(TBoardView& view);
 // OfferSaveGameLog asks whether to keep the game as a log and writes it.

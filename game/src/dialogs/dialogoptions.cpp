@@ -846,8 +846,7 @@ bool TFormOptions::MakeChanges() {
         View->ShowBanner("Attack!", "Attack!");
     }
     // Step 5. The board shown at once; nothing left to apply or cancel.
-    if (View) View->Window->update();
-    QCoreApplication::processEvents();
+    if (View) View->Window->repaint();
     ButtonApply->setEnabled(false);
     ButtonCancel->setEnabled(false);
     return true;

@@ -18,7 +18,6 @@ void TBoardEvents::Message(const char*) {}
 void TBoardEvents::MoveAlert(int, int, bool) {}
 void TBoardEvents::Pause(int ms) { SleepMs(ms); }
 void TBoardEvents::GameReset() {}
-void TBoardEvents::LetWindowsCatchUp(int) {}
 
 namespace {
 TBoardEvents NoWindow;

@@ -39,10 +39,6 @@ public:
     // GameReset: the game was reset to none on the board; nothing the window holds of the game before (a
     // piece in the user's hand) stays.
     virtual void GameReset();
-    // LetWindowsCatchUp: the window handles its messages for ms milliseconds, so that what a closed
-    // window uncovered is painted again before a long stretch without the message loop begins. With no
-    // window there is nothing to catch up.
-    virtual void LetWindowsCatchUp(int ms);
 };
 
 // BoardEvents receives the model's reports; it is never null. SetBoardEvents installs a receiver,

@@ -24,6 +24,9 @@ const int32_t AnimationPauseMs[6] = {0, 375, 250, 125, 50, 0};
 
 TDebugSettings DebugSettings = {0, 1, 1};
 
+// A pause holds the thread: the steps of a move are reported and drawn one after the other inside the
+// move's carrying out, and each must stand on the screen for its time before the next is drawn. No timer
+// serves while the view draws the reports as they come instead of playing them from a queue.
 std::function<void(int)> PauseFunction = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
 
 

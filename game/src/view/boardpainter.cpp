@@ -1,11 +1,6 @@
 // boardpainter.cpp -- the rules' reports drawn on the main window.
 #include "boardpainter.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
-#include <chrono>
-#include <thread>
 
 #include "animations.h"
 #include "boardview.h"
@@ -75,16 +70,6 @@ void TBoardPainter::MoveAlert(int x, int y, bool attack) {
     } else if (ProgramOptions.MoveAlertsOption == 1) {
         PlayMoveAlertSound();
     }
-}
-
-void TBoardPainter::LetWindowsCatchUp(int ms) {
-    if (!QCoreApplication::instance()) return;
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    } while (clock.elapsed() < ms);
 }
 
 }  // namespace game

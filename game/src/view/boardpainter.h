@@ -24,7 +24,6 @@ public:
     void Message(const char* text) override;
     void MoveAlert(int x, int y, bool attack) override;
     void GameReset() override;
-    void LetWindowsCatchUp(int ms) override;
 
 private:
     TBoardView* const View;

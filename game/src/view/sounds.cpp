@@ -82,6 +82,8 @@ void PlayAndWait(const std::string& path) {
 }  // namespace
 
 void WaitHoldingInput(const std::function<bool()>& busy, int limitMs) {
+    // The tone is waited for inside the computer's move, whose next step is drawn when it has ended: no
+    // timer serves there, so the wait handles the window's events with the user's input held back.
     if (!QCoreApplication::instance()) return;
     TInputHolder holder;
     QElapsedTimer clock;

@@ -1,0 +1,76 @@
+// turn.h -- the turn: the user's move the board hands over, checked and carried out, and the computer's
+// answer searched on a thread of its own while the window goes on with its event loop. The main window
+// holds one beside its board view (TFormMain::Turn) and hands it the board's moves.
+#pragma once
+
+#include <QObject>
+
+#include <cstdint>
+#include <thread>
+
+#include "boardview.h"
+
+namespace game {
+
+// TAIMoveAnswer is what the library's search answers: no move (the computer resigns), whether it would
+// take a draw, and its move.
+struct TAIMoveAnswer {
+    uint8_t FromX = 0, FromY = 0, ToX = 0, ToY = 0;
+    uint8_t NoMove = 0;
+    uint8_t AcceptsDraw = 0;
+};
+
+class TTurn : public QObject {
+    Q_OBJECT
+public:
+    TTurn(TBoardView& view, QObject* parent);
+    // A search still running is waited for: the library is never left searching for no one.
+    ~TTurn() override;
+
+    // PlayUserMove takes the move the board hands over when the user lets a lifted piece go: made when
+    // the rules allow it, else the piece goes back to its square.
+    void PlayUserMove(const TUserMove& move);
+    // CheckUserMove answers the game's verdict on the move (TGame::CheckMove) and shows its answer: a
+    // move against the repetition rules has its message and the "ERROR!" banner stand, a refused move its
+    // message on the status line, an attack on no piece an error box.
+    TMoveVerdict CheckUserMove(const TUserMove& move);
+    // ExecuteUserMove reports the move to the library, carries it out, and goes on to the computer's
+    // move or the game's end.
+    void ExecuteUserMove(const TUserMove& move);
+    // ExecuteComputerMove closes the board and the menus and starts the search; it returns at once, and
+    // the answer is carried out when it arrives (Answered).
+    void ExecuteComputerMove();
+
+    // Busy is true from the search's start until its answer has been carried out (and the game's end,
+    // when the answer ends it, has been closed).
+    bool Busy() const { return InTurn; }
+    // CloseWhenDone asks the window to close once the computer's move is carried out: the search is not
+    // cut short, so the game keeps every move it made.
+    void CloseWhenDone() { CloseRequested = true; }
+
+    // Of finds the turn of the window the view belongs to; nullptr for a view outside a main window.
+    static TTurn* Of(const TBoardView& view);
+
+signals:
+    // Answered carries the search's answer from its thread to the window's.
+    void Answered(game::TAIMoveAnswer answer);
+    // Done: the computer's move is carried out and the user has the turn, or the game is over.
+    void Done();
+
+private:
+    // Window is the main window that holds the turn, whose menus it switches.
+    class TFormMain* Window() const;
+    void CarryOutAnswer(TAIMoveAnswer answer);
+    void CloseInput();
+    void FinishTurn();
+
+    TBoardView& View;
+    TGame& Game;
+    std::thread Search;
+    bool InTurn = false;
+    bool CloseRequested = false;
+};
+
+}  // namespace game
+
+Q_DECLARE_METATYPE(game::TAIMoveAnswer)
