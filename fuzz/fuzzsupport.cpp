@@ -218,8 +218,6 @@ void SetUpProgramModel() {
     game::DataFolder = PrivateFolder();
     game::SetDefaultOptions();
     game::PauseFunction = [](int) {};
-    static TNoWindow noWindow;
-    game::SetBoardEvents(&noWindow);
     AISetAIUserName(u"FuzzUser");
     std::string temp;
     for (const char16_t* c = AIGetTempName(); c && *c; ++c) temp += static_cast<char>(*c);
@@ -254,7 +252,8 @@ game::TLoadedGame& FreshLoadedGame(game::TLoadedGame& game) {
 }
 
 game::TGame& ModelGame() {
-    static game::TGame game;
+    static TNoWindow noWindow;
+    static game::TGame game(noWindow);
     return game;
 }
 

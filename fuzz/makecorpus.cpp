@@ -263,14 +263,14 @@ void OptionFiles() {
     const std::string file = IniFileName();
     std::remove(file.c_str());
     auto writeAll = [] {
-        WriteGamePlayOptions();
-        WriteAttackOptions();
-        WriteSpecialMoveOptions();
-        WriteRuleOptions();
-        WriteMemoryAidOptions();
-        WriteGraphicsOptions();
-        WriteBlitzOptions();
-        WriteMiscellaneousOptions();
+        WriteGamePlayOptions(fuzz::ModelGame().Events);
+        WriteAttackOptions(fuzz::ModelGame().Events);
+        WriteSpecialMoveOptions(fuzz::ModelGame().Events);
+        WriteRuleOptions(fuzz::ModelGame().Events);
+        WriteMemoryAidOptions(fuzz::ModelGame().Events);
+        WriteGraphicsOptions(fuzz::ModelGame().Events);
+        WriteBlitzOptions(fuzz::ModelGame().Events);
+        WriteMiscellaneousOptions(fuzz::ModelGame().Events);
     };
     writeAll();
     const std::string defaults = fuzz::ReadBytes(file);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "boardpainter.h"
 #include "game.h"
 
 namespace game {
@@ -59,7 +60,8 @@ protected:
     // Game is the main window's game while FormMain exists, else the fixture's own (for the tests of
     // the model and the drawing that need no window).
     TGame& Game() const;
-    std::unique_ptr<TGame> OwnGame = std::make_unique<TGame>();
+    TBoardPainter OwnPainter;
+    std::unique_ptr<TGame> OwnGame = std::make_unique<TGame>(OwnPainter);
     std::string Folder;                 // this test's data folder, with "/"
     QStringList Messages;               // texts of the boxes shown
     QStringList ModalForms;             // object names of the windows run modally

@@ -103,7 +103,7 @@ TEST_F(OptionsDialog, OkWritesEveryChangedOptionAndReadsBack) {
     EXPECT_FALSE(Form->isVisible());
 
     SetDefaultOptions();
-    ReadIniOptions();
+    ReadIniOptions(Game().Events);
     EXPECT_EQ(ProgramOptions.TimeLimitOption, 30);
     EXPECT_EQ(ProgramOptions.LevelOption, 3);
     EXPECT_EQ(ProgramOptions.TimerStatusOption, Disabled);
@@ -203,7 +203,7 @@ TEST_F(OptionsDialog, AnUnwritableOptionsFileIsToldOnceAndLosesNothing) {
     Form->ButtonOK->click();
     EXPECT_EQ(Messages.size(), 1);
     SetDefaultOptions();
-    ReadIniOptions();
+    ReadIniOptions(Game().Events);
     EXPECT_EQ(ProgramOptions.TimeLimitOption, 30);
     EXPECT_EQ(ProgramOptions.LevelOption, 3);
     EXPECT_EQ(ProgramOptions.FillBarriersOption, Enabled);

@@ -770,7 +770,7 @@ TEST_F(SetupCreation, BlitzFileBringsItsOwnArmy) {
     // The Flag sits in a corner behind both bombs: an army without Miners cannot take it at once.
     WriteFile("Setups/Blitz/small.set", SetupText("BLITZ", "", "", std::string(20, '-') + "B-123999--FB"));
     ProgramOptions.GameHelpOption = Enabled;
-    WriteMiscellaneousOptions();
+    WriteMiscellaneousOptions(Game().Events);
     Begin(gmBlitz);
     ChosenSetupFilePath = Folder + "Setups/Blitz/small.set";
     FormMain->SetupCreation->LoadSetupForEditing();

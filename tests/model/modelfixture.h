@@ -17,7 +17,8 @@ protected:
 
     std::string Folder;                 // this test's data folder, with "/"
     std::vector<int> Pauses;            // milliseconds of every pause
-    TGame Game;                         // the game the test plays
+    TBoardEvents NoWindow;              // the game's reports, ignored but for the pauses
+    TGame Game{NoWindow};               // the game the test plays
 };
 
 }  // namespace game

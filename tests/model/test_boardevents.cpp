@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@ namespace {
 // TRecorder keeps the reports a move makes.
 class TRecorder : public TBoardEvents {
 public:
+    TRecorder() = default;
     explicit TRecorder(const TBoard& board) : Board(&board) {}
     // The square as it stood when it was reported last.
     void SquareChanged(int x, int y, bool, bool) override { Shown[{x, y}] = Board->at(x, y); }
@@ -33,18 +35,19 @@ public:
     std::vector<std::pair<int, int>> Returned;  // (rank, side)
     std::vector<std::string> Banners;
 
-private:
-    const TBoard* Board;
+    // Board is the board whose squares the reports show.
+    const TBoard* Board = nullptr;
 };
 
 class BoardEventsTest : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        SetBoardEvents(&Recorder);
+        Recorder.Board = &Game.GameBoard;
     }
-    void TearDown() override { SetBoardEvents(nullptr); }
-    TRecorder Recorder{Game.GameBoard};
+    TRecorder Recorder;
+    // The game of these tests reports to the recorder.
+    TGame Game{Recorder};
 };
 
 struct TMoveCase {
@@ -91,6 +94,24 @@ TEST_F(BoardEventsTest, TheWindowIsLeftShowingTheFinalBoard) {
         EXPECT_EQ(Recorder.Returned, c.Returned);
         EXPECT_EQ(Recorder.Banners, attack ? std::vector<std::string>{"Attack!"} : std::vector<std::string>{});
     }
+}
+
+TEST_F(BoardEventsTest, EachGameReportsToItsOwnReceiver) {
+    TRecorder other;
+    auto second = std::make_unique<TGame>(other);
+    other.Board = &second->GameBoard;
+    for (TGame* game : {&Game, second.get()}) {
+        EmptyBoard(*game, gmClassic);
+        game->GameStatus.State = gsPlayingUnsaved;
+        PutAll(*game, {{10, 1, 2, 4}, {10, 10, 1, 4}, {1, 4, 2, 5}});
+    }
+    uint8_t result = 99;
+    second->ImplementPlainMove(1, 4, 1, 5, 0, sdOpponent, result);
+    EXPECT_TRUE(Recorder.Shown.empty());
+    EXPECT_EQ(other.Shown.size(), 2u);
+    Game.ImplementPlainMove(1, 4, 2, 4, 0, sdOpponent, result);
+    EXPECT_EQ(Recorder.Shown.size(), 2u);
+    EXPECT_EQ(other.Shown.size(), 2u);
 }
 
 }  // namespace

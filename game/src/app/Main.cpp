@@ -136,13 +136,12 @@ TFormMain::~TFormMain() {
     // A search under way ends before the view it reports to goes.
     delete Turn;
     Turn = nullptr;
-    // The model's reports go back to where they went before the window came.
-    if (BoardEvents == &View->Painter) SetBoardEvents(EventsBefore);
     if (CallbackView == View) CallbackView = nullptr;
     EndApplicationFunction = EndApplication;
     if (auto* application = dynamic_cast<TApplication*>(QCoreApplication::instance()))
         application->ExceptionHandler = nullptr;
-    // The view holds the game: it goes before the game does.
+    // The view holds the game: it goes before the game does, and the game's reports draw nothing after it.
+    Painter.Attach(nullptr);
     delete View;
     View = nullptr;
 }
@@ -152,9 +151,8 @@ int TFormMain::MenuBarHeight() const { return View->MenuBarHeight(); }
 void TFormMain::CreateComponents() {
     View = new TBoardView(this, Game);
     Turn = new TTurn(*View, this);
-    // The model's reports are drawn on the view while the window exists.
-    EventsBefore = BoardEvents;
-    SetBoardEvents(&View->Painter);
+    // The game's reports are drawn on the view while the window exists.
+    Painter.Attach(View);
     View->ModeShown = [this](int mode) {
         ToolsModesClassic->setChecked(mode == gmClassic);
         ToolsModesEnhanced->setChecked(mode == gmEnhanced);
@@ -296,7 +294,7 @@ void TFormMain::FormCreate() {
     CreateDataFolders(DataFolder, DefaultInstalledDataFolder());
     RemoveStalePartFiles(DataFolder);
     // Step 4. Options and the screen.
-    ReadIniOptions();
+    ReadIniOptions(Game.Events);
     CheckScreenSize();
     // Step 5. Show Ranks is never a starting view.
     if (ProgramOptions.TavikPieceRanksOption == 3) ProgramOptions.TavikPieceRanksOption = 0;
@@ -359,7 +357,7 @@ void TFormMain::FormActivate() {
     if (ProgramOptions.FirstLaunchOption == Enabled) {
         ShowModal(FormReadMe);
         ProgramOptions.FirstLaunchOption = Disabled;
-        WriteMiscellaneousOptions();
+        WriteMiscellaneousOptions(Game.Events);
     }
     ReadWindowsUserName();
     View->ShowWelcome();

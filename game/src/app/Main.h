@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "boardevents.h"
+#include "boardpainter.h"
 #include "boardview.h"
 #include "forms.h"
 #include "game.h"
@@ -116,8 +117,10 @@ public:
     // PendingCommands are the menu items whose commands do not exist yet; UpdateMenus keeps them off.
     QSet<QAction*> PendingCommands;
 
-    // Game is the game on the board; the view and the commands hold it through this window.
-    TGame Game;
+    // Painter draws the game's reports on the view while the view exists; Game is the game on the board,
+    // made with the painter as its events object. The view and the commands hold it through this window.
+    TBoardPainter Painter;
+    TGame Game{Painter};
     // View owns the board's controls: everything in the client area.
     TBoardView* View = nullptr;
     // Turn takes the board's moves and runs the computer's answer beside the view.
@@ -204,8 +207,6 @@ private:
     QAction* AddItem(QMenu* menu, const char* name, const char* caption, const char* hint,
                      QKeySequence key = QKeySequence());
     bool InFormActivate = false;
-    // EventsBefore received the model's reports before the window installed its view's painter.
-    TBoardEvents* EventsBefore = nullptr;
 };
 
 // WindowOf is the main window that holds view (the view's parent); null for a view of no main window.

@@ -136,7 +136,7 @@ QSize TFormMain::FormCanResize(int newWidth, int newHeight) {
         View->RedrawBoard(true, true);
         InResizeCorrection = wasCorrecting;
     }
-    WriteMiscellaneousOptions();
+    WriteMiscellaneousOptions(Game.Events);
     return QSize(newWidth, newHeight);
 }
 
@@ -280,7 +280,7 @@ void TFormMain::AcceptSize(QSize client) {
         ProgramOptions.FormWidthOption = fitted.width();
         ProgramOptions.FormHeightOption = fitted.height();
         View->RedrawBoard(true, true);
-        WriteMiscellaneousOptions();
+        WriteMiscellaneousOptions(Game.Events);
         accepted = fitted;
     }
     if (accepted != client) {
@@ -364,7 +364,7 @@ void TFormMain::PanelAutoplaySpeedClick(int speed) {
     Game.AutoplaySpeed = static_cast<uint8_t>(speed);
     SetAutoplaySpeedIndicator();
     ProgramOptions.AutoplaySpeedOption = speed;
-    WriteMiscellaneousOptions();
+    WriteMiscellaneousOptions(Game.Events);
 }
 
 void TFormMain::ButtonAutoplaySaveClick() {

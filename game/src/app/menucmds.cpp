@@ -28,7 +28,7 @@ TMenuCommands::TMenuCommands(TFormMain& window) : Window(window), View(*window.V
 void TMenuCommands::SelectMode(int mode) {
     View.SetGameMode(mode);
     Game.ResetGame();
-    WriteSpecialMoveOptions();
+    WriteSpecialMoveOptions(Game.Events);
     View.DrawAllTrays();
     Window.UpdateMenus();
 }
@@ -110,7 +110,7 @@ void TMenuCommands::ToggleGameHelp() {
         if (Game.GameHelpShown) View.HidePieceMoves();
         View.ShowStatus(QString());
     }
-    WriteMiscellaneousOptions();
+    WriteMiscellaneousOptions(Game.Events);
 }
 
 void TMenuCommands::ToggleSetupHelp() {
@@ -118,7 +118,7 @@ void TMenuCommands::ToggleSetupHelp() {
     ProgramOptions.SetupHelpOption = wasEnabled ? Disabled : Enabled;
     SetHelpToggleCaptions();
     if (wasEnabled) View.ShowStatus(QString());
-    WriteMiscellaneousOptions();
+    WriteMiscellaneousOptions(Game.Events);
 }
 
 void TMenuCommands::CmdHelpReadMe() {

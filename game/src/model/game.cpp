@@ -30,7 +30,7 @@ constexpr int32_t Directions[3][4][2] = {
 
 }  // namespace
 
-TGame::TGame() {}
+TGame::TGame(TBoardEvents& events) : Events(events) {}
 
 void TGame::ResetGame() {
     // Step 1. Timer calibration.
@@ -83,10 +83,10 @@ void TGame::ResetGame() {
     GameStatus.State = gsIdle;
     GameStatus.Winner = 0;
     GameStatus.EndReason = 0;
-    BoardEvents->GameReset();
+    Events.GameReset();
     AIWillAcceptDraw = 0;
     // Step 10. Show it.
-    BoardEvents->AllChanged();
+    Events.AllChanged();
 }
 
 void TGame::TrayTakePiece(int rank, int side) {
@@ -96,7 +96,7 @@ void TGame::TrayTakePiece(int rank, int side) {
         const int slotRank = side == sdAI ? entry.AIRank : entry.UserRank;
         if (slotRank == rank && !placed) {
             placed = 1;
-            BoardEvents->TraySlotChanged(slot, rank, side, false);
+            Events.TraySlotChanged(slot, rank, side, false);
             return;
         }
     }
@@ -109,7 +109,7 @@ void TGame::TrayReturnPiece(int rank, int side) {
         const int slotRank = side == sdAI ? entry.AIRank : entry.UserRank;
         if (slotRank == rank && placed) {
             placed = 0;
-            BoardEvents->TraySlotChanged(slot, rank, side, true);
+            Events.TraySlotChanged(slot, rank, side, true);
             return;
         }
     }

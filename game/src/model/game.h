@@ -1,7 +1,7 @@
 // game.h -- the one game on the board: the position buffers it trades with the library, the game's
 // facts, the mode's geometry and the turn bookkeeping, with the rules that read and change them. The main
 // window owns one (and the tests' fixtures do); nothing else holds the game. What changes is reported
-// to the window through BoardEvents.
+// to the events object the game is made with.
 #pragma once
 
 #include <bitset>
@@ -11,6 +11,7 @@
 
 #include <sys/types.h>
 
+#include "boardevents.h"
 #include "geometry.h"
 #include "global.h"
 #include "movefile.h"
@@ -67,9 +68,13 @@ struct TPlayedMove {
 
 class TGame {
 public:
-    TGame();
+    // TGame reports every change to events, which outlives it.
+    explicit TGame(TBoardEvents& events);
     TGame(const TGame&) = delete;
     TGame& operator=(const TGame&) = delete;
+
+    // Events receives the game's reports: the window's painter, or a receiver without a window.
+    TBoardEvents& Events;
 
     // Position buffers, exchanged raw with the library.
     TBoard GameBoard{};

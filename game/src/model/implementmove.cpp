@@ -22,7 +22,7 @@ constexpr int NoShow = 2;  // Tavik's Piece Ranks: "No Show"
 
 int TGame::Speed() const { return AutoplaySpeed >= 1 && AutoplaySpeed <= 5 ? AutoplaySpeed : 2; }
 
-void TGame::AttackPause() { BoardEvents->Pause(AttackPauseMs[Speed()]); }
+void TGame::AttackPause() { Events.Pause(AttackPauseMs[Speed()]); }
 
 // TakeFromCount lowers a side's count of a rank; a count already at 0 stays 0.
 void TGame::TakeFromCount(int rank, int side) {
@@ -67,7 +67,7 @@ void TGame::MarkLastMove(int x, int y) {
 void TGame::ClearLastMoveMark() {
     if (!LastMoveMarked) return;
     LastMoveMarked = 0;
-    BoardEvents->SquareChanged(LastMoveX, LastMoveY, false, false);
+    Events.SquareChanged(LastMoveX, LastMoveY, false, false);
 }
 
 void TGame::MarkLastMoveOfHistory() {
@@ -142,33 +142,33 @@ void TGame::ImplementPlainMove(int x1, int y1, int x2, int y2, uint8_t kind, int
     result = mrNoAttack;
     if (moverSide == sdAI) {
         // Step 1. The computer's move: alert, slide, then the square marked as its last move.
-        if (ComputerMoveInPlay(moverSide)) BoardEvents->MoveAlert(x1, y1, false);
-        BoardEvents->PieceSlides(x1, y1, x2, y2, false);
+        if (ComputerMoveInPlay(moverSide)) Events.MoveAlert(x1, y1, false);
+        Events.PieceSlides(x1, y1, x2, y2, false);
         MovePieceOnBoard(x1, y1, x2, y2, kind);
-        BoardEvents->SquareChanged(x1, y1, false, false);
-        BoardEvents->SquareChanged(x2, y2, false, LiveState() && !Replaying);
-        BoardEvents->SlideEnded();
+        Events.SquareChanged(x1, y1, false, false);
+        Events.SquareChanged(x2, y2, false, LiveState() && !Replaying);
+        Events.SlideEnded();
         if (LiveState()) MarkLastMove(x2, y2);
     } else {
         // Step 2. The user's move slides only in replays: in play he has dragged the piece there.
-        if (Replaying) BoardEvents->PieceSlides(x1, y1, x2, y2, false);
+        if (Replaying) Events.PieceSlides(x1, y1, x2, y2, false);
         MovePieceOnBoard(x1, y1, x2, y2, kind);
-        BoardEvents->SquareChanged(x1, y1, false, false);
-        BoardEvents->SquareChanged(x2, y2, false, false);
-        if (Replaying) BoardEvents->SlideEnded();
+        Events.SquareChanged(x1, y1, false, false);
+        Events.SquareChanged(x2, y2, false, false);
+        if (Replaying) Events.SlideEnded();
     }
 }
 
 void TGame::ShowAttack(int x1, int y1, int x2, int y2, int moverSide) {
     const bool revealComputer = ProgramOptions.TavikPieceRanksOption != NoShow;
     const bool banner = !Replaying || ReplayAttackBanner;
-    if (ComputerMoveInPlay(moverSide)) BoardEvents->MoveAlert(x1, y1, true);
-    if (moverSide == sdAI || Replaying) BoardEvents->PieceSlides(x1, y1, x2, y2, true);
-    BoardEvents->SquareChanged(x1, y1, moverSide == sdAI && revealComputer, false);
-    BoardEvents->SquareChanged(x2, y2, moverSide != sdAI && revealComputer, false);
+    if (ComputerMoveInPlay(moverSide)) Events.MoveAlert(x1, y1, true);
+    if (moverSide == sdAI || Replaying) Events.PieceSlides(x1, y1, x2, y2, true);
+    Events.SquareChanged(x1, y1, moverSide == sdAI && revealComputer, false);
+    Events.SquareChanged(x2, y2, moverSide != sdAI && revealComputer, false);
     // The bounce leaves the sliding copy over the attacker; the redrawn square takes its place.
-    BoardEvents->SlideEnded();
-    if (banner) BoardEvents->Banner("Attack!", "Attack!");
+    Events.SlideEnded();
+    if (banner) Events.Banner("Attack!", "Attack!");
     AttackPause();
     Steps.push_back(TAttackStep::Shown);
 }
@@ -216,7 +216,7 @@ void TGame::ApplyBombAttack(int x1, int y1, int x2, int y2, int moverSide, int o
 void TGame::ApplyAttackerWins(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result) {
     // Step 1. The user sees what he took.
     if (otherSide == sdAI && ProgramOptions.TavikPieceRanksOption == NoShow) {
-        BoardEvents->SquareChanged(x2, y2, true, false);
+        Events.SquareChanged(x2, y2, true, false);
         AttackPause();
     }
     // Step 2. The defender's count, and the end when its side has no mobile piece left.
@@ -227,17 +227,17 @@ void TGame::ApplyAttackerWins(int x1, int y1, int x2, int y2, int moverSide, int
         EndWith(static_cast<uint8_t>(moverSide), moverSide == sdAI ? erOpponentNoMobile : erAINoMobile);
     // Step 3. The attacker, revealed, takes the square; the defender goes back to its tray.
     Reveal(x1, y1);
-    BoardEvents->PieceSlides(x1, y1, x2, y2, false);
+    Events.PieceSlides(x1, y1, x2, y2, false);
     MovePieceOnBoard(x1, y1, x2, y2, kind);
-    BoardEvents->SquareChanged(x1, y1, false, false);
+    Events.SquareChanged(x1, y1, false, false);
     TrayReturnPiece(defender, otherSide);
-    BoardEvents->SlideEnded();
+    Events.SlideEnded();
     // Step 4. A computer attacker becomes the marked last move.
     if (moverSide == sdAI && GameStatus.State >= gsPlaying && GameStatus.State <= gsAutoplayRunning) {
         MarkLastMove(x2, y2);
-        BoardEvents->SquareChanged(x2, y2, false, LiveState() && !Replaying);
+        Events.SquareChanged(x2, y2, false, LiveState() && !Replaying);
     } else {
-        BoardEvents->SquareChanged(x2, y2, false, false);
+        Events.SquareChanged(x2, y2, false, false);
     }
     result = mrAttackerWon;
 }
@@ -245,7 +245,7 @@ void TGame::ApplyAttackerWins(int x1, int y1, int x2, int y2, int moverSide, int
 void TGame::ApplyAttackerLoses(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t& result) {
     // Step 1. The user sees what attacked him.
     if (moverSide == sdAI && ProgramOptions.TavikPieceRanksOption == NoShow) {
-        BoardEvents->SquareChanged(x1, y1, true, false);
+        Events.SquareChanged(x1, y1, true, false);
         AttackPause();
     }
     // Step 2. The attacker's count, and the end when its side has no mobile piece left.
@@ -258,8 +258,8 @@ void TGame::ApplyAttackerLoses(int x1, int y1, int x2, int y2, int moverSide, in
     Reveal(x2, y2);
     result = mrDefenderWon;
     EmptyBoardSquare(x1, y1);
-    BoardEvents->SquareChanged(x1, y1, false, false);
-    BoardEvents->SquareChanged(x2, y2, false, false);
+    Events.SquareChanged(x1, y1, false, false);
+    Events.SquareChanged(x2, y2, false, false);
     TrayReturnPiece(attacker, moverSide);
 }
 
@@ -267,9 +267,9 @@ void TGame::ApplyBothRemoved(int x1, int y1, int x2, int y2, int moverSide, int 
     // Step 1. The user sees the computer's piece of the two.
     if (ProgramOptions.TavikPieceRanksOption == NoShow) {
         if (moverSide == sdAI)
-            BoardEvents->SquareChanged(x1, y1, true, false);
+            Events.SquareChanged(x1, y1, true, false);
         else
-            BoardEvents->SquareChanged(x2, y2, true, false);
+            Events.SquareChanged(x2, y2, true, false);
         AttackPause();
     }
     // Step 2. Both leave the board.
@@ -279,8 +279,8 @@ void TGame::ApplyBothRemoved(int x1, int y1, int x2, int y2, int moverSide, int 
     TakeFromCount(defender, otherSide);
     EmptyBoardSquare(x1, y1);
     EmptyBoardSquare(x2, y2);
-    BoardEvents->SquareChanged(x1, y1, false, false);
-    BoardEvents->SquareChanged(x2, y2, false, false);
+    Events.SquareChanged(x1, y1, false, false);
+    Events.SquareChanged(x2, y2, false, false);
     TrayReturnPiece(attacker, moverSide);
     TrayReturnPiece(defender, otherSide);
     result = mrBothRemoved;
@@ -298,18 +298,18 @@ void TGame::ApplyBothRemoved(int x1, int y1, int x2, int y2, int moverSide, int 
 void TGame::ApplyFlagCapture(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result) {
     // Step 1. The user sees the Flag he took.
     if (moverSide == sdOpponent && ProgramOptions.TavikPieceRanksOption == NoShow) {
-        BoardEvents->SquareChanged(x2, y2, true, false);
+        Events.SquareChanged(x2, y2, true, false);
         AttackPause();
     }
     // Step 2. The attacker takes the Flag's square.
     Steps.push_back(TAttackStep::FlagTaken);
-    BoardEvents->PieceSlides(x1, y1, x2, y2, false);
+    Events.PieceSlides(x1, y1, x2, y2, false);
     MovePieceOnBoard(x1, y1, x2, y2, kind);
     TakeFromCount(rkFlag, otherSide);
     TrayReturnPiece(rkFlag, otherSide);
-    BoardEvents->SquareChanged(x1, y1, false, false);
-    BoardEvents->SquareChanged(x2, y2, false, false);
-    BoardEvents->SlideEnded();
+    Events.SquareChanged(x1, y1, false, false);
+    Events.SquareChanged(x2, y2, false, false);
+    Events.SlideEnded();
     // Step 3. The game is over.
     EndWith(static_cast<uint8_t>(moverSide), static_cast<uint8_t>(moverSide));
     result = mrAttackerWon;

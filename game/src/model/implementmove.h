@@ -1,6 +1,6 @@
 // implementmove.h -- a decided move carried out on the game's board (TGame's members defined in
 // implementmove.cpp): the slide, the reveal of an attack, the losers back to their trays, the remaining
-// pieces kept, and the game's end decided. Each step is reported to the window through BoardEvents.
+// pieces kept, and the game's end decided. Each step is reported to the game's events.
 #pragma once
 
 #include <cstdint>

@@ -265,7 +265,7 @@ const char* const WriterSections[] = {SecGamePlay,   SecAttacks, SecSpecialMoves
 
 }  // namespace
 
-void WriteIniSections(unsigned sections) {
+void WriteIniSections(TBoardEvents& events, unsigned sections) {
     if (IniUnreadable) return;
     if (IniWriteFailed) sections = isEverySection;
     std::vector<TProfileEntry> entries;
@@ -281,7 +281,7 @@ void WriteIniSections(unsigned sections) {
     IniWriteFailed = true;
     const std::string message = "The options could not be saved to " + file +
                                 ". Options changed now last only until Tavik closes.";
-    BoardEvents->Message(message.c_str());
+    events.Message(message.c_str());
 }
 
 namespace {
@@ -326,7 +326,7 @@ void SetDefaultOptions() {
     for (const OptionKey& o : OptionTable()) SetDefault(o);
 }
 
-void ReadIniOptions() {
+void ReadIniOptions(TBoardEvents& events) {
     // While options held may not be on file, the file would take back what was changed: what is held
     // stays, and only the checks below run.
     if (!IniUnreadable && !IniWriteFailed) {
@@ -339,7 +339,7 @@ void ReadIniOptions() {
                                         std::strerror(file.Error()) +
                                         "). Tavik starts with the default options and leaves the file as it "
                                         "is: options changed now last only until Tavik closes.";
-            BoardEvents->Message(message.c_str());
+            events.Message(message.c_str());
         }
     }
     CheckBlitzCounts();
@@ -348,14 +348,14 @@ void ReadIniOptions() {
     if (ProgramOptions.TavikPieceRanksOption == 3) ProgramOptions.TavikPieceRanksOption = 0;
 }
 
-void WriteGamePlayOptions() { WriteIniSections(isGamePlay); }
-void WriteAttackOptions() { WriteIniSections(isAttacks); }
-void WriteSpecialMoveOptions() { WriteIniSections(isSpecialMoves); }
-void WriteRuleOptions() { WriteIniSections(isRules); }
-void WriteMemoryAidOptions() { WriteIniSections(isMemoryAids); }
-void WriteGraphicsOptions() { WriteIniSections(isGraphics); }
-void WriteBlitzOptions() { WriteIniSections(isBlitz); }
-void WriteMiscellaneousOptions() { WriteIniSections(isMiscellaneous); }
+void WriteGamePlayOptions(TBoardEvents& events) { WriteIniSections(events, isGamePlay); }
+void WriteAttackOptions(TBoardEvents& events) { WriteIniSections(events, isAttacks); }
+void WriteSpecialMoveOptions(TBoardEvents& events) { WriteIniSections(events, isSpecialMoves); }
+void WriteRuleOptions(TBoardEvents& events) { WriteIniSections(events, isRules); }
+void WriteMemoryAidOptions(TBoardEvents& events) { WriteIniSections(events, isMemoryAids); }
+void WriteGraphicsOptions(TBoardEvents& events) { WriteIniSections(events, isGraphics); }
+void WriteBlitzOptions(TBoardEvents& events) { WriteIniSections(events, isBlitz); }
+void WriteMiscellaneousOptions(TBoardEvents& events) { WriteIniSections(events, isMiscellaneous); }
 
 namespace {
 uint8_t EnabledFlag(int option) { return option == Enabled ? 1 : 0; }

@@ -91,7 +91,7 @@ TBoard& ScratchBoard() {
     return board;
 }
 
-void Refuse() { BoardEvents->Message(MoveFileDamagedMessage); }
+void Refuse(TBoardEvents& events) { events.Message(MoveFileDamagedMessage); }
 
 // SetOutcomeOptions sets the in-memory attack options so that the board reproduces a recorded outcome.
 void SetOutcomeOptions(const TMoveRecord& move) {
@@ -225,9 +225,9 @@ void TGame::RestorePlayState() {
     LastMoveX = s.MarkX;
     LastMoveY = s.MarkY;
     LastMoveTurn = s.MarkTurn;
-    BoardEvents->SlideEnded();
-    BoardEvents->BannerHidden();
-    BoardEvents->AllChanged();
+    Events.SlideEnded();
+    Events.BannerHidden();
+    Events.AllChanged();
 }
 
 
@@ -236,14 +236,14 @@ void TGame::RestorePlayState() {
 bool TGame::HandPositionToLibrary() {
     if (LibraryTakesPosition()) return true;
     RestorePlayState();
-    BoardEvents->Message(PositionRefusedMessage);
+    Events.Message(PositionRefusedMessage);
     return false;
 }
 
 // MarkTurnOfHistory puts up the mark of the turn a step arrived at, as the game's history gives it.
 void TGame::MarkTurnOfHistory() {
     MarkLastMoveOfHistory();
-    if (LastMoveMarked) BoardEvents->SquareChanged(LastMoveX, LastMoveY, false, false);
+    if (LastMoveMarked) Events.SquareChanged(LastMoveX, LastMoveY, false, false);
 }
 
 
@@ -289,7 +289,7 @@ bool TGame::UndoMove() {
         // The plies undone and every record before them must rebuild the game.
         const long long start = file.Whole() && file.LegalThrough(*this) >= n - 1 ? SeekChangeLog(file.get(), n) : -1;
         if (start < 0) {
-            Refuse();
+            Refuse(Events);
             return false;
         }
         int32_t previous = n - 1;
@@ -297,12 +297,12 @@ bool TGame::UndoMove() {
              offset -= static_cast<long long>(sizeof(TMoveFileRecord))) {
             TMoveFileRecord record;
             if (!file.ReadAt(offset, record)) {
-                Refuse();
+                Refuse(Events);
                 return false;
             }
             if (record.ChangeMove != n - 1 && record.ChangeMove != n - 2) break;
             if (record.ChangeMove > previous || !RecordFits(record)) {
-                Refuse();
+                Refuse(Events);
                 return false;
             }
             previous = record.ChangeMove;
@@ -312,7 +312,7 @@ bool TGame::UndoMove() {
     for (int32_t ply : {n - 1, n - 2}) {
         const TMoveRecord& move = GameMoveHistory[ply];
         if (!MoveRecordFits(move) || !HoldsSquare(records, ply, move.FromX, move.FromY)) {
-            Refuse();
+            Refuse(Events);
             return false;
         }
     }
@@ -328,14 +328,14 @@ bool TGame::UndoMove() {
         removed += outcome == mrBothRemoved ? 2 : outcome == mrNoAttack ? 0 : 1;
     }
     if (!PlyStartsFrom(restored, GameMoveHistory[n - 2]) || PiecesOn(restored) != PiecesOn(GameBoard) + removed) {
-        Refuse();
+        Refuse(Events);
         return false;
     }
     SavePlayState();
     ClearLastMoveMark();
     for (const TMoveFileRecord& record : records) {
         GameBoard.at(record.X, record.Y) = record.SquareBefore;
-        BoardEvents->SquareChanged(record.X, record.Y, false, false);
+        Events.SquareChanged(record.X, record.Y, false, false);
     }
     // Step 3. The pieces the two plies removed stand on the board again.
     for (int32_t ply : {n - 1, n - 2}) {
@@ -364,14 +364,14 @@ bool TGame::RedoMoves(int32_t first, int32_t last, uint8_t replay) {
     {
         TMoveFile file;
         if (!file.Whole() || file.LegalThrough(*this) < last || SeekChangeLog(file.get(), first) < 0) {
-            Refuse();
+            Refuse(Events);
             return false;
         }
         TMoveFileRecord record;
         int32_t previous = first;
         while (file.ReadNext(record) && (record.ChangeMove == first || record.ChangeMove == last)) {
             if (record.ChangeMove < previous || !RecordFits(record)) {
-                Refuse();
+                Refuse(Events);
                 return false;
             }
             previous = record.ChangeMove;
@@ -381,7 +381,7 @@ bool TGame::RedoMoves(int32_t first, int32_t last, uint8_t replay) {
     for (int32_t k = first; k <= last; ++k) {
         const TMoveRecord& move = GameMoveHistory[k];
         if (!MoveRecordFits(move) || !HoldsSquare(records, k, move.FromX, move.FromY)) {
-            Refuse();
+            Refuse(Events);
             return false;
         }
     }
@@ -391,16 +391,16 @@ bool TGame::RedoMoves(int32_t first, int32_t last, uint8_t replay) {
     for (int32_t k = first; k <= last; ++k) {
         if (!ReplayRecord(k, false)) {
             RestorePlayState();
-            Refuse();
+            Refuse(Events);
             return false;
         }
-        BoardEvents->BannerHidden();
-        if (k == first) BoardEvents->Pause(StepDelay());
+        Events.BannerHidden();
+        if (k == first) Events.Pause(StepDelay());
     }
     // Step 2. The squares as the plies left them, beliefs included.
     for (const TMoveFileRecord& record : records) {
         GameBoard.at(record.X, record.Y) = record.SquareAfter;
-        BoardEvents->SquareChanged(record.X, record.Y, false, false);
+        Events.SquareChanged(record.X, record.Y, false, false);
     }
     // Step 3 and 4. The turn after the last ply redone: its number, state, mark and piece counts, and the library told.
     CurrentMoveNumber = last + 1;
@@ -416,13 +416,13 @@ bool TGame::StartOver() {
     {
         TMoveFile file;
         if (!file.Whole() || file.LegalThrough(*this) < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
-            Refuse();
+            Refuse(Events);
             return false;
         }
         TMoveFileRecord record;
         while (file.ReadNext(record) && record.ChangeMove == 0) {
             if (!RecordFits(record)) {
-                Refuse();
+                Refuse(Events);
                 return false;
             }
             records.push_back(record);
@@ -433,7 +433,7 @@ bool TGame::StartOver() {
     for (int y = 1; y <= BoardRows && y <= 11; ++y)
         for (int x = 1; x <= BoardColumns && x <= 11; ++x)
             if (seen[GridIndex(x, y)] != 1) {
-                Refuse();
+                Refuse(Events);
                 return false;
             }
     // A start position holds every piece of both sides, and no more of a rank than an army.
@@ -441,7 +441,7 @@ bool TGame::StartOver() {
     start = GameBoard;
     for (const TMoveFileRecord& record : records) start.at(record.X, record.Y) = record.SquareBefore;
     if (PiecesOn(start) != 2 * PiecesPerSide || !ArmiesFit(start)) {
-        Refuse();
+        Refuse(Events);
         return false;
     }
     SavePlayState();
@@ -454,7 +454,7 @@ bool TGame::StartOver() {
     // Step 3 and 4. The game at its first turn, redrawn, and the library told.
     CurrentMoveNumber = 1;
     LastMoveNumber = 0;
-    BoardEvents->AllChanged();
+    Events.AllChanged();
     GameStatus.State = gsPlaying;
     CountPiecesOnBoard();
     return HandPositionToLibrary();

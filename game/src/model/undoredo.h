@@ -1,8 +1,8 @@
 // undoredo.h -- the game moved back and forth in its history (TGame's members defined in undoredo.cpp).
 // Undo, redo and start over rebuild the game's board from the library's temporary move file (one record
 // per square a ply changed, with the square before and after) and from the game's history, then hand the
-// whole position to the library. What changes on the board, and a step refused, is reported through
-// BoardEvents.
+// whole position to the library. What changes on the board, and a step refused, is reported to the
+// game's events.
 #pragma once
 
 #include <cstdint>

@@ -64,8 +64,8 @@ void SetPixelBGR(QImage& picture, int x, int y, QRgb colour) {
 void TBoardView::SetGameMode(int mode) {
     if (Game.SetModeGeometry(mode)) {
         RedrawBoard(false, false);
-        WriteIniSections(isSpecialMoves | isBlitz | isMiscellaneous);
-        ReadIniOptions();
+        WriteIniSections(Game.Events, isSpecialMoves | isBlitz | isMiscellaneous);
+        ReadIniOptions(Game.Events);
         if (ModeShown) ModeShown(mode);
     }
     DrawAllTrays();

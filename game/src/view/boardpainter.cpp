@@ -13,8 +13,6 @@
 
 namespace game {
 
-TBoardPainter BoardPainter;
-
 void TBoardPainter::SquareChanged(int x, int y, bool reveal, bool markLast) {
     if (View) View->DrawSquare(x, y, reveal, markLast);
 }

@@ -240,8 +240,6 @@ public:
     // HidePieceMoves removes the Game Help marks.
     void HidePieceMoves();
 
-    // Painter is the view's side of the model's reports; the window installs it as BoardEvents.
-    TBoardPainter Painter{this};
 
     // Window is the main window the controls live in.
     QMainWindow* const Window;
