@@ -5,10 +5,8 @@
 
 #include <QString>
 
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -231,23 +229,9 @@ LoadFailure TGame::ReadGame(const std::string& path, TLoadedGame& game) const {
 
 bool WriteLoadedMoveFile(const std::vector<TMoveFileRecord>& changes) {
     if (TempMoveFileName.empty()) return false;
-    // A part file (partfiles.h): made new, never through a link, and renamed over the move file.
-    std::string partName;
-    const int descriptor = CreatePartFile(TempMoveFileName, "writing", partName);
-    if (descriptor < 0) return false;
-    std::FILE* file = ::fdopen(descriptor, "wb");
-    if (!file) {
-        ::close(descriptor);
-        std::remove(partName.c_str());
-        return false;
-    }
-    bool written = true;
-    for (const TMoveFileRecord& change : changes)
-        if (written) written = std::fwrite(&change, sizeof change, 1, file) == 1;
-    written = std::fclose(file) == 0 && written;
-    if (written) written = std::rename(partName.c_str(), TempMoveFileName.c_str()) == 0;
-    if (!written) std::remove(partName.c_str());
-    return written;
+    // Made new, never through a link, and renamed over the move file.
+    return WriteInPlace(TempMoveFileName, std::string_view(reinterpret_cast<const char*>(changes.data()),
+                                                           changes.size() * sizeof(TMoveFileRecord)));
 }
 
 void TGame::RebuildPieceLists() {

@@ -1,12 +1,10 @@
 // setups.cpp -- setup files, file headers and the shared file lists.
 #include "setups.h"
 
-#include <unistd.h>
 
 #include <QString>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -211,21 +209,8 @@ bool WriteSetupFile(const TGame& game, const std::string& path, const std::strin
         }
         text += "\r\n";
     }
-    // A part file of a name no other file has: a player's own file is never written over or removed.
-    std::string partName;
-    const int descriptor = CreatePartFile(path, "writing", partName);
-    if (descriptor < 0) return false;
-    std::FILE* file = ::fdopen(descriptor, "wb");
-    if (!file) {
-        ::close(descriptor);
-        std::remove(partName.c_str());
-        return false;
-    }
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    written = std::fclose(file) == 0 && written;
-    if (written) written = std::rename(partName.c_str(), path.c_str()) == 0;
-    if (!written) std::remove(partName.c_str());
-    return written;
+    // Through a part file of a name no other file has: a player's own file is never written over or removed.
+    return WriteInPlace(path, text);
 }
 
 TSetupFileResult ReadSetupFile(const TGame& game, const std::string& path, TSetupFile& setup) {
