@@ -1,15 +1,13 @@
 // game.h -- the one game on the board: the position buffers it trades with the library, the game's
 // facts, the mode's geometry and the turn bookkeeping, with the rules that read and change them. The main
-// window owns one (and the tests' fixtures do); nothing else holds the game. What changes is reported
-// to the events object the game is made with.
+// window owns one (and the tests' fixtures do), which the view, the commands and the dialogs hold; there
+// is no global game. What changes is reported to the events object the game is made with.
 #pragma once
 
 #include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <sys/types.h>
 
 #include "boardevents.h"
 #include "geometry.h"
