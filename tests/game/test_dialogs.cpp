@@ -523,7 +523,7 @@ TEST_F(SmallDialogs, ATypedExtensionIsSavedOnce) {
     for (const auto& c : setups) {
         FormSaveSetup->EditFileName->setText(c.Typed);
         FormSaveSetup->ButtonOKClick();
-        EXPECT_EQ(SetupFilePath, DataFolder + "Setups/Classic/" + c.File) << c.Typed;
+        EXPECT_EQ(Game().Setup.SetupFilePath, DataFolder + "Setups/Classic/" + c.File) << c.Typed;
         // The setup's name shown in the game is the file's name without the extension.
         EXPECT_EQ(Game().UserSetupName + std::string(c.File).substr(Game().UserSetupName.size()), c.File) << c.Typed;
         EXPECT_EQ(std::string(c.File).size(), Game().UserSetupName.size() + 4) << c.Typed;

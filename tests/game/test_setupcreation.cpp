@@ -261,8 +261,8 @@ TEST_F(SetupCreation, DragAndDropPlacesMovesAndReturnsPieces) {
     EXPECT_EQ(Game().GameBoard.at(3, 4).Rank, rkFlag);
     EXPECT_EQ(Game().GameBoard.at(3, 4).BelievedRank, rkUnknownUnmoved);
     EXPECT_EQ(Game().PieceList[1].UserPlaced, 1);
-    EXPECT_EQ(PlacedPieceCount, 1);
-    EXPECT_EQ(SetupEdited, 1);
+    EXPECT_EQ(Game().Setup.PlacedPieceCount, 1);
+    EXPECT_EQ(Game().Setup.SetupEdited, 1);
     EXPECT_TRUE(Button("ButtonCreateSetupClear")->isEnabled());
     EXPECT_FALSE(Button("ButtonCreateSetupDone")->isEnabled());
     EXPECT_TRUE(FormMain->View->TrayImages[1][sdOpponent]->property("Greyed").toBool());
@@ -284,7 +284,7 @@ TEST_F(SetupCreation, DragAndDropPlacesMovesAndReturnsPieces) {
         DragFromTray(2, r.Column, r.Row);
         EXPECT_EQ(Game().PieceList[2].UserPlaced, 0);
         EXPECT_FALSE(FormMain->View->TrayImages[2][sdOpponent]->property("Greyed").toBool());
-        EXPECT_EQ(PlacedPieceCount, 1);
+        EXPECT_EQ(Game().Setup.PlacedPieceCount, 1);
         EXPECT_EQ(FormMain->View->Drag().Active, false);
         EXPECT_EQ(FormMain->View->Drag().FromTray, false);
         EXPECT_EQ(Game().GameBoard.at(3, 4).Rank, rkFlag);
@@ -309,17 +309,17 @@ TEST_F(SetupCreation, DragAndDropPlacesMovesAndReturnsPieces) {
     EXPECT_EQ(Game().GameBoard.at(1, 1).Occupant, sdEmpty);
     EXPECT_EQ(Game().GameBoard.at(5, 2).Occupant, sdOpponent);
     EXPECT_EQ(Game().GameBoard.at(5, 2).Rank, bomb);
-    EXPECT_EQ(PlacedPieceCount, 2);
+    EXPECT_EQ(Game().Setup.PlacedPieceCount, 2);
 
     // The right button takes a piece back to the first placed slot of its rank.
     RightClick(5, 2);
     EXPECT_EQ(Game().GameBoard.at(5, 2).Occupant, sdEmpty);
     EXPECT_EQ(Game().PieceList[2].UserPlaced, 0);
-    EXPECT_EQ(PlacedPieceCount, 1);
+    EXPECT_EQ(Game().Setup.PlacedPieceCount, 1);
     EXPECT_TRUE(Button("ButtonCreateSetupClear")->isEnabled());
 
     Button("ButtonCreateSetupClear")->click();
-    EXPECT_EQ(PlacedPieceCount, 0);
+    EXPECT_EQ(Game().Setup.PlacedPieceCount, 0);
     EXPECT_EQ(Game().GameBoard.at(3, 4).Occupant, sdEmpty);
     EXPECT_EQ(Game().PieceList[1].UserPlaced, 0);
     EXPECT_FALSE(Button("ButtonCreateSetupClear")->isEnabled());
@@ -328,7 +328,7 @@ TEST_F(SetupCreation, DragAndDropPlacesMovesAndReturnsPieces) {
 TEST_F(SetupCreation, DoneWithAHandMadeSetupWritesTempAndStartsTheGame) {
     Begin(gmClassic);
     FillByHand();
-    EXPECT_EQ(PlacedPieceCount, Game().PiecesPerSide);
+    EXPECT_EQ(Game().Setup.PlacedPieceCount, Game().PiecesPerSide);
     EXPECT_TRUE(Button("ButtonCreateSetupDone")->isEnabled());
     ExpectModeArmy();
     // Any removal closes Done again; putting the piece back reopens it.
@@ -436,17 +436,17 @@ TEST_F(SetupCreation, DatabaseSetupsThroughThePicker) {
     };
     Button("ButtonCreateSetupSelect")->click();
     EXPECT_EQ(shown, QStringList({rows[2].Bombed ? "Bombed Flag" : "Open Flag", " Kolbrunn", " 3/15/2009"}));
-    EXPECT_EQ(DatabaseSetupNumber, 3);
+    EXPECT_EQ(Game().Setup.DatabaseSetupNumber, 3);
     for (int c = 1; c <= 10; ++c)
         for (int r = 7; r <= 10; ++r) EXPECT_EQ(Game().GameBoard.at(c, 11 - r).Rank, rows[2].Ranks[c][r]);
     ExpectModeArmy();
     EXPECT_EQ(Game().UserSetupName, "Tavik setup #3");
-    EXPECT_EQ(SetupEdited, 1);
+    EXPECT_EQ(Game().Setup.SetupEdited, 1);
     EXPECT_TRUE(Button("ButtonCreateSetupPrevious")->isEnabled());
     EXPECT_TRUE(Button("ButtonCreateSetupNext")->isEnabled());
 
     Button("ButtonCreateSetupNext")->click();
-    EXPECT_EQ(DatabaseSetupNumber, 4);
+    EXPECT_EQ(Game().Setup.DatabaseSetupNumber, 4);
     EXPECT_EQ(Game().GameBoard.at(1, 1).Rank, rows[3].Ranks[1][10]);
     EXPECT_NE(std::find(Pauses.begin(), Pauses.end(), 1000), Pauses.end());
 
@@ -462,7 +462,7 @@ TEST_F(SetupCreation, DatabaseSetupsThroughThePicker) {
 TEST_F(SetupCreation, EnhancedDatabaseSetupIsWidenedToTheEnhancedArmy) {
     Begin(gmEnhanced);
     DatabaseItems()[1]->click();
-    DatabaseSetupNumber = 1;
+    Game().Setup.DatabaseSetupNumber = 1;
     FormMain->SetupCreation->LoadDatabaseSetup();
     ExpectModeArmy();
     EXPECT_TRUE(Button("ButtonCreateSetupDone")->isEnabled());
@@ -491,15 +491,15 @@ TEST_F(SetupCreation, BrokenSetupsDatabaseIsReported) {
     EXPECT_EQ(DatabaseItems()[1]->text(), "Tavik's (2)");
     DatabaseItems()[1]->click();
     // A number the table does not hold takes its first row.
-    DatabaseSetupNumber = 1;
+    Game().Setup.DatabaseSetupNumber = 1;
     FormMain->SetupCreation->LoadDatabaseSetup();
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
     ExpectModeArmy();
-    DatabaseSetupNumber = 6;
+    Game().Setup.DatabaseSetupNumber = 6;
     FormMain->SetupCreation->LoadDatabaseSetup();
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].contains("Piece Rank (02, 08)")) << Messages[0].toStdString();
-    EXPECT_EQ(PlacedPieceCount, 0);
+    EXPECT_EQ(Game().Setup.PlacedPieceCount, 0);
     EXPECT_FALSE(Button("ButtonCreateSetupDone")->isEnabled());
     int counts[13];
     EXPECT_EQ(UserPieces(counts), 0);
@@ -510,7 +510,7 @@ TEST_F(SetupCreation, BrokenSetupsDatabaseIsReported) {
     Messages.clear();
     FormMain->FileNew->trigger();
     ASSERT_EQ(Game().GameStatus.State, gsCreatingSetup);
-    EXPECT_EQ(DatabaseSetupCount, 0);
+    EXPECT_EQ(Game().Setup.DatabaseSetupCount, 0);
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].startsWith("ERROR: The setups database cannot be read")) << Messages[0].toStdString();
     DatabaseItems()[1]->click();
@@ -574,15 +574,15 @@ TEST_F(SetupCreation, OwnSetupFilesThroughThePicker) {
     EXPECT_EQ(listed, QStringList({"Alpha", "bad", "beta", "blitzy"}));
     EXPECT_EQ(author, " (no author)");
     EXPECT_EQ(comment, "(no comment)");
-    EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/beta.set");
-    EXPECT_EQ(SetupAuthor, "Ann");
-    EXPECT_EQ(SetupComment, "front bombs");
+    EXPECT_EQ(Game().Setup.SetupFilePath, Folder + "Setups/Classic/beta.set");
+    EXPECT_EQ(Game().Setup.SetupAuthor, "Ann");
+    EXPECT_EQ(Game().Setup.SetupComment, "front bombs");
     EXPECT_EQ(Game().UserSetupName, "beta");
-    EXPECT_EQ(SetupEdited, 0);
+    EXPECT_EQ(Game().Setup.SetupEdited, 0);
     EXPECT_EQ(Game().GameBoard.at(1, 4).Rank, rkMarshal);
     EXPECT_EQ(Game().GameBoard.at(10, 1).Rank, rkBomb);
     ExpectModeArmy();
-    EXPECT_EQ(SetupFileNumber, 3);
+    EXPECT_EQ(Game().Setup.SetupFileNumber, 3);
     EXPECT_TRUE(Button("ButtonCreateSetupPrevious")->isEnabled());
     EXPECT_TRUE(Button("ButtonCreateSetupNext")->isEnabled());
 
@@ -590,13 +590,13 @@ TEST_F(SetupCreation, OwnSetupFilesThroughThePicker) {
     // refused file offered.
     Button("ButtonCreateSetupNext")->click();
     EXPECT_TRUE(Messages.contains("This setup is the wrong mode."));
-    EXPECT_EQ(PlacedPieceCount, Game().PiecesPerSide);
-    EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/beta.set");
+    EXPECT_EQ(Game().Setup.PlacedPieceCount, Game().PiecesPerSide);
+    EXPECT_EQ(Game().Setup.SetupFilePath, Folder + "Setups/Classic/beta.set");
     EXPECT_TRUE(Button("ButtonCreateSetupDone")->isEnabled());
     EXPECT_TRUE(Button("ButtonCreateSetupPrevious")->isEnabled());
     EXPECT_FALSE(Button("ButtonCreateSetupNext")->isEnabled());
     Button("ButtonCreateSetupPrevious")->click();
-    EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/beta.set");
+    EXPECT_EQ(Game().Setup.SetupFilePath, Folder + "Setups/Classic/beta.set");
 
     // Re-opening the picker selects the file chosen before.
     int selected = -1;
@@ -636,15 +636,15 @@ TEST_F(SetupCreation, SetupFilesWithAnUpperCaseExtensionLoad) {
     };
     Button("ButtonCreateSetupSelect")->click();
     EXPECT_EQ(author, " Ann");
-    EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/Loud.SET");
-    EXPECT_EQ(SetupName, "Loud");
-    EXPECT_EQ(PlacedPieceCount, Game().PiecesPerSide);
+    EXPECT_EQ(Game().Setup.SetupFilePath, Folder + "Setups/Classic/Loud.SET");
+    EXPECT_EQ(Game().Setup.SetupName, "Loud");
+    EXPECT_EQ(Game().Setup.PlacedPieceCount, Game().PiecesPerSide);
     // Next and Previous step to the neighbours by their own names too.
     Button("ButtonCreateSetupNext")->click();
-    EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/quiet.set");
+    EXPECT_EQ(Game().Setup.SetupFilePath, Folder + "Setups/Classic/quiet.set");
     Button("ButtonCreateSetupPrevious")->click();
-    EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/Loud.SET");
-    EXPECT_EQ(PlacedPieceCount, Game().PiecesPerSide);
+    EXPECT_EQ(Game().Setup.SetupFilePath, Folder + "Setups/Classic/Loud.SET");
+    EXPECT_EQ(Game().Setup.PlacedPieceCount, Game().PiecesPerSide);
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
 }
 
@@ -664,9 +664,9 @@ TEST_F(SetupCreation, AHandMadeSetupAfterARefusedFileIsANewSetup) {
     };
     pick("bad");
     ASSERT_TRUE(Messages.contains("Invalid file: bad"));
-    EXPECT_EQ(SetupFilePath, "");
+    EXPECT_EQ(Game().Setup.SetupFilePath, "");
     EXPECT_EQ(Game().UserSetupName, "");
-    EXPECT_EQ(SetupAuthor, "tester");
+    EXPECT_EQ(Game().Setup.SetupAuthor, "tester");
 
     // Built by hand, then saved: nothing of the refused file is proposed, and its name asks first.
     FillByHand();
@@ -714,7 +714,7 @@ TEST_F(SetupCreation, ACutShortSetupFileLeavesTheSetupAsItWas) {
     pick("good");
     ASSERT_EQ(Game().UserSetupName, "good");
     RightClick(3, 2);
-    ASSERT_EQ(SetupEdited, 1);
+    ASSERT_EQ(Game().Setup.SetupEdited, 1);
     const TBoard board = Game().GameBoard;
     TPieceSlot pieces[45];
     std::memcpy(pieces, Game().PieceList, sizeof pieces);
@@ -727,13 +727,13 @@ TEST_F(SetupCreation, ACutShortSetupFileLeavesTheSetupAsItWas) {
         EXPECT_EQ(Messages, QStringList({"Invalid file: cut", "Invalid file: cut"}));
         EXPECT_EQ(std::memcmp(&Game().GameBoard, &board, sizeof board), 0);
         EXPECT_EQ(std::memcmp(Game().PieceList, pieces, sizeof pieces), 0);
-        EXPECT_EQ(PlacedPieceCount, Game().PiecesPerSide - 1);
-        EXPECT_EQ(SetupEdited, 1);
-        EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/good.set");
-        EXPECT_EQ(SetupName, "good");
+        EXPECT_EQ(Game().Setup.PlacedPieceCount, Game().PiecesPerSide - 1);
+        EXPECT_EQ(Game().Setup.SetupEdited, 1);
+        EXPECT_EQ(Game().Setup.SetupFilePath, Folder + "Setups/Classic/good.set");
+        EXPECT_EQ(Game().Setup.SetupName, "good");
         EXPECT_EQ(Game().UserSetupName, "good");
-        EXPECT_EQ(SetupAuthor, "Bo");
-        EXPECT_EQ(SetupComment, "his");
+        EXPECT_EQ(Game().Setup.SetupAuthor, "Bo");
+        EXPECT_EQ(Game().Setup.SetupComment, "his");
         EXPECT_TRUE(Button("ButtonCreateSetupClear")->isEnabled());
     }
     EXPECT_EQ(ReadFile("Setups/Classic/good.set"), whole);
@@ -772,7 +772,7 @@ TEST_F(SetupCreation, BlitzFileBringsItsOwnArmy) {
     ProgramOptions.GameHelpOption = Enabled;
     WriteMiscellaneousOptions(Game().Events);
     Begin(gmBlitz);
-    ChosenSetupFilePath = Folder + "Setups/Blitz/small.set";
+    Game().Setup.ChosenSetupFilePath = Folder + "Setups/Blitz/small.set";
     FormMain->SetupCreation->LoadSetupForEditing();
     EXPECT_EQ(ProgramOptions.GameHelpOption, Disabled);
     EXPECT_EQ(ProgramOptions.BlitzCounts[0], 2);
@@ -897,7 +897,7 @@ TEST_F(SetupPickers, SaveDialogWritesAFileThatReadsBack) {
     Begin(gmClassic);
     FillByHand();
     WriteFile("Setups/Classic/taken.set", SetupText("CLASSIC", "x", "", ClassicArmy));
-    SetupAuthor = "tester";
+    Game().Setup.SetupAuthor = "tester";
     TFormSaveSetup* dialog = FormSaveSetup;
     dialog->show();
     EXPECT_EQ(dialog->EditAuthor->text(), "tester");
@@ -921,20 +921,20 @@ TEST_F(SetupPickers, SaveDialogWritesAFileThatReadsBack) {
     dialog->ButtonOKClick();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(Game().UserSetupName, "mine");
-    ASSERT_EQ(SetupFilePath, Folder + "Setups/Classic/mine.set");
+    ASSERT_EQ(Game().Setup.SetupFilePath, Folder + "Setups/Classic/mine.set");
 
     // The editor writes the file after the dialog; it reads back as the board.
-    ASSERT_TRUE(WriteSetupFile(Game(), SetupFilePath, SetupAuthor, SetupComment));
+    ASSERT_TRUE(WriteSetupFile(Game(), Game().Setup.SetupFilePath, Game().Setup.SetupAuthor, Game().Setup.SetupComment));
     TSetupFile read;
-    ASSERT_EQ(ReadSetupFile(Game(), SetupFilePath, read), TSetupFileResult::Ok);
+    ASSERT_EQ(ReadSetupFile(Game(), Game().Setup.SetupFilePath, read), TSetupFileResult::Ok);
     EXPECT_EQ(read.Author, "");
     EXPECT_EQ(read.Comment, std::string(225, 'c'));
     for (int row = 1; row <= 4; ++row)
         for (int column = 1; column <= 10; ++column) EXPECT_EQ(read.Pieces[row][column], Game().GameBoard.at(column, row).Rank);
 
     // Saving back under the loaded file's own name asks nothing.
-    SetupFilePath = Folder + "Setups/Classic/taken.set";
-    SetupName = "taken";
+    Game().Setup.SetupFilePath = Folder + "Setups/Classic/taken.set";
+    Game().Setup.SetupName = "taken";
     Messages.clear();
     dialog->show();
     dialog->ButtonOKClick();
@@ -947,8 +947,8 @@ TEST_F(SetupPickers, SaveDialogWritesAFileThatReadsBack) {
 TEST_F(SetupPickers, SaveDialogTellsWhatItCannotKeepOrCuts) {
     Begin(gmClassic);
     FillByHand();
-    SetupAuthor = "tester";
-    SetupComment = "kept";
+    Game().Setup.SetupAuthor = "tester";
+    Game().Setup.SetupComment = "kept";
     TFormSaveSetup* dialog = FormSaveSetup;
     dialog->show();
     dialog->EditFileName->setText("mine");
@@ -974,17 +974,17 @@ TEST_F(SetupPickers, SaveDialogTellsWhatItCannotKeepOrCuts) {
         EXPECT_EQ(Messages, QStringList{QString::fromUtf8(c.Told)});
         EXPECT_EQ(dialog->focusWidget(), c.Field);
         EXPECT_EQ(dialog->result(), 0);
-        EXPECT_EQ(SetupAuthor + "|" + SetupComment, "tester|kept");
+        EXPECT_EQ(Game().Setup.SetupAuthor + "|" + Game().Setup.SetupComment, "tester|kept");
     }
     dialog->hide();
 
     // A file written elsewhere: both texts too long for their fields, each cut told once.
-    SetupFilePath = Folder + "Setups/Classic/long.set";
-    SetupAuthor = std::string(41, 'a');
-    SetupComment = std::string(300, 'c');
+    Game().Setup.SetupFilePath = Folder + "Setups/Classic/long.set";
+    Game().Setup.SetupAuthor = std::string(41, 'a');
+    Game().Setup.SetupComment = std::string(300, 'c');
     Messages.clear();
     dialog->show();
-    const QString path = QString::fromStdString(SetupFilePath);
+    const QString path = QString::fromStdString(Game().Setup.SetupFilePath);
     EXPECT_EQ(Messages, (QStringList{"The author of " + path + " is longer than a saved setup takes; only its first 40 "
                                                                 "characters are kept.",
                                      "The comment of " + path + " is longer than a saved setup takes; only its first "
@@ -992,8 +992,8 @@ TEST_F(SetupPickers, SaveDialogTellsWhatItCannotKeepOrCuts) {
     EXPECT_EQ(dialog->EditAuthor->text(), QString(40, 'a'));
     EXPECT_EQ(dialog->MemoComment->toPlainText(), QString(225, 'c'));
     dialog->hide();
-    SetupAuthor = std::string(40, 'a');
-    SetupComment = std::string(225, 'c');
+    Game().Setup.SetupAuthor = std::string(40, 'a');
+    Game().Setup.SetupComment = std::string(225, 'c');
     Messages.clear();
     dialog->show();
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();

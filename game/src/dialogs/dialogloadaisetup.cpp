@@ -1,6 +1,7 @@
 // dialogloadaisetup.cpp -- the picker of the designed setups.
 #include "dialogloadaisetup.h"
 
+#include "game.h"
 #include "messagebox.h"
 #include "setups.h"
 
@@ -30,8 +31,8 @@ void TFormLoadAISetup::FormActivate() {
     for (int n = 1; n <= count; ++n) ListBoxSetups->addItem(QString::number(n));
     ListBoxSetups->setEnabled(true);
     ClearCurrentSetupInformation();
-    if (DatabaseSetupIndex >= 0 && DatabaseSetupIndex < ListBoxSetups->count())
-        ListBoxSetups->setCurrentRow(DatabaseSetupIndex);
+    if (Game.Setup.DatabaseSetupIndex >= 0 && Game.Setup.DatabaseSetupIndex < ListBoxSetups->count())
+        ListBoxSetups->setCurrentRow(Game.Setup.DatabaseSetupIndex);
     ListBoxSetups->setFocus();
     UpdateCurrentSetupInformation();
     repaint();
@@ -59,8 +60,8 @@ void TFormLoadAISetup::OKBtnClick() {
         MessageDlg("You haven't selected a file.", MsgKind::Information, mbOK);
         return;
     }
-    DatabaseSetupIndex = row;
-    DatabaseSetupNumber = row + 1;
+    Game.Setup.DatabaseSetupIndex = row;
+    Game.Setup.DatabaseSetupNumber = row + 1;
     DestroySetupSquares();
     accept();
 }

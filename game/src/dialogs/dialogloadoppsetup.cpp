@@ -127,7 +127,7 @@ void TFormLoadOppSetup::FormActivate() {
     CreateSetupSquares(Game, Thumbnail);
     // Step 2. The list is filled and selected quietly: step 4 shows the selection once.
     const QSignalBlocker blocker(ListBoxSetups);
-    ChosenSetupFilePath.clear();
+    Game.Setup.ChosenSetupFilePath.clear();
     ListBoxSetups->clear();
     ClearCurrentSetupInformation();
     {
@@ -140,8 +140,8 @@ void TFormLoadOppSetup::FormActivate() {
     ListSetupFiles(Game, PickerFileList, PickerFileCount);
     SortListBox(sortFileName);
     // Step 4. The last choice selected again, and the list given the focus.
-    if (PickerFileCount > 0 && SetupFileListIndex >= 0 && SetupFileListIndex < ListBoxSetups->count())
-        ListBoxSetups->setCurrentRow(SetupFileListIndex);
+    if (PickerFileCount > 0 && Game.Setup.SetupFileListIndex >= 0 && Game.Setup.SetupFileListIndex < ListBoxSetups->count())
+        ListBoxSetups->setCurrentRow(Game.Setup.SetupFileListIndex);
     if (ListBoxSetups->isEnabled())
         ListBoxSetups->setFocus();
     else
@@ -202,9 +202,9 @@ void TFormLoadOppSetup::OKBtnClick() {
         MessageDlg("You haven't selected a file.", MsgKind::Information, mbOK);
         return;
     }
-    SetupFileListIndex = row;
-    SetupFileNumber = row + 1;
-    ChosenSetupFilePath = PickerFileList[row + 1].Path;
+    Game.Setup.SetupFileListIndex = row;
+    Game.Setup.SetupFileNumber = row + 1;
+    Game.Setup.ChosenSetupFilePath = PickerFileList[row + 1].Path;
     DestroySetupSquares();
     accept();
 }

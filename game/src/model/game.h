@@ -13,6 +13,7 @@
 #include "geometry.h"
 #include "global.h"
 #include "movefile.h"
+#include "setups.h"
 #include "tavik/records.h"
 
 namespace game {
@@ -125,6 +126,8 @@ public:
     uint8_t GameHelpShown = 0;
     uint8_t AutoplaySpeed = 2;               // 1..5
     TGameStatus GameStatus{};
+    // Setup is the setup the user is making.
+    TSetupState Setup;
     // SearchRunning is set while the library searches the computer's move; the board takes no input then.
     bool SearchRunning = false;
 

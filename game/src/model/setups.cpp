@@ -247,21 +247,6 @@ bool SetupPiecesFit(const TGame& game, const TSetupFile& setup) {
 }
 
 // Block setupcreation.
-std::string SetupFilePath;
-std::string SetupName;
-std::string SetupAuthor;
-std::string SetupComment;
-uint8_t SetupEdited = 0;
-uint8_t PlacedPieceCount = 0;
-TTextFileList SetupFileList;
-int SetupFileCount = 0;
-int32_t SetupFileNumber = 1;
-int32_t SetupFileListIndex = 0;
-std::string ChosenSetupFilePath;
-int32_t DatabaseSetupCount = 0;
-int32_t DatabaseSetupNumber = 1;
-int32_t DatabaseSetupIndex = 0;
-uint8_t SavedGameHelpOption = 0;
 
 const char* const SelectYourSetupCaption = "Select Your Setup";
 const char* const SelectTavikSetupCaption = "Select Tavik Setup";

@@ -83,22 +83,24 @@ bool SetupPiecesFit(const TGame& game, const TSetupFile& setup);
 uint8_t SetupPieceCode(char letter);
 // SetupPieceLetter is the row character of a piece code ("-" for an empty square).
 char SetupPieceLetter(uint8_t rank);
-// Block setupcreation: the setup being edited.
-extern std::string SetupFilePath;         // loaded or saved file, TempSetupFilePath(), or "" when built by hand
-extern std::string SetupName;             // name the save dialog proposes
-extern std::string SetupAuthor;
-extern std::string SetupComment;
-extern uint8_t SetupEdited;               // 1: the board differs from every stored file
-extern uint8_t PlacedPieceCount;          // user pieces standing in rows 1..4
-extern TTextFileList SetupFileList;       // the mode's setup files, in file-system order
-extern int SetupFileCount;
-extern int32_t SetupFileNumber;           // 1-based position in SetupFileList
-extern int32_t SetupFileListIndex;        // the same, 0-based; the own-file picker's selection
-extern std::string ChosenSetupFilePath;   // the file LoadSetupForEditing reads next
-extern int32_t DatabaseSetupCount;
-extern int32_t DatabaseSetupNumber;       // "Setup Number" of the current designed setup, 1-based
-extern int32_t DatabaseSetupIndex;        // the same, 0-based; the database picker's selection
-extern uint8_t SavedGameHelpOption;
+// TSetupState is the setup the user is making on rows 1..4 (TGame::Setup).
+struct TSetupState {
+    std::string SetupFilePath;         // loaded or saved file, TempSetupFilePath(), or "" when built by hand
+    std::string SetupName;             // name the save dialog proposes
+    std::string SetupAuthor;
+    std::string SetupComment;
+    uint8_t SetupEdited = 0;           // 1: the board differs from every stored file
+    uint8_t PlacedPieceCount = 0;      // user pieces standing in rows 1..4
+    TTextFileList SetupFileList;       // the mode's setup files, in file-system order
+    int SetupFileCount = 0;
+    int32_t SetupFileNumber = 1;       // 1-based position in SetupFileList
+    int32_t SetupFileListIndex = 0;    // the same, 0-based; the own-file picker's selection
+    std::string ChosenSetupFilePath;   // the file LoadSetupForEditing reads next
+    int32_t DatabaseSetupCount = 0;
+    int32_t DatabaseSetupNumber = 1;   // "Setup Number" of the current designed setup, 1-based
+    int32_t DatabaseSetupIndex = 0;    // the same, 0-based; the database picker's selection
+    uint8_t SavedGameHelpOption = 0;
+};
 
 // The caption texts of the setup editor's windows.
 extern const char* const SelectYourSetupCaption;  // "Select Your Setup"
