@@ -109,7 +109,8 @@ TEST_F(Appearance, ADesignMayDrawABoardPerModeAndBoardClassicServesTheRest) {
     plain("Board_Enhanced.bmp", Qt::blue);
     for (const auto& c : after) {
         FormMain->View->SetGameMode(c.Mode);
-        EXPECT_EQ(MeanColour(Game(), FormMain->View->BoardPicture, 1, 1), c.Expected) << "mode " << c.Mode << " with its own";
+        EXPECT_EQ(MeanColour(Game(), FormMain->View->BoardPicture, 1, 1), c.Expected)
+            << "mode " << c.Mode << " with its own";
     }
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
 }

@@ -125,7 +125,8 @@ std::vector<TMoveFileRecord> PlayedChanges(const TGame& game, const std::vector<
 std::vector<TMoveFileRecord> StartBlock(const TGame& game) {
     std::vector<TMoveFileRecord> block;
     for (int y = 1; y <= game.BoardRows; ++y)
-        for (int x = 1; x <= game.BoardColumns; ++x) block.push_back(Change(x, y, 0, game.GameBoard.at(x, y), game.GameBoard.at(x, y)));
+        for (int x = 1; x <= game.BoardColumns; ++x)
+            block.push_back(Change(x, y, 0, game.GameBoard.at(x, y), game.GameBoard.at(x, y)));
     return block;
 }
 
@@ -154,10 +155,18 @@ struct TProgramState {
             const auto* b = static_cast<const uint8_t*>(p);
             return Bytes(b, b + n);
         };
-        return {bytesOf(&game.GameBoard, sizeof game.GameBoard), bytesOf(&game.StartingBoard, sizeof game.StartingBoard),
-                bytesOf(game.GameMoveHistory.data(), sizeof game.GameMoveHistory), bytesOf(&game.RemainingPieces, sizeof game.RemainingPieces),
-                bytesOf(ProgramOptions.BlitzCounts, sizeof ProgramOptions.BlitzCounts), FileBytes(TempMoveFileName), game.CurrentMoveNumber, game.LastMoveNumber,
-                game.GameFileName, game.GameFileAuthor, game.GameStatus.State, game.LoadedLottoRank};
+        return {bytesOf(&game.GameBoard, sizeof game.GameBoard),
+                bytesOf(&game.StartingBoard, sizeof game.StartingBoard),
+                bytesOf(game.GameMoveHistory.data(), sizeof game.GameMoveHistory),
+                bytesOf(&game.RemainingPieces, sizeof game.RemainingPieces),
+                bytesOf(ProgramOptions.BlitzCounts, sizeof ProgramOptions.BlitzCounts),
+                FileBytes(TempMoveFileName),
+                game.CurrentMoveNumber,
+                game.LastMoveNumber,
+                game.GameFileName,
+                game.GameFileAuthor,
+                game.GameStatus.State,
+                game.LoadedLottoRank};
     }
     bool operator==(const TProgramState&) const = default;
 };
@@ -205,7 +214,8 @@ protected:
     void SaveThroughLibrary(const std::string& path, int32_t position) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         const std::u16string file = QString::fromStdString(path).toStdU16String();
-        AISaveInProgressGame(file.c_str(), u"Ann  Lee", u"  two  blanks", u"Castle", u"Mine", position, Game().LastMoveNumber);
+        AISaveInProgressGame(file.c_str(), u"Ann  Lee", u"  two  blanks", u"Castle", u"Mine", position,
+                             Game().LastMoveNumber);
         ASSERT_TRUE(std::filesystem::exists(path));
     }
 
@@ -357,8 +367,8 @@ TEST_F(GameFileTest, AnAuthorOrCommentIsKeptWholeOrTheCutIsTold) {
             EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
         }
         // What File > Open took is what every later save keeps, and no more is said.
-        AISetGamePosition(&Game().GameBoard, Game().GameMoveHistory.data(), Game().GamePositionHistory.data(), &Game().RemainingPieces,
-                          Game().CurrentMoveNumber, Game().LoadedLottoRank);
+        AISetGamePosition(&Game().GameBoard, Game().GameMoveHistory.data(), Game().GamePositionHistory.data(),
+                          &Game().RemainingPieces, Game().CurrentMoveNumber, Game().LoadedLottoRank);
         Messages.clear();
         ASSERT_TRUE(SaveGameToFile(Game(), path, Game().GameFileAuthor, Game().GameFileComment));
         Game().ResetGame();
@@ -406,7 +416,8 @@ struct CorruptionCase {
 TEST_F(GameFileTest, CorruptAndTruncatedFilesLeaveTheGameAsItWas) {
     ASSERT_FALSE(TempMoveFileName.empty());
     EmptyBoard(Game(), gmClassic);
-    PutAll(Game(), {{1, 1, sdOpponent, rkFlag}, {2, 4, sdOpponent, rkScout}, {1, 10, sdAI, rkFlag}, {3, 9, sdAI, rkMarshal}});
+    PutAll(Game(),
+           {{1, 1, sdOpponent, rkFlag}, {2, 4, sdOpponent, rkScout}, {1, 10, sdAI, rkFlag}, {3, 9, sdAI, rkMarshal}});
     TFileGame good;
     good.Changes = StartBlock(Game());
     good.Moves = {Ply(sdOpponent, 2, 4, rkScout, 2, 5, mrNoAttack)};
@@ -545,7 +556,8 @@ TEST_F(GameFileTest, CorruptAndTruncatedFilesLeaveTheGameAsItWas) {
     // Records of plies after the resume move are not needed to load, and a defender that won may leave
     // its square unchanged: only the attacker's square changed.
     EmptyBoard(Game(), gmClassic);
-    PutAll(Game(), {{1, 1, sdOpponent, rkFlag}, {2, 4, sdOpponent, rkScout}, {2, 5, sdAI, rkMarshal}, {1, 10, sdAI, rkFlag}});
+    PutAll(Game(),
+           {{1, 1, sdOpponent, rkFlag}, {2, 4, sdOpponent, rkScout}, {2, 5, sdAI, rkMarshal}, {1, 10, sdAI, rkFlag}});
     TFileGame lost = good;
     lost.Moves = {Ply(sdOpponent, 2, 4, rkScout, 2, 5, mrDefenderWon), Ply(sdAI, 2, 5, rkMarshal, 2, 6, mrNoAttack)};
     lost.Changes = StartBlock(Game());

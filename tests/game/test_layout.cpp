@@ -95,8 +95,8 @@ TEST_F(BoardLayout, ModeGeometry) {
     for (int row = 1; row <= 11; ++row) EXPECT_FALSE(Game().BarrierCrossings[GridIndex(6, row)].Valid) << row;
     EXPECT_EQ(Game().PowerRow, 6);
     EXPECT_TRUE(Game().PowerColumns[1] && Game().PowerColumns[6] && Game().PowerColumns[11] && !Game().PowerColumns[2]);
-    EXPECT_EQ(Game().LaneColumns.to_ulong(), (1ul << 1) | (1ul << 2) | (1ul << 5) | (1ul << 6) | (1ul << 7) | (1ul << 10) |
-                                          (1ul << 11));
+    EXPECT_EQ(Game().LaneColumns.to_ulong(),
+              (1ul << 1) | (1ul << 2) | (1ul << 5) | (1ul << 6) | (1ul << 7) | (1ul << 10) | (1ul << 11));
 
     // Blitz: a count of 0 leaves the rank out and the Spy comes last.
     const uint8_t counts[11] = {2, 1, 1, 1, 1, 2, 2, 2, 2, 0, 1};

@@ -307,7 +307,8 @@ TEST_F(MoveHistory, TheComputersLastMoveStaysMarkedOnItsTurn) {
     // The user's move takes it off; the computer's answer puts up its own.
     PlayMoves(1);
     EXPECT_LE(MarkedSquares(FormMain).size(), 1);
-    EXPECT_EQ(MarkedSquares(FormMain).size(), Game().LastMoveMarked && Game().LastMoveTurn == Game().CurrentMoveNumber ? 1 : 0);
+    EXPECT_EQ(MarkedSquares(FormMain).size(),
+              Game().LastMoveMarked && Game().LastMoveTurn == Game().CurrentMoveNumber ? 1 : 0);
 }
 
 TEST_F(MoveHistory, AfterAnUndoANewMoveLeavesNothingToRedo) {
@@ -348,9 +349,10 @@ struct TDamage {
 
 const TDamage Damages[] = {
     {"missing", nullptr},
-    {"a part of a record at the end", [](const TGame&, auto&, std::string& tail, int32_t) { tail = std::string(100, '\x7f'); }},
-    {"only the start block",
-     [](const TGame&, auto& records, std::string&, int32_t) { std::erase_if(records, [](auto& r) { return r.ChangeMove != 0; }); }},
+    {"a part of a record at the end",
+     [](const TGame&, auto&, std::string& tail, int32_t) { tail = std::string(100, '\x7f'); }},
+    {"only the start block", [](const TGame&, auto& records, std::string&,
+                                int32_t) { std::erase_if(records, [](auto& r) { return r.ChangeMove != 0; }); }},
     {"a square off the board",
      [](const TGame&, auto& records, std::string&, int32_t ply) {
          for (auto& r : records)
@@ -374,7 +376,8 @@ const TDamage Damages[] = {
      }},
     {"a start square whose after-occupant is 99",
      [](const TGame&, auto& records, std::string&, int32_t) { records[0].SquareAfter.Occupant = 99; }},
-    {"a start square other after than before", [](const TGame&, auto& records, std::string&, int32_t) { records[0].SquareAfter.PieceId ^= 1; }},
+    {"a start square other after than before",
+     [](const TGame&, auto& records, std::string&, int32_t) { records[0].SquareAfter.PieceId ^= 1; }},
     {"an earlier ply that does not find its squares as they were",
      [](const TGame&, auto& records, std::string&, int32_t ply) {
          for (auto& r : records)
@@ -631,7 +634,8 @@ TEST_F(MoveHistory, RedoSetsTheAttackOptionsThatGiveTheRecordedOutcome) {
     ProgramOptions.AttackOnEqualOption = 0;
     SendOptionsToAI(Game());
     AIInitializeNewGame();
-    AISetGamePosition(&Game().GameBoard, Game().GameMoveHistory.data(), Game().GamePositionHistory.data(), &Game().RemainingPieces, 1, 255);
+    AISetGamePosition(&Game().GameBoard, Game().GameMoveHistory.data(), Game().GamePositionHistory.data(),
+                      &Game().RemainingPieces, 1, 255);
     BeginPlay(*FormMain->View, 1, 0, 0);
     Turns.push_back(std::make_unique<TTurn>(Snapshot()));
     DragPiece(5, 2, 5, 3);
@@ -914,7 +918,8 @@ TEST_F(Autoplay, TheMenusReplayResetsTheProgramWhenItEnds) {
     EXPECT_EQ(Game().CurrentMoveNumber, 1);
     int pieces = 0;
     for (int r = 1; r <= Game().BoardRows; ++r)
-        for (int c = 1; c <= Game().BoardColumns; ++c) pieces += Game().GameBoard.at(c, r).Occupant == sdAI || Game().GameBoard.at(c, r).Occupant == sdOpponent;
+        for (int c = 1; c <= Game().BoardColumns; ++c)
+            pieces += Game().GameBoard.at(c, r).Occupant == sdAI || Game().GameBoard.at(c, r).Occupant == sdOpponent;
     EXPECT_EQ(pieces, 0);
     EXPECT_TRUE(FormMain->View->PanelAutoplayGameControls->isHidden());
     EXPECT_TRUE(FormMain->FileNew->isEnabled());
@@ -994,7 +999,8 @@ protected:
         Game().ComputerStarts = 0;
         SendOptionsToAI(Game());
         AIInitializeNewGame();
-        AISetGamePosition(&Game().GameBoard, Game().GameMoveHistory.data(), Game().GamePositionHistory.data(), &Game().RemainingPieces, 1, 255);
+        AISetGamePosition(&Game().GameBoard, Game().GameMoveHistory.data(), Game().GamePositionHistory.data(),
+                          &Game().RemainingPieces, 1, 255);
         FormMain->View->DrawAllSquares();
         FormMain->View->DrawAllTrays();
         BeginPlay(*FormMain->View, 1, 0, 0);

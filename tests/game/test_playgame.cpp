@@ -93,7 +93,8 @@ protected:
         ASSERT_TRUE(FormMain->FileNew->isEnabled());
         FormMain->FileNew->trigger();
         WaitForTurn();
-        ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved || Game().GameStatus.State == gsIdle);
+        ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved ||
+                    Game().GameStatus.State == gsIdle);
         // Both setups stand on the board; a computer that started may already have traded one piece each
         // (a Scout's run onto the user's front row).
         int userPieces = 0, computerPieces = 0;
@@ -110,7 +111,9 @@ protected:
             EXPECT_LE(computerPieces, Game().PiecesPerSide);
         }
         int movesMade = 0;
-        for (int turn = 0; turn < 3 && (Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved); ++turn) {
+        for (int turn = 0;
+             turn < 3 && (Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
+             ++turn) {
             int x1, y1, x2, y2;
             ASSERT_TRUE(FindUserMove(Game(), x1, y1, x2, y2));
             const int move = Game().CurrentMoveNumber;
@@ -144,8 +147,8 @@ protected:
         Game().ComputerStarts = 0;
         SendOptionsToAI(Game());
         AIInitializeNewGame();
-        AISetGamePosition(&Game().GameBoard, Game().GameMoveHistory.data(), Game().GamePositionHistory.data(), &Game().RemainingPieces,
-                          Game().CurrentMoveNumber, 255);
+        AISetGamePosition(&Game().GameBoard, Game().GameMoveHistory.data(), Game().GamePositionHistory.data(),
+                          &Game().RemainingPieces, Game().CurrentMoveNumber, 255);
         FormMain->View->DrawAllSquares();
         BeginPlay(*FormMain->View, 0, 0, 0);
         Pauses.clear();

@@ -109,8 +109,8 @@ protected:
     void DragFromTray(int slot, int column, int row) {
         QWidget* source = FormMain->View->TrayImages[slot][sdOpponent];
         SendMouse(source, QEvent::MouseButtonPress, SlotCentre(slot), Qt::LeftButton, Qt::LeftButton);
-        SendMouse(source, QEvent::MouseMove, SlotCentre(slot + 1 <= Game().PiecesPerSide ? slot + 1 : slot), Qt::NoButton,
-             Qt::LeftButton);
+        SendMouse(source, QEvent::MouseMove, SlotCentre(slot + 1 <= Game().PiecesPerSide ? slot + 1 : slot),
+                  Qt::NoButton, Qt::LeftButton);
         SendMouse(source, QEvent::MouseMove, SquareCentre(column, row), Qt::NoButton, Qt::LeftButton);
         SendMouse(source, QEvent::MouseButtonRelease, SquareCentre(column, row), Qt::LeftButton, Qt::NoButton);
     }
@@ -170,7 +170,8 @@ TEST_F(SetupCreation, RandomOwnSetupSkipsCreationAndDealsTheModesArmy) {
         EXPECT_FALSE(FormMain->View->PanelSetupCoverAISide->isVisible());
         EXPECT_NE(Game().GameStatus.State, gsCreatingSetup);
         // A computer that moved first may have taken one piece already, rarely even a front-row Flag.
-        if (Game().GameStatus.State == gsIdle && Messages.contains("Do you want to save the game to a log to replay later?"))
+        if (Game().GameStatus.State == gsIdle &&
+            Messages.contains("Do you want to save the game to a log to replay later?"))
             continue;
         ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
         int counts[13];
@@ -353,7 +354,8 @@ TEST_F(SetupCreation, DoneWithAHandMadeSetupWritesTempAndStartsTheGame) {
     EXPECT_TRUE(std::filesystem::exists(Folder + "Temp.set"));
     EXPECT_EQ(Game().UserSetupFile, Folder + "Temp.set");
     EXPECT_EQ(ReadFile("work/Temp.set"), "someone else's");
-    ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved) << Messages.join("|").toStdString();
+    ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved)
+        << Messages.join("|").toStdString();
     EXPECT_FALSE(FormMain->View->PanelSetupCoverAISide->isVisible());
     // The library took both setups: the computer's rows are full, the user's are the ones made by hand
     // (a computer that moved first may have moved one piece).
@@ -924,13 +926,15 @@ TEST_F(SetupPickers, SaveDialogWritesAFileThatReadsBack) {
     ASSERT_EQ(Game().Setup.SetupFilePath, Folder + "Setups/Classic/mine.set");
 
     // The editor writes the file after the dialog; it reads back as the board.
-    ASSERT_TRUE(WriteSetupFile(Game(), Game().Setup.SetupFilePath, Game().Setup.SetupAuthor, Game().Setup.SetupComment));
+    ASSERT_TRUE(
+        WriteSetupFile(Game(), Game().Setup.SetupFilePath, Game().Setup.SetupAuthor, Game().Setup.SetupComment));
     TSetupFile read;
     ASSERT_EQ(ReadSetupFile(Game(), Game().Setup.SetupFilePath, read), TSetupFileResult::Ok);
     EXPECT_EQ(read.Author, "");
     EXPECT_EQ(read.Comment, std::string(225, 'c'));
     for (int row = 1; row <= 4; ++row)
-        for (int column = 1; column <= 10; ++column) EXPECT_EQ(read.Pieces[row][column], Game().GameBoard.at(column, row).Rank);
+        for (int column = 1; column <= 10; ++column)
+            EXPECT_EQ(read.Pieces[row][column], Game().GameBoard.at(column, row).Rank);
 
     // Saving back under the loaded file's own name asks nothing.
     Game().Setup.SetupFilePath = Folder + "Setups/Classic/taken.set";

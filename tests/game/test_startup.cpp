@@ -222,7 +222,8 @@ TEST_F(GameStartup, NoFileIsWrittenThroughALinkAtItsName) {
         {"Tavik.ini.tmp~", nullptr, start, Then::Stays, optionsWritten},
         {"TavikAI.tmp", start, loadGame, Then::Written, movesWritten},
         {"TavikAI.tmp.loading", start, loadGame, Then::Stays, movesWritten},
-        {"Temp.set", start, [this] { ASSERT_TRUE(WriteSetupFile(Game(), TempSetupFilePath(), "me", "mine")); }, Then::Written, [this] { EXPECT_NE(ReadFile("Temp.set").find("AUTHOR me"), std::string::npos); }},
+        {"Temp.set", start, [this] { ASSERT_TRUE(WriteSetupFile(Game(), TempSetupFilePath(), "me", "mine")); },
+         Then::Written, [this] { EXPECT_NE(ReadFile("Temp.set").find("AUTHOR me"), std::string::npos); }},
         // A default missing from the data tree is not copied in where a link has its name.
         {"Game Boards/Forest/Board_Classic.bmp", nullptr, start, Then::Stays, boardKept},
         // An earlier default gives way to the installed one through a file of its own.
@@ -299,7 +300,8 @@ TEST_F(GameStartup, ResetLeavesAnEmptyBoardOfTheStoredMode) {
         for (int row = 1; row <= Game().BoardRows; ++row)
             for (int column = 1; column <= Game().BoardColumns; ++column) {
                 const TBoardSquare& square = Game().GameBoard.at(column, row);
-                EXPECT_EQ(square.Occupant, Game().IsBarrierSquare(column, row) ? sdNone : sdEmpty) << column << "," << row;
+                EXPECT_EQ(square.Occupant, Game().IsBarrierSquare(column, row) ? sdNone : sdEmpty)
+                    << column << "," << row;
                 const bool backRow = row == 1 || row == Game().BoardRows;
                 for (int rank : {1, 2, 3, 10}) EXPECT_EQ(square.PossibleRanks[rank - 1], backRow ? 0 : 1);
                 EXPECT_EQ(square.PossibleRanks[4 - 1], 1);

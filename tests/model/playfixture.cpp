@@ -55,7 +55,9 @@ bool FindUserMove(TGame& game, int& x1, int& y1, int& x2, int& y2) {
                                                   IsJumpMove(game.GameBoard, g, o, c, r, x, y),
                                                   IsBarrierMove(game.GameBoard, g, o, c, r, x, y),
                                                   IsMultiSquareMove(game.GameBoard, g, o, c, r, x, y));
-                    if (ok && !TwoSquaresViolation(game.GameMoveHistory, game.CurrentMoveNumber, ProgramOptions.TwoSquaresOption, c, r, x, y) &&
+                    if (ok &&
+                        !TwoSquaresViolation(game.GameMoveHistory, game.CurrentMoveNumber,
+                                             ProgramOptions.TwoSquaresOption, c, r, x, y) &&
                         !game.BreaksMoreSquaresRule(c, r, x, y))
                         moves.push_back({c, r, x, y});
                 }

@@ -33,9 +33,10 @@ void Apply(const TOptions& o) {
 bool Allowed(const TGame& game, int x1, int y1, int x2, int y2) {
     const TModeGeometry& g = game.ProgramGeometry();
     const TMoveOptions o = ProgramMoveOptions();
-    return game.IsMoveAllowed(game.GameBoard.at(x1, y1).Rank, {{x1, y1}, {x2, y2}}, IsDiagonalMove(game.GameBoard, g, o, x1, y1, x2, y2),
-                         IsJumpMove(game.GameBoard, g, o, x1, y1, x2, y2), IsBarrierMove(game.GameBoard, g, o, x1, y1, x2, y2),
-                         IsMultiSquareMove(game.GameBoard, g, o, x1, y1, x2, y2));
+    return game.IsMoveAllowed(
+        game.GameBoard.at(x1, y1).Rank, {{x1, y1}, {x2, y2}}, IsDiagonalMove(game.GameBoard, g, o, x1, y1, x2, y2),
+        IsJumpMove(game.GameBoard, g, o, x1, y1, x2, y2), IsBarrierMove(game.GameBoard, g, o, x1, y1, x2, y2),
+        IsMultiSquareMove(game.GameBoard, g, o, x1, y1, x2, y2));
 }
 
 struct TMoveCase {

@@ -142,7 +142,10 @@ TEST_F(PlayGameResolution, AnAttackTellsItsStepsInOrder) {
         {"an Eight on a Bomb", {{1, 4, 2, 8}, {1, 5, 1, 12}}, Enabled, "Shown BombStruck AttackerWon"},
         {"a one-time Bomb", {{1, 4, 2, 5}, {1, 5, 1, 12}}, Disabled, "Shown BombStruck BothRemoved"},
         {"the Flag", {{1, 4, 2, 5}, {1, 5, 1, 11}}, Enabled, "Shown FlagTaken GameOver"},
-        {"the user's last mobile", {{1, 4, 2, 5}, {1, 5, 1, 3}, {10, 10, 1, 6}}, Enabled, "Shown AttackerLost GameOver"},
+        {"the user's last mobile",
+         {{1, 4, 2, 5}, {1, 5, 1, 3}, {10, 10, 1, 6}},
+         Enabled,
+         "Shown AttackerLost GameOver"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

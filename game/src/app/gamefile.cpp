@@ -88,7 +88,8 @@ bool SamePosition(const TGame& game, const TBoard& a, const TBoard& b) {
 std::string ReadBackFault(const TGame& game, const std::string& path) {
     auto loaded = std::make_unique<TLoadedGame>();
     if (game.ReadGame(path, *loaded) != LoadFailure::None) return "the file written does not open as a game";
-    if (loaded->Current != game.CurrentMoveNumber || loaded->Last != game.LastMoveNumber || !SamePosition(game, loaded->Board, game.GameBoard))
+    if (loaded->Current != game.CurrentMoveNumber || loaded->Last != game.LastMoveNumber ||
+        !SamePosition(game, loaded->Board, game.GameBoard))
         return "the file written opens to a different position from the one on the board";
     return {};
 }
@@ -228,8 +229,8 @@ void TGameFileCommands::CmdFileOpen() {
         return;
     }
     SendOptionsToAI(Game);
-    AISetGamePosition(&Game.GameBoard, Game.GameMoveHistory.data(), Game.GamePositionHistory.data(), &Game.RemainingPieces,
-                      Game.CurrentMoveNumber, Game.LoadedLottoRank);
+    AISetGamePosition(&Game.GameBoard, Game.GameMoveHistory.data(), Game.GamePositionHistory.data(),
+                      &Game.RemainingPieces, Game.CurrentMoveNumber, Game.LoadedLottoRank);
     Window.UpdateMenus();
     BeginPlay(View, 0, 0, 0);
 }

@@ -26,7 +26,9 @@ namespace game {
 
 namespace {
 
-bool InPlay(const TGame& game) { return game.GameStatus.State == gsPlaying || game.GameStatus.State == gsPlayingUnsaved; }
+bool InPlay(const TGame& game) {
+    return game.GameStatus.State == gsPlaying || game.GameStatus.State == gsPlayingUnsaved;
+}
 
 bool IsUserPiece(const TGame& game, int column, int row) {
     return game.IsBoardSquare(column, row) && game.GameBoard.at(column, row).Occupant == sdOpponent;
@@ -251,7 +253,8 @@ void TFormMain::SettleSize() {
         View->SizeUnsettled = false;
         SettleRetries = 0;
         const QSize client(width(), height() - MenuBarHeight());
-        if (FirstActivation || IsZoomed() || SizeFrozen(Game) || client == QSize(ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption))
+        if (FirstActivation || IsZoomed() || SizeFrozen(Game) ||
+            client == QSize(ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption))
             View->RedrawBoard(true, true);
         else
             AcceptSize(client);

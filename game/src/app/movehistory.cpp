@@ -171,7 +171,9 @@ void ShowPlies() {
     TBoardView& view = *Run.View;
     view.ShowMoveCounter(1);
     if (Run.View->Game.LastMoveNumber >= Run.View->Game.CurrentMoveNumber) {
-        const int32_t last = Run.View->Game.CurrentMoveNumber + 1 > Run.View->Game.LastMoveNumber ? Run.View->Game.CurrentMoveNumber : Run.View->Game.CurrentMoveNumber + 1;
+        const int32_t last = Run.View->Game.CurrentMoveNumber + 1 > Run.View->Game.LastMoveNumber
+                                 ? Run.View->Game.CurrentMoveNumber
+                                 : Run.View->Game.CurrentMoveNumber + 1;
         if (!Run.View->Game.RedoMoves(Run.View->Game.CurrentMoveNumber, last, 1)) {
             // A log whose plies cannot be replayed ends here instead of trying the same step forever.
             Run.View->Game.GameStatus.State = gsIdle;
@@ -180,7 +182,8 @@ void ShowPlies() {
         }
         view.ShowMoveCounter(1);
         Wait(Run.View->Game.StepDelay(), [] {
-            if (Run.View->Game.LastMoveNumber < Run.View->Game.CurrentMoveNumber) Run.View->Game.GameStatus.State = gsIdle;
+            if (Run.View->Game.LastMoveNumber < Run.View->Game.CurrentMoveNumber)
+                Run.View->Game.GameStatus.State = gsIdle;
             EndPass();
         });
         return;

@@ -303,7 +303,8 @@ void OfferSaveGameLog(TGame& game) {
     AISaveInProgressGame(p.c_str(), a.c_str(), c.c_str(), aiSetup.c_str(), userSetup.c_str(), 1, game.LastMoveNumber);
 }
 
-bool SetupNamesForFile(const TGame& game, const QString& file, std::u16string& computerSetup, std::u16string& userSetup) {
+bool SetupNamesForFile(const TGame& game, const QString& file, std::u16string& computerSetup,
+                       std::u16string& userSetup) {
     const std::tuple<const char*, const std::string&, std::u16string&> names[] = {
         {"Tavik's setup", game.ComputerSetupName, computerSetup}, {"your setup", game.UserSetupName, userSetup}};
     for (const auto& [whose, name, kept] : names) {

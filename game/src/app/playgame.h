@@ -42,7 +42,8 @@ void OfferSaveGameLog(TGame& game);
 // SetupNamesForFile gives the names of both setups as file ("a game file", "a game log") keeps them. A
 // name holding a character that file cannot keep is named to the player, who saves without that name
 // (it is left empty) or not at all (false).
-bool SetupNamesForFile(const TGame& game, const QString& file, std::u16string& computerSetup, std::u16string& userSetup);
+bool SetupNamesForFile(const TGame& game, const QString& file, std::u16string& computerSetup,
+                       std::u16string& userSetup);
 void CmdGameOfferDraw(TBoardView& view);
 void CmdGameResign(TBoardView& view);
 

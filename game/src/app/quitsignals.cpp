@@ -98,7 +98,8 @@ void QuitWithoutQuestions() {
     }
     // A replay ends its loop at the next check of the state.
     TGameStatus& status = window->Game.GameStatus;
-    if (status.State == gsAutoplayRunning || status.State == gsAutoplayPaused || status.State == gsAutoplaySaveRequested)
+    if (status.State == gsAutoplayRunning || status.State == gsAutoplayPaused ||
+        status.State == gsAutoplaySaveRequested)
         status.State = gsIdle;
     // File > Exit's clean-up; ending the application ends every event loop running, so the boxes and
     // dialogs open now return unanswered and the program unwinds to its end.

@@ -417,8 +417,9 @@ void TSetupCreation::SetupDone() {
         }
         if (!WriteSetupFile(Game, Game.Setup.SetupFilePath, Game.Setup.SetupAuthor, Game.Setup.SetupComment)) {
             // The game reads the setup from this file: without it there is no game to start.
-            MessageDlg("The setup cannot be written to " + WholePath(QString::fromStdString(Game.Setup.SetupFilePath)) + ".",
-                       MsgKind::Error, mbOK);
+            MessageDlg(
+                "The setup cannot be written to " + WholePath(QString::fromStdString(Game.Setup.SetupFilePath)) + ".",
+                MsgKind::Error, mbOK);
             return;
         }
     }

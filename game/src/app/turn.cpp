@@ -72,7 +72,9 @@ void TTurn::PlayUserMove(const TUserMove& move) {
         // The window may be gone when the answer's time is up: nothing is drawn then.
         AnswerWaitFunction(3000, [move, board = QPointer<TBoardView>(&View), window = QPointer<TFormMain>(Window())] {
             AnswerStanding = false;
-            if (!board || (board->Game.GameStatus.State != gsPlaying && board->Game.GameStatus.State != gsPlayingUnsaved)) return;
+            if (!board ||
+                (board->Game.GameStatus.State != gsPlaying && board->Game.GameStatus.State != gsPlayingUnsaved))
+                return;
             board->ShowYourMove();
             PutPieceBack(*board, move);
             if (window) window->UpdateMenus();

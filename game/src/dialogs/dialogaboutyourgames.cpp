@@ -125,7 +125,8 @@ void TFormAboutYourGames::FormActivate() {
             LabelGameName->setText(name.endsWith(".gam", Qt::CaseInsensitive) ? StripExtension(name, ".gam") : name);
         }
         if (Game.UserSetupRandom == 0)
-            LabelYourSetupName->setText(Game.UserSetupName.empty() ? "New setup" : QString::fromStdString(Game.UserSetupName));
+            LabelYourSetupName->setText(Game.UserSetupName.empty() ? "New setup"
+                                                                   : QString::fromStdString(Game.UserSetupName));
         else
             LabelYourSetupName->setText("Random setup");
         if (Game.ComputerSetupRandom == 0)

@@ -140,7 +140,8 @@ void TFormLoadOppSetup::FormActivate() {
     ListSetupFiles(Game, PickerFileList, PickerFileCount);
     SortListBox(sortFileName);
     // Step 4. The last choice selected again, and the list given the focus.
-    if (PickerFileCount > 0 && Game.Setup.SetupFileListIndex >= 0 && Game.Setup.SetupFileListIndex < ListBoxSetups->count())
+    if (PickerFileCount > 0 && Game.Setup.SetupFileListIndex >= 0 &&
+        Game.Setup.SetupFileListIndex < ListBoxSetups->count())
         ListBoxSetups->setCurrentRow(Game.Setup.SetupFileListIndex);
     if (ListBoxSetups->isEnabled())
         ListBoxSetups->setFocus();

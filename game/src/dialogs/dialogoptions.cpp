@@ -826,7 +826,8 @@ bool TFormOptions::MakeChanges() {
     for (const TOptionRow& row : OptionRows())
         if (row.Key) TakeOption(row);
     // Step 3. The file and the library.
-    WriteIniSections(Game.Events, isGamePlay | isAttacks | isSpecialMoves | isRules | isMemoryAids | isGraphics | isBlitz);
+    WriteIniSections(Game.Events,
+                     isGamePlay | isAttacks | isSpecialMoves | isRules | isMemoryAids | isGraphics | isBlitz);
     SendOptionsToAI(Game);
     // Step 4. Rebuild what the changes touch.
     if (View) {

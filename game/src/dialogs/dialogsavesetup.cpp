@@ -114,13 +114,15 @@ void TFormSaveSetup::FormActivate() {
     EditFileName->setText(QString::fromStdString(Game.Setup.SetupName));
     EditFileName->selectAll();
     EditFileName->setFocus();
-    const QString author = QString::fromStdString(Game.Setup.SetupAuthor), comment = QString::fromStdString(Game.Setup.SetupComment);
+    const QString author = QString::fromStdString(Game.Setup.SetupAuthor),
+                  comment = QString::fromStdString(Game.Setup.SetupComment);
     EditAuthor->setText(author);
     MemoComment->MaxLength = MaxSetupCommentLength;
     MemoComment->setPlainText(comment);
     // A setup file written elsewhere may hold longer texts than the fields take: the save would cut them
     // unseen.
-    const QString setup = QString::fromStdString(Game.Setup.SetupFilePath.empty() ? Game.Setup.SetupName : Game.Setup.SetupFilePath);
+    const QString setup =
+        QString::fromStdString(Game.Setup.SetupFilePath.empty() ? Game.Setup.SetupName : Game.Setup.SetupFilePath);
     for (const auto& [text, what, length] : {std::tuple{author, "author", MaxSetupAuthorLength},
                                              std::tuple{comment, "comment", MaxSetupCommentLength}})
         if (text.size() > length)
@@ -154,7 +156,8 @@ void TFormSaveSetup::ButtonOKClick() {
         return;
     }
     // Step 3. An existing file overwritten only when the user agrees.
-    if (Game.Setup.SetupFilePath != SaveSetupInitialPath && QFileInfo::exists(QString::fromStdString(Game.Setup.SetupFilePath)) &&
+    if (Game.Setup.SetupFilePath != SaveSetupInitialPath &&
+        QFileInfo::exists(QString::fromStdString(Game.Setup.SetupFilePath)) &&
         MessageDlg(name + " exists. Overwrite?", MsgKind::Confirmation, mbYes | mbNo) != mbYes)
         return;
     // Step 4. Closed, with the name the setup is known by.

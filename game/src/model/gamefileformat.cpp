@@ -171,7 +171,8 @@ LoadFailure TGame::ReadGame(const std::string& path, TLoadedGame& game) const {
         if (!readRecord()) return LoadFailure::EndsEarly;
         std::memcpy(&change, record, RecordSize);
         if (change.ChangeMove < 0 || change.ChangeMove > MaxMoves || !OnBoard(change.X, change.Y)) return LoadFailure::Invalid;
-        if (!FileSquareFits(*this, change.SquareAfter, change.X, change.Y) || !FileSquareFits(*this, change.SquareBefore, change.X, change.Y))
+        if (!FileSquareFits(*this, change.SquareAfter, change.X, change.Y) ||
+            !FileSquareFits(*this, change.SquareBefore, change.X, change.Y))
             return LoadFailure::Invalid;
     }
     // The board is rebuilt from the start block and the changes of the plies before Current: each must

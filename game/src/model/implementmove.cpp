@@ -189,7 +189,8 @@ void TGame::ResolveAttack(int x1, int y1, int x2, int y2, int moverSide, int oth
         ApplyBombAttack(x1, y1, x2, y2, moverSide, otherSide, kind, result);
 }
 
-void TGame::ResolveRankAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result) {
+void TGame::ResolveRankAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind,
+                              uint8_t& result) {
     const int attacker = GameBoard.at(x1, y1).Rank, defender = GameBoard.at(x2, y2).Rank;
     if (AttackerWins(attacker, defender))
         ApplyAttackerWins(x1, y1, x2, y2, moverSide, otherSide, kind, result);
@@ -199,7 +200,8 @@ void TGame::ResolveRankAttack(int x1, int y1, int x2, int y2, int moverSide, int
         ApplyBothRemoved(x1, y1, x2, y2, moverSide, otherSide, result);
 }
 
-void TGame::ApplyBombAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result) {
+void TGame::ApplyBombAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind,
+                            uint8_t& result) {
     if (GameBoard.at(x1, y1).Rank == rkMiner) {
         GameBoard.at(x2, y2).BombStruck = 1;
         Steps.push_back(TAttackStep::BombStruck);
@@ -213,7 +215,8 @@ void TGame::ApplyBombAttack(int x1, int y1, int x2, int y2, int moverSide, int o
     }
 }
 
-void TGame::ApplyAttackerWins(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result) {
+void TGame::ApplyAttackerWins(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind,
+                              uint8_t& result) {
     // Step 1. The user sees what he took.
     if (otherSide == sdAI && ProgramOptions.TavikPieceRanksOption == NoShow) {
         Events.SquareChanged(x2, y2, true, false);
@@ -295,7 +298,8 @@ void TGame::ApplyBothRemoved(int x1, int y1, int x2, int y2, int moverSide, int 
         EndWith(grAIWins, erOpponentNoMobile);
 }
 
-void TGame::ApplyFlagCapture(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result) {
+void TGame::ApplyFlagCapture(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind,
+                             uint8_t& result) {
     // Step 1. The user sees the Flag he took.
     if (moverSide == sdOpponent && ProgramOptions.TavikPieceRanksOption == NoShow) {
         Events.SquareChanged(x2, y2, true, false);

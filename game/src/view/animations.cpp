@@ -106,7 +106,8 @@ void TBoardView::AnimateComputerPlacement() {
     // Step 1. A scratch copy of the computer's rows.
     TBoardSquare scratch[12][12] = {};  // [row][column]
     for (int row = firstRow; row <= Game.BoardRows; ++row)
-        for (int column = 1; column <= Game.BoardColumns; ++column) scratch[row][column] = Game.GameBoard.at(column, row);
+        for (int column = 1; column <= Game.BoardColumns; ++column)
+            scratch[row][column] = Game.GameBoard.at(column, row);
     // Step 2. The tray order gives no hint of the squares, except in Blitz.
     if (Game.GameMode != gmBlitz)
         for (int row = firstRow; row <= Game.BoardRows; ++row)

@@ -16,13 +16,15 @@ namespace game {
 
 namespace {
 
-bool InPlay(const TGame& game) { return game.GameStatus.State == gsPlaying || game.GameStatus.State == gsPlayingUnsaved; }
+bool InPlay(const TGame& game) {
+    return game.GameStatus.State == gsPlaying || game.GameStatus.State == gsPlayingUnsaved;
+}
 bool InSetup(const TGame& game) { return game.GameStatus.State == gsCreatingSetup; }
 
 // OnPlayBoard: a square of the mode's board, lakes included.
 bool OnPlayBoard(const TGame& game, TSquare square) {
-    return square.X >= 1 && square.X <= game.BoardColumns && square.Y >= 1 && square.Y <= game.BoardRows && square.X <= 11 &&
-           square.Y <= 11;
+    return square.X >= 1 && square.X <= game.BoardColumns && square.Y >= 1 && square.Y <= game.BoardRows &&
+           square.X <= 11 && square.Y <= 11;
 }
 
 bool ValidSlot(const TGame& game, int slot) { return slot >= 1 && slot <= game.PiecesPerSide && slot <= 44; }
