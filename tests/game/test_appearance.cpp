@@ -117,7 +117,7 @@ TEST_F(Appearance, ADesignMayDrawABoardPerModeAndBoardClassicServesTheRest) {
 
 TEST_F(Appearance, OptionsDialogFitsItsContentsWithEveryTabInSight) {
     StartProgram();
-    TFormOptions* form = FormOptions;
+    TFormOptions* form = FormMain->Forms.Options;
     form->InitializeForm();
     form->show();
     QCoreApplication::processEvents();

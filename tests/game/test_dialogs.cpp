@@ -64,7 +64,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         StartProgram();
-        Form = FormOptions;
+        Form = FormMain->Forms.Options;
     }
     // Open runs the opening the menu command runs, with the window really shown.
     void Open() {
@@ -456,7 +456,7 @@ TEST_F(SmallDialogs, MenuItemsOpenTheirWindows) {
 
 TEST_F(SmallDialogs, ReadMeOpensAtTheTopAndItsKeysScroll) {
     StartProgram();
-    TFormReadMe* form = FormReadMe;
+    TFormReadMe* form = FormMain->Forms.ReadMe;
     QScrollBar* bar = form->MemoReadMe->verticalScrollBar();
     auto press = [form](int key, Qt::KeyboardModifiers modifiers) {
         QKeyEvent event(QEvent::KeyPress, key, modifiers);
@@ -511,18 +511,18 @@ TEST_F(SmallDialogs, ATypedExtensionIsSavedOnce) {
       logs[] = {{"lower.log", "lower.log"}, {"UPPER.LOG", "UPPER.LOG"}, {"plain", "plain.log"}},
       setups[] = {{"lower.set", "lower.set"}, {"Mixed.Set", "Mixed.Set"}, {"plain", "plain.set"}};
     for (const auto& c : games) {
-        FormSaveGame->EditFileName->setText(c.Typed);
-        FormSaveGame->ButtonOKClick();
-        EXPECT_EQ(FormSaveGame->ChosenPath, DataFolder + "Games/Classic/" + c.File) << c.Typed;
+        FormMain->Forms.SaveGame->EditFileName->setText(c.Typed);
+        FormMain->Forms.SaveGame->ButtonOKClick();
+        EXPECT_EQ(FormMain->Forms.SaveGame->ChosenPath, DataFolder + "Games/Classic/" + c.File) << c.Typed;
     }
     for (const auto& c : logs) {
-        FormSaveLog->EditFileName->setText(c.Typed);
-        FormSaveLog->ButtonOKClick();
-        EXPECT_EQ(FormSaveLog->LogPath, DataFolder + "Logs/Classic/" + c.File) << c.Typed;
+        FormMain->Forms.SaveLog->EditFileName->setText(c.Typed);
+        FormMain->Forms.SaveLog->ButtonOKClick();
+        EXPECT_EQ(FormMain->Forms.SaveLog->LogPath, DataFolder + "Logs/Classic/" + c.File) << c.Typed;
     }
     for (const auto& c : setups) {
-        FormSaveSetup->EditFileName->setText(c.Typed);
-        FormSaveSetup->ButtonOKClick();
+        FormMain->Forms.SaveSetup->EditFileName->setText(c.Typed);
+        FormMain->Forms.SaveSetup->ButtonOKClick();
         EXPECT_EQ(Game().Setup.SetupFilePath, DataFolder + "Setups/Classic/" + c.File) << c.Typed;
         // The setup's name shown in the game is the file's name without the extension.
         EXPECT_EQ(Game().UserSetupName + std::string(c.File).substr(Game().UserSetupName.size()), c.File) << c.Typed;
@@ -586,8 +586,9 @@ TEST_F(SmallDialogs, FixedDialogsAndMessageBoxesOfferOnlyClose) {
     StartProgram();
     const std::unique_ptr<QDialog> box(
         NewMessageBox("The game could not be saved.", MsgKind::Error, mbOK, FormMain));
-    for (QDialog* dialog : std::initializer_list<QDialog*>{FormAbout, FormNewGame, FormOptions,
-                                                           FormAboutYourGames, FormReadMe, box.get()}) {
+    const TForms& forms = FormMain->Forms;
+    for (QDialog* dialog : std::initializer_list<QDialog*>{forms.About, forms.NewGame, forms.Options,
+                                                           forms.AboutYourGames, forms.ReadMe, box.get()}) {
         SCOPED_TRACE(dialog->windowTitle().toStdString());
         dialog->show();
         QApplication::processEvents();
@@ -605,7 +606,7 @@ TEST_F(SmallDialogs, FixedDialogsAndMessageBoxesOfferOnlyClose) {
 
 TEST_F(SmallDialogs, NewGameOpensOnDesignedAndOkTakesTheChoices) {
     StartProgram();
-    TFormNewGame* form = FormNewGame;
+    TFormNewGame* form = FormMain->Forms.NewGame;
     form->show();
     form->RadioGroupTaviksSetup->SetItemIndex(1);
     form->OKBtn->click();
@@ -625,7 +626,7 @@ TEST_F(SmallDialogs, NewGameOpensOnDesignedAndOkTakesTheChoices) {
 
 TEST_F(SmallDialogs, DebugConfigurationPausesAutoplayAndStoresOnOkOnly) {
     StartProgram();
-    TFormDebugConfiguration* form = FormDebugConfiguration;
+    TFormDebugConfiguration* form = FormMain->Forms.DebugConfiguration;
     DebugSettings = {0, 1, 3};
     Game().GameStatus.State = gsAutoplayRunning;
     form->show();
@@ -683,7 +684,7 @@ protected:
         GameTest::SetUp();
         StartProgram();
         WindowsUserName = "tester";
-        Form = FormAboutYourGames;
+        Form = FormMain->Forms.AboutYourGames;
     }
     void WriteTotals(const std::string& name, int played, int won, int lost, int drawn) {
         std::filesystem::create_directories(Folder + "Databases");

@@ -760,9 +760,9 @@ TEST_F(GameDialogs, OpenGameListsSortsShowsAndChooses) {
         form->OKBtnClick();
         chosen = form->ChosenPath;
     });
-    EXPECT_EQ(ShowModal(FormOpenGame), QDialog::Accepted);
+    EXPECT_EQ(ShowModal(FormMain->Forms.OpenGame), QDialog::Accepted);
     EXPECT_EQ(chosen, Folder + "Games/Classic/_old.gam");
-    EXPECT_EQ(FormOpenGame->windowTitle(), "Open");
+    EXPECT_EQ(FormMain->Forms.OpenGame->windowTitle(), "Open");
 }
 
 TEST_F(GameDialogs, ALongAuthorOrCommentNeverWidensThePicker) {
@@ -778,7 +778,7 @@ TEST_F(GameDialogs, ALongAuthorOrCommentNeverWidensThePicker) {
         EXPECT_LE(form->sizeHint().width(), hint);
         EXPECT_LE(form->minimumSizeHint().width(), least);
     });
-    ShowModal(FormOpenGame);
+    ShowModal(FormMain->Forms.OpenGame);
 }
 
 TEST_F(GameDialogs, PickersRefuseNoSelectionAndVanishedFiles) {
@@ -787,8 +787,8 @@ TEST_F(GameDialogs, PickersRefuseNoSelectionAndVanishedFiles) {
         TTextFilePickerForm* form;
         std::string file;
     };
-    const Case cases[] = {{"open game", FormOpenGame, "Games/Classic/gone.gam"},
-                          {"autoplay log", FormAutoplayLog, "Logs/Classic/gone.log"}};
+    const Case cases[] = {{"open game", FormMain->Forms.OpenGame, "Games/Classic/gone.gam"},
+                          {"autoplay log", FormMain->Forms.AutoplayLog, "Logs/Classic/gone.log"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RunModal([&](QDialog*) {
@@ -820,8 +820,9 @@ TEST_F(GameDialogs, PickersSelectTheFirstFile) {
         TTextFilePickerForm* form;
         std::string first, second;
     };
-    const Case cases[] = {{"open game", FormOpenGame, "Games/Classic/only.gam", "Games/Classic/zulu.gam"},
-                          {"autoplay log", FormAutoplayLog, "Logs/Classic/only.log", "Logs/Classic/zulu.log"}};
+    const Case cases[] = {
+        {"open game", FormMain->Forms.OpenGame, "Games/Classic/only.gam", "Games/Classic/zulu.gam"},
+        {"autoplay log", FormMain->Forms.AutoplayLog, "Logs/Classic/only.log", "Logs/Classic/zulu.log"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteHeader(c.first, "3/7/2011", "Ann");
@@ -952,8 +953,8 @@ TEST_F(GameDialogs, FilesWithAnUpperCaseExtensionOpenByTheirOwnName) {
         TTextFilePickerForm* Form;
         QString Name;
         std::string File;
-    } cases[] = {{FormOpenGame, "LOUD", GamePath("LOUD.GAM")},
-                 {FormAutoplayLog, "Loud", Folder + "Logs/Classic/Loud.Log"}};
+    } cases[] = {{FormMain->Forms.OpenGame, "LOUD", GamePath("LOUD.GAM")},
+                 {FormMain->Forms.AutoplayLog, "Loud", Folder + "Logs/Classic/Loud.Log"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
         RunModal([&c](QDialog*) {
@@ -969,9 +970,9 @@ TEST_F(GameDialogs, FilesWithAnUpperCaseExtensionOpenByTheirOwnName) {
 
     // File > Open resumes the game from it.
     Game().ResetGame();
-    RunModal([](QDialog*) {
-        FormOpenGame->ListBoxTextFiles->setCurrentRow(0);
-        FormOpenGame->OKBtnClick();
+    RunModal([form = FormMain->Forms.OpenGame](QDialog*) {
+        form->ListBoxTextFiles->setCurrentRow(0);
+        form->OKBtnClick();
     });
     FormMain->GameFiles->CmdFileOpen();
     EXPECT_EQ(Game().GameFileName, GamePath("LOUD.GAM"));
@@ -1009,7 +1010,7 @@ TEST_F(GameDialogs, SaveGameChecksTheNameAndAsksBeforeOverwritingAnotherGame) {
         form->MemoComment->setPlainText("a comment");
         form->ButtonOKClick();
     });
-    ASSERT_TRUE(SaveGameAsWithDialog(Game()));
+    ASSERT_TRUE(SaveGameAsWithDialog(*FormMain));
     EXPECT_EQ(Game().GameFileName, GamePath("my.game.gam"));
     EXPECT_EQ(Game().GameFileAuthor, "Ann");
     EXPECT_EQ(Game().GameStatus.State, gsPlaying);
@@ -1042,7 +1043,7 @@ TEST_F(GameDialogs, SaveGameChecksTheNameAndAsksBeforeOverwritingAnotherGame) {
         form->ButtonOKClick();
         EXPECT_TRUE(Messages.isEmpty());
     });
-    EXPECT_TRUE(SaveGameAsWithDialog(Game()));
+    EXPECT_TRUE(SaveGameAsWithDialog(*FormMain));
 }
 
 TEST_F(GameDialogs, AFailedSaveKeepsTheGameUnsavedAndItsOldName) {
@@ -1117,7 +1118,7 @@ TEST_F(GameDialogs, AFailedSaveKeepsTheGameUnsavedAndItsOldName) {
     // So leaving still asks; Yes with a save that fails again does not leave and loses nothing.
     Answers["Do you want to save taken.gam before exiting?"] = mbYes;
     Messages.clear();
-    CmdFileExit(Game());
+    CmdFileExit(*FormMain);
     EXPECT_EQ(Messages.value(0), "Do you want to save taken.gam before exiting?");
     EXPECT_EQ(Messages.size(), 2);
     EXPECT_TRUE(std::filesystem::exists(TempMoveFileName));
@@ -1166,7 +1167,7 @@ TEST_F(GameDialogs, ALineBreakInTheAuthorKeepsTheHeaderLinesInPlace) {
         form->MemoComment->setPlainText("a comment");
         form->ButtonOKClick();
     });
-    ASSERT_TRUE(SaveGameAsWithDialog(Game()));
+    ASSERT_TRUE(SaveGameAsWithDialog(*FormMain));
     auto list = std::make_unique<TTextFileList>();
     int count = 0;
     ListGameFiles(Game(), *list, count);
@@ -1235,7 +1236,7 @@ TEST_F(GameDialogs, TextsAFileCannotKeepAreToldBeforeTheSaveAndCanBeChanged) {
         return file.size() < 256u * 7 ? std::string() : std::string(file.begin() + record * 256, file.begin() + record * 256 + length);
     };
     RunModal([&](QDialog* dialog) { changeUntilKept(static_cast<TFormSaveGame*>(dialog), "a game file", "A B C D end"); });
-    ASSERT_TRUE(SaveGameAsWithDialog(Game()));
+    ASSERT_TRUE(SaveGameAsWithDialog(*FormMain));
     const Bytes game = FileBytes(GamePath("kept.gam"));
     EXPECT_EQ(headerOf(game, 3, 13), "AUTHOR \xc5sa \xff ");
     EXPECT_EQ(headerOf(game, 4, 21), "COMMENT A B C D end  ");

@@ -297,8 +297,8 @@ TEST_F(MoveHistory, TheComputersLastMoveStaysMarkedOnItsTurn) {
     EXPECT_TRUE(MarkedSquares(FormMain).isEmpty());
     ShowModalFunction = [this, path](QDialog* form) {
         ModalForms << form->objectName();
-        if (form != FormOpenGame) return 0;
-        FormOpenGame->ChosenPath = path;
+        if (form != FormMain->Forms.OpenGame) return 0;
+        FormMain->Forms.OpenGame->ChosenPath = path;
         return int(QDialog::Accepted);
     };
     FormMain->FileOpen->trigger();
@@ -800,9 +800,9 @@ TEST_F(Autoplay, PauseSaveAndStopActBetweenSteps) {
     const std::string saved = Folder + "Paused.gam";
     ShowModalFunction = [this, saved](QDialog* form) {
         ModalForms << form->objectName();
-        if (form != FormSaveGame) return 0;
-        FormSaveGame->ChosenPath = saved;
-        FormSaveGame->Author = "Tester";
+        if (form != FormMain->Forms.SaveGame) return 0;
+        FormMain->Forms.SaveGame->ChosenPath = saved;
+        FormMain->Forms.SaveGame->Author = "Tester";
         return int(QDialog::Accepted);
     };
     RunLoop([this](int pass) {
@@ -901,9 +901,9 @@ TEST_F(Autoplay, TheMenusReplayResetsTheProgramWhenItEnds) {
                          Game().LastMoveNumber);
     Game().ResetGame();
     FormMain->UpdateMenus();
-    ShowModalFunction = [log](QDialog* form) {
-        if (form != FormAutoplayLog) return 0;
-        FormAutoplayLog->ChosenPath = log;
+    ShowModalFunction = [this, log](QDialog* form) {
+        if (form != FormMain->Forms.AutoplayLog) return 0;
+        FormMain->Forms.AutoplayLog->ChosenPath = log;
         return int(QDialog::Accepted);
     };
     int32_t moveAtTheEnd = 0;

@@ -678,19 +678,19 @@ TEST_F(PlayGame, CancelInFileNewKeepsTheGamesSetupChoices) {
     ShowModalFunction = [this](QDialog* form) {
         ModalForms << form->objectName();
         if (form->objectName() != "FormNewGame") return 0;
-        FormNewGame->show();
-        FormNewGame->RadioGroupTaviksSetup->SetItemIndex(1);
-        FormNewGame->RadioGroupYourSetup->SetItemIndex(1);
-        FormNewGame->CancelBtn->click();
-        return FormNewGame->result();
+        FormMain->Forms.NewGame->show();
+        FormMain->Forms.NewGame->RadioGroupTaviksSetup->SetItemIndex(1);
+        FormMain->Forms.NewGame->RadioGroupYourSetup->SetItemIndex(1);
+        FormMain->Forms.NewGame->CancelBtn->click();
+        return FormMain->Forms.NewGame->result();
     };
     FormMain->FileNew->trigger();
     ASSERT_TRUE(ModalForms.contains("FormNewGame"));
     EXPECT_EQ(Game().ComputerSetupRandom, 0);
     EXPECT_EQ(Game().UserSetupRandom, 0);
     EXPECT_EQ(Game().GameStatus.State, gsPlaying);
-    FormAboutYourGames->FormActivate();
-    EXPECT_EQ(FormAboutYourGames->LabelTaviksSetupName->text(), "Designed setup");
+    FormMain->Forms.AboutYourGames->FormActivate();
+    EXPECT_EQ(FormMain->Forms.AboutYourGames->LabelTaviksSetupName->text(), "Designed setup");
 }
 
 TEST_F(PlayGame, MenusFollowTheGameState) {

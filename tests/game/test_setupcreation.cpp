@@ -854,14 +854,15 @@ class SetupPickers : public SetupCreation {};
 
 TEST_F(SetupPickers, NoOwnFilesShowsADisabledList) {
     Begin(gmClassic);
-    FormLoadOppSetup->show();
-    ASSERT_EQ(FormLoadOppSetup->ListBoxSetups->count(), 1);
-    EXPECT_EQ(FormLoadOppSetup->ListBoxSetups->item(0)->text(), "<no files found>");
-    EXPECT_FALSE(FormLoadOppSetup->ListBoxSetups->isEnabled());
-    FormLoadOppSetup->OKBtnClick();
+    TFormLoadOppSetup* const picker = FormMain->Forms.LoadOppSetup;
+    picker->show();
+    ASSERT_EQ(picker->ListBoxSetups->count(), 1);
+    EXPECT_EQ(picker->ListBoxSetups->item(0)->text(), "<no files found>");
+    EXPECT_FALSE(picker->ListBoxSetups->isEnabled());
+    picker->OKBtnClick();
     EXPECT_TRUE(Messages.contains("You haven't selected a file."));
-    EXPECT_TRUE(FormLoadOppSetup->isVisible());
-    FormLoadOppSetup->CancelBtnClick();
+    EXPECT_TRUE(picker->isVisible());
+    picker->CancelBtnClick();
 }
 
 TEST_F(SetupPickers, SortOrders) {
@@ -874,11 +875,12 @@ TEST_F(SetupPickers, SortOrders) {
     file("_c", "1/2/2012", "Amy");
     file("a", "12/31/2009", "bob");
     Begin(gmClassic);
-    FormLoadOppSetup->show();
-    auto order = [] {
+    TFormLoadOppSetup* const picker = FormMain->Forms.LoadOppSetup;
+    picker->show();
+    auto order = [picker] {
         QStringList items;
-        for (int i = 0; i < FormLoadOppSetup->ListBoxSetups->count(); ++i)
-            items << FormLoadOppSetup->ListBoxSetups->item(i)->text();
+        for (int i = 0; i < picker->ListBoxSetups->count(); ++i)
+            items << picker->ListBoxSetups->item(i)->text();
         return items;
     };
     const std::pair<const char*, QStringList> cases[] = {{"File name", {"a", "b", "_c"}},
@@ -886,13 +888,13 @@ TEST_F(SetupPickers, SortOrders) {
                                                          {"Date (ascending)", {"a", "b", "_c"}},
                                                          {"Author", {"_c", "a", "b"}}};
     for (const auto& [text, expected] : cases) {
-        FormLoadOppSetup->ComboBoxSort->setCurrentText(text);
-        FormLoadOppSetup->ComboBoxSortChange();
+        picker->ComboBoxSort->setCurrentText(text);
+        picker->ComboBoxSortChange();
         EXPECT_EQ(order(), expected) << text;
-        EXPECT_EQ(FormLoadOppSetup->ListBoxSetups->currentRow(), 0);
-        EXPECT_EQ(FormLoadOppSetup->PanelDate->text(), " " + QString::fromStdString(PickerFileList[1].Date));
+        EXPECT_EQ(picker->ListBoxSetups->currentRow(), 0);
+        EXPECT_EQ(picker->PanelDate->text(), " " + QString::fromStdString(PickerFileList[1].Date));
     }
-    FormLoadOppSetup->CancelBtnClick();
+    picker->CancelBtnClick();
 }
 
 TEST_F(SetupPickers, SaveDialogWritesAFileThatReadsBack) {
@@ -900,7 +902,7 @@ TEST_F(SetupPickers, SaveDialogWritesAFileThatReadsBack) {
     FillByHand();
     WriteFile("Setups/Classic/taken.set", SetupText("CLASSIC", "x", "", ClassicArmy));
     Game().Setup.SetupAuthor = "tester";
-    TFormSaveSetup* dialog = FormSaveSetup;
+    TFormSaveSetup* dialog = FormMain->Forms.SaveSetup;
     dialog->show();
     EXPECT_EQ(dialog->EditAuthor->text(), "tester");
     EXPECT_EQ(dialog->EditFileName->maxLength(), 40);
@@ -953,7 +955,7 @@ TEST_F(SetupPickers, SaveDialogTellsWhatItCannotKeepOrCuts) {
     FillByHand();
     Game().Setup.SetupAuthor = "tester";
     Game().Setup.SetupComment = "kept";
-    TFormSaveSetup* dialog = FormSaveSetup;
+    TFormSaveSetup* dialog = FormMain->Forms.SaveSetup;
     dialog->show();
     dialog->EditFileName->setText("mine");
     const struct {

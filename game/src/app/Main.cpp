@@ -49,20 +49,6 @@
 
 namespace game {
 
-TFormAbout* FormAbout = nullptr;
-TFormDebugConfiguration* FormDebugConfiguration = nullptr;
-TFormSaveSetup* FormSaveSetup = nullptr;
-TFormNewGame* FormNewGame = nullptr;
-TFormOpenGame* FormOpenGame = nullptr;
-TFormOptions* FormOptions = nullptr;
-TFormAutoplayLog* FormAutoplayLog = nullptr;
-TFormSaveGame* FormSaveGame = nullptr;
-TFormSaveLog* FormSaveLog = nullptr;
-TFormLoadOppSetup* FormLoadOppSetup = nullptr;
-TFormLoadAISetup* FormLoadAISetup = nullptr;
-TFormAboutYourGames* FormAboutYourGames = nullptr;
-TFormReadMe* FormReadMe = nullptr;
-
 namespace {
 
 // HelpFileName is the help beside the program.
@@ -355,7 +341,7 @@ void TFormMain::FormActivate() {
     show();
     repaint();
     if (ProgramOptions.FirstLaunchOption == Enabled) {
-        ShowModal(FormReadMe);
+        ShowModal(Forms.ReadMe);
         ProgramOptions.FirstLaunchOption = Disabled;
         WriteMiscellaneousOptions(Game.Events);
     }
@@ -410,7 +396,7 @@ void TFormMain::DisableAllMenus() {
 
 void TFormMain::FileNewClick() { MenuCommands->CmdFileNew(); }
 void TFormMain::FileCloseClick() { MenuCommands->CmdFileClose(); }
-void TFormMain::FileExitClick() { CmdFileExit(Game); }
+void TFormMain::FileExitClick() { CmdFileExit(*this); }
 void TFormMain::ToolsExploreDataFilesClick() { CmdToolsExploreDataFiles(); }
 void TFormMain::ToolsModesClassicClick() {
     ToolsModesClassic->setChecked(true);
@@ -439,7 +425,7 @@ void TFormMain::HelpTutorialsClick() { DialogCommands->CmdHelpTutorials(); }
 void TFormMain::HelpAboutYourGamesClick() { DialogCommands->CmdHelpAboutYourGames(); }
 void TFormMain::HelpCheckForUpdateClick() { DialogCommands->CmdHelpCheckForUpdate(); }
 void TFormMain::HelpAboutTavikClick() { DialogCommands->CmdHelpAboutTavik(); }
-void TFormMain::DebugConfigurationClick() { CmdDebugConfiguration(); }
+void TFormMain::DebugConfigurationClick() { CmdDebugConfiguration(Forms); }
 void TFormMain::GameUndoClick() { CmdGameUndo(*View); }
 void TFormMain::GameRedoClick() { CmdGameRedo(*View); }
 void TFormMain::GameStartOverClick() { CmdGameStartOver(*View); }
@@ -467,7 +453,7 @@ void TFormMain::closeEvent(QCloseEvent* e) {
     }
     const uint8_t s = Game.GameStatus.State;
     if (!isEnabled() || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested) return;
-    CmdFileExit(Game);
+    CmdFileExit(*this);
     if (ExitApproved) e->accept();
 }
 
@@ -477,23 +463,24 @@ std::unique_ptr<TFormMain> CreateForms() {
     QCoreApplication::setApplicationName("Tavik");
     auto window = std::make_unique<TFormMain>();
     TFormMain* owner = window.get();
-    FormAbout = new TFormAbout(owner);
-    FormDebugConfiguration = new TFormDebugConfiguration(owner, owner->Game);
-    FormSaveSetup = new TFormSaveSetup(owner, owner->Game);
-    FormNewGame = new TFormNewGame(owner, owner->Game);
-    FormOpenGame = new TFormOpenGame(owner, owner->Game);
-    FormOptions = new TFormOptions(owner, owner->Game, owner->View);
-    FormAutoplayLog = new TFormAutoplayLog(owner, owner->Game);
-    FormSaveGame = new TFormSaveGame(owner, owner->Game);
-    FormSaveLog = new TFormSaveLog(owner, owner->Game);
-    FormLoadOppSetup = new TFormLoadOppSetup(owner, owner->Game, owner->View);
-    FormLoadAISetup = new TFormLoadAISetup(owner, owner->Game, owner->View);
-    FormAboutYourGames = new TFormAboutYourGames(owner, owner->Game);
-    FormReadMe = new TFormReadMe(owner);
+    TForms& forms = owner->Forms;
+    forms.About = new TFormAbout(owner);
+    forms.DebugConfiguration = new TFormDebugConfiguration(owner, owner->Game);
+    forms.SaveSetup = new TFormSaveSetup(owner, owner->Game);
+    forms.NewGame = new TFormNewGame(owner, owner->Game);
+    forms.OpenGame = new TFormOpenGame(owner, owner->Game);
+    forms.Options = new TFormOptions(owner, owner->Game, owner->View);
+    forms.AutoplayLog = new TFormAutoplayLog(owner, owner->Game);
+    forms.SaveGame = new TFormSaveGame(owner, owner->Game);
+    forms.SaveLog = new TFormSaveLog(owner, owner->Game);
+    forms.LoadOppSetup = new TFormLoadOppSetup(owner, owner->Game, owner->View);
+    forms.LoadAISetup = new TFormLoadAISetup(owner, owner->Game, owner->View);
+    forms.AboutYourGames = new TFormAboutYourGames(owner, owner->Game);
+    forms.ReadMe = new TFormReadMe(owner);
     // The dialogs of one size; the file pickers and save dialogs may be resized, the debug settings are a
     // tool window without buttons.
-    for (QDialog* dialog : std::initializer_list<QDialog*>{FormAbout, FormNewGame, FormOptions, FormAboutYourGames,
-                                                           FormReadMe})
+    for (QDialog* dialog : std::initializer_list<QDialog*>{forms.About, forms.NewGame, forms.Options,
+                                                           forms.AboutYourGames, forms.ReadMe})
         FixDialogFrame(dialog);
     return window;
 }
@@ -501,19 +488,6 @@ std::unique_ptr<TFormMain> CreateForms() {
 void DestroyForms(std::unique_ptr<TFormMain> window) {
     // The other windows are children of the main window and go with it.
     window.reset();
-    FormAbout = nullptr;
-    FormDebugConfiguration = nullptr;
-    FormSaveSetup = nullptr;
-    FormNewGame = nullptr;
-    FormOpenGame = nullptr;
-    FormOptions = nullptr;
-    FormAutoplayLog = nullptr;
-    FormSaveGame = nullptr;
-    FormSaveLog = nullptr;
-    FormLoadOppSetup = nullptr;
-    FormLoadAISetup = nullptr;
-    FormAboutYourGames = nullptr;
-    FormReadMe = nullptr;
 }
 
 const char* const DataFolderInUseMessage =

@@ -123,6 +123,8 @@ public:
     TGame Game{Painter};
     // View owns the board's controls: everything in the client area.
     TBoardView* View = nullptr;
+    // Forms are the dialog windows, children of this window, made with it by CreateForms.
+    TForms Forms;
     // Turn takes the board's moves and runs the computer's answer beside the view.
     class TTurn* Turn = nullptr;
     QTimer* TimerSleep;
@@ -213,7 +215,7 @@ private:
 TFormMain* WindowOf(const TBoardView& view);
 
 // CreateForms is the program block without its message loop: application title, then every window:
-// the main window first, which the caller owns, then the dialogs (forms.h), its children.
+// the main window first, which the caller owns, then the dialogs (Forms), its children.
 std::unique_ptr<TFormMain> CreateForms();
 // DestroyForms deletes the main window, and with it every dialog CreateForms made.
 void DestroyForms(std::unique_ptr<TFormMain> window);

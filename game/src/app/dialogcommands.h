@@ -6,6 +6,7 @@
 namespace game {
 
 class TBoardView;
+struct TForms;
 class TFormMain;
 class TGame;
 
@@ -31,6 +32,6 @@ private:
     TGame& Game;
 };
 
-void CmdDebugConfiguration();
+void CmdDebugConfiguration(const TForms& forms);
 
 }  // namespace game

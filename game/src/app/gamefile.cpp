@@ -205,17 +205,17 @@ void TGameFileCommands::Resume() {
 
 void TGameFileCommands::CmdFileOpen() {
     Window.SuspendGame();
-    if (!AskToSaveGame(Game, " before opening a new game?") || !FormOpenGame) {
+    if (!AskToSaveGame(Window, " before opening a new game?") || !Window.Forms.OpenGame) {
         Resume();
         return;
     }
-    FormOpenGame->setWindowTitle("Open Game");
-    if (ShowModal(FormOpenGame) != QDialog::Accepted) {
+    Window.Forms.OpenGame->setWindowTitle("Open Game");
+    if (ShowModal(Window.Forms.OpenGame) != QDialog::Accepted) {
         Resume();
         return;
     }
     // The game on the board stays until the chosen one is known to open.
-    const std::string path = FormOpenGame->ChosenPath;
+    const std::string path = Window.Forms.OpenGame->ChosenPath;
     if (!GameFileOpens(Game, path)) {
         Resume();
         return;
@@ -287,22 +287,24 @@ bool SaveGameToFile(TGame& game, const std::string& path, const std::string& aut
     return true;
 }
 
-bool SaveGameAsWithDialog(TGame& game) {
-    if (!FormSaveGame) return false;
-    FormSaveGame->setWindowTitle("Save Game");
-    if (ShowModal(FormSaveGame) != QDialog::Accepted) return false;
-    if (!SaveGameToFile(game, FormSaveGame->ChosenPath, FormSaveGame->Author, FormSaveGame->Comment)) return false;
-    game.GameFileName = FormSaveGame->ChosenPath;
+bool SaveGameAsWithDialog(TFormMain& window) {
+    TGame& game = window.Game;
+    TFormSaveGame* const form = window.Forms.SaveGame;
+    if (!form) return false;
+    form->setWindowTitle("Save Game");
+    if (ShowModal(form) != QDialog::Accepted) return false;
+    if (!SaveGameToFile(game, form->ChosenPath, form->Author, form->Comment)) return false;
+    game.GameFileName = form->ChosenPath;
     // The next File > Save rewrites this header, so it must carry what the user typed here.
-    game.GameFileAuthor = FormSaveGame->Author;
-    game.GameFileComment = FormSaveGame->Comment;
+    game.GameFileAuthor = form->Author;
+    game.GameFileComment = form->Comment;
     return true;
 }
 
 void TGameFileCommands::CmdFileSave() {
     Window.SuspendGame();
     if (Game.GameFileName.empty()) {
-        SaveGameAsWithDialog(Game);
+        SaveGameAsWithDialog(Window);
     } else {
         SaveGameToFile(Game, Game.GameFileName, Game.GameFileAuthor, Game.GameFileComment);
     }
@@ -311,17 +313,17 @@ void TGameFileCommands::CmdFileSave() {
 
 void TGameFileCommands::CmdFileSaveAs() {
     Window.SuspendGame();
-    SaveGameAsWithDialog(Game);
+    SaveGameAsWithDialog(Window);
     BeginUserTurn(View);
 }
 
 void TGameFileCommands::CmdToolsAutoplayGameLog() {
-    if (!FormAutoplayLog) return;
-    FormAutoplayLog->setWindowTitle("Play Game Log");
-    if (ShowModal(FormAutoplayLog) != QDialog::Accepted) return;
+    if (!Window.Forms.AutoplayLog) return;
+    Window.Forms.AutoplayLog->setWindowTitle("Play Game Log");
+    if (ShowModal(Window.Forms.AutoplayLog) != QDialog::Accepted) return;
     // A log that would not open leaves the board as it was.
-    if (!GameFileOpens(Game, FormAutoplayLog->ChosenPath)) return;
-    Game.GameLogPath = FormAutoplayLog->ChosenPath;
+    if (!GameFileOpens(Game, Window.Forms.AutoplayLog->ChosenPath)) return;
+    Game.GameLogPath = Window.Forms.AutoplayLog->ChosenPath;
     // The replay runs from the event loop; the program is reset once it has ended.
     auto reset = [this] {
         Game.ResetGame();

@@ -37,9 +37,10 @@ void LoadGameFile(TBoardView& view, const std::string& path, uint8_t noRedraw, u
 // is removed, and any earlier file is back byte for byte (it is kept aside under a part file's name,
 // partfiles.h, while the save runs).
 bool SaveGameToFile(TGame& game, const std::string& path, const std::string& author, const std::string& comment);
-// SaveGameAsWithDialog asks with TFormSaveGame and saves there; false when the user cancels or the save
-// fails. After a save the game keeps the chosen file, author and comment for later saves.
-bool SaveGameAsWithDialog(TGame& game);
+// SaveGameAsWithDialog asks with the window's TFormSaveGame and saves the window's game there; false when
+// the user cancels or the save fails. After a save the game keeps the chosen file, author and comment for
+// later saves.
+bool SaveGameAsWithDialog(TFormMain& window);
 
 // TGameFileCommands runs the File and Tools commands around game files, each what one menu item runs,
 // for the main window, which owns it and makes it with itself; the view is the window's.

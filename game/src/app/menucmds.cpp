@@ -33,7 +33,8 @@ void TMenuCommands::SelectMode(int mode) {
     Window.UpdateMenus();
 }
 
-bool AskToSaveGame(TGame& game, const QString& suffix) {
+bool AskToSaveGame(TFormMain& window, const QString& suffix) {
+    TGame& game = window.Game;
     if (game.GameStatus.State != gsPlayingUnsaved) return true;
     const QString question =
         game.GameFileName.empty()
@@ -42,16 +43,16 @@ bool AskToSaveGame(TGame& game, const QString& suffix) {
     const int answer = MessageDlg(question, MsgKind::Confirmation, mbYes | mbNo | mbCancel);
     if (answer == mbCancel) return false;
     if (answer == mbNo) return true;
-    if (game.GameFileName.empty()) return SaveGameAs(game);
+    if (game.GameFileName.empty()) return SaveGameAs(window);
     // A failed save keeps the game: the command that asked does not go on.
     return SaveGameToFile(game, game.GameFileName, game.GameFileAuthor, game.GameFileComment);
 }
 
-bool SaveGameAs(TGame& game) { return SaveGameAsWithDialog(game); }
+bool SaveGameAs(TFormMain& window) { return SaveGameAsWithDialog(window); }
 
 void TMenuCommands::CmdFileClose() {
     Window.SuspendGame();
-    if (AskToSaveGame(Game, " before closing it?")) {
+    if (AskToSaveGame(Window, " before closing it?")) {
         Game.ResetGame();
         Window.UpdateMenus();
         FinalizeGame();
@@ -62,8 +63,8 @@ void TMenuCommands::CmdFileClose() {
 
 void CmdToolsExploreDataFiles() { ExploreFolder(DataFolder); }
 
-void CmdFileExit(TGame& game) {
-    if (AskToSaveGame(game, " before exiting?")) ExitProgram();
+void CmdFileExit(TFormMain& window) {
+    if (AskToSaveGame(window, " before exiting?")) ExitProgram();
 }
 
 void TMenuCommands::SelectClassicMode() {
@@ -122,7 +123,7 @@ void TMenuCommands::ToggleSetupHelp() {
 }
 
 void TMenuCommands::CmdHelpReadMe() {
-    if (FormReadMe) ShowModal(FormReadMe);
+    if (Window.Forms.ReadMe) ShowModal(Window.Forms.ReadMe);
     Window.repaint();
 }
 
@@ -139,7 +140,7 @@ void CmdDebugOpenDebugFile() {
 
 void TMenuCommands::CmdFileNew() {
     Window.SuspendGame();
-    if (!AskToSaveGame(Game, " before starting a new game?")) {
+    if (!AskToSaveGame(Window, " before starting a new game?")) {
         if (Game.GameStatus.State != gsIdle) BeginUserTurn(View);
         return;
     }
@@ -157,13 +158,13 @@ void TMenuCommands::CmdFileNew() {
 
 bool TMenuCommands::ChooseNewGameSetups() {
     // Without the New Game dialog's choices both setups are random.
-    if (!FormNewGame || !FormNewGame->findChild<QObject*>("RadioGroupYourSetup")) {
+    if (!Window.Forms.NewGame || !Window.Forms.NewGame->findChild<QObject*>("RadioGroupYourSetup")) {
         Game.ComputerSetupRandom = 1;
         Game.UserSetupRandom = 1;
         return true;
     }
     // The dialog's OK sets both; after Cancel the game on the board keeps the choices it was played with.
-    if (ShowModal(FormNewGame) != QDialog::Accepted) return false;
+    if (ShowModal(Window.Forms.NewGame) != QDialog::Accepted) return false;
     Window.repaint();
     return true;
 }

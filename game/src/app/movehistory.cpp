@@ -220,7 +220,7 @@ void Pass() {
         if (!Run.PauseShown) view.ShowBanner("Paused", "Paused");
         Run.PauseShown = true;
     } else if (state == gsAutoplaySaveRequested) {
-        SaveGameAsWithDialog(view.Game);
+        if (TFormMain* window = WindowOf(view)) SaveGameAsWithDialog(*window);
         Run.View->Game.GameStatus.State = gsAutoplayPaused;
     }
     EndPass();

@@ -281,9 +281,9 @@ void TSetupCreation::SetupShowNext() { ShowNeighbour(1); }
 
 void TSetupCreation::SetupSelectFromList() {
     if (DatabaseItemIndex() == 0) {
-        if (!FormLoadOppSetup) return;
-        FormLoadOppSetup->setWindowTitle(SelectYourSetupCaption);
-        if (ShowModal(FormLoadOppSetup) != QDialog::Accepted) return;
+        if (!Window.Forms.LoadOppSetup) return;
+        Window.Forms.LoadOppSetup->setWindowTitle(SelectYourSetupCaption);
+        if (ShowModal(Window.Forms.LoadOppSetup) != QDialog::Accepted) return;
         // The picker may have been sorted otherwise: the chosen file's place in the editor's list counts.
         const std::string chosen = FileNameWithoutExtension(Game.Setup.ChosenSetupFilePath).toStdString();
         for (int n = 1; n <= Game.Setup.SetupFileCount; ++n)
@@ -294,9 +294,9 @@ void TSetupCreation::SetupSelectFromList() {
             }
         if (LoadSetupForEditing()) ShowSetupName(chosen);
     } else {
-        if (!FormLoadAISetup) return;
-        FormLoadAISetup->setWindowTitle(SelectTavikSetupCaption);
-        if (ShowModal(FormLoadAISetup) != QDialog::Accepted) return;
+        if (!Window.Forms.LoadAISetup) return;
+        Window.Forms.LoadAISetup->setWindowTitle(SelectTavikSetupCaption);
+        if (ShowModal(Window.Forms.LoadAISetup) != QDialog::Accepted) return;
         LoadDatabaseSetup();
         ShowSetupName(std::to_string(Game.Setup.DatabaseSetupIndex + 1));
     }
@@ -409,8 +409,8 @@ void TSetupCreation::SetupDone() {
                                       MsgKind::Confirmation, mbYes | mbNo | mbCancel);
         if (answer == mbCancel) return;
         if (answer == mbYes) {
-            if (FormSaveSetup) FormSaveSetup->setWindowTitle(SaveSetupCaption);
-            if (!FormSaveSetup || ShowModal(FormSaveSetup) != QDialog::Accepted)
+            if (Window.Forms.SaveSetup) Window.Forms.SaveSetup->setWindowTitle(SaveSetupCaption);
+            if (!Window.Forms.SaveSetup || ShowModal(Window.Forms.SaveSetup) != QDialog::Accepted)
                 Game.Setup.SetupFilePath = TempSetupFilePath();
         } else {
             Game.Setup.SetupFilePath = TempSetupFilePath();

@@ -3,7 +3,6 @@
 
 #include "game.h"
 
-#include "forms.h"
 #include "global.h"
 #include "messagebox.h"
 #include "textutils.h"
@@ -12,28 +11,36 @@ namespace game {
 
 bool (*SaveGameLogFunction)(std::string& path, std::string& author, std::string& comment) = nullptr;
 
+namespace {
+
+// Asking is the log dialog that set SaveGameLogFunction to AskForGameLog, while it exists.
+TFormSaveLog* Asking = nullptr;
+
+}  // namespace
+
 bool AskForGameLog(std::string& path, std::string& author, std::string& comment) {
-    if (!FormSaveLog) return false;
-    FormSaveLog->setWindowTitle("Save Log");
-    FormSaveLog->LogPath.clear();
-    FormSaveLog->Author = author;
-    FormSaveLog->Comment.clear();
-    if (ShowModal(FormSaveLog) != QDialog::Accepted) return false;
-    path = FormSaveLog->LogPath;
-    author = FormSaveLog->Author;
-    comment = FormSaveLog->Comment;
+    if (!Asking) return false;
+    Asking->setWindowTitle("Save Log");
+    Asking->LogPath.clear();
+    Asking->Author = author;
+    Asking->Comment.clear();
+    if (ShowModal(Asking) != QDialog::Accepted) return false;
+    path = Asking->LogPath;
+    author = Asking->Author;
+    comment = Asking->Comment;
     return true;
 }
-
 
 TFormSaveLog::TFormSaveLog(QWidget* parent, TGame& game) : TSaveFileForm(parent), Game(game) {
     setObjectName("FormSaveLog");
     setWindowTitle("Save");
     // From now on the end of a game can ask where its log goes.
     SaveGameLogFunction = &AskForGameLog;
+    Asking = this;
 }
 
 TFormSaveLog::~TFormSaveLog() {
+    if (Asking == this) Asking = nullptr;
     if (SaveGameLogFunction == &AskForGameLog) SaveGameLogFunction = nullptr;
 }
 
