@@ -345,7 +345,7 @@ TEST_F(OptionsDialog, ColourPanelsAndDefaultsMarkTheBoardForRedrawing) {
     // The board picture was reloaded and its grid drawn in the new colour.
     const QImage& board = FormMain->View->BoardPicture;
     EXPECT_EQ(board.pixel(0, 0), ColorFromBGR(newGrid).rgb());
-    EXPECT_EQ(board.pixel(SquarePitch, 10), ColorFromBGR(newGrid).rgb());
+    EXPECT_EQ(board.pixel(FormMain->View->Metrics.SquarePitch, 10), ColorFromBGR(newGrid).rgb());
     EXPECT_EQ(ProgramOptions.GridlinesColorOption, newGrid);
 
     // The barrier panel enables Apply alone; Default puts the colours back and unchecks the fill.

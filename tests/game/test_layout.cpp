@@ -17,6 +17,7 @@ namespace {
 using BoardLayout = GameTest;
 
 TEST_F(BoardLayout, MetricsAreTruncatedIntegersOfTheHeight) {
+    TLayoutMetrics metrics;
     struct Case {
         int mode, height, boardSize, pitch, panel, image, gap, banner, status;
     };
@@ -31,18 +32,19 @@ TEST_F(BoardLayout, MetricsAreTruncatedIntegersOfTheHeight) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " height " << c.height);
         ASSERT_TRUE(Game().SetModeGeometry(c.mode));
-        CalcMetrics(Game(), c.height);
-        EXPECT_EQ(BoardSize, c.boardSize);
-        EXPECT_EQ(SquarePitch, c.pitch);
-        EXPECT_EQ(SquarePanelSize, c.panel);
-        EXPECT_EQ(SquareImageSize, c.image);
-        EXPECT_EQ(LayoutGap, c.gap);
-        EXPECT_EQ(BannerFontSize, c.banner);
-        EXPECT_EQ(StatusFontSize, c.status);
+        CalcMetrics(metrics, Game(), c.height);
+        EXPECT_EQ(metrics.BoardSize, c.boardSize);
+        EXPECT_EQ(metrics.SquarePitch, c.pitch);
+        EXPECT_EQ(metrics.SquarePanelSize, c.panel);
+        EXPECT_EQ(metrics.SquareImageSize, c.image);
+        EXPECT_EQ(metrics.LayoutGap, c.gap);
+        EXPECT_EQ(metrics.BannerFontSize, c.banner);
+        EXPECT_EQ(metrics.StatusFontSize, c.status);
     }
 }
 
 TEST_F(BoardLayout, BarrierAreasCoverTheInsideOfEachBlock) {
+    TLayoutMetrics metrics;
     struct Case {
         int mode;
         TRect a, b;
@@ -54,19 +56,19 @@ TEST_F(BoardLayout, BarrierAreasCoverTheInsideOfEachBlock) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         Game().SetModeGeometry(c.mode);
-        CalcMetrics(Game(), 500);
-        CalcBarrierAreas(Game());
+        CalcMetrics(metrics, Game(), 500);
+        CalcBarrierAreas(metrics, Game());
         for (int i = 0; i < 2; ++i) {
             const TRect& want = i == 0 ? c.a : c.b;
-            EXPECT_EQ(BarrierRects[i].Left, want.Left);
-            EXPECT_EQ(BarrierRects[i].Top, want.Top);
-            EXPECT_EQ(BarrierRects[i].Right, want.Right);
-            EXPECT_EQ(BarrierRects[i].Bottom, want.Bottom);
+            EXPECT_EQ(metrics.BarrierRects[i].Left, want.Left);
+            EXPECT_EQ(metrics.BarrierRects[i].Top, want.Top);
+            EXPECT_EQ(metrics.BarrierRects[i].Right, want.Right);
+            EXPECT_EQ(metrics.BarrierRects[i].Bottom, want.Bottom);
         }
     }
-    EXPECT_TRUE(PointInBarrierArea(64, 126));
-    EXPECT_FALSE(PointInBarrierArea(124, 126));
-    EXPECT_FALSE(PointInBarrierArea(64, 217));
+    EXPECT_TRUE(PointInBarrierArea(metrics, 64, 126));
+    EXPECT_FALSE(PointInBarrierArea(metrics, 124, 126));
+    EXPECT_FALSE(PointInBarrierArea(metrics, 64, 217));
 }
 
 TEST_F(BoardLayout, ModeGeometry) {
@@ -113,15 +115,16 @@ TEST_F(BoardLayout, ModeGeometry) {
 }
 
 TEST_F(BoardLayout, GridLinesBarriersAndPowerSquares) {
+    TLayoutMetrics metrics;
     const QRgb green = qRgb(0, 128, 0), barrier = qRgb(128, 255, 255), black = qRgb(0, 0, 0);
     Game().SetModeGeometry(gmClassic);
-    CalcMetrics(Game(), 500);
-    CalcBarrierAreas(Game());
+    CalcMetrics(metrics, Game(), 500);
+    CalcBarrierAreas(metrics, Game());
     QImage board(352, 352, QImage::Format_RGB32);
     board.fill(Qt::black);
-    DrawGridLinesOn(Game(), board);
+    DrawGridLinesOn(metrics, Game(), board);
     QImage unfilled = board;
-    FillBarrierAreasOn(board);
+    FillBarrierAreasOn(metrics, board);
     struct Pixel {
         int x, y;
         QRgb colour;
@@ -134,11 +137,11 @@ TEST_F(BoardLayout, GridLinesBarriersAndPowerSquares) {
     EXPECT_EQ(unfilled.pixel(106, 150), black);
 
     Game().SetModeGeometry(gmEnhanced);
-    CalcMetrics(Game(), 500);
-    CalcBarrierAreas(Game());
+    CalcMetrics(metrics, Game(), 500);
+    CalcBarrierAreas(metrics, Game());
     QImage enhanced(343, 343, QImage::Format_RGB32);
     enhanced.fill(Qt::black);
-    PaintPowerSquaresOn(Game(), enhanced);
+    PaintPowerSquaresOn(metrics, Game(), enhanced);
     // A two-pixel frame inside the square's grid lines; the board picture shows inside it.
     for (int x = 2; x <= 31; ++x)
         for (int y = 157; y <= 186; ++y) {
@@ -150,7 +153,7 @@ TEST_F(BoardLayout, GridLinesBarriersAndPowerSquares) {
     ProgramOptions.PowerSquaresOption = 2;
     QImage disabled(343, 343, QImage::Format_RGB32);
     disabled.fill(Qt::black);
-    PaintPowerSquaresOn(Game(), disabled);
+    PaintPowerSquaresOn(metrics, Game(), disabled);
     EXPECT_EQ(disabled.pixel(10, 170), black);
 }
 
@@ -183,9 +186,10 @@ TEST_F(BoardLayout, SquareControlsOfEachMode) {
         if (std::string(c.mode) == "Enhanced") FormMain->ToolsModesEnhanced->trigger();
         if (std::string(c.mode) == "Blitz") FormMain->ToolsModesBlitz->trigger();
         EXPECT_EQ(Game().BoardColumns, c.columns);
-        EXPECT_EQ(FormMain->View->ImageBoard->size(), QSize(BoardSize, BoardSize));
-        EXPECT_EQ(FormMain->View->BoardPicture.size(), QSize(BoardSize, BoardSize));
-        EXPECT_EQ(FormMain->View->PanelBoard->width(), BoardSize + 22);
+        const int boardSize = FormMain->View->Metrics.BoardSize;
+        EXPECT_EQ(FormMain->View->ImageBoard->size(), QSize(boardSize, boardSize));
+        EXPECT_EQ(FormMain->View->BoardPicture.size(), QSize(boardSize, boardSize));
+        EXPECT_EQ(FormMain->View->PanelBoard->width(), boardSize + 22);
         // Row 1, the user's back row, is at the bottom; tags are column + 100 x row.
         const int n = c.columns;
         struct Corner {
@@ -281,7 +285,8 @@ TEST_F(BoardLayout, BoardPictureOfTheFilledBarriers) {
     WriteFile("Tavik.ini", "[Graphics]\nFill Barriers=Enabled\nBarriers Color=255\n");
     StartProgram();
     // Column 3, row 5 is a barrier square; picture rows count from the top.
-    const int x = 2 * SquarePitch + 15, y = 5 * SquarePitch + 15;
+    const int pitch = FormMain->View->Metrics.SquarePitch;
+    const int x = 2 * pitch + 15, y = 5 * pitch + 15;
     EXPECT_EQ(FormMain->View->BoardPicture.pixel(x, y), qRgb(255, 0, 0));
     EXPECT_EQ(ImageOf(FormMain->View->ImageBoard).pixel(x, y), qRgb(255, 0, 0));
     EXPECT_EQ(FormMain->View->BoardPicture.pixel(0, 0), qRgb(0, 128, 0));
@@ -305,7 +310,8 @@ TEST_F(BoardLayout, AnUnreadableBoardIsReportedAndReplaced) {
     StartProgram();
     ASSERT_FALSE(Messages.isEmpty());
     EXPECT_TRUE(Messages[0].contains("Board_Classic.bmp"));
-    EXPECT_EQ(FormMain->View->BoardPicture.size(), QSize(BoardSize, BoardSize));
+    const int boardSize = FormMain->View->Metrics.BoardSize;
+    EXPECT_EQ(FormMain->View->BoardPicture.size(), QSize(boardSize, boardSize));
     EXPECT_EQ(Game().GameStatus.State, gsIdle);
 }
 

@@ -76,17 +76,18 @@ TEST_F(MainWindow, AZoomedWindowLaysItsContentOutCentredAndKeepsItsStoredSize) {
     QApplication::processEvents();
     if (!FormMain->IsZoomed()) GTEST_SKIP() << "the platform does not maximise";
     const QSize client(FormMain->width(), FormMain->height() - FormMain->MenuBarHeight());
-    EXPECT_EQ(LayoutArea, ZoomedLayoutArea(client));
+    const TLayoutMetrics& metrics = FormMain->View->Metrics;
+    EXPECT_EQ(metrics.LayoutArea, ZoomedLayoutArea(client));
     EXPECT_EQ(ProgramOptions.FormWidthOption, 750);
     EXPECT_EQ(ProgramOptions.FormHeightOption, 500);
     // The status line and the board stand in the middle of the area.
     const QRect status = FormMain->View->PanelStatusLine->geometry(), board = FormMain->View->PanelBoard->geometry();
-    EXPECT_NEAR(status.center().x(), LayoutArea.center().x(), LayoutGap);
-    EXPECT_NEAR((board.top() + status.bottom()) / 2.0, LayoutArea.center().y(), 2);
+    EXPECT_NEAR(status.center().x(), metrics.LayoutArea.center().x(), metrics.LayoutGap);
+    EXPECT_NEAR((board.top() + status.bottom()) / 2.0, metrics.LayoutArea.center().y(), 2);
     FormMain->setWindowState(Qt::WindowNoState);
     QApplication::processEvents();
     QApplication::processEvents();
-    EXPECT_EQ(LayoutArea, QRect(0, 0, 750, 500));
+    EXPECT_EQ(metrics.LayoutArea, QRect(0, 0, 750, 500));
 }
 
 TEST_F(MainWindow, ATooSmallWindowPutsItselfBack) {
@@ -105,12 +106,13 @@ TEST_F(MainWindow, TheLeastSizeHoldsTheWholeLayout) {
     // laidOutWhole: the trays, the board and the status line of the mode stand inside a 3:2 area h high.
     auto laidOutWhole = [this](int mode, int h) {
         FormMain->View->SetGameMode(mode);
-        LayoutArea = QRect(0, 0, h * 3 / 2, h);
-        CalcMetrics(Game(), h);
+        TLayoutMetrics& metrics = FormMain->View->Metrics;
+        metrics.LayoutArea = QRect(0, 0, h * 3 / 2, h);
+        CalcMetrics(metrics, Game(), h);
         FormMain->View->LayoutBoard();
         for (const QWidget* panel : {FormMain->View->PanelOpponentPieceTray, FormMain->View->PanelAIPieceTray,
                                      FormMain->View->PanelBoard, FormMain->View->PanelStatusLine})
-            if (!LayoutArea.contains(panel->geometry())) return false;
+            if (!metrics.LayoutArea.contains(panel->geometry())) return false;
         return true;
     };
     EXPECT_TRUE(laidOutWhole(gmClassic, least.height()));

@@ -234,7 +234,7 @@ TEST_F(SetupCreation, TheCoversShowTheirHelpWholeAndHideTheLakesWhole) {
     for (int mode : {gmClassic, gmEnhanced, gmBlitz}) {
         SCOPED_TRACE(mode);
         Begin(mode);
-        ASSERT_EQ(LayoutArea.size(), QSize(750, 500));
+        ASSERT_EQ(FormMain->View->Metrics.LayoutArea.size(), QSize(750, 500));
         QWidget* help = FormMain->View->PanelSetupCoverAITray;
         help->layout()->activate();
         for (QLabel* label : help->findChildren<QLabel*>()) {
@@ -247,8 +247,9 @@ TEST_F(SetupCreation, TheCoversShowTheirHelpWholeAndHideTheLakesWhole) {
         }
         // The fill's rectangles in board-image pixels, their right and bottom edges filled too.
         const QRect cover = FormMain->View->PanelSetupCoverAISide->geometry().translated(-10, -10);
-        for (const TRect& lake : BarrierRects) EXPECT_GE(cover.bottom(), lake.Bottom);
-        EXPECT_LT(cover.bottom(), SquarePitch * (Game().BoardRows - 4) + 2);  // the user's rows stay in sight
+        const TLayoutMetrics& metrics = FormMain->View->Metrics;
+        for (const TRect& lake : metrics.BarrierRects) EXPECT_GE(cover.bottom(), lake.Bottom);
+        EXPECT_LT(cover.bottom(), metrics.SquarePitch * (Game().BoardRows - 4) + 2);  // the user's rows stay in sight
         Button("ButtonCreateSetupQuit")->click();
     }
 }

@@ -225,7 +225,7 @@ void TFormMain::resizeEvent(QResizeEvent* event) {
     if (client == QSize(ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption)) {
         // At the stored size, also back from a zoomed state or a drag: the content follows.
         View->SizeUnsettled = false;
-        if (LayoutArea != QRect(QPoint(0, 0), client)) View->RedrawBoard(true, true);
+        if (View->Metrics.LayoutArea != QRect(QPoint(0, 0), client)) View->RedrawBoard(true, true);
         return;
     }
     // A size from the window manager is most often one step of the player's drag of the frame. The
@@ -333,7 +333,8 @@ void TFormMain::changeEvent(QEvent* event) {
     // the size comes back unchanged no resize follows, and the content is laid out here.
     QTimer::singleShot(0, this, [this] {
         const QSize stored(ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption);
-        if (!IsZoomed() && QSize(width(), height() - MenuBarHeight()) == stored && LayoutArea != QRect(QPoint(0, 0), stored))
+        if (!IsZoomed() && QSize(width(), height() - MenuBarHeight()) == stored &&
+            View->Metrics.LayoutArea != QRect(QPoint(0, 0), stored))
             View->RedrawBoard(true, true);
     });
 }

@@ -236,16 +236,16 @@ void TBoardView::EndDrag() {
 }
 
 void TBoardView::PictureDragOver(QPoint point) {
-    if (SquarePitch <= 0 || point.x() < 0 || point.y() < 0) return;
-    const TSquare square{point.x() / SquarePitch + 1, Game.BoardRows - point.y() / SquarePitch};
+    if (Metrics.SquarePitch <= 0 || point.x() < 0 || point.y() < 0) return;
+    const TSquare square{point.x() / Metrics.SquarePitch + 1, Game.BoardRows - point.y() / Metrics.SquarePitch};
     if (!Game.IsBoardSquare(square.X, square.Y)) return;
     DragOver(square);
 }
 
 void TBoardView::PictureMouseMove(QPoint point) {
     ImageBoard->setCursor(Qt::ArrowCursor);
-    if (SquarePitch <= 0 || !Game.GameHelpShown) return;
-    if ((point.x() + 2) % SquarePitch != 0 && (point.y() + 2) % SquarePitch != 0) {
+    if (Metrics.SquarePitch <= 0 || !Game.GameHelpShown) return;
+    if ((point.x() + 2) % Metrics.SquarePitch != 0 && (point.y() + 2) % Metrics.SquarePitch != 0) {
         HidePieceMoves();
         ShowStatus(QString());
     }

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "boardmgt.h"
 #include "boardpainter.h"
 #include "game.h"
 #include "tavik/records.h"
@@ -146,6 +147,8 @@ public:
     // (SizeUnsettled), keeps the size the window manager gave it: its content is laid out in
     // ZoomedLayoutArea of its client area instead.
     void CalcLayoutMetrics();
+    // Metrics is the pixel layout CalcLayoutMetrics and LayoutBoard set.
+    TLayoutMetrics Metrics;
     void LayoutBoard();
     void LayoutMainForm();
     void LayoutSquares();
