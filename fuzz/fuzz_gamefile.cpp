@@ -35,16 +35,19 @@ using namespace game;
 
 namespace {
 
+// Game is the game the target plays.
+game::TGame& Game = fuzz::ModelGame();
+
 std::u16string Utf16(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
 
 // TakeOver puts a loaded game into the program's state as the program's Open does.
 void TakeOver(const TLoadedGame& game) {
-    if (GameMode == gmBlitz) {
+    if (Game.GameMode == gmBlitz) {
         std::memcpy(ProgramOptions.BlitzCounts, game.Blitz, sizeof ProgramOptions.BlitzCounts);
-        SetModeGeometry(gmBlitz);
+        Game.SetModeGeometry(gmBlitz);
     }
-    TakeOverGame(game);
-    GameFileAuthor = game.Author;
+    Game.TakeOverGame(game);
+    Game.GameFileAuthor = game.Author;
 }
 
 // HeaderAsSaved is an author or comment as File > Save writes it and Open reads it back: one line (control
@@ -119,7 +122,7 @@ void CheckAgainstBytes(const TLoadedGame& game, const fuzz::TGameFileFields& fil
     for (auto* squares : {&board, &start})
         for (auto& row : *squares) std::fill(std::begin(row), std::end(row), fuzz::TSquareFields());
     std::fill(taken.begin(), taken.end(), 0);
-    const int size = GameMode == gmEnhanced ? 11 : 10;
+    const int size = Game.GameMode == gmEnhanced ? 11 : 10;
     uint8_t blitz[11] = {};
     for (const fuzz::TChangeFields& change : file.Changes) {
         fuzz::Check(change.X >= 1 && change.X <= size && change.Y >= 1 && change.Y <= size &&
@@ -154,7 +157,7 @@ void CheckAgainstBytes(const TLoadedGame& game, const fuzz::TGameFileFields& fil
                 fuzz::Check(game.Positions[k].at(x, y) == snapshots[static_cast<size_t>(k)][static_cast<size_t>((y - 1) * 11 + x - 1)],
                             "a snapshot read is not the file's");
     }
-    if (GameMode == gmBlitz)
+    if (Game.GameMode == gmBlitz)
         fuzz::Check(std::memcmp(game.Blitz, blitz, sizeof blitz) == 0, "the Blitz army read is not the file's start block");
 }
 
@@ -170,7 +173,7 @@ void CheckSaved(const fuzz::TGameFileFields& file, const TLoadedGame& given, con
                 const std::string& comment, const std::string& aiSetup, const std::string& userSetup) {
     fuzz::Check(file.Whole, "the save is not whole records");
     fuzz::Check(file.Records[0] == TextRecord("TAVIK GAME FILE") && file.Records[1] == TextRecord("VERSION 2.200") &&
-                    file.Records[5] == TextRecord(std::string("MODE ") + ModeWord(GameMode)),
+                    file.Records[5] == TextRecord(std::string("MODE ") + ModeWord(Game.GameMode)),
                 "the save's signature, version or mode record is wrong");
     fuzz::Check(file.Records[2].compare(0, 5, "DATE ") == 0 && file.Records[2] == TextRecord(file.Lines[2]),
                 "the save's date record is wrong");
@@ -253,11 +256,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bytes = reinterpret_cast<const uint8_t*>(input.data());
         if (!fuzz::WriteBytes(path, bytes, input.size())) fuzz::Fail("cannot write the input file");
         SetDefaultOptions();
-        SetModeGeometry(fuzz::GameFileMode(bytes, input.size()));
-        randomBefore[0] = ComputerSetupRandom;
-        randomBefore[1] = UserSetupRandom;
+        Game.SetModeGeometry(fuzz::GameFileMode(bytes, input.size()));
+        randomBefore[0] = Game.ComputerSetupRandom;
+        randomBefore[1] = Game.UserSetupRandom;
         read = &fuzz::FreshLoadedGame(*first);
-        if (ReadGame(path, *read) == LoadFailure::None) break;
+        if (Game.ReadGame(path, *read) == LoadFailure::None) break;
         if (damage.empty()) return 0;
         damage.pop_back();
     }
@@ -267,16 +270,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     fuzz::Check(game.Current >= 1 && game.Current <= game.Last + 1, "a resume move outside the game");
     if (!WriteLoadedMoveFile(game.Changes)) fuzz::Fail("cannot write the move file");
-    fuzz::ClearProgramHistory(LastMoveNumber);
+    fuzz::ClearProgramHistory(Game.LastMoveNumber);
     TakeOver(game);
-    SendOptionsToAI();
-    AISetAISetupWasBombed(AISetupWasBombed);
-    AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces,
-                      CurrentMoveNumber, LoadedLottoRank);
+    SendOptionsToAI(Game);
+    AISetAISetupWasBombed(Game.AISetupWasBombed);
+    AISetGamePosition(&Game.GameBoard, Game.GameMoveHistory.data(), Game.GamePositionHistory.data(), &Game.RemainingPieces,
+                      Game.CurrentMoveNumber, Game.LoadedLottoRank);
     // The game as the library holds it now is what it saves; a position it refused is not this game.
     static TBoard taken;
     AIGetGamePosition(&taken, nullptr, nullptr, nullptr);
-    if (std::memcmp(&taken, &GameBoard, sizeof taken) != 0) return 0;
+    if (std::memcmp(&taken, &Game.GameBoard, sizeof taken) != 0) return 0;
     fuzz::Reached("taken");
 
     std::remove(again.c_str());
@@ -284,18 +287,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          comment = Utf16(OneLineText(game.Comment)),
                          aiSetup = Utf16(NameAsSaved(game.ComputerSetup)), userSetup = Utf16(NameAsSaved(game.UserSetup));
     AISaveInProgressGame(file.c_str(), author.c_str(), comment.c_str(), aiSetup.c_str(), userSetup.c_str(),
-                         CurrentMoveNumber, LastMoveNumber);
+                         Game.CurrentMoveNumber, Game.LastMoveNumber);
     SetDefaultOptions();
-    SetModeGeometry(fuzz::GameFileMode(bytes, input.size()));
-    randomBefore[0] = ComputerSetupRandom;
-    randomBefore[1] = UserSetupRandom;
+    Game.SetModeGeometry(fuzz::GameFileMode(bytes, input.size()));
+    randomBefore[0] = Game.ComputerSetupRandom;
+    randomBefore[1] = Game.UserSetupRandom;
     TLoadedGame& reread = fuzz::FreshLoadedGame(*second);
     // A file opens when its records rebuild the plies before the resume move; the save asks the same of
     // every recorded move. A damaged tail of moves to redo is refused there, and the game stays unsaved.
-    TChangeLogCheck whole(ProgramGeometry(), game.History, game.Last);
+    TChangeLogCheck whole(Game.ProgramGeometry(), game.History, game.Last);
     for (const TMoveFileRecord& change : game.Changes) whole.Add(change);
     if (!whole.Covers(game.Last)) {
-        fuzz::Check(ReadGame(again, reread) != LoadFailure::None, "a save of a damaged redo tail is not refused");
+        fuzz::Check(Game.ReadGame(again, reread) != LoadFailure::None, "a save of a damaged redo tail is not refused");
         fuzz::Reached("damaged redo tail refused");
         return 0;
     }
@@ -304,7 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckSaved(savedFields, game, OneLineText(game.Author), OneLineText(game.Comment), NameAsSaved(game.ComputerSetup),
                NameAsSaved(game.UserSetup));
     fuzz::Reached("saved, compared with what the save was given");
-    fuzz::Check(ReadGame(again, reread) == LoadFailure::None, "the library's save of an accepted game is refused");
+    fuzz::Check(Game.ReadGame(again, reread) == LoadFailure::None, "the library's save of an accepted game is refused");
     CheckAgainstBytes(reread, savedFields, randomBefore);
     Compare(game, reread);
     fuzz::Reached("read back, compared with the save's bytes and the first reading");

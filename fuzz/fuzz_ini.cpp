@@ -61,23 +61,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* key : {"Server", "User", "Password"}) ReadProfileString(file, "Update", key, "");
     ReadProfileString(file, "Web", "Website", "");
 
-    ReadIniOptions();
+    ReadIniOptions(fuzz::ModelGame().Events);
     fuzz::Reached("every key read");
     // One input in eight also writes a section of the program's options back and reads them all again
     // (each costs some sixty more reads of the file).
     if (size % 8 == 0) {
         const std::string first = Options();
         switch (size / 8 % 8) {
-            case 0: WriteGamePlayOptions(); break;
-            case 1: WriteAttackOptions(); break;
-            case 2: WriteSpecialMoveOptions(); break;
-            case 3: WriteRuleOptions(); break;
-            case 4: WriteMemoryAidOptions(); break;
-            case 5: WriteGraphicsOptions(); break;
-            case 6: WriteBlitzOptions(); break;
-            default: WriteMiscellaneousOptions(); break;
+            case 0: WriteGamePlayOptions(fuzz::ModelGame().Events); break;
+            case 1: WriteAttackOptions(fuzz::ModelGame().Events); break;
+            case 2: WriteSpecialMoveOptions(fuzz::ModelGame().Events); break;
+            case 3: WriteRuleOptions(fuzz::ModelGame().Events); break;
+            case 4: WriteMemoryAidOptions(fuzz::ModelGame().Events); break;
+            case 5: WriteGraphicsOptions(fuzz::ModelGame().Events); break;
+            case 6: WriteBlitzOptions(fuzz::ModelGame().Events); break;
+            default: WriteMiscellaneousOptions(fuzz::ModelGame().Events); break;
         }
-        ReadIniOptions();
+        ReadIniOptions(fuzz::ModelGame().Events);
         fuzz::Check(Options() == first, "an option reads otherwise after its section was written back");
         fuzz::Reached("a section written back, all read again");
     }

@@ -31,6 +31,9 @@ using namespace game;
 
 namespace {
 
+// Game is the game the target plays.
+game::TGame& Game = fuzz::ModelGame();
+
 struct TState {
     TBoard Board;
     int32_t Current, Last;
@@ -42,9 +45,9 @@ TState& Before() {
 }
 
 void Remember() {
-    Before().Board = GameBoard;
-    Before().Current = CurrentMoveNumber;
-    Before().Last = LastMoveNumber;
+    Before().Board = Game.GameBoard;
+    Before().Current = Game.CurrentMoveNumber;
+    Before().Last = Game.LastMoveNumber;
 }
 
 // CheckBoard: every play square holds a piece of a side or nothing, no side holds more of a rank than
@@ -53,14 +56,14 @@ void Remember() {
 void CheckBoard() {
     int counts[3][13] = {};
     int started[13] = {};
-    for (int y = 1; y <= BoardRows; ++y)
-        for (int x = 1; x <= BoardColumns; ++x)
-            if (StartingBoard.at(x, y).Occupant == sdAI && StartingBoard.at(x, y).Rank <= rkBomb)
-                ++started[StartingBoard.at(x, y).Rank];
-    for (int y = 1; y <= BoardRows; ++y)
-        for (int x = 1; x <= BoardColumns; ++x) {
-            const TBoardSquare& square = GameBoard.at(x, y);
-            if (IsBarrierSquare(x, y)) {
+    for (int y = 1; y <= Game.BoardRows; ++y)
+        for (int x = 1; x <= Game.BoardColumns; ++x)
+            if (Game.StartingBoard.at(x, y).Occupant == sdAI && Game.StartingBoard.at(x, y).Rank <= rkBomb)
+                ++started[Game.StartingBoard.at(x, y).Rank];
+    for (int y = 1; y <= Game.BoardRows; ++y)
+        for (int x = 1; x <= Game.BoardColumns; ++x) {
+            const TBoardSquare& square = Game.GameBoard.at(x, y);
+            if (Game.IsBarrierSquare(x, y)) {
                 fuzz::Check(square.Occupant == sdNone, "a lake holds something");
                 continue;
             }
@@ -70,21 +73,21 @@ void CheckBoard() {
             ++counts[square.Occupant][square.Rank];
         }
     for (int side : {sdAI, sdOpponent}) {
-        const bool ownArmy = GameMode == gmBlitz && side == sdAI;
+        const bool ownArmy = Game.GameMode == gmBlitz && side == sdAI;
         for (int rank = rkMarshal; rank <= rkSpy; ++rank)
-            fuzz::Check(counts[side][rank] <= (ownArmy ? started[rank] : PiecesPerRank[rank]),
+            fuzz::Check(counts[side][rank] <= (ownArmy ? started[rank] : Game.PiecesPerRank[rank]),
                         "more pieces of a rank than the army holds");
-        fuzz::Check(counts[side][rkFlag] <= 1 && counts[side][rkBomb] <= (ownArmy ? started[rkBomb] : BombsPerSide),
+        fuzz::Check(counts[side][rkFlag] <= 1 && counts[side][rkBomb] <= (ownArmy ? started[rkBomb] : Game.BombsPerSide),
                     "more Flags or Bombs than the army");
     }
     static TBoard taken;
     AIGetGamePosition(&taken, nullptr, nullptr, nullptr);
-    fuzz::Check(std::memcmp(&taken, &GameBoard, sizeof taken) == 0, "the library holds another board");
+    fuzz::Check(std::memcmp(&taken, &Game.GameBoard, sizeof taken) == 0, "the library holds another board");
 }
 
 void CheckUnchanged() {
-    fuzz::Check(std::memcmp(&Before().Board, &GameBoard, sizeof GameBoard) == 0, "a refused step changed the board");
-    fuzz::Check(Before().Current == CurrentMoveNumber && Before().Last == LastMoveNumber,
+    fuzz::Check(std::memcmp(&Before().Board, &Game.GameBoard, sizeof Game.GameBoard) == 0, "a refused step changed the board");
+    fuzz::Check(Before().Current == Game.CurrentMoveNumber && Before().Last == Game.LastMoveNumber,
                 "a refused step changed the move numbers");
 }
 
@@ -121,8 +124,8 @@ TStepBoard& Expected() {
 // when it is taken, from the move file's records and the board now.
 void ExpectStep(uint8_t op, const std::vector<fuzz::TChangeFields>& records) {
     TStepBoard& board = Expected();
-    board.From(GameBoard);
-    const int32_t n = CurrentMoveNumber;
+    board.From(Game.GameBoard);
+    const int32_t n = Game.CurrentMoveNumber;
     const size_t count = records.size();
     switch (op) {
         case 0: {  // back from the first record of ply n while the records are of plies n - 1 and n - 2
@@ -160,24 +163,24 @@ void CheckStep(uint8_t op, int32_t current, int32_t last) {
     bool moved[12][12] = {};
     if (op == 1 || op == 2)
         for (int32_t k = current; k <= current + (op == 2 ? 1 : 0) && k <= MaxMoves; ++k) {
-            const TMoveRecord& move = GameMoveHistory[k];
+            const TMoveRecord& move = Game.GameMoveHistory[k];
             if (move.FromX <= 11 && move.FromY <= 11) moved[move.FromY][move.FromX] = true;
             if (move.ToX <= 11 && move.ToY <= 11) moved[move.ToY][move.ToX] = true;
         }
     for (int y = 1; y <= 11; ++y)
         for (int x = 1; x <= 11; ++x)
             if (board.Named[y][x] || !moved[y][x])
-                fuzz::Check(fuzz::FieldsOf(GameBoard.at(x, y)) == board.Squares[y][x], Messages[op]);
+                fuzz::Check(fuzz::FieldsOf(Game.GameBoard.at(x, y)) == board.Squares[y][x], Messages[op]);
     const int32_t after[4][2] = {{current - 2, last}, {current + 1, last}, {current + 2, last}, {1, 0}};
-    fuzz::Check(CurrentMoveNumber == after[op][0] && LastMoveNumber == after[op][1], "a step taken left other move numbers");
+    fuzz::Check(Game.CurrentMoveNumber == after[op][0] && Game.LastMoveNumber == after[op][1], "a step taken left other move numbers");
 }
 
 // StepDue: on a whole move file of a real game every step the history allows is taken.
 bool StepDue(uint8_t op) {
     switch (op) {
-        case 0: return CurrentMoveNumber >= 3;
-        case 1: return CurrentMoveNumber <= LastMoveNumber;
-        case 2: return CurrentMoveNumber + 1 <= LastMoveNumber;
+        case 0: return Game.CurrentMoveNumber >= 3;
+        case 1: return Game.CurrentMoveNumber <= Game.LastMoveNumber;
+        case 2: return Game.CurrentMoveNumber + 1 <= Game.LastMoveNumber;
         default: return true;
     }
 }
@@ -207,19 +210,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // File > Open.
     SetDefaultOptions();
-    SetModeGeometry(fuzz::GameFileMode(bytes, game.size()));
+    Game.SetModeGeometry(fuzz::GameFileMode(bytes, game.size()));
     static auto* record = new TLoadedGame();
     TLoadedGame* loaded = &fuzz::FreshLoadedGame(*record);
-    if (ReadGame(path, *loaded) != LoadFailure::None) return 0;
-    fuzz::ClearProgramHistory(std::max(LastMoveNumber, CurrentMoveNumber));
-    if (GameMode == gmBlitz) {
+    if (Game.ReadGame(path, *loaded) != LoadFailure::None) return 0;
+    fuzz::ClearProgramHistory(std::max(Game.LastMoveNumber, Game.CurrentMoveNumber));
+    if (Game.GameMode == gmBlitz) {
         std::memcpy(ProgramOptions.BlitzCounts, loaded->Blitz, sizeof ProgramOptions.BlitzCounts);
-        SetModeGeometry(gmBlitz);
+        Game.SetModeGeometry(gmBlitz);
     }
-    TakeOverGame(*loaded);
-    GameStatus.State = gsPlaying;
-    SendOptionsToAI();
-    if (!LibraryTakesPosition()) return 0;
+    Game.TakeOverGame(*loaded);
+    Game.GameStatus.State = gsPlaying;
+    SendOptionsToAI(Game);
+    if (!Game.LibraryTakesPosition()) return 0;
     fuzz::Reached("opened");
 
     // The damage.
@@ -239,10 +242,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool stepDue = due && StepDue(op);
         bool taken = false;
         switch (op) {
-            case 0: taken = UndoMove(); break;
-            case 1: taken = RedoMoves(CurrentMoveNumber, CurrentMoveNumber, 0); break;
-            case 2: taken = RedoMoves(CurrentMoveNumber, CurrentMoveNumber + 1, 0); break;
-            default: taken = StartOver(); break;
+            case 0: taken = Game.UndoMove(); break;
+            case 1: taken = Game.RedoMoves(Game.CurrentMoveNumber, Game.CurrentMoveNumber, 0); break;
+            case 2: taken = Game.RedoMoves(Game.CurrentMoveNumber, Game.CurrentMoveNumber + 1, 0); break;
+            default: taken = Game.StartOver(); break;
         }
         if (taken) {
             CheckBoard();

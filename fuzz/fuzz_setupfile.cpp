@@ -21,6 +21,9 @@ using namespace game;
 
 namespace {
 
+// Game is the game the target plays.
+game::TGame& Game = fuzz::ModelGame();
+
 const char* const Signature = "TAVIK STRATEGIC SETUP";
 
 const char* ModeWord(int mode) { return mode == gmEnhanced ? "ENHANCED" : mode == gmBlitz ? "BLITZ" : "CLASSIC"; }
@@ -78,7 +81,7 @@ struct TSetupLines {
 // CheckRead: the full reader's verdict and setup are those of the bytes.
 void CheckRead(const std::string& bytes, TSetupFileResult result, const TSetupFile& read) {
     TSetupFile expected;
-    fuzz::Check(TSetupLines(bytes).Verdict(GameMode, BoardColumns, expected) == result,
+    fuzz::Check(TSetupLines(bytes).Verdict(Game.GameMode, Game.BoardColumns, expected) == result,
                 "the reader's verdict is not the file's");
     if (result != TSetupFileResult::Ok) return;
     fuzz::Check(read.Author == expected.Author, "the author read is not the file's");
@@ -91,10 +94,10 @@ void CheckRead(const std::string& bytes, TSetupFileResult result, const TSetupFi
 void CheckWritten(const std::string& bytes, const TSetupFile& setup) {
     std::vector<std::string> expected = {Signature, "", "AUTHOR " + fuzz::BytesOfText(OneLineText(setup.Author)),
                                          "COMMENT " + fuzz::BytesOfText(OneLineText(setup.Comment)),
-                                         std::string("MODE ") + ModeWord(GameMode)};
+                                         std::string("MODE ") + ModeWord(Game.GameMode)};
     for (int row = 4; row >= 1; --row) {
         std::string line;
-        for (int column = 1; column <= BoardColumns; ++column) {
+        for (int column = 1; column <= Game.BoardColumns; ++column) {
             if (column > 1) line += ' ';
             line += LetterOfPiece(setup.Pieces[row][column]);
         }
@@ -133,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::CountInput();
     if (size == 0) return 0;
     SetDefaultOptions();
-    SetModeGeometry(data[0] % 3);
+    Game.SetModeGeometry(data[0] % 3);
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (!fuzz::WriteBytes(path, bytes)) fuzz::Fail("cannot write the input file");
 
@@ -147,25 +150,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(entry.FileName == "Input", "the listed name is not the file's");
     fuzz::Reached("header read, compared with the file's bytes");
     TSetupFile setup;
-    const TSetupFileResult result = ReadSetupFile(path, setup);
+    const TSetupFileResult result = ReadSetupFile(Game, path, setup);
     CheckRead(bytes, result, setup);
     fuzz::Reached("verdict compared with the file's bytes");
     if (result != TSetupFileResult::Ok) return 0;
     fuzz::Reached("setup accepted, compared with the file's bytes");
-    if (!SetupPiecesFit(setup)) return 0;
+    if (!SetupPiecesFit(Game, setup)) return 0;
 
-    std::memset(&GameBoard, 0, sizeof GameBoard);
+    std::memset(&Game.GameBoard, 0, sizeof Game.GameBoard);
     for (int row = 1; row <= 4; ++row)
-        for (int column = 1; column <= BoardColumns; ++column) {
-            TBoardSquare& square = GameBoard.at(column, row);
+        for (int column = 1; column <= Game.BoardColumns; ++column) {
+            TBoardSquare& square = Game.GameBoard.at(column, row);
             square.Occupant = setup.Pieces[row][column] == rkNone ? sdEmpty : sdOpponent;
             square.Rank = setup.Pieces[row][column];
         }
-    fuzz::Check(WriteSetupFile(again, setup.Author, setup.Comment), "an accepted setup cannot be written");
+    fuzz::Check(WriteSetupFile(Game, again, setup.Author, setup.Comment), "an accepted setup cannot be written");
     const std::string written = fuzz::ReadBytes(again);
     CheckWritten(written, setup);
     TSetupFile reread;
-    const TSetupFileResult rereadResult = ReadSetupFile(again, reread);
+    const TSetupFileResult rereadResult = ReadSetupFile(Game, again, reread);
     fuzz::Check(rereadResult == TSetupFileResult::Ok, "a written setup is refused");
     CheckRead(written, rereadResult, reread);
     fuzz::Check(std::memcmp(reread.Pieces, setup.Pieces, sizeof setup.Pieces) == 0, "the pieces changed");

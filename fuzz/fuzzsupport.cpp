@@ -218,8 +218,6 @@ void SetUpProgramModel() {
     game::DataFolder = PrivateFolder();
     game::SetDefaultOptions();
     game::PauseFunction = [](int) {};
-    static TNoWindow noWindow;
-    game::SetBoardEvents(&noWindow);
     AISetAIUserName(u"FuzzUser");
     std::string temp;
     for (const char16_t* c = AIGetTempName(); c && *c; ++c) temp += static_cast<char>(*c);
@@ -253,10 +251,16 @@ game::TLoadedGame& FreshLoadedGame(game::TLoadedGame& game) {
     return game;
 }
 
+game::TGame& ModelGame() {
+    static TNoWindow noWindow;
+    static game::TGame game(noWindow);
+    return game;
+}
+
 void ClearProgramHistory(int32_t last) {
     const size_t used = static_cast<size_t>(std::clamp(last + 1, 0, MaxMoves));
-    std::memset(&game::GameMoveHistory[1], 0, used * sizeof(TMoveRecord));
-    std::memset(&game::GamePositionHistory[1], 0, used * sizeof(TPositionSnapshot));
+    std::memset(&ModelGame().GameMoveHistory[1], 0, used * sizeof(TMoveRecord));
+    std::memset(&ModelGame().GamePositionHistory[1], 0, used * sizeof(TPositionSnapshot));
 }
 #endif
 

@@ -96,7 +96,9 @@ int GameFileMode(const uint8_t* data, size_t size);
 // the plies an earlier input filled cleared again (a whole clear of its 1.3 MB per input would cost more
 // than the reading itself).
 game::TLoadedGame& FreshLoadedGame(game::TLoadedGame& game);
-// ClearProgramHistory zeroes the program's history and snapshots 1..last + 1, as its reset does.
+// ModelGame is the one game a model target plays, as the main window owns the program's.
+game::TGame& ModelGame();
+// ClearProgramHistory zeroes the game's history and snapshots 1..last + 1, as its reset does.
 void ClearProgramHistory(int32_t last);
 #endif
 

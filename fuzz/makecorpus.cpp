@@ -29,6 +29,9 @@ using namespace game;
 
 namespace {
 
+// Game is the game the target plays.
+game::TGame& Game = fuzz::ModelGame();
+
 namespace fs = std::filesystem;
 
 std::string Root;
@@ -59,10 +62,10 @@ std::u16string Utf16(const std::string& text) {
     return out;
 }
 
-// TGame plays one game through family A and keeps what the fuzz targets start from.
-class TGame {
+// TCorpusGame plays one game through family A and keeps what the fuzz targets start from.
+class TCorpusGame {
 public:
-    TGame(int mode, unsigned seed, int plies) : Mode(mode), Seed(seed), Plies(plies), Random(seed) {}
+    TCorpusGame(int mode, unsigned seed, int plies) : Mode(mode), Seed(seed), Plies(plies), Random(seed) {}
     void Play();
 
 private:
@@ -84,7 +87,7 @@ private:
 
 // Report tells the library of a move, writes it into the stream as the report it is, and plays it on
 // the host's board; true when the flag was taken.
-bool TGame::Report(const TMove& m, int side) {
+bool TCorpusGame::Report(const TMove& m, int side) {
     uint8_t v[8];
     Host.Report(m, v);
     Stream += static_cast<char>(side == 2 ? 4 : 4 | 16);
@@ -93,7 +96,7 @@ bool TGame::Report(const TMove& m, int side) {
 }
 
 // Save saves the game as File > Save does and keeps it for the game-file and move-file targets.
-void TGame::Save(int ply) {
+void TCorpusGame::Save(int ply) {
     AIGetGamePosition(&Board, History.data(), Snapshots.data(), &Counts);
     const int32_t last = ply;
     const std::string path = fuzz::PrivateFolder() + "Game.gam";
@@ -121,7 +124,7 @@ void TGame::Save(int ply) {
     Put("familya", name + ".calls", stream);
 }
 
-void TGame::Play() {
+void TCorpusGame::Play() {
     const uint8_t bits = static_cast<uint8_t>(Seed & 1 ? 8 : 0);  // range attacks on odd seeds
     const uint8_t deal = static_cast<uint8_t>(Seed * 7);
     Stream = std::string{static_cast<char>(Mode), static_cast<char>(bits), static_cast<char>(deal)};
@@ -230,24 +233,24 @@ void SetupFiles() {
     for (int mode = gmClassic; mode <= gmBlitz; ++mode)
         for (unsigned seed = 1; seed <= 2; ++seed) {
             SetDefaultOptions();
-            SetModeGeometry(mode);
+            Game.SetModeGeometry(mode);
             std::vector<uint8_t> army;
-            for (int rank = rkMarshal; rank <= rkSpy; ++rank) army.insert(army.end(), PiecesPerRank[rank], rank);
+            for (int rank = rkMarshal; rank <= rkSpy; ++rank) army.insert(army.end(), Game.PiecesPerRank[rank], rank);
             army.push_back(rkFlag);
-            army.insert(army.end(), BombsPerSide, rkBomb);
-            army.resize(static_cast<size_t>(4 * BoardColumns), rkNone);
+            army.insert(army.end(), Game.BombsPerSide, rkBomb);
+            army.resize(static_cast<size_t>(4 * Game.BoardColumns), rkNone);
             std::mt19937 random(seed);
             std::shuffle(army.begin(), army.end(), random);
-            std::memset(&GameBoard, 0, sizeof GameBoard);
+            std::memset(&Game.GameBoard, 0, sizeof Game.GameBoard);
             size_t next = 0;
             for (int row = 1; row <= 4; ++row)
-                for (int column = 1; column <= BoardColumns; ++column) {
-                    TBoardSquare& square = GameBoard.at(column, row);
+                for (int column = 1; column <= Game.BoardColumns; ++column) {
+                    TBoardSquare& square = Game.GameBoard.at(column, row);
                     square.Rank = army[next++];
                     square.Occupant = square.Rank == rkNone ? sdEmpty : sdOpponent;
                 }
             const std::string path = fuzz::PrivateFolder() + "Setup.set";
-            WriteSetupFile(path, "Fuzz Opponent", seed == 1 ? "My setup" : "A setup with a longer comment, \xc3\xa9t\xc3\xa9");
+            WriteSetupFile(Game, path, "Fuzz Opponent", seed == 1 ? "My setup" : "A setup with a longer comment, \xc3\xa9t\xc3\xa9");
             Put("setupfile", "mode" + std::to_string(mode) + "-" + std::to_string(seed) + ".set",
                 std::string(1, static_cast<char>(mode)) + fuzz::ReadBytes(path));
         }
@@ -260,14 +263,14 @@ void OptionFiles() {
     const std::string file = IniFileName();
     std::remove(file.c_str());
     auto writeAll = [] {
-        WriteGamePlayOptions();
-        WriteAttackOptions();
-        WriteSpecialMoveOptions();
-        WriteRuleOptions();
-        WriteMemoryAidOptions();
-        WriteGraphicsOptions();
-        WriteBlitzOptions();
-        WriteMiscellaneousOptions();
+        WriteGamePlayOptions(fuzz::ModelGame().Events);
+        WriteAttackOptions(fuzz::ModelGame().Events);
+        WriteSpecialMoveOptions(fuzz::ModelGame().Events);
+        WriteRuleOptions(fuzz::ModelGame().Events);
+        WriteMemoryAidOptions(fuzz::ModelGame().Events);
+        WriteGraphicsOptions(fuzz::ModelGame().Events);
+        WriteBlitzOptions(fuzz::ModelGame().Events);
+        WriteMiscellaneousOptions(fuzz::ModelGame().Events);
     };
     writeAll();
     const std::string defaults = fuzz::ReadBytes(file);
@@ -378,9 +381,9 @@ int main(int argc, char** argv) {
     fs::copy_file(argv[2], fuzz::PrivateFolder() + "Databases/Setups.mdb", fs::copy_options::overwrite_existing);
     fuzz::SetUpProgramModel();
     for (int mode = 0; mode <= 2; ++mode)
-        for (unsigned seed = 1; seed <= 2; ++seed) TGame(mode, seed, seed == 1 ? 12 : 36).Play();
+        for (unsigned seed = 1; seed <= 2; ++seed) TCorpusGame(mode, seed, seed == 1 ? 12 : 36).Play();
     // Classic games enough for the users database to hold a few opponents' records.
-    for (unsigned seed = 3; seed <= 6; ++seed) TGame(0, seed, 24).Play();
+    for (unsigned seed = 3; seed <= 6; ++seed) TCorpusGame(0, seed, 24).Play();
     GameInputs();
     FamilyBStreams();
     SetupFiles();

@@ -292,18 +292,44 @@ TEST_F(ExportsTest, MoveReportsOutsideTheBoardOrCodesAreIgnoredWhole) {
     EXPECT_EQ(CurrentPosition()->History[0].ToY, 5);
 }
 
+// TReportCase is a move report handed to the library, by the opponent's export or the computer's.
+struct TReportCase {
+    const char* name;
+    bool opponent;      // reported by AIMakeOpponentMove, else by AIReturnAIMove
+    uint8_t report[8];  // fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId
+};
+
+// ExpectReportsRefused hands in each report and expects it refused whole: the export that took it says
+// why (its name, then refusal), and neither the position nor the move file changes.
+template <size_t N>
+void ExpectReportsRefused(const TReportCase (&cases)[N], const std::string& refusal) {
+    const auto before = CurrentPosition();
+    const std::string moveFile = Narrow(AIGetTempName());
+    const auto fileSize = std::filesystem::file_size(moveFile);
+    for (const TReportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint8_t* r = c.report;
+        testing::internal::CaptureStderr();
+        if (c.opponent) {
+            AIMakeOpponentMove(r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]);
+        } else {
+            AIReturnAIMove(r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]);
+        }
+        const std::string shown = testing::internal::GetCapturedStderr();
+        const std::string expected = std::string(c.opponent ? "AIMakeOpponentMove" : "AIReturnAIMove") + refusal;
+        EXPECT_NE(shown.find(expected), std::string::npos) << shown;
+        EXPECT_TRUE(*CurrentPosition() == *before);
+        EXPECT_EQ(std::filesystem::file_size(moveFile), fileSize);
+    }
+}
+
 TEST_F(ExportsTest, MoveReportsThatDoNotFitThePiecesAreRefusedWhole) {
     PlaceOpponent(5, 4, 6);
     PlaceOpponent(6, 4, 5);
     PlaceOpponent(6, 7, 4);
     PlaceAI({{5, 7, 3}, {5, 8, 12}});
     AIStartGame(1);
-    struct Case {
-        const char* name;
-        bool opponent;      // reported by AIMakeOpponentMove, else by AIReturnAIMove
-        uint8_t report[8];  // fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId
-    };
-    const Case cases[] = {
+    const TReportCase cases[] = {
         {"a plain move from an empty square onto a computer piece", true, {5, 5, 6, 45, 5, 7, 0, 0}},
         {"the opponent moves a computer piece", true, {5, 7, 3, 65, 5, 6, 0, 0}},
         {"a plain move onto the mover's own side", true, {5, 4, 6, 35, 6, 4, 0, 0}},
@@ -313,25 +339,8 @@ TEST_F(ExportsTest, MoveReportsThatDoNotFitThePiecesAreRefusedWhole) {
         {"a plain computer move onto an opponent piece", false, {5, 7, 3, 65, 6, 7, 0, 0}},
         {"a computer attack on its own Bomb", false, {5, 7, 3, 65, 5, 8, 12, 75}},
     };
-    const auto before = CurrentPosition();
-    const auto fileSize = std::filesystem::file_size(TempName());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const uint8_t* r = c.report;
-        testing::internal::CaptureStderr();
-        if (c.opponent) {
-            AIMakeOpponentMove(r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]);
-        } else {
-            AIReturnAIMove(r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]);
-        }
-        // The message names the export that refused.
-        const std::string refusal = std::string(c.opponent ? "AIMakeOpponentMove" : "AIReturnAIMove") +
-                                    ": a move that does not fit the pieces on the board";
-        const std::string shown = testing::internal::GetCapturedStderr();
-        EXPECT_NE(shown.find(refusal), std::string::npos) << shown;
-        EXPECT_TRUE(*CurrentPosition() == *before);
-        EXPECT_EQ(std::filesystem::file_size(TempName()), fileSize);
-    }
+    // The message names the export that refused.
+    ExpectReportsRefused(cases, ": a move that does not fit the pieces on the board");
     // The same squares reported by the right side are taken.
     AIMakeOpponentMove(6, 4, 5, 36, 6, 5, 0, 0);
     AIReturnAIMove(5, 7, 3, 65, 6, 7, 4, 67);
@@ -349,12 +358,7 @@ TEST_F(ExportsTest, MoveReportsThatNameAWrongRankForAComputerPieceAreRefused) {
     PlaceOpponent(6, 4, 8);
     PlaceAI({{5, 5, 7}, {6, 5, 12}});
     AIStartGame(1);
-    struct Case {
-        const char* name;
-        bool opponent;      // reported by AIMakeOpponentMove, else by AIReturnAIMove
-        uint8_t report[8];  // fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId
-    };
-    const Case cases[] = {
+    const TReportCase cases[] = {
         {"an attack on the Sergeant reported as on a Bomb", true, {5, 4, 6, 35, 5, 5, 12, 45}},
         {"an attack on the Bomb reported as on a Flag", true, {6, 4, 8, 36, 6, 5, 11, 46}},
         {"an attack on the Bomb reported as on a Sergeant", true, {6, 4, 8, 36, 6, 5, 7, 46}},
@@ -362,23 +366,7 @@ TEST_F(ExportsTest, MoveReportsThatNameAWrongRankForAComputerPieceAreRefused) {
         {"the Sergeant's attack reported as a Scout's", false, {5, 5, 9, 45, 5, 4, 6, 35}},
     };
     const auto before = CurrentPosition();
-    const auto fileSize = std::filesystem::file_size(TempName());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const uint8_t* r = c.report;
-        testing::internal::CaptureStderr();
-        if (c.opponent) {
-            AIMakeOpponentMove(r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]);
-        } else {
-            AIReturnAIMove(r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]);
-        }
-        const std::string refusal = std::string(c.opponent ? "AIMakeOpponentMove" : "AIReturnAIMove") +
-                                    ": a move that names a wrong rank for a computer piece was ignored";
-        const std::string shown = testing::internal::GetCapturedStderr();
-        EXPECT_NE(shown.find(refusal), std::string::npos) << shown;
-        EXPECT_TRUE(*CurrentPosition() == *before);
-        EXPECT_EQ(std::filesystem::file_size(TempName()), fileSize);
-    }
+    ExpectReportsRefused(cases, ": a move that names a wrong rank for a computer piece was ignored");
     // With the ranks the library placed, the same reports are taken: the Eight defuses the Bomb, and
     // the Sergeant falls to the Six.
     AIMakeOpponentMove(6, 4, 8, 36, 6, 5, 12, 46);

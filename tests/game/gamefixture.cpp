@@ -62,6 +62,8 @@ std::string& BaseFolder() {
 
 }  // namespace
 
+TGame& GameTest::Game() const { return FormMain ? FormMain->Game : *OwnGame; }
+
 void GameTest::SetUp() {
     EnsureApplication();
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -12,8 +12,12 @@
 #include <QStringList>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "boardpainter.h"
+#include "game.h"
 
 namespace game {
 
@@ -53,6 +57,11 @@ protected:
 
     // FormMain is the main window StartProgram made, owned by the test until StopProgram; null before.
     TFormMain* FormMain = nullptr;
+    // Game is the main window's game while FormMain exists, else the fixture's own (for the tests of
+    // the model and the drawing that need no window).
+    TGame& Game() const;
+    TBoardPainter OwnPainter;
+    std::unique_ptr<TGame> OwnGame = std::make_unique<TGame>(OwnPainter);
     std::string Folder;                 // this test's data folder, with "/"
     QStringList Messages;               // texts of the boxes shown
     QStringList ModalForms;             // object names of the windows run modally

@@ -24,8 +24,8 @@ protected:
         // A busy machine must not make the calibrated sleep skip the pauses the tests count.
         MinimumSleepMs = 1;
         SlideMsPerPixel = 0;
-        EmptyBoard(gmClassic);
-        PutAll({{2, 2, 2, 5}, {5, 5, 1, 3}});
+        EmptyBoard(Game(), gmClassic);
+        PutAll(Game(), {{2, 2, 2, 5}, {5, 5, 1, 3}});
         FormMain->View->DrawAllSquares();
         Pauses.clear();
     }
@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(Animation, FastestSpeedShowsNoSlide) {
-    AutoplaySpeed = 5;
+    Game().AutoplaySpeed = 5;
     FormMain->View->AnimateMove(2, 2, 2, 3, false);
     EXPECT_TRUE(Pauses.empty());
     EXPECT_FALSE(FormMain->View->SquarePanels[2][2]->isHidden());
@@ -41,7 +41,7 @@ TEST_F(Animation, FastestSpeedShowsNoSlide) {
 }
 
 TEST_F(Animation, AttackSlidesThereAndBack) {
-    AutoplaySpeed = 2;
+    Game().AutoplaySpeed = 2;
     FormMain->View->AnimateMove(2, 2, 2, 3, true);
     EXPECT_EQ(Pauses, (std::vector<int>{250, 250}));
     EXPECT_FALSE(FormMain->View->PanelAnimatedPiece->isHidden());
@@ -52,7 +52,7 @@ TEST_F(Animation, AttackSlidesThereAndBack) {
 }
 
 TEST_F(Animation, SlidesEndOnTheTargetWhateverTheirDirection) {
-    AutoplaySpeed = 3;
+    Game().AutoplaySpeed = 3;
     FormMain->View->AnimateMove(2, 2, 3, 3, false);
     EXPECT_EQ(Pauses, std::vector<int>{125});
     EXPECT_EQ(FormMain->View->PanelAnimatedPiece->pos(), SquarePosition(3, 3));
@@ -62,7 +62,7 @@ TEST_F(Animation, SlidesEndOnTheTargetWhateverTheirDirection) {
 }
 
 TEST_F(Animation, SlidesArePacedThroughTheOnePause) {
-    AutoplaySpeed = 4;
+    Game().AutoplaySpeed = 4;
     SlideMsPerPixel = 2;
     FormMain->View->AnimateMove(2, 2, 2, 6, false);
     const int pixels = std::abs(SquarePosition(2, 6).y() - SquarePosition(2, 2).y());
@@ -80,13 +80,13 @@ TEST_F(Animation, SlidesArePacedThroughTheOnePause) {
 // when its step was reported, and done comes once, after the last step.
 TEST_F(Animation, StepsPlayOnTheWindowsTimersAsTheyWereReported) {
     TBoardPainter::StepsAtOnce = false;
-    AutoplaySpeed = 2;
+    Game().AutoplaySpeed = 2;
     SlideMsPerPixel = 1;
     TBoardPainter& painter = FormMain->View->Painter;
     const QLabel* banner = FormMain->View->LabelLeftBarrierMessage;
     FormMain->View->HideBanner();
     painter.BeginSteps();
-    PutAll({{3, 3, 1, 4}});
+    PutAll(Game(), {{3, 3, 1, 4}});
     painter.SquareChanged(3, 3, false, false);
     painter.PieceSlides(2, 2, 2, 3, true);
     painter.SlideEnded();
@@ -94,7 +94,7 @@ TEST_F(Animation, StepsPlayOnTheWindowsTimersAsTheyWereReported) {
     painter.Pause(40);
     painter.BannerHidden();
     // The game goes on before the steps are shown: the square's later state must not leak into them.
-    GameBoard.at(3, 3).Occupant = sdEmpty;
+    Game().GameBoard.at(3, 3).Occupant = sdEmpty;
     int done = 0;
     bool bannerSeen = false;
     painter.PlaySteps([&done] { ++done; });
@@ -122,19 +122,19 @@ TEST_F(Animation, StepsPlayOnTheWindowsTimersAsTheyWereReported) {
 }
 
 TEST_F(Animation, PlacementsFillTheBoardAndGreyTheTrays) {
-    EmptyBoard(gmBlitz);
+    EmptyBoard(Game(), gmBlitz);
     // Blitz: a few pieces of each side, the computer's in its four rows.
-    PutAll({{1, 1, 2, 11}, {2, 1, 2, 12}, {3, 4, 2, 9}, {1, 10, 1, 11}, {4, 9, 1, 12}, {6, 7, 1, 9}});
-    for (int slot = 1; slot <= 44; ++slot) PieceList[slot].AIPlaced = PieceList[slot].UserPlaced = 0;
+    PutAll(Game(), {{1, 1, 2, 11}, {2, 1, 2, 12}, {3, 4, 2, 9}, {1, 10, 1, 11}, {4, 9, 1, 12}, {6, 7, 1, 9}});
+    for (int slot = 1; slot <= 44; ++slot) Game().PieceList[slot].AIPlaced = Game().PieceList[slot].UserPlaced = 0;
     FormMain->View->AnimateUserPlacement();
     EXPECT_EQ(Pauses, (std::vector<int>{20, 20, 20, 500}));
     Pauses.clear();
     FormMain->View->AnimateComputerPlacement();
     EXPECT_EQ(Pauses, (std::vector<int>{20, 20, 20}));
     int placed[3] = {};
-    for (int slot = 1; slot <= PiecesPerSide; ++slot) {
-        placed[1] += PieceList[slot].AIPlaced;
-        placed[2] += PieceList[slot].UserPlaced;
+    for (int slot = 1; slot <= Game().PiecesPerSide; ++slot) {
+        placed[1] += Game().PieceList[slot].AIPlaced;
+        placed[2] += Game().PieceList[slot].UserPlaced;
     }
     EXPECT_EQ(placed[1], 3);
     EXPECT_EQ(placed[2], 3);

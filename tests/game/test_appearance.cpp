@@ -31,10 +31,11 @@ namespace {
 
 using Appearance = GameTest;
 
-// MeanColour is the average colour of the middle half of a board square in the board picture.
-QColor MeanColour(const QImage& picture, int column, int row) {
-    const int left = (column - 1) * SquarePitch + 2, top = (BoardRows - row) * SquarePitch + 2;
-    const int inner = SquarePitch - 2;
+// MeanColour is the average colour of the middle half of a board square in a picture of the view's board.
+QColor MeanColour(const TBoardView& view, const QImage& picture, int column, int row) {
+    const int pitch = view.Metrics.SquarePitch;
+    const int left = (column - 1) * pitch + 2, top = (view.Game.BoardRows - row) * pitch + 2;
+    const int inner = pitch - 2;
     long red = 0, green = 0, blue = 0, count = 0;
     for (int y = top + inner / 4; y < top + inner - inner / 4; ++y)
         for (int x = left + inner / 4; x < left + inner - inner / 4; ++x) {
@@ -55,14 +56,14 @@ TEST_F(Appearance, LakesStandOutFromTheLandInEveryMode) {
         FormMain->View->SetGameMode(mode);
         const QImage picture = FormMain->View->BoardPicture;
         int lakes = 0;
-        for (int row = 1; row <= BoardRows; ++row)
-            for (int column = 1; column <= BoardColumns; ++column) {
-                if (PowerRow == row && PowerColumns[column]) continue;  // solid grid colour
-                const QColor mean = MeanColour(picture, column, row);
+        for (int row = 1; row <= Game().BoardRows; ++row)
+            for (int column = 1; column <= Game().BoardColumns; ++column) {
+                if (Game().PowerRow == row && Game().PowerColumns[column]) continue;  // solid grid colour
+                const QColor mean = MeanColour(*FormMain->View, picture, column, row);
                 SCOPED_TRACE(testing::Message() << "square " << column << "," << row << " mean " << mean.red()
                                                 << "," << mean.green() << "," << mean.blue());
                 // Water is clearly blue; the forest floor is green and brown, never bluer than it is red.
-                if (IsBarrierSquare(column, row)) {
+                if (Game().IsBarrierSquare(column, row)) {
                     ++lakes;
                     EXPECT_GE(mean.blue() - mean.red(), 40);
                 } else {
@@ -80,8 +81,8 @@ TEST_F(Appearance, FilledBarriersStillCoverTheLakes) {
     for (int mode : {gmClassic, gmEnhanced}) {
         FormMain->View->SetGameMode(mode);
         for (int row = 5; row <= (mode == gmEnhanced ? 7 : 6); ++row)
-            for (int column : {3, 4, BoardColumns - 3, BoardColumns - 2})
-                EXPECT_EQ(MeanColour(FormMain->View->BoardPicture, column, row), QColor(255, 0, 0))
+            for (int column : {3, 4, Game().BoardColumns - 3, Game().BoardColumns - 2})
+                EXPECT_EQ(MeanColour(*FormMain->View, FormMain->View->BoardPicture, column, row), QColor(255, 0, 0))
                     << "mode " << mode << " square " << column << "," << row;
     }
 }
@@ -104,19 +105,20 @@ TEST_F(Appearance, ADesignMayDrawABoardPerModeAndBoardClassicServesTheRest) {
       after[] = {{gmClassic, Qt::red}, {gmEnhanced, Qt::blue}, {gmBlitz, Qt::red}};
     for (const auto& c : before) {
         FormMain->View->SetGameMode(c.Mode);
-        EXPECT_EQ(MeanColour(FormMain->View->BoardPicture, 1, 1), c.Expected) << "mode " << c.Mode;
+        EXPECT_EQ(MeanColour(*FormMain->View, FormMain->View->BoardPicture, 1, 1), c.Expected) << "mode " << c.Mode;
     }
     plain("Board_Enhanced.bmp", Qt::blue);
     for (const auto& c : after) {
         FormMain->View->SetGameMode(c.Mode);
-        EXPECT_EQ(MeanColour(FormMain->View->BoardPicture, 1, 1), c.Expected) << "mode " << c.Mode << " with its own";
+        EXPECT_EQ(MeanColour(*FormMain->View, FormMain->View->BoardPicture, 1, 1), c.Expected)
+            << "mode " << c.Mode << " with its own";
     }
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
 }
 
 TEST_F(Appearance, OptionsDialogFitsItsContentsWithEveryTabInSight) {
     StartProgram();
-    TFormOptions* form = FormOptions;
+    TFormOptions* form = FormMain->Forms.Options;
     form->InitializeForm();
     form->show();
     QCoreApplication::processEvents();

@@ -64,7 +64,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         StartProgram();
-        Form = FormOptions;
+        Form = FormMain->Forms.Options;
     }
     // Open runs the opening the menu command runs, with the window really shown.
     void Open() {
@@ -103,7 +103,7 @@ TEST_F(OptionsDialog, OkWritesEveryChangedOptionAndReadsBack) {
     EXPECT_FALSE(Form->isVisible());
 
     SetDefaultOptions();
-    ReadIniOptions();
+    ReadIniOptions(Game().Events);
     EXPECT_EQ(ProgramOptions.TimeLimitOption, 30);
     EXPECT_EQ(ProgramOptions.LevelOption, 3);
     EXPECT_EQ(ProgramOptions.TimerStatusOption, Disabled);
@@ -203,7 +203,7 @@ TEST_F(OptionsDialog, AnUnwritableOptionsFileIsToldOnceAndLosesNothing) {
     Form->ButtonOK->click();
     EXPECT_EQ(Messages.size(), 1);
     SetDefaultOptions();
-    ReadIniOptions();
+    ReadIniOptions(Game().Events);
     EXPECT_EQ(ProgramOptions.TimeLimitOption, 30);
     EXPECT_EQ(ProgramOptions.LevelOption, 3);
     EXPECT_EQ(ProgramOptions.FillBarriersOption, Enabled);
@@ -246,8 +246,8 @@ TEST_F(OptionsDialog, ModeAndGameStateDecideWhatMayChange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.Mode << " state " << c.State);
-        SetModeGeometry(c.Mode);
-        GameStatus.State = c.State;
+        Game().SetModeGeometry(c.Mode);
+        Game().GameStatus.State = c.State;
         Form->InitializeForm();
         EXPECT_EQ(Form->RadioGroupPowerSquares->isEnabled(), c.PowerSquares);
         EXPECT_EQ(Form->RadioButtonContinuousChaseTenMoves->isEnabled(), c.ChaseRules);
@@ -256,7 +256,7 @@ TEST_F(OptionsDialog, ModeAndGameStateDecideWhatMayChange) {
         EXPECT_EQ(Form->ComboBoxSpyCount->isEnabled(), c.Counts);
         EXPECT_EQ(Form->ButtonDefaultCount->isEnabled(), c.Counts);
     }
-    GameStatus.State = gsIdle;
+    Game().GameStatus.State = gsIdle;
 }
 
 TEST_F(OptionsDialog, TooFewMobileBlitzPiecesAreRefusedWithNothingChanged) {
@@ -345,7 +345,7 @@ TEST_F(OptionsDialog, ColourPanelsAndDefaultsMarkTheBoardForRedrawing) {
     // The board picture was reloaded and its grid drawn in the new colour.
     const QImage& board = FormMain->View->BoardPicture;
     EXPECT_EQ(board.pixel(0, 0), ColorFromBGR(newGrid).rgb());
-    EXPECT_EQ(board.pixel(SquarePitch, 10), ColorFromBGR(newGrid).rgb());
+    EXPECT_EQ(board.pixel(FormMain->View->Metrics.SquarePitch, 10), ColorFromBGR(newGrid).rgb());
     EXPECT_EQ(ProgramOptions.GridlinesColorOption, newGrid);
 
     // The barrier panel enables Apply alone; Default puts the colours back and unchecks the fill.
@@ -387,13 +387,13 @@ TEST_F(OptionsDialog, DefaultCountsAreAChangeOfTheBlitzArmy) {
     Open();
     Form->ComboBoxNineCount->setCurrentIndex(8);
     Form->ButtonApply->click();
-    EXPECT_EQ(PiecesPerSide, 24);
+    EXPECT_EQ(Game().PiecesPerSide, 24);
     Form->ButtonDefaultCount->click();
     EXPECT_EQ(Form->ComboBoxNineCount->currentIndex(), 4);
     EXPECT_TRUE(Form->BlitzCountsChanged);
     Form->ButtonOK->click();
     EXPECT_EQ(ProgramOptions.BlitzCounts[9], 4);
-    EXPECT_EQ(PiecesPerSide, 20);  // the Blitz board took the default army
+    EXPECT_EQ(Game().PiecesPerSide, 20);  // the Blitz board took the default army
 }
 
 TEST_F(OptionsDialog, RuleHelpFollowsTheMouse) {
@@ -456,7 +456,7 @@ TEST_F(SmallDialogs, MenuItemsOpenTheirWindows) {
 
 TEST_F(SmallDialogs, ReadMeOpensAtTheTopAndItsKeysScroll) {
     StartProgram();
-    TFormReadMe* form = FormReadMe;
+    TFormReadMe* form = FormMain->Forms.ReadMe;
     QScrollBar* bar = form->MemoReadMe->verticalScrollBar();
     auto press = [form](int key, Qt::KeyboardModifiers modifiers) {
         QKeyEvent event(QEvent::KeyPress, key, modifiers);
@@ -511,22 +511,22 @@ TEST_F(SmallDialogs, ATypedExtensionIsSavedOnce) {
       logs[] = {{"lower.log", "lower.log"}, {"UPPER.LOG", "UPPER.LOG"}, {"plain", "plain.log"}},
       setups[] = {{"lower.set", "lower.set"}, {"Mixed.Set", "Mixed.Set"}, {"plain", "plain.set"}};
     for (const auto& c : games) {
-        FormSaveGame->EditFileName->setText(c.Typed);
-        FormSaveGame->ButtonOKClick();
-        EXPECT_EQ(FormSaveGame->ChosenPath, DataFolder + "Games/Classic/" + c.File) << c.Typed;
+        FormMain->Forms.SaveGame->EditFileName->setText(c.Typed);
+        FormMain->Forms.SaveGame->ButtonOKClick();
+        EXPECT_EQ(FormMain->Forms.SaveGame->ChosenPath, DataFolder + "Games/Classic/" + c.File) << c.Typed;
     }
     for (const auto& c : logs) {
-        FormSaveLog->EditFileName->setText(c.Typed);
-        FormSaveLog->ButtonOKClick();
-        EXPECT_EQ(FormSaveLog->LogPath, DataFolder + "Logs/Classic/" + c.File) << c.Typed;
+        FormMain->Forms.SaveLog->EditFileName->setText(c.Typed);
+        FormMain->Forms.SaveLog->ButtonOKClick();
+        EXPECT_EQ(FormMain->Forms.SaveLog->LogPath, DataFolder + "Logs/Classic/" + c.File) << c.Typed;
     }
     for (const auto& c : setups) {
-        FormSaveSetup->EditFileName->setText(c.Typed);
-        FormSaveSetup->ButtonOKClick();
-        EXPECT_EQ(SetupFilePath, DataFolder + "Setups/Classic/" + c.File) << c.Typed;
+        FormMain->Forms.SaveSetup->EditFileName->setText(c.Typed);
+        FormMain->Forms.SaveSetup->ButtonOKClick();
+        EXPECT_EQ(Game().Setup.SetupFilePath, DataFolder + "Setups/Classic/" + c.File) << c.Typed;
         // The setup's name shown in the game is the file's name without the extension.
-        EXPECT_EQ(UserSetupName + std::string(c.File).substr(UserSetupName.size()), c.File) << c.Typed;
-        EXPECT_EQ(std::string(c.File).size(), UserSetupName.size() + 4) << c.Typed;
+        EXPECT_EQ(Game().UserSetupName + std::string(c.File).substr(Game().UserSetupName.size()), c.File) << c.Typed;
+        EXPECT_EQ(std::string(c.File).size(), Game().UserSetupName.size() + 4) << c.Typed;
     }
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
 }
@@ -586,8 +586,9 @@ TEST_F(SmallDialogs, FixedDialogsAndMessageBoxesOfferOnlyClose) {
     StartProgram();
     const std::unique_ptr<QDialog> box(
         NewMessageBox("The game could not be saved.", MsgKind::Error, mbOK, FormMain));
-    for (QDialog* dialog : std::initializer_list<QDialog*>{FormAbout, FormNewGame, FormOptions,
-                                                           FormAboutYourGames, FormReadMe, box.get()}) {
+    const TForms& forms = FormMain->Forms;
+    for (QDialog* dialog : std::initializer_list<QDialog*>{forms.About, forms.NewGame, forms.Options,
+                                                           forms.AboutYourGames, forms.ReadMe, box.get()}) {
         SCOPED_TRACE(dialog->windowTitle().toStdString());
         dialog->show();
         QApplication::processEvents();
@@ -605,13 +606,13 @@ TEST_F(SmallDialogs, FixedDialogsAndMessageBoxesOfferOnlyClose) {
 
 TEST_F(SmallDialogs, NewGameOpensOnDesignedAndOkTakesTheChoices) {
     StartProgram();
-    TFormNewGame* form = FormNewGame;
+    TFormNewGame* form = FormMain->Forms.NewGame;
     form->show();
     form->RadioGroupTaviksSetup->SetItemIndex(1);
     form->OKBtn->click();
     EXPECT_EQ(form->result(), QDialog::Accepted);
-    EXPECT_EQ(ComputerSetupRandom, 1);
-    EXPECT_EQ(UserSetupRandom, 0);
+    EXPECT_EQ(Game().ComputerSetupRandom, 1);
+    EXPECT_EQ(Game().UserSetupRandom, 0);
 
     form->show();  // opens on Designed again
     EXPECT_EQ(form->RadioGroupTaviksSetup->ItemIndex(), 0);
@@ -619,17 +620,17 @@ TEST_F(SmallDialogs, NewGameOpensOnDesignedAndOkTakesTheChoices) {
     form->RadioGroupYourSetup->SetItemIndex(1);
     form->CancelBtn->click();
     EXPECT_EQ(form->result(), QDialog::Rejected);
-    EXPECT_EQ(ComputerSetupRandom, 1);
-    EXPECT_EQ(UserSetupRandom, 0);
+    EXPECT_EQ(Game().ComputerSetupRandom, 1);
+    EXPECT_EQ(Game().UserSetupRandom, 0);
 }
 
 TEST_F(SmallDialogs, DebugConfigurationPausesAutoplayAndStoresOnOkOnly) {
     StartProgram();
-    TFormDebugConfiguration* form = FormDebugConfiguration;
+    TFormDebugConfiguration* form = FormMain->Forms.DebugConfiguration;
     DebugSettings = {0, 1, 3};
-    GameStatus.State = gsAutoplayRunning;
+    Game().GameStatus.State = gsAutoplayRunning;
     form->show();
-    EXPECT_EQ(GameStatus.State, gsAutoplayPaused);
+    EXPECT_EQ(Game().GameStatus.State, gsAutoplayPaused);
     EXPECT_EQ(form->RadioGroupDebugState->ItemIndex(), 1);
     EXPECT_EQ(form->RadioGroupDebugLastPly->ItemIndex(), 2);
     EXPECT_TRUE(form->CheckBoxDebugRoutes->isChecked());
@@ -639,7 +640,7 @@ TEST_F(SmallDialogs, DebugConfigurationPausesAutoplayAndStoresOnOkOnly) {
     form->ButtonCancel->click();
     EXPECT_EQ(DebugSettings.DebugOn, 0);
     EXPECT_EQ(DebugSettings.LastPly, 3);
-    EXPECT_EQ(GameStatus.State, gsAutoplayPaused);  // closing does not resume
+    EXPECT_EQ(Game().GameStatus.State, gsAutoplayPaused);  // closing does not resume
 
     form->show();
     form->RadioGroupDebugState->SetItemIndex(0);
@@ -649,7 +650,7 @@ TEST_F(SmallDialogs, DebugConfigurationPausesAutoplayAndStoresOnOkOnly) {
     EXPECT_EQ(DebugSettings.DebugOn, 1);
     EXPECT_EQ(DebugSettings.LastPly, 7);
     EXPECT_EQ(DebugSettings.DebugRoutes, 0);
-    GameStatus.State = gsIdle;
+    Game().GameStatus.State = gsIdle;
 }
 
 TEST_F(SmallDialogs, AboutShowsTheVersionAndLinksTheWebsite) {
@@ -683,7 +684,7 @@ protected:
         GameTest::SetUp();
         StartProgram();
         WindowsUserName = "tester";
-        Form = FormAboutYourGames;
+        Form = FormMain->Forms.AboutYourGames;
     }
     void WriteTotals(const std::string& name, int played, int won, int lost, int drawn) {
         std::filesystem::create_directories(Folder + "Databases");
@@ -760,18 +761,18 @@ TEST_F(StatisticsDialog, EverySplitOfEveryTotalRoundsExactly) {
 TEST_F(StatisticsDialog, ShowsTheUsersRowOfARealDatabase) {
     WriteTotals("someone else", 10, 10, 0, 0);
     WriteTotals("tester", 3, 1, 1, 1);
-    GameStatus.State = gsPlaying;
-    GameFileName = Folder + "Games/Classic/Castle Siege.gam";
-    UserSetupRandom = 0;
-    UserSetupName = "Fortress";
-    ComputerSetupRandom = 1;
+    Game().GameStatus.State = gsPlaying;
+    Game().GameFileName = Folder + "Games/Classic/Castle Siege.gam";
+    Game().UserSetupRandom = 0;
+    Game().UserSetupName = "Fortress";
+    Game().ComputerSetupRandom = 1;
     Form->show();
     EXPECT_EQ(Totals(), (QStringList{"1", "34%", "1", "33%", "1", "33%"}));
     EXPECT_EQ(Form->LabelGameName->text(), "Castle Siege");
     EXPECT_EQ(Form->LabelYourSetupName->text(), "Fortress");
     EXPECT_EQ(Form->LabelTaviksSetupName->text(), "Random setup");
     EXPECT_TRUE(Messages.isEmpty());
-    GameStatus.State = gsIdle;
+    Game().GameStatus.State = gsIdle;
 
     // 29.5 and 70.5 exactly: both halves go to the even number.
     std::filesystem::remove(Folder + "Databases/Users.mdb");
@@ -794,24 +795,24 @@ TEST_F(StatisticsDialog, CurrentGameNames) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Taviks);
-        SetModeGeometry(c.Mode);
-        GameStatus.State = gsPlayingUnsaved;
-        GameFileName = c.File;
-        UserSetupName = c.SetupName;
-        UserSetupRandom = c.UserRandom;
-        ComputerSetupRandom = c.ComputerRandom;
+        Game().SetModeGeometry(c.Mode);
+        Game().GameStatus.State = gsPlayingUnsaved;
+        Game().GameFileName = c.File;
+        Game().UserSetupName = c.SetupName;
+        Game().UserSetupRandom = c.UserRandom;
+        Game().ComputerSetupRandom = c.ComputerRandom;
         Form->FormActivate();
         EXPECT_EQ(Form->LabelGameName->text(), c.Game);
         EXPECT_EQ(Form->LabelYourSetupName->text(), c.Yours);
         EXPECT_EQ(Form->LabelTaviksSetupName->text(), c.Taviks);
     }
-    GameStatus.State = gsIdle;
+    Game().GameStatus.State = gsIdle;
 }
 
 TEST_F(StatisticsDialog, BeforeAnyRecordedGameTheTotalsShowZeros) {
     const QStringList zeros{"0", "0%", "0", "0%", "0", "0%"};
     // No database file yet: zeros, no error.
-    GameStatus.State = gsIdle;
+    Game().GameStatus.State = gsIdle;
     Form->FormActivate();
     EXPECT_EQ(Totals(), zeros);
     EXPECT_TRUE(Messages.isEmpty());

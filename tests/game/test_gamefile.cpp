@@ -103,8 +103,8 @@ TMoveFileRecord Change(int x, int y, int32_t move, const TBoardSquare& before, c
 // PlayedChanges are the change records of the plies as the library writes them, played from GameBoard:
 // the mover leaves its square, and the target square takes what the outcome leaves there (a defender
 // that won keeps its square unchanged, without a record).
-std::vector<TMoveFileRecord> PlayedChanges(const std::vector<TMoveRecord>& moves) {
-    auto board = std::make_unique<TBoard>(GameBoard);
+std::vector<TMoveFileRecord> PlayedChanges(const TGame& game, const std::vector<TMoveRecord>& moves) {
+    auto board = std::make_unique<TBoard>(game.GameBoard);
     TBoardSquare empty{};
     empty.Occupant = sdEmpty;
     std::vector<TMoveFileRecord> changes;
@@ -122,10 +122,11 @@ std::vector<TMoveFileRecord> PlayedChanges(const std::vector<TMoveRecord>& moves
 }
 
 // StartBlock is the change records of move 0 for the whole of GameBoard.
-std::vector<TMoveFileRecord> StartBlock() {
+std::vector<TMoveFileRecord> StartBlock(const TGame& game) {
     std::vector<TMoveFileRecord> block;
-    for (int y = 1; y <= BoardRows; ++y)
-        for (int x = 1; x <= BoardColumns; ++x) block.push_back(Change(x, y, 0, GameBoard.at(x, y), GameBoard.at(x, y)));
+    for (int y = 1; y <= game.BoardRows; ++y)
+        for (int x = 1; x <= game.BoardColumns; ++x)
+            block.push_back(Change(x, y, 0, game.GameBoard.at(x, y), game.GameBoard.at(x, y)));
     return block;
 }
 
@@ -149,15 +150,23 @@ struct TProgramState {
     std::string File, Author;
     uint8_t State, Lotto;
 
-    static TProgramState Take() {
+    static TProgramState Take(const TGame& game) {
         auto bytesOf = [](const void* p, size_t n) {
             const auto* b = static_cast<const uint8_t*>(p);
             return Bytes(b, b + n);
         };
-        return {bytesOf(&GameBoard, sizeof GameBoard), bytesOf(&StartingBoard, sizeof StartingBoard),
-                bytesOf(GameMoveHistory.data(), sizeof GameMoveHistory), bytesOf(&RemainingPieces, sizeof RemainingPieces),
-                bytesOf(ProgramOptions.BlitzCounts, sizeof ProgramOptions.BlitzCounts), FileBytes(TempMoveFileName), CurrentMoveNumber, LastMoveNumber,
-                GameFileName, GameFileAuthor, GameStatus.State, LoadedLottoRank};
+        return {bytesOf(&game.GameBoard, sizeof game.GameBoard),
+                bytesOf(&game.StartingBoard, sizeof game.StartingBoard),
+                bytesOf(game.GameMoveHistory.data(), sizeof game.GameMoveHistory),
+                bytesOf(&game.RemainingPieces, sizeof game.RemainingPieces),
+                bytesOf(ProgramOptions.BlitzCounts, sizeof ProgramOptions.BlitzCounts),
+                FileBytes(TempMoveFileName),
+                game.CurrentMoveNumber,
+                game.LastMoveNumber,
+                game.GameFileName,
+                game.GameFileAuthor,
+                game.GameStatus.State,
+                game.LoadedLottoRank};
     }
     bool operator==(const TProgramState&) const = default;
 };
@@ -174,23 +183,23 @@ protected:
         Messages.clear();
     }
 
-    std::string GamePath(const std::string& name) const { return Folder + "Games/" + ModeFolder + name; }
+    std::string GamePath(const std::string& name) const { return Folder + "Games/" + Game().ModeFolder + name; }
 
     // PlayRealGame starts a game of random setups with the library and makes userMoves of the user's
     // moves (each answered by the computer), keeping the program's board before each user move.
     void PlayRealGame(int userMoves) {
-        ResetGame();
-        ComputerSetupRandom = UserSetupRandom = 1;
-        ComputerStarts = 0;
+        Game().ResetGame();
+        Game().ComputerSetupRandom = Game().UserSetupRandom = 1;
+        Game().ComputerStarts = 0;
         StartNewGame(*FormMain->View);
         WaitForTurn();
-        ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved);
+        ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
         for (int n = 0; n < userMoves; ++n) {
-            BoardsBefore[CurrentMoveNumber] = GameBoard;
+            BoardsBefore[Game().CurrentMoveNumber] = Game().GameBoard;
             bool moved = false;
-            for (int x = 1; x <= BoardColumns && !moved; ++x) {
-                const TBoardSquare& from = GameBoard.at(x, 4);
-                const TBoardSquare& to = GameBoard.at(x, 5);
+            for (int x = 1; x <= Game().BoardColumns && !moved; ++x) {
+                const TBoardSquare& from = Game().GameBoard.at(x, 4);
+                const TBoardSquare& to = Game().GameBoard.at(x, 5);
                 if (from.Occupant != sdOpponent || from.Rank > rkSpy || to.Occupant != sdEmpty) continue;
                 const uint8_t column = static_cast<uint8_t>(x);
                 FormMain->Turn->ExecuteUserMove({column, 4, column, 5, from.Rank});
@@ -198,14 +207,15 @@ protected:
                 moved = true;
             }
             ASSERT_TRUE(moved);
-            ASSERT_EQ(GameStatus.State, gsPlayingUnsaved) << "the game ended early";
+            ASSERT_EQ(Game().GameStatus.State, gsPlayingUnsaved) << "the game ended early";
         }
     }
 
     void SaveThroughLibrary(const std::string& path, int32_t position) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         const std::u16string file = QString::fromStdString(path).toStdU16String();
-        AISaveInProgressGame(file.c_str(), u"Ann  Lee", u"  two  blanks", u"Castle", u"Mine", position, LastMoveNumber);
+        AISaveInProgressGame(file.c_str(), u"Ann  Lee", u"  two  blanks", u"Castle", u"Mine", position,
+                             Game().LastMoveNumber);
         ASSERT_TRUE(std::filesystem::exists(path));
     }
 
@@ -214,9 +224,9 @@ protected:
 
 bool SameBoard(const TBoard& a, const TBoard& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 // SamePieces compares who stands where; the knowledge fields of a start position are the library's.
-bool SamePieces(const TBoard& a, const TBoard& b) {
-    for (int y = 1; y <= BoardRows; ++y)
-        for (int x = 1; x <= BoardColumns; ++x) {
+bool SamePieces(const TGame& game, const TBoard& a, const TBoard& b) {
+    for (int y = 1; y <= game.BoardRows; ++y)
+        for (int x = 1; x <= game.BoardColumns; ++x) {
             const TBoardSquare &p = a.at(x, y), &q = b.at(x, y);
             if (p.Occupant != q.Occupant || p.Rank != q.Rank || p.PieceId != q.PieceId) return false;
         }
@@ -225,48 +235,48 @@ bool SamePieces(const TBoard& a, const TBoard& b) {
 
 TEST_F(GameFileTest, ASavedGameOfTheLibraryResumesWhereItStood) {
     PlayRealGame(2);
-    const TBoard board = GameBoard;
-    const TMoveHistory history = GameMoveHistory;
-    const int32_t current = CurrentMoveNumber, last = LastMoveNumber;
-    const uint8_t computerStarts = ComputerStarts;
+    const TBoard board = Game().GameBoard;
+    const TMoveHistory history = Game().GameMoveHistory;
+    const int32_t current = Game().CurrentMoveNumber, last = Game().LastMoveNumber;
+    const uint8_t computerStarts = Game().ComputerStarts;
     const Bytes moveFile = FileBytes(TempMoveFileName);
     const std::string path = GamePath("resume.gam");
     SaveThroughLibrary(path, current);
 
-    ResetGame();
+    Game().ResetGame();
     uint8_t error = 9;
     LoadGameFile(*FormMain->View, path, 0, error);
     ASSERT_EQ(error, 0);
     EXPECT_TRUE(Messages.isEmpty());
-    EXPECT_EQ(CurrentMoveNumber, current);
-    EXPECT_EQ(LastMoveNumber, last);
-    EXPECT_EQ(ComputerStarts, computerStarts);
-    EXPECT_TRUE(SameBoard(GameBoard, board));
-    EXPECT_EQ(std::memcmp(GameMoveHistory.data(), history.data(), sizeof(TMoveRecord) * last), 0);
-    EXPECT_EQ(GameFileName, path);
-    EXPECT_EQ(GameFileAuthor, "Ann  Lee");
-    EXPECT_EQ(GameFileComment, "  two  blanks");  // only the ends of the whole line are trimmed
-    EXPECT_EQ(ComputerSetupName, "Castle");
-    EXPECT_EQ(UserSetupName, "Mine");
-    EXPECT_EQ(GameStatus.State, gsPlaying);
+    EXPECT_EQ(Game().CurrentMoveNumber, current);
+    EXPECT_EQ(Game().LastMoveNumber, last);
+    EXPECT_EQ(Game().ComputerStarts, computerStarts);
+    EXPECT_TRUE(SameBoard(Game().GameBoard, board));
+    EXPECT_EQ(std::memcmp(Game().GameMoveHistory.data(), history.data(), sizeof(TMoveRecord) * last), 0);
+    EXPECT_EQ(Game().GameFileName, path);
+    EXPECT_EQ(Game().GameFileAuthor, "Ann  Lee");
+    EXPECT_EQ(Game().GameFileComment, "  two  blanks");  // only the ends of the whole line are trimmed
+    EXPECT_EQ(Game().ComputerSetupName, "Castle");
+    EXPECT_EQ(Game().UserSetupName, "Mine");
+    EXPECT_EQ(Game().GameStatus.State, gsPlaying);
     // The move file is the one the game was saved with, so undo and redo work on it.
     EXPECT_EQ(FileBytes(TempMoveFileName), moveFile);
     // The snapshot after each ply is the board after it; the last one is the board itself.
-    for (int y = 1; y <= BoardRows; ++y)
-        for (int x = 1; x <= BoardColumns; ++x)
-            EXPECT_EQ(GamePositionHistory[last].at(x, y), board.at(x, y).PieceId);
+    for (int y = 1; y <= Game().BoardRows; ++y)
+        for (int x = 1; x <= Game().BoardColumns; ++x)
+            EXPECT_EQ(Game().GamePositionHistory[last].at(x, y), board.at(x, y).PieceId);
     // Every piece on the board has its slot marked and is counted.
     int onBoard[3] = {}, placed[3] = {}, counted[3] = {};
-    for (int y = 1; y <= BoardRows; ++y)
-        for (int x = 1; x <= BoardColumns; ++x)
-            if (GameBoard.at(x, y).Occupant == sdAI || GameBoard.at(x, y).Occupant == sdOpponent)
-                ++onBoard[GameBoard.at(x, y).Occupant];
-    for (int slot = 1; slot <= PiecesPerSide; ++slot) {
-        placed[1] += PieceList[slot].AIPlaced;
-        placed[2] += PieceList[slot].UserPlaced;
+    for (int y = 1; y <= Game().BoardRows; ++y)
+        for (int x = 1; x <= Game().BoardColumns; ++x)
+            if (Game().GameBoard.at(x, y).Occupant == sdAI || Game().GameBoard.at(x, y).Occupant == sdOpponent)
+                ++onBoard[Game().GameBoard.at(x, y).Occupant];
+    for (int slot = 1; slot <= Game().PiecesPerSide; ++slot) {
+        placed[1] += Game().PieceList[slot].AIPlaced;
+        placed[2] += Game().PieceList[slot].UserPlaced;
     }
     for (int rank = 1; rank <= 12; ++rank)
-        for (int side = 1; side <= 2; ++side) counted[side] += RemainingPieces.of(rank, side);
+        for (int side = 1; side <= 2; ++side) counted[side] += Game().RemainingPieces.of(rank, side);
     for (int side = 1; side <= 2; ++side) {
         EXPECT_EQ(placed[side], onBoard[side]);
         EXPECT_EQ(counted[side], onBoard[side]);
@@ -275,8 +285,8 @@ TEST_F(GameFileTest, ASavedGameOfTheLibraryResumesWhereItStood) {
 
 TEST_F(GameFileTest, AGameSavedAfterUndoAndALogLoadTheirEarlierBoards) {
     PlayRealGame(2);
-    const int32_t current = CurrentMoveNumber, last = LastMoveNumber;
-    const TBoard start = StartingBoard;
+    const int32_t current = Game().CurrentMoveNumber, last = Game().LastMoveNumber;
+    const TBoard start = Game().StartingBoard;
     const Bytes moveFile = FileBytes(TempMoveFileName);
     struct Case {
         const char* name;
@@ -289,14 +299,14 @@ TEST_F(GameFileTest, AGameSavedAfterUndoAndALogLoadTheirEarlierBoards) {
         SCOPED_TRACE(c.name);
         const std::string path = Folder + "Logs/Classic/" + c.name;
         SaveThroughLibrary(path, c.position);
-        ResetGame();
+        Game().ResetGame();
         uint8_t error = 9;
         LoadGameFile(*FormMain->View, path, 1, error);
         ASSERT_EQ(error, 0);
-        EXPECT_EQ(CurrentMoveNumber, c.position);
-        EXPECT_EQ(LastMoveNumber, last);
-        EXPECT_TRUE(SamePieces(GameBoard, *c.board));
-        EXPECT_TRUE(SamePieces(StartingBoard, start));
+        EXPECT_EQ(Game().CurrentMoveNumber, c.position);
+        EXPECT_EQ(Game().LastMoveNumber, last);
+        EXPECT_TRUE(SamePieces(Game(), Game().GameBoard, *c.board));
+        EXPECT_TRUE(SamePieces(Game(), Game().StartingBoard, start));
         // The plies after the resume move stay in the move file for Redo.
         EXPECT_EQ(FileBytes(TempMoveFileName), moveFile);
     }
@@ -319,7 +329,7 @@ Bytes HeaderRecordOf(const std::string& keyword, int length) {
 TEST_F(GameFileTest, AnAuthorOrCommentIsKeptWholeOrTheCutIsTold) {
     PlayRealGame(1);
     const std::string path = GamePath("long.gam");
-    SaveThroughLibrary(path, CurrentMoveNumber);
+    SaveThroughLibrary(path, Game().CurrentMoveNumber);
     const Bytes saved = FileBytes(path);
     struct TCase {
         const char* Name;
@@ -340,13 +350,13 @@ TEST_F(GameFileTest, AnAuthorOrCommentIsKeptWholeOrTheCutIsTold) {
         std::copy(comment.begin(), comment.end(), bytes.begin() + 4 * 256);
         WriteBytes(path, bytes);
         Messages.clear();
-        ResetGame();
+        Game().ResetGame();
         uint8_t error = 9;
         LoadGameFile(*FormMain->View, path, 1, error);
         ASSERT_EQ(error, 0);
-        const std::string opened = GameFileAuthor + "|" + GameFileComment;
-        EXPECT_EQ(GameFileAuthor.size(), static_cast<size_t>(std::min(c.Author, GameFileAuthorLength)));
-        EXPECT_EQ(GameFileComment.size(), static_cast<size_t>(std::min(c.Comment, GameFileCommentLength)));
+        const std::string opened = Game().GameFileAuthor + "|" + Game().GameFileComment;
+        EXPECT_EQ(Game().GameFileAuthor.size(), static_cast<size_t>(std::min(c.Author, GameFileAuthorLength)));
+        EXPECT_EQ(Game().GameFileComment.size(), static_cast<size_t>(std::min(c.Comment, GameFileCommentLength)));
         if (c.Told) {
             const int kept = std::string(c.Told) == "author" ? GameFileAuthorLength : GameFileCommentLength;
             EXPECT_EQ(Messages, QStringList{QString("The %1 of %2 is longer than a game file holds; only its first "
@@ -357,14 +367,14 @@ TEST_F(GameFileTest, AnAuthorOrCommentIsKeptWholeOrTheCutIsTold) {
             EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
         }
         // What File > Open took is what every later save keeps, and no more is said.
-        AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces,
-                          CurrentMoveNumber, LoadedLottoRank);
+        AISetGamePosition(&Game().GameBoard, Game().GameMoveHistory.data(), Game().GamePositionHistory.data(),
+                          &Game().RemainingPieces, Game().CurrentMoveNumber, Game().LoadedLottoRank);
         Messages.clear();
-        ASSERT_TRUE(SaveGameToFile(path, GameFileAuthor, GameFileComment));
-        ResetGame();
+        ASSERT_TRUE(SaveGameToFile(Game(), path, Game().GameFileAuthor, Game().GameFileComment));
+        Game().ResetGame();
         LoadGameFile(*FormMain->View, path, 1, error);
         ASSERT_EQ(error, 0);
-        EXPECT_EQ(GameFileAuthor + "|" + GameFileComment, opened);
+        EXPECT_EQ(Game().GameFileAuthor + "|" + Game().GameFileComment, opened);
         EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
     }
 }
@@ -372,14 +382,14 @@ TEST_F(GameFileTest, AnAuthorOrCommentIsKeptWholeOrTheCutIsTold) {
 TEST_F(GameFileTest, APlayersFilesBesideASaveAreNeverTouched) {
     PlayRealGame(1);
     const std::string path = GamePath("mine.gam");
-    ASSERT_TRUE(SaveGameToFile(path, "Ann", "first"));  // an earlier file, kept aside by the next save
-    const std::string setup = Folder + "Setups/" + ModeFolder + "mine.set";
-    ASSERT_TRUE(WriteSetupFile(setup, "Ann", "first"));
+    ASSERT_TRUE(SaveGameToFile(Game(), path, "Ann", "first"));  // an earlier file, kept aside by the next save
+    const std::string setup = Folder + "Setups/" + Game().ModeFolder + "mine.set";
+    ASSERT_TRUE(WriteSetupFile(Game(), setup, "Ann", "first"));
     // Files of the player's named as the saves' part files once were.
     const std::vector<std::string> players = {path + ".kept", path + ".saving", setup + ".writing"};
     for (const std::string& file : players) std::ofstream(file, std::ios::binary) << "the player's own " << file;
-    ASSERT_TRUE(SaveGameToFile(path, "Ann", "second"));
-    ASSERT_TRUE(WriteSetupFile(setup, "Ann", "second"));
+    ASSERT_TRUE(SaveGameToFile(Game(), path, "Ann", "second"));
+    ASSERT_TRUE(WriteSetupFile(Game(), setup, "Ann", "second"));
     for (const std::string& file : players) {
         SCOPED_TRACE(file);
         const Bytes bytes = FileBytes(file);
@@ -387,11 +397,11 @@ TEST_F(GameFileTest, APlayersFilesBesideASaveAreNeverTouched) {
     }
     EXPECT_EQ(PartFilesBeside(path), 0);
     EXPECT_EQ(PartFilesBeside(setup), 0);
-    ResetGame();
+    Game().ResetGame();
     uint8_t error = 9;
     LoadGameFile(*FormMain->View, path, 1, error);
     ASSERT_EQ(error, 0);
-    EXPECT_EQ(GameFileComment, "second");
+    EXPECT_EQ(Game().GameFileComment, "second");
 }
 
 // CorruptionCase spoils a good hand-built file, before or after it is laid out in bytes; message says
@@ -405,20 +415,21 @@ struct CorruptionCase {
 
 TEST_F(GameFileTest, CorruptAndTruncatedFilesLeaveTheGameAsItWas) {
     ASSERT_FALSE(TempMoveFileName.empty());
-    EmptyBoard(gmClassic);
-    PutAll({{1, 1, sdOpponent, rkFlag}, {2, 4, sdOpponent, rkScout}, {1, 10, sdAI, rkFlag}, {3, 9, sdAI, rkMarshal}});
+    EmptyBoard(Game(), gmClassic);
+    PutAll(Game(),
+           {{1, 1, sdOpponent, rkFlag}, {2, 4, sdOpponent, rkScout}, {1, 10, sdAI, rkFlag}, {3, 9, sdAI, rkMarshal}});
     TFileGame good;
-    good.Changes = StartBlock();
+    good.Changes = StartBlock(Game());
     good.Moves = {Ply(sdOpponent, 2, 4, rkScout, 2, 5, mrNoAttack)};
-    good.Changes.push_back(Change(2, 5, 1, GameBoard.at(2, 5), GameBoard.at(2, 4)));
-    good.Changes.push_back(Change(2, 4, 1, GameBoard.at(2, 4), GameBoard.at(2, 3)));
+    good.Changes.push_back(Change(2, 5, 1, Game().GameBoard.at(2, 5), Game().GameBoard.at(2, 4)));
+    good.Changes.push_back(Change(2, 4, 1, Game().GameBoard.at(2, 4), Game().GameBoard.at(2, 3)));
     good.Info.ResumeMove = 2;
     // A game in progress, with its own move file.
-    GameFileName = "/somewhere/current.gam";
-    GameFileAuthor = "Current";
-    CurrentMoveNumber = 7;
-    LastMoveNumber = 6;
-    GameStatus.State = gsPlayingUnsaved;
+    Game().GameFileName = "/somewhere/current.gam";
+    Game().GameFileAuthor = "Current";
+    Game().CurrentMoveNumber = 7;
+    Game().LastMoveNumber = 6;
+    Game().GameStatus.State = gsPlayingUnsaved;
     WriteBytes(TempMoveFileName, Bytes(512, 7));
 
     using G = TFileGame;
@@ -518,7 +529,7 @@ TEST_F(GameFileTest, CorruptAndTruncatedFilesLeaveTheGameAsItWas) {
         Bytes bytes = game.ToBytes();
         if (c.spoilBytes) c.spoilBytes(bytes);
         WriteBytes(path, bytes);
-        const TProgramState before = TProgramState::Take();
+        const TProgramState before = TProgramState::Take(Game());
         Messages.clear();
         uint8_t error = 9;
         LoadGameFile(*FormMain->View, path, 1, error);
@@ -526,7 +537,7 @@ TEST_F(GameFileTest, CorruptAndTruncatedFilesLeaveTheGameAsItWas) {
         EXPECT_EQ(Messages, QStringList{c.invalid ? "The game file is invalid or an old version."
                                                   : "The game file bad.gam ends early: it is damaged or was not "
                                                     "saved whole."});
-        EXPECT_TRUE(TProgramState::Take() == before);
+        EXPECT_TRUE(TProgramState::Take(Game()) == before);
     }
     uint8_t error = 9;
     Messages.clear();
@@ -537,39 +548,40 @@ TEST_F(GameFileTest, CorruptAndTruncatedFilesLeaveTheGameAsItWas) {
     WriteBytes(path, good.ToBytes());
     LoadGameFile(*FormMain->View, path, 1, error);
     EXPECT_EQ(error, 0);
-    EXPECT_EQ(GameBoard.at(2, 4).Occupant, sdEmpty);
-    EXPECT_EQ(GameBoard.at(2, 5).Rank, rkScout);
-    EXPECT_EQ(StartingBoard.at(2, 4).Rank, rkScout);
-    EXPECT_EQ(CurrentMoveNumber, 2);
+    EXPECT_EQ(Game().GameBoard.at(2, 4).Occupant, sdEmpty);
+    EXPECT_EQ(Game().GameBoard.at(2, 5).Rank, rkScout);
+    EXPECT_EQ(Game().StartingBoard.at(2, 4).Rank, rkScout);
+    EXPECT_EQ(Game().CurrentMoveNumber, 2);
 
     // Records of plies after the resume move are not needed to load, and a defender that won may leave
     // its square unchanged: only the attacker's square changed.
-    EmptyBoard(gmClassic);
-    PutAll({{1, 1, sdOpponent, rkFlag}, {2, 4, sdOpponent, rkScout}, {2, 5, sdAI, rkMarshal}, {1, 10, sdAI, rkFlag}});
+    EmptyBoard(Game(), gmClassic);
+    PutAll(Game(),
+           {{1, 1, sdOpponent, rkFlag}, {2, 4, sdOpponent, rkScout}, {2, 5, sdAI, rkMarshal}, {1, 10, sdAI, rkFlag}});
     TFileGame lost = good;
     lost.Moves = {Ply(sdOpponent, 2, 4, rkScout, 2, 5, mrDefenderWon), Ply(sdAI, 2, 5, rkMarshal, 2, 6, mrNoAttack)};
-    lost.Changes = StartBlock();
-    const std::vector<TMoveFileRecord> attack = PlayedChanges({lost.Moves[0]});
+    lost.Changes = StartBlock(Game());
+    const std::vector<TMoveFileRecord> attack = PlayedChanges(Game(), {lost.Moves[0]});
     ASSERT_EQ(attack.size(), 1u);
     lost.Changes.push_back(attack[0]);
     lost.Info.ResumeMove = 2;
     WriteBytes(path, lost.ToBytes());
     LoadGameFile(*FormMain->View, path, 1, error);
     EXPECT_EQ(error, 0);
-    EXPECT_EQ(LastMoveNumber, 2);
+    EXPECT_EQ(Game().LastMoveNumber, 2);
 }
 
 TEST_F(GameFileTest, SetupRandomBytesAboveOneKeepTheProgramsChoice) {
-    EmptyBoard(gmClassic);
-    PutAll({{1, 1, sdOpponent, rkFlag}, {1, 10, sdAI, rkFlag}});
+    EmptyBoard(Game(), gmClassic);
+    PutAll(Game(), {{1, 1, sdOpponent, rkFlag}, {1, 10, sdAI, rkFlag}});
     struct Case {
         uint8_t fileComputer, fileUser, expectComputer, expectUser;
     };
     for (const Case& c : {Case{1, 0, 1, 0}, Case{2, 2, 0, 1}, Case{0, 7, 0, 1}}) {
-        ComputerSetupRandom = 0;
-        UserSetupRandom = 1;
+        Game().ComputerSetupRandom = 0;
+        Game().UserSetupRandom = 1;
         TFileGame game;
-        game.Changes = StartBlock();
+        game.Changes = StartBlock(Game());
         game.Info.ResumeMove = 1;
         game.Info.AISetupRandom = c.fileComputer;
         game.Info.OpponentSetupRandom = c.fileUser;
@@ -577,19 +589,19 @@ TEST_F(GameFileTest, SetupRandomBytesAboveOneKeepTheProgramsChoice) {
         uint8_t error = 9;
         LoadGameFile(*FormMain->View, GamePath("random.gam"), 1, error);
         ASSERT_EQ(error, 0);
-        EXPECT_EQ(ComputerSetupRandom, c.expectComputer);
-        EXPECT_EQ(UserSetupRandom, c.expectUser);
+        EXPECT_EQ(Game().ComputerSetupRandom, c.expectComputer);
+        EXPECT_EQ(Game().UserSetupRandom, c.expectUser);
     }
 }
 
 TEST_F(GameFileTest, LottoRankComesFromTheSecondWinOnANeverVacatedSquare) {
-    EmptyBoard(gmClassic);
+    EmptyBoard(Game(), gmClassic);
     // The user's attackers on row 4 and the computer's pieces they strike on row 7, a computer piece
     // free to move on (5, 7).
-    PutAll({{1, 1, sdOpponent, rkFlag}, {1, 10, sdAI, rkFlag}, {1, 4, sdOpponent, rkColonel},
+    PutAll(Game(), {{1, 1, sdOpponent, rkFlag}, {1, 10, sdAI, rkFlag}, {1, 4, sdOpponent, rkColonel},
             {2, 4, sdOpponent, rkGeneral}, {5, 4, sdOpponent, rkMajor}, {1, 7, sdAI, rkScout},
             {2, 7, sdAI, rkScout}, {5, 7, sdAI, rkCaptain}});
-    const TBoard start = GameBoard;
+    const TBoard start = Game().GameBoard;
     struct Case {
         const char* name;
         std::vector<TMoveRecord> moves;
@@ -615,52 +627,52 @@ TEST_F(GameFileTest, LottoRankComesFromTheSecondWinOnANeverVacatedSquare) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LoadedLottoRank = 255;
-        GameBoard = start;
+        Game().LoadedLottoRank = 255;
+        Game().GameBoard = start;
         TFileGame game;
-        game.Changes = StartBlock();
+        game.Changes = StartBlock(Game());
         game.Moves = c.moves;
-        const std::vector<TMoveFileRecord> plies = PlayedChanges(c.moves);
+        const std::vector<TMoveFileRecord> plies = PlayedChanges(Game(), c.moves);
         game.Changes.insert(game.Changes.end(), plies.begin(), plies.end());
         game.Info.ResumeMove = c.resume;
         WriteBytes(GamePath("lotto.gam"), game.ToBytes());
         uint8_t error = 9;
         LoadGameFile(*FormMain->View, GamePath("lotto.gam"), 1, error);
         ASSERT_EQ(error, 0);
-        EXPECT_EQ(LoadedLottoRank, c.lotto);
+        EXPECT_EQ(Game().LoadedLottoRank, c.lotto);
     }
 }
 
 TEST_F(GameFileTest, BlitzCountsComeFromTheUsersStartPosition) {
     FormMain->View->SetGameMode(gmBlitz);
-    EmptyBoard(gmBlitz);
+    EmptyBoard(Game(), gmBlitz);
     // The user: Flag, 2 Bombs, Marshal, 3 Miners, 2 Scouts, Spy; the computer brings other pieces.
-    PutAll({{1, 1, sdOpponent, rkFlag}, {2, 1, sdOpponent, rkBomb}, {3, 1, sdOpponent, rkBomb},
+    PutAll(Game(), {{1, 1, sdOpponent, rkFlag}, {2, 1, sdOpponent, rkBomb}, {3, 1, sdOpponent, rkBomb},
             {1, 2, sdOpponent, rkMarshal}, {2, 2, sdOpponent, rkMiner}, {3, 2, sdOpponent, rkMiner},
             {4, 2, sdOpponent, rkMiner}, {1, 3, sdOpponent, rkScout}, {2, 3, sdOpponent, rkScout},
             {1, 4, sdOpponent, rkSpy}, {1, 10, sdAI, rkFlag}, {2, 10, sdAI, rkGeneral}, {3, 10, sdAI, rkGeneral}});
     TFileGame game;
     game.Header[5] = "MODE BLITZ";
-    game.Changes = StartBlock();
+    game.Changes = StartBlock(Game());
     game.Info.ResumeMove = 1;
     WriteBytes(GamePath("blitz.gam"), game.ToBytes());
-    ResetGame();
+    Game().ResetGame();
     uint8_t error = 9;
     LoadGameFile(*FormMain->View, GamePath("blitz.gam"), 0, error);
     ASSERT_EQ(error, 0);
     const uint8_t expected[11] = {2, 1, 0, 0, 0, 0, 0, 0, 3, 2, 1};
     EXPECT_EQ(std::memcmp(ProgramOptions.BlitzCounts, expected, sizeof expected), 0);
-    EXPECT_EQ(PiecesPerSide, 10);
-    EXPECT_EQ(RemainingPieces.of(rkMiner, sdOpponent), 3);
-    EXPECT_EQ(RemainingPieces.of(rkGeneral, sdAI), 2);
+    EXPECT_EQ(Game().PiecesPerSide, 10);
+    EXPECT_EQ(Game().RemainingPieces.of(rkMiner, sdOpponent), 3);
+    EXPECT_EQ(Game().RemainingPieces.of(rkGeneral, sdAI), 2);
     // The computer's second General has no slot in a list built from the user's army.
     int aiPlaced = 0;
-    for (int slot = 1; slot <= 44; ++slot) aiPlaced += PieceList[slot].AIPlaced;
+    for (int slot = 1; slot <= 44; ++slot) aiPlaced += Game().PieceList[slot].AIPlaced;
     EXPECT_EQ(aiPlaced, 1);
 
     // An army the options could not hold (a second Marshal) is refused and the counts stay.
-    GameBoard.at(5, 2) = GameBoard.at(1, 2);
-    game.Changes = StartBlock();
+    Game().GameBoard.at(5, 2) = Game().GameBoard.at(1, 2);
+    game.Changes = StartBlock(Game());
     WriteBytes(GamePath("blitz2.gam"), game.ToBytes());
     Messages.clear();
     LoadGameFile(*FormMain->View, GamePath("blitz2.gam"), 0, error);
@@ -697,8 +709,8 @@ protected:
         game.Header[2] = "DATE " + date;
         game.Header[3] = "AUTHOR " + author;
         game.Header[4] = "COMMENT about " + author;
-        EmptyBoard(gmClassic);
-        game.Changes = StartBlock();
+        EmptyBoard(Game(), gmClassic);
+        game.Changes = StartBlock(Game());
         game.Info.ResumeMove = 1;
         WriteBytes(Folder + relative, game.ToBytes());
     }
@@ -748,9 +760,9 @@ TEST_F(GameDialogs, OpenGameListsSortsShowsAndChooses) {
         form->OKBtnClick();
         chosen = form->ChosenPath;
     });
-    EXPECT_EQ(ShowModal(FormOpenGame), QDialog::Accepted);
+    EXPECT_EQ(ShowModal(FormMain->Forms.OpenGame), QDialog::Accepted);
     EXPECT_EQ(chosen, Folder + "Games/Classic/_old.gam");
-    EXPECT_EQ(FormOpenGame->windowTitle(), "Open");
+    EXPECT_EQ(FormMain->Forms.OpenGame->windowTitle(), "Open");
 }
 
 TEST_F(GameDialogs, ALongAuthorOrCommentNeverWidensThePicker) {
@@ -766,7 +778,7 @@ TEST_F(GameDialogs, ALongAuthorOrCommentNeverWidensThePicker) {
         EXPECT_LE(form->sizeHint().width(), hint);
         EXPECT_LE(form->minimumSizeHint().width(), least);
     });
-    ShowModal(FormOpenGame);
+    ShowModal(FormMain->Forms.OpenGame);
 }
 
 TEST_F(GameDialogs, PickersRefuseNoSelectionAndVanishedFiles) {
@@ -775,8 +787,8 @@ TEST_F(GameDialogs, PickersRefuseNoSelectionAndVanishedFiles) {
         TTextFilePickerForm* form;
         std::string file;
     };
-    const Case cases[] = {{"open game", FormOpenGame, "Games/Classic/gone.gam"},
-                          {"autoplay log", FormAutoplayLog, "Logs/Classic/gone.log"}};
+    const Case cases[] = {{"open game", FormMain->Forms.OpenGame, "Games/Classic/gone.gam"},
+                          {"autoplay log", FormMain->Forms.AutoplayLog, "Logs/Classic/gone.log"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RunModal([&](QDialog*) {
@@ -808,8 +820,9 @@ TEST_F(GameDialogs, PickersSelectTheFirstFile) {
         TTextFilePickerForm* form;
         std::string first, second;
     };
-    const Case cases[] = {{"open game", FormOpenGame, "Games/Classic/only.gam", "Games/Classic/zulu.gam"},
-                          {"autoplay log", FormAutoplayLog, "Logs/Classic/only.log", "Logs/Classic/zulu.log"}};
+    const Case cases[] = {
+        {"open game", FormMain->Forms.OpenGame, "Games/Classic/only.gam", "Games/Classic/zulu.gam"},
+        {"autoplay log", FormMain->Forms.AutoplayLog, "Logs/Classic/only.log", "Logs/Classic/zulu.log"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteHeader(c.first, "3/7/2011", "Ann");
@@ -848,10 +861,10 @@ TEST_F(GameDialogs, PickersSelectTheFirstFile) {
 
 TEST_F(GameDialogs, FileOpenResumesTheChosenGame) {
     PlayRealGame(1);
-    const TBoard board = GameBoard;
-    const int32_t current = CurrentMoveNumber;
+    const TBoard board = Game().GameBoard;
+    const int32_t current = Game().CurrentMoveNumber;
     SaveThroughLibrary(GamePath("mine.gam"), current);
-    GameStatus.State = gsPlaying;
+    Game().GameStatus.State = gsPlaying;
     RunModal([](QDialog* dialog) {
         auto* form = static_cast<TFormOpenGame*>(dialog);
         EXPECT_EQ(form->windowTitle(), "Open Game");
@@ -862,23 +875,23 @@ TEST_F(GameDialogs, FileOpenResumesTheChosenGame) {
     ASSERT_TRUE(FormMain->FileOpen->isEnabled());
     FormMain->FileOpen->trigger();
     EXPECT_EQ(ModalForms.back(), "FormOpenGame");
-    EXPECT_EQ(GameFileName, GamePath("mine.gam"));
-    EXPECT_EQ(CurrentMoveNumber, current);
-    EXPECT_TRUE(SameBoard(GameBoard, board));
-    EXPECT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved);
+    EXPECT_EQ(Game().GameFileName, GamePath("mine.gam"));
+    EXPECT_EQ(Game().CurrentMoveNumber, current);
+    EXPECT_TRUE(SameBoard(Game().GameBoard, board));
+    EXPECT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
 
     // A file spoilt since it was listed gives the message, and the game on the board goes on.
     std::filesystem::resize_file(GamePath("mine.gam"), 256 * 7);
     Bytes bytes = FileBytes(GamePath("mine.gam"));
     bytes[0] = 'X';
     WriteBytes(GamePath("mine.gam"), bytes);
-    GameStatus.State = gsPlaying;
+    Game().GameStatus.State = gsPlaying;
     Messages.clear();
     FormMain->GameFiles->CmdFileOpen();
     EXPECT_EQ(Messages, QStringList{"The game file is invalid or an old version."});
-    EXPECT_EQ(GameStatus.State, gsPlaying);
-    EXPECT_EQ(GameFileName, GamePath("mine.gam"));
-    EXPECT_TRUE(SameBoard(GameBoard, board));
+    EXPECT_EQ(Game().GameStatus.State, gsPlaying);
+    EXPECT_EQ(Game().GameFileName, GamePath("mine.gam"));
+    EXPECT_TRUE(SameBoard(Game().GameBoard, board));
 }
 
 // A saved game or log cut short is told by its name, and opening it changes nothing: the game on the
@@ -886,10 +899,10 @@ TEST_F(GameDialogs, FileOpenResumesTheChosenGame) {
 TEST_F(GameDialogs, ACutShortGameOrLogIsToldAndChangesNothing) {
     PlayRealGame(2);
     const std::string mine = GamePath("mine.gam"), log = Folder + "Logs/Classic/last.log";
-    SaveThroughLibrary(mine, CurrentMoveNumber);
+    SaveThroughLibrary(mine, Game().CurrentMoveNumber);
     SaveThroughLibrary(log, 1);
-    GameFileName = mine;
-    GameStatus.State = gsPlaying;
+    Game().GameFileName = mine;
+    Game().GameStatus.State = gsPlaying;
     const Bytes whole = FileBytes(mine), wholeLog = FileBytes(log);
     ASSERT_GT(wholeLog.size(), 5000u);
     auto pick = [this](const char* name) {
@@ -903,29 +916,29 @@ TEST_F(GameDialogs, ACutShortGameOrLogIsToldAndChangesNothing) {
         SCOPED_TRACE(length);
         WriteBytes(GamePath("cut.gam"), Bytes(whole.begin(), whole.begin() + static_cast<long>(length)));
         pick("cut");
-        const TProgramState before = TProgramState::Take();
+        const TProgramState before = TProgramState::Take(Game());
         Messages.clear();
         FormMain->UpdateMenus();
         ASSERT_TRUE(FormMain->FileOpen->isEnabled());
         FormMain->FileOpen->trigger();
         EXPECT_EQ(Messages, QStringList{"The game file cut.gam ends early: it is damaged or was not saved whole."});
-        EXPECT_TRUE(TProgramState::Take() == before);
+        EXPECT_TRUE(TProgramState::Take(Game()) == before);
         EXPECT_EQ(FileBytes(mine), whole);
     }
 
     // A finished game's board stays when the log picked to replay does not open.
-    GameStatus.State = gsIdle;
+    Game().GameStatus.State = gsIdle;
     FormMain->UpdateMenus();
     for (size_t length : {size_t(700), size_t(5000)}) {
         SCOPED_TRACE(length);
         WriteBytes(Folder + "Logs/Classic/cut.log", Bytes(wholeLog.begin(), wholeLog.begin() + static_cast<long>(length)));
         pick("cut");
-        const TProgramState before = TProgramState::Take();
+        const TProgramState before = TProgramState::Take(Game());
         Messages.clear();
         ASSERT_TRUE(FormMain->ToolsAutoplayGameLog->isEnabled());
         FormMain->ToolsAutoplayGameLog->trigger();
         EXPECT_EQ(Messages, QStringList{"The game log cut.log ends early: it is damaged or was not saved whole."});
-        EXPECT_TRUE(TProgramState::Take() == before);
+        EXPECT_TRUE(TProgramState::Take(Game()) == before);
         EXPECT_FALSE(FormMain->View->PanelAutoplayGameControls->isVisible());
         EXPECT_EQ(FileBytes(log), wholeLog);
     }
@@ -933,15 +946,15 @@ TEST_F(GameDialogs, ACutShortGameOrLogIsToldAndChangesNothing) {
 
 TEST_F(GameDialogs, FilesWithAnUpperCaseExtensionOpenByTheirOwnName) {
     PlayRealGame(1);
-    const TBoard board = GameBoard;
-    SaveThroughLibrary(GamePath("LOUD.GAM"), CurrentMoveNumber);
+    const TBoard board = Game().GameBoard;
+    SaveThroughLibrary(GamePath("LOUD.GAM"), Game().CurrentMoveNumber);
     WriteHeader("Logs/Classic/Loud.Log", "3/7/2011", "Ann");
     const struct {
         TTextFilePickerForm* Form;
         QString Name;
         std::string File;
-    } cases[] = {{FormOpenGame, "LOUD", GamePath("LOUD.GAM")},
-                 {FormAutoplayLog, "Loud", Folder + "Logs/Classic/Loud.Log"}};
+    } cases[] = {{FormMain->Forms.OpenGame, "LOUD", GamePath("LOUD.GAM")},
+                 {FormMain->Forms.AutoplayLog, "Loud", Folder + "Logs/Classic/Loud.Log"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
         RunModal([&c](QDialog*) {
@@ -956,14 +969,14 @@ TEST_F(GameDialogs, FilesWithAnUpperCaseExtensionOpenByTheirOwnName) {
     }
 
     // File > Open resumes the game from it.
-    ResetGame();
-    RunModal([](QDialog*) {
-        FormOpenGame->ListBoxTextFiles->setCurrentRow(0);
-        FormOpenGame->OKBtnClick();
+    Game().ResetGame();
+    RunModal([form = FormMain->Forms.OpenGame](QDialog*) {
+        form->ListBoxTextFiles->setCurrentRow(0);
+        form->OKBtnClick();
     });
     FormMain->GameFiles->CmdFileOpen();
-    EXPECT_EQ(GameFileName, GamePath("LOUD.GAM"));
-    EXPECT_TRUE(SameBoard(GameBoard, board));
+    EXPECT_EQ(Game().GameFileName, GamePath("LOUD.GAM"));
+    EXPECT_TRUE(SameBoard(Game().GameBoard, board));
 }
 
 TEST_F(GameDialogs, SaveGameChecksTheNameAndAsksBeforeOverwritingAnotherGame) {
@@ -997,31 +1010,31 @@ TEST_F(GameDialogs, SaveGameChecksTheNameAndAsksBeforeOverwritingAnotherGame) {
         form->MemoComment->setPlainText("a comment");
         form->ButtonOKClick();
     });
-    ASSERT_TRUE(SaveGameAsWithDialog());
-    EXPECT_EQ(GameFileName, GamePath("my.game.gam"));
-    EXPECT_EQ(GameFileAuthor, "Ann");
-    EXPECT_EQ(GameStatus.State, gsPlaying);
-    const Bytes saved = FileBytes(GameFileName);
+    ASSERT_TRUE(SaveGameAsWithDialog(*FormMain));
+    EXPECT_EQ(Game().GameFileName, GamePath("my.game.gam"));
+    EXPECT_EQ(Game().GameFileAuthor, "Ann");
+    EXPECT_EQ(Game().GameStatus.State, gsPlaying);
+    const Bytes saved = FileBytes(Game().GameFileName);
     ASSERT_GE(saved.size(), 256u * 7);
     EXPECT_EQ(std::string(saved.begin() + 3 * 256, saved.begin() + 3 * 256 + 10), "AUTHOR Ann");
     EXPECT_EQ(std::string(saved.begin() + 4 * 256, saved.begin() + 4 * 256 + 17), "COMMENT a comment");
 
     // File > Save writes the same file again, with the same header, and asks nothing.
-    std::filesystem::remove(GameFileName);
+    std::filesystem::remove(Game().GameFileName);
     const int modals = ModalForms.size();
-    GameStatus.State = gsPlayingUnsaved;
+    Game().GameStatus.State = gsPlayingUnsaved;
     FormMain->UpdateMenus();
     ASSERT_TRUE(FormMain->FileSave->isEnabled());
     FormMain->FileSave->trigger();
     EXPECT_EQ(ModalForms.size(), modals);
-    EXPECT_EQ(GameStatus.State, gsPlaying);
+    EXPECT_EQ(Game().GameStatus.State, gsPlaying);
     const Bytes again = FileBytes(GamePath("my.game.gam"));
     ASSERT_EQ(again.size(), saved.size());
     EXPECT_TRUE(std::equal(again.begin() + 3 * 256, again.end(), saved.begin() + 3 * 256));
 
     // Saving again under the game's own name does not ask; from autoplay the log's author is proposed.
-    GameFileAuthor = "Log Author";
-    GameStatus.State = gsAutoplaySaveRequested;
+    Game().GameFileAuthor = "Log Author";
+    Game().GameStatus.State = gsAutoplaySaveRequested;
     RunModal([&](QDialog* dialog) {
         auto* form = static_cast<TFormSaveGame*>(dialog);
         EXPECT_EQ(form->EditAuthor->text(), "Log Author");
@@ -1030,13 +1043,13 @@ TEST_F(GameDialogs, SaveGameChecksTheNameAndAsksBeforeOverwritingAnotherGame) {
         form->ButtonOKClick();
         EXPECT_TRUE(Messages.isEmpty());
     });
-    EXPECT_TRUE(SaveGameAsWithDialog());
+    EXPECT_TRUE(SaveGameAsWithDialog(*FormMain));
 }
 
 TEST_F(GameDialogs, AFailedSaveKeepsTheGameUnsavedAndItsOldName) {
     PlayRealGame(1);
-    ASSERT_EQ(GameStatus.State, gsPlayingUnsaved);
-    GameFileAuthor = "kept";
+    ASSERT_EQ(Game().GameStatus.State, gsPlayingUnsaved);
+    Game().GameFileAuthor = "kept";
 
     // Save As into a games folder that has gone: nothing written, nothing taken over, the failure shown.
     std::filesystem::remove_all(Folder + "Games/Classic");
@@ -1049,27 +1062,27 @@ TEST_F(GameDialogs, AFailedSaveKeepsTheGameUnsavedAndItsOldName) {
     FormMain->UpdateMenus();
     FormMain->FileSaveAs->trigger();
     EXPECT_FALSE(std::filesystem::exists(GamePath("lost.gam")));
-    EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
-    EXPECT_EQ(GameFileName, "");
-    EXPECT_EQ(GameFileAuthor, "kept");
+    EXPECT_EQ(Game().GameStatus.State, gsPlayingUnsaved);
+    EXPECT_EQ(Game().GameFileName, "");
+    EXPECT_EQ(Game().GameFileAuthor, "kept");
     const QString failure = QString::fromStdString("The game could not be saved to " + GamePath("lost.gam") + ".");
     EXPECT_TRUE(Messages.contains(failure)) << Messages.join("|").toStdString();
 
     // File > Save onto a name that a folder has taken meanwhile: the same.
     std::filesystem::create_directories(GamePath("taken.gam"));
-    GameFileName = GamePath("taken.gam");
+    Game().GameFileName = GamePath("taken.gam");
     Messages.clear();
     FormMain->UpdateMenus();
     ASSERT_TRUE(FormMain->FileSave->isEnabled());
     FormMain->FileSave->trigger();
-    EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
-    EXPECT_EQ(GameFileName, GamePath("taken.gam"));
+    EXPECT_EQ(Game().GameStatus.State, gsPlayingUnsaved);
+    EXPECT_EQ(Game().GameFileName, GamePath("taken.gam"));
     EXPECT_EQ(Messages.size(), 1);
 
     // A name with a blank: the box's lines break before the path or after it, never at its blank; in the
     // program's own report and in the library's, which names the path bare, at the box's width and narrower.
     std::filesystem::create_directories(GamePath("ro test.gam"));
-    GameFileName = GamePath("ro test.gam");
+    Game().GameFileName = GamePath("ro test.gam");
     Messages.clear();
     FormMain->FileSave->trigger();
     ASSERT_EQ(Messages.size(), 1);
@@ -1099,22 +1112,22 @@ TEST_F(GameDialogs, AFailedSaveKeepsTheGameUnsavedAndItsOldName) {
                 << "at " << width << " pixels";
         }
     }
-    GameFileName = GamePath("taken.gam");
+    Game().GameFileName = GamePath("taken.gam");
     Messages.clear();
 
     // So leaving still asks; Yes with a save that fails again does not leave and loses nothing.
     Answers["Do you want to save taken.gam before exiting?"] = mbYes;
     Messages.clear();
-    CmdFileExit();
+    CmdFileExit(*FormMain);
     EXPECT_EQ(Messages.value(0), "Do you want to save taken.gam before exiting?");
     EXPECT_EQ(Messages.size(), 2);
     EXPECT_TRUE(std::filesystem::exists(TempMoveFileName));
-    EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
+    EXPECT_EQ(Game().GameStatus.State, gsPlayingUnsaved);
 
     // Once the name is free again the same File > Save works.
     std::filesystem::remove(GamePath("taken.gam"));
     FormMain->FileSave->trigger();
-    EXPECT_EQ(GameStatus.State, gsPlaying);
+    EXPECT_EQ(Game().GameStatus.State, gsPlaying);
     EXPECT_GE(std::filesystem::file_size(GamePath("taken.gam")), 256u * 7);
 }
 
@@ -1124,9 +1137,9 @@ TEST_F(GameDialogs, TheSavesReadBackComparesEmptySquaresByWhatTheyShow) {
     PlayRealGame(1);
     TBoardSquare* empty = nullptr;
     TBoardSquare* piece = nullptr;
-    for (int y = 1; y <= BoardRows; ++y)
-        for (int x = 1; x <= BoardColumns; ++x) {
-            TBoardSquare& square = GameBoard.at(x, y);
+    for (int y = 1; y <= Game().BoardRows; ++y)
+        for (int x = 1; x <= Game().BoardColumns; ++x) {
+            TBoardSquare& square = Game().GameBoard.at(x, y);
             if (!empty && square.Occupant == sdEmpty) empty = &square;
             if (!piece && square.Occupant == sdOpponent) piece = &square;
         }
@@ -1136,10 +1149,10 @@ TEST_F(GameDialogs, TheSavesReadBackComparesEmptySquaresByWhatTheyShow) {
     empty->PieceId = 3;
     empty->MoveCount = 2;
     Messages.clear();
-    EXPECT_TRUE(SaveGameToFile(GamePath("leftovers.gam"), "Ann", "")) << Messages.join("|").toStdString();
+    EXPECT_TRUE(SaveGameToFile(Game(), GamePath("leftovers.gam"), "Ann", "")) << Messages.join("|").toStdString();
 
     piece->BelievedRank = piece->Rank == rkMarshal ? rkGeneral : rkMarshal;
-    EXPECT_FALSE(SaveGameToFile(GamePath("shown.gam"), "Ann", ""));
+    EXPECT_FALSE(SaveGameToFile(Game(), GamePath("shown.gam"), "Ann", ""));
     EXPECT_EQ(Messages.size(), 1);
     EXPECT_FALSE(std::filesystem::exists(GamePath("shown.gam")));
 }
@@ -1154,10 +1167,10 @@ TEST_F(GameDialogs, ALineBreakInTheAuthorKeepsTheHeaderLinesInPlace) {
         form->MemoComment->setPlainText("a comment");
         form->ButtonOKClick();
     });
-    ASSERT_TRUE(SaveGameAsWithDialog());
+    ASSERT_TRUE(SaveGameAsWithDialog(*FormMain));
     auto list = std::make_unique<TTextFileList>();
     int count = 0;
-    ListGameFiles(*list, count);
+    ListGameFiles(Game(), *list, count);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(QString::fromStdString((*list)[1].Author).trimmed(), "Ann Lee");
     EXPECT_EQ(QString::fromStdString((*list)[1].Comment).trimmed(), "a comment");
@@ -1180,14 +1193,14 @@ TEST_F(GameDialogs, TheEndOfAGameAsksForALogThroughTheLogDialog) {
         form->ButtonOKClick();
     });
     Answers["Do you want to save the game to a log to replay later?"] = mbYes;
-    OfferSaveGameLog();
+    OfferSaveGameLog(Game());
     const std::string log = Folder + "Logs/Classic/finished.log";
     ASSERT_TRUE(std::filesystem::exists(log));
-    ResetGame();
+    Game().ResetGame();
     uint8_t error = 9;
     LoadGameFile(*FormMain->View, log, 1, error);
     EXPECT_EQ(error, 0);
-    EXPECT_EQ(CurrentMoveNumber, 1);
+    EXPECT_EQ(Game().CurrentMoveNumber, 1);
 }
 
 // Characters beyond the files' one byte per character are named to the player before a game or a log is
@@ -1223,36 +1236,36 @@ TEST_F(GameDialogs, TextsAFileCannotKeepAreToldBeforeTheSaveAndCanBeChanged) {
         return file.size() < 256u * 7 ? std::string() : std::string(file.begin() + record * 256, file.begin() + record * 256 + length);
     };
     RunModal([&](QDialog* dialog) { changeUntilKept(static_cast<TFormSaveGame*>(dialog), "a game file", "A B C D end"); });
-    ASSERT_TRUE(SaveGameAsWithDialog());
+    ASSERT_TRUE(SaveGameAsWithDialog(*FormMain));
     const Bytes game = FileBytes(GamePath("kept.gam"));
     EXPECT_EQ(headerOf(game, 3, 13), "AUTHOR \xc5sa \xff ");
     EXPECT_EQ(headerOf(game, 4, 21), "COMMENT A B C D end  ");
 
     RunModal([&](QDialog* dialog) { changeUntilKept(static_cast<TFormSaveLog*>(dialog), "a game log", "A-B-C end"); });
     Answers["Do you want to save the game to a log to replay later?"] = mbYes;
-    OfferSaveGameLog();
+    OfferSaveGameLog(Game());
     const Bytes log = FileBytes(Folder + "Logs/Classic/kept.log");
     EXPECT_EQ(headerOf(log, 3, 13), "AUTHOR \xc5sa \xff ");
     EXPECT_EQ(headerOf(log, 4, 19), "COMMENT A-B-C end  ");
 
     // Texts that reach the save another way are refused by the library whole: no file, and why.
     Messages.clear();
-    EXPECT_FALSE(SaveGameToFile(GamePath("direct.gam"), author.toStdString(), comment.toStdString()));
+    EXPECT_FALSE(SaveGameToFile(Game(), GamePath("direct.gam"), author.toStdString(), comment.toStdString()));
     EXPECT_FALSE(std::filesystem::exists(GamePath("direct.gam")));
     EXPECT_EQ(Messages, QStringList{QString::fromStdString("The game could not be saved to " + GamePath("direct.gam") + ".")});
 
     // A setup's name is no text of the dialog: the player saves without it, or not at all.
-    UserSetupName = "\u4e0a\u6d77 setup";
+    Game().UserSetupName = "\u4e0a\u6d77 setup";
     const QString question = QString::fromUtf8("The name of your setup, \"\u4e0a\u6d77 setup\", holds characters that a "
                                                "game file cannot keep: \"\u4e0a\", \"\u6d77\". Save without the name of "
                                                "the setup?");
     Messages.clear();
     Answers[question] = mbNo;
-    EXPECT_FALSE(SaveGameToFile(GamePath("named.gam"), "Ann", ""));
+    EXPECT_FALSE(SaveGameToFile(Game(), GamePath("named.gam"), "Ann", ""));
     EXPECT_EQ(Messages, QStringList{question});
     EXPECT_FALSE(std::filesystem::exists(GamePath("named.gam")));
     Answers[question] = mbYes;
-    ASSERT_TRUE(SaveGameToFile(GamePath("named.gam"), "Ann", ""));
+    ASSERT_TRUE(SaveGameToFile(Game(), GamePath("named.gam"), "Ann", ""));
     const Bytes named = FileBytes(GamePath("named.gam"));
     ASSERT_GE(named.size(), 256u * 7);
     EXPECT_EQ(named[6 * 256 + 106], 0);  // no name of the user's setup
@@ -1262,8 +1275,8 @@ TEST_F(GameDialogs, TextsAFileCannotKeepAreToldBeforeTheSaveAndCanBeChanged) {
 TEST_F(GameDialogs, AutoplayHandsTheChosenLogToThePlayer) {
     WriteHeader("Logs/Classic/replay.log", "3/7/2011", "Ann");
     static std::string played;
-    FormMain->GameFiles->AutoplayGameLogProcedure = [](std::function<void()> finished) {
-        played = GameLogPath;
+    FormMain->GameFiles->AutoplayGameLogProcedure = [this](std::function<void()> finished) {
+        played = Game().GameLogPath;
         finished();
     };
     RunModal([](QDialog* dialog) {
@@ -1275,7 +1288,7 @@ TEST_F(GameDialogs, AutoplayHandsTheChosenLogToThePlayer) {
     FormMain->GameFiles->CmdToolsAutoplayGameLog();
     FormMain->GameFiles->AutoplayGameLogProcedure = nullptr;
     EXPECT_EQ(played, Folder + "Logs/Classic/replay.log");
-    EXPECT_EQ(GameStatus.State, gsIdle);
+    EXPECT_EQ(Game().GameStatus.State, gsIdle);
 }
 
 }  // namespace

@@ -43,15 +43,15 @@ struct TIniOpens {
 class ProgramIni : public GameTest {
 protected:
     // WriteEverySection runs the writer of every section in turn, Game Play first, Miscellaneous last.
-    static void WriteEverySection() {
-        WriteGamePlayOptions();
-        WriteAttackOptions();
-        WriteSpecialMoveOptions();
-        WriteRuleOptions();
-        WriteMemoryAidOptions();
-        WriteGraphicsOptions();
-        WriteBlitzOptions();
-        WriteMiscellaneousOptions();
+    void WriteEverySection() {
+        WriteGamePlayOptions(Game().Events);
+        WriteAttackOptions(Game().Events);
+        WriteSpecialMoveOptions(Game().Events);
+        WriteRuleOptions(Game().Events);
+        WriteMemoryAidOptions(Game().Events);
+        WriteGraphicsOptions(Game().Events);
+        WriteBlitzOptions(Game().Events);
+        WriteMiscellaneousOptions(Game().Events);
     }
     // Lines of the file that hold "key=", in file order.
     std::vector<std::string> Keys() const {
@@ -70,7 +70,7 @@ protected:
 };
 
 TEST_F(ProgramIni, MissingFileGivesTheFreshInstallValues) {
-    ReadIniOptions();
+    ReadIniOptions(Game().Events);
     EXPECT_EQ(ProgramOptions.LevelOption, 1);
     EXPECT_EQ(ProgramOptions.TimeLimitOption, 15);
     EXPECT_EQ(ProgramOptions.MoveAlertsOption, 0);
@@ -155,7 +155,7 @@ TEST_F(ProgramIni, ValuesAreMatchedAndRangeChecked) {
         ProgramOptions.LevelOption = 2;  // a value held in memory does not survive an unknown word
         ProgramOptions.TwoSquaresOption = 0;
         WriteFile("Tavik.ini", c.file);
-        ReadIniOptions();
+        ReadIniOptions(Game().Events);
         EXPECT_EQ(*c.variable, c.expected);
     }
 }
@@ -163,21 +163,21 @@ TEST_F(ProgramIni, ValuesAreMatchedAndRangeChecked) {
 TEST_F(ProgramIni, BlitzCountsStayWithinAPlayableArmy) {
     // A count above the Classic count of its rank takes that key's default.
     WriteFile("Tavik.ini", "[Blitz]\nNine Count=200\nBomb Count=7\nOne Count=1\n");
-    ReadIniOptions();
+    ReadIniOptions(Game().Events);
     EXPECT_EQ(ProgramOptions.BlitzCounts[9], 4);
     EXPECT_EQ(ProgramOptions.BlitzCounts[0], 2);
     // Fewer than five pieces that can move: the whole army goes back to the defaults.
     WriteFile("Tavik.ini",
               "[Blitz]\nBomb Count=6\nOne Count=1\nTwo Count=1\nThree Count=0\nFour Count=0\nFive Count=0\n"
               "Six Count=0\nSeven Count=0\nEight Count=1\nNine Count=0\nSpy Count=1\n");
-    ReadIniOptions();
+    ReadIniOptions(Game().Events);
     const uint8_t blitz[11] = {2, 1, 1, 1, 1, 2, 2, 2, 2, 4, 1};
     for (int i = 0; i < 11; ++i) EXPECT_EQ(ProgramOptions.BlitzCounts[i], blitz[i]) << i;
 }
 
 TEST_F(ProgramIni, FolderOptionsNameOneFolder) {
     WriteFile("Tavik.ini", "[Graphics]\nPiece Set Folder=..\\..\\x\nGame Board Folder=Oak/\n");
-    ReadIniOptions();
+    ReadIniOptions(Game().Events);
     EXPECT_EQ(ProgramOptions.PieceSetFolder, "Napoleonic\\");
     EXPECT_EQ(ProgramOptions.GameBoardFolder, "Oak/");
     EXPECT_EQ(FolderOptionName("Napoleonic\\"), "Napoleonic");
@@ -247,7 +247,7 @@ TEST_F(ProgramIni, EveryVariableSurvivesARoundTrip) {
                           ProgramOptions.AutoplaySpeedOption, ProgramOptions.GameHelpOption, ProgramOptions.SetupHelpOption};
     WriteEverySection();
     SetDefaultOptions();
-    ReadIniOptions();
+    ReadIniOptions(Game().Events);
     const int after[] = {ProgramOptions.LevelOption, ProgramOptions.TimeLimitOption, ProgramOptions.MoveAlertsOption, ProgramOptions.ProgressBarOption, ProgramOptions.AttackOnEqualOption,
                          ProgramOptions.PowerSquaresOption, ProgramOptions.FiveMovesOption, ProgramOptions.TwoSquaresOption, ProgramOptions.ContinuousChaseOption,
                          ProgramOptions.TavikPieceRanksOption, ProgramOptions.TavikMovedPiecesOption, ProgramOptions.YourPieceRanksOption, ProgramOptions.YourMovedPiecesOption,
@@ -263,7 +263,7 @@ TEST_F(ProgramIni, EveryVariableSurvivesARoundTrip) {
 
 TEST_F(ProgramIni, ShowRanksIsNeverWritten) {
     ProgramOptions.TavikPieceRanksOption = 3;
-    WriteMemoryAidOptions();
+    WriteMemoryAidOptions(Game().Events);
     EXPECT_NE(ReadFile("Tavik.ini").find("Tavik's Piece Ranks=Reveal and Hide"), std::string::npos)
         << ReadFile("Tavik.ini");
 }
@@ -286,7 +286,7 @@ TEST_F(ProgramIni, AFileThatCannotBeReadIsToldAtStartAndNeverWritten) {
     // mode makes) keeps them, and nothing more is said.
     ProgramOptions.LevelOption = 3;
     WriteEverySection();
-    ReadIniOptions();
+    ReadIniOptions(Game().Events);
     EXPECT_EQ(ProgramOptions.LevelOption, 3);
     EXPECT_EQ(Messages.size(), 1);
     EXPECT_EQ(TIniOpens::Writes, 0);
@@ -305,7 +305,7 @@ TEST_F(ProgramIni, AWriterReadsAndRewritesTheFileOnce) {
     ProgramOptions.GridlinesColorOption = 3;
     ProgramOptions.PieceSetFolder = "Mine";
     TIniOpens opens;
-    WriteGraphicsOptions();
+    WriteGraphicsOptions(Game().Events);
     EXPECT_EQ(TIniOpens::Reads, 1);
     EXPECT_EQ(TIniOpens::Writes, 1);
     // Nothing changed: each writer reads the file once and writes nothing.
@@ -318,11 +318,11 @@ TEST_F(ProgramIni, AWriterReadsAndRewritesTheFileOnce) {
     ProgramOptions.TwoSquaresOption = 0;
     ProgramOptions.BlitzCounts[9] = 3;
     ProgramOptions.AutoplaySpeedOption = 5;
-    WriteIniSections(isEverySection);
+    WriteIniSections(Game().Events, isEverySection);
     EXPECT_EQ(TIniOpens::Reads, 10);
     EXPECT_EQ(TIniOpens::Writes, 2);
     SetDefaultOptions();
-    ReadIniOptions();
+    ReadIniOptions(Game().Events);
     EXPECT_EQ(ProgramOptions.FillBarriersOption, Enabled);
     EXPECT_EQ(ProgramOptions.GridlinesColorOption, 3);
     EXPECT_EQ(ProgramOptions.PieceSetFolder, "Mine");
@@ -344,19 +344,19 @@ TEST_F(ProgramIni, TheFirstWriteAfterFailedOnesWritesEveryOption) {
     TIniOpens opens;
     TIniOpens::NoRoom = true;
     ProgramOptions.LevelOption = 3;
-    WriteGamePlayOptions();
+    WriteGamePlayOptions(Game().Events);
     ProgramOptions.BarriersColorOption = 5;
-    WriteGraphicsOptions();
+    WriteGraphicsOptions(Game().Events);
     EXPECT_EQ(Messages.size(), 1);  // one streak, one message
     // A new read, as a new mode makes, does not take back what the failed writes held.
-    ReadIniOptions();
+    ReadIniOptions(Game().Events);
     EXPECT_EQ(ProgramOptions.LevelOption, 3);
     EXPECT_EQ(ProgramOptions.BarriersColorOption, 5);
     // The file can be written again: the next writer, of another section, writes them too.
     TIniOpens::NoRoom = false;
-    WriteMiscellaneousOptions();
+    WriteMiscellaneousOptions(Game().Events);
     SetDefaultOptions();
-    ReadIniOptions();
+    ReadIniOptions(Game().Events);
     EXPECT_EQ(ProgramOptions.LevelOption, 3);
     EXPECT_EQ(ProgramOptions.BarriersColorOption, 5);
     EXPECT_EQ(Messages.size(), 1);

@@ -17,6 +17,7 @@ namespace {
 using BoardLayout = GameTest;
 
 TEST_F(BoardLayout, MetricsAreTruncatedIntegersOfTheHeight) {
+    TLayoutMetrics metrics;
     struct Case {
         int mode, height, boardSize, pitch, panel, image, gap, banner, status;
     };
@@ -30,19 +31,20 @@ TEST_F(BoardLayout, MetricsAreTruncatedIntegersOfTheHeight) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " height " << c.height);
-        ASSERT_TRUE(SetModeGeometry(c.mode));
-        CalcMetrics(c.height);
-        EXPECT_EQ(BoardSize, c.boardSize);
-        EXPECT_EQ(SquarePitch, c.pitch);
-        EXPECT_EQ(SquarePanelSize, c.panel);
-        EXPECT_EQ(SquareImageSize, c.image);
-        EXPECT_EQ(LayoutGap, c.gap);
-        EXPECT_EQ(BannerFontSize, c.banner);
-        EXPECT_EQ(StatusFontSize, c.status);
+        ASSERT_TRUE(Game().SetModeGeometry(c.mode));
+        CalcMetrics(metrics, Game(), c.height);
+        EXPECT_EQ(metrics.BoardSize, c.boardSize);
+        EXPECT_EQ(metrics.SquarePitch, c.pitch);
+        EXPECT_EQ(metrics.SquarePanelSize, c.panel);
+        EXPECT_EQ(metrics.SquareImageSize, c.image);
+        EXPECT_EQ(metrics.LayoutGap, c.gap);
+        EXPECT_EQ(metrics.BannerFontSize, c.banner);
+        EXPECT_EQ(metrics.StatusFontSize, c.status);
     }
 }
 
 TEST_F(BoardLayout, BarrierAreasCoverTheInsideOfEachBlock) {
+    TLayoutMetrics metrics;
     struct Case {
         int mode;
         TRect a, b;
@@ -53,75 +55,76 @@ TEST_F(BoardLayout, BarrierAreasCoverTheInsideOfEachBlock) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        SetModeGeometry(c.mode);
-        CalcMetrics(500);
-        CalcBarrierAreas();
+        Game().SetModeGeometry(c.mode);
+        CalcMetrics(metrics, Game(), 500);
+        CalcBarrierAreas(metrics, Game());
         for (int i = 0; i < 2; ++i) {
             const TRect& want = i == 0 ? c.a : c.b;
-            EXPECT_EQ(BarrierRects[i].Left, want.Left);
-            EXPECT_EQ(BarrierRects[i].Top, want.Top);
-            EXPECT_EQ(BarrierRects[i].Right, want.Right);
-            EXPECT_EQ(BarrierRects[i].Bottom, want.Bottom);
+            EXPECT_EQ(metrics.BarrierRects[i].Left, want.Left);
+            EXPECT_EQ(metrics.BarrierRects[i].Top, want.Top);
+            EXPECT_EQ(metrics.BarrierRects[i].Right, want.Right);
+            EXPECT_EQ(metrics.BarrierRects[i].Bottom, want.Bottom);
         }
     }
-    EXPECT_TRUE(PointInBarrierArea(64, 126));
-    EXPECT_FALSE(PointInBarrierArea(124, 126));
-    EXPECT_FALSE(PointInBarrierArea(64, 217));
+    EXPECT_TRUE(PointInBarrierArea(metrics, 64, 126));
+    EXPECT_FALSE(PointInBarrierArea(metrics, 124, 126));
+    EXPECT_FALSE(PointInBarrierArea(metrics, 64, 217));
 }
 
 TEST_F(BoardLayout, ModeGeometry) {
-    ASSERT_TRUE(SetModeGeometry(gmClassic));
+    ASSERT_TRUE(Game().SetModeGeometry(gmClassic));
     const uint8_t classic[41] = {0, 11, 12, 12, 12, 12, 12, 12, 1, 2, 3, 3, 4, 4, 4, 5, 5, 5, 5, 6, 6,
                                  6,  6,  7,  7,  7,  7,  8,  8, 8, 8, 8, 9, 9, 9, 9, 9, 9, 9, 9, 10};
     for (int slot = 1; slot <= 40; ++slot) {
-        EXPECT_EQ(PieceList[slot].AIRank, classic[slot]) << slot;
-        EXPECT_EQ(PieceList[slot].UserRank, classic[slot]) << slot;
+        EXPECT_EQ(Game().PieceList[slot].AIRank, classic[slot]) << slot;
+        EXPECT_EQ(Game().PieceList[slot].UserRank, classic[slot]) << slot;
     }
-    EXPECT_EQ(MobilesPerSide, 33);
-    EXPECT_EQ(ModeFolder, "Classic/");
-    EXPECT_TRUE(IsBarrierSquare(3, 5) && IsBarrierSquare(8, 6));
-    EXPECT_FALSE(IsBarrierSquare(5, 5) || IsBarrierSquare(3, 7));
-    EXPECT_EQ(BarrierCrossings[GridIndex(6, 5)].ToX, 9);
-    EXPECT_EQ(BarrierCrossings[GridIndex(7, 4)].ToY, 7);
+    EXPECT_EQ(Game().MobilesPerSide, 33);
+    EXPECT_EQ(Game().ModeFolder, "Classic/");
+    EXPECT_TRUE(Game().IsBarrierSquare(3, 5) && Game().IsBarrierSquare(8, 6));
+    EXPECT_FALSE(Game().IsBarrierSquare(5, 5) || Game().IsBarrierSquare(3, 7));
+    EXPECT_EQ(Game().BarrierCrossings[GridIndex(6, 5)].ToX, 9);
+    EXPECT_EQ(Game().BarrierCrossings[GridIndex(7, 4)].ToY, 7);
 
-    ASSERT_TRUE(SetModeGeometry(gmEnhanced));
-    EXPECT_EQ(PiecesPerSide, 44);
-    EXPECT_EQ(PieceList[9].AIRank, 1);
-    EXPECT_EQ(PieceList[44].UserRank, 10);
-    const TBarrierCrossing& across = BarrierCrossings[GridIndex(2, 6)];
+    ASSERT_TRUE(Game().SetModeGeometry(gmEnhanced));
+    EXPECT_EQ(Game().PiecesPerSide, 44);
+    EXPECT_EQ(Game().PieceList[9].AIRank, 1);
+    EXPECT_EQ(Game().PieceList[44].UserRank, 10);
+    const TBarrierCrossing& across = Game().BarrierCrossings[GridIndex(2, 6)];
     EXPECT_TRUE(across.Valid && across.ToX == 5 && across.ToY == 6);
-    const TBarrierCrossing& down = BarrierCrossings[GridIndex(3, 4)];
+    const TBarrierCrossing& down = Game().BarrierCrossings[GridIndex(3, 4)];
     EXPECT_TRUE(down.Valid && down.ToX == 3 && down.ToY == 8);
-    for (int row = 1; row <= 11; ++row) EXPECT_FALSE(BarrierCrossings[GridIndex(6, row)].Valid) << row;
-    EXPECT_EQ(PowerRow, 6);
-    EXPECT_TRUE(PowerColumns[1] && PowerColumns[6] && PowerColumns[11] && !PowerColumns[2]);
-    EXPECT_EQ(LaneColumns.to_ulong(), (1ul << 1) | (1ul << 2) | (1ul << 5) | (1ul << 6) | (1ul << 7) | (1ul << 10) |
-                                          (1ul << 11));
+    for (int row = 1; row <= 11; ++row) EXPECT_FALSE(Game().BarrierCrossings[GridIndex(6, row)].Valid) << row;
+    EXPECT_EQ(Game().PowerRow, 6);
+    EXPECT_TRUE(Game().PowerColumns[1] && Game().PowerColumns[6] && Game().PowerColumns[11] && !Game().PowerColumns[2]);
+    EXPECT_EQ(Game().LaneColumns.to_ulong(),
+              (1ul << 1) | (1ul << 2) | (1ul << 5) | (1ul << 6) | (1ul << 7) | (1ul << 10) | (1ul << 11));
 
     // Blitz: a count of 0 leaves the rank out and the Spy comes last.
     const uint8_t counts[11] = {2, 1, 1, 1, 1, 2, 2, 2, 2, 0, 1};
     std::copy(counts, counts + 11, ProgramOptions.BlitzCounts);
-    ASSERT_TRUE(SetModeGeometry(gmBlitz));
-    EXPECT_EQ(MobilesPerSide, 13);
-    EXPECT_EQ(PiecesPerSide, 16);
-    for (int slot = 1; slot <= PiecesPerSide; ++slot) EXPECT_NE(PieceList[slot].AIRank, 9) << slot;
-    EXPECT_EQ(PieceList[PiecesPerSide].AIRank, 10);
-    EXPECT_EQ(PieceList[PiecesPerSide - 1].AIRank, 8);
+    ASSERT_TRUE(Game().SetModeGeometry(gmBlitz));
+    EXPECT_EQ(Game().MobilesPerSide, 13);
+    EXPECT_EQ(Game().PiecesPerSide, 16);
+    for (int slot = 1; slot <= Game().PiecesPerSide; ++slot) EXPECT_NE(Game().PieceList[slot].AIRank, 9) << slot;
+    EXPECT_EQ(Game().PieceList[Game().PiecesPerSide].AIRank, 10);
+    EXPECT_EQ(Game().PieceList[Game().PiecesPerSide - 1].AIRank, 8);
 
-    EXPECT_FALSE(SetModeGeometry(3));
-    EXPECT_EQ(GameMode, gmBlitz);
+    EXPECT_FALSE(Game().SetModeGeometry(3));
+    EXPECT_EQ(Game().GameMode, gmBlitz);
 }
 
 TEST_F(BoardLayout, GridLinesBarriersAndPowerSquares) {
+    TLayoutMetrics metrics;
     const QRgb green = qRgb(0, 128, 0), barrier = qRgb(128, 255, 255), black = qRgb(0, 0, 0);
-    SetModeGeometry(gmClassic);
-    CalcMetrics(500);
-    CalcBarrierAreas();
+    Game().SetModeGeometry(gmClassic);
+    CalcMetrics(metrics, Game(), 500);
+    CalcBarrierAreas(metrics, Game());
     QImage board(352, 352, QImage::Format_RGB32);
     board.fill(Qt::black);
-    DrawGridLinesOn(board);
+    DrawGridLinesOn(metrics, Game(), board);
     QImage unfilled = board;
-    FillBarrierAreasOn(board);
+    FillBarrierAreasOn(metrics, board);
     struct Pixel {
         int x, y;
         QRgb colour;
@@ -133,12 +136,12 @@ TEST_F(BoardLayout, GridLinesBarriersAndPowerSquares) {
     EXPECT_EQ(unfilled.pixel(100, 175), black);
     EXPECT_EQ(unfilled.pixel(106, 150), black);
 
-    SetModeGeometry(gmEnhanced);
-    CalcMetrics(500);
-    CalcBarrierAreas();
+    Game().SetModeGeometry(gmEnhanced);
+    CalcMetrics(metrics, Game(), 500);
+    CalcBarrierAreas(metrics, Game());
     QImage enhanced(343, 343, QImage::Format_RGB32);
     enhanced.fill(Qt::black);
-    PaintPowerSquaresOn(enhanced);
+    PaintPowerSquaresOn(metrics, Game(), enhanced);
     // A two-pixel frame inside the square's grid lines; the board picture shows inside it.
     for (int x = 2; x <= 31; ++x)
         for (int y = 157; y <= 186; ++y) {
@@ -150,7 +153,7 @@ TEST_F(BoardLayout, GridLinesBarriersAndPowerSquares) {
     ProgramOptions.PowerSquaresOption = 2;
     QImage disabled(343, 343, QImage::Format_RGB32);
     disabled.fill(Qt::black);
-    PaintPowerSquaresOn(disabled);
+    PaintPowerSquaresOn(metrics, Game(), disabled);
     EXPECT_EQ(disabled.pixel(10, 170), black);
 }
 
@@ -182,10 +185,11 @@ TEST_F(BoardLayout, SquareControlsOfEachMode) {
         if (std::string(c.mode) == "Classic") FormMain->ToolsModesClassic->trigger();
         if (std::string(c.mode) == "Enhanced") FormMain->ToolsModesEnhanced->trigger();
         if (std::string(c.mode) == "Blitz") FormMain->ToolsModesBlitz->trigger();
-        EXPECT_EQ(BoardColumns, c.columns);
-        EXPECT_EQ(FormMain->View->ImageBoard->size(), QSize(BoardSize, BoardSize));
-        EXPECT_EQ(FormMain->View->BoardPicture.size(), QSize(BoardSize, BoardSize));
-        EXPECT_EQ(FormMain->View->PanelBoard->width(), BoardSize + 22);
+        EXPECT_EQ(Game().BoardColumns, c.columns);
+        const int boardSize = FormMain->View->Metrics.BoardSize;
+        EXPECT_EQ(FormMain->View->ImageBoard->size(), QSize(boardSize, boardSize));
+        EXPECT_EQ(FormMain->View->BoardPicture.size(), QSize(boardSize, boardSize));
+        EXPECT_EQ(FormMain->View->PanelBoard->width(), boardSize + 22);
         // Row 1, the user's back row, is at the bottom; tags are column + 100 x row.
         const int n = c.columns;
         struct Corner {
@@ -274,14 +278,15 @@ TEST_F(BoardLayout, ModeSwitchWritesLastModeAndRereadsTheFile) {
     EXPECT_NE(ReadFile("Tavik.ini").find("Last Mode=Enhanced"), std::string::npos);
     EXPECT_NE(ReadFile("Tavik.ini").find("Nine Count=4"), std::string::npos);
     EXPECT_EQ(ProgramOptions.MoreSquaresOption, Disabled);
-    EXPECT_EQ(ModeFolder, "Enhanced/");
+    EXPECT_EQ(Game().ModeFolder, "Enhanced/");
 }
 
 TEST_F(BoardLayout, BoardPictureOfTheFilledBarriers) {
     WriteFile("Tavik.ini", "[Graphics]\nFill Barriers=Enabled\nBarriers Color=255\n");
     StartProgram();
     // Column 3, row 5 is a barrier square; picture rows count from the top.
-    const int x = 2 * SquarePitch + 15, y = 5 * SquarePitch + 15;
+    const int pitch = FormMain->View->Metrics.SquarePitch;
+    const int x = 2 * pitch + 15, y = 5 * pitch + 15;
     EXPECT_EQ(FormMain->View->BoardPicture.pixel(x, y), qRgb(255, 0, 0));
     EXPECT_EQ(ImageOf(FormMain->View->ImageBoard).pixel(x, y), qRgb(255, 0, 0));
     EXPECT_EQ(FormMain->View->BoardPicture.pixel(0, 0), qRgb(0, 128, 0));
@@ -305,8 +310,9 @@ TEST_F(BoardLayout, AnUnreadableBoardIsReportedAndReplaced) {
     StartProgram();
     ASSERT_FALSE(Messages.isEmpty());
     EXPECT_TRUE(Messages[0].contains("Board_Classic.bmp"));
-    EXPECT_EQ(FormMain->View->BoardPicture.size(), QSize(BoardSize, BoardSize));
-    EXPECT_EQ(GameStatus.State, gsIdle);
+    const int boardSize = FormMain->View->Metrics.BoardSize;
+    EXPECT_EQ(FormMain->View->BoardPicture.size(), QSize(boardSize, boardSize));
+    EXPECT_EQ(Game().GameStatus.State, gsIdle);
 }
 
 }  // namespace

@@ -46,12 +46,12 @@ TEST_F(MainWindow, ResizeKeepsThreeToTwoAndTheMinimum) {
         SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height << " state " << c.State);
         ProgramOptions.FormWidthOption = 750;
         ProgramOptions.FormHeightOption = 500;
-        GameStatus.State = static_cast<uint8_t>(c.State);
+        Game().GameStatus.State = static_cast<uint8_t>(c.State);
         EXPECT_EQ(FormMain->FormCanResize(c.Width, c.Height), QSize(c.ExpectedWidth, c.ExpectedHeight));
         EXPECT_EQ(ProgramOptions.FormWidthOption, c.ExpectedWidth);
         EXPECT_EQ(ProgramOptions.FormHeightOption, c.ExpectedHeight);
     }
-    GameStatus.State = gsIdle;
+    Game().GameStatus.State = gsIdle;
     FormMain->FormCanResize(1050, 720);
     const std::string ini = ReadFile("Tavik.ini");
     EXPECT_NE(ini.find("Form Width=1050"), std::string::npos);
@@ -76,17 +76,18 @@ TEST_F(MainWindow, AZoomedWindowLaysItsContentOutCentredAndKeepsItsStoredSize) {
     QApplication::processEvents();
     if (!FormMain->IsZoomed()) GTEST_SKIP() << "the platform does not maximise";
     const QSize client(FormMain->width(), FormMain->height() - FormMain->MenuBarHeight());
-    EXPECT_EQ(LayoutArea, ZoomedLayoutArea(client));
+    const TLayoutMetrics& metrics = FormMain->View->Metrics;
+    EXPECT_EQ(metrics.LayoutArea, ZoomedLayoutArea(client));
     EXPECT_EQ(ProgramOptions.FormWidthOption, 750);
     EXPECT_EQ(ProgramOptions.FormHeightOption, 500);
     // The status line and the board stand in the middle of the area.
     const QRect status = FormMain->View->PanelStatusLine->geometry(), board = FormMain->View->PanelBoard->geometry();
-    EXPECT_NEAR(status.center().x(), LayoutArea.center().x(), LayoutGap);
-    EXPECT_NEAR((board.top() + status.bottom()) / 2.0, LayoutArea.center().y(), 2);
+    EXPECT_NEAR(status.center().x(), metrics.LayoutArea.center().x(), metrics.LayoutGap);
+    EXPECT_NEAR((board.top() + status.bottom()) / 2.0, metrics.LayoutArea.center().y(), 2);
     FormMain->setWindowState(Qt::WindowNoState);
     QApplication::processEvents();
     QApplication::processEvents();
-    EXPECT_EQ(LayoutArea, QRect(0, 0, 750, 500));
+    EXPECT_EQ(metrics.LayoutArea, QRect(0, 0, 750, 500));
 }
 
 TEST_F(MainWindow, ATooSmallWindowPutsItselfBack) {
@@ -105,12 +106,13 @@ TEST_F(MainWindow, TheLeastSizeHoldsTheWholeLayout) {
     // laidOutWhole: the trays, the board and the status line of the mode stand inside a 3:2 area h high.
     auto laidOutWhole = [this](int mode, int h) {
         FormMain->View->SetGameMode(mode);
-        LayoutArea = QRect(0, 0, h * 3 / 2, h);
-        CalcMetrics(h);
+        TLayoutMetrics& metrics = FormMain->View->Metrics;
+        metrics.LayoutArea = QRect(0, 0, h * 3 / 2, h);
+        CalcMetrics(metrics, Game(), h);
         FormMain->View->LayoutBoard();
         for (const QWidget* panel : {FormMain->View->PanelOpponentPieceTray, FormMain->View->PanelAIPieceTray,
                                      FormMain->View->PanelBoard, FormMain->View->PanelStatusLine})
-            if (!LayoutArea.contains(panel->geometry())) return false;
+            if (!metrics.LayoutArea.contains(panel->geometry())) return false;
         return true;
     };
     EXPECT_TRUE(laidOutWhole(gmClassic, least.height()));
@@ -124,7 +126,7 @@ TEST_F(MainWindow, SpeedBarsShowAndSetTheAutoplaySpeed) {
     auto colour = [this](int k) {
         return FormMain->findChild<QWidget*>(QString("PanelAutoplaySpeed%1").arg(k))->palette().color(QPalette::Window);
     };
-    AutoplaySpeed = 1;
+    Game().AutoplaySpeed = 1;
     FormMain->SetAutoplaySpeedIndicator();
     EXPECT_EQ(colour(1), QColor(0, 0, 255));
     for (int k = 2; k <= 5; ++k) EXPECT_EQ(colour(k), QColor(192, 192, 192)) << k;
@@ -132,7 +134,7 @@ TEST_F(MainWindow, SpeedBarsShowAndSetTheAutoplaySpeed) {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), bar->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(bar, &press);
-    EXPECT_EQ(AutoplaySpeed, 4);
+    EXPECT_EQ(Game().AutoplaySpeed, 4);
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(colour(k), QColor(0, 0, 255)) << k;
     EXPECT_EQ(colour(5), QColor(192, 192, 192));
     EXPECT_NE(ReadFile("Tavik.ini").find("Autoplay Speed=4"), std::string::npos);
@@ -140,24 +142,24 @@ TEST_F(MainWindow, SpeedBarsShowAndSetTheAutoplaySpeed) {
 
 TEST_F(MainWindow, AutoplayButtonsSetTheState) {
     auto click = [this](const char* name) { FormMain->findChild<QPushButton*>(name)->click(); };
-    GameStatus.State = gsAutoplayRunning;
+    Game().GameStatus.State = gsAutoplayRunning;
     click("MediaPlayerAutoplayGamePause");
-    EXPECT_EQ(GameStatus.State, gsAutoplayPaused);
+    EXPECT_EQ(Game().GameStatus.State, gsAutoplayPaused);
     click("MediaPlayerAutoplayGamePlay");
-    EXPECT_EQ(GameStatus.State, gsAutoplayRunning);
+    EXPECT_EQ(Game().GameStatus.State, gsAutoplayRunning);
     click("ButtonAutoplaySave");
-    EXPECT_EQ(GameStatus.State, gsAutoplaySaveRequested);
+    EXPECT_EQ(Game().GameStatus.State, gsAutoplaySaveRequested);
     click("MediaPlayerAutoplayGameStop");
-    EXPECT_EQ(GameStatus.State, gsIdle);
-    GameStatus.State = gsGameOver;
+    EXPECT_EQ(Game().GameStatus.State, gsIdle);
+    Game().GameStatus.State = gsGameOver;
     click("MediaPlayerAutoplayGamePlay");
-    EXPECT_EQ(GameStatus.State, gsGameOver);
+    EXPECT_EQ(Game().GameStatus.State, gsGameOver);
 }
 
 TEST_F(MainWindow, LaterActivationsLeaveTheGameScreenAndAReplayKeepsTheMenuOff) {
     for (const uint8_t state : {gsAutoplayRunning, gsAutoplayPaused, gsAutoplaySaveRequested}) {
         SCOPED_TRACE(int(state));
-        GameStatus.State = state;
+        Game().GameStatus.State = state;
         FormMain->DisableAllMenus();
         FormMain->View->PanelAutoplayGameControls->show();
         FormMain->View->ShowBanner("Paused", "Paused");
@@ -172,7 +174,7 @@ TEST_F(MainWindow, LaterActivationsLeaveTheGameScreenAndAReplayKeepsTheMenuOff) 
             EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
     }
     // Back in play, an activation keeps "Your Move" and the menu follows the state again.
-    GameStatus.State = gsPlayingUnsaved;
+    Game().GameStatus.State = gsPlayingUnsaved;
     FormMain->View->ShowBanner("Your", "Move");
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(FormMain, &activate);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -136,22 +137,22 @@ protected:
     // moving first.
     void StartGame(uint8_t computerStarts, int mode = gmClassic) {
         if (mode == gmBlitz) FormMain->MenuCommands->SelectBlitzMode(); else FormMain->MenuCommands->SelectClassicMode();
-        ResetGame();
-        ComputerStarts = computerStarts;
-        ComputerSetupRandom = 1;
-        UserSetupRandom = 1;
+        Game().ResetGame();
+        Game().ComputerStarts = computerStarts;
+        Game().ComputerSetupRandom = 1;
+        Game().UserSetupRandom = 1;
         StartNewGame(*FormMain->View);
         WaitForTurn();
-        ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved);
+        ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
     }
 
     TTurn Snapshot() const {
         TTurn turn;
-        turn.Move = CurrentMoveNumber;
-        turn.LastMove = LastMoveNumber;
-        turn.Program = GameBoard;
+        turn.Move = Game().CurrentMoveNumber;
+        turn.LastMove = Game().LastMoveNumber;
+        turn.Program = Game().GameBoard;
         turn.Library = LibraryBoard();
-        std::memcpy(turn.Slots, PieceList, sizeof turn.Slots);
+        std::memcpy(turn.Slots, Game().PieceList, sizeof turn.Slots);
         return turn;
     }
 
@@ -159,13 +160,13 @@ protected:
     // each, and the one after the last.
     void PlayMoves(int count) {
         for (int i = 0; i < count; ++i) {
-            ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved);
+            ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
             Turns.push_back(std::make_unique<TTurn>(Snapshot()));
             int x1, y1, x2, y2;
-            ASSERT_TRUE(FindUserMove(x1, y1, x2, y2));
-            const int32_t move = CurrentMoveNumber;
+            ASSERT_TRUE(FindUserMove(Game(), x1, y1, x2, y2));
+            const int32_t move = Game().CurrentMoveNumber;
             DragPiece(x1, y1, x2, y2);
-            ASSERT_EQ(CurrentMoveNumber, move + 2) << "the game ended early";
+            ASSERT_EQ(Game().CurrentMoveNumber, move + 2) << "the game ended early";
         }
         Turns.push_back(std::make_unique<TTurn>(Snapshot()));
     }
@@ -174,11 +175,11 @@ protected:
     // bytes as saved in kept) and plays one move more.
     void SaveBetweenMoves(std::string& path, std::string& kept) {
         PlayMoves(2);
-        path = Folder + "Games/" + ModeFolder + "kept.gam";
-        std::filesystem::create_directories(Folder + "Games/" + ModeFolder);
-        GameFileName = path;
+        path = Folder + "Games/" + Game().ModeFolder + "kept.gam";
+        std::filesystem::create_directories(Folder + "Games/" + Game().ModeFolder);
+        Game().GameFileName = path;
         FormMain->FileSave->trigger();
-        ASSERT_EQ(GameStatus.State, gsPlaying);
+        ASSERT_EQ(Game().GameStatus.State, gsPlaying);
         kept = FileBytes(path);
         PlayMoves(1);
     }
@@ -193,13 +194,13 @@ protected:
 
     void ExpectTurn(int32_t move) {
         const TTurn& turn = TurnAt(move);
-        EXPECT_EQ(CurrentMoveNumber, move);
-        EXPECT_TRUE(SameBoard(GameBoard, turn.Program))
-            << "program board at move " << move << Differences(GameBoard, turn.Program) << " "
+        EXPECT_EQ(Game().CurrentMoveNumber, move);
+        EXPECT_TRUE(SameBoard(Game().GameBoard, turn.Program))
+            << "program board at move " << move << Differences(Game().GameBoard, turn.Program) << " "
             << Messages.join("|").toStdString();
         EXPECT_TRUE(SameBoard(LibraryBoard(), turn.Library))
             << "library board at move " << move << Differences(LibraryBoard(), turn.Library);
-        EXPECT_EQ(std::memcmp(PieceList, turn.Slots, sizeof turn.Slots), 0) << "trays at move " << move;
+        EXPECT_EQ(std::memcmp(Game().PieceList, turn.Slots, sizeof turn.Slots), 0) << "trays at move " << move;
     }
 
     std::vector<std::unique_ptr<TTurn>> Turns;
@@ -208,7 +209,7 @@ protected:
 TEST_F(MoveHistory, UndoRedoAndStartOverRestoreTheEarlierBoards) {
     StartGame(0);
     PlayMoves(3);
-    ASSERT_EQ(CurrentMoveNumber, 7);
+    ASSERT_EQ(Game().CurrentMoveNumber, 7);
     EXPECT_TRUE(FormMain->GameUndo->isEnabled());
     EXPECT_FALSE(FormMain->GameRedo->isEnabled());
 
@@ -217,8 +218,8 @@ TEST_F(MoveHistory, UndoRedoAndStartOverRestoreTheEarlierBoards) {
     ExpectTurn(5);
     FormMain->GameUndo->trigger();
     ExpectTurn(3);
-    EXPECT_EQ(LastMoveNumber, 6);
-    EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
+    EXPECT_EQ(Game().LastMoveNumber, 6);
+    EXPECT_EQ(Game().GameStatus.State, gsPlayingUnsaved);
     EXPECT_TRUE(FormMain->GameRedo->isEnabled());
 
     // Redo replays exactly the plies that were undone.
@@ -235,20 +236,20 @@ TEST_F(MoveHistory, UndoRedoAndStartOverRestoreTheEarlierBoards) {
     ExpectTurn(7);
     Answers["Do you want to restart this game?"] = mbYes;
     FormMain->GameStartOver->trigger();
-    EXPECT_EQ(CurrentMoveNumber, 1);
-    EXPECT_EQ(LastMoveNumber, 0);
-    EXPECT_EQ(GameStatus.State, gsPlaying);
-    EXPECT_TRUE(SameBoard(GameBoard, TurnAt(1).Library));
+    EXPECT_EQ(Game().CurrentMoveNumber, 1);
+    EXPECT_EQ(Game().LastMoveNumber, 0);
+    EXPECT_EQ(Game().GameStatus.State, gsPlaying);
+    EXPECT_TRUE(SameBoard(Game().GameBoard, TurnAt(1).Library));
     EXPECT_TRUE(SameBoard(LibraryBoard(), TurnAt(1).Library));
     EXPECT_FALSE(FormMain->GameRedo->isEnabled());
     EXPECT_FALSE(FormMain->GameUndo->isEnabled());
-    for (int slot = 1; slot <= PiecesPerSide; ++slot)
-        EXPECT_TRUE(PieceList[slot].AIPlaced == 1 && PieceList[slot].UserPlaced == 1) << "slot " << slot;
+    for (int slot = 1; slot <= Game().PiecesPerSide; ++slot)
+        EXPECT_TRUE(Game().PieceList[slot].AIPlaced == 1 && Game().PieceList[slot].UserPlaced == 1) << "slot " << slot;
 
     // The game goes on from there, the library recording afresh.
     PlayMoves(1);
-    EXPECT_EQ(CurrentMoveNumber, 3);
-    EXPECT_EQ(LastMoveNumber, 2);
+    EXPECT_EQ(Game().CurrentMoveNumber, 3);
+    EXPECT_EQ(Game().LastMoveNumber, 2);
 }
 
 // MarkedSquares lists the squares that show the computer's last-move mark, as "column,row".
@@ -268,10 +269,10 @@ TEST_F(MoveHistory, TheComputersLastMoveStaysMarkedOnItsTurn) {
     std::map<int32_t, QStringList> marks;
     for (int i = 0; i < 10; ++i) {
         PlayMoves(1);
-        marks[CurrentMoveNumber] = MarkedSquares(FormMain);
-        if (marks[CurrentMoveNumber].size() == 1 && marks[CurrentMoveNumber - 2].size() == 1) break;
+        marks[Game().CurrentMoveNumber] = MarkedSquares(FormMain);
+        if (marks[Game().CurrentMoveNumber].size() == 1 && marks[Game().CurrentMoveNumber - 2].size() == 1) break;
     }
-    const int32_t turn = CurrentMoveNumber;
+    const int32_t turn = Game().CurrentMoveNumber;
     ASSERT_EQ(marks[turn].size(), 1) << "no turn with a marked answer";
     ASSERT_EQ(marks[turn - 2].size(), 1);
 
@@ -282,33 +283,34 @@ TEST_F(MoveHistory, TheComputersLastMoveStaysMarkedOnItsTurn) {
     EXPECT_EQ(MarkedSquares(FormMain), marks[turn]);
     // Undo arrives at the turn before with the mark it had; Redo of the same plies brings this one back.
     FormMain->GameUndo->trigger();
-    ASSERT_EQ(CurrentMoveNumber, turn - 2);
+    ASSERT_EQ(Game().CurrentMoveNumber, turn - 2);
     EXPECT_EQ(MarkedSquares(FormMain), marks[turn - 2]);
     FormMain->GameRedo->trigger();
-    ASSERT_EQ(CurrentMoveNumber, turn);
+    ASSERT_EQ(Game().CurrentMoveNumber, turn);
     EXPECT_EQ(MarkedSquares(FormMain), marks[turn]);
 
     // Saved on this turn, closed and opened again: the mark is back.
-    const std::string path = Folder + "Games/" + ModeFolder + "marked.gam";
-    std::filesystem::create_directories(Folder + "Games/" + ModeFolder);
-    GameFileName = path;
+    const std::string path = Folder + "Games/" + Game().ModeFolder + "marked.gam";
+    std::filesystem::create_directories(Folder + "Games/" + Game().ModeFolder);
+    Game().GameFileName = path;
     FormMain->FileSave->trigger();
     ASSERT_TRUE(std::filesystem::exists(path));
     FormMain->FileClose->trigger();
     EXPECT_TRUE(MarkedSquares(FormMain).isEmpty());
     ShowModalFunction = [this, path](QDialog* form) {
         ModalForms << form->objectName();
-        if (form != FormOpenGame) return 0;
-        FormOpenGame->ChosenPath = path;
+        if (form != FormMain->Forms.OpenGame) return 0;
+        FormMain->Forms.OpenGame->ChosenPath = path;
         return int(QDialog::Accepted);
     };
     FormMain->FileOpen->trigger();
-    ASSERT_EQ(CurrentMoveNumber, turn);
+    ASSERT_EQ(Game().CurrentMoveNumber, turn);
     EXPECT_EQ(MarkedSquares(FormMain), marks[turn]);
     // The user's move takes it off; the computer's answer puts up its own.
     PlayMoves(1);
     EXPECT_LE(MarkedSquares(FormMain).size(), 1);
-    EXPECT_EQ(MarkedSquares(FormMain).size(), LastMoveMarked && LastMoveTurn == CurrentMoveNumber ? 1 : 0);
+    EXPECT_EQ(MarkedSquares(FormMain).size(),
+              Game().LastMoveMarked && Game().LastMoveTurn == Game().CurrentMoveNumber ? 1 : 0);
 }
 
 TEST_F(MoveHistory, AfterAnUndoANewMoveLeavesNothingToRedo) {
@@ -317,7 +319,7 @@ TEST_F(MoveHistory, AfterAnUndoANewMoveLeavesNothingToRedo) {
     FormMain->GameUndo->trigger();
     ExpectTurn(3);
     PlayMoves(1);
-    EXPECT_EQ(LastMoveNumber, 4);
+    EXPECT_EQ(Game().LastMoveNumber, 4);
     EXPECT_FALSE(FormMain->GameRedo->isEnabled());
     // The library cut the undone plies from its file: undo again still lands on the same turn.
     FormMain->GameUndo->trigger();
@@ -326,7 +328,7 @@ TEST_F(MoveHistory, AfterAnUndoANewMoveLeavesNothingToRedo) {
 
 TEST_F(MoveHistory, WhenTheComputerStartedStartOverLetsItMoveAgain) {
     StartGame(1);
-    ASSERT_EQ(CurrentMoveNumber, 2);
+    ASSERT_EQ(Game().CurrentMoveNumber, 2);
     EXPECT_FALSE(FormMain->GameUndo->isEnabled());  // not before the user's second turn
     PlayMoves(2);
     ASSERT_TRUE(FormMain->GameUndo->isEnabled());
@@ -335,54 +337,56 @@ TEST_F(MoveHistory, WhenTheComputerStartedStartOverLetsItMoveAgain) {
     Answers["Do you want to restart this game?"] = mbYes;
     FormMain->GameStartOver->trigger();
     WaitForTurn();
-    EXPECT_EQ(CurrentMoveNumber, 2);
-    EXPECT_EQ(LastMoveNumber, 1);
-    EXPECT_EQ(GameMoveHistory[1].MoverSide, sdAI);
-    EXPECT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved);
+    EXPECT_EQ(Game().CurrentMoveNumber, 2);
+    EXPECT_EQ(Game().LastMoveNumber, 1);
+    EXPECT_EQ(Game().GameMoveHistory[1].MoverSide, sdAI);
+    EXPECT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
 }
 
 // Each case damages the file of a game at move 5 (plies 1..4 recorded) in one way.
 struct TDamage {
     const char* Name;
-    std::function<void(std::vector<TMoveFileRecord>&, std::string& tail, int32_t ply)> Apply;
+    std::function<void(const TGame& game, std::vector<TMoveFileRecord>&, std::string& tail, int32_t ply)> Apply;
 };
 
 const TDamage Damages[] = {
     {"missing", nullptr},
-    {"a part of a record at the end", [](auto&, std::string& tail, int32_t) { tail = std::string(100, '\x7f'); }},
-    {"only the start block",
-     [](auto& records, std::string&, int32_t) { std::erase_if(records, [](auto& r) { return r.ChangeMove != 0; }); }},
+    {"a part of a record at the end",
+     [](const TGame&, auto&, std::string& tail, int32_t) { tail = std::string(100, '\x7f'); }},
+    {"only the start block", [](const TGame&, auto& records, std::string&,
+                                int32_t) { std::erase_if(records, [](auto& r) { return r.ChangeMove != 0; }); }},
     {"a square off the board",
-     [](auto& records, std::string&, int32_t ply) {
+     [](const TGame&, auto& records, std::string&, int32_t ply) {
          for (auto& r : records)
              if (r.ChangeMove == ply) r.X = 200;
      }},
     {"an unknown occupant",
-     [](auto& records, std::string&, int32_t ply) {
+     [](const TGame&, auto& records, std::string&, int32_t ply) {
          for (auto& r : records)
              if (r.ChangeMove == ply) r.SquareBefore.Occupant = r.SquareAfter.Occupant = 9;
      }},
     {"a rank beyond the Bomb",
-     [](auto& records, std::string&, int32_t ply) {
+     [](const TGame&, auto& records, std::string&, int32_t ply) {
          for (auto& r : records)
              if (r.ChangeMove == ply) r.SquareBefore.Rank = r.SquareAfter.Rank = 200;
      }},
     {"the plies out of order",
-     [](auto& records, std::string&, int32_t ply) {
+     [](const TGame&, auto& records, std::string&, int32_t ply) {
          auto first = std::find_if(records.begin(), records.end(), [&](auto& r) { return r.ChangeMove == ply - 1; });
          auto last = std::find_if(records.rbegin(), records.rend(), [&](auto& r) { return r.ChangeMove == ply; });
          std::swap(first->ChangeMove, last->ChangeMove);
      }},
     {"a start square whose after-occupant is 99",
-     [](auto& records, std::string&, int32_t) { records[0].SquareAfter.Occupant = 99; }},
-    {"a start square other after than before", [](auto& records, std::string&, int32_t) { records[0].SquareAfter.PieceId ^= 1; }},
+     [](const TGame&, auto& records, std::string&, int32_t) { records[0].SquareAfter.Occupant = 99; }},
+    {"a start square other after than before",
+     [](const TGame&, auto& records, std::string&, int32_t) { records[0].SquareAfter.PieceId ^= 1; }},
     {"an earlier ply that does not find its squares as they were",
-     [](auto& records, std::string&, int32_t ply) {
+     [](const TGame&, auto& records, std::string&, int32_t ply) {
          for (auto& r : records)
              if (r.ChangeMove == ply - 3) r.SquareBefore.MoveCount += 1;
      }},
     {"a piece of the computer that turns into another rank",
-     [](auto& records, std::string&, int32_t ply) {
+     [](const TGame&, auto& records, std::string&, int32_t ply) {
          TBoardSquare now[12][12] = {};
          for (const auto& r : records) now[r.X % 12][r.Y % 12] = r.SquareAfter;
          for (int y = 1; y <= 10; ++y)
@@ -400,8 +404,8 @@ const TDamage Damages[] = {
              }
      }},
     {"the to-square of the user's ply lost",
-     [](auto& records, std::string&, int32_t ply) {
-         const TMoveRecord& move = GameMoveHistory[ply - 1];
+     [](const TGame& game, auto& records, std::string&, int32_t ply) {
+         const TMoveRecord& move = game.GameMoveHistory[ply - 1];
          std::erase_if(records, [&](auto& r) { return r.ChangeMove == ply - 1 && r.X == move.ToX && r.Y == move.ToY; });
      }},
 };
@@ -415,7 +419,7 @@ TEST_F(MoveHistory, ADamagedMoveFileIsRefusedWithTheGameUntouched) {
         std::vector<TMoveFileRecord> records = sound;
         std::string tail;
         if (damage.Apply) {
-            damage.Apply(records, tail, 4);
+            damage.Apply(Game(), records, tail, 4);
             WriteMoveFile(records, tail);
         } else {
             std::filesystem::remove(TempMoveFileName);
@@ -424,7 +428,7 @@ TEST_F(MoveHistory, ADamagedMoveFileIsRefusedWithTheGameUntouched) {
         FormMain->GameUndo->trigger();
         EXPECT_TRUE(Messages.contains(MoveFileDamagedMessage));
         ExpectTurn(5);
-        EXPECT_EQ(LastMoveNumber, 4);
+        EXPECT_EQ(Game().LastMoveNumber, 4);
         EXPECT_TRUE(FormMain->GameUndo->isEnabled());  // the user's turn goes on
     }
     WriteMoveFile(sound);
@@ -448,18 +452,18 @@ TEST_F(MoveHistory, ADamagedMoveFileRefusesRedoAndStartOver) {
     FormMain->GameRedo->trigger();
     EXPECT_TRUE(Messages.contains(MoveFileDamagedMessage));
     ExpectTurn(3);
-    EXPECT_EQ(LastMoveNumber, 4);
+    EXPECT_EQ(Game().LastMoveNumber, 4);
 
     // Redo: a history record that does not fit the board is put back after its first ply moved.
     WriteMoveFile(sound);
-    const TMoveRecord kept = GameMoveHistory[4];
-    GameMoveHistory[4].MoverSide = sdOpponent;
-    GameMoveHistory[4].OtherSide = sdAI;
+    const TMoveRecord kept = Game().GameMoveHistory[4];
+    Game().GameMoveHistory[4].MoverSide = sdOpponent;
+    Game().GameMoveHistory[4].OtherSide = sdAI;
     Messages.clear();
     FormMain->GameRedo->trigger();
     EXPECT_TRUE(Messages.contains(MoveFileDamagedMessage));
     ExpectTurn(3);
-    GameMoveHistory[4] = kept;
+    Game().GameMoveHistory[4] = kept;
 
     // Start Over: a start block with a square twice and one missing.
     records = sound;
@@ -471,7 +475,7 @@ TEST_F(MoveHistory, ADamagedMoveFileRefusesRedoAndStartOver) {
     FormMain->GameStartOver->trigger();
     EXPECT_TRUE(Messages.contains(MoveFileDamagedMessage));
     ExpectTurn(3);
-    EXPECT_EQ(LastMoveNumber, 4);
+    EXPECT_EQ(Game().LastMoveNumber, 4);
 
     // Start Over: a start block in which a piece of the computer is a second Marshal, as before as after.
     records = sound;
@@ -496,22 +500,22 @@ TEST_F(MoveHistory, APositionTheLibraryRefusesIsTakenBack) {
     // An impossible strongest lotto rank makes the library refuse whatever board comes with it.
     StartGame(0);
     PlayMoves(2);
-    LoadedLottoRank = 200;
+    Game().LoadedLottoRank = 200;
     FormMain->GameUndo->trigger();
     EXPECT_TRUE(Messages.contains(PositionRefusedMessage));
     ExpectTurn(5);
-    EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
-    LoadedLottoRank = 255;
+    EXPECT_EQ(Game().GameStatus.State, gsPlayingUnsaved);
+    Game().LoadedLottoRank = 255;
     FormMain->GameUndo->trigger();
     ExpectTurn(3);
     // Redo has slid both plies on the board before it hands the position over: all of it goes back.
-    LoadedLottoRank = 200;
+    Game().LoadedLottoRank = 200;
     Messages.clear();
     FormMain->GameRedo->trigger();
     EXPECT_TRUE(Messages.contains(PositionRefusedMessage));
     ExpectTurn(3);
-    EXPECT_EQ(LastMoveNumber, 4);
-    LoadedLottoRank = 255;
+    EXPECT_EQ(Game().LastMoveNumber, 4);
+    Game().LoadedLottoRank = 255;
     FormMain->GameRedo->trigger();
     ExpectTurn(5);
 }
@@ -544,7 +548,7 @@ TEST_F(MoveHistory, ASaveFromADamagedMoveFileIsRefusedAndTheEarlierFileStays) {
         ASSERT_NO_FATAL_FAILURE(SaveBetweenMoves(path, kept));
         FormMain->GameUndo->trigger();
         ExpectTurn(5);
-        ASSERT_EQ(GameStatus.State, gsPlayingUnsaved);
+        ASSERT_EQ(Game().GameStatus.State, gsPlayingUnsaved);
         const std::vector<TMoveFileRecord> sound = ReadMoveFile();
 
         std::vector<TMoveFileRecord> damaged = sound;
@@ -561,7 +565,7 @@ TEST_F(MoveHistory, ASaveFromADamagedMoveFileIsRefusedAndTheEarlierFileStays) {
         ASSERT_EQ(Messages.size(), 1);
         EXPECT_TRUE(Messages[0].startsWith(QString::fromStdString("The game could not be saved to " + path)));
         EXPECT_EQ(FileBytes(path), kept);
-        EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
+        EXPECT_EQ(Game().GameStatus.State, gsPlayingUnsaved);
         EXPECT_EQ(PartFilesBeside(path), 0);
 
         // The sound file saves, and the game opens again to the board it had.
@@ -569,16 +573,16 @@ TEST_F(MoveHistory, ASaveFromADamagedMoveFileIsRefusedAndTheEarlierFileStays) {
         Messages.clear();
         FormMain->FileSave->trigger();
         EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
-        EXPECT_EQ(GameStatus.State, gsPlaying);
+        EXPECT_EQ(Game().GameStatus.State, gsPlaying);
         EXPECT_NE(FileBytes(path), kept);
-        const TBoard board = GameBoard;
-        ResetGame();
+        const TBoard board = Game().GameBoard;
+        Game().ResetGame();
         uint8_t error = 9;
         LoadGameFile(*FormMain->View, path, 1, error);
         ASSERT_EQ(error, 0);
-        EXPECT_TRUE(SameBoard(GameBoard, board)) << Differences(GameBoard, board);
-        EXPECT_EQ(CurrentMoveNumber, 5);
-        EXPECT_EQ(LastMoveNumber, 6);
+        EXPECT_TRUE(SameBoard(Game().GameBoard, board)) << Differences(Game().GameBoard, board);
+        EXPECT_EQ(Game().CurrentMoveNumber, 5);
+        EXPECT_EQ(Game().LastMoveNumber, 6);
     }
 }
 
@@ -591,8 +595,8 @@ TEST_F(MoveHistory, ASaveThatDoesNotReadBackToTheBoardIsTakenBack) {
     ASSERT_NO_FATAL_FAILURE(SaveBetweenMoves(path, kept));
 
     // Two pieces of the computer's back row trade their numbers on the program's board only.
-    TBoardSquare& a = GameBoard.at(1, 10);
-    TBoardSquare& b = GameBoard.at(2, 10);
+    TBoardSquare& a = Game().GameBoard.at(1, 10);
+    TBoardSquare& b = Game().GameBoard.at(2, 10);
     ASSERT_TRUE(a.PieceId != 0 && b.PieceId != 0);
     std::swap(a.PieceId, b.PieceId);
     const QString drifted = "the file written opens to a different position from the one on the board.";
@@ -600,59 +604,60 @@ TEST_F(MoveHistory, ASaveThatDoesNotReadBackToTheBoardIsTakenBack) {
     FormMain->FileSave->trigger();
     EXPECT_EQ(Messages, QStringList{QString::fromStdString("The game could not be saved to " + path + ": ") + drifted});
     EXPECT_EQ(FileBytes(path), kept);
-    EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
+    EXPECT_EQ(Game().GameStatus.State, gsPlayingUnsaved);
     EXPECT_EQ(PartFilesBeside(path), 0);
 
     // Under a new name nothing is left behind.
-    const std::string fresh = Folder + "Games/" + ModeFolder + "fresh.gam";
+    const std::string fresh = Folder + "Games/" + Game().ModeFolder + "fresh.gam";
     Messages.clear();
-    EXPECT_FALSE(SaveGameToFile(fresh, "Ann", ""));
+    EXPECT_FALSE(SaveGameToFile(Game(), fresh, "Ann", ""));
     EXPECT_EQ(Messages.size(), 1);
     EXPECT_FALSE(std::filesystem::exists(fresh));
-    EXPECT_EQ(GameFileName, path);
+    EXPECT_EQ(Game().GameFileName, path);
 
     // The board as the library has it saves.
     std::swap(a.PieceId, b.PieceId);
     Messages.clear();
     FormMain->FileSave->trigger();
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
-    EXPECT_EQ(GameStatus.State, gsPlaying);
+    EXPECT_EQ(Game().GameStatus.State, gsPlaying);
     EXPECT_NE(FileBytes(path), kept);
 }
 
 TEST_F(MoveHistory, RedoSetsTheAttackOptionsThatGiveTheRecordedOutcome) {
     // A user Nine attacks a computer Nine: with Draw both go, and Redo must reproduce that even after
     // the option was turned to Win.
-    EmptyBoard(gmClassic);
+    EmptyBoard(Game(), gmClassic);
     const std::initializer_list<TPiece> pieces = {{5, 2, 2, 9}, {1, 1, 2, 11}, {2, 1, 2, 4},
                                                   {5, 3, 1, 9}, {1, 10, 1, 11}, {9, 10, 1, 4}};
-    PutAll(pieces);
-    for (const TPiece& piece : pieces) TrayTakePiece(piece.Rank, piece.Side);
-    ComputerStarts = 0;
+    PutAll(Game(), pieces);
+    for (const TPiece& piece : pieces) Game().TrayTakePiece(piece.Rank, piece.Side);
+    Game().ComputerStarts = 0;
     ProgramOptions.AttackOnEqualOption = 0;
-    SendOptionsToAI();
+    SendOptionsToAI(Game());
     AIInitializeNewGame();
-    AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces, 1, 255);
+    AISetGamePosition(&Game().GameBoard, Game().GameMoveHistory.data(), Game().GamePositionHistory.data(),
+                      &Game().RemainingPieces, 1, 255);
     BeginPlay(*FormMain->View, 1, 0, 0);
     Turns.push_back(std::make_unique<TTurn>(Snapshot()));
     DragPiece(5, 2, 5, 3);
-    ASSERT_EQ(GameMoveHistory[1].Outcome, mrBothRemoved);
-    ASSERT_EQ(CurrentMoveNumber, 3);
+    ASSERT_EQ(Game().GameMoveHistory[1].Outcome, mrBothRemoved);
+    ASSERT_EQ(Game().CurrentMoveNumber, 3);
     Turns.push_back(std::make_unique<TTurn>(Snapshot()));
     FormMain->GameUndo->trigger();
     ExpectTurn(1);
     ProgramOptions.AttackOnEqualOption = 1;
     FormMain->GameRedo->trigger();
     EXPECT_EQ(ProgramOptions.AttackOnEqualOption, 0);
-    EXPECT_EQ(GameBoard.at(5, 3).Occupant, sdEmpty);
+    EXPECT_EQ(Game().GameBoard.at(5, 3).Occupant, sdEmpty);
     ExpectTurn(3);
 }
 
 // Game Help describes the piece under the mouse; the board: the user's Flag walled in by two Bombs, a
 // Marshal boxed in by its own pieces, a Captain with three steps, one of them onto a computer piece.
 TEST_F(MoveHistory, GameHelpTellsWhatAPieceCanDo) {
-    EmptyBoard(gmClassic);
-    PutAll({{1, 1, 2, 11}, {2, 1, 2, 12}, {1, 2, 2, 12}, {3, 1, 2, 1}, {4, 1, 2, 6}, {3, 2, 2, 5},
+    EmptyBoard(Game(), gmClassic);
+    PutAll(Game(), {{1, 1, 2, 11}, {2, 1, 2, 12}, {1, 2, 2, 12}, {3, 1, 2, 1}, {4, 1, 2, 6}, {3, 2, 2, 5},
             {3, 3, 1, 7}, {10, 10, 1, 11}});
     struct Case {
         int X, Y;
@@ -670,17 +675,17 @@ TEST_F(MoveHistory, GameHelpTellsWhatAPieceCanDo) {
         SCOPED_TRACE(c.Text);
         FormMain->View->ShowPieceMoves(c.X, c.Y);
         EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), c.Text);
-        EXPECT_EQ(GameHelpShown, 1);
+        EXPECT_EQ(Game().GameHelpShown, 1);
         int shown = 0;
         for (int y = 1; y <= 10; ++y)
             for (int x = 1; x <= 10; ++x) shown += !FormMain->View->SquareHighlights[y][x]->isHidden();
         EXPECT_EQ(shown, c.Markers);  // an attack's square carries no marker
         FormMain->View->HidePieceMoves();
-        EXPECT_EQ(GameHelpShown, 0);
+        EXPECT_EQ(Game().GameHelpShown, 0);
     }
-    CalcMovablePieces();
+    CalcMovablePieces(Game());
     for (const Case& c : cases)
-        EXPECT_EQ(MovablePieces[GridIndex(c.X, c.Y)], c.Markers > 0 ? 1 : 0) << c.Text;
+        EXPECT_EQ(Game().MovablePieces[GridIndex(c.X, c.Y)], c.Markers > 0 ? 1 : 0) << c.Text;
 }
 
 // A signal from outside (SIGTERM at logout, SIGHUP, SIGINT) closes a game in play as File > Exit does,
@@ -695,11 +700,11 @@ TEST_F(MoveHistory, AQuitFromOutsideClosesWithoutAQuestion) {
     ASSERT_FALSE(options.empty());
     Messages.clear();
 
-    SearchRunning = true;
+    Game().SearchRunning = true;
     QuitWithoutQuestions();
     EXPECT_FALSE(QuitUnderWay());
     EXPECT_TRUE(std::filesystem::exists(TempMoveFileName));
-    SearchRunning = false;
+    Game().SearchRunning = false;
     for (int i = 0; i < 2000 && !QuitUnderWay(); ++i) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -724,21 +729,21 @@ protected:
         StartGame(computerStarts);
         PlayMoves(userMoves);
         Final = LibraryBoard();
-        StartingBoard = TurnAt(computerStarts == 1 ? 2 : 1).Library;
+        Game().StartingBoard = TurnAt(computerStarts == 1 ? 2 : 1).Library;
         if (computerStarts == 1) {
             // The start block is the board before the computer's first ply.
             for (const TMoveFileRecord& r : ReadMoveFile())
-                if (r.ChangeMove == 0) StartingBoard.at(r.X, r.Y) = r.SquareBefore;
+                if (r.ChangeMove == 0) Game().StartingBoard.at(r.X, r.Y) = r.SquareBefore;
         }
     }
     // Passes lists the move number and speed at each pass of the loop; Act may press a control there.
     void RunLoop(std::function<void(int pass)> act = nullptr) {
         AutoplayPassDone = [this, act] {
-            Passes.push_back({CurrentMoveNumber, AutoplaySpeed, GameStatus.State});
+            Passes.push_back({Game().CurrentMoveNumber, Game().AutoplaySpeed, Game().GameStatus.State});
             if (act) act(static_cast<int>(Passes.size()));
         };
         PrepareAutoplay(*FormMain->View);
-        GameStatus.State = gsAutoplayRunning;
+        Game().GameStatus.State = gsAutoplayRunning;
         AutoplayLoop(*FormMain->View);
         WaitForAutoplay();
     }
@@ -753,8 +758,8 @@ protected:
 
 TEST_F(Autoplay, StepsThroughTheLogAndSlowsDownForTheLastPlies) {
     PlayLog(0, 5);
-    ASSERT_EQ(LastMoveNumber, 10);
-    AutoplaySpeed = 5;
+    ASSERT_EQ(Game().LastMoveNumber, 10);
+    Game().AutoplaySpeed = 5;
     // The fastest step's 10 ms pause is made only above the timer's measured granularity, which a
     // loaded machine can push past it.
     MinimumSleepMs = 1;
@@ -769,8 +774,8 @@ TEST_F(Autoplay, StepsThroughTheLogAndSlowsDownForTheLastPlies) {
     EXPECT_NE(std::find(Pauses.begin(), Pauses.end(), StepDelayMs[5]), Pauses.end());
     EXPECT_EQ(Pauses.back(), StepDelayMs[3]);
     EXPECT_EQ(Passes.back().State, gsIdle);
-    EXPECT_EQ(CurrentMoveNumber, 11);
-    EXPECT_TRUE(SameBoard(GameBoard, Final));
+    EXPECT_EQ(Game().CurrentMoveNumber, 11);
+    EXPECT_TRUE(SameBoard(Game().GameBoard, Final));
     EXPECT_TRUE(SameBoard(LibraryBoard(), Final));
     EXPECT_EQ(FormMain->MainFile->title(), "&File");
     EXPECT_TRUE(Messages.filter(MoveFileDamagedMessage).isEmpty());
@@ -778,28 +783,28 @@ TEST_F(Autoplay, StepsThroughTheLogAndSlowsDownForTheLastPlies) {
 
 TEST_F(Autoplay, TheComputersFirstPlyIsShownBeforeTheFirstStep) {
     PlayLog(1, 2);
-    ASSERT_EQ(LastMoveNumber, 5);
+    ASSERT_EQ(Game().LastMoveNumber, 5);
     PrepareAutoplay(*FormMain->View);
-    EXPECT_EQ(CurrentMoveNumber, 2);
+    EXPECT_EQ(Game().CurrentMoveNumber, 2);
     EXPECT_EQ(FormMain->View->PanelMoveTimer->text(), " 5 moves");
-    const TMoveRecord& first = GameMoveHistory[1];
-    EXPECT_EQ(GameBoard.at(first.FromX, first.FromY).Occupant, sdEmpty);
+    const TMoveRecord& first = Game().GameMoveHistory[1];
+    EXPECT_EQ(Game().GameBoard.at(first.FromX, first.FromY).Occupant, sdEmpty);
     RunLoop();
     EXPECT_EQ(Passes.front().Move, 4);
-    EXPECT_EQ(CurrentMoveNumber, 6);
+    EXPECT_EQ(Game().CurrentMoveNumber, 6);
     // Ply 1 is shown by the program alone, so only the pieces' places are the game's for sure.
-    EXPECT_TRUE(SamePlacement(GameBoard, Final)) << Differences(GameBoard, Final);
+    EXPECT_TRUE(SamePlacement(Game().GameBoard, Final)) << Differences(Game().GameBoard, Final);
 }
 
 TEST_F(Autoplay, PauseSaveAndStopActBetweenSteps) {
     PlayLog(0, 4);
-    AutoplaySpeed = 2;
+    Game().AutoplaySpeed = 2;
     const std::string saved = Folder + "Paused.gam";
     ShowModalFunction = [this, saved](QDialog* form) {
         ModalForms << form->objectName();
-        if (form != FormSaveGame) return 0;
-        FormSaveGame->ChosenPath = saved;
-        FormSaveGame->Author = "Tester";
+        if (form != FormMain->Forms.SaveGame) return 0;
+        FormMain->Forms.SaveGame->ChosenPath = saved;
+        FormMain->Forms.SaveGame->Author = "Tester";
         return int(QDialog::Accepted);
     };
     RunLoop([this](int pass) {
@@ -815,23 +820,23 @@ TEST_F(Autoplay, PauseSaveAndStopActBetweenSteps) {
     EXPECT_EQ(Passes[3].State, gsAutoplayPaused);
     EXPECT_TRUE(ModalForms.contains("FormSaveGame"));
     EXPECT_EQ(Passes[4].Move, 3);
-    EXPECT_EQ(GameStatus.State, gsIdle);
+    EXPECT_EQ(Game().GameStatus.State, gsIdle);
     // The saved game resumes at the replay position.
-    ResetGame();
+    Game().ResetGame();
     uint8_t error = 1;
     LoadGameFile(*FormMain->View, saved, 1, error);
     ASSERT_EQ(error, 0);
-    EXPECT_EQ(CurrentMoveNumber, 3);
-    EXPECT_EQ(LastMoveNumber, 8);
+    EXPECT_EQ(Game().CurrentMoveNumber, 3);
+    EXPECT_EQ(Game().LastMoveNumber, 8);
 }
 
 TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
     PlayLog(0, 2);
     const std::string log = Folder + "Replay.log";
     AISaveInProgressGame(QString::fromStdString(log).toStdU16String().c_str(), u"Tester", u"", u"", u"", 1,
-                         LastMoveNumber);
+                         Game().LastMoveNumber);
     ASSERT_TRUE(std::filesystem::exists(log));
-    ResetGame();
+    Game().ResetGame();
     FormMain->UpdateMenus();
     // The six options the replay sets or a replayed attack changes: each comes back as the user had it,
     // whatever the replay left in it.
@@ -848,7 +853,7 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
         {"bombs persist", &ProgramOptions.BombsPersistOption, Enabled, Disabled},
     };
     for (const auto& o : options) *o.Option = o.User;
-    GameLogPath = log;
+    Game().GameLogPath = log;
     // The menu bar's items during the replay: none is left on the bar, not even a blank one.
     auto itemsShown = [this] {
         int shown = 0;
@@ -858,7 +863,7 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
     const int items = itemsShown();
     int itemsDuringReplay = -1;
     AutoplayPassDone = [this, &itemsShown, &itemsDuringReplay, &options] {
-        Passes.push_back({CurrentMoveNumber, AutoplaySpeed, GameStatus.State});
+        Passes.push_back({Game().CurrentMoveNumber, Game().AutoplaySpeed, Game().GameStatus.State});
         itemsDuringReplay = std::max(itemsDuringReplay, itemsShown());
         for (const auto& o : options) *o.Option = o.Replay;
     };
@@ -869,22 +874,22 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
     EXPECT_EQ(FormMain->MainDebug->isVisible(), ProgramOptions.DebugMenuOption == Enabled);
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
     ASSERT_FALSE(Passes.empty());
-    EXPECT_EQ(CurrentMoveNumber, 5);
-    EXPECT_TRUE(SameBoard(GameBoard, Final));
-    EXPECT_EQ(GameStatus.State, gsIdle);
+    EXPECT_EQ(Game().CurrentMoveNumber, 5);
+    EXPECT_TRUE(SameBoard(Game().GameBoard, Final));
+    EXPECT_EQ(Game().GameStatus.State, gsIdle);
     for (const auto& o : options) EXPECT_EQ(*o.Option, o.User) << o.Name;
-    EXPECT_EQ(AutoplaySpeed, 2);
+    EXPECT_EQ(Game().AutoplaySpeed, 2);
     EXPECT_TRUE(FormMain->View->PanelAutoplayGameControls->isHidden());
     EXPECT_EQ(FormMain->MainTools->title(), "&Tools");
     EXPECT_TRUE(FormMain->FileNew->isEnabled());
 
     // A log that cannot be read is not replayed.
     Passes.clear();
-    GameLogPath = Folder + "Missing.log";
+    Game().GameLogPath = Folder + "Missing.log";
     AutoplayGameLog(*FormMain->View);
     WaitForAutoplay();
     EXPECT_TRUE(Passes.empty());
-    EXPECT_EQ(GameStatus.State, gsIdle);
+    EXPECT_EQ(Game().GameStatus.State, gsIdle);
     EXPECT_EQ(FormMain->MainFile->title(), "&File");
 }
 
@@ -894,12 +899,14 @@ TEST_F(Autoplay, APausePressedWhileThePiecesArePlacedHoldsTheReplay) {
     PlayLog(0, 2);
     const std::string log = Folder + "Replay.log";
     AISaveInProgressGame(QString::fromStdString(log).toStdU16String().c_str(), u"Tester", u"", u"", u"", 1,
-                         LastMoveNumber);
-    ResetGame();
+                         Game().LastMoveNumber);
+    Game().ResetGame();
     FormMain->UpdateMenus();
-    GameLogPath = log;
+    Game().GameLogPath = log;
     TBoardPainter::StepsAtOnce = false;
-    AutoplayPassDone = [this] { Passes.push_back({CurrentMoveNumber, AutoplaySpeed, GameStatus.State}); };
+    AutoplayPassDone = [this] {
+        Passes.push_back({Game().CurrentMoveNumber, Game().AutoplaySpeed, Game().GameStatus.State});
+    };
     AutoplayGameLog(*FormMain->View);
     for (int i = 0; i < 500 && !FormMain->View->Painter.Playing(); ++i)
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
@@ -915,7 +922,7 @@ TEST_F(Autoplay, APausePressedWhileThePiecesArePlacedHoldsTheReplay) {
     EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->text(), "Paused");
     FormMain->MediaPlayerAutoplayGameClick(2);
     WaitForAutoplay();
-    EXPECT_EQ(GameStatus.State, gsIdle);
+    EXPECT_EQ(Game().GameStatus.State, gsIdle);
 }
 
 // A log picked from the Tools menu plays from the event loop: the command returns with the replay under
@@ -925,27 +932,28 @@ TEST_F(Autoplay, TheMenusReplayResetsTheProgramWhenItEnds) {
     const std::string log = Folder + "Logs/Classic/Menu.log";
     std::filesystem::create_directories(Folder + "Logs/Classic");
     AISaveInProgressGame(QString::fromStdString(log).toStdU16String().c_str(), u"Tester", u"", u"", u"", 1,
-                         LastMoveNumber);
-    ResetGame();
+                         Game().LastMoveNumber);
+    Game().ResetGame();
     FormMain->UpdateMenus();
-    ShowModalFunction = [log](QDialog* form) {
-        if (form != FormAutoplayLog) return 0;
-        FormAutoplayLog->ChosenPath = log;
+    ShowModalFunction = [this, log](QDialog* form) {
+        if (form != FormMain->Forms.AutoplayLog) return 0;
+        FormMain->Forms.AutoplayLog->ChosenPath = log;
         return int(QDialog::Accepted);
     };
     int32_t moveAtTheEnd = 0;
-    AutoplayPassDone = [&moveAtTheEnd] { moveAtTheEnd = CurrentMoveNumber; };
+    AutoplayPassDone = [this, &moveAtTheEnd] { moveAtTheEnd = Game().CurrentMoveNumber; };
     ASSERT_TRUE(FormMain->ToolsAutoplayGameLog->isEnabled());
     FormMain->ToolsAutoplayGameLog->trigger();
     EXPECT_TRUE(AutoplayUnderWay());
     EXPECT_FALSE(FormMain->View->PanelAutoplayGameControls->isHidden());
     WaitForAutoplay();
     EXPECT_EQ(moveAtTheEnd, 5);
-    EXPECT_EQ(GameStatus.State, gsIdle);
-    EXPECT_EQ(CurrentMoveNumber, 1);
+    EXPECT_EQ(Game().GameStatus.State, gsIdle);
+    EXPECT_EQ(Game().CurrentMoveNumber, 1);
     int pieces = 0;
-    for (int r = 1; r <= BoardRows; ++r)
-        for (int c = 1; c <= BoardColumns; ++c) pieces += GameBoard.at(c, r).Occupant == sdAI || GameBoard.at(c, r).Occupant == sdOpponent;
+    for (int r = 1; r <= Game().BoardRows; ++r)
+        for (int c = 1; c <= Game().BoardColumns; ++c)
+            pieces += Game().GameBoard.at(c, r).Occupant == sdAI || Game().GameBoard.at(c, r).Occupant == sdOpponent;
     EXPECT_EQ(pieces, 0);
     EXPECT_TRUE(FormMain->View->PanelAutoplayGameControls->isHidden());
     EXPECT_TRUE(FormMain->FileNew->isEnabled());
@@ -973,13 +981,13 @@ std::string TrayFaults(TFormMain* window) {
     for (int side : {sdAI, sdOpponent}) {
         const char* name = side == sdAI ? "Tavik" : "user";
         int onBoard[13] = {}, placed[13] = {};
-        for (int y = 1; y <= BoardRows; ++y)
-            for (int x = 1; x <= BoardColumns; ++x) {
-                const TBoardSquare& square = GameBoard.at(x, y);
+        for (int y = 1; y <= window->Game.BoardRows; ++y)
+            for (int x = 1; x <= window->Game.BoardColumns; ++x) {
+                const TBoardSquare& square = window->Game.GameBoard.at(x, y);
                 if (square.Occupant == side && square.Rank >= rkMarshal && square.Rank <= rkBomb) ++onBoard[square.Rank];
             }
-        for (int slot = 1; slot <= PiecesPerSide; ++slot) {
-            const TPieceSlot& entry = PieceList[slot];
+        for (int slot = 1; slot <= window->Game.PiecesPerSide; ++slot) {
+            const TPieceSlot& entry = window->Game.PieceList[slot];
             const int rank = side == sdAI ? entry.AIRank : entry.UserRank;
             const bool isPlaced = (side == sdAI ? entry.AIPlaced : entry.UserPlaced) != 0;
             placed[rank] += isPlaced;
@@ -1005,27 +1013,28 @@ std::string TrayFaults(TFormMain* window) {
 class TrayBookkeeping : public Autoplay {
 protected:
     // InSetupRows: every piece stands where a game's start has it, so that a replay can start there.
-    static bool InSetupRows(const std::vector<TPiece>& pieces) {
-        return std::all_of(pieces.begin(), pieces.end(), [](const TPiece& p) {
-            return p.Side == sdOpponent ? p.Y <= 4 : p.Y > BoardRows - 4;
+    bool InSetupRows(const std::vector<TPiece>& pieces) {
+        return std::all_of(pieces.begin(), pieces.end(), [this](const TPiece& p) {
+            return p.Side == sdOpponent ? p.Y <= 4 : p.Y > Game().BoardRows - 4;
         });
     }
 
     // PlacePieces puts the pieces on the board and takes them from their trays.
     void PlacePieces(const std::vector<TPiece>& pieces) {
         for (const TPiece& piece : pieces) {
-            Put(piece);
-            TrayTakePiece(piece.Rank, piece.Side);
+            Put(Game(), piece);
+            Game().TrayTakePiece(piece.Rank, piece.Side);
         }
     }
 
     // BeginFromBoard hands the board to the library as a game's start with the user to move and draws
     // it; the trays must match it.
     void BeginFromBoard() {
-        ComputerStarts = 0;
-        SendOptionsToAI();
+        Game().ComputerStarts = 0;
+        SendOptionsToAI(Game());
         AIInitializeNewGame();
-        AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces, 1, 255);
+        AISetGamePosition(&Game().GameBoard, Game().GameMoveHistory.data(), Game().GamePositionHistory.data(),
+                          &Game().RemainingPieces, 1, 255);
         FormMain->View->DrawAllSquares();
         FormMain->View->DrawAllTrays();
         BeginPlay(*FormMain->View, 1, 0, 0);
@@ -1037,11 +1046,11 @@ protected:
     void UndoAndRedo(const TBoard& played) {
         ASSERT_TRUE(FormMain->GameUndo->isEnabled());
         FormMain->GameUndo->trigger();
-        ASSERT_EQ(CurrentMoveNumber, 1) << Messages.join("|").toStdString();
+        ASSERT_EQ(Game().CurrentMoveNumber, 1) << Messages.join("|").toStdString();
         EXPECT_EQ(TrayFaults(FormMain), "") << "after Undo";
         FormMain->GameRedo->trigger();
-        ASSERT_EQ(CurrentMoveNumber, 3) << Messages.join("|").toStdString();
-        EXPECT_TRUE(SamePlacement(GameBoard, played));
+        ASSERT_EQ(Game().CurrentMoveNumber, 3) << Messages.join("|").toStdString();
+        EXPECT_TRUE(SamePlacement(Game().GameBoard, played));
         EXPECT_EQ(TrayFaults(FormMain), "") << "after Redo";
         EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
     }
@@ -1050,10 +1059,10 @@ protected:
     void Replay(const TBoard& played) {
         PrepareAutoplay(*FormMain->View);
         EXPECT_EQ(TrayFaults(FormMain), "") << "at the replay's start";
-        GameStatus.State = gsAutoplayRunning;
+        Game().GameStatus.State = gsAutoplayRunning;
         AutoplayLoop(*FormMain->View);
         WaitForAutoplay();
-        EXPECT_TRUE(SamePlacement(GameBoard, played));
+        EXPECT_TRUE(SamePlacement(Game().GameBoard, played));
         EXPECT_EQ(TrayFaults(FormMain), "") << "after the replay";
         EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
     }
@@ -1120,9 +1129,9 @@ TEST_F(TrayBookkeeping, TraysMatchTheBoardAfterEveryKindOfAttack) {
         ProgramOptions.PowerSquaresOption = c.Power;
         ProgramOptions.AttackOnEqualOption = c.OnEqual;
         ProgramOptions.BombsPersistOption = c.Persist;
-        ResetGame();
-        EmptyBoard(c.Mode);
-        const int right = BoardColumns, top = BoardRows;
+        Game().ResetGame();
+        EmptyBoard(Game(), c.Mode);
+        const int right = Game().BoardColumns, top = Game().BoardRows;
         std::vector<TPiece> pieces = {{right, 1, 2, 11}, {right - 1, 1, 2, 4}, {right, top, 1, 11},
                                       {right - 1, top, 1, 4}};
         pieces.insert(pieces.end(), c.Pieces.begin(), c.Pieces.end());
@@ -1134,18 +1143,22 @@ TEST_F(TrayBookkeeping, TraysMatchTheBoardAfterEveryKindOfAttack) {
         for (int ply = 1; ply <= 2; ++ply) {
             const TPly& m = plies[ply - 1];
             if (ply == c.AttackPly) {
-                ASSERT_EQ(EnabledSpecialMoveKind(m.From.X, m.From.Y, m.To.X, m.To.Y), c.Kind);
+                ASSERT_EQ(Game().EnabledSpecialMoveKind(m.From.X, m.From.Y, m.To.X, m.To.Y), c.Kind);
             }
-            PlayMoveOnBoards(uint8_t(m.From.X), uint8_t(m.From.Y), uint8_t(m.To.X), uint8_t(m.To.Y),
-                             uint8_t(ply == 1 ? sdOpponent : sdAI));
-            ASSERT_NE(GameStatus.State, gsGameOver);
-            ++CurrentMoveNumber;
-            GameStatus.State = gsPlayingUnsaved;
+            const TPlayedMove done = Game().PlayMoveOnBoards(uint8_t(m.From.X), uint8_t(m.From.Y), uint8_t(m.To.X),
+                                                             uint8_t(m.To.Y), uint8_t(ply == 1 ? sdOpponent : sdAI));
+            // What the move answers is what the history keeps of it, with the steps of its attack.
+            EXPECT_EQ(std::memcmp(&done.Record, &Game().GameMoveHistory[Game().CurrentMoveNumber],
+                                  offsetof(TMoveRecord, Reserved1)), 0);
+            EXPECT_EQ(done.Steps.empty(), ply != c.AttackPly);
+            ASSERT_NE(Game().GameStatus.State, gsGameOver);
+            ++Game().CurrentMoveNumber;
+            Game().GameStatus.State = gsPlayingUnsaved;
         }
         BeginUserTurn(*FormMain->View);
-        ASSERT_EQ(GameMoveHistory[c.AttackPly].Outcome, c.Outcome);
+        ASSERT_EQ(Game().GameMoveHistory[c.AttackPly].Outcome, c.Outcome);
         EXPECT_EQ(TrayFaults(FormMain), "") << "in play";
-        const TBoard played = GameBoard;
+        const TBoard played = Game().GameBoard;
 
         ASSERT_NO_FATAL_FAILURE(UndoAndRedo(played));
 
@@ -1178,8 +1191,8 @@ TEST_F(TrayBookkeeping, TheComputersLongAttackThatLosesLightsItsTraySlot) {
         ProgramOptions.LevelOption = c.Level;
         ProgramOptions.MoveAlertsOption = c.Alerts;
         ProgramOptions.TavikPieceRanksOption = c.TavikRanks;
-        ResetGame();
-        EmptyBoard(gmBlitz);
+        Game().ResetGame();
+        EmptyBoard(Game(), gmBlitz);
         // Tavik's Four is shut in by its Flag and a Bomb, and a Bomb stops its Scout's row: the Scout's
         // column is its only way, and the user's Seven waits at the column's far end. It is Tavik's last
         // Scout: the slots of the other three are lit from the start.
@@ -1188,11 +1201,11 @@ TEST_F(TrayBookkeeping, TheComputersLongAttackThatLosesLightsItsTraySlot) {
         PlacePieces(pieces);
         // The user's Flag looks moved, so that the Seven, his only piece still unmoved, must be the
         // Flag to the computer: its Scout goes for it.
-        TBoardSquare& flag = GameBoard.at(10, 1);
+        TBoardSquare& flag = Game().GameBoard.at(10, 1);
         flag.MoveCount = 1;
         flag.BelievedRank = rkUnknownMoved;
         if (c.ScoutKnown) {
-            TBoardSquare& scout = GameBoard.at(1, 10);
+            TBoardSquare& scout = Game().GameBoard.at(1, 10);
             scout.MoveCount = 2;
             scout.BelievedRank = rkScout;
             scout.Status = ksKnown;
@@ -1201,13 +1214,13 @@ TEST_F(TrayBookkeeping, TheComputersLongAttackThatLosesLightsItsTraySlot) {
 
         // The user's step, answered by the computer through the turn loop.
         DragPiece(9, 1, 9, 2);
-        ASSERT_EQ(CurrentMoveNumber, 3) << Messages.join("|").toStdString();
-        const TMoveRecord& reply = GameMoveHistory[2];
+        ASSERT_EQ(Game().CurrentMoveNumber, 3) << Messages.join("|").toStdString();
+        const TMoveRecord& reply = Game().GameMoveHistory[2];
         ASSERT_EQ(std::vector<int>({reply.FromX, reply.FromY, reply.ToX, reply.ToY}), std::vector<int>({1, 10, 1, 2}));
         ASSERT_EQ(reply.Outcome, mrDefenderWon);
-        ASSERT_EQ(GameBoard.at(1, 10).Occupant, sdEmpty);
+        ASSERT_EQ(Game().GameBoard.at(1, 10).Occupant, sdEmpty);
         EXPECT_EQ(TrayFaults(FormMain), "") << "in play";
-        const TBoard played = GameBoard;
+        const TBoard played = Game().GameBoard;
         ASSERT_NO_FATAL_FAILURE(UndoAndRedo(played));
         // The replay of the game's log.
         Replay(played);

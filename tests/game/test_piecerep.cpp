@@ -75,8 +75,8 @@ TEST_F(PieceRep, MemoryAidsDecideCodeAndMark) {
 TEST_F(PieceRep, DrawSquareShowsACopyOfTheRightImage) {
     StartProgram();
     ProgramOptions.TavikPieceRanksOption = 3;  // show ranks: the known piece carries a filled blue mark
-    GameBoard.at(2, 9) = Piece(sdAI, 7, 7, ksKnown, 1);
-    GameBoard.at(3, 2) = Piece(sdOpponent, 12, 0, ksNone, 0);
+    Game().GameBoard.at(2, 9) = Piece(sdAI, 7, 7, ksKnown, 1);
+    Game().GameBoard.at(3, 2) = Piece(sdOpponent, 12, 0, ksNone, 0);
     FormMain->View->DrawSquare(2, 9, false, true);
     FormMain->View->DrawSquare(3, 2, false, false);
     const TImage* ai = FormMain->View->SquareImages[9][2];
@@ -95,7 +95,7 @@ TEST_F(PieceRep, DrawSquareShowsACopyOfTheRightImage) {
               FormMain->View->PieceGraphic(12, sdOpponent)->convertToFormat(QImage::Format_RGB32));
 
     // The square empties: its panel goes and the board shows through.
-    GameBoard.at(2, 9).Occupant = sdEmpty;
+    Game().GameBoard.at(2, 9).Occupant = sdEmpty;
     FormMain->View->DrawSquare(2, 9, false, false);
     EXPECT_FALSE(FormMain->View->SquarePanels[9][2]->isVisibleTo(FormMain));
     // Outside the grid nothing happens.
@@ -104,7 +104,7 @@ TEST_F(PieceRep, DrawSquareShowsACopyOfTheRightImage) {
 
 TEST_F(PieceRep, RevealComputerFlagDrawsItsRank) {
     StartProgram();
-    GameBoard.at(4, 9) = Piece(sdAI, rkFlag, 13, ksNone, 0);
+    Game().GameBoard.at(4, 9) = Piece(sdAI, rkFlag, 13, ksNone, 0);
     FormMain->View->DrawAllSquares();
     EXPECT_EQ(FormMain->View->SquareImages[9][4]->property("PieceCode").toInt(), rkUnknownUnmoved);
     FormMain->View->RevealComputerFlag();
@@ -113,21 +113,21 @@ TEST_F(PieceRep, RevealComputerFlagDrawsItsRank) {
 
 TEST_F(PieceRep, TraysTakeFromTheTopAndReturnFromTheBottom) {
     StartProgram();  // Classic: rank 9 in slots 32-39
-    TrayTakePiece(9, sdOpponent);
-    TrayTakePiece(9, sdOpponent);
-    EXPECT_TRUE(PieceList[39].UserPlaced && PieceList[38].UserPlaced && !PieceList[37].UserPlaced);
-    EXPECT_FALSE(PieceList[39].AIPlaced);
+    Game().TrayTakePiece(9, sdOpponent);
+    Game().TrayTakePiece(9, sdOpponent);
+    EXPECT_TRUE(Game().PieceList[39].UserPlaced && Game().PieceList[38].UserPlaced && !Game().PieceList[37].UserPlaced);
+    EXPECT_FALSE(Game().PieceList[39].AIPlaced);
     EXPECT_TRUE(FormMain->View->TrayImages[39][sdOpponent]->property("Greyed").toBool());
-    TrayReturnPiece(9, sdOpponent);
-    EXPECT_FALSE(PieceList[38].UserPlaced);
-    EXPECT_TRUE(PieceList[39].UserPlaced);
+    Game().TrayReturnPiece(9, sdOpponent);
+    EXPECT_FALSE(Game().PieceList[38].UserPlaced);
+    EXPECT_TRUE(Game().PieceList[39].UserPlaced);
     EXPECT_FALSE(FormMain->View->TrayImages[38][sdOpponent]->property("Greyed").toBool());
     // No matching slot: nothing changes.
-    TrayTakePiece(rkSpy, sdAI);
-    TrayTakePiece(rkSpy, sdAI);
-    TrayReturnPiece(1, sdAI);
-    EXPECT_TRUE(PieceList[40].AIPlaced);
-    EXPECT_FALSE(PieceList[8].AIPlaced);
+    Game().TrayTakePiece(rkSpy, sdAI);
+    Game().TrayTakePiece(rkSpy, sdAI);
+    Game().TrayReturnPiece(1, sdAI);
+    EXPECT_TRUE(Game().PieceList[40].AIPlaced);
+    EXPECT_FALSE(Game().PieceList[8].AIPlaced);
     FormMain->View->DrawAllTrays();
     const QImage greyed = ImageOf(FormMain->View->TrayImages[40][sdAI]);
     const QRgb p = greyed.pixel(greyed.width() / 2, 5);
@@ -182,7 +182,7 @@ TEST_F(PieceRep, MissingPieceSetFallsBackToNapoleonic) {
 TEST_F(PieceRep, DebugDigitShowsOnTheSquareForAQuarterSecond) {
     StartProgram();
     MinimumSleepMs = 1;
-    GameBoard.at(3, 4) = Piece(sdOpponent, 5, 0, ksNone, 0);
+    Game().GameBoard.at(3, 4) = Piece(sdOpponent, 5, 0, ksNone, 0);
     FormMain->View->DrawSquare(3, 4, false, false);
     FormMain->View->WriteDebugDigit(3, 4, 7);
     EXPECT_EQ(FormMain->View->SquarePanels[4][3]->text(), "7");

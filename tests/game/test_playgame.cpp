@@ -65,8 +65,8 @@ protected:
         ShowModalFunction = [this](QDialog* form) {
             ModalForms << form->objectName();
             if (form->objectName() != "FormNewGame") return 0;
-            ComputerSetupRandom = 1;
-            UserSetupRandom = 1;
+            Game().ComputerSetupRandom = 1;
+            Game().UserSetupRandom = 1;
             return int(QDialog::Accepted);
         };
         StartShownProgram();
@@ -95,59 +95,62 @@ protected:
         ASSERT_TRUE(FormMain->FileNew->isEnabled());
         FormMain->FileNew->trigger();
         WaitForTurn();
-        ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved || GameStatus.State == gsIdle);
+        ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved ||
+                    Game().GameStatus.State == gsIdle);
         // Both setups stand on the board; a computer that started may already have traded one piece each
         // (a Scout's run onto the user's front row).
         int userPieces = 0, computerPieces = 0;
-        for (int r = 1; r <= BoardRows; ++r)
-            for (int c = 1; c <= BoardColumns; ++c) {
-                userPieces += GameBoard.at(c, r).Occupant == sdOpponent;
-                computerPieces += GameBoard.at(c, r).Occupant == sdAI;
+        for (int r = 1; r <= Game().BoardRows; ++r)
+            for (int c = 1; c <= Game().BoardColumns; ++c) {
+                userPieces += Game().GameBoard.at(c, r).Occupant == sdOpponent;
+                computerPieces += Game().GameBoard.at(c, r).Occupant == sdAI;
             }
-        if (GameStatus.State != gsIdle) {
-            const int traded = ComputerStarts == 1 ? 1 : 0;
-            EXPECT_GE(userPieces, PiecesPerSide - traded);
-            EXPECT_GE(computerPieces, PiecesPerSide - traded);
-            EXPECT_LE(userPieces, PiecesPerSide);
-            EXPECT_LE(computerPieces, PiecesPerSide);
+        if (Game().GameStatus.State != gsIdle) {
+            const int traded = Game().ComputerStarts == 1 ? 1 : 0;
+            EXPECT_GE(userPieces, Game().PiecesPerSide - traded);
+            EXPECT_GE(computerPieces, Game().PiecesPerSide - traded);
+            EXPECT_LE(userPieces, Game().PiecesPerSide);
+            EXPECT_LE(computerPieces, Game().PiecesPerSide);
         }
         int movesMade = 0;
-        for (int turn = 0; turn < 3 && (GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved); ++turn) {
+        for (int turn = 0;
+             turn < 3 && (Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
+             ++turn) {
             int x1, y1, x2, y2;
-            ASSERT_TRUE(FindUserMove(x1, y1, x2, y2));
-            const int move = CurrentMoveNumber;
-            const uint8_t id = GameBoard.at(x1, y1).PieceId;
+            ASSERT_TRUE(FindUserMove(Game(), x1, y1, x2, y2));
+            const int move = Game().CurrentMoveNumber;
+            const uint8_t id = Game().GameBoard.at(x1, y1).PieceId;
             Drag(x1, y1, x2, y2);
             ++movesMade;
-            if (GameStatus.State == gsIdle) break;  // the computer resigned or the game ended
-            EXPECT_EQ(GameMoveHistory[move].MoverSide, sdOpponent);
-            EXPECT_EQ(GameMoveHistory[move].MoverId, id);
-            EXPECT_EQ(GameMoveHistory[move].ToX, x2);
-            EXPECT_EQ(GameMoveHistory[move].ToY, y2);
-            EXPECT_EQ(CurrentMoveNumber, move + 2);
-            EXPECT_EQ(GameMoveHistory[move + 1].MoverSide, sdAI);
-            EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
+            if (Game().GameStatus.State == gsIdle) break;  // the computer resigned or the game ended
+            EXPECT_EQ(Game().GameMoveHistory[move].MoverSide, sdOpponent);
+            EXPECT_EQ(Game().GameMoveHistory[move].MoverId, id);
+            EXPECT_EQ(Game().GameMoveHistory[move].ToX, x2);
+            EXPECT_EQ(Game().GameMoveHistory[move].ToY, y2);
+            EXPECT_EQ(Game().CurrentMoveNumber, move + 2);
+            EXPECT_EQ(Game().GameMoveHistory[move + 1].MoverSide, sdAI);
+            EXPECT_EQ(Game().GameStatus.State, gsPlayingUnsaved);
             EXPECT_TRUE(Banners.contains("Tavik's Move"));
         }
         EXPECT_GE(movesMade, 1);
-        if (GameStatus.State == gsIdle) return;
+        if (Game().GameStatus.State == gsIdle) return;
         Answers["Do you want to resign this game?"] = mbYes;
         ASSERT_TRUE(FormMain->GameResign->isEnabled());
         FormMain->GameResign->trigger();
-        EXPECT_EQ(GameStatus.State, gsIdle);
+        EXPECT_EQ(Game().GameStatus.State, gsIdle);
         EXPECT_FALSE(Messages.contains("Do you want to save the game to a log to replay later?"));
     }
 
     // BeginFixtureGame hands a hand-made Classic position to the library and gives the user the turn.
     void BeginFixtureGame(std::initializer_list<TPiece> pieces, int moveNumber = 1) {
-        EmptyBoard(gmClassic);
-        PutAll(pieces);
-        CurrentMoveNumber = moveNumber;
-        ComputerStarts = 0;
-        SendOptionsToAI();
+        EmptyBoard(Game(), gmClassic);
+        PutAll(Game(), pieces);
+        Game().CurrentMoveNumber = moveNumber;
+        Game().ComputerStarts = 0;
+        SendOptionsToAI(Game());
         AIInitializeNewGame();
-        AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces,
-                          CurrentMoveNumber, 255);
+        AISetGamePosition(&Game().GameBoard, Game().GameMoveHistory.data(), Game().GamePositionHistory.data(),
+                          &Game().RemainingPieces, Game().CurrentMoveNumber, 255);
         FormMain->View->DrawAllSquares();
         BeginPlay(*FormMain->View, 0, 0, 0);
         Pauses.clear();
@@ -169,10 +172,10 @@ TEST_F(PlayGame, BlitzShortGame) { PlayShortGame(FormMain->ToolsModesBlitz); }
 TEST_F(PlayGame, RefusedMovesGoBackWithTheirMessages) {
     // The user's Four shuttled between rows 2 and 3 three times already.
     BeginFixtureGame({{2, 3, 2, 4}, {3, 1, 2, 5}, {1, 10, 1, 11}, {9, 10, 1, 5}}, 10);
-    GameStatus.State = gsPlayingUnsaved;
+    Game().GameStatus.State = gsPlayingUnsaved;
     ProgramOptions.TwoSquaresOption = 0;
-    auto record = [](int n, int x1, int y1, int x2, int y2) {
-        TMoveRecord& r = GameMoveHistory[n];
+    auto record = [this](int n, int x1, int y1, int x2, int y2) {
+        TMoveRecord& r = Game().GameMoveHistory[n];
         r.FromX = uint8_t(x1), r.FromY = uint8_t(y1), r.ToX = uint8_t(x2), r.ToY = uint8_t(y2);
     };
     record(4, 2, 2, 2, 3);
@@ -180,7 +183,7 @@ TEST_F(PlayGame, RefusedMovesGoBackWithTheirMessages) {
     record(8, 2, 2, 2, 3);
     BeginUserTurn(*FormMain->View);
     Pauses.clear();
-    const TBoard before = GameBoard;
+    const TBoard before = Game().GameBoard;
     Drag(2, 3, 2, 2);
     EXPECT_TRUE(Statuses.contains(TwoSquaresMessage));
     EXPECT_TRUE(Banners.contains("ERROR! ERROR!"));
@@ -193,12 +196,12 @@ TEST_F(PlayGame, RefusedMovesGoBackWithTheirMessages) {
     EXPECT_FALSE(FormMain->GameResign->isEnabled());
     Drag(2, 3, 2, 4);
     EXPECT_FALSE(FormMain->View->Drag().Active);
-    EXPECT_EQ(std::memcmp(&before, &GameBoard, sizeof before), 0);
-    EXPECT_EQ(CurrentMoveNumber, 10);
+    EXPECT_EQ(std::memcmp(&before, &Game().GameBoard, sizeof before), 0);
+    EXPECT_EQ(Game().CurrentMoveNumber, 10);
     LetAnswerGo();
     EXPECT_TRUE(FormMain->GameResign->isEnabled());
-    EXPECT_EQ(std::memcmp(&before, &GameBoard, sizeof before), 0);
-    EXPECT_EQ(CurrentMoveNumber, 10);
+    EXPECT_EQ(std::memcmp(&before, &Game().GameBoard, sizeof before), 0);
+    EXPECT_EQ(Game().CurrentMoveNumber, 10);
     EXPECT_FALSE(FormMain->View->SquarePanels[3][2]->isHidden());
     EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->text(), "Your");
 
@@ -209,39 +212,39 @@ TEST_F(PlayGame, RefusedMovesGoBackWithTheirMessages) {
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
     EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), RefusedMoveMessage);
     EXPECT_TRUE(Pauses.empty());
-    EXPECT_EQ(GameBoard.at(2, 3).Occupant, sdOpponent);
+    EXPECT_EQ(Game().GameBoard.at(2, 3).Occupant, sdOpponent);
     EXPECT_FALSE(FormMain->View->SquarePanels[3][2]->isHidden());
     EXPECT_EQ(FormMain->View->Drag().Active, false);
 
     // A computer square holding no valid piece is reported and left as it is; the library is not told.
-    GameBoard.at(2, 4).Occupant = sdAI;
-    GameBoard.at(2, 4).Rank = 13;
-    const TBoard corrupt = GameBoard;
+    Game().GameBoard.at(2, 4).Occupant = sdAI;
+    Game().GameBoard.at(2, 4).Rank = 13;
+    const TBoard corrupt = Game().GameBoard;
     Drag(2, 3, 2, 4);
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].contains("not a valid piece"));
-    EXPECT_EQ(std::memcmp(&corrupt, &GameBoard, sizeof corrupt), 0);
-    EXPECT_EQ(CurrentMoveNumber, 10);
+    EXPECT_EQ(std::memcmp(&corrupt, &Game().GameBoard, sizeof corrupt), 0);
+    EXPECT_EQ(Game().CurrentMoveNumber, 10);
 }
 
 TEST_F(PlayGame, ChasingIntoAPreviousPositionIsRefused) {
     BeginFixtureGame({{2, 2, 2, 4}, {7, 7, 1, 3}, {1, 10, 1, 11}}, 12);
-    GameStatus.State = gsPlayingUnsaved;
+    Game().GameStatus.State = gsPlayingUnsaved;
     ProgramOptions.TwoSquaresOption = 2;
     ProgramOptions.MoreSquaresOption = Enabled;
-    auto record = [](int n, int x1, int y1, int x2, int y2) {
-        TMoveRecord& r = GameMoveHistory[n];
+    auto record = [this](int n, int x1, int y1, int x2, int y2) {
+        TMoveRecord& r = Game().GameMoveHistory[n];
         r.FromX = uint8_t(x1), r.FromY = uint8_t(y1), r.ToX = uint8_t(x2), r.ToY = uint8_t(y2);
     };
     record(8, 10, 3, 10, 4);
     record(9, 10, 5, 10, 7);
     record(10, 1, 3, 1, 4);
     record(11, 1, 5, 1, 7);
-    TPositionSnapshot& earlier = GamePositionHistory[10];
+    TPositionSnapshot& earlier = Game().GamePositionHistory[10];
     std::memset(&earlier, 0, sizeof earlier);
-    earlier.at(2, 3) = GameBoard.at(2, 2).PieceId;
-    earlier.at(7, 7) = GameBoard.at(7, 7).PieceId;
-    earlier.at(1, 10) = GameBoard.at(1, 10).PieceId;
+    earlier.at(2, 3) = Game().GameBoard.at(2, 2).PieceId;
+    earlier.at(7, 7) = Game().GameBoard.at(7, 7).PieceId;
+    earlier.at(1, 10) = Game().GameBoard.at(1, 10).PieceId;
     BeginUserTurn(*FormMain->View);
     Pauses.clear();
     Drag(2, 2, 2, 3);
@@ -249,8 +252,8 @@ TEST_F(PlayGame, ChasingIntoAPreviousPositionIsRefused) {
     EXPECT_TRUE(Banners.contains("ERROR! ERROR!"));
     LetAnswerGo();
     EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->text(), "Your");
-    EXPECT_EQ(GameBoard.at(2, 2).Occupant, sdOpponent);
-    EXPECT_EQ(CurrentMoveNumber, 12);
+    EXPECT_EQ(Game().GameBoard.at(2, 2).Occupant, sdOpponent);
+    EXPECT_EQ(Game().CurrentMoveNumber, 12);
 }
 
 TEST_F(PlayGame, AttacksOfEachOutcome) {
@@ -270,11 +273,11 @@ TEST_F(PlayGame, AttacksOfEachOutcome) {
         BeginFixtureGame({c.Attacker, c.Defender, {1, 1, 2, 11}, {10, 1, 2, 3}, {1, 10, 1, 11}, {10, 10, 1, 3}});
         Drag(5, 4, 5, 5);
         EXPECT_TRUE(Banners.contains("Attack! Attack!"));
-        EXPECT_EQ(GameMoveHistory[1].Outcome, c.Outcome);
-        EXPECT_EQ(GameMoveHistory[1].TargetRank, c.Defender.Rank);
-        EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
-        EXPECT_EQ(CurrentMoveNumber, 3);
-        ResetGame();
+        EXPECT_EQ(Game().GameMoveHistory[1].Outcome, c.Outcome);
+        EXPECT_EQ(Game().GameMoveHistory[1].TargetRank, c.Defender.Rank);
+        EXPECT_EQ(Game().GameStatus.State, gsPlayingUnsaved);
+        EXPECT_EQ(Game().CurrentMoveNumber, 3);
+        Game().ResetGame();
     }
 }
 
@@ -284,8 +287,8 @@ TEST_F(PlayGame, TakingTheFlagWinsWithoutTheFlagQuestion) {
     EXPECT_TRUE(Banners.contains("You Win!"));
     EXPECT_FALSE(Messages.contains("Do you want to see where Tavik's Flag is?"));
     EXPECT_TRUE(Messages.contains("Do you want to save the game to a log to replay later?"));
-    EXPECT_EQ(GameStatus.State, gsIdle);
-    EXPECT_EQ(GameBoard.at(5, 5).Occupant, sdEmpty);  // the game was reset
+    EXPECT_EQ(Game().GameStatus.State, gsIdle);
+    EXPECT_EQ(Game().GameBoard.at(5, 5).Occupant, sdEmpty);  // the game was reset
 }
 
 // On the window's timers the result stands its three seconds while the window goes on, the turn not yet
@@ -293,7 +296,7 @@ TEST_F(PlayGame, TakingTheFlagWinsWithoutTheFlagQuestion) {
 TEST_F(PlayGame, TheResultStandsOnTheWindowsTimersWhileTheTurnWaits) {
     BeginFixtureGame({{5, 4, 2, 8}, {5, 5, 1, 11}, {1, 1, 2, 11}, {10, 10, 1, 3}});
     TBoardPainter::StepsAtOnce = false;
-    AutoplaySpeed = 5;
+    Game().AutoplaySpeed = 5;
     bool resultSeen = false, closedMeanwhile = true, askedMeanwhile = false;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
@@ -312,7 +315,7 @@ TEST_F(PlayGame, TheResultStandsOnTheWindowsTimersWhileTheTurnWaits) {
     EXPECT_TRUE(closedMeanwhile);
     EXPECT_FALSE(askedMeanwhile);
     EXPECT_TRUE(Messages.contains("Do you want to save the game to a log to replay later?"));
-    EXPECT_EQ(GameStatus.State, gsIdle);
+    EXPECT_EQ(Game().GameStatus.State, gsIdle);
     EXPECT_TRUE(Pauses.empty());
 }
 
@@ -322,8 +325,8 @@ TEST_F(PlayGame, ComputerWithoutMovesResigns) {
     MessageDlgFunction = [&](const QString& text, MsgKind, int) {
         Messages << text;
         if (text == "Do you want to see where Tavik's Flag is?") {
-            winner = GameStatus.Winner;
-            reason = GameStatus.EndReason;
+            winner = Game().GameStatus.Winner;
+            reason = Game().GameStatus.EndReason;
             return int(mbYes);
         }
         return int(mbNo);
@@ -333,36 +336,36 @@ TEST_F(PlayGame, ComputerWithoutMovesResigns) {
     EXPECT_TRUE(Statuses.contains("Tavik resigns."));
     EXPECT_EQ(winner, grOpponentWins);
     EXPECT_EQ(reason, erAIResigned);
-    EXPECT_EQ(GameStatus.State, gsIdle);
+    EXPECT_EQ(Game().GameStatus.State, gsIdle);
 }
 
 TEST_F(PlayGame, DrawOfferFollowsTheComputersLastAnswer) {
     BeginFixtureGame({{5, 2, 2, 5}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
-    GameStatus.State = gsPlayingUnsaved;
+    Game().GameStatus.State = gsPlayingUnsaved;
     FormMain->UpdateMenus();
     ASSERT_TRUE(FormMain->GameOfferDraw->isEnabled());
-    AIWillAcceptDraw = 0;
+    Game().AIWillAcceptDraw = 0;
     FormMain->GameOfferDraw->trigger();
     EXPECT_TRUE(Messages.contains("Tavik declines your offer to draw the game."));
-    EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
+    EXPECT_EQ(Game().GameStatus.State, gsPlayingUnsaved);
     EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->text(), "Your");
-    AIWillAcceptDraw = 1;
+    Game().AIWillAcceptDraw = 1;
     FormMain->GameOfferDraw->trigger();
     EXPECT_TRUE(Messages.contains("Tavik accepts your offer to draw the game."));
-    EXPECT_EQ(GameStatus.State, gsIdle);
+    EXPECT_EQ(Game().GameStatus.State, gsIdle);
     EXPECT_FALSE(FormMain->GameOfferDraw->isEnabled());
 }
 
 TEST_F(PlayGame, ResignationAsksAndEndsWithoutALog) {
     BeginFixtureGame({{5, 2, 2, 5}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
-    GameStatus.State = gsPlayingUnsaved;
+    Game().GameStatus.State = gsPlayingUnsaved;
     FormMain->UpdateMenus();
     Answers["Do you want to resign this game?"] = mbNo;
     FormMain->GameResign->trigger();
-    EXPECT_EQ(GameStatus.State, gsPlayingUnsaved);
+    EXPECT_EQ(Game().GameStatus.State, gsPlayingUnsaved);
     Answers["Do you want to resign this game?"] = mbYes;
     FormMain->GameResign->trigger();
-    EXPECT_EQ(GameStatus.State, gsIdle);
+    EXPECT_EQ(Game().GameStatus.State, gsIdle);
     EXPECT_EQ(Messages.count("Do you want to resign this game?"), 2);
     EXPECT_FALSE(Messages.contains("Do you want to save the game to a log to replay later?"));
     EXPECT_TRUE(Banners.isEmpty());
@@ -378,7 +381,7 @@ TEST_F(PlayGame, ClicksDuringTheSearchAreDropped) {
     Drag(5, 2, 5, 3);
     QApplication::processEvents();
     EXPECT_EQ(FormMain->View->Drag().Active, false);
-    EXPECT_FALSE(SearchRunning);
+    EXPECT_FALSE(Game().SearchRunning);
 }
 
 // A click made while the move alert sounds does nothing during it: the board is closed as during the
@@ -399,7 +402,7 @@ TEST_F(PlayGame, AClickDuringTheAlertToneArrivesAfterIt) {
             SendMouse(SquareWidget(2, 2), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
             QApplication::processEvents();
             busyDuringTone = FormMain->Turn->Busy();
-            searchDuringTone = SearchRunning;
+            searchDuringTone = Game().SearchRunning;
             dragDuringTone = FormMain->View->Drag().Active;
             SendMouse(SquareWidget(2, 2), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
             QTimer::singleShot(20, FormMain, done);
@@ -410,12 +413,12 @@ TEST_F(PlayGame, AClickDuringTheAlertToneArrivesAfterIt) {
     EXPECT_TRUE(busyDuringTone);
     EXPECT_FALSE(searchDuringTone);
     EXPECT_FALSE(dragDuringTone);
-    EXPECT_EQ(CurrentMoveNumber, 3);
+    EXPECT_EQ(Game().CurrentMoveNumber, 3);
     ASSERT_FALSE(FormMain->View->Painter.Playing());
     // Afterwards the board is the user's again.
-    const uint8_t id = GameBoard.at(2, 2).PieceId;
+    const uint8_t id = Game().GameBoard.at(2, 2).PieceId;
     Drag(2, 2, 2, 3);
-    EXPECT_EQ(GameBoard.at(2, 3).PieceId, id);
+    EXPECT_EQ(Game().GameBoard.at(2, 3).PieceId, id);
 }
 
 // What the panels showed while the library searched, seen through the program's own callbacks, which
@@ -432,7 +435,7 @@ void SeeBestMove(uint8_t show, uint8_t best, uint8_t examined) {
 void SeeMoveTimer(uint8_t show) {
     QMetaObject::invokeMethod(qApp, [=] {
         SearchView->ShowMoveTimer(show);
-        SeenDuringSearch << "timer " + QString(SearchRunning ? "in search" : "outside");
+        SeenDuringSearch << "timer " + QString(SearchView->Game.SearchRunning ? "in search" : "outside");
     }, Qt::QueuedConnection);
 }
 
@@ -442,7 +445,7 @@ TEST_F(PlayGame, TheSearchIsShownInThePanels) {
     AIDLLSetBestMoveCallBack(SeeBestMove);
     AIDLLSetMoveTimerCallBack(SeeMoveTimer);
     Drag(5, 2, 5, 3);
-    EXPECT_EQ(CurrentMoveNumber, 3);
+    EXPECT_EQ(Game().CurrentMoveNumber, 3);
     EXPECT_TRUE(SeenDuringSearch.contains("timer in search"));
     EXPECT_TRUE(std::any_of(SeenDuringSearch.begin(), SeenDuringSearch.end(),
                             [](const QString& t) { return t.startsWith(" Best: "); }))
@@ -491,11 +494,11 @@ protected:
         HeldSearch.Reached = HeldSearch.Released = false;
         AIDLLSetMoveTimerCallBack(HoldSearch);
         // A game of random setups begun by the user, whose move file a save can take.
-        ResetGame();
-        ComputerSetupRandom = UserSetupRandom = 1;
-        ComputerStarts = 0;
+        Game().ResetGame();
+        Game().ComputerSetupRandom = Game().UserSetupRandom = 1;
+        Game().ComputerStarts = 0;
         StartNewGame(*FormMain->View);
-        ASSERT_TRUE(FindUserMove(X1, Y1, X2, Y2));
+        ASSERT_TRUE(FindUserMove(Game(), X1, Y1, X2, Y2));
         Messages.clear();
     }
     void TearDown() override {
@@ -526,7 +529,7 @@ TEST_F(PlayGameDuringTheSearch, TheWindowGoesOnWhileTheComputerThinks) {
     ASSERT_TRUE(HeldSearch.Reached) << "the search did not start";
     EXPECT_NE(HeldSearch.Thread, std::this_thread::get_id());
     ASSERT_TRUE(FormMain->Turn->Busy());
-    EXPECT_EQ(CurrentMoveNumber, 2);
+    EXPECT_EQ(Game().CurrentMoveNumber, 2);
     EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->text(), "Tavik's");
     // A paint and a resize are handled now, not after the search.
     int paints = 0, resizes = 0;
@@ -541,8 +544,8 @@ TEST_F(PlayGameDuringTheSearch, TheWindowGoesOnWhileTheComputerThinks) {
     EXPECT_TRUE(FormMain->Turn->Busy());
     // The board and the menus are closed: a user's piece on row 1 is not lifted.
     int column = 1;
-    while (column < BoardColumns && GameBoard.at(column, 1).Occupant != sdOpponent) ++column;
-    const TBoardSquare other = GameBoard.at(column, 1);
+    while (column < Game().BoardColumns && Game().GameBoard.at(column, 1).Occupant != sdOpponent) ++column;
+    const TBoardSquare other = Game().GameBoard.at(column, 1);
     SendMouse(SquareWidget(column, 1), QEvent::MouseButtonPress, SquareCentre(column, 1), Qt::LeftButton, Qt::LeftButton);
     EXPECT_FALSE(FormMain->View->Drag().Active);
     SendMouse(SquareWidget(column, 1), QEvent::MouseButtonRelease, SquareCentre(column, 1), Qt::LeftButton, Qt::NoButton);
@@ -551,9 +554,9 @@ TEST_F(PlayGameDuringTheSearch, TheWindowGoesOnWhileTheComputerThinks) {
         EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
     LetSearchGo();
     WaitForTurn();
-    EXPECT_EQ(CurrentMoveNumber, 3);
-    EXPECT_EQ(GameMoveHistory[2].MoverSide, sdAI);
-    EXPECT_EQ(GameBoard.at(column, 1).PieceId, other.PieceId);
+    EXPECT_EQ(Game().CurrentMoveNumber, 3);
+    EXPECT_EQ(Game().GameMoveHistory[2].MoverSide, sdAI);
+    EXPECT_EQ(Game().GameBoard.at(column, 1).PieceId, other.PieceId);
     EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->text(), "Your");
     EXPECT_TRUE(FormMain->GameResign->isEnabled());
     EXPECT_TRUE(FormMain->DebugConfiguration->isEnabled());
@@ -562,7 +565,7 @@ TEST_F(PlayGameDuringTheSearch, TheWindowGoesOnWhileTheComputerThinks) {
 // Closing the window while the computer thinks waits for its move, then leaves as File > Exit does: the
 // game saved holds the computer's move.
 TEST_F(PlayGameDuringTheSearch, ClosingWhileTheComputerThinksKeepsItsMove) {
-    GameFileName = Folder + "Games/Classic/closed.gam";
+    Game().GameFileName = Folder + "Games/Classic/closed.gam";
     std::filesystem::create_directories(Folder + "Games/Classic");
     Answers["Do you want to save closed.gam before exiting?"] = mbYes;
     MoveAndLetGo();
@@ -577,7 +580,7 @@ TEST_F(PlayGameDuringTheSearch, ClosingWhileTheComputerThinksKeepsItsMove) {
     EXPECT_FALSE(FormMain->isVisible());
     EXPECT_TRUE(Messages.contains("Do you want to save closed.gam before exiting?")) << Messages.join("|").toStdString();
     auto game = std::make_unique<TLoadedGame>();
-    ASSERT_EQ(ReadGame(GameFileName, *game), LoadFailure::None);
+    ASSERT_EQ(Game().ReadGame(Game().GameFileName, *game), LoadFailure::None);
     EXPECT_EQ(game->Last, 2);
     EXPECT_EQ(game->History[1].MoverSide, sdOpponent);
     EXPECT_EQ(game->History[2].MoverSide, sdAI);
@@ -594,10 +597,10 @@ TEST_F(PlayGame, ARefusedDropKeepsTheComputersMarkUntilAMoveIsMade) {
     // The computer's Five came to (5, 4) last and is marked; the user's Four stands two squares below it.
     // Every drag passes over the marked square.
     BeginFixtureGame({{5, 2, 2, 4}, {5, 4, 1, 5}, {2, 2, 2, 11}, {1, 10, 1, 11}}, 3);
-    LastMoveMarked = 1;
-    LastMoveX = 5;
-    LastMoveY = 4;
-    LastMoveTurn = 3;  // the user's turn after that move
+    Game().LastMoveMarked = 1;
+    Game().LastMoveX = 5;
+    Game().LastMoveY = 4;
+    Game().LastMoveTurn = 3;  // the user's turn after that move
     FormMain->View->DrawSquare(5, 4, false, true);
     auto marked = [this] { return !FormMain->View->SquareDots[4][5]->isHidden(); };
     ASSERT_TRUE(marked());
@@ -623,10 +626,10 @@ TEST_F(PlayGame, ARefusedDropKeepsTheComputersMarkUntilAMoveIsMade) {
         SendMouse(SquareWidget(c.ToX, c.ToY), QEvent::MouseButtonRelease, SquareCentre(c.ToX, c.ToY), Qt::LeftButton,
                   Qt::NoButton);
         EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), c.Status);
-        EXPECT_EQ(CurrentMoveNumber, 3);
-        EXPECT_EQ(LastMoveMarked, 1);
+        EXPECT_EQ(Game().CurrentMoveNumber, 3);
+        EXPECT_EQ(Game().LastMoveMarked, 1);
         EXPECT_TRUE(marked());
-        EXPECT_EQ(GameBoard.at(5, 2).Occupant, sdOpponent);
+        EXPECT_EQ(Game().GameBoard.at(5, 2).Occupant, sdOpponent);
     }
     // The refusal's answer stays when the mouse leaves the square; Game Help's text would go.
     Drag(5, 2, 7, 2);
@@ -634,8 +637,8 @@ TEST_F(PlayGame, ARefusedDropKeepsTheComputersMarkUntilAMoveIsMade) {
     EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), RefusedMoveMessage);
     // A move made takes the mark away.
     Drag(5, 2, 6, 2);
-    EXPECT_GT(CurrentMoveNumber, 3);
-    EXPECT_FALSE(LastMoveMarked == 1 && LastMoveX == 5 && LastMoveY == 4);
+    EXPECT_GT(Game().CurrentMoveNumber, 3);
+    EXPECT_FALSE(Game().LastMoveMarked == 1 && Game().LastMoveX == 5 && Game().LastMoveY == 4);
 }
 
 TEST_F(PlayGame, ADragWhoseReleaseWentElsewhereDoesNotSwallowTheNext) {
@@ -645,9 +648,9 @@ TEST_F(PlayGame, ADragWhoseReleaseWentElsewhereDoesNotSwallowTheNext) {
     SendMouse(SquareWidget(5, 2), QEvent::MouseMove, SquareCentre(5, 2) + QPoint(0, 3), Qt::NoButton, Qt::LeftButton);
     // The next drag starts afresh: the first ends where it was (on its own square, no move), this one moves.
     Drag(6, 2, 6, 3);
-    EXPECT_EQ(GameMoveHistory[1].FromX, 6);
-    EXPECT_EQ(GameMoveHistory[1].ToY, 3);
-    EXPECT_EQ(GameBoard.at(5, 2).Occupant, sdOpponent);
+    EXPECT_EQ(Game().GameMoveHistory[1].FromX, 6);
+    EXPECT_EQ(Game().GameMoveHistory[1].ToY, 3);
+    EXPECT_EQ(Game().GameBoard.at(5, 2).Occupant, sdOpponent);
     EXPECT_EQ(FormMain->View->Drag().Active, false);
 }
 
@@ -660,17 +663,17 @@ TEST_F(PlayGame, TheMoveGoesToTheLastSquareDraggedOver) {
     // Let go somewhere else: the piece still goes where it was last dragged over.
     SendMouse(source, QEvent::MouseButtonRelease, SquareCentre(6, 2), Qt::LeftButton, Qt::NoButton);
     WaitForTurn();
-    EXPECT_EQ(GameMoveHistory[1].ToX, 5);
-    EXPECT_EQ(GameMoveHistory[1].ToY, 3);
-    EXPECT_EQ(CurrentMoveNumber, 3);
+    EXPECT_EQ(Game().GameMoveHistory[1].ToX, 5);
+    EXPECT_EQ(Game().GameMoveHistory[1].ToY, 3);
+    EXPECT_EQ(Game().CurrentMoveNumber, 3);
 }
 
 TEST_F(PlayGame, DroppedOnALakeThePieceGoesBack) {
     BeginFixtureGame({{3, 4, 2, 5}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
     Drag(3, 4, 3, 5);
-    EXPECT_EQ(GameBoard.at(3, 4).Occupant, sdOpponent);
+    EXPECT_EQ(Game().GameBoard.at(3, 4).Occupant, sdOpponent);
     EXPECT_FALSE(FormMain->View->SquarePanels[4][3]->isHidden());
-    EXPECT_EQ(CurrentMoveNumber, 1);
+    EXPECT_EQ(Game().CurrentMoveNumber, 1);
 }
 
 TEST_F(PlayGame, GameHelpShowsWhereAPieceCanGo) {
@@ -680,11 +683,11 @@ TEST_F(PlayGame, GameHelpShowsWhereAPieceCanGo) {
     // Up the column to the Five (an attack), and along row 2 both ways.
     EXPECT_EQ(FormMain->View->PanelStatusCenter->text(),
               "This Scout has 16 moves, including one attack. Click and drag to move the piece.");
-    EXPECT_EQ(GameHelpShown, 1);
+    EXPECT_EQ(Game().GameHelpShown, 1);
     EXPECT_FALSE(FormMain->View->SquareHighlights[3][5]->isHidden());
     EXPECT_TRUE(FormMain->View->SquareHighlights[9][5]->isHidden());
     SendMouse(SquareWidget(8, 3), QEvent::MouseMove, SquareCentre(8, 3), Qt::NoButton, Qt::NoButton);
-    EXPECT_EQ(GameHelpShown, 0);
+    EXPECT_EQ(Game().GameHelpShown, 0);
     EXPECT_TRUE(FormMain->View->SquareHighlights[3][5]->isHidden());
 }
 
@@ -696,36 +699,36 @@ TEST_F(PlayGame, SwitchingGameHelpOffTakesTheMarkersAway) {
     // The menu item (or its key) while the mouse stays on the Scout.
     FormMain->HelpGameHelp->trigger();
     EXPECT_EQ(ProgramOptions.GameHelpOption, Disabled);
-    EXPECT_EQ(GameHelpShown, 0);
+    EXPECT_EQ(Game().GameHelpShown, 0);
     EXPECT_TRUE(FormMain->View->SquareHighlights[3][5]->isHidden());
     EXPECT_TRUE(FormMain->View->PanelStatusCenter->text().isEmpty());
 }
 
 TEST_F(PlayGame, CancelInFileNewKeepsTheGamesSetupChoices) {
     BeginFixtureGame({{5, 2, 2, 9}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
-    ComputerSetupRandom = 0;
-    UserSetupRandom = 0;
+    Game().ComputerSetupRandom = 0;
+    Game().UserSetupRandom = 0;
     // The real New Game window, left with Cancel after both sides were switched to Random.
     ShowModalFunction = [this](QDialog* form) {
         ModalForms << form->objectName();
         if (form->objectName() != "FormNewGame") return 0;
-        FormNewGame->show();
-        FormNewGame->RadioGroupTaviksSetup->SetItemIndex(1);
-        FormNewGame->RadioGroupYourSetup->SetItemIndex(1);
-        FormNewGame->CancelBtn->click();
-        return FormNewGame->result();
+        FormMain->Forms.NewGame->show();
+        FormMain->Forms.NewGame->RadioGroupTaviksSetup->SetItemIndex(1);
+        FormMain->Forms.NewGame->RadioGroupYourSetup->SetItemIndex(1);
+        FormMain->Forms.NewGame->CancelBtn->click();
+        return FormMain->Forms.NewGame->result();
     };
     FormMain->FileNew->trigger();
     ASSERT_TRUE(ModalForms.contains("FormNewGame"));
-    EXPECT_EQ(ComputerSetupRandom, 0);
-    EXPECT_EQ(UserSetupRandom, 0);
-    EXPECT_EQ(GameStatus.State, gsPlaying);
-    FormAboutYourGames->FormActivate();
-    EXPECT_EQ(FormAboutYourGames->LabelTaviksSetupName->text(), "Designed setup");
+    EXPECT_EQ(Game().ComputerSetupRandom, 0);
+    EXPECT_EQ(Game().UserSetupRandom, 0);
+    EXPECT_EQ(Game().GameStatus.State, gsPlaying);
+    FormMain->Forms.AboutYourGames->FormActivate();
+    EXPECT_EQ(FormMain->Forms.AboutYourGames->LabelTaviksSetupName->text(), "Designed setup");
 }
 
 TEST_F(PlayGame, MenusFollowTheGameState) {
-    ResetGame();
+    Game().ResetGame();
     FormMain->UpdateMenus();
     EXPECT_TRUE(FormMain->FileNew->isEnabled());
     EXPECT_TRUE(FormMain->ToolsModes->isEnabled());
@@ -735,7 +738,7 @@ TEST_F(PlayGame, MenusFollowTheGameState) {
                           FormMain->GameUndo, FormMain->GameRedo})
         EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
     BeginFixtureGame({{5, 2, 2, 5}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
-    EXPECT_EQ(GameStatus.State, gsPlaying);
+    EXPECT_EQ(Game().GameStatus.State, gsPlaying);
     EXPECT_FALSE(FormMain->GameResign->isEnabled());
     EXPECT_TRUE(FormMain->FileClose->isEnabled());
     Drag(5, 2, 5, 3);
@@ -744,7 +747,7 @@ TEST_F(PlayGame, MenusFollowTheGameState) {
     EXPECT_FALSE(FormMain->ToolsModes->isEnabled());
     // A game with moves can be saved; Undo needs the user's second turn.
     EXPECT_TRUE(FormMain->FileSave->isEnabled());
-    EXPECT_EQ(FormMain->GameUndo->isEnabled(), CurrentMoveNumber >= (ComputerStarts ? 4 : 3));
+    EXPECT_EQ(FormMain->GameUndo->isEnabled(), Game().CurrentMoveNumber >= (Game().ComputerStarts ? 4 : 3));
     EXPECT_EQ(FormMain->GameStartOver->isEnabled(), FormMain->GameUndo->isEnabled());
 }
 
@@ -774,17 +777,17 @@ TEST_F(PlayGameSetupFile, BadFilesAreRefusedByName) {
     };
     for (const auto& [name, text] : cases) {
         SCOPED_TRACE(name);
-        ResetGame();
+        Game().ResetGame();
         Messages.clear();
         WriteFile("Setups/Classic/x.set", text);
-        UserSetupFile = Folder + "Setups/Classic/x.set";
-        UserSetupRandom = 0;
+        Game().UserSetupFile = Folder + "Setups/Classic/x.set";
+        Game().UserSetupRandom = 0;
         StartNewGame(*FormMain->View);
         EXPECT_EQ(Messages, QStringList{"Invalid file: x.set"});
-        EXPECT_EQ(GameStatus.State, gsIdle);
-        EXPECT_EQ(GameBoard.at(1, 1).Occupant, sdEmpty);
+        EXPECT_EQ(Game().GameStatus.State, gsIdle);
+        EXPECT_EQ(Game().GameBoard.at(1, 1).Occupant, sdEmpty);
     }
-    UserSetupFile = Folder + "Setups/Classic/missing.set";
+    Game().UserSetupFile = Folder + "Setups/Classic/missing.set";
     Messages.clear();
     StartNewGame(*FormMain->View);
     EXPECT_EQ(Messages, QStringList{"Invalid file: missing.set"});
@@ -797,32 +800,32 @@ TEST_F(PlayGameSetupFile, ABlitzFileBringsItsOwnPieceSet) {
         "- - 9 9 - - 8 - - -\n5 - 1 B - - - F - S\n";
     WriteFile("Setups/Blitz/small.set", text);
     const std::string iniBefore = ReadFile("Tavik.ini");
-    ResetGame();
-    UserSetupFile = Folder + "Setups/Blitz/small.set";
+    Game().ResetGame();
+    Game().UserSetupFile = Folder + "Setups/Blitz/small.set";
     uint8_t error = 9;
     LoadUserSetupFile(*FormMain->View, error);
     ASSERT_EQ(error, 0);
     const uint8_t expected[11] = {1, 1, 0, 0, 0, 1, 0, 0, 1, 2, 1};  // Bombs, One .. Nine, Spy
     EXPECT_EQ(std::memcmp(ProgramOptions.BlitzCounts, expected, sizeof expected), 0);
-    EXPECT_EQ(PiecesPerSide, 8);
-    EXPECT_EQ(GameBoard.at(3, 2).Rank, 9);
-    EXPECT_EQ(GameBoard.at(2, 1).Occupant, sdEmpty);
+    EXPECT_EQ(Game().PiecesPerSide, 8);
+    EXPECT_EQ(Game().GameBoard.at(3, 2).Rank, 9);
+    EXPECT_EQ(Game().GameBoard.at(2, 1).Occupant, sdEmpty);
     EXPECT_EQ(ReadFile("Tavik.ini"), iniBefore);
 }
 
 TEST_F(PlayGameSetupFile, AGoodFileStartsTheGame) {
     WriteFile("Setups/Classic/mine.set", ClassicFile("MODE CLASSIC", ClassicRows()));
-    ResetGame();
-    ComputerStarts = 0;
-    UserSetupFile = Folder + "Setups/Classic/mine.set";
-    UserSetupRandom = 0;
+    Game().ResetGame();
+    Game().ComputerStarts = 0;
+    Game().UserSetupFile = Folder + "Setups/Classic/mine.set";
+    Game().UserSetupRandom = 0;
     StartNewGame(*FormMain->View);
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
-    EXPECT_EQ(GameStatus.State, gsPlaying);
-    EXPECT_EQ(GameBoard.at(10, 1).Rank, rkFlag);
-    EXPECT_EQ(GameBoard.at(9, 4).Rank, rkSpy);
-    EXPECT_EQ(GameBoard.at(1, 4).Rank, 9);
-    EXPECT_EQ(GameBoard.at(1, 4).PieceId, 31);
+    EXPECT_EQ(Game().GameStatus.State, gsPlaying);
+    EXPECT_EQ(Game().GameBoard.at(10, 1).Rank, rkFlag);
+    EXPECT_EQ(Game().GameBoard.at(9, 4).Rank, rkSpy);
+    EXPECT_EQ(Game().GameBoard.at(1, 4).Rank, 9);
+    EXPECT_EQ(Game().GameBoard.at(1, 4).PieceId, 31);
     EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->text(), "Your");
 }
 

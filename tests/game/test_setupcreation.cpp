@@ -66,8 +66,8 @@ protected:
         ShowModalFunction = [this](QDialog* form) {
             ModalForms << form->objectName();
             if (form->objectName() == "FormNewGame") {
-                ComputerSetupRandom = 0;
-                UserSetupRandom = RandomOwnSetup ? 1 : 0;
+                Game().ComputerSetupRandom = 0;
+                Game().UserSetupRandom = RandomOwnSetup ? 1 : 0;
                 return int(QDialog::Accepted);
             }
             auto answer = Dialogs.find(form->objectName());
@@ -93,7 +93,7 @@ protected:
                                              : FormMain->ToolsModesBlitz;
         item->trigger();
         FormMain->FileNew->trigger();
-        ASSERT_EQ(GameStatus.State, gsCreatingSetup);
+        ASSERT_EQ(Game().GameStatus.State, gsCreatingSetup);
         Messages.clear();
     }
 
@@ -109,8 +109,8 @@ protected:
     void DragFromTray(int slot, int column, int row) {
         QWidget* source = FormMain->View->TrayImages[slot][sdOpponent];
         SendMouse(source, QEvent::MouseButtonPress, SlotCentre(slot), Qt::LeftButton, Qt::LeftButton);
-        SendMouse(source, QEvent::MouseMove, SlotCentre(slot + 1 <= PiecesPerSide ? slot + 1 : slot), Qt::NoButton,
-             Qt::LeftButton);
+        SendMouse(source, QEvent::MouseMove, SlotCentre(slot + 1 <= Game().PiecesPerSide ? slot + 1 : slot),
+                  Qt::NoButton, Qt::LeftButton);
         SendMouse(source, QEvent::MouseMove, SquareCentre(column, row), Qt::NoButton, Qt::LeftButton);
         SendMouse(source, QEvent::MouseButtonRelease, SquareCentre(column, row), Qt::LeftButton, Qt::NoButton);
     }
@@ -130,26 +130,26 @@ protected:
     void FillByHand() {
         int slot = 1;
         for (int row = 1; row <= 4; ++row)
-            for (int column = 1; column <= BoardColumns && slot <= PiecesPerSide; ++column, ++slot)
+            for (int column = 1; column <= Game().BoardColumns && slot <= Game().PiecesPerSide; ++column, ++slot)
                 DragFromTray(slot, column, row);
     }
-    static int UserPieces(int counts[13]) {
+    int UserPieces(int counts[13]) {
         std::fill(counts, counts + 13, 0);
         int total = 0;
-        for (int row = 1; row <= BoardRows; ++row)
-            for (int column = 1; column <= BoardColumns; ++column)
-                if (GameBoard.at(column, row).Occupant == sdOpponent) {
-                    ++counts[GameBoard.at(column, row).Rank];
+        for (int row = 1; row <= Game().BoardRows; ++row)
+            for (int column = 1; column <= Game().BoardColumns; ++column)
+                if (Game().GameBoard.at(column, row).Occupant == sdOpponent) {
+                    ++counts[Game().GameBoard.at(column, row).Rank];
                     ++total;
                 }
         return total;
     }
-    static void ExpectModeArmy() {
+    void ExpectModeArmy() {
         int counts[13];
-        EXPECT_EQ(UserPieces(counts), PiecesPerSide);
-        for (int rank = 1; rank <= 10; ++rank) EXPECT_EQ(counts[rank], PiecesPerRank[rank]) << "rank " << rank;
+        EXPECT_EQ(UserPieces(counts), Game().PiecesPerSide);
+        for (int rank = 1; rank <= 10; ++rank) EXPECT_EQ(counts[rank], Game().PiecesPerRank[rank]) << "rank " << rank;
         EXPECT_EQ(counts[rkFlag], 1);
-        EXPECT_EQ(counts[rkBomb], BombsPerSide);
+        EXPECT_EQ(counts[rkBomb], Game().BombsPerSide);
     }
 
     std::map<QString, std::function<int(QDialog*)>> Dialogs;
@@ -160,7 +160,7 @@ TEST_F(SetupCreation, RandomOwnSetupSkipsCreationAndDealsTheModesArmy) {
     RandomOwnSetup = true;
     for (QAction* mode : {FormMain->ToolsModesClassic, FormMain->ToolsModesEnhanced, FormMain->ToolsModesBlitz}) {
         SCOPED_TRACE(mode->objectName().toStdString());
-        if (GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved) {
+        if (Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved) {
             Answers["Do you want to resign this game?"] = mbYes;
             FormMain->GameResign->trigger();
         }
@@ -168,16 +168,17 @@ TEST_F(SetupCreation, RandomOwnSetupSkipsCreationAndDealsTheModesArmy) {
         Messages.clear();
         FormMain->FileNew->trigger();
         EXPECT_FALSE(FormMain->View->PanelSetupCoverAISide->isVisible());
-        EXPECT_NE(GameStatus.State, gsCreatingSetup);
+        EXPECT_NE(Game().GameStatus.State, gsCreatingSetup);
         // A computer that moved first may have taken one piece already, rarely even a front-row Flag.
-        if (GameStatus.State == gsIdle && Messages.contains("Do you want to save the game to a log to replay later?"))
+        if (Game().GameStatus.State == gsIdle &&
+            Messages.contains("Do you want to save the game to a log to replay later?"))
             continue;
-        ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved);
+        ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
         int counts[13];
-        EXPECT_GE(UserPieces(counts), PiecesPerSide - 1);
-        for (int rank = 1; rank <= 10; ++rank) EXPECT_LE(counts[rank], PiecesPerRank[rank]) << "rank " << rank;
+        EXPECT_GE(UserPieces(counts), Game().PiecesPerSide - 1);
+        for (int rank = 1; rank <= 10; ++rank) EXPECT_LE(counts[rank], Game().PiecesPerRank[rank]) << "rank " << rank;
         EXPECT_EQ(counts[rkFlag], 1);
-        EXPECT_LE(counts[rkBomb], BombsPerSide);
+        EXPECT_LE(counts[rkBomb], Game().BombsPerSide);
     }
 }
 
@@ -214,12 +215,12 @@ TEST_F(SetupCreation, BeginShowsTheControlsForEachMode) {
                                  "ButtonCreateSetupNext"})
             EXPECT_FALSE(Button(name)->isEnabled()) << name;
         // The computer's tray is all placed under its cover; the user's is all free.
-        for (int slot = 1; slot <= PiecesPerSide; ++slot) {
-            EXPECT_EQ(PieceList[slot].AIPlaced, 1);
-            EXPECT_EQ(PieceList[slot].UserPlaced, 0);
+        for (int slot = 1; slot <= Game().PiecesPerSide; ++slot) {
+            EXPECT_EQ(Game().PieceList[slot].AIPlaced, 1);
+            EXPECT_EQ(Game().PieceList[slot].UserPlaced, 0);
         }
         Button("ButtonCreateSetupQuit")->click();
-        EXPECT_EQ(GameStatus.State, gsIdle);
+        EXPECT_EQ(Game().GameStatus.State, gsIdle);
         EXPECT_FALSE(FormMain->View->PanelSetupCoverAISide->isVisible());
         EXPECT_EQ(ProgramOptions.GameHelpOption, Enabled);
     }
@@ -233,7 +234,7 @@ TEST_F(SetupCreation, TheCoversShowTheirHelpWholeAndHideTheLakesWhole) {
     for (int mode : {gmClassic, gmEnhanced, gmBlitz}) {
         SCOPED_TRACE(mode);
         Begin(mode);
-        ASSERT_EQ(LayoutArea.size(), QSize(750, 500));
+        ASSERT_EQ(FormMain->View->Metrics.LayoutArea.size(), QSize(750, 500));
         QWidget* help = FormMain->View->PanelSetupCoverAITray;
         help->layout()->activate();
         for (QLabel* label : help->findChildren<QLabel*>()) {
@@ -246,8 +247,9 @@ TEST_F(SetupCreation, TheCoversShowTheirHelpWholeAndHideTheLakesWhole) {
         }
         // The fill's rectangles in board-image pixels, their right and bottom edges filled too.
         const QRect cover = FormMain->View->PanelSetupCoverAISide->geometry().translated(-10, -10);
-        for (const TRect& lake : BarrierRects) EXPECT_GE(cover.bottom(), lake.Bottom);
-        EXPECT_LT(cover.bottom(), SquarePitch * (BoardRows - 4) + 2);  // the user's rows stay in sight
+        const TLayoutMetrics& metrics = FormMain->View->Metrics;
+        for (const TRect& lake : metrics.BarrierRects) EXPECT_GE(cover.bottom(), lake.Bottom);
+        EXPECT_LT(cover.bottom(), metrics.SquarePitch * (Game().BoardRows - 4) + 2);  // the user's rows stay in sight
         Button("ButtonCreateSetupQuit")->click();
     }
 }
@@ -255,14 +257,14 @@ TEST_F(SetupCreation, TheCoversShowTheirHelpWholeAndHideTheLakesWhole) {
 TEST_F(SetupCreation, DragAndDropPlacesMovesAndReturnsPieces) {
     Begin(gmClassic);
     // Slot 1 is the Flag: manual placement has no rule for it, even before a lake.
-    ASSERT_EQ(PieceList[1].UserRank, rkFlag);
+    ASSERT_EQ(Game().PieceList[1].UserRank, rkFlag);
     DragFromTray(1, 3, 4);
-    EXPECT_EQ(GameBoard.at(3, 4).Occupant, sdOpponent);
-    EXPECT_EQ(GameBoard.at(3, 4).Rank, rkFlag);
-    EXPECT_EQ(GameBoard.at(3, 4).BelievedRank, rkUnknownUnmoved);
-    EXPECT_EQ(PieceList[1].UserPlaced, 1);
-    EXPECT_EQ(PlacedPieceCount, 1);
-    EXPECT_EQ(SetupEdited, 1);
+    EXPECT_EQ(Game().GameBoard.at(3, 4).Occupant, sdOpponent);
+    EXPECT_EQ(Game().GameBoard.at(3, 4).Rank, rkFlag);
+    EXPECT_EQ(Game().GameBoard.at(3, 4).BelievedRank, rkUnknownUnmoved);
+    EXPECT_EQ(Game().PieceList[1].UserPlaced, 1);
+    EXPECT_EQ(Game().Setup.PlacedPieceCount, 1);
+    EXPECT_EQ(Game().Setup.SetupEdited, 1);
     EXPECT_TRUE(Button("ButtonCreateSetupClear")->isEnabled());
     EXPECT_FALSE(Button("ButtonCreateSetupDone")->isEnabled());
     EXPECT_TRUE(FormMain->View->TrayImages[1][sdOpponent]->property("Greyed").toBool());
@@ -282,53 +284,53 @@ TEST_F(SetupCreation, DragAndDropPlacesMovesAndReturnsPieces) {
                              Refused{"occupied", 3, 4}}) {
         SCOPED_TRACE(r.Name);
         DragFromTray(2, r.Column, r.Row);
-        EXPECT_EQ(PieceList[2].UserPlaced, 0);
+        EXPECT_EQ(Game().PieceList[2].UserPlaced, 0);
         EXPECT_FALSE(FormMain->View->TrayImages[2][sdOpponent]->property("Greyed").toBool());
-        EXPECT_EQ(PlacedPieceCount, 1);
+        EXPECT_EQ(Game().Setup.PlacedPieceCount, 1);
         EXPECT_EQ(FormMain->View->Drag().Active, false);
         EXPECT_EQ(FormMain->View->Drag().FromTray, false);
-        EXPECT_EQ(GameBoard.at(3, 4).Rank, rkFlag);
+        EXPECT_EQ(Game().GameBoard.at(3, 4).Rank, rkFlag);
     }
-    for (int row = 5; row <= BoardRows; ++row)
-        for (int column = 1; column <= BoardColumns; ++column)
-            EXPECT_NE(GameBoard.at(column, row).Occupant, sdOpponent) << column << "," << row;
+    for (int row = 5; row <= Game().BoardRows; ++row)
+        for (int column = 1; column <= Game().BoardColumns; ++column)
+            EXPECT_NE(Game().GameBoard.at(column, row).Occupant, sdOpponent) << column << "," << row;
 
     // Along the board: onto an empty square it moves; onto a piece, its own square or out of rows 1..4 it stays.
     DragFromTray(2, 1, 1);
-    ASSERT_EQ(GameBoard.at(1, 1).Occupant, sdOpponent);
-    const uint8_t bomb = GameBoard.at(1, 1).Rank;
+    ASSERT_EQ(Game().GameBoard.at(1, 1).Occupant, sdOpponent);
+    const uint8_t bomb = Game().GameBoard.at(1, 1).Rank;
     DragOnBoard(1, 1, 3, 4);
-    EXPECT_EQ(GameBoard.at(1, 1).Rank, bomb);
-    EXPECT_EQ(GameBoard.at(3, 4).Rank, rkFlag);
+    EXPECT_EQ(Game().GameBoard.at(1, 1).Rank, bomb);
+    EXPECT_EQ(Game().GameBoard.at(3, 4).Rank, rkFlag);
     DragOnBoard(1, 1, 1, 1);
-    EXPECT_EQ(GameBoard.at(1, 1).Occupant, sdOpponent);
+    EXPECT_EQ(Game().GameBoard.at(1, 1).Occupant, sdOpponent);
     DragOnBoard(1, 1, 1, 6);
-    EXPECT_EQ(GameBoard.at(1, 1).Occupant, sdOpponent);
-    EXPECT_EQ(GameBoard.at(1, 6).Occupant, sdEmpty);
+    EXPECT_EQ(Game().GameBoard.at(1, 1).Occupant, sdOpponent);
+    EXPECT_EQ(Game().GameBoard.at(1, 6).Occupant, sdEmpty);
     DragOnBoard(1, 1, 5, 2);
-    EXPECT_EQ(GameBoard.at(1, 1).Occupant, sdEmpty);
-    EXPECT_EQ(GameBoard.at(5, 2).Occupant, sdOpponent);
-    EXPECT_EQ(GameBoard.at(5, 2).Rank, bomb);
-    EXPECT_EQ(PlacedPieceCount, 2);
+    EXPECT_EQ(Game().GameBoard.at(1, 1).Occupant, sdEmpty);
+    EXPECT_EQ(Game().GameBoard.at(5, 2).Occupant, sdOpponent);
+    EXPECT_EQ(Game().GameBoard.at(5, 2).Rank, bomb);
+    EXPECT_EQ(Game().Setup.PlacedPieceCount, 2);
 
     // The right button takes a piece back to the first placed slot of its rank.
     RightClick(5, 2);
-    EXPECT_EQ(GameBoard.at(5, 2).Occupant, sdEmpty);
-    EXPECT_EQ(PieceList[2].UserPlaced, 0);
-    EXPECT_EQ(PlacedPieceCount, 1);
+    EXPECT_EQ(Game().GameBoard.at(5, 2).Occupant, sdEmpty);
+    EXPECT_EQ(Game().PieceList[2].UserPlaced, 0);
+    EXPECT_EQ(Game().Setup.PlacedPieceCount, 1);
     EXPECT_TRUE(Button("ButtonCreateSetupClear")->isEnabled());
 
     Button("ButtonCreateSetupClear")->click();
-    EXPECT_EQ(PlacedPieceCount, 0);
-    EXPECT_EQ(GameBoard.at(3, 4).Occupant, sdEmpty);
-    EXPECT_EQ(PieceList[1].UserPlaced, 0);
+    EXPECT_EQ(Game().Setup.PlacedPieceCount, 0);
+    EXPECT_EQ(Game().GameBoard.at(3, 4).Occupant, sdEmpty);
+    EXPECT_EQ(Game().PieceList[1].UserPlaced, 0);
     EXPECT_FALSE(Button("ButtonCreateSetupClear")->isEnabled());
 }
 
 TEST_F(SetupCreation, DoneWithAHandMadeSetupWritesTempAndStartsTheGame) {
     Begin(gmClassic);
     FillByHand();
-    EXPECT_EQ(PlacedPieceCount, PiecesPerSide);
+    EXPECT_EQ(Game().Setup.PlacedPieceCount, Game().PiecesPerSide);
     EXPECT_TRUE(Button("ButtonCreateSetupDone")->isEnabled());
     ExpectModeArmy();
     // Any removal closes Done again; putting the piece back reopens it.
@@ -336,13 +338,13 @@ TEST_F(SetupCreation, DoneWithAHandMadeSetupWritesTempAndStartsTheGame) {
     EXPECT_FALSE(Button("ButtonCreateSetupDone")->isEnabled());
     DragFromTray(1, 1, 1);
     ASSERT_TRUE(Button("ButtonCreateSetupDone")->isEnabled());
-    TBoard before = GameBoard;
+    TBoard before = Game().GameBoard;
 
     // Cancel at the save question stays in setup creation.
     Answers["Do you want to save this setup for use at a later time?"] = mbCancel;
     Button("ButtonCreateSetupDone")->click();
     WaitForTurn();
-    EXPECT_EQ(GameStatus.State, gsCreatingSetup);
+    EXPECT_EQ(Game().GameStatus.State, gsCreatingSetup);
 
     // No writes "Temp.set" to the data folder, not to the working folder (where a file of that name
     // stays as it was).
@@ -351,21 +353,22 @@ TEST_F(SetupCreation, DoneWithAHandMadeSetupWritesTempAndStartsTheGame) {
     Button("ButtonCreateSetupDone")->click();
     WaitForTurn();
     EXPECT_TRUE(std::filesystem::exists(Folder + "Temp.set"));
-    EXPECT_EQ(UserSetupFile, Folder + "Temp.set");
+    EXPECT_EQ(Game().UserSetupFile, Folder + "Temp.set");
     EXPECT_EQ(ReadFile("work/Temp.set"), "someone else's");
-    ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved) << Messages.join("|").toStdString();
+    ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved)
+        << Messages.join("|").toStdString();
     EXPECT_FALSE(FormMain->View->PanelSetupCoverAISide->isVisible());
     // The library took both setups: the computer's rows are full, the user's are the ones made by hand
     // (a computer that moved first may have moved one piece).
     int moved = 0, computer = 0;
     for (int row = 1; row <= 4; ++row)
-        for (int column = 1; column <= BoardColumns; ++column)
-            moved += GameBoard.at(column, row).Occupant != before.at(column, row).Occupant ||
-                     GameBoard.at(column, row).Rank != before.at(column, row).Rank;
+        for (int column = 1; column <= Game().BoardColumns; ++column)
+            moved += Game().GameBoard.at(column, row).Occupant != before.at(column, row).Occupant ||
+                     Game().GameBoard.at(column, row).Rank != before.at(column, row).Rank;
     for (int row = 7; row <= 10; ++row)
-        for (int column = 1; column <= 10; ++column) computer += GameBoard.at(column, row).Occupant == sdAI;
-    EXPECT_LE(moved, ComputerStarts == 1 ? 2 : 0);
-    EXPECT_GE(computer, PiecesPerSide - 1);
+        for (int column = 1; column <= 10; ++column) computer += Game().GameBoard.at(column, row).Occupant == sdAI;
+    EXPECT_LE(moved, Game().ComputerStarts == 1 ? 2 : 0);
+    EXPECT_GE(computer, Game().PiecesPerSide - 1);
 }
 
 // After Done the user's tray shows every piece on the board greyed (placed) and only the lost ones in
@@ -379,33 +382,33 @@ TEST_F(SetupCreation, AHandMadeSetupLeavesTheTrayGreyedForThePiecesOnTheBoard) {
         Answers["Do you want to save this setup for use at a later time?"] = mbNo;
         Button("ButtonCreateSetupDone")->click();
         WaitForTurn();
-        ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved)
+        ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved)
             << Messages.join("|").toStdString();
         int counts[13];
         const int onBoard = UserPieces(counts);
         int placed = 0;
-        for (int slot = 1; slot <= PiecesPerSide; ++slot) {
-            placed += PieceList[slot].UserPlaced;
+        for (int slot = 1; slot <= Game().PiecesPerSide; ++slot) {
+            placed += Game().PieceList[slot].UserPlaced;
             // A greyed slot is drawn in grey tones only.
             const QImage image = ImageOf(FormMain->View->TrayImages[slot][sdOpponent]);
             const QRgb middle = image.pixel(image.width() / 2, image.height() / 2);
             const bool grey = qRed(middle) == qGreen(middle) && qGreen(middle) == qBlue(middle);
-            EXPECT_EQ(grey, PieceList[slot].UserPlaced != 0) << "slot " << slot;
+            EXPECT_EQ(grey, Game().PieceList[slot].UserPlaced != 0) << "slot " << slot;
         }
         EXPECT_EQ(placed, onBoard);
-        EXPECT_GE(onBoard, PiecesPerSide - 1);
+        EXPECT_GE(onBoard, Game().PiecesPerSide - 1);
         // A piece lost to an attack comes back into the tray in colour, one slot of its rank.
         for (int row = 1; row <= 4; ++row)
-            for (int column = 1; column <= BoardColumns; ++column)
-                if (GameBoard.at(column, row).Occupant == sdOpponent && placed == onBoard) {
-                    TrayReturnPiece(GameBoard.at(column, row).Rank, sdOpponent);
+            for (int column = 1; column <= Game().BoardColumns; ++column)
+                if (Game().GameBoard.at(column, row).Occupant == sdOpponent && placed == onBoard) {
+                    Game().TrayReturnPiece(Game().GameBoard.at(column, row).Rank, sdOpponent);
                     placed = -1;
                 }
         int left = 0;
-        for (int slot = 1; slot <= PiecesPerSide; ++slot) left += PieceList[slot].UserPlaced;
+        for (int slot = 1; slot <= Game().PiecesPerSide; ++slot) left += Game().PieceList[slot].UserPlaced;
         EXPECT_EQ(left, onBoard - 1);
-        ResetGame();
-        GameStatus.State = gsIdle;
+        Game().ResetGame();
+        Game().GameStatus.State = gsIdle;
         FormMain->UpdateMenus();
     }
 }
@@ -436,18 +439,18 @@ TEST_F(SetupCreation, DatabaseSetupsThroughThePicker) {
     };
     Button("ButtonCreateSetupSelect")->click();
     EXPECT_EQ(shown, QStringList({rows[2].Bombed ? "Bombed Flag" : "Open Flag", " Kolbrunn", " 3/15/2009"}));
-    EXPECT_EQ(DatabaseSetupNumber, 3);
+    EXPECT_EQ(Game().Setup.DatabaseSetupNumber, 3);
     for (int c = 1; c <= 10; ++c)
-        for (int r = 7; r <= 10; ++r) EXPECT_EQ(GameBoard.at(c, 11 - r).Rank, rows[2].Ranks[c][r]);
+        for (int r = 7; r <= 10; ++r) EXPECT_EQ(Game().GameBoard.at(c, 11 - r).Rank, rows[2].Ranks[c][r]);
     ExpectModeArmy();
-    EXPECT_EQ(UserSetupName, "Tavik setup #3");
-    EXPECT_EQ(SetupEdited, 1);
+    EXPECT_EQ(Game().UserSetupName, "Tavik setup #3");
+    EXPECT_EQ(Game().Setup.SetupEdited, 1);
     EXPECT_TRUE(Button("ButtonCreateSetupPrevious")->isEnabled());
     EXPECT_TRUE(Button("ButtonCreateSetupNext")->isEnabled());
 
     Button("ButtonCreateSetupNext")->click();
-    EXPECT_EQ(DatabaseSetupNumber, 4);
-    EXPECT_EQ(GameBoard.at(1, 1).Rank, rows[3].Ranks[1][10]);
+    EXPECT_EQ(Game().Setup.DatabaseSetupNumber, 4);
+    EXPECT_EQ(Game().GameBoard.at(1, 1).Rank, rows[3].Ranks[1][10]);
     EXPECT_NE(std::find(Pauses.begin(), Pauses.end(), 1000), Pauses.end());
 
     // Done asks to save a database setup; a Save dialog that is cancelled leaves "Temp.set".
@@ -455,14 +458,14 @@ TEST_F(SetupCreation, DatabaseSetupsThroughThePicker) {
     Button("ButtonCreateSetupDone")->click();
     WaitForTurn();
     EXPECT_TRUE(ModalForms.contains("FormSaveSetup"));
-    EXPECT_EQ(UserSetupFile, Folder + "Temp.set");
-    EXPECT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved);
+    EXPECT_EQ(Game().UserSetupFile, Folder + "Temp.set");
+    EXPECT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
 }
 
 TEST_F(SetupCreation, EnhancedDatabaseSetupIsWidenedToTheEnhancedArmy) {
     Begin(gmEnhanced);
     DatabaseItems()[1]->click();
-    DatabaseSetupNumber = 1;
+    Game().Setup.DatabaseSetupNumber = 1;
     FormMain->SetupCreation->LoadDatabaseSetup();
     ExpectModeArmy();
     EXPECT_TRUE(Button("ButtonCreateSetupDone")->isEnabled());
@@ -491,15 +494,15 @@ TEST_F(SetupCreation, BrokenSetupsDatabaseIsReported) {
     EXPECT_EQ(DatabaseItems()[1]->text(), "Tavik's (2)");
     DatabaseItems()[1]->click();
     // A number the table does not hold takes its first row.
-    DatabaseSetupNumber = 1;
+    Game().Setup.DatabaseSetupNumber = 1;
     FormMain->SetupCreation->LoadDatabaseSetup();
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
     ExpectModeArmy();
-    DatabaseSetupNumber = 6;
+    Game().Setup.DatabaseSetupNumber = 6;
     FormMain->SetupCreation->LoadDatabaseSetup();
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].contains("Piece Rank (02, 08)")) << Messages[0].toStdString();
-    EXPECT_EQ(PlacedPieceCount, 0);
+    EXPECT_EQ(Game().Setup.PlacedPieceCount, 0);
     EXPECT_FALSE(Button("ButtonCreateSetupDone")->isEnabled());
     int counts[13];
     EXPECT_EQ(UserPieces(counts), 0);
@@ -509,8 +512,8 @@ TEST_F(SetupCreation, BrokenSetupsDatabaseIsReported) {
     std::filesystem::remove(path);
     Messages.clear();
     FormMain->FileNew->trigger();
-    ASSERT_EQ(GameStatus.State, gsCreatingSetup);
-    EXPECT_EQ(DatabaseSetupCount, 0);
+    ASSERT_EQ(Game().GameStatus.State, gsCreatingSetup);
+    EXPECT_EQ(Game().Setup.DatabaseSetupCount, 0);
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].startsWith("ERROR: The setups database cannot be read")) << Messages[0].toStdString();
     DatabaseItems()[1]->click();
@@ -574,15 +577,15 @@ TEST_F(SetupCreation, OwnSetupFilesThroughThePicker) {
     EXPECT_EQ(listed, QStringList({"Alpha", "bad", "beta", "blitzy"}));
     EXPECT_EQ(author, " (no author)");
     EXPECT_EQ(comment, "(no comment)");
-    EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/beta.set");
-    EXPECT_EQ(SetupAuthor, "Ann");
-    EXPECT_EQ(SetupComment, "front bombs");
-    EXPECT_EQ(UserSetupName, "beta");
-    EXPECT_EQ(SetupEdited, 0);
-    EXPECT_EQ(GameBoard.at(1, 4).Rank, rkMarshal);
-    EXPECT_EQ(GameBoard.at(10, 1).Rank, rkBomb);
+    EXPECT_EQ(Game().Setup.SetupFilePath, Folder + "Setups/Classic/beta.set");
+    EXPECT_EQ(Game().Setup.SetupAuthor, "Ann");
+    EXPECT_EQ(Game().Setup.SetupComment, "front bombs");
+    EXPECT_EQ(Game().UserSetupName, "beta");
+    EXPECT_EQ(Game().Setup.SetupEdited, 0);
+    EXPECT_EQ(Game().GameBoard.at(1, 4).Rank, rkMarshal);
+    EXPECT_EQ(Game().GameBoard.at(10, 1).Rank, rkBomb);
     ExpectModeArmy();
-    EXPECT_EQ(SetupFileNumber, 3);
+    EXPECT_EQ(Game().Setup.SetupFileNumber, 3);
     EXPECT_TRUE(Button("ButtonCreateSetupPrevious")->isEnabled());
     EXPECT_TRUE(Button("ButtonCreateSetupNext")->isEnabled());
 
@@ -590,13 +593,13 @@ TEST_F(SetupCreation, OwnSetupFilesThroughThePicker) {
     // refused file offered.
     Button("ButtonCreateSetupNext")->click();
     EXPECT_TRUE(Messages.contains("This setup is the wrong mode."));
-    EXPECT_EQ(PlacedPieceCount, PiecesPerSide);
-    EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/beta.set");
+    EXPECT_EQ(Game().Setup.PlacedPieceCount, Game().PiecesPerSide);
+    EXPECT_EQ(Game().Setup.SetupFilePath, Folder + "Setups/Classic/beta.set");
     EXPECT_TRUE(Button("ButtonCreateSetupDone")->isEnabled());
     EXPECT_TRUE(Button("ButtonCreateSetupPrevious")->isEnabled());
     EXPECT_FALSE(Button("ButtonCreateSetupNext")->isEnabled());
     Button("ButtonCreateSetupPrevious")->click();
-    EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/beta.set");
+    EXPECT_EQ(Game().Setup.SetupFilePath, Folder + "Setups/Classic/beta.set");
 
     // Re-opening the picker selects the file chosen before.
     int selected = -1;
@@ -615,9 +618,9 @@ TEST_F(SetupCreation, OwnSetupFilesThroughThePicker) {
     Button("ButtonCreateSetupDone")->click();
     WaitForTurn();
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
-    EXPECT_EQ(UserSetupFile, Folder + "Setups/Classic/beta.set");
+    EXPECT_EQ(Game().UserSetupFile, Folder + "Setups/Classic/beta.set");
     EXPECT_FALSE(std::filesystem::exists(Folder + "Temp.set"));
-    EXPECT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved);
+    EXPECT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
 }
 
 TEST_F(SetupCreation, SetupFilesWithAnUpperCaseExtensionLoad) {
@@ -636,15 +639,15 @@ TEST_F(SetupCreation, SetupFilesWithAnUpperCaseExtensionLoad) {
     };
     Button("ButtonCreateSetupSelect")->click();
     EXPECT_EQ(author, " Ann");
-    EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/Loud.SET");
-    EXPECT_EQ(SetupName, "Loud");
-    EXPECT_EQ(PlacedPieceCount, PiecesPerSide);
+    EXPECT_EQ(Game().Setup.SetupFilePath, Folder + "Setups/Classic/Loud.SET");
+    EXPECT_EQ(Game().Setup.SetupName, "Loud");
+    EXPECT_EQ(Game().Setup.PlacedPieceCount, Game().PiecesPerSide);
     // Next and Previous step to the neighbours by their own names too.
     Button("ButtonCreateSetupNext")->click();
-    EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/quiet.set");
+    EXPECT_EQ(Game().Setup.SetupFilePath, Folder + "Setups/Classic/quiet.set");
     Button("ButtonCreateSetupPrevious")->click();
-    EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/Loud.SET");
-    EXPECT_EQ(PlacedPieceCount, PiecesPerSide);
+    EXPECT_EQ(Game().Setup.SetupFilePath, Folder + "Setups/Classic/Loud.SET");
+    EXPECT_EQ(Game().Setup.PlacedPieceCount, Game().PiecesPerSide);
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
 }
 
@@ -664,9 +667,9 @@ TEST_F(SetupCreation, AHandMadeSetupAfterARefusedFileIsANewSetup) {
     };
     pick("bad");
     ASSERT_TRUE(Messages.contains("Invalid file: bad"));
-    EXPECT_EQ(SetupFilePath, "");
-    EXPECT_EQ(UserSetupName, "");
-    EXPECT_EQ(SetupAuthor, "tester");
+    EXPECT_EQ(Game().Setup.SetupFilePath, "");
+    EXPECT_EQ(Game().UserSetupName, "");
+    EXPECT_EQ(Game().Setup.SetupAuthor, "tester");
 
     // Built by hand, then saved: nothing of the refused file is proposed, and its name asks first.
     FillByHand();
@@ -690,7 +693,7 @@ TEST_F(SetupCreation, AHandMadeSetupAfterARefusedFileIsANewSetup) {
     EXPECT_EQ(proposedAuthor, "tester");
     EXPECT_TRUE(Messages.contains("bad exists. Overwrite?"));
     EXPECT_EQ(ReadFile("Setups/Classic/bad.set"), refused);
-    EXPECT_EQ(UserSetupFile, Folder + "Temp.set");
+    EXPECT_EQ(Game().UserSetupFile, Folder + "Temp.set");
 }
 
 // A setup file cut short is told by its name and changes nothing of the setup being made: its pieces,
@@ -712,12 +715,12 @@ TEST_F(SetupCreation, ACutShortSetupFileLeavesTheSetupAsItWas) {
         Button("ButtonCreateSetupSelect")->click();
     };
     pick("good");
-    ASSERT_EQ(UserSetupName, "good");
+    ASSERT_EQ(Game().UserSetupName, "good");
     RightClick(3, 2);
-    ASSERT_EQ(SetupEdited, 1);
-    const TBoard board = GameBoard;
+    ASSERT_EQ(Game().Setup.SetupEdited, 1);
+    const TBoard board = Game().GameBoard;
     TPieceSlot pieces[45];
-    std::memcpy(pieces, PieceList, sizeof pieces);
+    std::memcpy(pieces, Game().PieceList, sizeof pieces);
     for (size_t length : {size_t(30), fiveLines, fiveLines + 25, whole.size() - 12}) {
         SCOPED_TRACE(length);
         WriteFile("Setups/Classic/cut.set", whole.substr(0, length));
@@ -725,15 +728,15 @@ TEST_F(SetupCreation, ACutShortSetupFileLeavesTheSetupAsItWas) {
         pick("cut");
         // The picker's thumbnail tells it first, then the editor that refuses it.
         EXPECT_EQ(Messages, QStringList({"Invalid file: cut", "Invalid file: cut"}));
-        EXPECT_EQ(std::memcmp(&GameBoard, &board, sizeof board), 0);
-        EXPECT_EQ(std::memcmp(PieceList, pieces, sizeof pieces), 0);
-        EXPECT_EQ(PlacedPieceCount, PiecesPerSide - 1);
-        EXPECT_EQ(SetupEdited, 1);
-        EXPECT_EQ(SetupFilePath, Folder + "Setups/Classic/good.set");
-        EXPECT_EQ(SetupName, "good");
-        EXPECT_EQ(UserSetupName, "good");
-        EXPECT_EQ(SetupAuthor, "Bo");
-        EXPECT_EQ(SetupComment, "his");
+        EXPECT_EQ(std::memcmp(&Game().GameBoard, &board, sizeof board), 0);
+        EXPECT_EQ(std::memcmp(Game().PieceList, pieces, sizeof pieces), 0);
+        EXPECT_EQ(Game().Setup.PlacedPieceCount, Game().PiecesPerSide - 1);
+        EXPECT_EQ(Game().Setup.SetupEdited, 1);
+        EXPECT_EQ(Game().Setup.SetupFilePath, Folder + "Setups/Classic/good.set");
+        EXPECT_EQ(Game().Setup.SetupName, "good");
+        EXPECT_EQ(Game().UserSetupName, "good");
+        EXPECT_EQ(Game().Setup.SetupAuthor, "Bo");
+        EXPECT_EQ(Game().Setup.SetupComment, "his");
         EXPECT_TRUE(Button("ButtonCreateSetupClear")->isEnabled());
     }
     EXPECT_EQ(ReadFile("Setups/Classic/good.set"), whole);
@@ -759,10 +762,10 @@ TEST_F(SetupCreation, LineBreaksPastedIntoTheSaveDialogBecomeBlanks) {
     const std::string text = ReadFile("Setups/Classic/pasted.set");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9);
     TSetupFile read;
-    ASSERT_EQ(ReadSetupFile(Folder + "Setups/Classic/pasted.set", read), TSetupFileResult::Ok);
+    ASSERT_EQ(ReadSetupFile(Game(), Folder + "Setups/Classic/pasted.set", read), TSetupFileResult::Ok);
     EXPECT_EQ(read.Author, "Ann  Lee Jr");
     EXPECT_EQ(read.Comment, "one two");
-    EXPECT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved)
+    EXPECT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved)
         << Messages.join("|").toStdString();
 }
 
@@ -770,21 +773,21 @@ TEST_F(SetupCreation, BlitzFileBringsItsOwnArmy) {
     // The Flag sits in a corner behind both bombs: an army without Miners cannot take it at once.
     WriteFile("Setups/Blitz/small.set", SetupText("BLITZ", "", "", std::string(20, '-') + "B-123999--FB"));
     ProgramOptions.GameHelpOption = Enabled;
-    WriteMiscellaneousOptions();
+    WriteMiscellaneousOptions(Game().Events);
     Begin(gmBlitz);
-    ChosenSetupFilePath = Folder + "Setups/Blitz/small.set";
+    Game().Setup.ChosenSetupFilePath = Folder + "Setups/Blitz/small.set";
     FormMain->SetupCreation->LoadSetupForEditing();
     EXPECT_EQ(ProgramOptions.GameHelpOption, Disabled);
     EXPECT_EQ(ProgramOptions.BlitzCounts[0], 2);
     EXPECT_EQ(ProgramOptions.BlitzCounts[9], 3);
     EXPECT_EQ(ProgramOptions.BlitzCounts[4], 0);
-    EXPECT_EQ(PiecesPerSide, 9);
+    EXPECT_EQ(Game().PiecesPerSide, 9);
     ExpectModeArmy();
     EXPECT_TRUE(FormMain->View->PanelSetupCoverAISide->isVisible());
     EXPECT_TRUE(Button("ButtonCreateSetupDone")->isEnabled());
     Button("ButtonCreateSetupDone")->click();
     WaitForTurn();
-    EXPECT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved)
+    EXPECT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved)
         << Messages.join("|").toStdString();
 }
 
@@ -794,29 +797,29 @@ TEST_F(SetupCreation, ABlitzGameMadeByHandSavesBeforeTheFirstMove) {
     Begin(gmBlitz);
     FillByHand();
     DragOnBoard(1, 1, 5, 3);
-    ASSERT_EQ(GameBoard.at(1, 1).Occupant, sdEmpty);
+    ASSERT_EQ(Game().GameBoard.at(1, 1).Occupant, sdEmpty);
     const int returned = 2;
-    const uint8_t rank = GameBoard.at(returned, 1).Rank;
+    const uint8_t rank = Game().GameBoard.at(returned, 1).Rank;
     RightClick(returned, 1);
-    ASSERT_EQ(GameBoard.at(returned, 1).Occupant, sdEmpty);
-    for (int slot = 1; slot <= PiecesPerSide; ++slot)
-        if (PieceList[slot].UserRank == rank && PieceList[slot].UserPlaced == 0) {
+    ASSERT_EQ(Game().GameBoard.at(returned, 1).Occupant, sdEmpty);
+    for (int slot = 1; slot <= Game().PiecesPerSide; ++slot)
+        if (Game().PieceList[slot].UserRank == rank && Game().PieceList[slot].UserPlaced == 0) {
             DragFromTray(slot, 6, 4);
             break;
         }
     ASSERT_TRUE(Button("ButtonCreateSetupDone")->isEnabled());
     Answers["Do you want to save this setup for use at a later time?"] = mbNo;
-    ComputerStarts = 0;
+    Game().ComputerStarts = 0;
     Button("ButtonCreateSetupDone")->click();
     WaitForTurn();
-    ASSERT_TRUE(GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved)
+    ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved)
         << Messages.join("|").toStdString();
-    ASSERT_EQ(CurrentMoveNumber, 1);
+    ASSERT_EQ(Game().CurrentMoveNumber, 1);
     // The game's position snapshots take every square's piece number: an emptied square has none.
     for (int column : {1, returned}) {
-        EXPECT_EQ(GameBoard.at(column, 1).Occupant, sdEmpty);
-        EXPECT_EQ(GameBoard.at(column, 1).PieceId, 0) << "column " << column;
-        EXPECT_EQ(GameBoard.at(column, 1).Rank, rkNone) << "column " << column;
+        EXPECT_EQ(Game().GameBoard.at(column, 1).Occupant, sdEmpty);
+        EXPECT_EQ(Game().GameBoard.at(column, 1).PieceId, 0) << "column " << column;
+        EXPECT_EQ(Game().GameBoard.at(column, 1).Rank, rkNone) << "column " << column;
     }
 
     Dialogs["FormSaveGame"] = [](QDialog* form) {
@@ -831,7 +834,7 @@ TEST_F(SetupCreation, ABlitzGameMadeByHandSavesBeforeTheFirstMove) {
     ASSERT_TRUE(FormMain->FileSave->isEnabled());
     FormMain->FileSave->trigger();
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
-    EXPECT_EQ(GameStatus.State, gsPlaying);
+    EXPECT_EQ(Game().GameStatus.State, gsPlaying);
     EXPECT_TRUE(std::filesystem::exists(Folder + "Games/Blitz/first.gam"));
 }
 
@@ -840,11 +843,11 @@ TEST_F(SetupCreation, QuitAsksOnlyForAnEditedSetup) {
     DragFromTray(1, 1, 1);
     Answers["Do you want to quit this setup?"] = mbNo;
     Button("ButtonCreateSetupQuit")->click();
-    EXPECT_EQ(GameStatus.State, gsCreatingSetup);
+    EXPECT_EQ(Game().GameStatus.State, gsCreatingSetup);
     Answers["Do you want to quit this setup?"] = mbYes;
     Button("ButtonCreateSetupQuit")->click();
-    EXPECT_EQ(GameStatus.State, gsIdle);
-    EXPECT_EQ(GameBoard.at(1, 1).Occupant, sdEmpty);
+    EXPECT_EQ(Game().GameStatus.State, gsIdle);
+    EXPECT_EQ(Game().GameBoard.at(1, 1).Occupant, sdEmpty);
     EXPECT_TRUE(FormMain->FileNew->isEnabled());
 }
 
@@ -852,14 +855,15 @@ class SetupPickers : public SetupCreation {};
 
 TEST_F(SetupPickers, NoOwnFilesShowsADisabledList) {
     Begin(gmClassic);
-    FormLoadOppSetup->show();
-    ASSERT_EQ(FormLoadOppSetup->ListBoxSetups->count(), 1);
-    EXPECT_EQ(FormLoadOppSetup->ListBoxSetups->item(0)->text(), "<no files found>");
-    EXPECT_FALSE(FormLoadOppSetup->ListBoxSetups->isEnabled());
-    FormLoadOppSetup->OKBtnClick();
+    TFormLoadOppSetup* const picker = FormMain->Forms.LoadOppSetup;
+    picker->show();
+    ASSERT_EQ(picker->ListBoxSetups->count(), 1);
+    EXPECT_EQ(picker->ListBoxSetups->item(0)->text(), "<no files found>");
+    EXPECT_FALSE(picker->ListBoxSetups->isEnabled());
+    picker->OKBtnClick();
     EXPECT_TRUE(Messages.contains("You haven't selected a file."));
-    EXPECT_TRUE(FormLoadOppSetup->isVisible());
-    FormLoadOppSetup->CancelBtnClick();
+    EXPECT_TRUE(picker->isVisible());
+    picker->CancelBtnClick();
 }
 
 TEST_F(SetupPickers, SortOrders) {
@@ -872,11 +876,12 @@ TEST_F(SetupPickers, SortOrders) {
     file("_c", "1/2/2012", "Amy");
     file("a", "12/31/2009", "bob");
     Begin(gmClassic);
-    FormLoadOppSetup->show();
-    auto order = [] {
+    TFormLoadOppSetup* const picker = FormMain->Forms.LoadOppSetup;
+    picker->show();
+    auto order = [picker] {
         QStringList items;
-        for (int i = 0; i < FormLoadOppSetup->ListBoxSetups->count(); ++i)
-            items << FormLoadOppSetup->ListBoxSetups->item(i)->text();
+        for (int i = 0; i < picker->ListBoxSetups->count(); ++i)
+            items << picker->ListBoxSetups->item(i)->text();
         return items;
     };
     const std::pair<const char*, QStringList> cases[] = {{"File name", {"a", "b", "_c"}},
@@ -884,21 +889,21 @@ TEST_F(SetupPickers, SortOrders) {
                                                          {"Date (ascending)", {"a", "b", "_c"}},
                                                          {"Author", {"_c", "a", "b"}}};
     for (const auto& [text, expected] : cases) {
-        FormLoadOppSetup->ComboBoxSort->setCurrentText(text);
-        FormLoadOppSetup->ComboBoxSortChange();
+        picker->ComboBoxSort->setCurrentText(text);
+        picker->ComboBoxSortChange();
         EXPECT_EQ(order(), expected) << text;
-        EXPECT_EQ(FormLoadOppSetup->ListBoxSetups->currentRow(), 0);
-        EXPECT_EQ(FormLoadOppSetup->PanelDate->text(), " " + QString::fromStdString(PickerFileList[1].Date));
+        EXPECT_EQ(picker->ListBoxSetups->currentRow(), 0);
+        EXPECT_EQ(picker->PanelDate->text(), " " + QString::fromStdString(PickerFileList[1].Date));
     }
-    FormLoadOppSetup->CancelBtnClick();
+    picker->CancelBtnClick();
 }
 
 TEST_F(SetupPickers, SaveDialogWritesAFileThatReadsBack) {
     Begin(gmClassic);
     FillByHand();
     WriteFile("Setups/Classic/taken.set", SetupText("CLASSIC", "x", "", ClassicArmy));
-    SetupAuthor = "tester";
-    TFormSaveSetup* dialog = FormSaveSetup;
+    Game().Setup.SetupAuthor = "tester";
+    TFormSaveSetup* dialog = FormMain->Forms.SaveSetup;
     dialog->show();
     EXPECT_EQ(dialog->EditAuthor->text(), "tester");
     EXPECT_EQ(dialog->EditFileName->maxLength(), 40);
@@ -920,21 +925,23 @@ TEST_F(SetupPickers, SaveDialogWritesAFileThatReadsBack) {
     EXPECT_EQ(dialog->MemoComment->toPlainText().size(), 225);
     dialog->ButtonOKClick();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(UserSetupName, "mine");
-    ASSERT_EQ(SetupFilePath, Folder + "Setups/Classic/mine.set");
+    EXPECT_EQ(Game().UserSetupName, "mine");
+    ASSERT_EQ(Game().Setup.SetupFilePath, Folder + "Setups/Classic/mine.set");
 
     // The editor writes the file after the dialog; it reads back as the board.
-    ASSERT_TRUE(WriteSetupFile(SetupFilePath, SetupAuthor, SetupComment));
+    ASSERT_TRUE(
+        WriteSetupFile(Game(), Game().Setup.SetupFilePath, Game().Setup.SetupAuthor, Game().Setup.SetupComment));
     TSetupFile read;
-    ASSERT_EQ(ReadSetupFile(SetupFilePath, read), TSetupFileResult::Ok);
+    ASSERT_EQ(ReadSetupFile(Game(), Game().Setup.SetupFilePath, read), TSetupFileResult::Ok);
     EXPECT_EQ(read.Author, "");
     EXPECT_EQ(read.Comment, std::string(225, 'c'));
     for (int row = 1; row <= 4; ++row)
-        for (int column = 1; column <= 10; ++column) EXPECT_EQ(read.Pieces[row][column], GameBoard.at(column, row).Rank);
+        for (int column = 1; column <= 10; ++column)
+            EXPECT_EQ(read.Pieces[row][column], Game().GameBoard.at(column, row).Rank);
 
     // Saving back under the loaded file's own name asks nothing.
-    SetupFilePath = Folder + "Setups/Classic/taken.set";
-    SetupName = "taken";
+    Game().Setup.SetupFilePath = Folder + "Setups/Classic/taken.set";
+    Game().Setup.SetupName = "taken";
     Messages.clear();
     dialog->show();
     dialog->ButtonOKClick();
@@ -947,9 +954,9 @@ TEST_F(SetupPickers, SaveDialogWritesAFileThatReadsBack) {
 TEST_F(SetupPickers, SaveDialogTellsWhatItCannotKeepOrCuts) {
     Begin(gmClassic);
     FillByHand();
-    SetupAuthor = "tester";
-    SetupComment = "kept";
-    TFormSaveSetup* dialog = FormSaveSetup;
+    Game().Setup.SetupAuthor = "tester";
+    Game().Setup.SetupComment = "kept";
+    TFormSaveSetup* dialog = FormMain->Forms.SaveSetup;
     dialog->show();
     dialog->EditFileName->setText("mine");
     const struct {
@@ -974,17 +981,17 @@ TEST_F(SetupPickers, SaveDialogTellsWhatItCannotKeepOrCuts) {
         EXPECT_EQ(Messages, QStringList{QString::fromUtf8(c.Told)});
         EXPECT_EQ(dialog->focusWidget(), c.Field);
         EXPECT_EQ(dialog->result(), 0);
-        EXPECT_EQ(SetupAuthor + "|" + SetupComment, "tester|kept");
+        EXPECT_EQ(Game().Setup.SetupAuthor + "|" + Game().Setup.SetupComment, "tester|kept");
     }
     dialog->hide();
 
     // A file written elsewhere: both texts too long for their fields, each cut told once.
-    SetupFilePath = Folder + "Setups/Classic/long.set";
-    SetupAuthor = std::string(41, 'a');
-    SetupComment = std::string(300, 'c');
+    Game().Setup.SetupFilePath = Folder + "Setups/Classic/long.set";
+    Game().Setup.SetupAuthor = std::string(41, 'a');
+    Game().Setup.SetupComment = std::string(300, 'c');
     Messages.clear();
     dialog->show();
-    const QString path = QString::fromStdString(SetupFilePath);
+    const QString path = QString::fromStdString(Game().Setup.SetupFilePath);
     EXPECT_EQ(Messages, (QStringList{"The author of " + path + " is longer than a saved setup takes; only its first 40 "
                                                                 "characters are kept.",
                                      "The comment of " + path + " is longer than a saved setup takes; only its first "
@@ -992,8 +999,8 @@ TEST_F(SetupPickers, SaveDialogTellsWhatItCannotKeepOrCuts) {
     EXPECT_EQ(dialog->EditAuthor->text(), QString(40, 'a'));
     EXPECT_EQ(dialog->MemoComment->toPlainText(), QString(225, 'c'));
     dialog->hide();
-    SetupAuthor = std::string(40, 'a');
-    SetupComment = std::string(225, 'c');
+    Game().Setup.SetupAuthor = std::string(40, 'a');
+    Game().Setup.SetupComment = std::string(225, 'c');
     Messages.clear();
     dialog->show();
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();

@@ -48,16 +48,16 @@ class SetupFiles : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        SetModeGeometry(gmClassic);
+        Game().SetModeGeometry(gmClassic);
         static TTextFileList list;
         List = &list;
     }
     // PlaceClassicArmy fills rows 1..4 in reading order from row 1, column 1.
     void PlaceClassicArmy() {
-        EmptyBoard(gmClassic);
+        EmptyBoard(Game(), gmClassic);
         const std::string army = ClassicArmy();
         for (size_t i = 0; i < army.size(); ++i)
-            Put({int(i % 10) + 1, int(i / 10) + 1, sdOpponent, SetupPieceCode(army[i])});
+            Put(Game(), {int(i % 10) + 1, int(i / 10) + 1, sdOpponent, SetupPieceCode(army[i])});
     }
     std::vector<std::string> GoodLines() const {
         return {"TAVIK STRATEGIC SETUP", "DATE 3/7/2011  ", "AUTHOR Ann", "COMMENT mine", "MODE CLASSIC",
@@ -70,7 +70,7 @@ protected:
 TEST_F(SetupFiles, WrittenAndReadBack) {
     PlaceClassicArmy();
     const std::string path = Folder + "mine.set";
-    ASSERT_TRUE(WriteSetupFile(path, "", "a comment, with blanks  "));
+    ASSERT_TRUE(WriteSetupFile(Game(), path, "", "a comment, with blanks  "));
     const std::vector<std::string> lines = Lines(ReadFile("mine.set"));
     ASSERT_EQ(lines.size(), 9u);
     for (const std::string& line : lines) EXPECT_EQ(line.back(), '\r');
@@ -83,29 +83,29 @@ TEST_F(SetupFiles, WrittenAndReadBack) {
     EXPECT_EQ(lines[8], "F B B B B B B 1 2 3\r");  // row 1, the back row, last
     EXPECT_EQ(PartFilesBeside(path), 0);
 
-    const TBoard written = GameBoard;
+    const TBoard written = Game().GameBoard;
     TSetupFile setup;
-    ASSERT_EQ(ReadSetupFile(path, setup), TSetupFileResult::Ok);
+    ASSERT_EQ(ReadSetupFile(Game(), path, setup), TSetupFileResult::Ok);
     EXPECT_EQ(setup.Author, "");
     EXPECT_EQ(setup.Comment, "a comment, with blanks  ");
     for (int row = 1; row <= 4; ++row)
         for (int column = 1; column <= 10; ++column) EXPECT_EQ(setup.Pieces[row][column], written.at(column, row).Rank);
-    EXPECT_TRUE(SetupPiecesFit(setup));
+    EXPECT_TRUE(SetupPiecesFit(Game(), setup));
 
     // An empty square is written as "-"; the army then no longer fits.
-    GameBoard.at(1, 1).Occupant = sdEmpty;
-    ASSERT_TRUE(WriteSetupFile(path, "Ann", ""));
+    Game().GameBoard.at(1, 1).Occupant = sdEmpty;
+    ASSERT_TRUE(WriteSetupFile(Game(), path, "Ann", ""));
     EXPECT_EQ(Lines(ReadFile("mine.set"))[8], "- B B B B B B 1 2 3\r");
-    ASSERT_EQ(ReadSetupFile(path, setup), TSetupFileResult::Ok);
+    ASSERT_EQ(ReadSetupFile(Game(), path, setup), TSetupFileResult::Ok);
     EXPECT_EQ(setup.Author, "Ann");
     EXPECT_EQ(setup.Pieces[1][1], rkNone);
-    EXPECT_FALSE(SetupPiecesFit(setup));
+    EXPECT_FALSE(SetupPiecesFit(Game(), setup));
 
     // Enhanced rows hold 11 columns and name their mode.
-    SetModeGeometry(gmEnhanced);
-    EmptyBoard(gmEnhanced);
-    Put({11, 1, sdOpponent, rkSpy});
-    ASSERT_TRUE(WriteSetupFile(path, "", ""));
+    Game().SetModeGeometry(gmEnhanced);
+    EmptyBoard(Game(), gmEnhanced);
+    Put(Game(), {11, 1, sdOpponent, rkSpy});
+    ASSERT_TRUE(WriteSetupFile(Game(), path, "", ""));
     EXPECT_EQ(Lines(ReadFile("mine.set"))[4], "MODE ENHANCED\r");
     EXPECT_EQ(Lines(ReadFile("mine.set"))[8], "- - - - - - - - - - S\r");
 }
@@ -115,14 +115,14 @@ TEST_F(SetupFiles, WrittenAndReadBack) {
 TEST_F(SetupFiles, TextsAreWrittenAsTypedOrNotAtAll) {
     PlaceClassicArmy();
     const std::string path = Folder + "mine.set";
-    ASSERT_TRUE(WriteSetupFile(path, "\u00c5sa \u00ff", "J\u00f6rg's"));
+    ASSERT_TRUE(WriteSetupFile(Game(), path, "\u00c5sa \u00ff", "J\u00f6rg's"));
     const std::string earlier = ReadFile("mine.set");
     const std::vector<std::string> lines = Lines(earlier);
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[2], "AUTHOR \xc5sa \xff\r");
     EXPECT_EQ(lines[3], "COMMENT J\xf6rg's\r");
     TSetupFile setup;
-    ASSERT_EQ(ReadSetupFile(path, setup), TSetupFileResult::Ok);
+    ASSERT_EQ(ReadSetupFile(Game(), path, setup), TSetupFileResult::Ok);
     EXPECT_EQ(setup.Author, "\u00c5sa \u00ff");
     EXPECT_EQ(setup.Comment, "J\u00f6rg's");
 
@@ -132,7 +132,7 @@ TEST_F(SetupFiles, TextsAreWrittenAsTypedOrNotAtAll) {
     } unkept[] = {{"\u0141ukasz \u20ac", ""}, {"Ann", "A\u4e0aB\u010dC\u2013D end"}};
     for (const auto& c : unkept) {
         SCOPED_TRACE(c.Author);
-        EXPECT_FALSE(WriteSetupFile(path, c.Author, c.Comment));
+        EXPECT_FALSE(WriteSetupFile(Game(), path, c.Author, c.Comment));
         EXPECT_EQ(ReadFile("mine.set"), earlier);
         EXPECT_EQ(PartFilesBeside(path), 0);
     }
@@ -165,26 +165,26 @@ TEST_F(SetupFiles, TheReaderRefusesBadHeadersModesAndRows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetModeGeometry(c.mode);
+        Game().SetModeGeometry(c.mode);
         std::vector<std::string> lines = GoodLines();
         lines[static_cast<size_t>(c.line)] = c.text;
         WriteFile("case.set", SetupText(lines));
         TSetupFile setup;
         setup.Author = "untouched";
-        EXPECT_EQ(ReadSetupFile(Folder + "case.set", setup), c.result);
+        EXPECT_EQ(ReadSetupFile(Game(), Folder + "case.set", setup), c.result);
         if (c.result != TSetupFileResult::Ok) {
             EXPECT_EQ(setup.Author, "untouched");
         }
     }
     TSetupFile setup;
-    EXPECT_EQ(ReadSetupFile(Folder + "missing.set", setup), TSetupFileResult::Unreadable);
+    EXPECT_EQ(ReadSetupFile(Game(), Folder + "missing.set", setup), TSetupFileResult::Unreadable);
     // A last line without its line end still reads.
-    SetModeGeometry(gmClassic);
+    Game().SetModeGeometry(gmClassic);
     std::string text = SetupText(GoodLines());
     WriteFile("lf.set", std::string(text.begin(), text.end() - 2));
-    EXPECT_EQ(ReadSetupFile(Folder + "lf.set", setup), TSetupFileResult::Ok);
+    EXPECT_EQ(ReadSetupFile(Game(), Folder + "lf.set", setup), TSetupFileResult::Ok);
     EXPECT_EQ(setup.Pieces[1][10], rkSpy);
-    EXPECT_TRUE(SetupPiecesFit(setup));
+    EXPECT_TRUE(SetupPiecesFit(Game(), setup));
 }
 
 TEST_F(SetupFiles, ListsTheModesFilesWithTheirHeaders) {
@@ -203,7 +203,7 @@ TEST_F(SetupFiles, ListsTheModesFilesWithTheirHeaders) {
     write("other.set.bak", "1/1/2000", "x");
     std::filesystem::create_directories(Folder + "Setups/Classic/folder.set");
     WriteFile("Setups/Enhanced/e.set", "TAVIK STRATEGIC SETUP\r\n");
-    ListSetupFiles(*List, Count);
+    ListSetupFiles(Game(), *List, Count);
     ASSERT_EQ(Count, 4);
     std::map<std::string, TextFileInfoRecord> byName;
     for (int i = 1; i <= Count; ++i) byName[(*List)[i].FileName] = (*List)[i];
@@ -220,8 +220,8 @@ TEST_F(SetupFiles, ListsTheModesFilesWithTheirHeaders) {
 
     // A full folder fills the list and leaves the rest unread.
     for (int i = 0; i < MaxTextFiles + 3; ++i) WriteFile("Setups/Blitz/" + std::to_string(i) + ".set", "x\r\n");
-    SetModeGeometry(gmBlitz);
-    ListSetupFiles(*List, Count);
+    Game().SetModeGeometry(gmBlitz);
+    ListSetupFiles(Game(), *List, Count);
     EXPECT_EQ(Count, MaxTextFiles);
 }
 

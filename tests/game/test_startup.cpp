@@ -153,7 +153,7 @@ TEST_F(GameStartup, ExistingFilesAreNeverOverwritten) {
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].contains("Your_One.bmp"));
     EXPECT_FALSE(FormMain->View->PieceGraphic(1, sdOpponent)->isNull());
-    EXPECT_EQ(GameStatus.State, gsIdle);
+    EXPECT_EQ(Game().GameStatus.State, gsIdle);
     EXPECT_TRUE(FormMain->View->TrayPanels[40][sdOpponent]->isVisibleTo(FormMain));
 }
 
@@ -222,7 +222,8 @@ TEST_F(GameStartup, NoFileIsWrittenThroughALinkAtItsName) {
         {"Tavik.ini.tmp~", nullptr, start, Then::Stays, optionsWritten},
         {"TavikAI.tmp", start, loadGame, Then::Written, movesWritten},
         {"TavikAI.tmp.loading", start, loadGame, Then::Stays, movesWritten},
-        {"Temp.set", start, [] { ASSERT_TRUE(WriteSetupFile(TempSetupFilePath(), "me", "mine")); }, Then::Written, [this] { EXPECT_NE(ReadFile("Temp.set").find("AUTHOR me"), std::string::npos); }},
+        {"Temp.set", start, [this] { ASSERT_TRUE(WriteSetupFile(Game(), TempSetupFilePath(), "me", "mine")); },
+         Then::Written, [this] { EXPECT_NE(ReadFile("Temp.set").find("AUTHOR me"), std::string::npos); }},
         // A default missing from the data tree is not copied in where a link has its name.
         {"Game Boards/Forest/Board_Classic.bmp", nullptr, start, Then::Stays, boardKept},
         // An earlier default gives way to the installed one through a file of its own.
@@ -290,17 +291,18 @@ TEST_F(GameStartup, ResetLeavesAnEmptyBoardOfTheStoredMode) {
         WriteFile("Tavik.ini", std::string("[Miscellaneous]\nLast Mode=") + mode + "\n");
         StartProgram();
         const int pieces = std::string(mode) == "Classic" ? 40 : 44;
-        EXPECT_EQ(PiecesPerSide, pieces);
-        EXPECT_EQ(CurrentMoveNumber, 1);
-        EXPECT_EQ(LastMoveNumber, 0);
-        EXPECT_EQ(LoadedLottoRank, 255);
-        EXPECT_EQ(GameStatus.State, gsIdle);
-        EXPECT_EQ(AutoplaySpeed, 2);
-        for (int row = 1; row <= BoardRows; ++row)
-            for (int column = 1; column <= BoardColumns; ++column) {
-                const TBoardSquare& square = GameBoard.at(column, row);
-                EXPECT_EQ(square.Occupant, IsBarrierSquare(column, row) ? sdNone : sdEmpty) << column << "," << row;
-                const bool backRow = row == 1 || row == BoardRows;
+        EXPECT_EQ(Game().PiecesPerSide, pieces);
+        EXPECT_EQ(Game().CurrentMoveNumber, 1);
+        EXPECT_EQ(Game().LastMoveNumber, 0);
+        EXPECT_EQ(Game().LoadedLottoRank, 255);
+        EXPECT_EQ(Game().GameStatus.State, gsIdle);
+        EXPECT_EQ(Game().AutoplaySpeed, 2);
+        for (int row = 1; row <= Game().BoardRows; ++row)
+            for (int column = 1; column <= Game().BoardColumns; ++column) {
+                const TBoardSquare& square = Game().GameBoard.at(column, row);
+                EXPECT_EQ(square.Occupant, Game().IsBarrierSquare(column, row) ? sdNone : sdEmpty)
+                    << column << "," << row;
+                const bool backRow = row == 1 || row == Game().BoardRows;
                 for (int rank : {1, 2, 3, 10}) EXPECT_EQ(square.PossibleRanks[rank - 1], backRow ? 0 : 1);
                 EXPECT_EQ(square.PossibleRanks[4 - 1], 1);
             }
@@ -312,10 +314,10 @@ TEST_F(GameStartup, ResetLeavesAnEmptyBoardOfTheStoredMode) {
                     EXPECT_FALSE(FormMain->View->TrayImages[slot][side]->property("Greyed").toBool());
                 }
         EXPECT_EQ(shown, 2 * pieces);
-        EXPECT_EQ(RemainingPieces.of(rkBomb, sdAI), BombsPerSide);
-        EXPECT_EQ(RemainingPieces.of(rkScout, sdOpponent), 8);
-        EXPECT_EQ(DirectionTables[0][0][1], 2);
-        EXPECT_EQ(DirectionTables[2][3][1], -1);
+        EXPECT_EQ(Game().RemainingPieces.of(rkBomb, sdAI), Game().BombsPerSide);
+        EXPECT_EQ(Game().RemainingPieces.of(rkScout, sdOpponent), 8);
+        EXPECT_EQ(Game().DirectionTables[0][0][1], 2);
+        EXPECT_EQ(Game().DirectionTables[2][3][1], -1);
         StopProgram();
     }
 }
@@ -466,7 +468,7 @@ TEST_F(GameStartup, MenusFollowTheGameState) {
     EXPECT_TRUE(FormMain->FileExit->isEnabled());
     EXPECT_TRUE(FormMain->ToolsModes->isEnabled());
     EXPECT_FALSE(FormMain->DebugRevealAIPieces->isEnabled());
-    GameStatus.State = gsPlayingUnsaved;
+    Game().GameStatus.State = gsPlayingUnsaved;
     FormMain->UpdateMenus();
     EXPECT_FALSE(FormMain->ToolsModes->isEnabled());
     EXPECT_TRUE(FormMain->DebugRevealAIPieces->isEnabled());
@@ -503,7 +505,7 @@ TEST_F(GameStartup, ClosingTheWindowAsksLikeFileExit) {
     StartProgram();
     FormMain->show();
     WriteFile("Temp.set", "setup");
-    GameStatus.State = gsPlayingUnsaved;
+    Game().GameStatus.State = gsPlayingUnsaved;
     MessageAnswer = mbCancel;
     EXPECT_FALSE(FormMain->close());
     EXPECT_TRUE(FormMain->isVisible());

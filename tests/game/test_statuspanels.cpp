@@ -20,7 +20,7 @@ namespace {
 
 using StatusPanels = GameTest;
 
-void StartMoveAgo(double seconds) { GameStatus.MoveStartTime = NowAsDays() - seconds / 86400.0; }
+void StartMoveAgo(TGame& game, double seconds) { game.GameStatus.MoveStartTime = NowAsDays() - seconds / 86400.0; }
 
 TEST_F(StatusPanels, MoveTimerShowsMinutesAndSeconds) {
     StartProgram();
@@ -30,7 +30,7 @@ TEST_F(StatusPanels, MoveTimerShowsMinutesAndSeconds) {
     };
     const Case cases[] = {{65.2, " Elapsed:  1:05 "}, {0.9, ""}, {5.3, " Elapsed:   :05 "}, {603.4, " Elapsed: 10:03 "}};
     for (const Case& c : cases) {
-        StartMoveAgo(c.Seconds);
+        StartMoveAgo(Game(), c.Seconds);
         FormMain->View->ShowMoveTimer(1);
         EXPECT_EQ(FormMain->View->PanelMoveTimer->text(), c.Text) << c.Seconds;
     }
@@ -39,7 +39,7 @@ TEST_F(StatusPanels, MoveTimerShowsMinutesAndSeconds) {
     // With the display off neither the program nor the library touches the panel.
     ProgramOptions.TimerStatusOption = Disabled;
     FormMain->View->PanelMoveTimer->setText("kept");
-    StartMoveAgo(65);
+    StartMoveAgo(Game(), 65);
     FormMain->View->ShowMoveTimer(1);
     FormMain->View->ShowMoveTimer(0);
     EXPECT_EQ(FormMain->View->PanelMoveTimer->text(), "kept");
@@ -51,7 +51,7 @@ TEST_F(StatusPanels, CounterBestMoveAndSkillTexts) {
     EXPECT_EQ(FormMain->View->PanelBestMove->text(), " Best: 3 of 17");
     FormMain->View->ShowBestMove(0, 3, 17);
     EXPECT_EQ(FormMain->View->PanelBestMove->text(), "");
-    CurrentMoveNumber = 12;
+    Game().CurrentMoveNumber = 12;
     FormMain->View->ShowMoveCounter(1);
     EXPECT_EQ(FormMain->View->PanelMoveCounter->text(), " Move: 12");
     ProgramOptions.LevelOption = 3;
@@ -86,9 +86,9 @@ TEST_F(StatusPanels, EveryFieldFitsItsLongestTextAtEverySize) {
         ProgramOptions.FormWidthOption = size.width();
         ProgramOptions.FormHeightOption = size.height();
         FormMain->View->RedrawBoard(true, false);
-        CurrentMoveNumber = 1999;
+        Game().CurrentMoveNumber = 1999;
         FormMain->View->ShowMoveCounter(1);
-        StartMoveAgo(59 * 60 + 59.2);
+        StartMoveAgo(Game(), 59 * 60 + 59.2);
         FormMain->View->ShowMoveTimer(1);
         ProgramOptions.LevelOption = 2;
         FormMain->View->ShowSkillLevel(1);
@@ -195,8 +195,8 @@ TEST_F(StatusPanels, GameResultBannerAndText) {
         FormMain->View->HideBanner();
         FormMain->View->ShowStatus(QString());
         Pauses.clear();
-        GameStatus.Winner = c.Winner;
-        GameStatus.EndReason = c.Reason;
+        Game().GameStatus.Winner = c.Winner;
+        Game().GameStatus.EndReason = c.Reason;
         FormMain->View->ShowGameResult();
         EXPECT_EQ(Pauses, std::vector<int>{3000});
         EXPECT_EQ(left, c.Left);

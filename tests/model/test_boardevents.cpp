@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,8 +23,10 @@ namespace {
 // TRecorder keeps the reports a move makes.
 class TRecorder : public TBoardEvents {
 public:
+    TRecorder() = default;
+    explicit TRecorder(const TBoard& board) : Board(&board) {}
     // The square as it stood when it was reported last.
-    void SquareChanged(int x, int y, bool, bool) override { Shown[{x, y}] = GameBoard.at(x, y); }
+    void SquareChanged(int x, int y, bool, bool) override { Shown[{x, y}] = Board->at(x, y); }
     void TraySlotChanged(int, int rank, int side, bool normal) override {
         if (normal) Returned.push_back({rank, side});
     }
@@ -31,16 +34,20 @@ public:
     std::map<std::pair<int, int>, TBoardSquare> Shown;
     std::vector<std::pair<int, int>> Returned;  // (rank, side)
     std::vector<std::string> Banners;
+
+    // Board is the board whose squares the reports show.
+    const TBoard* Board = nullptr;
 };
 
 class BoardEventsTest : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        SetBoardEvents(&Recorder);
+        Recorder.Board = &Game.GameBoard;
     }
-    void TearDown() override { SetBoardEvents(nullptr); }
     TRecorder Recorder;
+    // The game of these tests reports to the recorder.
+    TGame Game{Recorder};
 };
 
 struct TMoveCase {
@@ -61,32 +68,50 @@ TEST_F(BoardEventsTest, TheWindowIsLeftShowingTheFinalBoard) {
     };
     for (const TMoveCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        EmptyBoard(gmClassic);
-        GameStatus.State = gsPlayingUnsaved;
+        EmptyBoard(Game, gmClassic);
+        Game.GameStatus.State = gsPlayingUnsaved;
         // Spare mobiles keep the game going; every piece stands on the board, not in its tray.
-        PutAll({{10, 1, 2, 4}, {10, 10, 1, 4}});
-        for (const TPiece& p : c.Pieces) Put(p);
-        for (int y = 1; y <= BoardRows; ++y)
-            for (int x = 1; x <= BoardColumns; ++x)
-                if (GameBoard.at(x, y).Occupant == sdAI || GameBoard.at(x, y).Occupant == sdOpponent)
-                    TrayTakePiece(GameBoard.at(x, y).Rank, GameBoard.at(x, y).Occupant);
-        const TBoard before = GameBoard;
-        Recorder = TRecorder();
+        PutAll(Game, {{10, 1, 2, 4}, {10, 10, 1, 4}});
+        for (const TPiece& p : c.Pieces) Put(Game, p);
+        for (int y = 1; y <= Game.BoardRows; ++y)
+            for (int x = 1; x <= Game.BoardColumns; ++x)
+                if (Game.GameBoard.at(x, y).Occupant == sdAI || Game.GameBoard.at(x, y).Occupant == sdOpponent)
+                    Game.TrayTakePiece(Game.GameBoard.at(x, y).Rank, Game.GameBoard.at(x, y).Occupant);
+        const TBoard before = Game.GameBoard;
+        Recorder = TRecorder(Game.GameBoard);
         uint8_t result = 99;
-        const bool attack = GameBoard.at(c.X2, c.Y2).Occupant != sdEmpty;
+        const bool attack = Game.GameBoard.at(c.X2, c.Y2).Occupant != sdEmpty;
         if (attack)
-            ResolveAttack(c.X1, c.Y1, c.X2, c.Y2, c.Mover, 3 - c.Mover, 0, result);
+            Game.ResolveAttack(c.X1, c.Y1, c.X2, c.Y2, c.Mover, 3 - c.Mover, 0, result);
         else
-            ImplementPlainMove(c.X1, c.Y1, c.X2, c.Y2, 0, c.Mover, result);
-        for (int y = 1; y <= BoardRows; ++y)
-            for (int x = 1; x <= BoardColumns; ++x) {
+            Game.ImplementPlainMove(c.X1, c.Y1, c.X2, c.Y2, 0, c.Mover, result);
+        for (int y = 1; y <= Game.BoardRows; ++y)
+            for (int x = 1; x <= Game.BoardColumns; ++x) {
                 const auto shown = Recorder.Shown.find({x, y});
                 const TBoardSquare& seen = shown != Recorder.Shown.end() ? shown->second : before.at(x, y);
-                EXPECT_EQ(std::memcmp(&seen, &GameBoard.at(x, y), sizeof seen), 0) << "square " << x << ", " << y;
+                EXPECT_EQ(std::memcmp(&seen, &Game.GameBoard.at(x, y), sizeof seen), 0) << "square " << x << ", " << y;
             }
         EXPECT_EQ(Recorder.Returned, c.Returned);
         EXPECT_EQ(Recorder.Banners, attack ? std::vector<std::string>{"Attack!"} : std::vector<std::string>{});
     }
+}
+
+TEST_F(BoardEventsTest, EachGameReportsToItsOwnReceiver) {
+    TRecorder other;
+    auto second = std::make_unique<TGame>(other);
+    other.Board = &second->GameBoard;
+    for (TGame* game : {&Game, second.get()}) {
+        EmptyBoard(*game, gmClassic);
+        game->GameStatus.State = gsPlayingUnsaved;
+        PutAll(*game, {{10, 1, 2, 4}, {10, 10, 1, 4}, {1, 4, 2, 5}});
+    }
+    uint8_t result = 99;
+    second->ImplementPlainMove(1, 4, 1, 5, 0, sdOpponent, result);
+    EXPECT_TRUE(Recorder.Shown.empty());
+    EXPECT_EQ(other.Shown.size(), 2u);
+    Game.ImplementPlainMove(1, 4, 2, 4, 0, sdOpponent, result);
+    EXPECT_EQ(Recorder.Shown.size(), 2u);
+    EXPECT_EQ(other.Shown.size(), 2u);
 }
 
 }  // namespace

@@ -30,12 +30,13 @@ void Apply(const TOptions& o) {
 }
 
 // Allowed asks IsMoveAllowed as the game flow does, with the shared tests of the move.
-bool Allowed(int x1, int y1, int x2, int y2) {
-    const TModeGeometry& g = ProgramGeometry();
+bool Allowed(const TGame& game, int x1, int y1, int x2, int y2) {
+    const TModeGeometry& g = game.ProgramGeometry();
     const TMoveOptions o = ProgramMoveOptions();
-    return IsMoveAllowed(GameBoard.at(x1, y1).Rank, {{x1, y1}, {x2, y2}}, IsDiagonalMove(GameBoard, g, o, x1, y1, x2, y2),
-                         IsJumpMove(GameBoard, g, o, x1, y1, x2, y2), IsBarrierMove(GameBoard, g, o, x1, y1, x2, y2),
-                         IsMultiSquareMove(GameBoard, g, o, x1, y1, x2, y2));
+    return game.IsMoveAllowed(
+        game.GameBoard.at(x1, y1).Rank, {{x1, y1}, {x2, y2}}, IsDiagonalMove(game.GameBoard, g, o, x1, y1, x2, y2),
+        IsJumpMove(game.GameBoard, g, o, x1, y1, x2, y2), IsBarrierMove(game.GameBoard, g, o, x1, y1, x2, y2),
+        IsMultiSquareMove(game.GameBoard, g, o, x1, y1, x2, y2));
 }
 
 struct TMoveCase {
@@ -92,11 +93,11 @@ const std::vector<TMoveCase> MoveCases = {
 TEST_F(MoveChecks, AllowedMovesAndTheirKinds) {
     for (const TMoveCase& c : MoveCases) {
         SCOPED_TRACE(c.Name);
-        EmptyBoard(c.Mode);
-        for (const TPiece& p : c.Pieces) Put(p);
+        EmptyBoard(Game, c.Mode);
+        for (const TPiece& p : c.Pieces) Put(Game, p);
         Apply(c.Options);
-        EXPECT_EQ(Allowed(c.X1, c.Y1, c.X2, c.Y2), c.Allowed);
-        EXPECT_EQ(EnabledSpecialMoveKind(c.X1, c.Y1, c.X2, c.Y2), c.Kind);
+        EXPECT_EQ(Allowed(Game, c.X1, c.Y1, c.X2, c.Y2), c.Allowed);
+        EXPECT_EQ(Game.EnabledSpecialMoveKind(c.X1, c.Y1, c.X2, c.Y2), c.Kind);
     }
 }
 
@@ -118,37 +119,37 @@ TEST_F(MoveChecks, AttackerWinsFollowsTheCombatTable) {
 }
 
 TEST_F(MoveChecks, RankClassMirrorAndDistanceHelpers) {
-    EmptyBoard(gmClassic);
+    EmptyBoard(Game, gmClassic);
     const uint8_t classic[13] = {2, 0, 0, 0, 0, 1, 1, 2, 3, 2, 4, 2, 2};
-    for (int rank = 0; rank <= 12; ++rank) EXPECT_EQ(RankClass(rank), classic[rank]) << rank;
-    EmptyBoard(gmBlitz);
-    EXPECT_EQ(RankClass(9), 0);
+    for (int rank = 0; rank <= 12; ++rank) EXPECT_EQ(Game.RankClass(rank), classic[rank]) << rank;
+    EmptyBoard(Game, gmBlitz);
+    EXPECT_EQ(Game.RankClass(9), 0);
     EXPECT_EQ(MirrorCoordinate(7, 10), 4);
     EXPECT_EQ(MirrorCoordinate(1, 11), 11);
 
-    EmptyBoard(gmClassic);
+    EmptyBoard(Game, gmClassic);
     ProgramOptions.PowerSquaresOption = 2;
-    EXPECT_EQ(SquareMoveDistance(1, 1, 1, 4, 1), 3);
-    EXPECT_EQ(SquareMoveDistance(1, 1, 3, 5, 1), 255);  // a lake stays the table's "unreachable"
-    EXPECT_EQ(SquareMoveDistance(0, 1, 1, 4, 1), 0);
-    EXPECT_EQ(SquareMoveDistance(1, 1, 12, 4, 1), 0);
-    GameMode = 7;
-    EXPECT_EQ(SquareMoveDistance(1, 1, 1, 4, 1), 0);
-    GameMode = gmEnhanced;
+    EXPECT_EQ(Game.SquareMoveDistance(1, 1, 1, 4, 1), 3);
+    EXPECT_EQ(Game.SquareMoveDistance(1, 1, 3, 5, 1), 255);  // a lake stays the table's "unreachable"
+    EXPECT_EQ(Game.SquareMoveDistance(0, 1, 1, 4, 1), 0);
+    EXPECT_EQ(Game.SquareMoveDistance(1, 1, 12, 4, 1), 0);
+    Game.GameMode = 7;
+    EXPECT_EQ(Game.SquareMoveDistance(1, 1, 1, 4, 1), 0);
+    Game.GameMode = gmEnhanced;
     ProgramOptions.PowerSquaresOption = 9;
-    EXPECT_EQ(SquareMoveDistance(1, 1, 1, 4, 1), 0);
+    EXPECT_EQ(Game.SquareMoveDistance(1, 1, 1, 4, 1), 0);
 }
 
 TEST_F(MoveChecks, CountPiecesOnBoardCountsEachRankAndSide) {
-    EmptyBoard(gmClassic);
-    PutAll({{1, 1, 2, 11}, {2, 1, 2, 12}, {3, 1, 2, 12}, {4, 1, 2, 9}, {1, 10, 1, 11}, {2, 10, 1, 1},
+    EmptyBoard(Game, gmClassic);
+    PutAll(Game, {{1, 1, 2, 11}, {2, 1, 2, 12}, {3, 1, 2, 12}, {4, 1, 2, 9}, {1, 10, 1, 11}, {2, 10, 1, 1},
             {3, 10, 1, 9}, {4, 10, 1, 9}});
     // A corrupt square (rank 0 or 13) is no piece of any rank.
-    GameBoard.at(5, 10).Occupant = sdAI;
-    GameBoard.at(6, 10).Occupant = sdAI;
-    GameBoard.at(6, 10).Rank = 13;
-    std::memset(&RemainingPieces, 99, sizeof RemainingPieces);
-    CountPiecesOnBoard();
+    Game.GameBoard.at(5, 10).Occupant = sdAI;
+    Game.GameBoard.at(6, 10).Occupant = sdAI;
+    Game.GameBoard.at(6, 10).Rank = 13;
+    std::memset(&Game.RemainingPieces, 99, sizeof Game.RemainingPieces);
+    Game.CountPiecesOnBoard();
     TPieceCounts expected{};
     expected.of(11, 2) = 1;
     expected.of(12, 2) = 2;
@@ -156,7 +157,7 @@ TEST_F(MoveChecks, CountPiecesOnBoardCountsEachRankAndSide) {
     expected.of(11, 1) = 1;
     expected.of(1, 1) = 1;
     expected.of(9, 1) = 2;
-    EXPECT_EQ(std::memcmp(&RemainingPieces, &expected, sizeof expected), 0);
+    EXPECT_EQ(std::memcmp(&Game.RemainingPieces, &expected, sizeof expected), 0);
 }
 
 // The chase fixture: the user chased with moves 8 and 10, the computer's piece escaped with 9 and 11;
@@ -165,77 +166,104 @@ class MoreSquares : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        EmptyBoard(gmClassic);
+        EmptyBoard(Game, gmClassic);
         ProgramOptions.MoreSquaresOption = Enabled;
-        PutAll({{2, 2, 2, 4}, {7, 7, 1, 3}});
+        PutAll(Game, {{2, 2, 2, 4}, {7, 7, 1, 3}});
         Record(8, 10, 3, 10, 4);
         Record(9, 10, 5, 10, 7);
         Record(10, 1, 3, 1, 4);
         Record(11, 1, 5, 1, 7);
-        CurrentMoveNumber = 12;
+        Game.CurrentMoveNumber = 12;
     }
-    static void Record(int n, int x1, int y1, int x2, int y2) {
-        TMoveRecord& r = GameMoveHistory[n];
+    void Record(int n, int x1, int y1, int x2, int y2) {
+        TMoveRecord& r = Game.GameMoveHistory[n];
         r.FromX = static_cast<uint8_t>(x1);
         r.FromY = static_cast<uint8_t>(y1);
         r.ToX = static_cast<uint8_t>(x2);
         r.ToY = static_cast<uint8_t>(y2);
     }
     // PositionAfterMove is the snapshot the user's move 12 makes.
-    static TPositionSnapshot PositionAfterMove() {
+    TPositionSnapshot PositionAfterMove() {
         TPositionSnapshot s{};
-        s.at(2, 3) = GameBoard.at(2, 2).PieceId;
-        s.at(7, 7) = GameBoard.at(7, 7).PieceId;
+        s.at(2, 3) = Game.GameBoard.at(2, 2).PieceId;
+        s.at(7, 7) = Game.GameBoard.at(7, 7).PieceId;
         return s;
     }
 };
 
 TEST_F(MoreSquares, RecreatingAChasePositionBreaksTheRule) {
-    ASSERT_TRUE(IsChaseEvasion(10));
-    ASSERT_TRUE(IsChaseEvasion(8));
+    ASSERT_TRUE(Game.IsChaseEvasion(10));
+    ASSERT_TRUE(Game.IsChaseEvasion(8));
     for (int j : {8, 10}) {
         SCOPED_TRACE(j);
-        std::memset(&GamePositionHistory, 0, sizeof GamePositionHistory);
-        GamePositionHistory[j] = PositionAfterMove();
+        std::memset(&Game.GamePositionHistory, 0, sizeof Game.GamePositionHistory);
+        Game.GamePositionHistory[j] = PositionAfterMove();
         // Squares outside the mode's 10 x 10 are no part of the position.
-        GamePositionHistory[j].at(11, 5) = 77;
-        EXPECT_TRUE(BreaksMoreSquaresRule(2, 2, 2, 3));
+        Game.GamePositionHistory[j].at(11, 5) = 77;
+        EXPECT_TRUE(Game.BreaksMoreSquaresRule(2, 2, 2, 3));
+    }
+}
+
+TEST_F(MoreSquares, CheckMoveAnswersEachVerdictWithItsMessage) {
+    Game.GamePositionHistory[10] = PositionAfterMove();
+    // A computer square that holds no valid piece.
+    Game.GameBoard.at(1, 2).Occupant = sdAI;
+    Game.GameBoard.at(1, 2).Rank = 0;
+    struct Case {
+        int X2, Y2;
+        TMoveVerdict::TKind Kind;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {3, 2, TMoveVerdict::Allowed, nullptr},
+        {2, 2, TMoveVerdict::NoMove, nullptr},
+        {4, 4, TMoveVerdict::Refused, RefusedMoveMessage},
+        {1, 2, TMoveVerdict::NoPiece, NoPieceMessage},
+        {2, 3, TMoveVerdict::MoreSquares, MoreSquaresMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "to " << c.X2 << "," << c.Y2);
+        const TMoveVerdict verdict = Game.CheckMove({{2, 2}, {c.X2, c.Y2}});
+        EXPECT_EQ(int(verdict.Kind), int(c.Kind));
+        EXPECT_EQ(verdict.Message, c.Message);
+        EXPECT_EQ(verdict.IsAllowed(), c.Kind == TMoveVerdict::Allowed);
+        EXPECT_EQ(verdict.AgainstRepetition(), c.Kind == TMoveVerdict::MoreSquares);
     }
 }
 
 TEST_F(MoreSquares, NoViolationOutsideTheRule) {
     // Only the positions after the user's own chase moves count.
-    GamePositionHistory[9] = PositionAfterMove();
-    GamePositionHistory[6] = PositionAfterMove();
-    EXPECT_FALSE(BreaksMoreSquaresRule(2, 2, 2, 3));
+    Game.GamePositionHistory[9] = PositionAfterMove();
+    Game.GamePositionHistory[6] = PositionAfterMove();
+    EXPECT_FALSE(Game.BreaksMoreSquaresRule(2, 2, 2, 3));
 
-    GamePositionHistory[10] = PositionAfterMove();
+    Game.GamePositionHistory[10] = PositionAfterMove();
     ProgramOptions.MoreSquaresOption = Disabled;
-    EXPECT_FALSE(BreaksMoreSquaresRule(2, 2, 2, 3));
+    EXPECT_FALSE(Game.BreaksMoreSquaresRule(2, 2, 2, 3));
     ProgramOptions.MoreSquaresOption = Enabled;
-    CurrentMoveNumber = 11;
-    EXPECT_FALSE(BreaksMoreSquaresRule(2, 2, 2, 3));
-    CurrentMoveNumber = 12;
+    Game.CurrentMoveNumber = 11;
+    EXPECT_FALSE(Game.BreaksMoreSquaresRule(2, 2, 2, 3));
+    Game.CurrentMoveNumber = 12;
     // Back to the square the user's previous move came from.
-    GameMoveHistory[10].FromX = 2;
-    GameMoveHistory[10].FromY = 3;
-    EXPECT_FALSE(BreaksMoreSquaresRule(2, 2, 2, 3));
+    Game.GameMoveHistory[10].FromX = 2;
+    Game.GameMoveHistory[10].FromY = 3;
+    EXPECT_FALSE(Game.BreaksMoreSquaresRule(2, 2, 2, 3));
 }
 
 TEST_F(MoreSquares, ChaseNeedsUsedRecordsAndAnEscape) {
     // The computer's move 11 stayed next to the chaser: no chase, no violation.
-    GamePositionHistory[10] = PositionAfterMove();
-    GameMoveHistory[11].ToX = 2;
-    GameMoveHistory[11].ToY = 4;
-    EXPECT_FALSE(IsChaseEvasion(10));
-    EXPECT_FALSE(BreaksMoreSquaresRule(2, 2, 2, 3));
+    Game.GamePositionHistory[10] = PositionAfterMove();
+    Game.GameMoveHistory[11].ToX = 2;
+    Game.GameMoveHistory[11].ToY = 4;
+    EXPECT_FALSE(Game.IsChaseEvasion(10));
+    EXPECT_FALSE(Game.BreaksMoreSquaresRule(2, 2, 2, 3));
     // An empty record, and records outside the history, are never a chase.
-    EXPECT_FALSE(IsChaseEvasion(6));
-    EXPECT_FALSE(IsChaseEvasion(0));
-    EXPECT_FALSE(IsChaseEvasion(MaxMoves));
-    std::memset(&GameMoveHistory[9], 0, sizeof(TMoveRecord));
-    GameMoveHistory[9].ToX = 200;  // a corrupt record of a loaded game
-    EXPECT_FALSE(IsChaseEvasion(8));
+    EXPECT_FALSE(Game.IsChaseEvasion(6));
+    EXPECT_FALSE(Game.IsChaseEvasion(0));
+    EXPECT_FALSE(Game.IsChaseEvasion(MaxMoves));
+    std::memset(&Game.GameMoveHistory[9], 0, sizeof(TMoveRecord));
+    Game.GameMoveHistory[9].ToX = 200;  // a corrupt record of a loaded game
+    EXPECT_FALSE(Game.IsChaseEvasion(8));
 }
 
 }  // namespace

@@ -49,20 +49,6 @@
 
 namespace game {
 
-TFormAbout* FormAbout = nullptr;
-TFormDebugConfiguration* FormDebugConfiguration = nullptr;
-TFormSaveSetup* FormSaveSetup = nullptr;
-TFormNewGame* FormNewGame = nullptr;
-TFormOpenGame* FormOpenGame = nullptr;
-TFormOptions* FormOptions = nullptr;
-TFormAutoplayLog* FormAutoplayLog = nullptr;
-TFormSaveGame* FormSaveGame = nullptr;
-TFormSaveLog* FormSaveLog = nullptr;
-TFormLoadOppSetup* FormLoadOppSetup = nullptr;
-TFormLoadAISetup* FormLoadAISetup = nullptr;
-TFormAboutYourGames* FormAboutYourGames = nullptr;
-TFormReadMe* FormReadMe = nullptr;
-
 namespace {
 
 // HelpFileName is the help beside the program.
@@ -136,22 +122,23 @@ TFormMain::~TFormMain() {
     // A search under way ends before the view it reports to goes.
     delete Turn;
     Turn = nullptr;
-    // The model's reports go back to where they went before the window came.
-    if (BoardEvents == &View->Painter) SetBoardEvents(EventsBefore);
     if (CallbackView == View) CallbackView = nullptr;
     EndApplicationFunction = EndApplication;
     if (auto* application = dynamic_cast<TApplication*>(QCoreApplication::instance()))
         application->ExceptionHandler = nullptr;
+    // The view holds the game: it goes before the game does, and the game's reports draw nothing after it.
+    Painter.Attach(nullptr);
+    delete View;
+    View = nullptr;
 }
 
 int TFormMain::MenuBarHeight() const { return View->MenuBarHeight(); }
 
 void TFormMain::CreateComponents() {
-    View = new TBoardView(this);
+    View = new TBoardView(this, Game, Painter);
     Turn = new TTurn(*View, this);
-    // The model's reports are drawn on the view while the window exists.
-    EventsBefore = BoardEvents;
-    SetBoardEvents(&View->Painter);
+    // The game's reports are drawn on the view while the window exists.
+    Painter.Attach(View);
     View->ModeShown = [this](int mode) {
         ToolsModesClassic->setChecked(mode == gmClassic);
         ToolsModesEnhanced->setChecked(mode == gmEnhanced);
@@ -293,7 +280,7 @@ void TFormMain::FormCreate() {
     CreateDataFolders(DataFolder, DefaultInstalledDataFolder());
     RemoveStalePartFiles(DataFolder);
     // Step 4. Options and the screen.
-    ReadIniOptions();
+    ReadIniOptions(Game.Events);
     CheckScreenSize();
     // Step 5. Show Ranks is never a starting view.
     if (ProgramOptions.TavikPieceRanksOption == 3) ProgramOptions.TavikPieceRanksOption = 0;
@@ -320,7 +307,7 @@ void TFormMain::FormCreate() {
     View->PaintPowerSquares();
     View->DrawBarriers();
     // Step 12. An empty game on the board.
-    ResetGame();
+    Game.ResetGame();
     // Step 13. The library learns its name before anything else.
     AISetAIUserName(u"TavikAI");
     AISetMoveTimeLimit(ProgramOptions.TimeLimitOption);
@@ -354,9 +341,9 @@ void TFormMain::FormActivate() {
     show();
     repaint();
     if (ProgramOptions.FirstLaunchOption == Enabled) {
-        ShowModal(FormReadMe);
+        ShowModal(Forms.ReadMe);
         ProgramOptions.FirstLaunchOption = Disabled;
-        WriteMiscellaneousOptions();
+        WriteMiscellaneousOptions(Game.Events);
     }
     ReadWindowsUserName();
     View->ShowWelcome();
@@ -375,22 +362,22 @@ void TFormMain::MyOnTimerHandler() { TimerTicked = 1; }
 
 void TFormMain::UpdateMenus() {
     HoldSize();
-    const uint8_t s = GameStatus.State;
+    const uint8_t s = Game.GameStatus.State;
     // Setup creation and a running replay keep the menu off, whoever asks for the menu meanwhile.
     if (s == gsCreatingSetup || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested) {
         DisableAllMenus();
         return;
     }
     const bool playing = s == gsPlaying || s == gsPlayingUnsaved;
-    const bool undo = playing && ((ComputerStarts == 1 && CurrentMoveNumber >= 4) ||
-                                  (ComputerStarts == 0 && CurrentMoveNumber >= 3));
+    const bool undo = playing && ((Game.ComputerStarts == 1 && Game.CurrentMoveNumber >= 4) ||
+                                  (Game.ComputerStarts == 0 && Game.CurrentMoveNumber >= 3));
     for (QAction* item : {FileNew, FileOpen, ToolsExploreDataFiles, ToolsOptions, HelpTavikHelp, HelpTutorials,
                           HelpGameHelp, HelpSetupHelp, HelpAboutYourGames, HelpAboutTavik})
         item->setEnabled(true);
     for (QAction* item : {FileSave, FileSaveAs, FileClose, DebugShowLastAIMoveRatings, DebugRevealAIPieces})
         item->setEnabled(playing);
     GameUndo->setEnabled(undo);
-    GameRedo->setEnabled(playing && CurrentMoveNumber + 1 <= LastMoveNumber);
+    GameRedo->setEnabled(playing && Game.CurrentMoveNumber + 1 <= Game.LastMoveNumber);
     GameStartOver->setEnabled(undo);
     GameOfferDraw->setEnabled(s == gsPlayingUnsaved);
     GameResign->setEnabled(s == gsPlayingUnsaved);
@@ -409,7 +396,7 @@ void TFormMain::DisableAllMenus() {
 
 void TFormMain::FileNewClick() { MenuCommands->CmdFileNew(); }
 void TFormMain::FileCloseClick() { MenuCommands->CmdFileClose(); }
-void TFormMain::FileExitClick() { CmdFileExit(); }
+void TFormMain::FileExitClick() { CmdFileExit(*this); }
 void TFormMain::ToolsExploreDataFilesClick() { CmdToolsExploreDataFiles(); }
 void TFormMain::ToolsModesClassicClick() {
     ToolsModesClassic->setChecked(true);
@@ -438,7 +425,7 @@ void TFormMain::HelpTutorialsClick() { DialogCommands->CmdHelpTutorials(); }
 void TFormMain::HelpAboutYourGamesClick() { DialogCommands->CmdHelpAboutYourGames(); }
 void TFormMain::HelpCheckForUpdateClick() { DialogCommands->CmdHelpCheckForUpdate(); }
 void TFormMain::HelpAboutTavikClick() { DialogCommands->CmdHelpAboutTavik(); }
-void TFormMain::DebugConfigurationClick() { CmdDebugConfiguration(); }
+void TFormMain::DebugConfigurationClick() { CmdDebugConfiguration(Forms); }
 void TFormMain::GameUndoClick() { CmdGameUndo(*View); }
 void TFormMain::GameRedoClick() { CmdGameRedo(*View); }
 void TFormMain::GameStartOverClick() { CmdGameStartOver(*View); }
@@ -464,9 +451,9 @@ void TFormMain::closeEvent(QCloseEvent* e) {
         Turn->CloseWhenDone();
         return;
     }
-    const uint8_t s = GameStatus.State;
+    const uint8_t s = Game.GameStatus.State;
     if (!isEnabled() || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested) return;
-    CmdFileExit();
+    CmdFileExit(*this);
     if (ExitApproved) e->accept();
 }
 
@@ -476,23 +463,24 @@ std::unique_ptr<TFormMain> CreateForms() {
     QCoreApplication::setApplicationName("Tavik");
     auto window = std::make_unique<TFormMain>();
     TFormMain* owner = window.get();
-    FormAbout = new TFormAbout(owner);
-    FormDebugConfiguration = new TFormDebugConfiguration(owner);
-    FormSaveSetup = new TFormSaveSetup(owner);
-    FormNewGame = new TFormNewGame(owner);
-    FormOpenGame = new TFormOpenGame(owner);
-    FormOptions = new TFormOptions(owner, owner->View);
-    FormAutoplayLog = new TFormAutoplayLog(owner);
-    FormSaveGame = new TFormSaveGame(owner);
-    FormSaveLog = new TFormSaveLog(owner);
-    FormLoadOppSetup = new TFormLoadOppSetup(owner, owner->View);
-    FormLoadAISetup = new TFormLoadAISetup(owner, owner->View);
-    FormAboutYourGames = new TFormAboutYourGames(owner);
-    FormReadMe = new TFormReadMe(owner);
+    TForms& forms = owner->Forms;
+    forms.About = new TFormAbout(owner);
+    forms.DebugConfiguration = new TFormDebugConfiguration(owner, owner->Game);
+    forms.SaveSetup = new TFormSaveSetup(owner, owner->Game);
+    forms.NewGame = new TFormNewGame(owner, owner->Game);
+    forms.OpenGame = new TFormOpenGame(owner, owner->Game);
+    forms.Options = new TFormOptions(owner, owner->Game, owner->View);
+    forms.AutoplayLog = new TFormAutoplayLog(owner, owner->Game);
+    forms.SaveGame = new TFormSaveGame(owner, owner->Game);
+    forms.SaveLog = new TFormSaveLog(owner, owner->Game);
+    forms.LoadOppSetup = new TFormLoadOppSetup(owner, owner->Game, owner->View);
+    forms.LoadAISetup = new TFormLoadAISetup(owner, owner->Game, owner->View);
+    forms.AboutYourGames = new TFormAboutYourGames(owner, owner->Game);
+    forms.ReadMe = new TFormReadMe(owner);
     // The dialogs of one size; the file pickers and save dialogs may be resized, the debug settings are a
     // tool window without buttons.
-    for (QDialog* dialog : std::initializer_list<QDialog*>{FormAbout, FormNewGame, FormOptions, FormAboutYourGames,
-                                                           FormReadMe})
+    for (QDialog* dialog : std::initializer_list<QDialog*>{forms.About, forms.NewGame, forms.Options,
+                                                           forms.AboutYourGames, forms.ReadMe})
         FixDialogFrame(dialog);
     return window;
 }
@@ -500,19 +488,6 @@ std::unique_ptr<TFormMain> CreateForms() {
 void DestroyForms(std::unique_ptr<TFormMain> window) {
     // The other windows are children of the main window and go with it.
     window.reset();
-    FormAbout = nullptr;
-    FormDebugConfiguration = nullptr;
-    FormSaveSetup = nullptr;
-    FormNewGame = nullptr;
-    FormOpenGame = nullptr;
-    FormOptions = nullptr;
-    FormAutoplayLog = nullptr;
-    FormSaveGame = nullptr;
-    FormSaveLog = nullptr;
-    FormLoadOppSetup = nullptr;
-    FormLoadAISetup = nullptr;
-    FormAboutYourGames = nullptr;
-    FormReadMe = nullptr;
 }
 
 const char* const DataFolderInUseMessage =

@@ -12,8 +12,10 @@
 #include <memory>
 
 #include "boardevents.h"
+#include "boardpainter.h"
 #include "boardview.h"
 #include "forms.h"
+#include "game.h"
 #include "messagebox.h"
 
 namespace game {
@@ -115,8 +117,14 @@ public:
     // PendingCommands are the menu items whose commands do not exist yet; UpdateMenus keeps them off.
     QSet<QAction*> PendingCommands;
 
+    // Painter draws the game's reports on the view while the view exists; Game is the game on the board,
+    // made with the painter as its events object. The view and the commands hold it through this window.
+    TBoardPainter Painter;
+    TGame Game{Painter};
     // View owns the board's controls: everything in the client area.
     TBoardView* View = nullptr;
+    // Forms are the dialog windows, children of this window, made with it by CreateForms.
+    TForms Forms;
     // Turn takes the board's moves and runs the computer's answer beside the view.
     class TTurn* Turn = nullptr;
     QTimer* TimerSleep;
@@ -201,15 +209,13 @@ private:
     QAction* AddItem(QMenu* menu, const char* name, const char* caption, const char* hint,
                      QKeySequence key = QKeySequence());
     bool InFormActivate = false;
-    // EventsBefore received the model's reports before the window installed its view's painter.
-    TBoardEvents* EventsBefore = nullptr;
 };
 
 // WindowOf is the main window that holds view (the view's parent); null for a view of no main window.
 TFormMain* WindowOf(const TBoardView& view);
 
 // CreateForms is the program block without its message loop: application title, then every window:
-// the main window first, which the caller owns, then the dialogs (forms.h), its children.
+// the main window first, which the caller owns, then the dialogs (Forms), its children.
 std::unique_ptr<TFormMain> CreateForms();
 // DestroyForms deletes the main window, and with it every dialog CreateForms made.
 void DestroyForms(std::unique_ptr<TFormMain> window);

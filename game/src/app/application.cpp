@@ -12,11 +12,9 @@ namespace game {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("Tavik");
-    // The model knows the window only through these two: its reports go to a board painter (this one,
-    // which draws nothing, until the main window installs its view's own), and ExitProgram ends the
-    // application (closing the main window first, which the window installs while it exists).
+    // ExitProgram ends the application (closing the main window first, which the window installs while
+    // it exists). The game's reports go to the painter of the window that owns the game.
     EndApplicationFunction = EndApplication;
-    SetBoardEvents(&BoardPainter);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -13,17 +13,17 @@
 
 namespace game {
 
-TDialogCommands::TDialogCommands(TFormMain& window) : Window(window), View(*window.View) {}
+TDialogCommands::TDialogCommands(TFormMain& window) : Window(window), View(*window.View), Game(window.Game) {}
 
 void TDialogCommands::Resume() {
-    if (GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved) BeginUserTurn(View);
+    if (Game.GameStatus.State == gsPlaying || Game.GameStatus.State == gsPlayingUnsaved) BeginUserTurn(View);
 }
 
 void TDialogCommands::CmdToolsOptions() {
     Window.SuspendGame();
-    if (FormOptions) {
-        FormOptions->InitializeForm();
-        ShowModal(FormOptions);
+    if (Window.Forms.Options) {
+        Window.Forms.Options->InitializeForm();
+        ShowModal(Window.Forms.Options);
     }
     Resume();
     Window.repaint();
@@ -43,7 +43,7 @@ void TDialogCommands::CmdHelpTutorials() {
 
 void TDialogCommands::CmdHelpAboutYourGames() {
     Window.SuspendGame();
-    if (FormAboutYourGames) ShowModal(FormAboutYourGames);
+    if (Window.Forms.AboutYourGames) ShowModal(Window.Forms.AboutYourGames);
     Window.repaint();
     Resume();
 }
@@ -56,13 +56,13 @@ void TDialogCommands::CmdHelpCheckForUpdate() {
 
 void TDialogCommands::CmdHelpAboutTavik() {
     Window.SuspendGame();
-    if (FormAbout) ShowModal(FormAbout);
+    if (Window.Forms.About) ShowModal(Window.Forms.About);
     Window.repaint();
     Resume();
 }
 
-void CmdDebugConfiguration() {
-    if (FormDebugConfiguration) ShowModal(FormDebugConfiguration);
+void CmdDebugConfiguration(const TForms& forms) {
+    if (forms.DebugConfiguration) ShowModal(forms.DebugConfiguration);
 }
 
 }  // namespace game

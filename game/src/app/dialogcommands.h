@@ -6,7 +6,9 @@
 namespace game {
 
 class TBoardView;
+struct TForms;
 class TFormMain;
+class TGame;
 
 // TDialogCommands runs these commands for the main window, which owns it and makes it with itself; the
 // view is the window's.
@@ -27,8 +29,9 @@ private:
 
     TFormMain& Window;
     TBoardView& View;
+    TGame& Game;
 };
 
-void CmdDebugConfiguration();
+void CmdDebugConfiguration(const TForms& forms);
 
 }  // namespace game

@@ -70,9 +70,9 @@ TFileStamp StampOf(const std::string& path) {
 // side, rank, piece number, the rank shown for it and whether it has moved). The rest of a square is the
 // computer's private model, which a replayed ply may leave a little different from the library's. An
 // empty square shows nothing but that it is empty: what else it holds is no part of the position.
-bool SamePosition(const TBoard& a, const TBoard& b) {
-    for (int y = 1; y <= BoardRows && y <= 11; ++y)
-        for (int x = 1; x <= BoardColumns && x <= 11; ++x) {
+bool SamePosition(const TGame& game, const TBoard& a, const TBoard& b) {
+    for (int y = 1; y <= game.BoardRows && y <= 11; ++y)
+        for (int x = 1; x <= game.BoardColumns && x <= 11; ++x) {
             const TBoardSquare &p = a.at(x, y), &q = b.at(x, y);
             if (p.Occupant != q.Occupant) return false;
             if (p.Occupant != sdAI && p.Occupant != sdOpponent) continue;
@@ -85,10 +85,11 @@ bool SamePosition(const TBoard& a, const TBoard& b) {
 
 // ReadBackFault reads a game just written with the reader File > Open uses and tells what keeps it from
 // giving back the game on the board; empty when it gives it back.
-std::string ReadBackFault(const std::string& path) {
-    auto game = std::make_unique<TLoadedGame>();
-    if (ReadGame(path, *game) != LoadFailure::None) return "the file written does not open as a game";
-    if (game->Current != CurrentMoveNumber || game->Last != LastMoveNumber || !SamePosition(game->Board, GameBoard))
+std::string ReadBackFault(const TGame& game, const std::string& path) {
+    auto loaded = std::make_unique<TLoadedGame>();
+    if (game.ReadGame(path, *loaded) != LoadFailure::None) return "the file written does not open as a game";
+    if (loaded->Current != game.CurrentMoveNumber || loaded->Last != game.LastMoveNumber ||
+        !SamePosition(game, loaded->Board, game.GameBoard))
         return "the file written opens to a different position from the one on the board";
     return {};
 }
@@ -136,9 +137,9 @@ void ReportOpenFailure(const std::string& path, LoadFailure failure) {
 
 // GameFileOpens reads the game file or log at path as LoadGameFile does, changing nothing, so that a
 // command can keep what is on the board when the file would not open; it says why when it does not.
-bool GameFileOpens(const std::string& path) {
-    auto game = std::make_unique<TLoadedGame>();
-    const LoadFailure failure = ReadGame(path, *game);
+bool GameFileOpens(const TGame& game, const std::string& path) {
+    auto loaded = std::make_unique<TLoadedGame>();
+    const LoadFailure failure = game.ReadGame(path, *loaded);
     if (failure == LoadFailure::None) return true;
     ReportOpenFailure(path, failure);
     return false;
@@ -148,19 +149,19 @@ bool GameFileOpens(const std::string& path) {
 
 void LoadGameFile(TBoardView& view, const std::string& path, uint8_t noRedraw, uint8_t& error) {
     error = 1;
-    auto game = std::make_unique<TLoadedGame>();
+    auto loaded = std::make_unique<TLoadedGame>();
     // The parts a file does not rewrite keep what the program holds (the caller has reset them).
-    game->Board = GameBoard;
-    game->Starting = StartingBoard;
-    game->History = GameMoveHistory;
-    game->Positions = GamePositionHistory;
-    game->Lotto = LoadedLottoRank;
-    const LoadFailure failure = ReadGame(path, *game);
+    loaded->Board = view.Game.GameBoard;
+    loaded->Starting = view.Game.StartingBoard;
+    loaded->History = view.Game.GameMoveHistory;
+    loaded->Positions = view.Game.GamePositionHistory;
+    loaded->Lotto = view.Game.LoadedLottoRank;
+    const LoadFailure failure = view.Game.ReadGame(path, *loaded);
     if (failure != LoadFailure::None) {
         ReportOpenFailure(path, failure);
         return;
     }
-    if (!WriteLoadedMoveFile(game->Changes)) {
+    if (!WriteLoadedMoveFile(loaded->Changes)) {
         MessageDlg("The " + FileTitle(path) +
                        " could not be opened: the file that keeps its moves for undo and redo could not be written.",
                    MsgKind::Error, mbOK);
@@ -168,27 +169,27 @@ void LoadGameFile(TBoardView& view, const std::string& path, uint8_t noRedraw, u
     }
 
     // Everything held: the program takes the game over.
-    if (GameMode == gmBlitz) {
-        std::memcpy(ProgramOptions.BlitzCounts, game->Blitz, sizeof ProgramOptions.BlitzCounts);
+    if (view.Game.GameMode == gmBlitz) {
+        std::memcpy(ProgramOptions.BlitzCounts, loaded->Blitz, sizeof ProgramOptions.BlitzCounts);
         view.SetGameMode(gmBlitz);
     }
-    TakeOverGame(*game);
-    GameFileName = path;
-    GameFileAuthor = game->Author;
-    GameFileComment = game->Comment;
-    GameStatus.State = gsPlaying;
+    view.Game.TakeOverGame(*loaded);
+    view.Game.GameFileName = path;
+    view.Game.GameFileAuthor = loaded->Author;
+    view.Game.GameFileComment = loaded->Comment;
+    view.Game.GameStatus.State = gsPlaying;
     // A game saved on the turn after the computer's move shows that move's mark again.
-    MarkLastMoveOfHistory();
+    view.Game.MarkLastMoveOfHistory();
     error = 0;
     if (noRedraw != 1) {
         view.DrawAllSquares();
         view.DrawAllTrays();
     }
-    SendOptionsToAI();
-    AISetAISetupWasBombed(AISetupWasBombed);
+    SendOptionsToAI(view.Game);
+    AISetAISetupWasBombed(view.Game.AISetupWasBombed);
     // A text longer than its record keeps came from elsewhere: the next save would cut it unseen.
-    for (const auto& [cut, what, length] : {std::tuple{game->AuthorCut, "author", GameFileAuthorLength},
-                                            std::tuple{game->CommentCut, "comment", GameFileCommentLength}})
+    for (const auto& [cut, what, length] : {std::tuple{loaded->AuthorCut, "author", GameFileAuthorLength},
+                                            std::tuple{loaded->CommentCut, "comment", GameFileCommentLength}})
         if (cut)
             MessageDlg(QString("The %1 of %2 is longer than a game file holds; only its first %3 characters are kept.")
                            .arg(what, QString::fromStdString(path))
@@ -196,49 +197,49 @@ void LoadGameFile(TBoardView& view, const std::string& path, uint8_t noRedraw, u
                        MsgKind::Warning, mbOK);
 }
 
-TGameFileCommands::TGameFileCommands(TFormMain& window) : Window(window), View(*window.View) {}
+TGameFileCommands::TGameFileCommands(TFormMain& window) : Window(window), View(*window.View), Game(window.Game) {}
 
 void TGameFileCommands::Resume() {
-    if (GameStatus.State != gsIdle) BeginUserTurn(View);
+    if (Game.GameStatus.State != gsIdle) BeginUserTurn(View);
 }
 
 void TGameFileCommands::CmdFileOpen() {
     Window.SuspendGame();
-    if (!AskToSaveGame(" before opening a new game?") || !FormOpenGame) {
+    if (!AskToSaveGame(Window, " before opening a new game?") || !Window.Forms.OpenGame) {
         Resume();
         return;
     }
-    FormOpenGame->setWindowTitle("Open Game");
-    if (ShowModal(FormOpenGame) != QDialog::Accepted) {
+    Window.Forms.OpenGame->setWindowTitle("Open Game");
+    if (ShowModal(Window.Forms.OpenGame) != QDialog::Accepted) {
         Resume();
         return;
     }
     // The game on the board stays until the chosen one is known to open.
-    const std::string path = FormOpenGame->ChosenPath;
-    if (!GameFileOpens(path)) {
+    const std::string path = Window.Forms.OpenGame->ChosenPath;
+    if (!GameFileOpens(Game, path)) {
         Resume();
         return;
     }
-    ResetGame();
+    Game.ResetGame();
     uint8_t error = 1;
     LoadGameFile(View, path, 0, error);
     if (error != 0) {
-        ResetGame();
+        Game.ResetGame();
         Window.UpdateMenus();
         return;
     }
-    SendOptionsToAI();
-    AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces,
-                      CurrentMoveNumber, LoadedLottoRank);
+    SendOptionsToAI(Game);
+    AISetGamePosition(&Game.GameBoard, Game.GameMoveHistory.data(), Game.GamePositionHistory.data(),
+                      &Game.RemainingPieces, Game.CurrentMoveNumber, Game.LoadedLottoRank);
     Window.UpdateMenus();
     BeginPlay(View, 0, 0, 0);
 }
 
-bool SaveGameToFile(const std::string& path, const std::string& author, const std::string& comment) {
+bool SaveGameToFile(TGame& game, const std::string& path, const std::string& author, const std::string& comment) {
     // The library reports a failed save but returns nothing: the file on disk tells. A save writes a
     // new file and renames it over the old one, so a file that is the same as before was not written.
     std::u16string aiSetup, userSetup;
-    if (!SetupNamesForFile("a game file", aiSetup, userSetup)) return false;
+    if (!SetupNamesForFile(game, "a game file", aiSetup, userSetup)) return false;
     const TFileStamp before = StampOf(path);
     const QString failed = "The game could not be saved to " + WholePath(QString::fromStdString(path));
     std::string kept, why;
@@ -250,13 +251,13 @@ bool SaveGameToFile(const std::string& path, const std::string& author, const st
     const std::u16string file = ToUtf16(path), author16 = ToUtf16(OneLineText(author)),
                          comment16 = ToUtf16(OneLineText(comment));
     AISaveInProgressGame(file.c_str(), author16.c_str(), comment16.c_str(), aiSetup.c_str(), userSetup.c_str(),
-                         CurrentMoveNumber, LastMoveNumber);
+                         game.CurrentMoveNumber, game.LastMoveNumber);
     const TFileStamp after = StampOf(path);
     const bool replaced = after.Exists && (!before.Exists || after.Device != before.Device ||
                                            after.Inode != before.Inode || after.Modified != before.Modified ||
                                            after.Size != before.Size);
     // The save counts only when the file, read back as File > Open reads it, gives the board shown.
-    if (replaced) why = LooksLikeGameFile(path, after.Size, LastMoveNumber) ? ReadBackFault(path)
+    if (replaced) why = LooksLikeGameFile(path, after.Size, game.LastMoveNumber) ? ReadBackFault(game, path)
                                                                              : "the file written is not a whole game";
     if (!replaced || !why.empty()) {
         // The file written goes, and the earlier one is back as it was.
@@ -282,48 +283,50 @@ bool SaveGameToFile(const std::string& path, const std::string& author, const st
         std::error_code ec;
         std::filesystem::remove(kept, ec);
     }
-    GameStatus.State = gsPlaying;
+    game.GameStatus.State = gsPlaying;
     return true;
 }
 
-bool SaveGameAsWithDialog() {
-    if (!FormSaveGame) return false;
-    FormSaveGame->setWindowTitle("Save Game");
-    if (ShowModal(FormSaveGame) != QDialog::Accepted) return false;
-    if (!SaveGameToFile(FormSaveGame->ChosenPath, FormSaveGame->Author, FormSaveGame->Comment)) return false;
-    GameFileName = FormSaveGame->ChosenPath;
+bool SaveGameAsWithDialog(TFormMain& window) {
+    TGame& game = window.Game;
+    TFormSaveGame* const form = window.Forms.SaveGame;
+    if (!form) return false;
+    form->setWindowTitle("Save Game");
+    if (ShowModal(form) != QDialog::Accepted) return false;
+    if (!SaveGameToFile(game, form->ChosenPath, form->Author, form->Comment)) return false;
+    game.GameFileName = form->ChosenPath;
     // The next File > Save rewrites this header, so it must carry what the user typed here.
-    GameFileAuthor = FormSaveGame->Author;
-    GameFileComment = FormSaveGame->Comment;
+    game.GameFileAuthor = form->Author;
+    game.GameFileComment = form->Comment;
     return true;
 }
 
 void TGameFileCommands::CmdFileSave() {
     Window.SuspendGame();
-    if (GameFileName.empty()) {
-        SaveGameAsWithDialog();
+    if (Game.GameFileName.empty()) {
+        SaveGameAsWithDialog(Window);
     } else {
-        SaveGameToFile(GameFileName, GameFileAuthor, GameFileComment);
+        SaveGameToFile(Game, Game.GameFileName, Game.GameFileAuthor, Game.GameFileComment);
     }
     BeginUserTurn(View);
 }
 
 void TGameFileCommands::CmdFileSaveAs() {
     Window.SuspendGame();
-    SaveGameAsWithDialog();
+    SaveGameAsWithDialog(Window);
     BeginUserTurn(View);
 }
 
 void TGameFileCommands::CmdToolsAutoplayGameLog() {
-    if (!FormAutoplayLog) return;
-    FormAutoplayLog->setWindowTitle("Play Game Log");
-    if (ShowModal(FormAutoplayLog) != QDialog::Accepted) return;
+    if (!Window.Forms.AutoplayLog) return;
+    Window.Forms.AutoplayLog->setWindowTitle("Play Game Log");
+    if (ShowModal(Window.Forms.AutoplayLog) != QDialog::Accepted) return;
     // A log that would not open leaves the board as it was.
-    if (!GameFileOpens(FormAutoplayLog->ChosenPath)) return;
-    GameLogPath = FormAutoplayLog->ChosenPath;
+    if (!GameFileOpens(Game, Window.Forms.AutoplayLog->ChosenPath)) return;
+    Game.GameLogPath = Window.Forms.AutoplayLog->ChosenPath;
     // The replay runs from the event loop; the program is reset once it has ended.
     auto reset = [this] {
-        ResetGame();
+        Game.ResetGame();
         Window.UpdateMenus();
     };
     if (AutoplayGameLogProcedure)

@@ -18,6 +18,7 @@ namespace game {
 
 class TBoardView;
 class TFormMain;
+class TGame;
 
 // LoadGameFile reads a game file or log into the program's game: counters, flags, setup names, move
 // history, the start position, the position before ply ResumeMove and the position history; the
@@ -35,10 +36,11 @@ void LoadGameFile(TBoardView& view, const std::string& path, uint8_t noRedraw, u
 // shown, when it was not: the game keeps its state, a file that was written but does not read back so
 // is removed, and any earlier file is back byte for byte (it is kept aside under a part file's name,
 // partfiles.h, while the save runs).
-bool SaveGameToFile(const std::string& path, const std::string& author, const std::string& comment);
-// SaveGameAsWithDialog asks with TFormSaveGame and saves there; false when the user cancels or the save
-// fails. After a save the game keeps the chosen file, author and comment for later saves.
-bool SaveGameAsWithDialog();
+bool SaveGameToFile(TGame& game, const std::string& path, const std::string& author, const std::string& comment);
+// SaveGameAsWithDialog asks with the window's TFormSaveGame and saves the window's game there; false when
+// the user cancels or the save fails. After a save the game keeps the chosen file, author and comment for
+// later saves.
+bool SaveGameAsWithDialog(TFormMain& window);
 
 // TGameFileCommands runs the File and Tools commands around game files, each what one menu item runs,
 // for the main window, which owns it and makes it with itself; the view is the window's.
@@ -68,6 +70,7 @@ private:
 
     TFormMain& Window;
     TBoardView& View;
+    TGame& Game;
 };
 
 }  // namespace game

@@ -26,17 +26,19 @@ namespace game {
 
 namespace {
 
-bool InPlay() { return GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved; }
+bool InPlay(const TGame& game) {
+    return game.GameStatus.State == gsPlaying || game.GameStatus.State == gsPlayingUnsaved;
+}
 
-bool IsUserPiece(int column, int row) {
-    return IsBoardSquare(column, row) && GameBoard.at(column, row).Occupant == sdOpponent;
+bool IsUserPiece(const TGame& game, int column, int row) {
+    return game.IsBoardSquare(column, row) && game.GameBoard.at(column, row).Occupant == sdOpponent;
 }
 
 }  // namespace
 
 void TFormMain::SuspendGame() {
     View->ClearInfo();
-    if (GameHelpShown) View->HidePieceMoves();
+    if (Game.GameHelpShown) View->HidePieceMoves();
 }
 
 void TFormMain::GameOfferDrawClick() { CmdGameOfferDraw(*View); }
@@ -50,20 +52,20 @@ void TFormMain::SetSquareCursor(int column, int row, Qt::CursorShape shape) {
 
 void TFormMain::BoardSharedMouseEnter(TSquare square) {
     const int column = square.X, row = square.Y;
-    if (GameStatus.State == gsCreatingSetup) {
-        const bool piece = IsUserPiece(column, row);
+    if (Game.GameStatus.State == gsCreatingSetup) {
+        const bool piece = IsUserPiece(Game, column, row);
         SetSquareCursor(column, row, piece ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        if (piece) SetupCreation->ShowSetupHelp(GameBoard.at(column, row).Rank);
+        if (piece) SetupCreation->ShowSetupHelp(Game.GameBoard.at(column, row).Rank);
         return;
     }
-    if (!InPlay()) return;
-    if (IsUserPiece(column, row)) {
+    if (!InPlay(Game)) return;
+    if (IsUserPiece(Game, column, row)) {
         if (ProgramOptions.GameHelpOption == Enabled) View->ShowPieceMoves(column, row);
         SetSquareCursor(column, row,
-                        MovablePieces[GridIndex(column, row)] == 1 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+                        Game.MovablePieces[GridIndex(column, row)] == 1 ? Qt::PointingHandCursor : Qt::ArrowCursor);
     } else {
         SetSquareCursor(column, row, Qt::ArrowCursor);
-        if (GameHelpShown) {
+        if (Game.GameHelpShown) {
             View->HidePieceMoves();
             View->ShowStatus(QString());
         }
@@ -72,15 +74,15 @@ void TFormMain::BoardSharedMouseEnter(TSquare square) {
 
 void TFormMain::BoardSharedMouseLeave(TSquare square) {
     const int column = square.X, row = square.Y;
-    if (GameStatus.State == gsCreatingSetup) {
+    if (Game.GameStatus.State == gsCreatingSetup) {
         SetSquareCursor(column, row, Qt::ArrowCursor);
         View->ShowStatus(QString());
         return;
     }
-    if (!InPlay()) return;
+    if (!InPlay(Game)) return;
     SetSquareCursor(column, row, Qt::ArrowCursor);
     // Only Game Help's text goes with the square; a refused move's answer stays.
-    if (GameHelpShown) {
+    if (Game.GameHelpShown) {
         View->HidePieceMoves();
         View->ShowStatus(QString());
     }
@@ -90,7 +92,7 @@ void TFormMain::InstallBoardMouseRouting() {
     View->InstallMouse();
     // The board is closed while the computer searches, while a refused move's answer stands and while a
     // move's steps are being shown.
-    View->InputClosed = [view = View] { return SearchRunning || AnswerStanding || view->Painter.Playing(); };
+    View->InputClosed = [this] { return Game.SearchRunning || AnswerStanding || Painter.Playing(); };
     connect(View, &TBoardView::MoveMade, Turn, &TTurn::PlayUserMove);
     connect(View, &TBoardView::SquareEntered, this, &TFormMain::BoardSharedMouseEnter);
     connect(View, &TBoardView::SquareLeft, this, &TFormMain::BoardSharedMouseLeave);
@@ -112,7 +114,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
 QSize TFormMain::FormCanResize(int newWidth, int newHeight) {
     if (FirstActivation) return QSize(newWidth, newHeight);
     const int storedWidth = ProgramOptions.FormWidthOption, storedHeight = ProgramOptions.FormHeightOption;
-    const uint8_t s = GameStatus.State;
+    const uint8_t s = Game.GameStatus.State;
     if (s == gsCreatingSetup || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested) {
         newWidth = storedWidth;
         newHeight = storedHeight;
@@ -138,7 +140,7 @@ QSize TFormMain::FormCanResize(int newWidth, int newHeight) {
         View->RedrawBoard(true, true);
         InResizeCorrection = wasCorrecting;
     }
-    WriteMiscellaneousOptions();
+    WriteMiscellaneousOptions(Game.Events);
     return QSize(newWidth, newHeight);
 }
 
@@ -146,8 +148,8 @@ bool TFormMain::IsZoomed() const { return View->WindowZoomed(); }
 
 namespace {
 
-bool SizeFrozen() {
-    const uint8_t s = GameStatus.State;
+bool SizeFrozen(const TGame& game) {
+    const uint8_t s = game.GameStatus.State;
     return s == gsCreatingSetup || s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested;
 }
 
@@ -179,7 +181,7 @@ QSize TFormMain::FitFreeArea(QSize client) const {
 }
 
 void TFormMain::HoldSize() {
-    const bool frozen = SizeFrozen() && !FirstActivation;
+    const bool frozen = SizeFrozen(Game) && !FirstActivation;
     if (!frozen) {
         if (!SizeHeld) return;
         SizeHeld = false;
@@ -225,7 +227,7 @@ void TFormMain::resizeEvent(QResizeEvent* event) {
     if (client == QSize(ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption)) {
         // At the stored size, also back from a zoomed state or a drag: the content follows.
         View->SizeUnsettled = false;
-        if (LayoutArea != QRect(QPoint(0, 0), client)) View->RedrawBoard(true, true);
+        if (View->Metrics.LayoutArea != QRect(QPoint(0, 0), client)) View->RedrawBoard(true, true);
         return;
     }
     // A size from the window manager is most often one step of the player's drag of the frame. The
@@ -233,7 +235,7 @@ void TFormMain::resizeEvent(QResizeEvent* event) {
     // that arrives before the drag's end: the window would keep the dragged size with its content laid
     // out for another, cut off or with an unpainted band. So the content fills the dragged size at once,
     // and the window takes the size it accepts when the sizes have stopped coming.
-    if (event->spontaneous() && !SizeFrozen()) {
+    if (event->spontaneous() && !SizeFrozen(Game)) {
         View->SizeUnsettled = true;
         View->RedrawBoard(true, true);
         if (!SizeSettle) {
@@ -253,7 +255,8 @@ void TFormMain::SettleSize() {
         View->SizeUnsettled = false;
         SettleRetries = 0;
         const QSize client(width(), height() - MenuBarHeight());
-        if (FirstActivation || IsZoomed() || SizeFrozen() || client == QSize(ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption))
+        if (FirstActivation || IsZoomed() || SizeFrozen(Game) ||
+            client == QSize(ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption))
             View->RedrawBoard(true, true);
         else
             AcceptSize(client);
@@ -278,11 +281,11 @@ void TFormMain::AcceptSize(QSize client) {
     // Qt offers no veto before a resize, so the window corrects itself to the size it accepts, and to
     // one that its screen can show whole.
     QSize accepted = FormCanResize(client.width(), client.height());
-    if (const QSize fitted = FitFreeArea(accepted); fitted != accepted && !SizeFrozen()) {
+    if (const QSize fitted = FitFreeArea(accepted); fitted != accepted && !SizeFrozen(Game)) {
         ProgramOptions.FormWidthOption = fitted.width();
         ProgramOptions.FormHeightOption = fitted.height();
         View->RedrawBoard(true, true);
-        WriteMiscellaneousOptions();
+        WriteMiscellaneousOptions(Game.Events);
         accepted = fitted;
     }
     if (accepted != client) {
@@ -317,9 +320,9 @@ void TFormMain::changeEvent(QEvent* event) {
     const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
     if (((before & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) == IsZoomed()) return;
     // While a setup is made or a log plays the window keeps its size, also against a maximise.
-    if (IsZoomed() && SizeFrozen()) {
+    if (IsZoomed() && SizeFrozen(Game)) {
         QTimer::singleShot(0, this, [this] {
-            if (IsZoomed() && SizeFrozen()) showNormal();
+            if (IsZoomed() && SizeFrozen(Game)) showNormal();
         });
         return;
     }
@@ -332,7 +335,8 @@ void TFormMain::changeEvent(QEvent* event) {
     // the size comes back unchanged no resize follows, and the content is laid out here.
     QTimer::singleShot(0, this, [this] {
         const QSize stored(ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption);
-        if (!IsZoomed() && QSize(width(), height() - MenuBarHeight()) == stored && LayoutArea != QRect(QPoint(0, 0), stored))
+        if (!IsZoomed() && QSize(width(), height() - MenuBarHeight()) == stored &&
+            View->Metrics.LayoutArea != QRect(QPoint(0, 0), stored))
             View->RedrawBoard(true, true);
     });
 }
@@ -354,7 +358,7 @@ void TFormMain::SetAutoplaySpeedIndicator() {
         QWidget* bar = findChild<QWidget*>(QString("PanelAutoplaySpeed%1").arg(k));
         if (!bar) continue;
         QPalette palette = bar->palette();
-        palette.setColor(QPalette::Window, ColorFromBGR(k == 1 || AutoplaySpeed >= k ? 0xFF0000 : 0xC0C0C0));
+        palette.setColor(QPalette::Window, ColorFromBGR(k == 1 || Game.AutoplaySpeed >= k ? 0xFF0000 : 0xC0C0C0));
         bar->setPalette(palette);
         bar->setAutoFillBackground(true);
         bar->update();
@@ -363,21 +367,21 @@ void TFormMain::SetAutoplaySpeedIndicator() {
 
 void TFormMain::PanelAutoplaySpeedClick(int speed) {
     if (speed < 1 || speed > 5) return;
-    AutoplaySpeed = static_cast<uint8_t>(speed);
+    Game.AutoplaySpeed = static_cast<uint8_t>(speed);
     SetAutoplaySpeedIndicator();
     ProgramOptions.AutoplaySpeedOption = speed;
-    WriteMiscellaneousOptions();
+    WriteMiscellaneousOptions(Game.Events);
 }
 
 void TFormMain::ButtonAutoplaySaveClick() {
-    GameStatus.State = gsAutoplaySaveRequested;
+    Game.GameStatus.State = gsAutoplaySaveRequested;
     if (QWidget* player = findChild<QWidget*>("MediaPlayerAutoplayGame")) player->setFocus();
 }
 
 void TFormMain::MediaPlayerAutoplayGameClick(int button) {
-    if (GameStatus.State == gsGameOver) return;
+    if (Game.GameStatus.State == gsGameOver) return;
     static constexpr uint8_t States[3] = {gsAutoplayRunning, gsAutoplayPaused, gsIdle};
-    if (button >= 0 && button <= 2) GameStatus.State = States[button];
+    if (button >= 0 && button <= 2) Game.GameStatus.State = States[button];
 }
 
 }  // namespace game

@@ -23,36 +23,37 @@
 
 namespace game {
 
-TMenuCommands::TMenuCommands(TFormMain& window) : Window(window), View(*window.View) {}
+TMenuCommands::TMenuCommands(TFormMain& window) : Window(window), View(*window.View), Game(window.Game) {}
 
 void TMenuCommands::SelectMode(int mode) {
     View.SetGameMode(mode);
-    ResetGame();
-    WriteSpecialMoveOptions();
+    Game.ResetGame();
+    WriteSpecialMoveOptions(Game.Events);
     View.DrawAllTrays();
     Window.UpdateMenus();
 }
 
-bool AskToSaveGame(const QString& suffix) {
-    if (GameStatus.State != gsPlayingUnsaved) return true;
+bool AskToSaveGame(TFormMain& window, const QString& suffix) {
+    TGame& game = window.Game;
+    if (game.GameStatus.State != gsPlayingUnsaved) return true;
     const QString question =
-        GameFileName.empty()
+        game.GameFileName.empty()
             ? "Do you want to save this game" + suffix
-            : "Do you want to save " + QFileInfo(QString::fromStdString(GameFileName)).fileName() + suffix;
+            : "Do you want to save " + QFileInfo(QString::fromStdString(game.GameFileName)).fileName() + suffix;
     const int answer = MessageDlg(question, MsgKind::Confirmation, mbYes | mbNo | mbCancel);
     if (answer == mbCancel) return false;
     if (answer == mbNo) return true;
-    if (GameFileName.empty()) return SaveGameAs();
+    if (game.GameFileName.empty()) return SaveGameAs(window);
     // A failed save keeps the game: the command that asked does not go on.
-    return SaveGameToFile(GameFileName, GameFileAuthor, GameFileComment);
+    return SaveGameToFile(game, game.GameFileName, game.GameFileAuthor, game.GameFileComment);
 }
 
-bool SaveGameAs() { return SaveGameAsWithDialog(); }
+bool SaveGameAs(TFormMain& window) { return SaveGameAsWithDialog(window); }
 
 void TMenuCommands::CmdFileClose() {
     Window.SuspendGame();
-    if (AskToSaveGame(" before closing it?")) {
-        ResetGame();
+    if (AskToSaveGame(Window, " before closing it?")) {
+        Game.ResetGame();
         Window.UpdateMenus();
         FinalizeGame();
     } else {
@@ -62,8 +63,8 @@ void TMenuCommands::CmdFileClose() {
 
 void CmdToolsExploreDataFiles() { ExploreFolder(DataFolder); }
 
-void CmdFileExit() {
-    if (AskToSaveGame(" before exiting?")) ExitProgram();
+void CmdFileExit(TFormMain& window) {
+    if (AskToSaveGame(window, " before exiting?")) ExitProgram();
 }
 
 void TMenuCommands::SelectClassicMode() {
@@ -107,10 +108,10 @@ void TMenuCommands::ToggleGameHelp() {
     SetHelpToggleCaptions();
     if (wasEnabled) {
         // Switched off from the keyboard, the mouse may still rest on the piece whose moves are marked.
-        if (GameHelpShown) View.HidePieceMoves();
+        if (Game.GameHelpShown) View.HidePieceMoves();
         View.ShowStatus(QString());
     }
-    WriteMiscellaneousOptions();
+    WriteMiscellaneousOptions(Game.Events);
 }
 
 void TMenuCommands::ToggleSetupHelp() {
@@ -118,11 +119,11 @@ void TMenuCommands::ToggleSetupHelp() {
     ProgramOptions.SetupHelpOption = wasEnabled ? Disabled : Enabled;
     SetHelpToggleCaptions();
     if (wasEnabled) View.ShowStatus(QString());
-    WriteMiscellaneousOptions();
+    WriteMiscellaneousOptions(Game.Events);
 }
 
 void TMenuCommands::CmdHelpReadMe() {
-    if (FormReadMe) ShowModal(FormReadMe);
+    if (Window.Forms.ReadMe) ShowModal(Window.Forms.ReadMe);
     Window.repaint();
 }
 
@@ -139,17 +140,17 @@ void CmdDebugOpenDebugFile() {
 
 void TMenuCommands::CmdFileNew() {
     Window.SuspendGame();
-    if (!AskToSaveGame(" before starting a new game?")) {
-        if (GameStatus.State != gsIdle) BeginUserTurn(View);
+    if (!AskToSaveGame(Window, " before starting a new game?")) {
+        if (Game.GameStatus.State != gsIdle) BeginUserTurn(View);
         return;
     }
     if (!ChooseNewGameSetups()) {
-        if (GameStatus.State != gsIdle) BeginUserTurn(View);
+        if (Game.GameStatus.State != gsIdle) BeginUserTurn(View);
         return;
     }
-    ResetGame();
-    LastMoveMarked = 0;
-    if (UserSetupRandom == 1)
+    Game.ResetGame();
+    Game.LastMoveMarked = 0;
+    if (Game.UserSetupRandom == 1)
         StartNewGame(View);
     else
         Window.SetupCreation->BeginSetupCreation();
@@ -157,13 +158,13 @@ void TMenuCommands::CmdFileNew() {
 
 bool TMenuCommands::ChooseNewGameSetups() {
     // Without the New Game dialog's choices both setups are random.
-    if (!FormNewGame || !FormNewGame->findChild<QObject*>("RadioGroupYourSetup")) {
-        ComputerSetupRandom = 1;
-        UserSetupRandom = 1;
+    if (!Window.Forms.NewGame || !Window.Forms.NewGame->findChild<QObject*>("RadioGroupYourSetup")) {
+        Game.ComputerSetupRandom = 1;
+        Game.UserSetupRandom = 1;
         return true;
     }
     // The dialog's OK sets both; after Cancel the game on the board keeps the choices it was played with.
-    if (ShowModal(FormNewGame) != QDialog::Accepted) return false;
+    if (ShowModal(Window.Forms.NewGame) != QDialog::Accepted) return false;
     Window.repaint();
     return true;
 }

@@ -8,13 +8,15 @@ namespace game {
 
 class TBoardView;
 class TFormMain;
+class TGame;
 
-// AskToSaveGame asks whether to save unsaved moves; true means go on with the command (false after
-// Cancel, or when the save was cancelled or failed).
-bool AskToSaveGame(const QString& suffix);
-// SaveGameAs asks for a file and saves the game there; false when the user cancels or the save fails.
-bool SaveGameAs();
-void CmdFileExit();
+// AskToSaveGame asks whether to save the window's unsaved moves; true means go on with the command (false
+// after Cancel, or when the save was cancelled or failed).
+bool AskToSaveGame(TFormMain& window, const QString& suffix);
+// SaveGameAs asks for a file and saves the window's game there; false when the user cancels or the save
+// fails.
+bool SaveGameAs(TFormMain& window);
+void CmdFileExit(TFormMain& window);
 void CmdToolsExploreDataFiles();
 void CmdDebugOpenDebugFile();
 
@@ -46,6 +48,7 @@ private:
 
     TFormMain& Window;
     TBoardView& View;
+    TGame& Game;
 };
 
 }  // namespace game

@@ -102,56 +102,60 @@ void EnableAutoplaySave(TBoardView& view, bool enabled) {
 }  // namespace
 
 void CmdGameUndo(TBoardView& view) {
+    TGame& game = view.Game;
     if (TFormMain* window = WindowOf(view)) window->SuspendGame();
-    UndoMove();
+    game.UndoMove();
     BeginUserTurn(view);
 }
 
 void CmdGameRedo(TBoardView& view) {
     // The redone plies are shown from the event loop, the board and the menus closed until they have been.
+    TGame& game = view.Game;
     if (TFormMain* window = WindowOf(view)) {
         window->SuspendGame();
         window->DisableAllMenus();
     }
     view.Painter.BeginSteps();
-    RedoMoves(CurrentMoveNumber, CurrentMoveNumber + 1, 0);
+    game.RedoMoves(game.CurrentMoveNumber, game.CurrentMoveNumber + 1, 0);
     view.Painter.PlaySteps([&view] { BeginUserTurn(view); });
 }
 
 void CmdGameStartOver(TBoardView& view) {
+    TGame& game = view.Game;
     if (TFormMain* window = WindowOf(view)) window->SuspendGame();
     if (MessageDlg("Do you want to restart this game?", MsgKind::Confirmation, mbYes | mbNo) != mbYes ||
-        !StartOver()) {
+        !game.StartOver()) {
         BeginUserTurn(view);
         return;
     }
     if (TFormMain* window = WindowOf(view)) window->UpdateMenus();
-    BeginPlay(view, 1, ComputerStarts, 0);
+    BeginPlay(view, 1, game.ComputerStarts, 0);
 }
 
 void PrepareAutoplay(TBoardView& view, std::function<void(bool ready)> then) {
+    TGame& game = view.Game;
     // Step 1. The starting position back on the board, both trays full.
-    GameBoard = StartingBoard;
+    game.GameBoard = game.StartingBoard;
     for (int slot = 1; slot <= 44; ++slot) {
-        PieceList[slot].AIPlaced = 0;
-        PieceList[slot].UserPlaced = 0;
+        game.PieceList[slot].AIPlaced = 0;
+        game.PieceList[slot].UserPlaced = 0;
     }
-    CurrentMoveNumber = 1;
+    game.CurrentMoveNumber = 1;
     // Step 2 and 3. Both setups placed as at the start of the game, shown on the view's timers.
     view.Painter.BeginSteps();
     view.AnimateUserPlacement();
     view.AnimateComputerPlacement();
-    view.Painter.Draws([&view, moves = LastMoveNumber] {
+    view.Painter.Draws([&view, moves = game.LastMoveNumber] {
         SetStatusPanelText(view.PanelMoveTimer, " " + QString::number(moves) + " moves");
     });
     // Step 4. Each step then starts with a user ply.
-    if (ComputerStarts == 1 && LastMoveNumber >= 1) {
-        ReplayRecord(1, true);
-        CurrentMoveNumber = 2;
+    if (game.ComputerStarts == 1 && game.LastMoveNumber >= 1) {
+        game.ReplayRecord(1, true);
+        game.CurrentMoveNumber = 2;
     }
     // Step 5. A save from the replay writes the library's position, so it must be this one.
-    CountPiecesOnBoard();
-    const bool ready = LibraryTakesPosition();
+    game.CountPiecesOnBoard();
+    const bool ready = game.LibraryTakesPosition();
     view.Painter.PlaySteps([ready, then = std::move(then)] {
         if (!ready) MessageDlg(PositionRefusedMessage, MsgKind::Error, mbOK);
         if (then) then(ready);
@@ -162,8 +166,8 @@ namespace {
 
 void EndPass() {
     if (AutoplayPassDone) AutoplayPassDone();
-    if (InAutoplay(GameStatus.State)) {
-        Wait(GameStatus.State == gsAutoplayPaused ? PausedPollMs : 0, Pass);
+    if (InAutoplay(Run.View->Game.GameStatus.State)) {
+        Wait(Run.View->Game.GameStatus.State == gsAutoplayPaused ? PausedPollMs : 0, Pass);
         return;
     }
     Run.Active = false;
@@ -175,13 +179,14 @@ void EndPass() {
 void ShowPliesDone(bool replayed) {
     if (!replayed) {
         // A log whose plies cannot be replayed ends here instead of trying the same step forever.
-        GameStatus.State = gsIdle;
+        Run.View->Game.GameStatus.State = gsIdle;
         EndPass();
         return;
     }
     Run.View->ShowMoveCounter(1);
-    Wait(StepDelay(), [] {
-        if (LastMoveNumber < CurrentMoveNumber) GameStatus.State = gsIdle;
+    Wait(Run.View->Game.StepDelay(), [] {
+        if (Run.View->Game.LastMoveNumber < Run.View->Game.CurrentMoveNumber)
+            Run.View->Game.GameStatus.State = gsIdle;
         EndPass();
     });
 }
@@ -191,11 +196,13 @@ void ShowPliesDone(bool replayed) {
 void ShowPlies() {
     TBoardView& view = *Run.View;
     view.ShowMoveCounter(1);
-    if (LastMoveNumber >= CurrentMoveNumber) {
-        const int32_t last = CurrentMoveNumber + 1 > LastMoveNumber ? CurrentMoveNumber : CurrentMoveNumber + 1;
+    TGame& game = view.Game;
+    if (game.LastMoveNumber >= game.CurrentMoveNumber) {
+        const int32_t last =
+            game.CurrentMoveNumber + 1 > game.LastMoveNumber ? game.CurrentMoveNumber : game.CurrentMoveNumber + 1;
         // The plies' steps are shown from the event loop; the replay goes on once they have been.
         view.Painter.BeginSteps();
-        const bool replayed = RedoMoves(CurrentMoveNumber, last, 1);
+        const bool replayed = game.RedoMoves(game.CurrentMoveNumber, last, 1);
         const int replay = Run.Replay;
         view.Painter.PlaySteps([replayed, replay] {
             if (!Run.Active || Run.Replay != replay || !Run.View) return;
@@ -203,27 +210,27 @@ void ShowPlies() {
         });
         return;
     }
-    GameStatus.State = gsIdle;
+    Run.View->Game.GameStatus.State = gsIdle;
     EndPass();
 }
 
 // Pass is one turn of the replay by its state: a step, the pause banner, or the save.
 void Pass() {
     TBoardView& view = *Run.View;
-    const uint8_t state = GameStatus.State;
+    const uint8_t state = Run.View->Game.GameStatus.State;
     if (state != gsAutoplayPaused) Run.PauseShown = false;
     if (state == gsAutoplayRunning) {
         view.HideBanner();
-        EnableAutoplaySave(view, CurrentMoveNumber != LastMoveNumber);
+        EnableAutoplaySave(view, Run.View->Game.CurrentMoveNumber != Run.View->Game.LastMoveNumber);
         // Step 1. The last plies are never shown at the two fastest speeds.
-        if (AutoplaySpeed > 3 && CurrentMoveNumber + 5 >= LastMoveNumber) {
-            AutoplaySpeed = 3;
+        if (Run.View->Game.AutoplaySpeed > 3 && Run.View->Game.CurrentMoveNumber + 5 >= Run.View->Game.LastMoveNumber) {
+            Run.View->Game.AutoplaySpeed = 3;
             if (TFormMain* window = WindowOf(view)) window->SetAutoplaySpeedIndicator();
         }
         // Step 2 and 3. The pause of the speed, then the plies. A Stop pressed meanwhile ends the replay
         // before them.
-        Wait(StepDelay(), [] {
-            if (InAutoplay(GameStatus.State))
+        Wait(Run.View->Game.StepDelay(), [] {
+            if (InAutoplay(Run.View->Game.GameStatus.State))
                 ShowPlies();
             else
                 EndPass();
@@ -235,8 +242,8 @@ void Pass() {
         if (!Run.PauseShown) view.ShowBanner("Paused", "Paused");
         Run.PauseShown = true;
     } else if (state == gsAutoplaySaveRequested) {
-        SaveGameAsWithDialog();
-        GameStatus.State = gsAutoplayPaused;
+        if (TFormMain* window = WindowOf(view)) SaveGameAsWithDialog(*window);
+        Run.View->Game.GameStatus.State = gsAutoplayPaused;
     }
     EndPass();
 }
@@ -269,8 +276,9 @@ struct TReplayOptions {
 };
 
 void EndAutoplay(TBoardView& view, const TReplayOptions& kept, const std::function<void()>& finished) {
+    TGame& game = view.Game;
     // Step 7. Back to no game, with the options the autoplay changed restored.
-    GameStatus.State = gsIdle;
+    game.GameStatus.State = gsIdle;
     if (TFormMain* window = WindowOf(view)) window->HoldSize();
     ProgramOptions.TavikPieceRanksOption = kept.TavikRanks;
     ProgramOptions.TavikMovedPiecesOption = kept.TavikMoved;
@@ -280,18 +288,19 @@ void EndAutoplay(TBoardView& view, const TReplayOptions& kept, const std::functi
     ProgramOptions.BombsPersistOption = kept.BombsPersist;
     view.ClearInfo();
     HideAutoplayControls(view);
-    AutoplaySpeed = 2;
+    game.AutoplaySpeed = 2;
     if (finished) finished();
 }
 
 }  // namespace
 
 void AutoplayGameLog(TBoardView& view, std::function<void()> finished) {
+    TGame& game = view.Game;
     // Step 1. The menu bar goes blank.
     if (TFormMain* window = WindowOf(view)) window->DisableAllMenus();
     ShowMenuTitles(view, false);
     // Step 2. The speed and the autoplay controls.
-    AutoplaySpeed = static_cast<uint8_t>(std::clamp(ProgramOptions.AutoplaySpeedOption, 1, 5));
+    game.AutoplaySpeed = static_cast<uint8_t>(std::clamp(ProgramOptions.AutoplaySpeedOption, 1, 5));
     const bool windowed = WindowOf(view) != nullptr;
     if (TFormMain* window = WindowOf(view)) {
         window->SetAutoplaySpeedIndicator();
@@ -318,10 +327,10 @@ void AutoplayGameLog(TBoardView& view, std::function<void()> finished) {
             return;
         }
         uint8_t error = 1;
-        LoadGameFile(*board, GameLogPath, 1, error);
+        LoadGameFile(*board, board->Game.GameLogPath, 1, error);
         // A control pressed while the pieces are placed acts as pressed just after the replay's start:
         // the state it set comes back once the first pass is under way.
-        const uint8_t loaded = GameStatus.State;
+        const uint8_t loaded = board->Game.GameStatus.State;
         auto start = [board, kept, finished, loaded](bool ready) {
             AutoplayStarting = false;
             if (!board) return;
@@ -330,13 +339,14 @@ void AutoplayGameLog(TBoardView& view, std::function<void()> finished) {
                 EndAutoplay(*board, kept, finished);
                 return;
             }
-            const uint8_t pressed = GameStatus.State;
-            GameStatus.State = gsAutoplayRunning;
+            TGame& game = board->Game;
+            const uint8_t pressed = game.GameStatus.State;
+            game.GameStatus.State = gsAutoplayRunning;
             if (TFormMain* window = WindowOf(*board)) window->HoldSize();
             AutoplayLoop(*board, [board, kept, finished] {
                 if (board) EndAutoplay(*board, kept, finished);
             });
-            if (pressed != loaded && InAutoplay(GameStatus.State)) GameStatus.State = pressed;
+            if (pressed != loaded && InAutoplay(game.GameStatus.State)) game.GameStatus.State = pressed;
         };
         if (error != 0) {
             start(false);

@@ -30,9 +30,6 @@
 
 namespace game {
 
-const char* const TwoSquaresMessage = "You can't move the same piece back and forth this many times.";
-const char* const MoreSquaresMessage = "You can't chase a piece into a previous board position.";
-const char* const RefusedMoveMessage = "That piece can't move there.";
 
 bool AnswerStanding = false;
 std::function<void(int, std::function<void()>)> AnswerWaitFunction = [](int ms, std::function<void()> done) {
@@ -47,16 +44,16 @@ void UpdateMenus(TBoardView& view) {
     if (TFormMain* window = WindowOf(view)) window->UpdateMenus();
 }
 
-void DeleteGameFile() {
-    if (!GameFileName.empty()) DeleteExistingFile(GameFileName);
+void DeleteGameFile(const TGame& game) {
+    if (!game.GameFileName.empty()) DeleteExistingFile(game.GameFileName);
 }
 
 // The piece set of the current mode that a setup file must hold: [rank 1..12].
-void ModePieceSet(int counts[13]) {
+void ModePieceSet(const TGame& game, int counts[13]) {
     std::fill(counts, counts + 13, 0);
-    for (int rank = 1; rank <= 10; ++rank) counts[rank] = PiecesPerRank[rank];
+    for (int rank = 1; rank <= 10; ++rank) counts[rank] = game.PiecesPerRank[rank];
     counts[rkFlag] = 1;
-    counts[rkBomb] = BombsPerSide;
+    counts[rkBomb] = game.BombsPerSide;
 }
 
 int PieceRankOf(char c) {
@@ -70,41 +67,42 @@ int PieceRankOf(char c) {
 }  // namespace
 
 void StartNewGame(TBoardView& view) {
+    TGame& game = view.Game;
     // Step 1. The user's setup.
-    if (UserSetupRandom == 1) {
-        MakeRandomUserSetup();
+    if (game.UserSetupRandom == 1) {
+        MakeRandomUserSetup(game);
     } else {
         uint8_t error = 0;
         LoadUserSetupFile(view, error);
         if (error != 0) {
-            MessageDlg("Invalid file: " + QFileInfo(QString::fromStdString(UserSetupFile)).fileName(),
+            MessageDlg("Invalid file: " + QFileInfo(QString::fromStdString(game.UserSetupFile)).fileName(),
                        MsgKind::Error, mbOK);
-            GameStatus.State = gsIdle;
-            ResetGame();
+            game.GameStatus.State = gsIdle;
+            game.ResetGame();
             UpdateMenus(view);
             return;
         }
     }
     // Step 2 to 5. The library's new game, author and setup.
-    SendOptionsToAI();
+    SendOptionsToAI(game);
     AIInitializeNewGame();
-    GameFileAuthor = WindowsUserName;
+    game.GameFileAuthor = WindowsUserName;
     // The library writes the author into the header line of the logs it saves.
-    const std::u16string author = ToUtf16(OneLineText(GameFileAuthor));
+    const std::u16string author = ToUtf16(OneLineText(game.GameFileAuthor));
     AISetCurrentGameAuthor(author.c_str());
     AICreateAISetup();
     // Step 6. The name of the computer's designed setup.
-    if (ComputerSetupRandom == 0) {
+    if (game.ComputerSetupRandom == 0) {
         const char16_t* name = AIGetAISetupName();
-        ComputerSetupName = name ? QString::fromStdU16String(name).toStdString() : std::string();
+        game.ComputerSetupName = name ? QString::fromStdU16String(name).toStdString() : std::string();
     }
     // Step 7. The computer's setup.
-    const TModeGeometry& geometry = ProgramGeometry();
-    for (int row = BoardRows; row >= BoardRows - 3 && row >= 1; --row)
-        for (int column = 1; column <= BoardColumns; ++column) {
+    const TModeGeometry& geometry = game.ProgramGeometry();
+    for (int row = game.BoardRows; row >= game.BoardRows - 3 && row >= 1; --row)
+        for (int column = 1; column <= game.BoardColumns; ++column) {
             const uint8_t rank = AIGetAISetupPiece(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
-            if (rank < rkMarshal || rank > rkBomb || GameBoard.at(column, row).Occupant == sdNone) continue;
-            TBoardSquare& square = GameBoard.at(column, row);
+            if (rank < rkMarshal || rank > rkBomb || game.GameBoard.at(column, row).Occupant == sdNone) continue;
+            TBoardSquare& square = game.GameBoard.at(column, row);
             square.Occupant = sdAI;
             square.Rank = rank;
             square.BelievedRank = rkUnknownUnmoved;
@@ -112,8 +110,8 @@ void StartNewGame(TBoardView& view) {
         }
     // Step 8. The user's setup to the library.
     for (int row = 1; row <= 4; ++row)
-        for (int column = 1; column <= BoardColumns; ++column) {
-            const TBoardSquare& square = GameBoard.at(column, row);
+        for (int column = 1; column <= game.BoardColumns; ++column) {
+            const TBoardSquare& square = game.GameBoard.at(column, row);
             if (square.Occupant != sdOpponent) continue;
             AISetOpponentSetupPiece(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
             AISetOpponentSetupPieceRank(static_cast<uint8_t>(column), static_cast<uint8_t>(row), square.Rank);
@@ -122,37 +120,37 @@ void StartNewGame(TBoardView& view) {
     // meanwhile, then play begins.
     if (TFormMain* window = WindowOf(view)) window->DisableAllMenus();
     view.Painter.BeginSteps();
-    if (UserSetupRandom == 1) view.AnimateUserPlacement();
+    if (game.UserSetupRandom == 1) view.AnimateUserPlacement();
     view.AnimateComputerPlacement();
     view.Painter.Pause(1000);
     view.Painter.PlaySteps([&view] {
         UpdateMenus(view);
-        BeginPlay(view, 1, ComputerStarts, 1);
+        BeginPlay(view, 1, view.Game.ComputerStarts, 1);
     });
 }
 
-void MakeRandomUserSetup() {
-    const TModeGeometry& geometry = ProgramGeometry();
+void MakeRandomUserSetup(TGame& game) {
+    const TModeGeometry& geometry = game.ProgramGeometry();
     auto place = [&](int column, int row, uint8_t rank) {
-        TBoardSquare& square = GameBoard.at(column, row);
+        TBoardSquare& square = game.GameBoard.at(column, row);
         square.Occupant = sdOpponent;
         square.Rank = rank;
         square.BelievedRank = rkUnknownUnmoved;
         square.PieceId = SquareIndex(geometry, column, row);
     };
-    if (GameMode != gmBlitz) {
+    if (game.GameMode != gmBlitz) {
         // Laid out in slot order, then every square swapped with a random one both pieces may stand on.
         int slot = 1;
         for (int row = 1; row <= 4; ++row)
-            for (int column = 1; column <= BoardColumns; ++column, ++slot)
-                if (slot <= PiecesPerSide && slot <= 44) place(column, row, PieceList[slot].UserRank);
+            for (int column = 1; column <= game.BoardColumns; ++column, ++slot)
+                if (slot <= game.PiecesPerSide && slot <= 44) place(column, row, game.PieceList[slot].UserRank);
         for (int row = 1; row <= 4; ++row)
-            for (int column = 1; column <= BoardColumns; ++column) {
-                TBoardSquare& here = GameBoard.at(column, row);
+            for (int column = 1; column <= game.BoardColumns; ++column) {
+                TBoardSquare& here = game.GameBoard.at(column, row);
                 int otherColumn = column, otherRow = row;
                 for (int tries = 0; tries < 10000; ++tries) {
-                    const int c = RandomBelow(BoardColumns) + 1, r = RandomBelow(4) + 1;
-                    const TBoardSquare& there = GameBoard.at(c, r);
+                    const int c = RandomBelow(game.BoardColumns) + 1, r = RandomBelow(4) + 1;
+                    const TBoardSquare& there = game.GameBoard.at(c, r);
                     if ((c == column && r == row) || (SpyFlagRowAllowed(geometry, c, r, here.Rank) &&
                                                       SpyFlagRowAllowed(geometry, column, row, there.Rank))) {
                         otherColumn = c;
@@ -160,11 +158,11 @@ void MakeRandomUserSetup() {
                         break;
                     }
                 }
-                std::swap(here.Rank, GameBoard.at(otherColumn, otherRow).Rank);
+                std::swap(here.Rank, game.GameBoard.at(otherColumn, otherRow).Rank);
             }
     } else {
         // Blitz: random squares of the ten left columns, the ranks dealt in a random order.
-        const int pieces = std::min(PiecesPerSide, 40);
+        const int pieces = std::min(game.PiecesPerSide, 40);
         std::vector<int> squares;  // (row - 1) * 10 + (column - 1)
         while (static_cast<int>(squares.size()) < pieces) {
             const int s = RandomBelow(40);
@@ -175,16 +173,17 @@ void MakeRandomUserSetup() {
         for (int slot = 1; slot <= pieces; ++slot) {
             int position;
             do position = RandomBelow(pieces); while (order[position] != 0);
-            order[position] = PieceList[slot].UserRank;
+            order[position] = game.PieceList[slot].UserRank;
         }
         for (int i = 0; i < pieces; ++i) place(squares[i] % 10 + 1, squares[i] / 10 + 1, order[i]);
     }
-    GameStatus.State = gsPlayingUnsaved;
+    game.GameStatus.State = gsPlayingUnsaved;
 }
 
 void LoadUserSetupFile(TBoardView& view, uint8_t& error) {
+    TGame& game = view.Game;
     error = 1;
-    std::ifstream file(UserSetupFile, std::ios::binary);
+    std::ifstream file(game.UserSetupFile, std::ios::binary);
     if (!file) return;
     std::vector<std::string> lines;
     std::string line;
@@ -197,16 +196,16 @@ void LoadUserSetupFile(TBoardView& view, uint8_t& error) {
     for (int i = 0; i < 4; ++i)
         if (lines[1 + i].find(Keywords[i]) == std::string::npos) return;
     static const char* const ModeWords[3] = {"CLASSIC", "ENHANCED", "BLITZ"};
-    if (GameMode > gmBlitz || lines[4].find(ModeWords[GameMode]) == std::string::npos) return;
+    if (game.GameMode > gmBlitz || lines[4].find(ModeWords[game.GameMode]) == std::string::npos) return;
     // The rows are read into a copy, checked, and taken over only when the whole file is sound.
-    TBoard board = GameBoard;
+    TBoard board = game.GameBoard;
     int counts[13] = {};
-    const TModeGeometry& geometry = ProgramGeometry();
+    const TModeGeometry& geometry = game.ProgramGeometry();
     for (int i = 0; i < 4; ++i) {
         const int row = 4 - i;
         const std::string& text = lines[5 + i];
-        if (static_cast<int>(text.size()) < 2 * BoardColumns - 1) return;
-        for (int column = 1; column <= BoardColumns; ++column) {
+        if (static_cast<int>(text.size()) < 2 * game.BoardColumns - 1) return;
+        for (int column = 1; column <= game.BoardColumns; ++column) {
             const char c = text[2 * column - 2];
             if (c == '-') continue;
             const int rank = PieceRankOf(c);
@@ -219,46 +218,47 @@ void LoadUserSetupFile(TBoardView& view, uint8_t& error) {
             ++counts[rank];
         }
     }
-    if (GameMode == gmBlitz) {
+    if (game.GameMode == gmBlitz) {
         uint8_t rankCounts[11] = {};
         for (int rank = 1; rank <= 10; ++rank) rankCounts[rank] = static_cast<uint8_t>(counts[rank]);
         if (counts[rkFlag] != 1 || !CustomCountsFit(rankCounts, static_cast<uint8_t>(counts[rkBomb]))) return;
         ProgramOptions.BlitzCounts[0] = static_cast<uint8_t>(counts[rkBomb]);
         for (int rank = 1; rank <= 10; ++rank) ProgramOptions.BlitzCounts[rank] = rankCounts[rank];
         // The piece set of the game is the file's: trays and counts follow it (the option file does not).
-        SetModeGeometry(gmBlitz);
-        for (int slot = 1; slot <= 44; ++slot) PieceList[slot].AIPlaced = PieceList[slot].UserPlaced = 0;
+        game.SetModeGeometry(gmBlitz);
+        for (int slot = 1; slot <= 44; ++slot) game.PieceList[slot].AIPlaced = game.PieceList[slot].UserPlaced = 0;
         for (int side = sdAI; side <= sdOpponent; ++side) {
-            for (int rank = 1; rank <= 10; ++rank) RemainingPieces.of(rank, side) = PiecesPerRank[rank];
-            RemainingPieces.of(rkFlag, side) = 1;
-            RemainingPieces.of(rkBomb, side) = static_cast<uint8_t>(BombsPerSide);
+            for (int rank = 1; rank <= 10; ++rank) game.RemainingPieces.of(rank, side) = game.PiecesPerRank[rank];
+            game.RemainingPieces.of(rkFlag, side) = 1;
+            game.RemainingPieces.of(rkBomb, side) = static_cast<uint8_t>(game.BombsPerSide);
         }
         view.DrawAllTrays();
     } else {
         int expected[13];
-        ModePieceSet(expected);
+        ModePieceSet(game, expected);
         if (!std::equal(counts + 1, counts + 13, expected + 1)) return;
     }
-    GameBoard = board;
+    game.GameBoard = board;
     // A Blitz file brought a fresh piece list: the pieces now standing on the board leave the user's tray.
-    if (GameMode == gmBlitz)
+    if (game.GameMode == gmBlitz)
         for (int row = 4; row >= 1; --row)
-            for (int column = 1; column <= BoardColumns && column <= 11; ++column)
-                if (GameBoard.at(column, row).Occupant == sdOpponent)
-                    TrayTakePiece(GameBoard.at(column, row).Rank, sdOpponent);
+            for (int column = 1; column <= game.BoardColumns && column <= 11; ++column)
+                if (game.GameBoard.at(column, row).Occupant == sdOpponent)
+                    game.TrayTakePiece(game.GameBoard.at(column, row).Rank, sdOpponent);
     error = 0;
-    GameStatus.State = gsPlayingUnsaved;
+    game.GameStatus.State = gsPlayingUnsaved;
 }
 
 void BeginPlay(TBoardView& view, uint8_t newGame, uint8_t computerMovesFirst, uint8_t banner) {
-    if (newGame == 1) StartingBoard = GameBoard;
+    TGame& game = view.Game;
+    if (newGame == 1) game.StartingBoard = game.GameBoard;
     if (banner == 1) {
-        if (ComputerStarts == 1)
+        if (game.ComputerStarts == 1)
             view.ShowBanner("Tavik", "Starts");
         else
             view.ShowBanner("You", "Start");
     }
-    GameStatus.State = gsPlaying;
+    game.GameStatus.State = gsPlaying;
     AIStartGame(newGame);
     if (computerMovesFirst == 1) {
         if (TTurn* turn = TTurn::Of(view)) turn->ExecuteComputerMove();
@@ -268,11 +268,12 @@ void BeginPlay(TBoardView& view, uint8_t newGame, uint8_t computerMovesFirst, ui
 }
 
 void BeginUserTurn(TBoardView& view) {
-    CalcMovablePieces();
+    TGame& game = view.Game;
+    CalcMovablePieces(game);
     view.SetMovableCursors();
     UpdateMenus(view);
     view.ShowYourMove();
-    GameStatus.MoveStartTime = NowAsDays();
+    game.GameStatus.MoveStartTime = NowAsDays();
     if (ProgramOptions.TimerStatusOption == Enabled) view.ShowMoveTimer(1);
 }
 
@@ -281,10 +282,11 @@ namespace {
 
 // CloseGame is the end of EndGame, once the result and the Flag have been shown.
 void CloseGame(TBoardView& view) {
-    OfferSaveGameLog();
-    AIEndGame(GameStatus.Winner, GameStatus.EndReason);
-    DeleteGameFile();
-    ResetGame();
+    TGame& game = view.Game;
+    OfferSaveGameLog(game);
+    AIEndGame(game.GameStatus.Winner, game.GameStatus.EndReason);
+    DeleteGameFile(game);
+    game.ResetGame();
     UpdateMenus(view);
     FinalizeGame();
 }
@@ -296,7 +298,7 @@ void EndGame(TBoardView& view, std::function<void()> done) {
     if (TFormMain* window = WindowOf(view)) window->DisableAllMenus();
     view.ClearInfo();
     view.ShowGameResult([&view, done = std::move(done)] {
-        if (GameStatus.EndReason != erOpponentTookFlag &&
+        if (view.Game.GameStatus.EndReason != erOpponentTookFlag &&
             MessageDlg("Do you want to see where Tavik's Flag is?", MsgKind::Confirmation, mbYes | mbNo) == mbYes) {
             view.RevealComputerFlag();
             view.PanelBoard->repaint();
@@ -313,21 +315,22 @@ void EndGame(TBoardView& view, std::function<void()> done) {
     });
 }
 
-void OfferSaveGameLog() {
+void OfferSaveGameLog(TGame& game) {
     if (MessageDlg("Do you want to save the game to a log to replay later?", MsgKind::Confirmation,
                    mbYes | mbNo) != mbYes)
         return;
     std::string path, author = WindowsUserName, comment;
     if (!SaveGameLogFunction || !SaveGameLogFunction(path, author, comment)) return;
     std::u16string aiSetup, userSetup;
-    if (!SetupNamesForFile("a game log", aiSetup, userSetup)) return;
+    if (!SetupNamesForFile(game, "a game log", aiSetup, userSetup)) return;
     const std::u16string p = ToUtf16(path), a = ToUtf16(OneLineText(author)), c = ToUtf16(OneLineText(comment));
-    AISaveInProgressGame(p.c_str(), a.c_str(), c.c_str(), aiSetup.c_str(), userSetup.c_str(), 1, LastMoveNumber);
+    AISaveInProgressGame(p.c_str(), a.c_str(), c.c_str(), aiSetup.c_str(), userSetup.c_str(), 1, game.LastMoveNumber);
 }
 
-bool SetupNamesForFile(const QString& file, std::u16string& computerSetup, std::u16string& userSetup) {
+bool SetupNamesForFile(const TGame& game, const QString& file, std::u16string& computerSetup,
+                       std::u16string& userSetup) {
     const std::tuple<const char*, const std::string&, std::u16string&> names[] = {
-        {"Tavik's setup", ComputerSetupName, computerSetup}, {"your setup", UserSetupName, userSetup}};
+        {"Tavik's setup", game.ComputerSetupName, computerSetup}, {"your setup", game.UserSetupName, userSetup}};
     for (const auto& [whose, name, kept] : names) {
         const QString text = QString::fromStdString(name), unkept = UnkeptCharactersNamed(text);
         kept = unkept.isEmpty() ? text.toStdU16String() : std::u16string();
@@ -341,12 +344,13 @@ bool SetupNamesForFile(const QString& file, std::u16string& computerSetup, std::
 }
 
 void CmdGameOfferDraw(TBoardView& view) {
+    TGame& game = view.Game;
     if (TFormMain* window = WindowOf(view)) window->SuspendGame();
-    if (AIWillAcceptDraw == 1) {
+    if (game.AIWillAcceptDraw == 1) {
         MessageDlg("Tavik accepts your offer to draw the game.", MsgKind::Information, mbOK);
         AIEndGame(grDraw, erDrawAgreed);
-        DeleteGameFile();
-        ResetGame();
+        DeleteGameFile(game);
+        game.ResetGame();
         UpdateMenus(view);
     } else {
         MessageDlg("Tavik declines your offer to draw the game.", MsgKind::Information, mbOK);
@@ -355,11 +359,12 @@ void CmdGameOfferDraw(TBoardView& view) {
 }
 
 void CmdGameResign(TBoardView& view) {
+    TGame& game = view.Game;
     if (TFormMain* window = WindowOf(view)) window->SuspendGame();
     if (MessageDlg("Do you want to resign this game?", MsgKind::Confirmation, mbYes | mbNo) == mbYes) {
         AIEndGame(grAIWins, erOpponentResigned);
-        DeleteGameFile();
-        ResetGame();
+        DeleteGameFile(game);
+        game.ResetGame();
         UpdateMenus(view);
         FinalizeGame();
     } else {

@@ -14,11 +14,8 @@
 
 namespace game {
 
-// The texts the user's refused moves show.
-extern const char* const TwoSquaresMessage;
-extern const char* const MoreSquaresMessage;
-// RefusedMoveMessage: the status line's answer to a drop where the piece cannot go.
-extern const char* const RefusedMoveMessage;
+// The texts the user's refused moves show are the game's (game.h: RefusedMoveMessage, NoPieceMessage,
+// TwoSquaresMessage, MoreSquaresMessage).
 
 // AnswerStanding is set while the answer to a move against the repetition rules stands (three seconds):
 // the board takes no drag and the menus are off. AnswerWaitFunction runs done after ms milliseconds
@@ -28,7 +25,7 @@ extern std::function<void(int ms, std::function<void()> done)> AnswerWaitFunctio
 // StartNewGame sets up both sides of a new game with the library and starts play.
 void StartNewGame(TBoardView& view);
 // MakeRandomUserSetup deals the user's pieces over rows 1..4 at random.
-void MakeRandomUserSetup();
+void MakeRandomUserSetup(TGame& game);
 // LoadUserSetupFile reads UserSetupFile into rows 1..4; error 1 (nothing changed) for a file that cannot
 // be read, has a wrong header or another mode, a short line, an unknown piece character, or a piece set
 // that is not the mode's.
@@ -42,11 +39,12 @@ void BeginUserTurn(TBoardView& view);
 // result and the Flag stand on the view's timers, and done comes once the game is closed.
 void EndGame(TBoardView& view, std::function<void()> done = {});
 // OfferSaveGameLog asks whether to keep the game as a log and writes it.
-void OfferSaveGameLog();
+void OfferSaveGameLog(TGame& game);
 // SetupNamesForFile gives the names of both setups as file ("a game file", "a game log") keeps them. A
 // name holding a character that file cannot keep is named to the player, who saves without that name
 // (it is left empty) or not at all (false).
-bool SetupNamesForFile(const QString& file, std::u16string& computerSetup, std::u16string& userSetup);
+bool SetupNamesForFile(const TGame& game, const QString& file, std::u16string& computerSetup,
+                       std::u16string& userSetup);
 void CmdGameOfferDraw(TBoardView& view);
 void CmdGameResign(TBoardView& view);
 

@@ -43,12 +43,13 @@ void DrainSignalPipe() {
     }
 }
 
-// MainWindowExists: a main window is among the application's top-level windows. A quit comes from
-// outside with nothing in hand, so it asks the application; the windows' owner is out of its reach.
-bool MainWindowExists() {
-    const QList<QWidget*> windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(),
-                       [](QWidget* window) { return qobject_cast<TFormMain*>(window) != nullptr; });
+// MainWindow is the main window among the application's top-level windows, null when there is none. A
+// quit comes from outside with nothing in hand, so it asks the application; the windows' owner is out
+// of its reach.
+TFormMain* MainWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<TFormMain*>(window)) return main;
+    return nullptr;
 }
 
 }  // namespace
@@ -82,21 +83,24 @@ bool InstallQuitSignals() {
 
 void QuitWithoutQuestions() {
     if (Quitting) return;
+    TFormMain* window = MainWindow();
     // The library is not closed under its own search: the quit comes back once the move is in.
-    if (SearchRunning) {
+    if (window && window->Game.SearchRunning) {
         QTimer::singleShot(SearchRetryMs, QCoreApplication::instance(), QuitWithoutQuestions);
         return;
     }
     Quitting = true;
     // Before the windows exist (a second start telling that its folder is in use) there is nothing to
     // clean up: the loop of the box ends.
-    if (!MainWindowExists()) {
+    if (!window) {
         QCoreApplication::exit(0);
         return;
     }
     // A replay ends its loop at the next check of the state.
-    const uint8_t s = GameStatus.State;
-    if (s == gsAutoplayRunning || s == gsAutoplayPaused || s == gsAutoplaySaveRequested) GameStatus.State = gsIdle;
+    TGameStatus& status = window->Game.GameStatus;
+    if (status.State == gsAutoplayRunning || status.State == gsAutoplayPaused ||
+        status.State == gsAutoplaySaveRequested)
+        status.State = gsIdle;
     // File > Exit's clean-up; ending the application ends every event loop running, so the boxes and
     // dialogs open now return unanswered and the program unwinds to its end.
     ExitProgram();

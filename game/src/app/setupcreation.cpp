@@ -39,18 +39,18 @@ void TakeFocusAway() {
     if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
 }
 
-bool ValidSlot(int slot) { return slot >= 1 && slot <= PiecesPerSide && slot <= 44; }
+bool ValidSlot(const TGame& game, int slot) { return slot >= 1 && slot <= game.PiecesPerSide && slot <= 44; }
 
-void PutUserPiece(int column, int row, uint8_t rank) {
-    TBoardSquare& square = GameBoard.at(column, row);
+void PutUserPiece(TGame& game, int column, int row, uint8_t rank) {
+    TBoardSquare& square = game.GameBoard.at(column, row);
     square.Occupant = sdOpponent;
     square.Rank = rank;
     square.BelievedRank = rkUnknownUnmoved;
-    square.PieceId = SquareIndex(ProgramGeometry(), column, row);
+    square.PieceId = SquareIndex(game.ProgramGeometry(), column, row);
 }
 
-void TakeComputerTray() {
-    for (int slot = 1; ValidSlot(slot); ++slot) TrayTakePiece(PieceList[slot].AIRank, sdAI);
+void TakeComputerTray(TGame& game) {
+    for (int slot = 1; ValidSlot(game, slot); ++slot) game.TrayTakePiece(game.PieceList[slot].AIRank, sdAI);
 }
 
 QString FileNameWithoutExtension(const std::string& path) {
@@ -60,10 +60,10 @@ QString FileNameWithoutExtension(const std::string& path) {
 
 // BlitzCountsOfSetup takes a Blitz army from a setup file; false when it is no army the Blitz options
 // can hold (one Flag, at most the Classic count of each piece, enough mobile pieces, room in four rows).
-bool BlitzCountsOfSetup(const TSetupFile& setup, uint8_t counts[11]) {
+bool BlitzCountsOfSetup(const TGame& game, const TSetupFile& setup, uint8_t counts[11]) {
     int perCode[13] = {};
     for (int row = 1; row <= 4; ++row)
-        for (int column = 1; column <= BoardColumns; ++column)
+        for (int column = 1; column <= game.BoardColumns; ++column)
             if (setup.Pieces[row][column] >= 1 && setup.Pieces[row][column] <= 12) ++perCode[setup.Pieces[row][column]];
     int mobiles = 0;
     for (int rank = 1; rank <= 10; ++rank) {
@@ -78,7 +78,7 @@ bool BlitzCountsOfSetup(const TSetupFile& setup, uint8_t counts[11]) {
 
 }  // namespace
 
-TSetupCreation::TSetupCreation(TFormMain& window) : Window(window), View(*window.View) {}
+TSetupCreation::TSetupCreation(TFormMain& window) : Window(window), View(*window.View), Game(window.Game) {}
 
 QPushButton* TSetupCreation::Button(const char* name) const { return Window.findChild<QPushButton*>(name); }
 
@@ -121,7 +121,7 @@ void TSetupCreation::RestoreAfterSetup() {
     View.ResetBoardCursors();
     ShowCovers(false);
     Window.repaint();
-    ProgramOptions.GameHelpOption = SavedGameHelpOption;
+    ProgramOptions.GameHelpOption = Game.Setup.SavedGameHelpOption;
 }
 
 // FailedSetupFile reports a refused setup file. The setup on the board, its file and names stay as they
@@ -129,49 +129,49 @@ void TSetupCreation::RestoreAfterSetup() {
 // refused file's place in the list, so that the user can step over it.
 void TSetupCreation::FailedSetupFile(const QString& message) {
     MessageDlg(message, MsgKind::Error, mbOK);
-    Enable("ButtonCreateSetupPrevious", SetupFileNumber > 1);
-    Enable("ButtonCreateSetupNext", SetupFileNumber < SetupFileCount);
+    Enable("ButtonCreateSetupPrevious", Game.Setup.SetupFileNumber > 1);
+    Enable("ButtonCreateSetupNext", Game.Setup.SetupFileNumber < Game.Setup.SetupFileCount);
 }
 
 void TSetupCreation::BeginSetupCreation() {
     // Step 1 and 2. Game Help off meanwhile; a new setup with no file, name or comment, by the user.
-    SavedGameHelpOption = static_cast<uint8_t>(ProgramOptions.GameHelpOption);
+    Game.Setup.SavedGameHelpOption = static_cast<uint8_t>(ProgramOptions.GameHelpOption);
     ProgramOptions.GameHelpOption = Disabled;
-    SetupFilePath.clear();
-    SetupName.clear();
-    SetupComment.clear();
-    SetupAuthor = WindowsUserName;
+    Game.Setup.SetupFilePath.clear();
+    Game.Setup.SetupName.clear();
+    Game.Setup.SetupComment.clear();
+    Game.Setup.SetupAuthor = WindowsUserName;
     // Step 3. The editor's list takes the order the picker shows first, so that a position chosen there
     // names the same file here and Previous and Next reach its neighbours in the list the user saw.
-    ListSetupFiles(SetupFileList, SetupFileCount);
-    SortTextFileInfo(SetupFileList, SetupFileCount, sortFileName);
+    ListSetupFiles(Game, Game.Setup.SetupFileList, Game.Setup.SetupFileCount);
+    SortTextFileInfo(Game.Setup.SetupFileList, Game.Setup.SetupFileCount, sortFileName);
     // Step 4. The computer's tray lies under its cover, every piece shown as placed.
-    TakeComputerTray();
+    TakeComputerTray(Game);
     // Step 5. The first file and database setup, the cursors, and the state of setup creation.
-    SetupFileListIndex = 0;
-    SetupFileNumber = 1;
-    DatabaseSetupIndex = 0;
-    DatabaseSetupNumber = 1;
+    Game.Setup.SetupFileListIndex = 0;
+    Game.Setup.SetupFileNumber = 1;
+    Game.Setup.DatabaseSetupIndex = 0;
+    Game.Setup.DatabaseSetupNumber = 1;
     View.SetTrayCursors();
-    GameStatus.State = gsCreatingSetup;
-    PlacedPieceCount = 0;
+    Game.GameStatus.State = gsCreatingSetup;
+    Game.Setup.PlacedPieceCount = 0;
     Enable("ButtonCreateSetupClear", false);
-    SetupEdited = 0;
-    DatabaseSetupCount = CountDatabaseSetups();
+    Game.Setup.SetupEdited = 0;
+    Game.Setup.DatabaseSetupCount = CountDatabaseSetups();
     Window.DisableAllMenus();
     // Step 6. The setups database choice with its counts.
     const QList<QRadioButton*> items = DatabaseItems();
     if (items.size() >= 2) {
-        items[0]->setText(QString("Yours (%1)").arg(SetupFileCount));
-        const bool blitz = GameMode == gmBlitz;
-        items[1]->setText(QString("Tavik's (%1)").arg(blitz ? 0 : DatabaseSetupCount));
+        items[0]->setText(QString("Yours (%1)").arg(Game.Setup.SetupFileCount));
+        const bool blitz = Game.GameMode == gmBlitz;
+        items[1]->setText(QString("Tavik's (%1)").arg(blitz ? 0 : Game.Setup.DatabaseSetupCount));
         items[1]->setEnabled(!blitz);
         items[0]->setChecked(true);
     }
     // Step 7. The setup buttons and the covers shown.
     Enable("ButtonCreateSetupPrevious", false);
     Enable("ButtonCreateSetupNext", false);
-    Enable("ButtonCreateSetupSelect", SetupFileCount > 0);
+    Enable("ButtonCreateSetupSelect", Game.Setup.SetupFileCount > 0);
     Enable("ButtonCreateSetupDone", false);
     ShowCovers(true);
     View.ClearInfo();
@@ -180,63 +180,63 @@ void TSetupCreation::BeginSetupCreation() {
 
 void TSetupCreation::SetupPlaceTrayPiece(int slot, const TUserMove& move) {
     const TSquare to = move.Move.To;
-    if (ValidSlot(slot) && PieceList[slot].UserRank == move.Rank && PieceList[slot].UserPlaced == 0) {
-        ++PlacedPieceCount;
-        SetupEdited = 1;
-        PieceList[slot].UserPlaced = 1;
-        PutUserPiece(to.X, to.Y, move.Rank);
+    if (ValidSlot(Game, slot) && Game.PieceList[slot].UserRank == move.Rank && Game.PieceList[slot].UserPlaced == 0) {
+        ++Game.Setup.PlacedPieceCount;
+        Game.Setup.SetupEdited = 1;
+        Game.PieceList[slot].UserPlaced = 1;
+        PutUserPiece(Game, to.X, to.Y, move.Rank);
         View.DrawSquare(to.X, to.Y, false, false);
     }
     Enable("ButtonCreateSetupClear", true);
-    Enable("ButtonCreateSetupDone", PlacedPieceCount == PiecesPerSide);
+    Enable("ButtonCreateSetupDone", Game.Setup.PlacedPieceCount == Game.PiecesPerSide);
     View.UpdateSetupCursors();
 }
 
 void TSetupCreation::SetupMovePiece(const TBoardMove& move) {
     const TSquare from = move.From, to = move.To;
-    PutUserPiece(to.X, to.Y, GameBoard.at(from.X, from.Y).Rank);
-    EmptyBoardSquare(from.X, from.Y);
+    PutUserPiece(Game, to.X, to.Y, Game.GameBoard.at(from.X, from.Y).Rank);
+    Game.EmptyBoardSquare(from.X, from.Y);
     View.DrawSquare(to.X, to.Y, false, false);
     View.DrawSquare(from.X, from.Y, false, false);
-    SetupEdited = 1;
+    Game.Setup.SetupEdited = 1;
     View.UpdateSetupCursors();
 }
 
 void TSetupCreation::SetupReturnPieceToTray(TSquare at) {
-    if (!InSetupArea(at)) return;
+    if (!InSetupArea(Game, at)) return;
     const int column = at.X, row = at.Y;
-    TBoardSquare& square = GameBoard.at(column, row);
+    TBoardSquare& square = Game.GameBoard.at(column, row);
     if (square.Occupant != sdOpponent) return;
     const uint8_t rank = square.Rank;
     // A loaded file may hold more pieces of a rank than the tray has slots: such a piece just goes.
-    for (int slot = 1; ValidSlot(slot); ++slot)
-        if (PieceList[slot].UserRank == rank && PieceList[slot].UserPlaced != 0) {
-            PieceList[slot].UserPlaced = 0;
+    for (int slot = 1; ValidSlot(Game, slot); ++slot)
+        if (Game.PieceList[slot].UserRank == rank && Game.PieceList[slot].UserPlaced != 0) {
+            Game.PieceList[slot].UserPlaced = 0;
             View.DrawTraySlot(slot, rank, sdOpponent, true);
             break;
         }
-    if (PlacedPieceCount > 0) --PlacedPieceCount;
-    SetupEdited = 1;
-    EmptyBoardSquare(column, row);
+    if (Game.Setup.PlacedPieceCount > 0) --Game.Setup.PlacedPieceCount;
+    Game.Setup.SetupEdited = 1;
+    Game.EmptyBoardSquare(column, row);
     View.DrawSquare(column, row, false, false);
-    Enable("ButtonCreateSetupClear", PlacedPieceCount > 0);
+    Enable("ButtonCreateSetupClear", Game.Setup.PlacedPieceCount > 0);
     Enable("ButtonCreateSetupDone", false);
     View.UpdateSetupCursors();
 }
 
 void TSetupCreation::ClearUserSetupArea() {
     for (int row = 4; row >= 1; --row)
-        for (int column = 1; column <= BoardColumns && column <= 11; ++column) {
-            if (GameBoard.at(column, row).Occupant == sdNone) continue;
-            EmptyBoardSquare(column, row);
+        for (int column = 1; column <= Game.BoardColumns && column <= 11; ++column) {
+            if (Game.GameBoard.at(column, row).Occupant == sdNone) continue;
+            Game.EmptyBoardSquare(column, row);
             View.DrawSquare(column, row, false, false);
         }
-    for (int slot = 1; ValidSlot(slot); ++slot) {
-        PieceList[slot].UserPlaced = 0;
-        View.DrawTraySlot(slot, PieceList[slot].UserRank, sdOpponent, true);
+    for (int slot = 1; ValidSlot(Game, slot); ++slot) {
+        Game.PieceList[slot].UserPlaced = 0;
+        View.DrawTraySlot(slot, Game.PieceList[slot].UserRank, sdOpponent, true);
     }
-    SetupEdited = 0;
-    PlacedPieceCount = 0;
+    Game.Setup.SetupEdited = 0;
+    Game.Setup.PlacedPieceCount = 0;
     View.UpdateSetupCursors();
 }
 
@@ -249,9 +249,9 @@ void TSetupCreation::SetupClear() {
 void TSetupCreation::SetupDatabaseChanged() {
     ClearUserSetupArea();
     if (DatabaseItemIndex() == 0)
-        Enable("ButtonCreateSetupSelect", SetupFileCount > 0);
+        Enable("ButtonCreateSetupSelect", Game.Setup.SetupFileCount > 0);
     else
-        Enable("ButtonCreateSetupSelect", DatabaseSetupNumber < DatabaseSetupCount);
+        Enable("ButtonCreateSetupSelect", Game.Setup.DatabaseSetupNumber < Game.Setup.DatabaseSetupCount);
     for (const char* name : {"ButtonCreateSetupPrevious", "ButtonCreateSetupNext", "ButtonCreateSetupClear",
                              "ButtonCreateSetupDone"})
         Enable(name, false);
@@ -259,19 +259,19 @@ void TSetupCreation::SetupDatabaseChanged() {
 
 void TSetupCreation::ShowNeighbour(int step) {
     if (DatabaseItemIndex() == 0) {
-        const int number = SetupFileNumber + step;
-        if (number < 1 || number > SetupFileCount) return;
-        SetupFileNumber = number;
-        SetupFileListIndex = number - 1;
-        ChosenSetupFilePath = SetupFileList[SetupFileNumber].Path;
-        if (LoadSetupForEditing()) ShowSetupName(SetupFileList[SetupFileNumber].FileName);
+        const int number = Game.Setup.SetupFileNumber + step;
+        if (number < 1 || number > Game.Setup.SetupFileCount) return;
+        Game.Setup.SetupFileNumber = number;
+        Game.Setup.SetupFileListIndex = number - 1;
+        Game.Setup.ChosenSetupFilePath = Game.Setup.SetupFileList[Game.Setup.SetupFileNumber].Path;
+        if (LoadSetupForEditing()) ShowSetupName(Game.Setup.SetupFileList[Game.Setup.SetupFileNumber].FileName);
     } else {
-        const int number = DatabaseSetupNumber + step;
-        if (number < 1 || number > DatabaseSetupCount) return;
-        DatabaseSetupNumber = number;
-        DatabaseSetupIndex = number - 1;
+        const int number = Game.Setup.DatabaseSetupNumber + step;
+        if (number < 1 || number > Game.Setup.DatabaseSetupCount) return;
+        Game.Setup.DatabaseSetupNumber = number;
+        Game.Setup.DatabaseSetupIndex = number - 1;
         LoadDatabaseSetup();
-        ShowSetupName(std::to_string(DatabaseSetupIndex + 1));
+        ShowSetupName(std::to_string(Game.Setup.DatabaseSetupIndex + 1));
     }
 }
 
@@ -281,30 +281,30 @@ void TSetupCreation::SetupShowNext() { ShowNeighbour(1); }
 
 void TSetupCreation::SetupSelectFromList() {
     if (DatabaseItemIndex() == 0) {
-        if (!FormLoadOppSetup) return;
-        FormLoadOppSetup->setWindowTitle(SelectYourSetupCaption);
-        if (ShowModal(FormLoadOppSetup) != QDialog::Accepted) return;
+        if (!Window.Forms.LoadOppSetup) return;
+        Window.Forms.LoadOppSetup->setWindowTitle(SelectYourSetupCaption);
+        if (ShowModal(Window.Forms.LoadOppSetup) != QDialog::Accepted) return;
         // The picker may have been sorted otherwise: the chosen file's place in the editor's list counts.
-        const std::string chosen = FileNameWithoutExtension(ChosenSetupFilePath).toStdString();
-        for (int n = 1; n <= SetupFileCount; ++n)
-            if (SetupFileList[n].Path == ChosenSetupFilePath) {
-                SetupFileNumber = n;
-                SetupFileListIndex = n - 1;
+        const std::string chosen = FileNameWithoutExtension(Game.Setup.ChosenSetupFilePath).toStdString();
+        for (int n = 1; n <= Game.Setup.SetupFileCount; ++n)
+            if (Game.Setup.SetupFileList[n].Path == Game.Setup.ChosenSetupFilePath) {
+                Game.Setup.SetupFileNumber = n;
+                Game.Setup.SetupFileListIndex = n - 1;
                 break;
             }
         if (LoadSetupForEditing()) ShowSetupName(chosen);
     } else {
-        if (!FormLoadAISetup) return;
-        FormLoadAISetup->setWindowTitle(SelectTavikSetupCaption);
-        if (ShowModal(FormLoadAISetup) != QDialog::Accepted) return;
+        if (!Window.Forms.LoadAISetup) return;
+        Window.Forms.LoadAISetup->setWindowTitle(SelectTavikSetupCaption);
+        if (ShowModal(Window.Forms.LoadAISetup) != QDialog::Accepted) return;
         LoadDatabaseSetup();
-        ShowSetupName(std::to_string(DatabaseSetupIndex + 1));
+        ShowSetupName(std::to_string(Game.Setup.DatabaseSetupIndex + 1));
     }
 }
 
 void TSetupCreation::ShowSetupHelp(int rank) {
-    if (ProgramOptions.SetupHelpOption != Enabled || rank < 1 || rank > 12 || GameMode > gmBlitz) return;
-    View.ShowStatus(RankDescriptions[3 * (rank - 1) + GameMode]);
+    if (ProgramOptions.SetupHelpOption != Enabled || rank < 1 || rank > 12 || Game.GameMode > gmBlitz) return;
+    View.ShowStatus(RankDescriptions[3 * (rank - 1) + Game.GameMode]);
 }
 
 void TSetupCreation::ShowSetupName(const std::string& name) {
@@ -315,53 +315,53 @@ void TSetupCreation::ShowSetupName(const std::string& name) {
 
 bool TSetupCreation::LoadSetupForEditing() {
     // Step 1. The file read and checked whole before anything of the setup on the board changes.
-    const std::string name = FileNameWithoutExtension(ChosenSetupFilePath).toStdString();
+    const std::string name = FileNameWithoutExtension(Game.Setup.ChosenSetupFilePath).toStdString();
     TSetupFile setup;
-    const TSetupFileResult result = ReadSetupFile(ChosenSetupFilePath, setup);
+    const TSetupFileResult result = ReadSetupFile(Game, Game.Setup.ChosenSetupFilePath, setup);
     if (result == TSetupFileResult::WrongMode) {
         FailedSetupFile("This setup is the wrong mode.");
         return false;
     }
     uint8_t counts[11] = {};
-    if (result != TSetupFileResult::Ok || (GameMode == gmBlitz && !BlitzCountsOfSetup(setup, counts))) {
+    if (result != TSetupFileResult::Ok || (Game.GameMode == gmBlitz && !BlitzCountsOfSetup(Game, setup, counts))) {
         FailedSetupFile("Invalid file: " + QString::fromStdString(name));
         return false;
     }
     // Step 2. An empty setup area, named after the file.
     ClearUserSetupArea();
-    SetupFilePath = ChosenSetupFilePath;
-    SetupName = name;
-    SetupAuthor = setup.Author;
-    SetupComment = setup.Comment;
+    Game.Setup.SetupFilePath = Game.Setup.ChosenSetupFilePath;
+    Game.Setup.SetupName = name;
+    Game.Setup.SetupAuthor = setup.Author;
+    Game.Setup.SetupComment = setup.Comment;
     // Step 3 and 5. A Blitz file brings its own army: the counts, piece list and trays follow it.
-    if (GameMode == gmBlitz) {
+    if (Game.GameMode == gmBlitz) {
         std::copy(counts, counts + 11, ProgramOptions.BlitzCounts);
         View.SetGameMode(gmBlitz);
         // Switching the mode reads the option file back, which would bring Game Help back meanwhile.
         ProgramOptions.GameHelpOption = Disabled;
-        TakeComputerTray();
+        TakeComputerTray(Game);
     }
     // Step 4. The file's pieces on rows 1..4.
     for (int row = 4; row >= 1; --row)
-        for (int column = 1; column <= BoardColumns && column <= 11; ++column) {
+        for (int column = 1; column <= Game.BoardColumns && column <= 11; ++column) {
             const uint8_t code = setup.Pieces[row][column];
-            if (code >= rkMarshal && code <= rkBomb && GameBoard.at(column, row).Occupant != sdNone)
-                PutUserPiece(column, row, code);
+            if (code >= rkMarshal && code <= rkBomb && Game.GameBoard.at(column, row).Occupant != sdNone)
+                PutUserPiece(Game, column, row, code);
         }
     // Step 6. The placed pieces taken from the user's tray, and drawn.
-    for (int slot = 1; ValidSlot(slot); ++slot) TrayTakePiece(PieceList[slot].UserRank, sdOpponent);
+    for (int slot = 1; ValidSlot(Game, slot); ++slot) Game.TrayTakePiece(Game.PieceList[slot].UserRank, sdOpponent);
     for (int row = 4; row >= 1; --row)
-        for (int column = 1; column <= BoardColumns && column <= 11; ++column)
-            if (GameBoard.at(column, row).Occupant == sdOpponent) View.DrawSquare(column, row, false, false);
+        for (int column = 1; column <= Game.BoardColumns && column <= 11; ++column)
+            if (Game.GameBoard.at(column, row).Occupant == sdOpponent) View.DrawSquare(column, row, false, false);
     View.SetTrayCursors();
     // Step 7. The setup as loaded, unedited and complete.
-    SetupEdited = 0;
-    UserSetupName = SetupName;
-    PlacedPieceCount = static_cast<uint8_t>(PiecesPerSide);
+    Game.Setup.SetupEdited = 0;
+    Game.UserSetupName = Game.Setup.SetupName;
+    Game.Setup.PlacedPieceCount = static_cast<uint8_t>(Game.PiecesPerSide);
     Enable("ButtonCreateSetupClear", true);
     Enable("ButtonCreateSetupDone", true);
-    Enable("ButtonCreateSetupPrevious", SetupFileNumber > 1);
-    Enable("ButtonCreateSetupNext", SetupFileNumber < SetupFileCount);
+    Enable("ButtonCreateSetupPrevious", Game.Setup.SetupFileNumber > 1);
+    Enable("ButtonCreateSetupNext", Game.Setup.SetupFileNumber < Game.Setup.SetupFileCount);
     ShowCovers(true);
     View.UpdateSetupCursors();
     return true;
@@ -370,76 +370,77 @@ bool TSetupCreation::LoadSetupForEditing() {
 void TSetupCreation::LoadDatabaseSetup() {
     // Step 1 to 3. An empty setup area, and the designed setup read.
     ClearUserSetupArea();
-    if (GameMode == gmBlitz) return;
+    if (Game.GameMode == gmBlitz) return;
     uint8_t codes[12][5];
     uint8_t bombed = 0;
-    if (!ReadDatabaseSetup(DatabaseSetupNumber, codes, bombed)) {
+    if (!ReadDatabaseSetup(Game, Game.Setup.DatabaseSetupNumber, codes, bombed)) {
         Enable("ButtonCreateSetupClear", false);
         Enable("ButtonCreateSetupDone", false);
         return;
     }
     // Step 4. The setup's pieces on rows 1..4.
     for (int row = 4; row >= 1; --row)
-        for (int column = 1; column <= BoardColumns && column <= 11; ++column) {
-            if (codes[column][row] == 0 || GameBoard.at(column, row).Occupant == sdNone) continue;
-            PutUserPiece(column, row, codes[column][row]);
-            TrayTakePiece(codes[column][row], sdOpponent);
+        for (int column = 1; column <= Game.BoardColumns && column <= 11; ++column) {
+            if (codes[column][row] == 0 || Game.GameBoard.at(column, row).Occupant == sdNone) continue;
+            PutUserPiece(Game, column, row, codes[column][row]);
+            Game.TrayTakePiece(codes[column][row], sdOpponent);
             View.DrawSquare(column, row, false, false);
         }
     View.SetTrayCursors();
     // Step 5. A complete setup of no file of its own.
-    SetupEdited = 1;
-    PlacedPieceCount = static_cast<uint8_t>(PiecesPerSide);
-    SetupFilePath.clear();
-    SetupName.clear();
-    SetupComment.clear();
-    SetupAuthor = WindowsUserName;
-    UserSetupName = "Tavik setup #" + std::to_string(DatabaseSetupNumber);
+    Game.Setup.SetupEdited = 1;
+    Game.Setup.PlacedPieceCount = static_cast<uint8_t>(Game.PiecesPerSide);
+    Game.Setup.SetupFilePath.clear();
+    Game.Setup.SetupName.clear();
+    Game.Setup.SetupComment.clear();
+    Game.Setup.SetupAuthor = WindowsUserName;
+    Game.UserSetupName = "Tavik setup #" + std::to_string(Game.Setup.DatabaseSetupNumber);
     Enable("ButtonCreateSetupClear", true);
     Enable("ButtonCreateSetupDone", true);
-    Enable("ButtonCreateSetupPrevious", DatabaseSetupNumber > 1);
-    Enable("ButtonCreateSetupNext", DatabaseSetupNumber < DatabaseSetupCount);
+    Enable("ButtonCreateSetupPrevious", Game.Setup.DatabaseSetupNumber > 1);
+    Enable("ButtonCreateSetupNext", Game.Setup.DatabaseSetupNumber < Game.Setup.DatabaseSetupCount);
     View.UpdateSetupCursors();
 }
 
 void TSetupCreation::SetupDone() {
     // Step 1 and 2. An edited setup offered for saving and written.
-    if (SetupEdited == 1) {
+    if (Game.Setup.SetupEdited == 1) {
         const int answer = MessageDlg("Do you want to save this setup for use at a later time?",
                                       MsgKind::Confirmation, mbYes | mbNo | mbCancel);
         if (answer == mbCancel) return;
         if (answer == mbYes) {
-            if (FormSaveSetup) FormSaveSetup->setWindowTitle(SaveSetupCaption);
-            if (!FormSaveSetup || ShowModal(FormSaveSetup) != QDialog::Accepted)
-                SetupFilePath = TempSetupFilePath();
+            if (Window.Forms.SaveSetup) Window.Forms.SaveSetup->setWindowTitle(SaveSetupCaption);
+            if (!Window.Forms.SaveSetup || ShowModal(Window.Forms.SaveSetup) != QDialog::Accepted)
+                Game.Setup.SetupFilePath = TempSetupFilePath();
         } else {
-            SetupFilePath = TempSetupFilePath();
+            Game.Setup.SetupFilePath = TempSetupFilePath();
         }
-        if (!WriteSetupFile(SetupFilePath, SetupAuthor, SetupComment)) {
+        if (!WriteSetupFile(Game, Game.Setup.SetupFilePath, Game.Setup.SetupAuthor, Game.Setup.SetupComment)) {
             // The game reads the setup from this file: without it there is no game to start.
-            MessageDlg("The setup cannot be written to " + WholePath(QString::fromStdString(SetupFilePath)) + ".",
-                       MsgKind::Error, mbOK);
+            MessageDlg(
+                "The setup cannot be written to " + WholePath(QString::fromStdString(Game.Setup.SetupFilePath)) + ".",
+                MsgKind::Error, mbOK);
             return;
         }
     }
     // Step 3. Setup creation closed, and the game started on the setup.
     RestoreAfterSetup();
     Window.UpdateMenus();
-    UserSetupFile = SetupFilePath;
-    for (int slot = 1; ValidSlot(slot); ++slot) TrayReturnPiece(PieceList[slot].AIRank, sdAI);
+    Game.UserSetupFile = Game.Setup.SetupFilePath;
+    for (int slot = 1; ValidSlot(Game, slot); ++slot) Game.TrayReturnPiece(Game.PieceList[slot].AIRank, sdAI);
     if (StartGame) StartGame();
 }
 
 void TSetupCreation::SetupQuit() {
-    if (SetupEdited == 1 &&
+    if (Game.Setup.SetupEdited == 1 &&
         MessageDlg("Do you want to quit this setup?", MsgKind::Confirmation, mbYes | mbNo) != mbYes)
         return;
     View.ClearTrayCursors();
     View.ResetBoardCursors();
-    ResetGame();
-    GameStatus.State = gsIdle;
+    Game.ResetGame();
+    Game.GameStatus.State = gsIdle;
     ShowCovers(false);
-    ProgramOptions.GameHelpOption = SavedGameHelpOption;
+    ProgramOptions.GameHelpOption = Game.Setup.SavedGameHelpOption;
     Window.UpdateMenus();
 }
 
@@ -477,7 +478,7 @@ void TSetupCreation::InstallSetupControls(std::function<void()> startGame) {
     QObject::connect(&View, &TBoardView::SetupPieceReturned, &Window,
                      [this](TSquare at) { SetupReturnPieceToTray(at); });
     QObject::connect(&View, &TBoardView::TraySlotEntered, &Window,
-                     [this](int slot) { ShowSetupHelp(PieceList[slot].UserRank); });
+                     [this](int slot) { ShowSetupHelp(Game.PieceList[slot].UserRank); });
 }
 
 }  // namespace game

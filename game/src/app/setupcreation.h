@@ -20,6 +20,7 @@ class QRadioButton;
 namespace game {
 
 class TFormMain;
+class TGame;
 
 // TSetupCreation is setup creation on the main window's board view; the window owns it and makes it
 // with itself.
@@ -77,6 +78,7 @@ private:
 
     TFormMain& Window;
     TBoardView& View;
+    TGame& Game;
     // StartGame starts the game of the finished setup; InstallSetupControls hands it in.
     std::function<void()> StartGame;
 };

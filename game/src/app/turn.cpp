@@ -24,10 +24,10 @@ namespace {
 std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
 
 // ReportedMoveIsSound checks the computer's move before the program carries it out.
-bool ReportedMoveIsSound(int fromX, int fromY, int toX, int toY) {
-    if (!OnBoard(fromX, fromY) || !OnBoard(toX, toY)) return false;
-    const TBoardSquare& from = GameBoard.at(fromX, fromY);
-    const TBoardSquare& to = GameBoard.at(toX, toY);
+bool ReportedMoveIsSound(const TGame& game, int fromX, int fromY, int toX, int toY) {
+    if (!game.OnBoard(fromX, fromY) || !game.OnBoard(toX, toY)) return false;
+    const TBoardSquare& from = game.GameBoard.at(fromX, fromY);
+    const TBoardSquare& to = game.GameBoard.at(toX, toY);
     if (from.Occupant != sdAI || from.Rank < rkMarshal || from.Rank > rkBomb) return false;
     if (to.Occupant == sdEmpty) return true;
     return to.Occupant == sdOpponent && to.Rank >= rkMarshal && to.Rank <= rkBomb;
@@ -40,13 +40,13 @@ void PutPieceBack(TBoardView& view, const TUserMove& move) {
 
 }  // namespace
 
-TTurn::TTurn(TBoardView& view, QObject* parent) : QObject(parent), View(view) {
+TTurn::TTurn(TBoardView& view, QObject* parent) : QObject(parent), View(view), Game(view.Game) {
     connect(this, &TTurn::Answered, this, &TTurn::CarryOutAnswer, Qt::QueuedConnection);
 }
 
 TTurn::~TTurn() {
     if (Search.joinable()) Search.join();
-    SearchRunning = false;
+    Game.SearchRunning = false;
 }
 
 TFormMain* TTurn::Window() const { return qobject_cast<TFormMain*>(parent()); }
@@ -57,15 +57,14 @@ TTurn* TTurn::Of(const TBoardView& view) {
 }
 
 void TTurn::PlayUserMove(const TUserMove& move) {
-    switch (CheckUserMove(move)) {
-    case 1:
-        if (GameHelpShown) View.HidePieceMoves();
+    const TMoveVerdict verdict = CheckUserMove(move);
+    if (verdict.IsAllowed()) {
+        if (Game.GameHelpShown) View.HidePieceMoves();
         View.ShowStatus(QString());
         // The computer's last move stays marked until the user's move is made.
-        ClearLastMoveMark();
+        Game.ClearLastMoveMark();
         ExecuteUserMove(move);
-        break;
-    case 2:
+    } else if (verdict.AgainstRepetition()) {
         // A move against the repetition rules: its answer stands for three seconds, the piece held on
         // the square it was let go over, the board and the menus closed, while the window goes on.
         AnswerStanding = true;
@@ -73,55 +72,40 @@ void TTurn::PlayUserMove(const TUserMove& move) {
         // The window may be gone when the answer's time is up: nothing is drawn then.
         AnswerWaitFunction(3000, [move, board = QPointer<TBoardView>(&View), window = QPointer<TFormMain>(Window())] {
             AnswerStanding = false;
-            if (!board || (GameStatus.State != gsPlaying && GameStatus.State != gsPlayingUnsaved)) return;
+            if (!board ||
+                (board->Game.GameStatus.State != gsPlaying && board->Game.GameStatus.State != gsPlayingUnsaved))
+                return;
             board->ShowYourMove();
             PutPieceBack(*board, move);
             if (window) window->UpdateMenus();
         });
-        break;
-    default:
+    } else {
         PutPieceBack(View, move);
-        break;
     }
 }
 
-uint8_t TTurn::CheckUserMove(const TUserMove& move) {
-    // Step 1 and 2. The move and its special-move tests.
-    const int x1 = move.Move.From.X, y1 = move.Move.From.Y;
-    const int x2 = move.Move.To.X, y2 = move.Move.To.Y;
-    const TModeGeometry& geometry = ProgramGeometry();
-    const TMoveOptions options = ProgramMoveOptions();
-    const bool diagonal = IsDiagonalMove(GameBoard, geometry, options, x1, y1, x2, y2);
-    const bool jump = IsJumpMove(GameBoard, geometry, options, x1, y1, x2, y2);
-    const bool barrier = IsBarrierMove(GameBoard, geometry, options, x1, y1, x2, y2);
-    const bool run = IsMultiSquareMove(GameBoard, geometry, options, x1, y1, x2, y2);
-    // Step 3. A move the piece cannot make goes back, and the status line says so; a piece put back on
-    // its own square was no move at all.
-    if (!IsMoveAllowed(move.Rank, move.Move, diagonal, jump, barrier, run)) {
-        if (x1 != x2 || y1 != y2) {
-            // Game Help's markers go, so that leaving the square does not wipe the answer at once.
-            if (GameHelpShown) View.HidePieceMoves();
-            View.ShowStatus(RefusedMoveMessage);
-        }
-        return 0;
+TMoveVerdict TTurn::CheckUserMove(const TUserMove& move) {
+    const TMoveVerdict verdict = Game.CheckMove(move.Move);
+    switch (verdict.Kind) {
+    case TMoveVerdict::Allowed:
+    case TMoveVerdict::NoMove:
+        break;
+    case TMoveVerdict::Refused:
+        // The piece goes back, and the status line says why; Game Help's markers go, so that leaving the
+        // square does not wipe the answer at once.
+        if (Game.GameHelpShown) View.HidePieceMoves();
+        View.ShowStatus(verdict.Message);
+        break;
+    case TMoveVerdict::NoPiece:
+        MessageDlg(verdict.Message, MsgKind::Error, mbOK);
+        break;
+    case TMoveVerdict::TwoSquares:
+    case TMoveVerdict::MoreSquares:
+        View.ShowStatus(verdict.Message);
+        View.ShowBanner("ERROR!", "ERROR!");
+        break;
     }
-    // A target that is no piece at all cannot be attacked: the board stays as it is.
-    const TBoardSquare& target = GameBoard.at(x2, y2);
-    if (target.Occupant == sdAI && (target.Rank < rkMarshal || target.Rank > rkBomb)) {
-        MessageDlg("The piece on that square is not a valid piece, so it cannot be attacked.", MsgKind::Error, mbOK);
-        return 0;
-    }
-    // Step 4 and 5. The rules against repetition.
-    QString message;
-    if (TwoSquaresViolation(GameMoveHistory, CurrentMoveNumber, ProgramOptions.TwoSquaresOption, x1, y1, x2, y2))
-        message = TwoSquaresMessage;
-    else if (BreaksMoreSquaresRule(x1, y1, x2, y2))
-        message = MoreSquaresMessage;
-    else
-        return 1;
-    View.ShowStatus(message);
-    View.ShowBanner("ERROR!", "ERROR!");
-    return 2;
+    return verdict;
 }
 
 void TTurn::ExecuteUserMove(const TUserMove& move) {
@@ -129,8 +113,8 @@ void TTurn::ExecuteUserMove(const TUserMove& move) {
     const auto x2 = static_cast<uint8_t>(move.Move.To.X), y2 = static_cast<uint8_t>(move.Move.To.Y);
     // Step 1. The position before the move, for debugging.
     if (ProgramOptions.DebugSaveOption == Enabled) {
-        const std::u16string path = ToUtf16(DataFolder + "Games/" + ModeFolder + "DEBUG" + ".gam");
-        AISaveInProgressGame(path.c_str(), u"", u"", u"", u"", CurrentMoveNumber, CurrentMoveNumber - 1);
+        const std::u16string path = ToUtf16(DataFolder + "Games/" + Game.ModeFolder + "DEBUG" + ".gam");
+        AISaveInProgressGame(path.c_str(), u"", u"", u"", u"", Game.CurrentMoveNumber, Game.CurrentMoveNumber - 1);
     }
     // Step 2 and 3. The user's move timer stopped.
     if (ProgramOptions.TimerStatusOption == Enabled) View.ShowMoveTimer(0);
@@ -140,19 +124,19 @@ void TTurn::ExecuteUserMove(const TUserMove& move) {
     InTurn = true;
     if (TFormMain* window = Window()) window->DisableAllMenus();
     View.Painter.BeginSteps();
-    PlayMoveOnBoards(x1, y1, x2, y2, sdOpponent);
+    Game.PlayMoveOnBoards(x1, y1, x2, y2, sdOpponent);
     View.Painter.PlaySteps([this] { AfterUserMove(); });
 }
 
 void TTurn::AfterUserMove() {
     // Step 8. A move that ended the game ends it here.
-    if (GameStatus.State == gsGameOver) {
+    if (Game.GameStatus.State == gsGameOver) {
         EndGame(View, [this] { FinishTurn(); });
         return;
     }
     View.ShowStatus(QString());
-    ++CurrentMoveNumber;
-    GameStatus.State = gsPlayingUnsaved;
+    ++Game.CurrentMoveNumber;
+    Game.GameStatus.State = gsPlayingUnsaved;
     InTurn = false;
     ExecuteComputerMove();
 }
@@ -160,7 +144,7 @@ void TTurn::AfterUserMove() {
 void TTurn::CloseInput() {
     // The board drops its input while SearchRunning is set; the menus the rules switch off are off, and
     // the debug commands, which talk to the library, with them.
-    SearchRunning = true;
+    Game.SearchRunning = true;
     if (TFormMain* window = Window()) {
         window->DisableAllMenus();
         for (QAction* item : {window->DebugShowLastAIMoveRatings, window->DebugRevealAIPieces,
@@ -176,7 +160,7 @@ void TTurn::ExecuteComputerMove() {
     CloseInput();
     View.ShowBanner("Tavik's", "Move");
     View.ShowStatus(QString());
-    GameStatus.MoveStartTime = NowAsDays();
+    Game.GameStatus.MoveStartTime = NowAsDays();
     View.RefreshInfo();
     if (ProgramOptions.TimerStatusOption == Enabled) View.ShowMoveTimer(1);
     // Step 4. The search, on its own thread; the window's thread goes back to its event loop and calls
@@ -191,19 +175,19 @@ void TTurn::ExecuteComputerMove() {
 void TTurn::CarryOutAnswer(TAIMoveAnswer answer) {
     if (Search.joinable()) Search.join();
     if (ProgramOptions.TimerStatusOption == Enabled) View.ShowMoveTimer(0);
-    AIWillAcceptDraw = answer.AcceptsDraw;
+    Game.AIWillAcceptDraw = answer.AcceptsDraw;
     uint8_t noMove = answer.NoMove;
-    if (noMove != 1 && !ReportedMoveIsSound(answer.FromX, answer.FromY, answer.ToX, answer.ToY)) {
+    if (noMove != 1 && !ReportedMoveIsSound(Game, answer.FromX, answer.FromY, answer.ToX, answer.ToY)) {
         MessageDlg("Tavik could not make a valid move and resigns.", MsgKind::Error, mbOK);
         noMove = 1;
     }
-    SearchRunning = false;
+    Game.SearchRunning = false;
     // Step 5. No move: the computer resigns.
     if (noMove == 1) {
         OpenDebugItems();
-        GameStatus.State = gsGameOver;
-        GameStatus.Winner = grOpponentWins;
-        GameStatus.EndReason = erAIResigned;
+        Game.GameStatus.State = gsGameOver;
+        Game.GameStatus.Winner = grOpponentWins;
+        Game.GameStatus.EndReason = erAIResigned;
         if (TFormMain* window = Window()) window->UpdateMenus();
         EndGame(View, [this] { FinishTurn(); });
         return;
@@ -211,7 +195,7 @@ void TTurn::CarryOutAnswer(TAIMoveAnswer answer) {
     // Step 6 to 8. Reported first, then carried out; its steps are shown from the event loop, the board
     // and the menus still closed, and the turn goes on once they have been.
     View.Painter.BeginSteps();
-    PlayMoveOnBoards(answer.FromX, answer.FromY, answer.ToX, answer.ToY, sdAI);  // step 9 included
+    Game.PlayMoveOnBoards(answer.FromX, answer.FromY, answer.ToX, answer.ToY, sdAI);  // step 9 included
     View.Painter.PlaySteps([this] { AfterComputerMove(); });
 }
 
@@ -226,12 +210,12 @@ void TTurn::AfterComputerMove() {
     OpenDebugItems();
     // Step 10. The menus follow; a move that ended the game ends it here.
     if (TFormMain* window = Window()) window->UpdateMenus();
-    if (GameStatus.State == gsGameOver) {
+    if (Game.GameStatus.State == gsGameOver) {
         EndGame(View, [this] { FinishTurn(); });
         return;
     }
     View.ClearInfo();
-    ++CurrentMoveNumber;
+    ++Game.CurrentMoveNumber;
     BeginUserTurn(View);
     FinishTurn();
 }

@@ -30,9 +30,10 @@ public:
     // PlayUserMove takes the move the board hands over when the user lets a lifted piece go: made when
     // the rules allow it, else the piece goes back to its square.
     void PlayUserMove(const TUserMove& move);
-    // CheckUserMove answers 1 when the move may be made, else 0, or 2 for a move against the repetition
-    // rules, whose message and "ERROR!" banner then stand; refusals by a rule show their message.
-    uint8_t CheckUserMove(const TUserMove& move);
+    // CheckUserMove answers the game's verdict on the move (TGame::CheckMove) and shows its answer: a
+    // move against the repetition rules has its message and the "ERROR!" banner stand, a refused move its
+    // message on the status line, an attack on no piece an error box.
+    TMoveVerdict CheckUserMove(const TUserMove& move);
     // ExecuteUserMove reports the move to the library, carries it out, and goes on to the computer's
     // move or the game's end.
     void ExecuteUserMove(const TUserMove& move);
@@ -68,6 +69,7 @@ private:
     void FinishTurn();
 
     TBoardView& View;
+    TGame& Game;
     std::thread Search;
     bool InTurn = false;
     bool CloseRequested = false;

@@ -1,6 +1,8 @@
 // dialogaboutyourgames.cpp -- the statistics dialog.
 #include "dialogaboutyourgames.h"
 
+#include "game.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -51,7 +53,7 @@ TTotalsPercent TotalsPercent(int won, int lost, int drawn, int played) {
     return {w, l, d};
 }
 
-TFormAboutYourGames::TFormAboutYourGames(QWidget* parent) : QDialog(parent) {
+TFormAboutYourGames::TFormAboutYourGames(QWidget* parent, TGame& game) : QDialog(parent), Game(game) {
     setObjectName("FormAboutYourGames");
     setWindowTitle("About Your Games");
     setModal(true);
@@ -64,20 +66,20 @@ TFormAboutYourGames::TFormAboutYourGames(QWidget* parent) : QDialog(parent) {
 
     GroupBoxCurrentGame = new QGroupBox(" Current game ", this);
     GroupBoxCurrentGame->setObjectName("GroupBoxCurrentGame");
-    auto* game = new QGridLayout(GroupBoxCurrentGame);
+    auto* current = new QGridLayout(GroupBoxCurrentGame);
     LabelGame = label(GroupBoxCurrentGame, "LabelGame", "Game:");
     LabelGameName = label(GroupBoxCurrentGame, "LabelGameName", "");
     LabelYourSetup = label(GroupBoxCurrentGame, "LabelYourSetup", "Your setup:");
     LabelYourSetupName = label(GroupBoxCurrentGame, "LabelYourSetupName", "");
     LabelTaviksSetup = label(GroupBoxCurrentGame, "LabelTaviksSetup", "Tavik's setup:");
     LabelTaviksSetupName = label(GroupBoxCurrentGame, "LabelTaviksSetupName", "");
-    game->addWidget(LabelGame, 0, 0);
-    game->addWidget(LabelGameName, 0, 1);
-    game->addWidget(LabelYourSetup, 1, 0);
-    game->addWidget(LabelYourSetupName, 1, 1);
-    game->addWidget(LabelTaviksSetup, 2, 0);
-    game->addWidget(LabelTaviksSetupName, 2, 1);
-    game->setColumnStretch(1, 1);
+    current->addWidget(LabelGame, 0, 0);
+    current->addWidget(LabelGameName, 0, 1);
+    current->addWidget(LabelYourSetup, 1, 0);
+    current->addWidget(LabelYourSetupName, 1, 1);
+    current->addWidget(LabelTaviksSetup, 2, 0);
+    current->addWidget(LabelTaviksSetupName, 2, 1);
+    current->setColumnStretch(1, 1);
     layout->addWidget(GroupBoxCurrentGame);
 
     GroupBox1 = new QGroupBox(" Totals (Classic mode, Designed setups) ", this);
@@ -114,20 +116,21 @@ void TFormAboutYourGames::FormActivate() {
                           LabelLossesValue, LabelLossesPercent, LabelDrawsValue, LabelDrawsPercent})
         value->clear();
     // Step 2. The game on the board.
-    if (GameStatus.State != gsIdle) {
-        if (GameFileName.empty()) {
+    if (Game.GameStatus.State != gsIdle) {
+        if (Game.GameFileName.empty()) {
             LabelGameName->setText("New game");
         } else {
-            const QString file = QString::fromStdString(GameFileName);
+            const QString file = QString::fromStdString(Game.GameFileName);
             const QString name = file.mid(file.lastIndexOf(u'/') + 1);
             LabelGameName->setText(name.endsWith(".gam", Qt::CaseInsensitive) ? StripExtension(name, ".gam") : name);
         }
-        if (UserSetupRandom == 0)
-            LabelYourSetupName->setText(UserSetupName.empty() ? "New setup" : QString::fromStdString(UserSetupName));
+        if (Game.UserSetupRandom == 0)
+            LabelYourSetupName->setText(Game.UserSetupName.empty() ? "New setup"
+                                                                   : QString::fromStdString(Game.UserSetupName));
         else
             LabelYourSetupName->setText("Random setup");
-        if (ComputerSetupRandom == 0)
-            LabelTaviksSetupName->setText(GameMode == gmBlitz ? "Generated Blitz setup" : "Designed setup");
+        if (Game.ComputerSetupRandom == 0)
+            LabelTaviksSetupName->setText(Game.GameMode == gmBlitz ? "Generated Blitz setup" : "Designed setup");
         else
             LabelTaviksSetupName->setText("Random setup");
     }

@@ -11,6 +11,8 @@
 
 namespace game {
 
+class TGame;
+
 // TTotalsPercent: the three shares of a total, in whole percent adding up to 100.
 struct TTotalsPercent {
     int Wins, Losses, Draws;
@@ -23,7 +25,9 @@ TTotalsPercent TotalsPercent(int won, int lost, int drawn, int played);
 class TFormAboutYourGames : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormAboutYourGames(QWidget* parent = nullptr);
+    TFormAboutYourGames(QWidget* parent, TGame& game);
+    // Game is the game on the main window's board.
+    TGame& Game;
 
     // FormActivate fills the dialog each time it is shown.
     void FormActivate();

@@ -3,7 +3,8 @@
 
 namespace game {
 
-TFormAutoplayLog::TFormAutoplayLog(QWidget* parent) : TTextFilePickerForm(parent, "Logs/", ".log", &ListLogFiles) {
+TFormAutoplayLog::TFormAutoplayLog(QWidget* parent, TGame& game)
+    : TTextFilePickerForm(parent, game, "Logs/", ".log", &ListLogFiles) {
     setObjectName("FormAutoplayLog");
 }
 

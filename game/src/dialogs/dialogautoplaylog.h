@@ -8,7 +8,7 @@ namespace game {
 class TFormAutoplayLog : public TTextFilePickerForm {
     Q_OBJECT
 public:
-    explicit TFormAutoplayLog(QWidget* parent = nullptr);
+    TFormAutoplayLog(QWidget* parent, TGame& game);
 };
 
 }  // namespace game

@@ -1,6 +1,8 @@
 // dialogdebugconfiguration.cpp -- the Debug Configuration dialog.
 #include "dialogdebugconfiguration.h"
 
+#include "game.h"
+
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -9,7 +11,7 @@
 
 namespace game {
 
-TFormDebugConfiguration::TFormDebugConfiguration(QWidget* parent) : QDialog(parent) {
+TFormDebugConfiguration::TFormDebugConfiguration(QWidget* parent, TGame& game) : QDialog(parent), Game(game) {
     setObjectName("FormDebugConfiguration");
     setWindowTitle("Debug Configuration");
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -43,7 +45,7 @@ TFormDebugConfiguration::TFormDebugConfiguration(QWidget* parent) : QDialog(pare
 }
 
 void TFormDebugConfiguration::FormActivate() {
-    if (GameStatus.State == gsAutoplayRunning) GameStatus.State = gsAutoplayPaused;
+    if (Game.GameStatus.State == gsAutoplayRunning) Game.GameStatus.State = gsAutoplayPaused;
     RadioGroupDebugState->SetItemIndex(DebugSettings.DebugOn ? 0 : 1);
     RadioGroupDebugLastPly->SetItemIndex(DebugSettings.LastPly - 1);
     CheckBoxDebugRoutes->setChecked(DebugSettings.DebugRoutes != 0);
@@ -54,7 +56,7 @@ void TFormDebugConfiguration::ButtonOKClick() {
     // A last ply the library could not take keeps the one it has.
     if (const int item = RadioGroupDebugLastPly->ItemIndex(); item >= 0) DebugSettings.LastPly = item + 1;
     DebugSettings.DebugRoutes = CheckBoxDebugRoutes->isChecked() ? 1 : 0;
-    SendOptionsToAI();
+    SendOptionsToAI(Game);
     accept();
 }
 

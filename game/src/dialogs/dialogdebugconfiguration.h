@@ -10,10 +10,14 @@
 
 namespace game {
 
+class TGame;
+
 class TFormDebugConfiguration : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormDebugConfiguration(QWidget* parent = nullptr);
+    TFormDebugConfiguration(QWidget* parent, TGame& game);
+    // Game is the game on the main window's board.
+    TGame& Game;
 
     // FormActivate pauses a running autoplay and shows DebugSettings.
     void FormActivate();

@@ -1,12 +1,14 @@
 // dialogloadaisetup.cpp -- the picker of the designed setups.
 #include "dialogloadaisetup.h"
 
+#include "game.h"
 #include "messagebox.h"
 #include "setups.h"
 
 namespace game {
 
-TFormLoadAISetup::TFormLoadAISetup(QWidget* parent, const TBoardView* view) : TSetupPicker(parent, view) {
+TFormLoadAISetup::TFormLoadAISetup(QWidget* parent, TGame& game, const TBoardView* view)
+    : TSetupPicker(parent, game, view) {
     setObjectName("FormLoadAISetup");
     // The designed setups have one order only.
     LabelSortBy->setEnabled(false);
@@ -22,15 +24,15 @@ void TFormLoadAISetup::showEvent(QShowEvent* event) {
 }
 
 void TFormLoadAISetup::FormActivate() {
-    CreateSetupSquares(Thumbnail);
+    CreateSetupSquares(Game, Thumbnail);
     const QSignalBlocker blocker(ListBoxSetups);
     ListBoxSetups->clear();
     const int count = CountDatabaseSetups();
     for (int n = 1; n <= count; ++n) ListBoxSetups->addItem(QString::number(n));
     ListBoxSetups->setEnabled(true);
     ClearCurrentSetupInformation();
-    if (DatabaseSetupIndex >= 0 && DatabaseSetupIndex < ListBoxSetups->count())
-        ListBoxSetups->setCurrentRow(DatabaseSetupIndex);
+    if (Game.Setup.DatabaseSetupIndex >= 0 && Game.Setup.DatabaseSetupIndex < ListBoxSetups->count())
+        ListBoxSetups->setCurrentRow(Game.Setup.DatabaseSetupIndex);
     ListBoxSetups->setFocus();
     UpdateCurrentSetupInformation();
     repaint();
@@ -46,7 +48,7 @@ void TFormLoadAISetup::UpdateCurrentSetupInformation() {
         return;
     }
     uint8_t bombed = 0;
-    if (!ShowDatabaseSetupThumbnail(row + 1, Thumbnail, bombed)) return;
+    if (!ShowDatabaseSetupThumbnail(Game, row + 1, Thumbnail, bombed)) return;
     PanelDate->setText(" " + QString("3/15/2009"));
     PanelAuthor->setText(" " + QString("Kolbrunn"));
     MemoComment->setPlainText(bombed ? "Bombed Flag" : "Open Flag");
@@ -58,8 +60,8 @@ void TFormLoadAISetup::OKBtnClick() {
         MessageDlg("You haven't selected a file.", MsgKind::Information, mbOK);
         return;
     }
-    DatabaseSetupIndex = row;
-    DatabaseSetupNumber = row + 1;
+    Game.Setup.DatabaseSetupIndex = row;
+    Game.Setup.DatabaseSetupNumber = row + 1;
     DestroySetupSquares();
     accept();
 }

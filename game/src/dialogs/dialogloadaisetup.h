@@ -9,7 +9,7 @@ namespace game {
 class TFormLoadAISetup : public TSetupPicker {
     Q_OBJECT
 public:
-    explicit TFormLoadAISetup(QWidget* parent = nullptr, const TBoardView* view = nullptr);
+    TFormLoadAISetup(QWidget* parent, TGame& game, const TBoardView* view = nullptr);
 
     void FormActivate();
     void ListBoxSetupsClick();

@@ -1,6 +1,8 @@
 // dialogloadoppsetup.cpp -- the setup pickers' window and the picker of the user's setup files.
 #include "dialogloadoppsetup.h"
 
+#include "game.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -40,7 +42,7 @@ QPushButton* NewButton(QWidget* parent, const char* name, const char* caption) {
 
 }  // namespace
 
-TSetupPicker::TSetupPicker(QWidget* parent, const TBoardView* view) : QDialog(parent) {
+TSetupPicker::TSetupPicker(QWidget* parent, TGame& game, const TBoardView* view) : QDialog(parent), Game(game) {
     Thumbnail.View = view;
     setWindowTitle("Select Setup");
     setModal(true);
@@ -105,7 +107,8 @@ void TSetupPicker::CancelBtnClick() {
 
 void TSetupPicker::ButtonHelpClick() { OpenHelpContents(); }
 
-TFormLoadOppSetup::TFormLoadOppSetup(QWidget* parent, const TBoardView* view) : TSetupPicker(parent, view) {
+TFormLoadOppSetup::TFormLoadOppSetup(QWidget* parent, TGame& game, const TBoardView* view)
+    : TSetupPicker(parent, game, view) {
     setObjectName("FormLoadOppSetup");
     connect(ComboBoxSort, &QComboBox::activated, this, &TFormLoadOppSetup::ComboBoxSortChange);
     // The arrow keys move the selection as a click does.
@@ -121,10 +124,10 @@ void TFormLoadOppSetup::showEvent(QShowEvent* event) {
 
 void TFormLoadOppSetup::FormActivate() {
     // Step 1. Squares left by a picker closed from its title bar go first.
-    CreateSetupSquares(Thumbnail);
+    CreateSetupSquares(Game, Thumbnail);
     // Step 2. The list is filled and selected quietly: step 4 shows the selection once.
     const QSignalBlocker blocker(ListBoxSetups);
-    ChosenSetupFilePath.clear();
+    Game.Setup.ChosenSetupFilePath.clear();
     ListBoxSetups->clear();
     ClearCurrentSetupInformation();
     {
@@ -134,11 +137,12 @@ void TFormLoadOppSetup::FormActivate() {
         ComboBoxSort->setCurrentIndex(0);
     }
     // Step 3. The setup files listed by file name.
-    ListSetupFiles(PickerFileList, PickerFileCount);
+    ListSetupFiles(Game, PickerFileList, PickerFileCount);
     SortListBox(sortFileName);
     // Step 4. The last choice selected again, and the list given the focus.
-    if (PickerFileCount > 0 && SetupFileListIndex >= 0 && SetupFileListIndex < ListBoxSetups->count())
-        ListBoxSetups->setCurrentRow(SetupFileListIndex);
+    if (PickerFileCount > 0 && Game.Setup.SetupFileListIndex >= 0 &&
+        Game.Setup.SetupFileListIndex < ListBoxSetups->count())
+        ListBoxSetups->setCurrentRow(Game.Setup.SetupFileListIndex);
     if (ListBoxSetups->isEnabled())
         ListBoxSetups->setFocus();
     else
@@ -187,7 +191,7 @@ void TFormLoadOppSetup::UpdateCurrentSetupInformation() {
         return;
     }
     const TextFileInfoRecord& entry = PickerFileList[row + 1];
-    ShowSetupFileThumbnail(entry.Path, Thumbnail);
+    ShowSetupFileThumbnail(Game, entry.Path, Thumbnail);
     PanelDate->setText(" " + (entry.Date.empty() ? QString("(no date)") : QString::fromStdString(entry.Date)));
     PanelAuthor->setText(" " + (entry.Author.empty() ? QString("(no author)") : QString::fromStdString(entry.Author)));
     MemoComment->setPlainText(entry.Comment.empty() ? QString("(no comment)") : QString::fromStdString(entry.Comment));
@@ -199,9 +203,9 @@ void TFormLoadOppSetup::OKBtnClick() {
         MessageDlg("You haven't selected a file.", MsgKind::Information, mbOK);
         return;
     }
-    SetupFileListIndex = row;
-    SetupFileNumber = row + 1;
-    ChosenSetupFilePath = PickerFileList[row + 1].Path;
+    Game.Setup.SetupFileListIndex = row;
+    Game.Setup.SetupFileNumber = row + 1;
+    Game.Setup.ChosenSetupFilePath = PickerFileList[row + 1].Path;
     DestroySetupSquares();
     accept();
 }

@@ -16,12 +16,17 @@
 
 namespace game {
 
+class TGame;
+
 // TSetupPicker holds the controls and thumbnail that both setup pickers show.
 class TSetupPicker : public QDialog {
     Q_OBJECT
 public:
-    // view is the board view whose piece pictures the thumbnail shows.
-    TSetupPicker(QWidget* parent, const TBoardView* view);
+    // view is the board view whose piece pictures the thumbnail shows, of the game's mode.
+    TSetupPicker(QWidget* parent, TGame& game, const TBoardView* view);
+
+    // Game is the game on the main window's board.
+    TGame& Game;
 
     // ClearCurrentSetupInformation empties the date, author and comment.
     void ClearCurrentSetupInformation();
@@ -53,7 +58,7 @@ extern int PickerFileCount;
 class TFormLoadOppSetup : public TSetupPicker {
     Q_OBJECT
 public:
-    explicit TFormLoadOppSetup(QWidget* parent = nullptr, const TBoardView* view = nullptr);
+    TFormLoadOppSetup(QWidget* parent, TGame& game, const TBoardView* view = nullptr);
 
     void FormActivate();
     // SortListBox sorts the list by a TextFileInfo sort mode and shows it, item 0 selected.

@@ -1,6 +1,8 @@
 // dialognewgame.cpp -- the New Game dialog.
 #include "dialognewgame.h"
 
+#include "game.h"
+
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -10,7 +12,7 @@
 
 namespace game {
 
-TFormNewGame::TFormNewGame(QWidget* parent) : QDialog(parent) {
+TFormNewGame::TFormNewGame(QWidget* parent, TGame& game) : QDialog(parent), Game(game) {
     setObjectName("FormNewGame");
     setWindowTitle("New Game");
     setModal(true);
@@ -43,8 +45,8 @@ void TFormNewGame::FormActivate() {
 }
 
 void TFormNewGame::OKBtnClick() {
-    ComputerSetupRandom = RadioGroupTaviksSetup->ItemIndex() == 1 ? 1 : 0;
-    UserSetupRandom = RadioGroupYourSetup->ItemIndex() == 1 ? 1 : 0;
+    Game.ComputerSetupRandom = RadioGroupTaviksSetup->ItemIndex() == 1 ? 1 : 0;
+    Game.UserSetupRandom = RadioGroupYourSetup->ItemIndex() == 1 ? 1 : 0;
     accept();
 }
 

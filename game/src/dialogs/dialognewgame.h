@@ -8,10 +8,14 @@
 
 namespace game {
 
+class TGame;
+
 class TFormNewGame : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormNewGame(QWidget* parent = nullptr);
+    TFormNewGame(QWidget* parent, TGame& game);
+    // Game is the game on the main window's board.
+    TGame& Game;
 
     // FormActivate puts both sides on "Designed", whatever was chosen last time.
     void FormActivate();

@@ -2,6 +2,8 @@
 // log file lists.
 #include "dialogopengame.h"
 
+#include "game.h"
+
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -16,17 +18,17 @@
 
 namespace game {
 
-void ListGameFiles(TTextFileList& list, int& count) {
-    ListTextFiles(DataFolder + "Games/" + ModeFolder, ".gam", 3, list, count);
+void ListGameFiles(const TGame& game, TTextFileList& list, int& count) {
+    ListTextFiles(DataFolder + "Games/" + game.ModeFolder, ".gam", 3, list, count);
 }
 
-void ListLogFiles(TTextFileList& list, int& count) {
-    ListTextFiles(DataFolder + "Logs/" + ModeFolder, ".log", 3, list, count);
+void ListLogFiles(const TGame& game, TTextFileList& list, int& count) {
+    ListTextFiles(DataFolder + "Logs/" + game.ModeFolder, ".log", 3, list, count);
 }
 
-TTextFilePickerForm::TTextFilePickerForm(QWidget* parent, std::string folder, std::string extension,
-                                         void (*list)(TTextFileList&, int&))
-    : QDialog(parent), FileList(std::make_unique<TTextFileList>()), Folder(std::move(folder)),
+TTextFilePickerForm::TTextFilePickerForm(QWidget* parent, TGame& game, std::string folder, std::string extension,
+                                         void (*list)(const TGame&, TTextFileList&, int&))
+    : QDialog(parent), Game(game), FileList(std::make_unique<TTextFileList>()), Folder(std::move(folder)),
       Extension(std::move(extension)), ListFiles(list) {
     setModal(true);
     setWindowTitle("Open");
@@ -108,7 +110,7 @@ void TTextFilePickerForm::FormActivate() {
     ComboBoxSort->clear();
     ComboBoxSort->addItems({"File name", "Date (descending)", "Date (ascending)", "Author"});
     ComboBoxSort->setCurrentIndex(0);
-    ListFiles(*FileList, FileCount);
+    ListFiles(Game, *FileList, FileCount);
     SortListBox(sortFileName);
     if (ListBoxTextFiles->isEnabled())
         ListBoxTextFiles->setFocus();
@@ -172,7 +174,7 @@ void TTextFilePickerForm::OKBtnClick() {
     }
     const std::string name = (*FileList)[index].FileName;
     const std::string& listed = (*FileList)[index].Path;
-    const std::string path = listed.empty() ? DataFolder + Folder + ModeFolder + name + Extension : listed;
+    const std::string path = listed.empty() ? DataFolder + Folder + Game.ModeFolder + name + Extension : listed;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         MessageDlg("File not found: " + QString::fromStdString(name), MsgKind::Error, mbOK);
@@ -184,7 +186,8 @@ void TTextFilePickerForm::OKBtnClick() {
 
 void TTextFilePickerForm::ButtonHelpClick() { OpenHelpContents(); }
 
-TFormOpenGame::TFormOpenGame(QWidget* parent) : TTextFilePickerForm(parent, "Games/", ".gam", &ListGameFiles) {
+TFormOpenGame::TFormOpenGame(QWidget* parent, TGame& game)
+    : TTextFilePickerForm(parent, game, "Games/", ".gam", &ListGameFiles) {
     setObjectName("FormOpenGame");
 }
 

@@ -18,16 +18,23 @@
 
 namespace game {
 
-// ListGameFiles lists DataFolder + "Games/" + ModeFolder; ListLogFiles DataFolder + "Logs/" + ModeFolder.
-void ListGameFiles(TTextFileList& list, int& count);
-void ListLogFiles(TTextFileList& list, int& count);
+class TGame;
+
+// ListGameFiles lists DataFolder + "Games/" + the game's ModeFolder; ListLogFiles DataFolder + "Logs/" +
+// ModeFolder.
+void ListGameFiles(const TGame& game, TTextFileList& list, int& count);
+void ListLogFiles(const TGame& game, TTextFileList& list, int& count);
 
 class TTextFilePickerForm : public QDialog {
     Q_OBJECT
 public:
-    // folder is "Games/" or "Logs/", extension ".gam" or ".log"; list fills the file list.
-    TTextFilePickerForm(QWidget* parent, std::string folder, std::string extension,
-                        void (*list)(TTextFileList&, int&));
+    // folder is "Games/" or "Logs/", extension ".gam" or ".log"; list fills the file list of the
+    // game's mode.
+    TTextFilePickerForm(QWidget* parent, TGame& game, std::string folder, std::string extension,
+                        void (*list)(const TGame&, TTextFileList&, int&));
+
+    // Game is the game on the main window's board.
+    TGame& Game;
 
     void FormActivate();
     void OKBtnClick();
@@ -64,13 +71,13 @@ protected:
 private:
     std::string Folder;
     std::string Extension;
-    void (*ListFiles)(TTextFileList&, int&);
+    void (*ListFiles)(const TGame&, TTextFileList&, int&);
 };
 
 class TFormOpenGame : public TTextFilePickerForm {
     Q_OBJECT
 public:
-    explicit TFormOpenGame(QWidget* parent = nullptr);
+    TFormOpenGame(QWidget* parent, TGame& game);
 };
 
 }  // namespace game

@@ -1,6 +1,8 @@
 // dialogoptions.cpp -- the Options dialog.
 #include "dialogoptions.h"
 
+#include "game.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFormLayout>
@@ -569,7 +571,7 @@ void TColorPanel::mouseReleaseEvent(QMouseEvent* event) {
     QFrame::mouseReleaseEvent(event);
 }
 
-TFormOptions::TFormOptions(QWidget* parent, TBoardView* view) : QDialog(parent), View(view) {
+TFormOptions::TFormOptions(QWidget* parent, TGame& game, TBoardView* view) : QDialog(parent), Game(game), View(view) {
     setObjectName("FormOptions");
     setWindowTitle("Options");
     setModal(true);
@@ -761,16 +763,16 @@ void TFormOptions::InitializeForm() {
     if (ProgramOptions.TavikPieceRanksOption == 3) RadioGroupTavikPieceRanks->SetItemIndex(1);
     SetBarriersColorEnabled();
     // Step 2. Blitz counts may not change under a Blitz game.
-    const bool countsOpen = !(GameMode == gmBlitz && GameStatus.State != gsIdle);
+    const bool countsOpen = !(Game.GameMode == gmBlitz && Game.GameStatus.State != gsIdle);
     for (int i = 0; i < 11; ++i) BlitzCountList(i)->setEnabled(countsOpen);
     ButtonDefaultCount->setEnabled(countsOpen);
     // Step 3. What the mode allows.
-    RadioGroupPowerSquares->setEnabled(GameMode == gmEnhanced);
+    RadioGroupPowerSquares->setEnabled(Game.GameMode == gmEnhanced);
     for (QRadioButton* b : {RadioButtonContinuousChaseFiveMoves, RadioButtonContinuousChaseTenMoves,
                             RadioButtonContinuousChaseDisabled, RadioButtonResumedChaseEnabled,
                             RadioButtonResumedChaseDisabled, RadioButtonPositionRepEnabled,
                             RadioButtonPositionRepDisabled})
-        b->setEnabled(GameMode == gmClassic);
+        b->setEnabled(Game.GameMode == gmClassic);
     // Step 4. The first page, and nothing to cancel yet.
     PageControlOptions->setCurrentIndex(0);
     ButtonCancel->setEnabled(false);
@@ -824,8 +826,9 @@ bool TFormOptions::MakeChanges() {
     for (const TOptionRow& row : OptionRows())
         if (row.Key) TakeOption(row);
     // Step 3. The file and the library.
-    WriteIniSections(isGamePlay | isAttacks | isSpecialMoves | isRules | isMemoryAids | isGraphics | isBlitz);
-    SendOptionsToAI();
+    WriteIniSections(Game.Events,
+                     isGamePlay | isAttacks | isSpecialMoves | isRules | isMemoryAids | isGraphics | isBlitz);
+    SendOptionsToAI(Game);
     // Step 4. Rebuild what the changes touch.
     if (View) {
         UpdatesLock lock(View->Window);
@@ -833,7 +836,7 @@ bool TFormOptions::MakeChanges() {
         if (BackgroundChanged) View->LoadBackgroundImage();
         if (BoardLookChanged || BoardColorsChanged) View->LoadBoardImage();
         if (PieceSetChanged) View->LoadPieceSet();
-        if (GameMode == gmBlitz && BlitzCountsChanged) View->SetGameMode(gmBlitz);
+        if (Game.GameMode == gmBlitz && BlitzCountsChanged) View->SetGameMode(gmBlitz);
         if (boardPicture) {
             View->DrawGridLines();
             View->PaintPowerSquares();

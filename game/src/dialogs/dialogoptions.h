@@ -22,6 +22,8 @@
 
 namespace game {
 
+class TGame;
+
 // TColorPanel: a panel showing a colour (0x00BBGGRR) that reports clicks.
 class TColorPanel : public QFrame {
     Q_OBJECT
@@ -60,7 +62,9 @@ class TFormOptions : public QDialog {
     Q_OBJECT
 public:
     // view is the board the applied changes are drawn on (none: only the options change).
-    explicit TFormOptions(QWidget* parent = nullptr, TBoardView* view = nullptr);
+    TFormOptions(QWidget* parent, TGame& game, TBoardView* view = nullptr);
+    // Game is the game on the main window's board.
+    TGame& Game;
 
     // InitializeForm fills and sets every control from the option variables.
     void InitializeForm();

@@ -1,6 +1,8 @@
 // dialogsavegame.cpp -- the window TFormSaveGame and the form of both save dialogs.
 #include "dialogsavegame.h"
 
+#include "game.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -108,15 +110,15 @@ bool TSaveFileForm::TextsKept(const QString& file) {
     return true;
 }
 
-TFormSaveGame::TFormSaveGame(QWidget* parent) : TSaveFileForm(parent) {
+TFormSaveGame::TFormSaveGame(QWidget* parent, TGame& game) : TSaveFileForm(parent), Game(game) {
     setObjectName("FormSaveGame");
     setWindowTitle("Save Game");
 }
 
 void TFormSaveGame::FormActivate() {
-    CurrentGameFile = GameFileName;
+    CurrentGameFile = Game.GameFileName;
     ChosenPath.clear();
-    Author = GameStatus.State == gsAutoplaySaveRequested ? GameFileAuthor : WindowsUserName;
+    Author = Game.GameStatus.State == gsAutoplaySaveRequested ? Game.GameFileAuthor : WindowsUserName;
     EditFileName->clear();
     // The author a game file proposes may be longer than one typed here; it is kept whole.
     const QString author = QString::fromStdString(Author);
@@ -130,7 +132,7 @@ void TFormSaveGame::FormActivate() {
 void TFormSaveGame::ButtonOKClick() {
     // A name typed with its extension keeps it once.
     const std::string path =
-        DataFolder + "Games/" + ModeFolder + SavedFileName(EditFileName->text(), ".gam").toStdString();
+        DataFolder + "Games/" + Game.ModeFolder + SavedFileName(EditFileName->text(), ".gam").toStdString();
     Author = OneLineText(EditAuthor->text()).toStdString();
     Comment = CommentText();
     if (!IsValidFileName(EditFileName->text())) {

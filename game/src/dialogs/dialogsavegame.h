@@ -12,6 +12,8 @@
 
 namespace game {
 
+class TGame;
+
 // TSaveFileForm holds the controls of the save dialogs; ButtonOK closes it only through the handler.
 class TSaveFileForm : public QDialog {
     Q_OBJECT
@@ -47,7 +49,9 @@ private:
 class TFormSaveGame : public TSaveFileForm {
     Q_OBJECT
 public:
-    explicit TFormSaveGame(QWidget* parent = nullptr);
+    TFormSaveGame(QWidget* parent, TGame& game);
+    // Game is the game on the main window's board.
+    TGame& Game;
 
     void FormActivate() override;
     void ButtonOKClick() override;

@@ -1,7 +1,8 @@
 // dialogsavelog.cpp -- the window TFormSaveLog.
 #include "dialogsavelog.h"
 
-#include "forms.h"
+#include "game.h"
+
 #include "global.h"
 #include "messagebox.h"
 #include "textutils.h"
@@ -10,28 +11,36 @@ namespace game {
 
 bool (*SaveGameLogFunction)(std::string& path, std::string& author, std::string& comment) = nullptr;
 
+namespace {
+
+// Asking is the log dialog that set SaveGameLogFunction to AskForGameLog, while it exists.
+TFormSaveLog* Asking = nullptr;
+
+}  // namespace
+
 bool AskForGameLog(std::string& path, std::string& author, std::string& comment) {
-    if (!FormSaveLog) return false;
-    FormSaveLog->setWindowTitle("Save Log");
-    FormSaveLog->LogPath.clear();
-    FormSaveLog->Author = author;
-    FormSaveLog->Comment.clear();
-    if (ShowModal(FormSaveLog) != QDialog::Accepted) return false;
-    path = FormSaveLog->LogPath;
-    author = FormSaveLog->Author;
-    comment = FormSaveLog->Comment;
+    if (!Asking) return false;
+    Asking->setWindowTitle("Save Log");
+    Asking->LogPath.clear();
+    Asking->Author = author;
+    Asking->Comment.clear();
+    if (ShowModal(Asking) != QDialog::Accepted) return false;
+    path = Asking->LogPath;
+    author = Asking->Author;
+    comment = Asking->Comment;
     return true;
 }
 
-
-TFormSaveLog::TFormSaveLog(QWidget* parent) : TSaveFileForm(parent) {
+TFormSaveLog::TFormSaveLog(QWidget* parent, TGame& game) : TSaveFileForm(parent), Game(game) {
     setObjectName("FormSaveLog");
     setWindowTitle("Save");
     // From now on the end of a game can ask where its log goes.
     SaveGameLogFunction = &AskForGameLog;
+    Asking = this;
 }
 
 TFormSaveLog::~TFormSaveLog() {
+    if (Asking == this) Asking = nullptr;
     if (SaveGameLogFunction == &AskForGameLog) SaveGameLogFunction = nullptr;
 }
 
@@ -51,7 +60,7 @@ void TFormSaveLog::ButtonOKClick() {
         return;
     }
     if (!TextsKept("a game log")) return;
-    LogPath = DataFolder + "Logs/" + ModeFolder + SavedFileName(EditFileName->text(), ".log").toStdString();
+    LogPath = DataFolder + "Logs/" + Game.ModeFolder + SavedFileName(EditFileName->text(), ".log").toStdString();
     accept();
 }
 

@@ -7,10 +7,14 @@
 
 namespace game {
 
+class TGame;
+
 class TFormSaveLog : public TSaveFileForm {
     Q_OBJECT
 public:
-    explicit TFormSaveLog(QWidget* parent = nullptr);
+    TFormSaveLog(QWidget* parent, TGame& game);
+    // Game is the game on the main window's board.
+    TGame& Game;
     ~TFormSaveLog() override;
 
     void FormActivate() override;

@@ -1,6 +1,8 @@
 // dialogsavesetup.cpp -- the Save Setup dialog.
 #include "dialogsavesetup.h"
 
+#include "game.h"
+
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -57,7 +59,7 @@ void TMemo::KeepWithinLimit() {
     moveCursor(QTextCursor::End);
 }
 
-TFormSaveSetup::TFormSaveSetup(QWidget* parent) : QDialog(parent) {
+TFormSaveSetup::TFormSaveSetup(QWidget* parent, TGame& game) : QDialog(parent), Game(game) {
     setObjectName("FormSaveSetup");
     setWindowTitle("Save");
     setModal(true);
@@ -108,17 +110,19 @@ void TFormSaveSetup::showEvent(QShowEvent* event) {
 }
 
 void TFormSaveSetup::FormActivate() {
-    SaveSetupInitialPath = SetupFilePath;
-    EditFileName->setText(QString::fromStdString(SetupName));
+    SaveSetupInitialPath = Game.Setup.SetupFilePath;
+    EditFileName->setText(QString::fromStdString(Game.Setup.SetupName));
     EditFileName->selectAll();
     EditFileName->setFocus();
-    const QString author = QString::fromStdString(SetupAuthor), comment = QString::fromStdString(SetupComment);
+    const QString author = QString::fromStdString(Game.Setup.SetupAuthor),
+                  comment = QString::fromStdString(Game.Setup.SetupComment);
     EditAuthor->setText(author);
     MemoComment->MaxLength = MaxSetupCommentLength;
     MemoComment->setPlainText(comment);
     // A setup file written elsewhere may hold longer texts than the fields take: the save would cut them
     // unseen.
-    const QString setup = QString::fromStdString(SetupFilePath.empty() ? SetupName : SetupFilePath);
+    const QString setup =
+        QString::fromStdString(Game.Setup.SetupFilePath.empty() ? Game.Setup.SetupName : Game.Setup.SetupFilePath);
     for (const auto& [text, what, length] : {std::tuple{author, "author", MaxSetupAuthorLength},
                                              std::tuple{comment, "comment", MaxSetupCommentLength}})
         if (text.size() > length)
@@ -131,7 +135,7 @@ void TFormSaveSetup::FormActivate() {
 void TFormSaveSetup::ButtonOKClick() {
     // Step 1. The path, author and comment from the fields.
     const QString name = EditFileName->text();
-    SetupFilePath = DataFolder + "Setups/" + ModeFolder + SavedFileName(name, ".set").toStdString();
+    Game.Setup.SetupFilePath = DataFolder + "Setups/" + Game.ModeFolder + SavedFileName(name, ".set").toStdString();
     // Both are single lines of the setup file, which holds one byte per character: a text it cannot keep
     // as typed goes back to the player to change, before it is taken.
     const QString author = OneLineText(EditAuthor->text()), comment = OneLineText(MemoComment->toPlainText());
@@ -143,8 +147,8 @@ void TFormSaveSetup::ButtonOKClick() {
         field->setFocus();
         return;
     }
-    SetupAuthor = author.toStdString();
-    SetupComment = comment.toStdString();
+    Game.Setup.SetupAuthor = author.toStdString();
+    Game.Setup.SetupComment = comment.toStdString();
     // Step 2. The file name checked.
     if (!IsValidFileName(name)) {
         MessageDlg("The file name is invalid.", MsgKind::Error, mbOK);
@@ -152,12 +156,13 @@ void TFormSaveSetup::ButtonOKClick() {
         return;
     }
     // Step 3. An existing file overwritten only when the user agrees.
-    if (SetupFilePath != SaveSetupInitialPath && QFileInfo::exists(QString::fromStdString(SetupFilePath)) &&
+    if (Game.Setup.SetupFilePath != SaveSetupInitialPath &&
+        QFileInfo::exists(QString::fromStdString(Game.Setup.SetupFilePath)) &&
         MessageDlg(name + " exists. Overwrite?", MsgKind::Confirmation, mbYes | mbNo) != mbYes)
         return;
     // Step 4. Closed, with the name the setup is known by.
     accept();
-    UserSetupName = TruncateString(SavedBaseName(name, ".set").toStdString(), 47);
+    Game.UserSetupName = TruncateString(SavedBaseName(name, ".set").toStdString(), 47);
 }
 
 }  // namespace game

@@ -12,6 +12,8 @@
 
 namespace game {
 
+class TGame;
+
 // TMemo is a plain text box that holds at most MaxLength characters on one line: Enter and Tab are
 // left to the dialog (OK and the next control).
 class TMemo : public QPlainTextEdit {
@@ -34,7 +36,9 @@ extern std::string SaveSetupInitialPath;
 class TFormSaveSetup : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormSaveSetup(QWidget* parent = nullptr);
+    TFormSaveSetup(QWidget* parent, TGame& game);
+    // Game is the game on the main window's board.
+    TGame& Game;
 
     void FormActivate();
     void ButtonOKClick();

@@ -1,5 +1,4 @@
-// forms.h -- the program's dialog windows: one of each, created with the main window at start and gone
-// with it (null before and after).
+// forms.h -- the program's dialog windows, one of each, as the main window holds them.
 #pragma once
 
 namespace game {
@@ -18,18 +17,22 @@ class TFormLoadAISetup;
 class TFormAboutYourGames;
 class TFormReadMe;
 
-extern TFormAbout* FormAbout;
-extern TFormDebugConfiguration* FormDebugConfiguration;
-extern TFormSaveSetup* FormSaveSetup;
-extern TFormNewGame* FormNewGame;
-extern TFormOpenGame* FormOpenGame;
-extern TFormOptions* FormOptions;
-extern TFormAutoplayLog* FormAutoplayLog;
-extern TFormSaveGame* FormSaveGame;
-extern TFormSaveLog* FormSaveLog;
-extern TFormLoadOppSetup* FormLoadOppSetup;
-extern TFormLoadAISetup* FormLoadAISetup;
-extern TFormAboutYourGames* FormAboutYourGames;
-extern TFormReadMe* FormReadMe;
+// TForms is one of each dialog window, held by the main window: made with it and gone with it (null
+// before the dialogs are made).
+struct TForms {
+    TFormAbout* About = nullptr;
+    TFormDebugConfiguration* DebugConfiguration = nullptr;
+    TFormSaveSetup* SaveSetup = nullptr;
+    TFormNewGame* NewGame = nullptr;
+    TFormOpenGame* OpenGame = nullptr;
+    TFormOptions* Options = nullptr;
+    TFormAutoplayLog* AutoplayLog = nullptr;
+    TFormSaveGame* SaveGame = nullptr;
+    TFormSaveLog* SaveLog = nullptr;
+    TFormLoadOppSetup* LoadOppSetup = nullptr;
+    TFormLoadAISetup* LoadAISetup = nullptr;
+    TFormAboutYourGames* AboutYourGames = nullptr;
+    TFormReadMe* ReadMe = nullptr;
+};
 
 }  // namespace game

@@ -1,4 +1,4 @@
-// boardevents.cpp -- the receiver used while no window listens: it ignores everything but the pauses.
+// boardevents.cpp -- the receiver a game without a window reports to: it ignores everything but the pauses.
 #include "boardevents.h"
 
 #include "global.h"
@@ -18,13 +18,5 @@ void TBoardEvents::Message(const char*) {}
 void TBoardEvents::MoveAlert(int, int, bool) {}
 void TBoardEvents::Pause(int ms) { SleepMs(ms); }
 void TBoardEvents::GameReset() {}
-
-namespace {
-TBoardEvents NoWindow;
-}  // namespace
-
-TBoardEvents* BoardEvents = &NoWindow;
-
-void SetBoardEvents(TBoardEvents* events) { BoardEvents = events ? events : &NoWindow; }
 
 }  // namespace game

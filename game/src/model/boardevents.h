@@ -41,9 +41,4 @@ public:
     virtual void GameReset();
 };
 
-// BoardEvents receives the model's reports; it is never null. SetBoardEvents installs a receiver,
-// nullptr the one that ignores them.
-extern TBoardEvents* BoardEvents;
-void SetBoardEvents(TBoardEvents* events);
-
 }  // namespace game

@@ -5,15 +5,13 @@
 
 #include <QString>
 
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
-#include "global.h"
+#include "game.h"
 #include "ini.h"
 #include "movemanagement.h"
 #include "partfiles.h"
@@ -64,9 +62,9 @@ std::string HeaderField(const std::string& text, size_t position, int length, bo
 }
 
 
-// SquareFits: a square image of the file can stand on (x, y) of the current mode's board.
-bool SquareFits(const TBoardSquare& square, int x, int y) {
-    if (IsBarrierSquare(x, y)) return square.Occupant == sdNone;
+// FileSquareFits: a square image of the file can stand on (x, y) of the current mode's board.
+bool FileSquareFits(const TGame& current, const TBoardSquare& square, int x, int y) {
+    if (current.IsBarrierSquare(x, y)) return square.Occupant == sdNone;
     if (square.Occupant == sdNone || square.Occupant > sdEmpty) return false;
     if (square.Occupant != sdEmpty && (square.Rank < rkMarshal || square.Rank > rkBomb)) return false;
     if (square.Rank > rkBomb || square.BelievedRank > rkUnknownMoved || square.OriginRank > rkBomb) return false;
@@ -74,23 +72,23 @@ bool SquareFits(const TBoardSquare& square, int x, int y) {
     if ((square.GuessBound > rkUnknownMoved && square.GuessBound != 255) || square.Status > ksKnown) return false;
     for (int32_t moves : {square.GuessMove, square.LastMove, square.MoveCount})
         if (moves < 0 || moves > MaxMoves) return false;
-    return square.PieceId <= BoardColumns * BoardRows;
+    return square.PieceId <= current.BoardColumns * current.BoardRows;
 }
 
 // MoveFits: a recorded ply of a side from one square of the board to another.
-bool MoveFits(const TMoveRecord& move) {
+bool MoveFits(const TGame& current, const TMoveRecord& move) {
     if (move.MoverSide != sdAI && move.MoverSide != sdOpponent) return false;
-    if (!OnBoard(move.FromX, move.FromY) || !OnBoard(move.ToX, move.ToY)) return false;
+    if (!current.OnBoard(move.FromX, move.FromY) || !current.OnBoard(move.ToX, move.ToY)) return false;
     if (move.OtherSide > sdEmpty || move.Outcome > mrBothRemoved) return false;
     if (move.MoverRank > rkUnknownMoved || move.TargetRank > rkUnknownMoved) return false;
-    const int last = BoardColumns * BoardRows;
+    const int last = current.BoardColumns * current.BoardRows;
     return move.MoverId <= last && move.TargetId <= last;
 }
 
 // StartArmiesFit: neither side's start position holds more than one Flag or more of a rank than the
 // army of the mode. In Blitz the user's start position made the counts and the computer's pieces are
 // not held to them. The plies keep every piece what it was, so no later board holds more.
-bool StartArmiesFit(const TLoadedGame& game) {
+bool StartArmiesFit(const TGame& current, const TLoadedGame& game) {
     int counts[3][13] = {};
     for (const TMoveFileRecord& change : game.Changes) {
         const TBoardSquare& square = change.SquareBefore;
@@ -99,23 +97,23 @@ bool StartArmiesFit(const TLoadedGame& game) {
     }
     for (int side : {sdAI, sdOpponent}) {
         if (counts[side][rkFlag] > 1) return false;
-        if (GameMode == gmBlitz) continue;
+        if (current.GameMode == gmBlitz) continue;
         for (int rank = rkMarshal; rank <= rkSpy; ++rank)
-            if (counts[side][rank] > PiecesPerRank[rank]) return false;
-        if (counts[side][rkBomb] > BombsPerSide) return false;
+            if (counts[side][rank] > current.PiecesPerRank[rank]) return false;
+        if (counts[side][rkBomb] > current.BombsPerSide) return false;
     }
     return true;
 }
 
-void TakeSnapshot(const TBoard& board, TPositionSnapshot& snapshot) {
-    for (int row = 1; row <= BoardRows; ++row)
-        for (int column = 1; column <= BoardColumns; ++column)
+void TakeSnapshot(const TGame& current, const TBoard& board, TPositionSnapshot& snapshot) {
+    for (int row = 1; row <= current.BoardRows; ++row)
+        for (int column = 1; column <= current.BoardColumns; ++column)
             snapshot.Ids[GridIndex(column, row)] = board.at(column, row).PieceId;
 }
 
 }  // namespace
 
-LoadFailure ReadGame(const std::string& path, TLoadedGame& game) {
+LoadFailure TGame::ReadGame(const std::string& path, TLoadedGame& game) const {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) return LoadFailure::Unreadable;
@@ -161,7 +159,7 @@ LoadFailure ReadGame(const std::string& path, TLoadedGame& game) {
     for (int n = 1; n <= game.Last; ++n) {
         if (!readRecord()) return LoadFailure::EndsEarly;
         std::memcpy(&game.History[n], record, RecordSize);
-        if (!MoveFits(game.History[n])) return LoadFailure::Invalid;
+        if (!MoveFits(*this, game.History[n])) return LoadFailure::Invalid;
     }
 
     // Step 4. The change records to the end; a part record at the end is a file that ends early.
@@ -173,7 +171,8 @@ LoadFailure ReadGame(const std::string& path, TLoadedGame& game) {
         if (!readRecord()) return LoadFailure::EndsEarly;
         std::memcpy(&change, record, RecordSize);
         if (change.ChangeMove < 0 || change.ChangeMove > MaxMoves || !OnBoard(change.X, change.Y)) return LoadFailure::Invalid;
-        if (!SquareFits(change.SquareAfter, change.X, change.Y) || !SquareFits(change.SquareBefore, change.X, change.Y))
+        if (!FileSquareFits(*this, change.SquareAfter, change.X, change.Y) ||
+            !FileSquareFits(*this, change.SquareBefore, change.X, change.Y))
             return LoadFailure::Invalid;
     }
     // The board is rebuilt from the start block and the changes of the plies before Current: each must
@@ -198,13 +197,13 @@ LoadFailure ReadGame(const std::string& path, TLoadedGame& game) {
         }
         if (mobiles < 5) return LoadFailure::Invalid;
     }
-    if (!StartArmiesFit(game)) return LoadFailure::Invalid;
+    if (!StartArmiesFit(*this, game)) return LoadFailure::Invalid;
 
     // Step 6. Positions: the board before ply Current, the start board, a snapshot after every ply.
     for (const TMoveFileRecord& change : game.Changes) {
         if (change.ChangeMove < game.Current) {
             game.Board.at(change.X, change.Y) = change.SquareAfter;
-            if (change.ChangeMove > 0) TakeSnapshot(game.Board, game.Positions[change.ChangeMove]);
+            if (change.ChangeMove > 0) TakeSnapshot(*this, game.Board, game.Positions[change.ChangeMove]);
         }
         if (change.ChangeMove == 0) game.Starting.at(change.X, change.Y) = change.SquareBefore;
     }
@@ -231,26 +230,12 @@ LoadFailure ReadGame(const std::string& path, TLoadedGame& game) {
 
 bool WriteLoadedMoveFile(const std::vector<TMoveFileRecord>& changes) {
     if (TempMoveFileName.empty()) return false;
-    // A part file (partfiles.h): made new, never through a link, and renamed over the move file.
-    std::string partName;
-    const int descriptor = CreatePartFile(TempMoveFileName, "writing", partName);
-    if (descriptor < 0) return false;
-    std::FILE* file = ::fdopen(descriptor, "wb");
-    if (!file) {
-        ::close(descriptor);
-        std::remove(partName.c_str());
-        return false;
-    }
-    bool written = true;
-    for (const TMoveFileRecord& change : changes)
-        if (written) written = std::fwrite(&change, sizeof change, 1, file) == 1;
-    written = std::fclose(file) == 0 && written;
-    if (written) written = std::rename(partName.c_str(), TempMoveFileName.c_str()) == 0;
-    if (!written) std::remove(partName.c_str());
-    return written;
+    // Made new, never through a link, and renamed over the move file.
+    return WriteInPlace(TempMoveFileName, std::string_view(reinterpret_cast<const char*>(changes.data()),
+                                                           changes.size() * sizeof(TMoveFileRecord)));
 }
 
-void RebuildPieceLists() {
+void TGame::RebuildPieceLists() {
     for (int slot = 1; slot <= 44; ++slot) PieceList[slot].AIPlaced = PieceList[slot].UserPlaced = 0;
     std::memset(&RemainingPieces, 0, sizeof RemainingPieces);
     const int slotCount = std::min(PiecesPerSide, 44);
@@ -271,7 +256,7 @@ void RebuildPieceLists() {
         }
 }
 
-void TakeOverGame(const TLoadedGame& game) {
+void TGame::TakeOverGame(const TLoadedGame& game) {
     GameBoard = game.Board;
     StartingBoard = game.Starting;
     GameMoveHistory = game.History;

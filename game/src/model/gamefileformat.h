@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game.h"
 #include "movefile.h"
 #include "tavik/records.h"
 
@@ -42,20 +43,9 @@ struct TLoadedGame {
     std::vector<TMoveFileRecord> Changes;
 };
 
-// ReadGame parses and checks the whole file into game; the program's state is only read. An author or
-// comment longer than a save writes back is cut to that length and marked so.
-LoadFailure ReadGame(const std::string& path, TLoadedGame& game);
 // WriteLoadedMoveFile replaces the temporary move file by the game's change records, through a file
 // beside it, so that a failed write leaves the old one.
 bool WriteLoadedMoveFile(const std::vector<TMoveFileRecord>& changes);
-// RebuildPieceLists marks, for every piece on the board, the highest free slot of its rank as placed
-// and counts it; a piece with no free slot left stays unmarked.
-void RebuildPieceLists();
-// TakeOverGame puts a game the reader accepted into the program's state as File > Open takes it, all but
-// the mode (with a Blitz game's army) and the file's name, author and comment, which the caller sets:
-// the boards, the plies and their snapshots, the move numbers, the setups' facts and the lotto rank,
-// then the piece lists rebuilt from the board.
-void TakeOverGame(const TLoadedGame& game);
 // LooksLikeGameFile: whole records, the header, the information record and every recorded move, and
 // the file's signature at its start.
 bool LooksLikeGameFile(const std::string& path, off_t size, int32_t recordedMoves);

@@ -7,7 +7,7 @@
 
 #include "boardevents.h"
 #include "geometry.h"
-#include "global.h"
+#include "game.h"
 #include "ini.h"
 #include "movemanagement.h"
 #include "tavik/tavikai.h"
@@ -18,63 +18,59 @@ namespace {
 
 constexpr int NoShow = 2;  // Tavik's Piece Ranks: "No Show"
 
+}  // namespace
 
-int Speed() { return AutoplaySpeed >= 1 && AutoplaySpeed <= 5 ? AutoplaySpeed : 2; }
+int TGame::Speed() const { return AutoplaySpeed >= 1 && AutoplaySpeed <= 5 ? AutoplaySpeed : 2; }
 
-void AttackPause() { BoardEvents->Pause(AttackPauseMs[Speed()]); }
+void TGame::AttackPause() { Events.Pause(AttackPauseMs[Speed()]); }
 
 // TakeFromCount lowers a side's count of a rank; a count already at 0 stays 0.
-void TakeFromCount(int rank, int side) {
+void TGame::TakeFromCount(int rank, int side) {
     if (rank < rkMarshal || rank > rkBomb || side < sdAI || side > sdOpponent) return;
     uint8_t& count = RemainingPieces.of(rank, side);
     if (count > 0) --count;
 }
 
-void EndWith(uint8_t winner, uint8_t reason) {
+void TGame::EndWith(uint8_t winner, uint8_t reason) {
+    if (GameStatus.State != gsGameOver) Steps.push_back(TAttackStep::GameOver);
     GameStatus.State = gsGameOver;
     GameStatus.Winner = winner;
     GameStatus.EndReason = reason;
 }
 
-void Reveal(int x, int y) {
+void TGame::Reveal(int x, int y) {
     TBoardSquare& square = GameBoard.at(x, y);
     square.BelievedRank = square.Rank;
     square.Status = ksKnown;
 }
 
 // TakeGamePosition takes the library's board, histories and counts over after a move.
-void TakeGamePosition() {
+void TGame::TakeGamePosition() {
     AIGetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces);
 }
 
-bool LiveState() { return GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved; }
-
-// The replay under way, if any (TReplay).
-bool Replaying = false;
-bool ReplayAttackBanner = false;
+bool TGame::LiveState() const { return GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved; }
 
 // ComputerMoveInPlay tells whether a move of moverSide is the computer's move in play: it comes with the
 // move alert and leaves the last-move mark.
-bool ComputerMoveInPlay(int moverSide) { return moverSide == sdAI && !Replaying; }
+bool TGame::ComputerMoveInPlay(int moverSide) const { return moverSide == sdAI && !Replaying; }
 
 // MarkLastMove marks the square the computer's move being made (ply CurrentMoveNumber) reached, for the
 // user's turn after it.
-void MarkLastMove(int x, int y) {
+void TGame::MarkLastMove(int x, int y) {
     LastMoveMarked = 1;
     LastMoveX = static_cast<uint8_t>(x);
     LastMoveY = static_cast<uint8_t>(y);
     LastMoveTurn = CurrentMoveNumber + 1;
 }
 
-}  // namespace
-
-void ClearLastMoveMark() {
+void TGame::ClearLastMoveMark() {
     if (!LastMoveMarked) return;
     LastMoveMarked = 0;
-    BoardEvents->SquareChanged(LastMoveX, LastMoveY, false, false);
+    Events.SquareChanged(LastMoveX, LastMoveY, false, false);
 }
 
-void MarkLastMoveOfHistory() {
+void TGame::MarkLastMoveOfHistory() {
     LastMoveMarked = 0;
     const int32_t ply = CurrentMoveNumber - 1;
     if (ply < 1 || ply > MaxMoves) return;
@@ -87,24 +83,25 @@ void MarkLastMoveOfHistory() {
     LastMoveTurn = CurrentMoveNumber;
 }
 
-bool LastMoveMarkShownAt(int column, int row) {
+bool TGame::LastMoveMarkShownAt(int column, int row) const {
     return LastMoveMarked && LiveState() && LastMoveTurn == CurrentMoveNumber && column == LastMoveX &&
            row == LastMoveY;
 }
 
-TReplay::TReplay(bool attackBanner) : WasReplaying(Replaying), HadAttackBanner(ReplayAttackBanner) {
-    Replaying = true;
-    ReplayAttackBanner = attackBanner;
+TReplay::TReplay(TGame& game, bool attackBanner)
+    : Game(game), WasReplaying(game.Replaying), HadAttackBanner(game.ReplayAttackBanner) {
+    Game.Replaying = true;
+    Game.ReplayAttackBanner = attackBanner;
 }
 
 TReplay::~TReplay() {
-    Replaying = WasReplaying;
-    ReplayAttackBanner = HadAttackBanner;
+    Game.Replaying = WasReplaying;
+    Game.ReplayAttackBanner = HadAttackBanner;
 }
 
 int FlashDelayMs() { return std::clamp(ProgramOptions.FlashDelayOption, 0, MaxFlashDelayMs); }
 
-void EmptyBoardSquare(int x, int y) {
+void TGame::EmptyBoardSquare(int x, int y) {
     if (!OnGrid(x, y)) return;
     TBoardSquare& square = GameBoard.at(x, y);
     square.Occupant = sdEmpty;
@@ -118,7 +115,7 @@ void EmptyBoardSquare(int x, int y) {
     std::memset(square.PossibleRanks, 0, sizeof square.PossibleRanks);
 }
 
-void MovePieceOnBoard(int x1, int y1, int x2, int y2, uint8_t kind) {
+void TGame::MovePieceOnBoard(int x1, int y1, int x2, int y2, uint8_t kind) {
     if (!OnGrid(x1, y1) || !OnGrid(x2, y2) || (x1 == x2 && y1 == y2)) return;
     const TBoardSquare& from = GameBoard.at(x1, y1);
     TBoardSquare& to = GameBoard.at(x2, y2);
@@ -141,42 +138,44 @@ void MovePieceOnBoard(int x1, int y1, int x2, int y2, uint8_t kind) {
     EmptyBoardSquare(x1, y1);
 }
 
-void ImplementPlainMove(int x1, int y1, int x2, int y2, uint8_t kind, int moverSide, uint8_t& result) {
+void TGame::ImplementPlainMove(int x1, int y1, int x2, int y2, uint8_t kind, int moverSide, uint8_t& result) {
     result = mrNoAttack;
     if (moverSide == sdAI) {
         // Step 1. The computer's move: alert, slide, then the square marked as its last move.
-        if (ComputerMoveInPlay(moverSide)) BoardEvents->MoveAlert(x1, y1, false);
-        BoardEvents->PieceSlides(x1, y1, x2, y2, false);
+        if (ComputerMoveInPlay(moverSide)) Events.MoveAlert(x1, y1, false);
+        Events.PieceSlides(x1, y1, x2, y2, false);
         MovePieceOnBoard(x1, y1, x2, y2, kind);
-        BoardEvents->SquareChanged(x1, y1, false, false);
-        BoardEvents->SquareChanged(x2, y2, false, LiveState() && !Replaying);
-        BoardEvents->SlideEnded();
+        Events.SquareChanged(x1, y1, false, false);
+        Events.SquareChanged(x2, y2, false, LiveState() && !Replaying);
+        Events.SlideEnded();
         if (LiveState()) MarkLastMove(x2, y2);
     } else {
         // Step 2. The user's move slides only in replays: in play he has dragged the piece there.
-        if (Replaying) BoardEvents->PieceSlides(x1, y1, x2, y2, false);
+        if (Replaying) Events.PieceSlides(x1, y1, x2, y2, false);
         MovePieceOnBoard(x1, y1, x2, y2, kind);
-        BoardEvents->SquareChanged(x1, y1, false, false);
-        BoardEvents->SquareChanged(x2, y2, false, false);
-        if (Replaying) BoardEvents->SlideEnded();
+        Events.SquareChanged(x1, y1, false, false);
+        Events.SquareChanged(x2, y2, false, false);
+        if (Replaying) Events.SlideEnded();
     }
 }
 
-void ShowAttack(int x1, int y1, int x2, int y2, int moverSide) {
+void TGame::ShowAttack(int x1, int y1, int x2, int y2, int moverSide) {
     const bool revealComputer = ProgramOptions.TavikPieceRanksOption != NoShow;
     const bool banner = !Replaying || ReplayAttackBanner;
-    if (ComputerMoveInPlay(moverSide)) BoardEvents->MoveAlert(x1, y1, true);
-    if (moverSide == sdAI || Replaying) BoardEvents->PieceSlides(x1, y1, x2, y2, true);
-    BoardEvents->SquareChanged(x1, y1, moverSide == sdAI && revealComputer, false);
-    BoardEvents->SquareChanged(x2, y2, moverSide != sdAI && revealComputer, false);
+    if (ComputerMoveInPlay(moverSide)) Events.MoveAlert(x1, y1, true);
+    if (moverSide == sdAI || Replaying) Events.PieceSlides(x1, y1, x2, y2, true);
+    Events.SquareChanged(x1, y1, moverSide == sdAI && revealComputer, false);
+    Events.SquareChanged(x2, y2, moverSide != sdAI && revealComputer, false);
     // The bounce leaves the sliding copy over the attacker; the redrawn square takes its place.
-    BoardEvents->SlideEnded();
-    if (banner) BoardEvents->Banner("Attack!", "Attack!");
+    Events.SlideEnded();
+    if (banner) Events.Banner("Attack!", "Attack!");
     AttackPause();
+    Steps.push_back(TAttackStep::Shown);
 }
 
-void ResolveAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result) {
+void TGame::ResolveAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result) {
     result = mrNoAttack;
+    Steps.clear();
     if (!OnGrid(x1, y1) || !OnGrid(x2, y2)) return;
     const int defender = GameBoard.at(x2, y2).Rank;
     // A defender that is no piece leaves the board as it is.
@@ -190,7 +189,8 @@ void ResolveAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide,
         ApplyBombAttack(x1, y1, x2, y2, moverSide, otherSide, kind, result);
 }
 
-void ResolveRankAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result) {
+void TGame::ResolveRankAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind,
+                              uint8_t& result) {
     const int attacker = GameBoard.at(x1, y1).Rank, defender = GameBoard.at(x2, y2).Rank;
     if (AttackerWins(attacker, defender))
         ApplyAttackerWins(x1, y1, x2, y2, moverSide, otherSide, kind, result);
@@ -200,53 +200,59 @@ void ResolveRankAttack(int x1, int y1, int x2, int y2, int moverSide, int otherS
         ApplyBothRemoved(x1, y1, x2, y2, moverSide, otherSide, result);
 }
 
-void ApplyBombAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result) {
+void TGame::ApplyBombAttack(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind,
+                            uint8_t& result) {
     if (GameBoard.at(x1, y1).Rank == rkMiner) {
         GameBoard.at(x2, y2).BombStruck = 1;
+        Steps.push_back(TAttackStep::BombStruck);
         ApplyAttackerWins(x1, y1, x2, y2, moverSide, otherSide, kind, result);
     } else if (ProgramOptions.BombsPersistOption == Disabled) {
         GameBoard.at(x2, y2).BombStruck = 1;
+        Steps.push_back(TAttackStep::BombStruck);
         ApplyBothRemoved(x1, y1, x2, y2, moverSide, otherSide, result);
     } else {
         ApplyAttackerLoses(x1, y1, x2, y2, moverSide, otherSide, result);
     }
 }
 
-void ApplyAttackerWins(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result) {
+void TGame::ApplyAttackerWins(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind,
+                              uint8_t& result) {
     // Step 1. The user sees what he took.
     if (otherSide == sdAI && ProgramOptions.TavikPieceRanksOption == NoShow) {
-        BoardEvents->SquareChanged(x2, y2, true, false);
+        Events.SquareChanged(x2, y2, true, false);
         AttackPause();
     }
     // Step 2. The defender's count, and the end when its side has no mobile piece left.
+    Steps.push_back(TAttackStep::AttackerWon);
     const int defender = GameBoard.at(x2, y2).Rank;
     TakeFromCount(defender, otherSide);
     if (defender >= rkMarshal && defender <= rkSpy && MobileCount(RemainingPieces, otherSide) == 0)
         EndWith(static_cast<uint8_t>(moverSide), moverSide == sdAI ? erOpponentNoMobile : erAINoMobile);
     // Step 3. The attacker, revealed, takes the square; the defender goes back to its tray.
     Reveal(x1, y1);
-    BoardEvents->PieceSlides(x1, y1, x2, y2, false);
+    Events.PieceSlides(x1, y1, x2, y2, false);
     MovePieceOnBoard(x1, y1, x2, y2, kind);
-    BoardEvents->SquareChanged(x1, y1, false, false);
+    Events.SquareChanged(x1, y1, false, false);
     TrayReturnPiece(defender, otherSide);
-    BoardEvents->SlideEnded();
+    Events.SlideEnded();
     // Step 4. A computer attacker becomes the marked last move.
     if (moverSide == sdAI && GameStatus.State >= gsPlaying && GameStatus.State <= gsAutoplayRunning) {
         MarkLastMove(x2, y2);
-        BoardEvents->SquareChanged(x2, y2, false, LiveState() && !Replaying);
+        Events.SquareChanged(x2, y2, false, LiveState() && !Replaying);
     } else {
-        BoardEvents->SquareChanged(x2, y2, false, false);
+        Events.SquareChanged(x2, y2, false, false);
     }
     result = mrAttackerWon;
 }
 
-void ApplyAttackerLoses(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t& result) {
+void TGame::ApplyAttackerLoses(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t& result) {
     // Step 1. The user sees what attacked him.
     if (moverSide == sdAI && ProgramOptions.TavikPieceRanksOption == NoShow) {
-        BoardEvents->SquareChanged(x1, y1, true, false);
+        Events.SquareChanged(x1, y1, true, false);
         AttackPause();
     }
     // Step 2. The attacker's count, and the end when its side has no mobile piece left.
+    Steps.push_back(TAttackStep::AttackerLost);
     const int attacker = GameBoard.at(x1, y1).Rank;
     TakeFromCount(attacker, moverSide);
     if (attacker >= rkMarshal && attacker <= rkSpy && MobileCount(RemainingPieces, moverSide) == 0)
@@ -255,28 +261,29 @@ void ApplyAttackerLoses(int x1, int y1, int x2, int y2, int moverSide, int other
     Reveal(x2, y2);
     result = mrDefenderWon;
     EmptyBoardSquare(x1, y1);
-    BoardEvents->SquareChanged(x1, y1, false, false);
-    BoardEvents->SquareChanged(x2, y2, false, false);
+    Events.SquareChanged(x1, y1, false, false);
+    Events.SquareChanged(x2, y2, false, false);
     TrayReturnPiece(attacker, moverSide);
 }
 
-void ApplyBothRemoved(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t& result) {
+void TGame::ApplyBothRemoved(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t& result) {
     // Step 1. The user sees the computer's piece of the two.
     if (ProgramOptions.TavikPieceRanksOption == NoShow) {
         if (moverSide == sdAI)
-            BoardEvents->SquareChanged(x1, y1, true, false);
+            Events.SquareChanged(x1, y1, true, false);
         else
-            BoardEvents->SquareChanged(x2, y2, true, false);
+            Events.SquareChanged(x2, y2, true, false);
         AttackPause();
     }
     // Step 2. Both leave the board.
+    Steps.push_back(TAttackStep::BothRemoved);
     const int attacker = GameBoard.at(x1, y1).Rank, defender = GameBoard.at(x2, y2).Rank;
     TakeFromCount(attacker, moverSide);
     TakeFromCount(defender, otherSide);
     EmptyBoardSquare(x1, y1);
     EmptyBoardSquare(x2, y2);
-    BoardEvents->SquareChanged(x1, y1, false, false);
-    BoardEvents->SquareChanged(x2, y2, false, false);
+    Events.SquareChanged(x1, y1, false, false);
+    Events.SquareChanged(x2, y2, false, false);
     TrayReturnPiece(attacker, moverSide);
     TrayReturnPiece(defender, otherSide);
     result = mrBothRemoved;
@@ -291,26 +298,28 @@ void ApplyBothRemoved(int x1, int y1, int x2, int y2, int moverSide, int otherSi
         EndWith(grAIWins, erOpponentNoMobile);
 }
 
-void ApplyFlagCapture(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind, uint8_t& result) {
+void TGame::ApplyFlagCapture(int x1, int y1, int x2, int y2, int moverSide, int otherSide, uint8_t kind,
+                             uint8_t& result) {
     // Step 1. The user sees the Flag he took.
     if (moverSide == sdOpponent && ProgramOptions.TavikPieceRanksOption == NoShow) {
-        BoardEvents->SquareChanged(x2, y2, true, false);
+        Events.SquareChanged(x2, y2, true, false);
         AttackPause();
     }
     // Step 2. The attacker takes the Flag's square.
-    BoardEvents->PieceSlides(x1, y1, x2, y2, false);
+    Steps.push_back(TAttackStep::FlagTaken);
+    Events.PieceSlides(x1, y1, x2, y2, false);
     MovePieceOnBoard(x1, y1, x2, y2, kind);
     TakeFromCount(rkFlag, otherSide);
     TrayReturnPiece(rkFlag, otherSide);
-    BoardEvents->SquareChanged(x1, y1, false, false);
-    BoardEvents->SquareChanged(x2, y2, false, false);
-    BoardEvents->SlideEnded();
+    Events.SquareChanged(x1, y1, false, false);
+    Events.SquareChanged(x2, y2, false, false);
+    Events.SlideEnded();
     // Step 3. The game is over.
     EndWith(static_cast<uint8_t>(moverSide), static_cast<uint8_t>(moverSide));
     result = mrAttackerWon;
 }
 
-void PlayMoveOnBoards(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t side) {
+TPlayedMove TGame::PlayMoveOnBoards(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t side) {
     const bool computer = side == sdAI;
     const uint8_t other = computer ? sdOpponent : sdAI;
     const TBoardSquare& from = GameBoard.at(x1, y1);
@@ -322,10 +331,13 @@ void PlayMoveOnBoards(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t si
     auto report = computer ? AIReturnAIMove : AIMakeOpponentMove;
     report(x1, y1, moverRank, moverId, x2, y2, targetRank, targetId);
     uint8_t outcome = mrNoAttack;
-    if (targetRank == 0)
+    TPlayedMove played;
+    if (targetRank == 0) {
         ImplementPlainMove(x1, y1, x2, y2, kind, side, outcome);
-    else
+    } else {
         ResolveAttack(x1, y1, x2, y2, side, other, kind, outcome);
+        played.Steps = Steps;
+    }
     TakeGamePosition();
     TMoveRecord record{};
     record.FromX = x1, record.FromY = y1, record.ToX = x2, record.ToY = y2;
@@ -334,9 +346,11 @@ void PlayMoveOnBoards(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t si
     record.Outcome = outcome;
     RecordMove(record);
     LastMoveNumber = CurrentMoveNumber;
+    played.Record = record;
+    return played;
 }
 
-void RecordMove(const TMoveRecord& move) {
+void TGame::RecordMove(const TMoveRecord& move) {
     if (CurrentMoveNumber < 1 || CurrentMoveNumber > MaxMoves) return;
     // The move's fields stand together before the ratings.
     static_assert(offsetof(TMoveRecord, OtherSide) == 0 && offsetof(TMoveRecord, Outcome) + 1 == offsetof(TMoveRecord, Reserved1));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "boardevents.h"
+#include "game.h"
 #include "global.h"
 #include "tavik/tavikai.h"
 #include "textutils.h"
@@ -264,7 +265,7 @@ const char* const WriterSections[] = {SecGamePlay,   SecAttacks, SecSpecialMoves
 
 }  // namespace
 
-void WriteIniSections(unsigned sections) {
+void WriteIniSections(TBoardEvents& events, unsigned sections) {
     if (IniUnreadable) return;
     if (IniWriteFailed) sections = isEverySection;
     std::vector<TProfileEntry> entries;
@@ -280,7 +281,7 @@ void WriteIniSections(unsigned sections) {
     IniWriteFailed = true;
     const std::string message = "The options could not be saved to " + file +
                                 ". Options changed now last only until Tavik closes.";
-    BoardEvents->Message(message.c_str());
+    events.Message(message.c_str());
 }
 
 namespace {
@@ -325,7 +326,7 @@ void SetDefaultOptions() {
     for (const OptionKey& o : OptionTable()) SetDefault(o);
 }
 
-void ReadIniOptions() {
+void ReadIniOptions(TBoardEvents& events) {
     // While options held may not be on file, the file would take back what was changed: what is held
     // stays, and only the checks below run.
     if (!IniUnreadable && !IniWriteFailed) {
@@ -338,7 +339,7 @@ void ReadIniOptions() {
                                         std::strerror(file.Error()) +
                                         "). Tavik starts with the default options and leaves the file as it "
                                         "is: options changed now last only until Tavik closes.";
-            BoardEvents->Message(message.c_str());
+            events.Message(message.c_str());
         }
     }
     CheckBlitzCounts();
@@ -347,26 +348,26 @@ void ReadIniOptions() {
     if (ProgramOptions.TavikPieceRanksOption == 3) ProgramOptions.TavikPieceRanksOption = 0;
 }
 
-void WriteGamePlayOptions() { WriteIniSections(isGamePlay); }
-void WriteAttackOptions() { WriteIniSections(isAttacks); }
-void WriteSpecialMoveOptions() { WriteIniSections(isSpecialMoves); }
-void WriteRuleOptions() { WriteIniSections(isRules); }
-void WriteMemoryAidOptions() { WriteIniSections(isMemoryAids); }
-void WriteGraphicsOptions() { WriteIniSections(isGraphics); }
-void WriteBlitzOptions() { WriteIniSections(isBlitz); }
-void WriteMiscellaneousOptions() { WriteIniSections(isMiscellaneous); }
+void WriteGamePlayOptions(TBoardEvents& events) { WriteIniSections(events, isGamePlay); }
+void WriteAttackOptions(TBoardEvents& events) { WriteIniSections(events, isAttacks); }
+void WriteSpecialMoveOptions(TBoardEvents& events) { WriteIniSections(events, isSpecialMoves); }
+void WriteRuleOptions(TBoardEvents& events) { WriteIniSections(events, isRules); }
+void WriteMemoryAidOptions(TBoardEvents& events) { WriteIniSections(events, isMemoryAids); }
+void WriteGraphicsOptions(TBoardEvents& events) { WriteIniSections(events, isGraphics); }
+void WriteBlitzOptions(TBoardEvents& events) { WriteIniSections(events, isBlitz); }
+void WriteMiscellaneousOptions(TBoardEvents& events) { WriteIniSections(events, isMiscellaneous); }
 
 namespace {
 uint8_t EnabledFlag(int option) { return option == Enabled ? 1 : 0; }
 std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
 }  // namespace
 
-void SendOptionsToAI() {
+void SendOptionsToAI(const TGame& game) {
     AISetMoveTimerState(EnabledFlag(ProgramOptions.TimerStatusOption));
     AISetBestMoveState(EnabledFlag(ProgramOptions.BestMoveOption));
     AISetProgressBarState(EnabledFlag(ProgramOptions.ProgressBarOption));
     // The library writes the author into the header line of the logs it saves.
-    const std::u16string author = ToUtf16(OneLineText(GameFileAuthor));
+    const std::u16string author = ToUtf16(OneLineText(game.GameFileAuthor));
     AISetCurrentGameAuthor(author.c_str());
     AISetAggression(ProgramOptions.AttackOnEqualOption == 1 ? 1 : 0);
     AISetOneTimeBombs(ProgramOptions.BombsPersistOption == Disabled ? 1 : 0);
@@ -382,13 +383,13 @@ void SendOptionsToAI() {
     AISetContinuousChaseRule(static_cast<uint8_t>('M' + std::clamp(ProgramOptions.ContinuousChaseOption, 0, 2)));
     AISetResumedChaseRule(EnabledFlag(ProgramOptions.ResumedChaseOption));
     AISetPositionRepetitionRule(EnabledFlag(ProgramOptions.PositionRepetitionOption));
-    AISetGameMode(static_cast<uint8_t>('P' + std::min<int>(GameMode, gmBlitz)));
-    if (GameMode == gmBlitz)
+    AISetGameMode(static_cast<uint8_t>('P' + std::min<int>(game.GameMode, gmBlitz)));
+    if (game.GameMode == gmBlitz)
         AISetCustomPieceCount(ProgramOptions.BlitzCounts[1], ProgramOptions.BlitzCounts[2], ProgramOptions.BlitzCounts[3], ProgramOptions.BlitzCounts[4], ProgramOptions.BlitzCounts[5],
                               ProgramOptions.BlitzCounts[6], ProgramOptions.BlitzCounts[7], ProgramOptions.BlitzCounts[8], ProgramOptions.BlitzCounts[9], ProgramOptions.BlitzCounts[10],
                               ProgramOptions.BlitzCounts[0]);
-    AISetOpponentSetupIsRandom(UserSetupRandom == 1 ? 1 : 0);
-    AISetAISetupIsRandom(ComputerSetupRandom == 1 ? 1 : 0);
+    AISetOpponentSetupIsRandom(game.UserSetupRandom == 1 ? 1 : 0);
+    AISetAISetupIsRandom(game.ComputerSetupRandom == 1 ? 1 : 0);
     AIDebugSettings(DebugSettings.DebugOn, DebugSettings.DebugRoutes, static_cast<uint8_t>(DebugSettings.LastPly));
 }
 

@@ -9,6 +9,9 @@
 
 namespace game {
 
+class TBoardEvents;
+class TGame;
+
 // TProgramOptions: every option of Tavik.ini as the program holds it, one member a key (the eleven Blitz
 // keys share BlitzCounts).
 struct TProgramOptions {
@@ -79,13 +82,13 @@ std::string IniFileName();
 // SetDefaultOptions puts every option at its default.
 void SetDefaultOptions();
 // ReadIniOptions reads every key of Tavik.ini, in table order, into its member of ProgramOptions. A file
-// that exists but cannot be read gives the defaults, is told through BoardEvents and is never written in
+// that exists but cannot be read gives the defaults, is told through events and is never written in
 // this run. While options held may not be on file (that, or a failed write not yet made good), the
 // options keep what they hold and only the checks run.
-void ReadIniOptions();
+void ReadIniOptions(TBoardEvents& events);
 // The writers put their section's keys into Tavik.ini, in one rewrite of the file. A file that cannot be
 // written keeps what it held, the options keep their values for this run, and the player is told through
-// BoardEvents, once a streak of failures; every write after a failure writes every option, and the first
+// events, once a streak of failures; every write after a failure writes every option, and the first
 // that reaches the file ends the streak.
 // IniSection: the writers' sections as bits, in the writers' order, for WriteIniSections.
 enum IniSection : unsigned {
@@ -100,15 +103,15 @@ enum IniSection : unsigned {
     isEverySection = 255
 };
 // WriteIniSections writes the sections named as their writers would one after the other, in one rewrite.
-void WriteIniSections(unsigned sections);
-void WriteGamePlayOptions();
-void WriteAttackOptions();
-void WriteSpecialMoveOptions();
-void WriteRuleOptions();
-void WriteMemoryAidOptions();
-void WriteGraphicsOptions();
-void WriteBlitzOptions();
-void WriteMiscellaneousOptions();
+void WriteIniSections(TBoardEvents& events, unsigned sections);
+void WriteGamePlayOptions(TBoardEvents& events);
+void WriteAttackOptions(TBoardEvents& events);
+void WriteSpecialMoveOptions(TBoardEvents& events);
+void WriteRuleOptions(TBoardEvents& events);
+void WriteMemoryAidOptions(TBoardEvents& events);
+void WriteGraphicsOptions(TBoardEvents& events);
+void WriteBlitzOptions(TBoardEvents& events);
+void WriteMiscellaneousOptions(TBoardEvents& events);
 
 // FolderOptionName turns a folder or file option into one plain path component: trailing "\" or "/"
 // dropped; "" when what is left is empty, ".", "..", or holds a separator.
@@ -129,7 +132,8 @@ struct TOptionValue {
 // OptionValue describes the key named; an unknown key gives an empty description.
 TOptionValue OptionValue(const char* key);
 
-// SendOptionsToAI hands every option to the library, in its fixed order.
-void SendOptionsToAI();
+// SendOptionsToAI hands every option to the library, in its fixed order, with the game's mode, setups
+// and author.
+void SendOptionsToAI(const TGame& game);
 
 }  // namespace game

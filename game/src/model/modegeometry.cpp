@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "global.h"
+#include "game.h"
 #include "ini.h"
 
 namespace game {
@@ -15,33 +15,33 @@ namespace {
 constexpr uint8_t ClassicPerRank[11] = {0, 1, 1, 2, 3, 4, 4, 4, 5, 8, 1};
 constexpr uint8_t EnhancedPerRank[11] = {0, 1, 1, 2, 3, 4, 5, 5, 6, 8, 1};
 
-void SetBarrier(int column, int row) { BarrierGrid[GridIndex(column, row)] = 1; }
+void SetBarrier(TGame& game, int column, int row) { game.BarrierGrid[GridIndex(column, row)] = 1; }
 
-void SetCrossing(int fromX, int fromY, int toX, int toY) {
-    TBarrierCrossing& c = BarrierCrossings[GridIndex(fromX, fromY)];
+void SetCrossing(TGame& game, int fromX, int fromY, int toX, int toY) {
+    TBarrierCrossing& c = game.BarrierCrossings[GridIndex(fromX, fromY)];
     c.Valid = 1;
     c.ToX = static_cast<uint8_t>(toX);
     c.ToY = static_cast<uint8_t>(toY);
 }
 
-void FillPieceList() {
+void FillPieceList(TGame& game) {
     int slot = 0;
-    auto add = [&slot](uint8_t rank, int count) {
+    auto add = [&slot, &game](uint8_t rank, int count) {
         for (int i = 0; i < count && slot < 44; ++i) {
             ++slot;
-            PieceList[slot].AIRank = rank;
-            PieceList[slot].UserRank = rank;
+            game.PieceList[slot].AIRank = rank;
+            game.PieceList[slot].UserRank = rank;
         }
     };
     add(rkFlag, 1);
-    add(rkBomb, BombsPerSide);
-    for (int rank = 1; rank <= 9; ++rank) add(static_cast<uint8_t>(rank), PiecesPerRank[rank]);
-    add(rkSpy, PiecesPerRank[rkSpy]);
+    add(rkBomb, game.BombsPerSide);
+    for (int rank = 1; rank <= 9; ++rank) add(static_cast<uint8_t>(rank), game.PiecesPerRank[rank]);
+    add(rkSpy, game.PiecesPerRank[rkSpy]);
 }
 
 }  // namespace
 
-bool SetModeGeometry(int mode) {
+bool TGame::SetModeGeometry(int mode) {
     if (mode < gmClassic || mode > gmBlitz) return false;
     // Step 1. Counts.
     if (mode == gmBlitz) {
@@ -61,7 +61,7 @@ bool SetModeGeometry(int mode) {
         BombsPerSide = mode == gmClassic ? 6 : 7;
     }
     // Step 2. Piece list: Flag, Bombs, ranks 1..9, Spy.
-    FillPieceList();
+    FillPieceList(*this);
     // Step 3. Mode and board size.
     GameMode = static_cast<uint8_t>(mode);
     ProgramOptions.LastModeOption = mode;
@@ -74,30 +74,30 @@ bool SetModeGeometry(int mode) {
     LaneColumns.reset();
     if (mode == gmEnhanced) {
         for (int row = 5; row <= 7; ++row) {
-            for (int column : {3, 4, 8, 9}) SetBarrier(column, row);
-            SetCrossing(2, row, 5, row);
-            SetCrossing(5, row, 2, row);
-            SetCrossing(7, row, 10, row);
-            SetCrossing(10, row, 7, row);
+            for (int column : {3, 4, 8, 9}) SetBarrier(*this, column, row);
+            SetCrossing(*this, 2, row, 5, row);
+            SetCrossing(*this, 5, row, 2, row);
+            SetCrossing(*this, 7, row, 10, row);
+            SetCrossing(*this, 10, row, 7, row);
         }
         for (int column : {3, 4, 8, 9}) {
-            SetCrossing(column, 4, column, 8);
-            SetCrossing(column, 8, column, 4);
+            SetCrossing(*this, column, 4, column, 8);
+            SetCrossing(*this, column, 8, column, 4);
         }
         PowerColumns[1] = PowerColumns[6] = PowerColumns[11] = 1;
         PowerRow = 6;
         for (int column : {1, 2, 5, 6, 7, 10, 11}) LaneColumns.set(column);
     } else {
         for (int row = 5; row <= 6; ++row) {
-            for (int column : {3, 4, 7, 8}) SetBarrier(column, row);
-            SetCrossing(2, row, 5, row);
-            SetCrossing(5, row, 2, row);
-            SetCrossing(6, row, 9, row);
-            SetCrossing(9, row, 6, row);
+            for (int column : {3, 4, 7, 8}) SetBarrier(*this, column, row);
+            SetCrossing(*this, 2, row, 5, row);
+            SetCrossing(*this, 5, row, 2, row);
+            SetCrossing(*this, 6, row, 9, row);
+            SetCrossing(*this, 9, row, 6, row);
         }
         for (int column : {3, 4, 7, 8}) {
-            SetCrossing(column, 4, column, 7);
-            SetCrossing(column, 7, column, 4);
+            SetCrossing(*this, column, 4, column, 7);
+            SetCrossing(*this, column, 7, column, 4);
         }
         PowerRow = 0;
         for (int column : {1, 2, 5, 6, 9, 10}) LaneColumns.set(column);

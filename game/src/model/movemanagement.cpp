@@ -4,17 +4,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "global.h"
+#include "game.h"
 #include "ini.h"
+#include "twosquares.h"
 
 namespace game {
 
-namespace {
+const char* const RefusedMoveMessage = "That piece can't move there.";
+const char* const NoPieceMessage = "The piece on that square is not a valid piece, so it cannot be attacked.";
+const char* const TwoSquaresMessage = "You can't move the same piece back and forth this many times.";
+const char* const MoreSquaresMessage = "You can't chase a piece into a previous board position.";
 
-
-}  // namespace
-
-const TModeGeometry& ProgramGeometry() {
+const TModeGeometry& TGame::ProgramGeometry() const {
     static TModeGeometry geometry;
     static int builtMode = -1;
     const int mode = GameMode <= gmBlitz ? static_cast<int>(GameMode) : static_cast<int>(gmClassic);
@@ -37,13 +38,13 @@ TMoveOptions ProgramMoveOptions() {
     return options;
 }
 
-uint8_t SquareMoveDistance(int x1, int y1, int x2, int y2, int rank) {
+uint8_t TGame::SquareMoveDistance(int x1, int y1, int x2, int y2, int rank) const {
     if (!OnGrid(x1, y1) || !OnGrid(x2, y2)) return 0;
     if (GameMode > gmBlitz || ProgramOptions.PowerSquaresOption < 0 || ProgramOptions.PowerSquaresOption > 2) return 0;
     return MoveDistance(GameMode, ProgramMoveOptions(), x1, y1, x2, y2, rank);
 }
 
-uint8_t EnabledSpecialMoveKind(int x1, int y1, int x2, int y2) {
+uint8_t TGame::EnabledSpecialMoveKind(int x1, int y1, int x2, int y2) const {
     const TModeGeometry& geometry = ProgramGeometry();
     const TMoveOptions options = ProgramMoveOptions();
     if (ProgramOptions.FiveMovesOption == Enabled && IsDiagonalMove(GameBoard, geometry, options, x1, y1, x2, y2))
@@ -58,7 +59,7 @@ uint8_t EnabledSpecialMoveKind(int x1, int y1, int x2, int y2) {
     return smNone;
 }
 
-bool IsMoveAllowed(int rank, const TBoardMove& move, bool diagonal, bool jump, bool barrier, bool run) {
+bool TGame::IsMoveAllowed(int rank, const TBoardMove& move, bool diagonal, bool jump, bool barrier, bool run) const {
     const int fromX = move.From.X, fromY = move.From.Y, toX = move.To.X, toY = move.To.Y;
     if (!OnGrid(fromX, fromY) || !OnGrid(toX, toY)) return false;
     // Step 1. Flags and Bombs never move.
@@ -81,9 +82,34 @@ bool IsMoveAllowed(int rank, const TBoardMove& move, bool diagonal, bool jump, b
     return false;
 }
 
+TMoveVerdict TGame::CheckMove(const TBoardMove& move) const {
+    const int x1 = move.From.X, y1 = move.From.Y, x2 = move.To.X, y2 = move.To.Y;
+    if (!OnGrid(x1, y1) || !OnGrid(x2, y2)) return {TMoveVerdict::Refused, RefusedMoveMessage};
+    // Step 1. A move the piece can make; a piece put back on its own square was no move at all.
+    const TModeGeometry& geometry = ProgramGeometry();
+    const TMoveOptions options = ProgramMoveOptions();
+    const bool diagonal = IsDiagonalMove(GameBoard, geometry, options, x1, y1, x2, y2);
+    const bool jump = IsJumpMove(GameBoard, geometry, options, x1, y1, x2, y2);
+    const bool barrier = IsBarrierMove(GameBoard, geometry, options, x1, y1, x2, y2);
+    const bool run = IsMultiSquareMove(GameBoard, geometry, options, x1, y1, x2, y2);
+    if (!IsMoveAllowed(GameBoard.at(x1, y1).Rank, move, diagonal, jump, barrier, run)) {
+        if (x1 == x2 && y1 == y2) return {TMoveVerdict::NoMove, nullptr};
+        return {TMoveVerdict::Refused, RefusedMoveMessage};
+    }
+    // Step 2. A target that is no piece at all cannot be attacked.
+    const TBoardSquare& target = GameBoard.at(x2, y2);
+    if (target.Occupant == sdAI && (target.Rank < rkMarshal || target.Rank > rkBomb))
+        return {TMoveVerdict::NoPiece, NoPieceMessage};
+    // Step 3. The rules against repetition.
+    if (TwoSquaresViolation(GameMoveHistory, CurrentMoveNumber, ProgramOptions.TwoSquaresOption, x1, y1, x2, y2))
+        return {TMoveVerdict::TwoSquares, TwoSquaresMessage};
+    if (BreaksMoreSquaresRule(x1, y1, x2, y2)) return {TMoveVerdict::MoreSquares, MoreSquaresMessage};
+    return {TMoveVerdict::Allowed, nullptr};
+}
+
 bool IsSameSquare(int x1, int y1, int x2, int y2) { return x1 == x2 && y1 == y2; }
 
-uint8_t RankClass(int rank) {
+uint8_t TGame::RankClass(int rank) const {
     switch (rank) {
     case 1: case 2: case 3: case 4: return 0;
     case 5: case 6: return 1;
@@ -96,7 +122,7 @@ uint8_t RankClass(int rank) {
 
 int MirrorCoordinate(int value, int size) { return size + 1 - value; }
 
-void CountPiecesOnBoard() {
+void TGame::CountPiecesOnBoard() {
     std::memset(&RemainingPieces, 0, sizeof RemainingPieces);
     for (int y = 1; y <= BoardRows && y <= 11; ++y)
         for (int x = 1; x <= BoardColumns && x <= 11; ++x) {
@@ -119,7 +145,7 @@ bool AttackerWins(int attacker, int defender) {
     return false;
 }
 
-bool IsChaseEvasion(int k) {
+bool TGame::IsChaseEvasion(int k) const {
     if (k < 1 || k + 1 > MaxMoves) return false;
     const TMoveRecord& threat = GameMoveHistory[k];
     const TMoveRecord& escape = GameMoveHistory[k + 1];
@@ -128,7 +154,7 @@ bool IsChaseEvasion(int k) {
            SquareMoveDistance(escape.ToX, escape.ToY, threat.ToX, threat.ToY, rkMarshal) > 1;
 }
 
-bool BreaksMoreSquaresRule(int fromX, int fromY, int toX, int toY) {
+bool TGame::BreaksMoreSquaresRule(int fromX, int fromY, int toX, int toY) const {
     const int n = CurrentMoveNumber;
     // Step 1. Cases that never break the rule.
     if (ProgramOptions.MoreSquaresOption == Disabled || n < 12 || n > MaxMoves) return false;

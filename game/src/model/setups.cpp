@@ -1,17 +1,16 @@
 // setups.cpp -- setup files, file headers and the shared file lists.
 #include "setups.h"
 
-#include <unistd.h>
 
 #include <QString>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <vector>
 
+#include "game.h"
 #include "global.h"
 #include "partfiles.h"
 #include "platform.h"
@@ -187,11 +186,11 @@ void ListTextFiles(const std::string& folder, const std::string& extension, int 
     }
 }
 
-void ListSetupFiles(TTextFileList& list, int& count) {
-    ListTextFiles(DataFolder + "Setups/" + ModeFolder, ".set", 2, list, count);
+void ListSetupFiles(const TGame& game, TTextFileList& list, int& count) {
+    ListTextFiles(DataFolder + "Setups/" + game.ModeFolder, ".set", 2, list, count);
 }
 
-bool WriteSetupFile(const std::string& path, const std::string& author, const std::string& comment) {
+bool WriteSetupFile(const TGame& game, const std::string& path, const std::string& author, const std::string& comment) {
     // Each text is one line of the file: a line break in it would shift every line after it.
     const std::optional<std::string> authorLine = Utf8ToLatin1(OneLineText(author)),
                                      commentLine = Utf8ToLatin1(OneLineText(comment));
@@ -201,47 +200,34 @@ bool WriteSetupFile(const std::string& path, const std::string& author, const st
     text += "DATE " + PadRight(FormatDateMDY(), ' ', 10) + "\r\n";
     text += "AUTHOR " + *authorLine + "\r\n";
     text += "COMMENT " + *commentLine + "\r\n";
-    text += std::string("MODE ") + ModeWord(GameMode) + "\r\n";
+    text += std::string("MODE ") + ModeWord(game.GameMode) + "\r\n";
     for (int row = 4; row >= 1; --row) {
-        for (int column = 1; column <= BoardColumns; ++column) {
+        for (int column = 1; column <= game.BoardColumns; ++column) {
             if (column > 1) text += ' ';
-            const TBoardSquare& square = GameBoard.at(column, row);
+            const TBoardSquare& square = game.GameBoard.at(column, row);
             text += square.Occupant == sdEmpty ? '-' : SetupPieceLetter(square.Rank);
         }
         text += "\r\n";
     }
-    // A part file of a name no other file has: a player's own file is never written over or removed.
-    std::string partName;
-    const int descriptor = CreatePartFile(path, "writing", partName);
-    if (descriptor < 0) return false;
-    std::FILE* file = ::fdopen(descriptor, "wb");
-    if (!file) {
-        ::close(descriptor);
-        std::remove(partName.c_str());
-        return false;
-    }
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    written = std::fclose(file) == 0 && written;
-    if (written) written = std::rename(partName.c_str(), path.c_str()) == 0;
-    if (!written) std::remove(partName.c_str());
-    return written;
+    // Through a part file of a name no other file has: a player's own file is never written over or removed.
+    return WriteInPlace(path, text);
 }
 
-TSetupFileResult ReadSetupFile(const std::string& path, TSetupFile& setup) {
+TSetupFileResult ReadSetupFile(const TGame& game, const std::string& path, TSetupFile& setup) {
     std::vector<std::string> lines;
     if (!ReadLines(path, 9, lines)) return TSetupFileResult::Unreadable;
     if (lines[0] != SetupSignature) return TSetupFileResult::Invalid;
     static const char* const Keywords[4] = {"DATE", "AUTHOR", "COMMENT", "MODE"};
     for (int n = 0; n < 4; ++n)
         if (lines[static_cast<size_t>(n + 1)].find(Keywords[n]) == std::string::npos) return TSetupFileResult::Invalid;
-    if (lines[4].find(ModeWord(GameMode)) == std::string::npos) return TSetupFileResult::WrongMode;
+    if (lines[4].find(ModeWord(game.GameMode)) == std::string::npos) return TSetupFileResult::WrongMode;
     TSetupFile read;
     read.Author = Latin1ToUtf8(From(lines[2], 8));
     read.Comment = Latin1ToUtf8(From(lines[3], 9));
     for (int row = 4; row >= 1; --row) {
         const std::string& line = lines[static_cast<size_t>(9 - row)];
-        if (line.size() < static_cast<size_t>(2 * BoardColumns - 1)) return TSetupFileResult::BadRows;
-        for (int column = 1; column <= BoardColumns; ++column) {
+        if (line.size() < static_cast<size_t>(2 * game.BoardColumns - 1)) return TSetupFileResult::BadRows;
+        for (int column = 1; column <= game.BoardColumns; ++column) {
             const uint8_t code = SetupPieceCode(line[static_cast<size_t>(2 * column - 2)]);
             if (code == 255) return TSetupFileResult::BadRows;
             read.Pieces[row][column] = code;
@@ -251,31 +237,16 @@ TSetupFileResult ReadSetupFile(const std::string& path, TSetupFile& setup) {
     return TSetupFileResult::Ok;
 }
 
-bool SetupPiecesFit(const TSetupFile& setup) {
+bool SetupPiecesFit(const TGame& game, const TSetupFile& setup) {
     int counts[13] = {};
     for (int row = 1; row <= 4; ++row)
-        for (int column = 1; column <= BoardColumns && column <= 11; ++column) ++counts[setup.Pieces[row][column]];
+        for (int column = 1; column <= game.BoardColumns && column <= 11; ++column) ++counts[setup.Pieces[row][column]];
     for (int rank = rkMarshal; rank <= rkSpy; ++rank)
-        if (counts[rank] != PiecesPerRank[rank]) return false;
-    return counts[rkFlag] == 1 && counts[rkBomb] == BombsPerSide;
+        if (counts[rank] != game.PiecesPerRank[rank]) return false;
+    return counts[rkFlag] == 1 && counts[rkBomb] == game.BombsPerSide;
 }
 
 // Block setupcreation.
-std::string SetupFilePath;
-std::string SetupName;
-std::string SetupAuthor;
-std::string SetupComment;
-uint8_t SetupEdited = 0;
-uint8_t PlacedPieceCount = 0;
-TTextFileList SetupFileList;
-int SetupFileCount = 0;
-int32_t SetupFileNumber = 1;
-int32_t SetupFileListIndex = 0;
-std::string ChosenSetupFilePath;
-int32_t DatabaseSetupCount = 0;
-int32_t DatabaseSetupNumber = 1;
-int32_t DatabaseSetupIndex = 0;
-uint8_t SavedGameHelpOption = 0;
 
 const char* const SelectYourSetupCaption = "Select Your Setup";
 const char* const SelectTavikSetupCaption = "Select Tavik Setup";

@@ -10,6 +10,8 @@
 
 namespace game {
 
+class TGame;
+
 // TextFileInfoRecord is one file of a file list: its header texts and the sort's placed mark.
 struct TextFileInfoRecord {
     uint8_t Used = 0;
@@ -45,15 +47,15 @@ bool ReadTextFileHeader(const std::string& path, int dateLine, const std::string
 // count is the number listed. Folders and files that cannot be read are left out.
 void ListTextFiles(const std::string& folder, const std::string& extension, int dateLine, TTextFileList& list,
                    int& count);
-// ListSetupFiles lists DataFolder + "Setups/" + ModeFolder.
-void ListSetupFiles(TTextFileList& list, int& count);
+// ListSetupFiles lists DataFolder + "Setups/" + the game's ModeFolder.
+void ListSetupFiles(const TGame& game, TTextFileList& list, int& count);
 
-// WriteSetupFile writes rows 1..4 of GameBoard with author and comment as a setup file of the current
+// WriteSetupFile writes rows 1..4 of the game's board with author and comment as a setup file of the current
 // mode at path (control characters in the texts become blanks), through a part file (partfiles.h, kind
 // "writing") renamed over any file of that name. False when it cannot be written, or when a text holds a
 // character the file's one byte per character cannot keep (UnkeptCharacters; nothing is written then);
 // an earlier file then stays as it was.
-bool WriteSetupFile(const std::string& path, const std::string& author, const std::string& comment);
+bool WriteSetupFile(const TGame& game, const std::string& path, const std::string& author, const std::string& comment);
 
 // The outcome of reading a whole setup file.
 enum class TSetupFileResult {
@@ -72,31 +74,33 @@ struct TSetupFile {
     uint8_t Pieces[5][12] = {};
 };
 
-// ReadSetupFile reads and checks a setup file for the current mode (GameMode, BoardColumns).
-TSetupFileResult ReadSetupFile(const std::string& path, TSetupFile& setup);
-// SetupPiecesFit tells whether a setup holds exactly the current mode's army (PiecesPerRank,
+// ReadSetupFile reads and checks a setup file for the game's mode (GameMode, BoardColumns).
+TSetupFileResult ReadSetupFile(const TGame& game, const std::string& path, TSetupFile& setup);
+// SetupPiecesFit tells whether a setup holds exactly the game's army (PiecesPerRank,
 // BombsPerSide and one Flag).
-bool SetupPiecesFit(const TSetupFile& setup);
+bool SetupPiecesFit(const TGame& game, const TSetupFile& setup);
 // SetupPieceCode is the piece code of a row character, 255 for a character that is no piece.
 uint8_t SetupPieceCode(char letter);
 // SetupPieceLetter is the row character of a piece code ("-" for an empty square).
 char SetupPieceLetter(uint8_t rank);
-// Block setupcreation: the setup being edited.
-extern std::string SetupFilePath;         // loaded or saved file, TempSetupFilePath(), or "" when built by hand
-extern std::string SetupName;             // name the save dialog proposes
-extern std::string SetupAuthor;
-extern std::string SetupComment;
-extern uint8_t SetupEdited;               // 1: the board differs from every stored file
-extern uint8_t PlacedPieceCount;          // user pieces standing in rows 1..4
-extern TTextFileList SetupFileList;       // the mode's setup files, in file-system order
-extern int SetupFileCount;
-extern int32_t SetupFileNumber;           // 1-based position in SetupFileList
-extern int32_t SetupFileListIndex;        // the same, 0-based; the own-file picker's selection
-extern std::string ChosenSetupFilePath;   // the file LoadSetupForEditing reads next
-extern int32_t DatabaseSetupCount;
-extern int32_t DatabaseSetupNumber;       // "Setup Number" of the current designed setup, 1-based
-extern int32_t DatabaseSetupIndex;        // the same, 0-based; the database picker's selection
-extern uint8_t SavedGameHelpOption;
+// TSetupState is the setup the user is making on rows 1..4 (TGame::Setup).
+struct TSetupState {
+    std::string SetupFilePath;         // loaded or saved file, TempSetupFilePath(), or "" when built by hand
+    std::string SetupName;             // name the save dialog proposes
+    std::string SetupAuthor;
+    std::string SetupComment;
+    uint8_t SetupEdited = 0;           // 1: the board differs from every stored file
+    uint8_t PlacedPieceCount = 0;      // user pieces standing in rows 1..4
+    TTextFileList SetupFileList;       // the mode's setup files, in file-system order
+    int SetupFileCount = 0;
+    int32_t SetupFileNumber = 1;       // 1-based position in SetupFileList
+    int32_t SetupFileListIndex = 0;    // the same, 0-based; the own-file picker's selection
+    std::string ChosenSetupFilePath;   // the file LoadSetupForEditing reads next
+    int32_t DatabaseSetupCount = 0;
+    int32_t DatabaseSetupNumber = 1;   // "Setup Number" of the current designed setup, 1-based
+    int32_t DatabaseSetupIndex = 0;    // the same, 0-based; the database picker's selection
+    uint8_t SavedGameHelpOption = 0;
+};
 
 // The caption texts of the setup editor's windows.
 extern const char* const SelectYourSetupCaption;  // "Select Your Setup"

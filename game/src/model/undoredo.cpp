@@ -9,7 +9,7 @@
 
 #include "boardevents.h"
 #include "geometry.h"
-#include "global.h"
+#include "game.h"
 #include "implementmove.h"
 #include "ini.h"
 #include "movefile.h"
@@ -53,9 +53,10 @@ public:
     // LegalThrough follows every record of the file from its start (TChangeLogCheck against the game's
     // history) and gives the last ply up to which they rebuild the game whole on a legal board; 0 for
     // the start position alone, -1 when not even that.
-    int32_t LegalThrough() const {
+    int32_t LegalThrough(const TGame& game) const {
         if (!File || std::fseek(File, 0, SEEK_SET) != 0) return -1;
-        TChangeLogCheck check(ProgramGeometry(), GameMoveHistory, std::clamp<int32_t>(LastMoveNumber, 0, MaxMoves));
+        TChangeLogCheck check(game.ProgramGeometry(), game.GameMoveHistory,
+                              std::clamp<int32_t>(game.LastMoveNumber, 0, MaxMoves));
         TMoveFileRecord record;
         while (ReadNext(record)) check.Add(record);
         return std::ferror(File) ? -1 : check.WholeThrough();
@@ -65,40 +66,7 @@ private:
     std::FILE* File;
 };
 
-int LastPieceIdOfMode() { return SquareIndex(ProgramGeometry(), std::min(BoardColumns, 11), std::min(BoardRows, 11)); }
-
 bool MoveCountFits(int32_t value) { return value >= 0 && value <= MaxMoves; }
-
-// SquareFits: a square image from the file that a square of this board in this mode can hold; lakes
-// stay lakes and play squares stay play squares.
-bool SquareFits(const TBoardSquare& square, bool lake) {
-    if (lake) return square.Occupant == sdNone;
-    if (square.Occupant < sdAI || square.Occupant > sdEmpty) return false;
-    // The program's game knows the true rank of every piece of both sides.
-    if (square.Occupant != sdEmpty && square.Rank < rkMarshal) return false;
-    if (square.Rank > rkBomb || square.BelievedRank > rkUnknownMoved || square.OriginRank > rkBomb) return false;
-    // A Speculative guess about an opponent piece carries the bound 255.
-    if ((square.GuessBound > rkUnknownMoved && square.GuessBound != 255) || square.Status > ksKnown) return false;
-    if (!MoveCountFits(square.GuessMove) || !MoveCountFits(square.LastMove) || !MoveCountFits(square.MoveCount))
-        return false;
-    return square.PieceId <= LastPieceIdOfMode();
-}
-
-// RecordFits checks one change record read from the file.
-bool RecordFits(const TMoveFileRecord& record) {
-    if (!OnBoard(record.X, record.Y)) return false;
-    const bool lake = IsLakeSquare(ProgramGeometry(), record.X, record.Y);
-    return SquareFits(record.SquareBefore, lake) && SquareFits(record.SquareAfter, lake);
-}
-
-// MoveRecordFits checks a history record that a step relies on.
-bool MoveRecordFits(const TMoveRecord& move) {
-    if (!OnBoard(move.FromX, move.FromY) || !OnBoard(move.ToX, move.ToY)) return false;
-    if (move.Outcome > mrBothRemoved) return false;
-    const bool sides = (move.MoverSide == sdAI && move.OtherSide == sdOpponent) ||
-                       (move.MoverSide == sdOpponent && move.OtherSide == sdAI);
-    return sides && move.MoverRank <= rkBomb && move.TargetRank <= rkBomb;
-}
 
 // HoldsSquare: the ply's records include the square (the mover always leaves its square, so every
 // whole ply has a record of its from-square).
@@ -106,18 +74,6 @@ bool HoldsSquare(const TRecords& records, int32_t ply, int x, int y) {
     return std::any_of(records.begin(), records.end(), [&](const TMoveFileRecord& r) {
         return r.ChangeMove == ply && r.X == x && r.Y == y;
     });
-}
-
-// PiecesOn counts the pieces of both sides standing on a board.
-int PiecesOn(const TBoard& board) {
-    int count = 0;
-    for (int y = 1; y <= BoardRows && y <= 11; ++y)
-        for (int x = 1; x <= BoardColumns && x <= 11; ++x) {
-            const TBoardSquare& square = board.at(x, y);
-            count += (square.Occupant == sdAI || square.Occupant == sdOpponent) && square.Rank >= rkMarshal &&
-                     square.Rank <= rkBomb;
-        }
-    return count;
 }
 
 // PlyStartsFrom: the board holds the ply's mover on its from-square and, on its to-square, the piece
@@ -130,32 +86,12 @@ bool PlyStartsFrom(const TBoard& board, const TMoveRecord& move) {
     return to.Occupant == move.OtherSide && to.Rank == move.TargetRank;
 }
 
-// ArmiesFit: neither side holds more than one Flag, nor more of a rank than the mode's army; a Blitz
-// game's counts are the user's, and the computer's pieces are not held to them.
-bool ArmiesFit(const TBoard& board) {
-    int counts[3][13] = {};
-    for (int y = 1; y <= BoardRows && y <= 11; ++y)
-        for (int x = 1; x <= BoardColumns && x <= 11; ++x) {
-            const TBoardSquare& square = board.at(x, y);
-            if ((square.Occupant == sdAI || square.Occupant == sdOpponent) && square.Rank <= rkBomb)
-                ++counts[square.Occupant][square.Rank];
-        }
-    for (int side : {sdAI, sdOpponent}) {
-        if (counts[side][rkFlag] > 1) return false;
-        if (GameMode == gmBlitz && side == sdAI) continue;
-        for (int rank = rkMarshal; rank <= rkSpy; ++rank)
-            if (counts[side][rank] > PiecesPerRank[rank]) return false;
-        if (counts[side][rkBomb] > BombsPerSide) return false;
-    }
-    return true;
-}
-
 TBoard& ScratchBoard() {
     static TBoard board;  // too large for the stack of a deep call chain
     return board;
 }
 
-void Refuse() { BoardEvents->Message(MoveFileDamagedMessage); }
+void Refuse(TBoardEvents& events) { events.Message(MoveFileDamagedMessage); }
 
 // SetOutcomeOptions sets the in-memory attack options so that the board reproduces a recorded outcome.
 void SetOutcomeOptions(const TMoveRecord& move) {
@@ -168,8 +104,6 @@ void SetOutcomeOptions(const TMoveRecord& move) {
         if (move.Outcome == mrBothRemoved) ProgramOptions.BombsPersistOption = Disabled;
     }
 }
-
-
 
 // TPlayState is what a replay can change before it knows that every ply fits.
 struct TPlayState {
@@ -188,7 +122,76 @@ TPlayState& SavedPlayState() {
     return state;
 }
 
-void SavePlayState() {
+}  // namespace
+
+int TGame::LastPieceIdOfMode() const {
+    return SquareIndex(ProgramGeometry(), std::min(BoardColumns, 11), std::min(BoardRows, 11));
+}
+
+// SquareFits: a square image from the file that a square of this board in this mode can hold; lakes
+// stay lakes and play squares stay play squares.
+bool TGame::SquareFits(const TBoardSquare& square, bool lake) const {
+    if (lake) return square.Occupant == sdNone;
+    if (square.Occupant < sdAI || square.Occupant > sdEmpty) return false;
+    // The program's game knows the true rank of every piece of both sides.
+    if (square.Occupant != sdEmpty && square.Rank < rkMarshal) return false;
+    if (square.Rank > rkBomb || square.BelievedRank > rkUnknownMoved || square.OriginRank > rkBomb) return false;
+    // A Speculative guess about an opponent piece carries the bound 255.
+    if ((square.GuessBound > rkUnknownMoved && square.GuessBound != 255) || square.Status > ksKnown) return false;
+    if (!MoveCountFits(square.GuessMove) || !MoveCountFits(square.LastMove) || !MoveCountFits(square.MoveCount))
+        return false;
+    return square.PieceId <= LastPieceIdOfMode();
+}
+
+// RecordFits checks one change record read from the file.
+bool TGame::RecordFits(const TMoveFileRecord& record) const {
+    if (!OnBoard(record.X, record.Y)) return false;
+    const bool lake = IsLakeSquare(ProgramGeometry(), record.X, record.Y);
+    return SquareFits(record.SquareBefore, lake) && SquareFits(record.SquareAfter, lake);
+}
+
+// MoveRecordFits checks a history record that a step relies on.
+bool TGame::MoveRecordFits(const TMoveRecord& move) const {
+    if (!OnBoard(move.FromX, move.FromY) || !OnBoard(move.ToX, move.ToY)) return false;
+    if (move.Outcome > mrBothRemoved) return false;
+    const bool sides = (move.MoverSide == sdAI && move.OtherSide == sdOpponent) ||
+                       (move.MoverSide == sdOpponent && move.OtherSide == sdAI);
+    return sides && move.MoverRank <= rkBomb && move.TargetRank <= rkBomb;
+}
+
+// PiecesOn counts the pieces of both sides standing on a board.
+int TGame::PiecesOn(const TBoard& board) const {
+    int count = 0;
+    for (int y = 1; y <= BoardRows && y <= 11; ++y)
+        for (int x = 1; x <= BoardColumns && x <= 11; ++x) {
+            const TBoardSquare& square = board.at(x, y);
+            count += (square.Occupant == sdAI || square.Occupant == sdOpponent) && square.Rank >= rkMarshal &&
+                     square.Rank <= rkBomb;
+        }
+    return count;
+}
+
+// ArmiesFit: neither side holds more than one Flag, nor more of a rank than the mode's army; a Blitz
+// game's counts are the user's, and the computer's pieces are not held to them.
+bool TGame::ArmiesFit(const TBoard& board) const {
+    int counts[3][13] = {};
+    for (int y = 1; y <= BoardRows && y <= 11; ++y)
+        for (int x = 1; x <= BoardColumns && x <= 11; ++x) {
+            const TBoardSquare& square = board.at(x, y);
+            if ((square.Occupant == sdAI || square.Occupant == sdOpponent) && square.Rank <= rkBomb)
+                ++counts[square.Occupant][square.Rank];
+        }
+    for (int side : {sdAI, sdOpponent}) {
+        if (counts[side][rkFlag] > 1) return false;
+        if (GameMode == gmBlitz && side == sdAI) continue;
+        for (int rank = rkMarshal; rank <= rkSpy; ++rank)
+            if (counts[side][rank] > PiecesPerRank[rank]) return false;
+        if (counts[side][rkBomb] > BombsPerSide) return false;
+    }
+    return true;
+}
+
+void TGame::SavePlayState() {
     TPlayState& s = SavedPlayState();
     s.Board = GameBoard;
     std::memcpy(s.Slots, PieceList, sizeof s.Slots);
@@ -206,7 +209,7 @@ void SavePlayState() {
     s.MarkTurn = LastMoveTurn;
 }
 
-void RestorePlayState() {
+void TGame::RestorePlayState() {
     const TPlayState& s = SavedPlayState();
     GameBoard = s.Board;
     std::memcpy(PieceList, s.Slots, sizeof s.Slots);
@@ -222,30 +225,29 @@ void RestorePlayState() {
     LastMoveX = s.MarkX;
     LastMoveY = s.MarkY;
     LastMoveTurn = s.MarkTurn;
-    BoardEvents->SlideEnded();
-    BoardEvents->BannerHidden();
-    BoardEvents->AllChanged();
+    Events.SlideEnded();
+    Events.BannerHidden();
+    Events.AllChanged();
 }
 
 
 // HandPositionToLibrary ends a step. A refused position would leave the two boards apart and the next
 // ply recorded against the wrong one, so the step is then taken back and false returned.
-bool HandPositionToLibrary() {
+bool TGame::HandPositionToLibrary() {
     if (LibraryTakesPosition()) return true;
     RestorePlayState();
-    BoardEvents->Message(PositionRefusedMessage);
+    Events.Message(PositionRefusedMessage);
     return false;
 }
 
 // MarkTurnOfHistory puts up the mark of the turn a step arrived at, as the game's history gives it.
-void MarkTurnOfHistory() {
+void TGame::MarkTurnOfHistory() {
     MarkLastMoveOfHistory();
-    if (LastMoveMarked) BoardEvents->SquareChanged(LastMoveX, LastMoveY, false, false);
+    if (LastMoveMarked) Events.SquareChanged(LastMoveX, LastMoveY, false, false);
 }
 
-}  // namespace
 
-bool ReplayRecord(int32_t k, bool banner) {
+bool TGame::ReplayRecord(int32_t k, bool banner) {
     const TMoveRecord& move = GameMoveHistory[k];
     if (!MoveRecordFits(move)) return false;
     const TBoardSquare& from = GameBoard.at(move.FromX, move.FromY);
@@ -256,7 +258,7 @@ bool ReplayRecord(int32_t k, bool banner) {
         return false;
     SetOutcomeOptions(move);
     const uint8_t kind = EnabledSpecialMoveKind(move.FromX, move.FromY, move.ToX, move.ToY);
-    const TReplay replay(banner);
+    const TReplay replay(*this, banner);
     uint8_t result = mrNoAttack;
     if (move.Outcome == mrNoAttack) {
         ImplementPlainMove(move.FromX, move.FromY, move.ToX, move.ToY, kind, move.MoverSide, result);
@@ -266,9 +268,9 @@ bool ReplayRecord(int32_t k, bool banner) {
     return result != mrNoAttack;
 }
 
-int32_t StepDelay() { return StepDelayMs[std::clamp<int>(AutoplaySpeed, 1, 5)]; }
+int32_t TGame::StepDelay() const { return StepDelayMs[std::clamp<int>(AutoplaySpeed, 1, 5)]; }
 
-bool LibraryTakesPosition() {
+bool TGame::LibraryTakesPosition() {
     AISetGamePosition(&GameBoard, GameMoveHistory.data(), GamePositionHistory.data(), &RemainingPieces,
                       CurrentMoveNumber, LoadedLottoRank);
     TBoard& taken = ScratchBoard();
@@ -276,7 +278,7 @@ bool LibraryTakesPosition() {
     return std::memcmp(&taken, &GameBoard, sizeof taken) == 0;
 }
 
-bool UndoMove() {
+bool TGame::UndoMove() {
     const int32_t n = CurrentMoveNumber;
     if (n < 3 || n > MaxMoves + 1) return false;
     // Step 1 and 2. The records of plies n - 1 and n - 2, read backwards from the first of ply n; all of
@@ -285,9 +287,9 @@ bool UndoMove() {
     {
         TMoveFile file;
         // The plies undone and every record before them must rebuild the game.
-        const long long start = file.Whole() && file.LegalThrough() >= n - 1 ? SeekChangeLog(file.get(), n) : -1;
+        const long long start = file.Whole() && file.LegalThrough(*this) >= n - 1 ? SeekChangeLog(file.get(), n) : -1;
         if (start < 0) {
-            Refuse();
+            Refuse(Events);
             return false;
         }
         int32_t previous = n - 1;
@@ -295,12 +297,12 @@ bool UndoMove() {
              offset -= static_cast<long long>(sizeof(TMoveFileRecord))) {
             TMoveFileRecord record;
             if (!file.ReadAt(offset, record)) {
-                Refuse();
+                Refuse(Events);
                 return false;
             }
             if (record.ChangeMove != n - 1 && record.ChangeMove != n - 2) break;
             if (record.ChangeMove > previous || !RecordFits(record)) {
-                Refuse();
+                Refuse(Events);
                 return false;
             }
             previous = record.ChangeMove;
@@ -310,7 +312,7 @@ bool UndoMove() {
     for (int32_t ply : {n - 1, n - 2}) {
         const TMoveRecord& move = GameMoveHistory[ply];
         if (!MoveRecordFits(move) || !HoldsSquare(records, ply, move.FromX, move.FromY)) {
-            Refuse();
+            Refuse(Events);
             return false;
         }
     }
@@ -326,14 +328,14 @@ bool UndoMove() {
         removed += outcome == mrBothRemoved ? 2 : outcome == mrNoAttack ? 0 : 1;
     }
     if (!PlyStartsFrom(restored, GameMoveHistory[n - 2]) || PiecesOn(restored) != PiecesOn(GameBoard) + removed) {
-        Refuse();
+        Refuse(Events);
         return false;
     }
     SavePlayState();
     ClearLastMoveMark();
     for (const TMoveFileRecord& record : records) {
         GameBoard.at(record.X, record.Y) = record.SquareBefore;
-        BoardEvents->SquareChanged(record.X, record.Y, false, false);
+        Events.SquareChanged(record.X, record.Y, false, false);
     }
     // Step 3. The pieces the two plies removed stand on the board again.
     for (int32_t ply : {n - 1, n - 2}) {
@@ -355,21 +357,21 @@ bool UndoMove() {
     return HandPositionToLibrary();
 }
 
-bool RedoMoves(int32_t first, int32_t last, uint8_t replay) {
+bool TGame::RedoMoves(int32_t first, int32_t last, uint8_t replay) {
     if (first < 1 || last < first || last > first + 1 || last > LastMoveNumber || last > MaxMoves) return false;
     // The squares the plies leave, read and checked before anything moves.
     TRecords records;
     {
         TMoveFile file;
-        if (!file.Whole() || file.LegalThrough() < last || SeekChangeLog(file.get(), first) < 0) {
-            Refuse();
+        if (!file.Whole() || file.LegalThrough(*this) < last || SeekChangeLog(file.get(), first) < 0) {
+            Refuse(Events);
             return false;
         }
         TMoveFileRecord record;
         int32_t previous = first;
         while (file.ReadNext(record) && (record.ChangeMove == first || record.ChangeMove == last)) {
             if (record.ChangeMove < previous || !RecordFits(record)) {
-                Refuse();
+                Refuse(Events);
                 return false;
             }
             previous = record.ChangeMove;
@@ -379,7 +381,7 @@ bool RedoMoves(int32_t first, int32_t last, uint8_t replay) {
     for (int32_t k = first; k <= last; ++k) {
         const TMoveRecord& move = GameMoveHistory[k];
         if (!MoveRecordFits(move) || !HoldsSquare(records, k, move.FromX, move.FromY)) {
-            Refuse();
+            Refuse(Events);
             return false;
         }
     }
@@ -389,16 +391,16 @@ bool RedoMoves(int32_t first, int32_t last, uint8_t replay) {
     for (int32_t k = first; k <= last; ++k) {
         if (!ReplayRecord(k, false)) {
             RestorePlayState();
-            Refuse();
+            Refuse(Events);
             return false;
         }
-        BoardEvents->BannerHidden();
-        if (k == first) BoardEvents->Pause(StepDelay());
+        Events.BannerHidden();
+        if (k == first) Events.Pause(StepDelay());
     }
     // Step 2. The squares as the plies left them, beliefs included.
     for (const TMoveFileRecord& record : records) {
         GameBoard.at(record.X, record.Y) = record.SquareAfter;
-        BoardEvents->SquareChanged(record.X, record.Y, false, false);
+        Events.SquareChanged(record.X, record.Y, false, false);
     }
     // Step 3 and 4. The turn after the last ply redone: its number, state, mark and piece counts, and the library told.
     CurrentMoveNumber = last + 1;
@@ -408,19 +410,19 @@ bool RedoMoves(int32_t first, int32_t last, uint8_t replay) {
     return HandPositionToLibrary();
 }
 
-bool StartOver() {
+bool TGame::StartOver() {
     // Step 1. The start block, one record for every square of the play area.
     TRecords records;
     {
         TMoveFile file;
-        if (!file.Whole() || file.LegalThrough() < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
-            Refuse();
+        if (!file.Whole() || file.LegalThrough(*this) < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
+            Refuse(Events);
             return false;
         }
         TMoveFileRecord record;
         while (file.ReadNext(record) && record.ChangeMove == 0) {
             if (!RecordFits(record)) {
-                Refuse();
+                Refuse(Events);
                 return false;
             }
             records.push_back(record);
@@ -431,7 +433,7 @@ bool StartOver() {
     for (int y = 1; y <= BoardRows && y <= 11; ++y)
         for (int x = 1; x <= BoardColumns && x <= 11; ++x)
             if (seen[GridIndex(x, y)] != 1) {
-                Refuse();
+                Refuse(Events);
                 return false;
             }
     // A start position holds every piece of both sides, and no more of a rank than an army.
@@ -439,7 +441,7 @@ bool StartOver() {
     start = GameBoard;
     for (const TMoveFileRecord& record : records) start.at(record.X, record.Y) = record.SquareBefore;
     if (PiecesOn(start) != 2 * PiecesPerSide || !ArmiesFit(start)) {
-        Refuse();
+        Refuse(Events);
         return false;
     }
     SavePlayState();
@@ -452,7 +454,7 @@ bool StartOver() {
     // Step 3 and 4. The game at its first turn, redrawn, and the library told.
     CurrentMoveNumber = 1;
     LastMoveNumber = 0;
-    BoardEvents->AllChanged();
+    Events.AllChanged();
     GameStatus.State = gsPlaying;
     CountPiecesOnBoard();
     return HandPositionToLibrary();

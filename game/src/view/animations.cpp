@@ -26,7 +26,7 @@ std::mt19937& Generator() {
     return generator;
 }
 
-int Speed() { return AutoplaySpeed >= 1 && AutoplaySpeed <= 5 ? AutoplaySpeed : 2; }
+int Speed(const TGame& game) { return game.AutoplaySpeed >= 1 && game.AutoplaySpeed <= 5 ? game.AutoplaySpeed : 2; }
 
 
 int Sign(int v) { return (v > 0) - (v < 0); }
@@ -68,7 +68,7 @@ namespace {
 // slide starts and ends; false when there is no slide to show.
 bool BeginSlide(TBoardView& view, int fromColumn, int fromRow, int toColumn, int toRow, QPoint& start, QPoint& end) {
     // Step 1. The fastest speed shows no slide at all.
-    if (Speed() == 5 || !OnGrid(fromColumn, fromRow) || !OnGrid(toColumn, toRow)) return false;
+    if (Speed(view.Game) == 5 || !OnGrid(fromColumn, fromRow) || !OnGrid(toColumn, toRow)) return false;
     // Step 2. Where the slide starts and ends.
     TPanel* source = view.SquarePanels[fromRow][fromColumn];
     TPanel* target = view.SquarePanels[toRow][toColumn];
@@ -129,7 +129,7 @@ void SlideThen(QWidget* panel, QPoint target, std::function<void()> next) {
 void TBoardView::AnimateMove(int fromColumn, int fromRow, int toColumn, int toRow, bool bounce) {
     QPoint start, end;
     if (!BeginSlide(*this, fromColumn, fromRow, toColumn, toRow, start, end)) return;
-    const int speed = Speed();
+    const int speed = Speed(Game);
     // Step 6 and 7. The slide, and back again for an attack.
     Slide(PanelAnimatedPiece, end);
     if (bounce) {
@@ -147,7 +147,7 @@ void TBoardView::AnimateMoveThen(int fromColumn, int fromRow, int toColumn, int 
         done();
         return;
     }
-    const int pause = AnimationPauseMs[Speed()];
+    const int pause = AnimationPauseMs[Speed(Game)];
     QWidget* const moving = PanelAnimatedPiece;
     // Step 8. The pause after the slide.
     auto finish = [this, pause, done = std::move(done)]() mutable { After(this, pause, std::move(done)); };
@@ -169,25 +169,26 @@ void TBoardView::HideAnimatedPiece() {
 }
 
 void TBoardView::AnimateComputerPlacement() {
-    const int firstRow = BoardRows - 3;
-    if (firstRow < 1 || BoardRows > 11 || BoardColumns > 11) return;
+    const int firstRow = Game.BoardRows - 3;
+    if (firstRow < 1 || Game.BoardRows > 11 || Game.BoardColumns > 11) return;
     // Step 1. A scratch copy of the computer's rows.
     TBoardSquare scratch[12][12] = {};  // [row][column]
-    for (int row = firstRow; row <= BoardRows; ++row)
-        for (int column = 1; column <= BoardColumns; ++column) scratch[row][column] = GameBoard.at(column, row);
+    for (int row = firstRow; row <= Game.BoardRows; ++row)
+        for (int column = 1; column <= Game.BoardColumns; ++column)
+            scratch[row][column] = Game.GameBoard.at(column, row);
     // Step 2. The tray order gives no hint of the squares, except in Blitz.
-    if (GameMode != gmBlitz)
-        for (int row = firstRow; row <= BoardRows; ++row)
-            for (int column = 1; column <= BoardColumns; ++column) {
-                const int otherColumn = RandomBelow(BoardColumns) + 1;
-                const int otherRow = BoardRows - RandomBelow(4);
+    if (Game.GameMode != gmBlitz)
+        for (int row = firstRow; row <= Game.BoardRows; ++row)
+            for (int column = 1; column <= Game.BoardColumns; ++column) {
+                const int otherColumn = RandomBelow(Game.BoardColumns) + 1;
+                const int otherRow = Game.BoardRows - RandomBelow(4);
                 std::swap(scratch[row][column], scratch[otherRow][otherColumn]);
             }
     // Step 3. The board fills in reading order.
-    for (int row = firstRow; row <= BoardRows; ++row)
-        for (int column = 1; column <= BoardColumns; ++column) {
-            if (GameBoard.at(column, row).Occupant != sdAI) continue;
-            TrayTakePiece(scratch[row][column].Rank, scratch[row][column].Occupant);
+    for (int row = firstRow; row <= Game.BoardRows; ++row)
+        for (int column = 1; column <= Game.BoardColumns; ++column) {
+            if (Game.GameBoard.at(column, row).Occupant != sdAI) continue;
+            Game.TrayTakePiece(scratch[row][column].Rank, scratch[row][column].Occupant);
             Painter.SquareChanged(column, row, false, false);
             Painter.Draws([this] { RepaintPlacement(PanelBoard, PanelAIPieceTray); });
             Painter.Pause(20);
@@ -196,10 +197,10 @@ void TBoardView::AnimateComputerPlacement() {
 
 void TBoardView::AnimateUserPlacement() {
     for (int row = 4; row >= 1; --row)
-        for (int column = 1; column <= BoardColumns && column <= 11; ++column) {
-            const TBoardSquare& square = GameBoard.at(column, row);
+        for (int column = 1; column <= Game.BoardColumns && column <= 11; ++column) {
+            const TBoardSquare& square = Game.GameBoard.at(column, row);
             if (square.Occupant != sdOpponent) continue;
-            TrayTakePiece(square.Rank, sdOpponent);
+            Game.TrayTakePiece(square.Rank, sdOpponent);
             Painter.SquareChanged(column, row, false, false);
             Painter.Draws([this] { RepaintPlacement(PanelBoard, PanelOpponentPieceTray); });
             Painter.Pause(20);

@@ -37,8 +37,9 @@ UpdatesLock::~UpdatesLock() {
 
 namespace {
 
-const QRect PanelRect(int column, int row) {
-    return QRect(SquarePanelLeft(column), SquarePanelTop(row), SquarePanelSize, SquarePanelSize);
+const QRect PanelRect(const TLayoutMetrics& metrics, const TGame& game, int column, int row) {
+    return QRect(SquarePanelLeft(metrics, column), SquarePanelTop(metrics, game, row), metrics.SquarePanelSize,
+                 metrics.SquarePanelSize);
 }
 
 QString DataPath(const std::string& path) { return QString::fromStdString(path); }
@@ -62,33 +63,28 @@ void SetPixelBGR(QImage& picture, int x, int y, QRgb colour) {
 }  // namespace
 
 void TBoardView::SetGameMode(int mode) {
-    if (SetModeGeometry(mode)) {
+    if (Game.SetModeGeometry(mode)) {
         RedrawBoard(false, false);
-        WriteIniSections(isSpecialMoves | isBlitz | isMiscellaneous);
-        ReadIniOptions();
+        WriteIniSections(Game.Events, isSpecialMoves | isBlitz | isMiscellaneous);
+        ReadIniOptions(Game.Events);
         if (ModeShown) ModeShown(mode);
     }
     DrawAllTrays();
     Window->update();
 }
 
-int BoardSize, SquarePitch, SquarePanelSize, SquareImageSize, LayoutGap, BannerFontSize, StatusFontSize;
-TRect BarrierRects[2];
-
-void CalcMetrics(int h) {
+void CalcMetrics(TLayoutMetrics& metrics, const TGame& game, int h) {
     // Integer arithmetic gives the truncated 0.7, 0.02 and 0.01 shares exactly.
     int base = 7 * h / 10;
-    while (base > 0 && base % BoardColumns != 0) --base;
-    BoardSize = base + 2;
-    SquarePitch = BoardSize / BoardColumns;
-    SquarePanelSize = SquarePitch + 2;
-    SquareImageSize = SquarePitch - 2;
-    LayoutGap = h / 50;
-    BannerFontSize = h / 50;
-    StatusFontSize = h / 100;
+    while (base > 0 && base % game.BoardColumns != 0) --base;
+    metrics.BoardSize = base + 2;
+    metrics.SquarePitch = metrics.BoardSize / game.BoardColumns;
+    metrics.SquarePanelSize = metrics.SquarePitch + 2;
+    metrics.SquareImageSize = metrics.SquarePitch - 2;
+    metrics.LayoutGap = h / 50;
+    metrics.BannerFontSize = h / 50;
+    metrics.StatusFontSize = h / 100;
 }
-
-QRect LayoutArea(0, 0, 750, 500);
 
 QRect ZoomedLayoutArea(QSize client) {
     int width = client.width();
@@ -135,82 +131,89 @@ void TBoardView::CalcLayoutMetrics() {
     // manager owns its size until it is restored, and the stored size is the one it comes back to. Nor is
     // a window under the player's drag: the window manager's next step of the drag would undo it.
     if (WindowZoomed() || SizeUnsettled) {
-        LayoutArea = ZoomedLayoutArea(QSize(Window->width(), Window->height() - MenuBarHeight()));
+        Metrics.LayoutArea = ZoomedLayoutArea(QSize(Window->width(), Window->height() - MenuBarHeight()));
     } else {
         Window->resize(ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption + MenuBarHeight());
-        LayoutArea = QRect(0, 0, ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption);
+        Metrics.LayoutArea = QRect(0, 0, ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption);
     }
-    CalcMetrics(LayoutArea.height());
+    CalcMetrics(Metrics, Game, Metrics.LayoutArea.height());
 }
 
-int SquarePanelLeft(int column) { return (column - 1) * SquarePitch + 10; }
-int SquarePanelTop(int row) { return (BoardRows - row) * SquarePitch + 10; }
-int TraySlotLeft(int slot) { return ((slot - 1) / BoardRows) * SquarePitch + 10; }
-int TraySlotTop(int slot) { return ((slot - 1) % BoardRows) * SquarePitch + 10; }
+int SquarePanelLeft(const TLayoutMetrics& metrics, int column) { return (column - 1) * metrics.SquarePitch + 10; }
+int SquarePanelTop(const TLayoutMetrics& metrics, const TGame& game, int row) {
+    return (game.BoardRows - row) * metrics.SquarePitch + 10;
+}
+int TraySlotLeft(const TLayoutMetrics& metrics, const TGame& game, int slot) {
+    return ((slot - 1) / game.BoardRows) * metrics.SquarePitch + 10;
+}
+int TraySlotTop(const TLayoutMetrics& metrics, const TGame& game, int slot) {
+    return ((slot - 1) % game.BoardRows) * metrics.SquarePitch + 10;
+}
 
-void CalcBarrierAreas() {
-    const int topRow = GameMode == gmEnhanced ? 7 : 6;
-    const int rightBlock = GameMode == gmEnhanced ? 8 : 7;
-    auto area = [topRow](int leftColumn) {
-        const QRect topLeft = PanelRect(leftColumn, topRow);
-        const QRect bottomRight = PanelRect(leftColumn + 1, 5);
+void CalcBarrierAreas(TLayoutMetrics& metrics, const TGame& game) {
+    const int topRow = game.GameMode == gmEnhanced ? 7 : 6;
+    const int rightBlock = game.GameMode == gmEnhanced ? 8 : 7;
+    auto area = [topRow, &metrics, &game](int leftColumn) {
+        const QRect topLeft = PanelRect(metrics, game, leftColumn, topRow);
+        const QRect bottomRight = PanelRect(metrics, game, leftColumn + 1, 5);
         return TRect{topLeft.left() - 10 + 2, topLeft.top() - 10 + 2,
                      bottomRight.left() + bottomRight.width() - 10 - 2,
                      bottomRight.top() + bottomRight.height() - 10 - 2};
     };
-    BarrierRects[0] = area(3);
-    BarrierRects[1] = area(rightBlock);
+    metrics.BarrierRects[0] = area(3);
+    metrics.BarrierRects[1] = area(rightBlock);
 }
 
-bool PointInBarrierArea(int x, int y) {
-    for (const TRect& r : BarrierRects)
+bool PointInBarrierArea(const TLayoutMetrics& metrics, int x, int y) {
+    for (const TRect& r : metrics.BarrierRects)
         if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) return true;
     return false;
 }
 
 void TBoardView::LayoutMainForm() {
-    const int w = LayoutArea.width(), h = LayoutArea.height();
+    const int w = Metrics.LayoutArea.width(), h = Metrics.LayoutArea.height();
     // The background covers the whole client area; the rest is placed in the layout area.
     ImageBackground->setGeometry(0, 0, std::max(w, Window->width()),
                                     std::max(h, Window->height() - MenuBarHeight()));
-    const QPoint origin = LayoutArea.topLeft();
+    const QPoint origin = Metrics.LayoutArea.topLeft();
 
     // Board, gap and status line stand in the middle of the height.
-    const int boardPanel = BoardSize + 22;
-    const int boardLeft = origin.x() + w / 2 - boardPanel / 2 - LayoutGap / 4;
-    const int boardTop = origin.y() + (h - (boardPanel + LayoutGap + StatusLineHeight)) / 2;
+    const int boardPanel = Metrics.BoardSize + 22;
+    const int boardLeft = origin.x() + w / 2 - boardPanel / 2 - Metrics.LayoutGap / 4;
+    const int boardTop = origin.y() + (h - (boardPanel + Metrics.LayoutGap + StatusLineHeight)) / 2;
     PanelBoard->setGeometry(boardLeft, boardTop, boardPanel, boardPanel);
-    ImageBoard->setGeometry(10, 10, BoardSize, BoardSize);
+    ImageBoard->setGeometry(10, 10, Metrics.BoardSize, Metrics.BoardSize);
 
-    QFont banner("Arial", BannerFontSize > 0 ? BannerFontSize : 1, QFont::Bold);
+    QFont banner("Arial", Metrics.BannerFontSize > 0 ? Metrics.BannerFontSize : 1, QFont::Bold);
     for (QLabel* label : {LabelLeftBarrierMessage, LabelRightBarrierMessage}) {
         label->setFont(banner);
         label->setAlignment(Qt::AlignCenter);
     }
     const int labelHeight = QFontMetrics(banner).height();
-    const int labelTop = (SquarePitch * (BoardRows - 8)) / 2 + 4 * SquarePitch + 10 - labelHeight / 2;
-    LabelLeftBarrierMessage->setGeometry(2 * SquarePitch + 10, labelTop, 2 * SquarePitch - 2, labelHeight);
-    LabelRightBarrierMessage->setGeometry((BoardColumns - 4) * SquarePitch + 10, labelTop, 2 * SquarePitch - 2,
+    const int pitch = Metrics.SquarePitch;
+    const int labelTop = (pitch * (Game.BoardRows - 8)) / 2 + 4 * pitch + 10 - labelHeight / 2;
+    LabelLeftBarrierMessage->setGeometry(2 * pitch + 10, labelTop, 2 * pitch - 2, labelHeight);
+    LabelRightBarrierMessage->setGeometry((Game.BoardColumns - 4) * pitch + 10, labelTop, 2 * pitch - 2,
                                              labelHeight);
 
-    const int trayWidth = 4 * SquarePitch + 22, trayHeight = boardPanel - 2;
-    PanelOpponentPieceTray->setGeometry(boardLeft - trayWidth - LayoutGap, boardTop + 1, trayWidth, trayHeight);
-    PanelAIPieceTray->setGeometry(boardLeft + boardPanel + LayoutGap, boardTop + 1, trayWidth, trayHeight);
+    const int trayWidth = 4 * Metrics.SquarePitch + 22, trayHeight = boardPanel - 2;
+    PanelOpponentPieceTray->setGeometry(boardLeft - trayWidth - Metrics.LayoutGap, boardTop + 1, trayWidth, trayHeight);
+    PanelAIPieceTray->setGeometry(boardLeft + boardPanel + Metrics.LayoutGap, boardTop + 1, trayWidth, trayHeight);
     PanelSetupCoverAITray->setGeometry(10, 10, trayWidth - 20, trayHeight - 20);
     PanelSetupCoverAITray->hide();
     const QMargins margins = PanelSetupCoverAITray->layout()->contentsMargins();
     LabelMouse->setFixedWidth(trayWidth - 20 - margins.left() - margins.right());
     // The cover reaches one pixel into the grid line above the user's rows: the lakes' fill takes that
     // pixel too, and would show as a line of their colour along the top of the setup rows.
-    PanelSetupCoverAISide->setGeometry(10, 10, BoardSize, SquarePitch * (BoardRows - 4) + 1);
+    PanelSetupCoverAISide->setGeometry(10, 10, Metrics.BoardSize, Metrics.SquarePitch * (Game.BoardRows - 4) + 1);
     PanelSetupCoverAISide->hide();
     const QSize controls = PanelSetupControls->size();
-    PanelSetupControls->move((BoardSize - controls.width()) / 2,
-                                (SquarePitch * (BoardRows - 4) - controls.height()) / 2);
+    PanelSetupControls->move((Metrics.BoardSize - controls.width()) / 2,
+                                (Metrics.SquarePitch * (Game.BoardRows - 4) - controls.height()) / 2);
 
-    const int statusWidth = trayWidth + LayoutGap + boardPanel + LayoutGap + trayWidth;
-    const int statusTop = boardTop + boardPanel + LayoutGap;
-    PanelStatusLine->setGeometry(boardLeft - trayWidth - LayoutGap, statusTop, statusWidth, StatusLineHeight);
+    const int statusWidth = trayWidth + Metrics.LayoutGap + boardPanel + Metrics.LayoutGap + trayWidth;
+    const int statusTop = boardTop + boardPanel + Metrics.LayoutGap;
+    PanelStatusLine->setGeometry(boardLeft - trayWidth - Metrics.LayoutGap, statusTop, statusWidth, StatusLineHeight);
     const int panelHeight = StatusLineHeight - 4;
     const int counterWidth = trayWidth / 2 - 6;
     PanelMoveCounter->setGeometry(4, 2, counterWidth, panelHeight);
@@ -231,30 +234,30 @@ void TBoardView::LayoutMainForm() {
 }
 
 void TBoardView::LayoutSquares() {
-    const int dot = SquareImageSize / 4;
+    const int dot = Metrics.SquareImageSize / 4;
     for (int row = 1; row <= 11; ++row) {
         for (int column = 1; column <= 11; ++column) {
             TPanel* panel = SquarePanels[row][column];
             TImage* image = SquareImages[row][column];
-            panel->resize(SquarePanelSize, SquarePanelSize);
+            panel->resize(Metrics.SquarePanelSize, Metrics.SquarePanelSize);
             panel->setEnabled(false);
             panel->hide();
-            image->setGeometry(1, 1, SquareImageSize, SquareImageSize);
+            image->setGeometry(1, 1, Metrics.SquareImageSize, Metrics.SquareImageSize);
             image->setEnabled(false);
             image->hide();
-            SquareDots[row][column]->setGeometry(SquareImageSize - dot - dot / 2, dot / 2, dot, dot);
+            SquareDots[row][column]->setGeometry(Metrics.SquareImageSize - dot - dot / 2, dot / 2, dot, dot);
             SquareDots[row][column]->setEnabled(false);
             SquareDots[row][column]->hide();
-            SquareHighlights[row][column]->resize(SquarePitch, SquarePitch);
+            SquareHighlights[row][column]->resize(Metrics.SquarePitch, Metrics.SquarePitch);
             SquareHighlights[row][column]->setEnabled(true);
             SquareHighlights[row][column]->hide();
         }
     }
-    for (int row = 1; row <= BoardRows; ++row) {
-        for (int column = 1; column <= BoardColumns; ++column) {
-            SquarePanels[row][column]->move(SquarePanelLeft(column), SquarePanelTop(row));
-            SquareHighlights[row][column]->move(SquarePanelLeft(column), SquarePanelTop(row));
-            SquarePanels[row][column]->setEnabled(!IsBarrierSquare(column, row));
+    for (int row = 1; row <= Game.BoardRows; ++row) {
+        for (int column = 1; column <= Game.BoardColumns; ++column) {
+            SquarePanels[row][column]->move(SquarePanelLeft(Metrics, column), SquarePanelTop(Metrics, Game, row));
+            SquareHighlights[row][column]->move(SquarePanelLeft(Metrics, column), SquarePanelTop(Metrics, Game, row));
+            SquarePanels[row][column]->setEnabled(!Game.IsBarrierSquare(column, row));
         }
     }
 }
@@ -262,17 +265,17 @@ void TBoardView::LayoutSquares() {
 void TBoardView::LayoutTrays() {
     for (int slot = 1; slot <= 44; ++slot) {
         for (int side = 1; side <= 2; ++side) {
-            TrayPanels[slot][side]->resize(SquarePanelSize, SquarePanelSize);
+            TrayPanels[slot][side]->resize(Metrics.SquarePanelSize, Metrics.SquarePanelSize);
             TrayPanels[slot][side]->setEnabled(false);
             TrayPanels[slot][side]->hide();
-            TrayImages[slot][side]->setGeometry(1, 1, SquareImageSize, SquareImageSize);
+            TrayImages[slot][side]->setGeometry(1, 1, Metrics.SquareImageSize, Metrics.SquareImageSize);
             TrayImages[slot][side]->setEnabled(false);
             TrayImages[slot][side]->hide();
         }
     }
-    for (int slot = 1; slot <= PiecesPerSide && slot <= 44; ++slot) {
+    for (int slot = 1; slot <= Game.PiecesPerSide && slot <= 44; ++slot) {
         for (int side = 1; side <= 2; ++side) {
-            TrayPanels[slot][side]->move(TraySlotLeft(slot), TraySlotTop(slot));
+            TrayPanels[slot][side]->move(TraySlotLeft(Metrics, Game, slot), TraySlotTop(Metrics, Game, slot));
             TrayPanels[slot][side]->setEnabled(true);
             TrayImages[slot][side]->setEnabled(true);
         }
@@ -283,7 +286,7 @@ void TBoardView::LayoutBoard() {
     LayoutMainForm();
     LayoutSquares();
     LayoutTrays();
-    CalcBarrierAreas();
+    CalcBarrierAreas(Metrics, Game);
 }
 
 void TBoardView::RedrawBoard(bool layoutOnly, bool drawPieces) {
@@ -293,7 +296,7 @@ void TBoardView::RedrawBoard(bool layoutOnly, bool drawPieces) {
     LayoutBoard();
     // Step 2. The picture. A board bitmap of another size would take grid lines at the new pitch
     // out of step with its old ones, so a changed size redraws the picture too.
-    const bool sizeChanged = BoardPicture.width() != BoardSize;
+    const bool sizeChanged = BoardPicture.width() != Metrics.BoardSize;
     if (!layoutOnly || sizeChanged) {
         if (!layoutOnly) LoadBackgroundImage();
         LoadBoardImage();
@@ -338,7 +341,7 @@ void TBoardView::LoadBoardImage() {
     // A design may draw a board of its own for a mode (the lakes of the 11-column board lie elsewhere);
     // Board_Classic serves every mode it does not draw.
     const std::string folder = DataFolder + "Game Boards/" + FolderOptionName(ProgramOptions.GameBoardFolder) + "/";
-    const char* const mode = GameMode == gmEnhanced ? "Enhanced" : GameMode == gmBlitz ? "Blitz" : "Classic";
+    const char* const mode = Game.GameMode == gmEnhanced ? "Enhanced" : Game.GameMode == gmBlitz ? "Blitz" : "Classic";
     std::string file = folder + "Board_" + mode + ".bmp";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) file = folder + "Board_Classic" + ".bmp";
@@ -346,10 +349,10 @@ void TBoardView::LoadBoardImage() {
     if (!picture.load(DataPath(file)) || picture.width() <= 0 || picture.height() <= 0) {
         // The board stays playable on a plain picture; the user learns why once per load.
         MessageDlg(QString("Cannot load the board picture \"%1\".").arg(DataPath(file)), MsgKind::Error, mbOK);
-        picture = PlainBoard(BoardSize);
+        picture = PlainBoard(Metrics.BoardSize);
     }
     picture = picture.convertToFormat(QImage::Format_RGB32);
-    FitGraphic(picture, BoardSize, BoardSize);
+    FitGraphic(picture, Metrics.BoardSize, Metrics.BoardSize);
     BoardPicture = picture;
     RefreshBoardPicture();
 }
@@ -366,21 +369,21 @@ void TBoardView::LoadBackgroundImage() {
     if (picture.load(DataPath(file(FolderOptionName(ProgramOptions.BackgroundFileName))))) SetBackgroundPicture(picture);
 }
 
-void DrawGridLinesOn(QImage& picture) {
+void DrawGridLinesOn(const TLayoutMetrics& metrics, const TGame& game, QImage& picture) {
     const QRgb colour = ColorFromBGR(ProgramOptions.GridlinesColorOption).rgb();
     const int width = picture.width(), height = picture.height();
-    for (int k = 1; k <= BoardRows - 1; ++k) {
-        const int y = k * SquarePitch;
+    for (int k = 1; k <= game.BoardRows - 1; ++k) {
+        const int y = k * metrics.SquarePitch;
         for (int x = 0; x < width; ++x) {
-            if (PointInBarrierArea(x, y + 1)) continue;
+            if (PointInBarrierArea(metrics, x, y + 1)) continue;
             SetPixelBGR(picture, x, y, colour);
             SetPixelBGR(picture, x, y + 1, colour);
         }
     }
-    for (int k = 1; k <= BoardColumns - 1; ++k) {
-        const int x = k * SquarePitch;
+    for (int k = 1; k <= game.BoardColumns - 1; ++k) {
+        const int x = k * metrics.SquarePitch;
         for (int y = 0; y < height; ++y) {
-            if (PointInBarrierArea(x + 1, y)) continue;
+            if (PointInBarrierArea(metrics, x + 1, y)) continue;
             SetPixelBGR(picture, x + 1, y, colour);
             SetPixelBGR(picture, x, y, colour);
         }
@@ -391,17 +394,17 @@ void DrawGridLinesOn(QImage& picture) {
         for (int x : {0, 1, width - 2, width - 1}) SetPixelBGR(picture, x, y, colour);
 }
 
-void PaintPowerSquaresOn(QImage& picture) {
-    if (ProgramOptions.PowerSquaresOption == 2 || PowerRow == 0) return;
+void PaintPowerSquaresOn(const TLayoutMetrics& metrics, const TGame& game, QImage& picture) {
+    if (ProgramOptions.PowerSquaresOption == 2 || game.PowerRow == 0) return;
     const QRgb colour = ColorFromBGR(ProgramOptions.GridlinesColorOption).rgb();
     // A frame of the grid colour just inside the square's grid lines marks it on any board; the board
     // picture inside it shows through (our boards draw the power squares there).
     constexpr int Frame = 2;
-    for (int column = 1; column <= BoardColumns; ++column) {
-        if (!PowerColumns[column]) continue;
-        const int row = PowerRow;
-        const int left = (column - 1) * SquarePitch + 2, right = column * SquarePitch;
-        const int top = (row - 1) * SquarePitch + 2, bottom = row * SquarePitch;
+    for (int column = 1; column <= game.BoardColumns; ++column) {
+        if (!game.PowerColumns[column]) continue;
+        const int row = game.PowerRow;
+        const int left = (column - 1) * metrics.SquarePitch + 2, right = column * metrics.SquarePitch;
+        const int top = (row - 1) * metrics.SquarePitch + 2, bottom = row * metrics.SquarePitch;
         for (int x = left; x <= right; ++x)
             for (int y = top; y <= bottom; ++y)
                 if (x < left + Frame || x > right - Frame || y < top + Frame || y > bottom - Frame)
@@ -409,20 +412,20 @@ void PaintPowerSquaresOn(QImage& picture) {
     }
 }
 
-void FillBarrierAreasOn(QImage& picture) {
+void FillBarrierAreasOn(const TLayoutMetrics& metrics, QImage& picture) {
     const QRgb colour = ColorFromBGR(ProgramOptions.BarriersColorOption).rgb();
-    for (const TRect& r : BarrierRects)
+    for (const TRect& r : metrics.BarrierRects)
         for (int x = r.Left; x <= r.Right; ++x)
             for (int y = r.Top; y <= r.Bottom; ++y) SetPixelBGR(picture, x, y, colour);
 }
 
 void TBoardView::DrawGridLines() {
-    DrawGridLinesOn(BoardPicture);
+    DrawGridLinesOn(Metrics, Game, BoardPicture);
     RefreshBoardPicture();
 }
 
 void TBoardView::PaintPowerSquares() {
-    PaintPowerSquaresOn(BoardPicture);
+    PaintPowerSquaresOn(Metrics, Game, BoardPicture);
     RefreshBoardPicture();
 }
 
@@ -431,7 +434,7 @@ void TBoardView::DrawBarriers() {
 }
 
 void TBoardView::FillBarrierAreas() {
-    FillBarrierAreasOn(BoardPicture);
+    FillBarrierAreasOn(Metrics, BoardPicture);
     RefreshBoardPicture();
 }
 

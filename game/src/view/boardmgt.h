@@ -18,6 +18,8 @@
 
 namespace game {
 
+class TGame;
+
 // ColorFromBGR turns a 0x00BBGGRR colour value into a colour; the high byte is ignored.
 inline QColor ColorFromBGR(int value) {
     const unsigned v = static_cast<unsigned>(value);
@@ -46,25 +48,27 @@ struct TRect {
     int Left, Top, Right, Bottom;
 };
 
-// The layout metrics, recomputed by CalcLayoutMetrics; pixels.
-extern int BoardSize;
-extern int SquarePitch;
-extern int SquarePanelSize;
-extern int SquareImageSize;
-extern int LayoutGap;
-extern int BannerFontSize;
-extern int StatusFontSize;
-extern TRect BarrierRects[2];                 // A (left block) and B (right block), board-image pixels
+// TLayoutMetrics is the pixel layout of a board view, recomputed by TBoardView::CalcLayoutMetrics; the
+// view holds it (TBoardView::Metrics).
+struct TLayoutMetrics {
+    int BoardSize = 0;
+    int SquarePitch = 0;
+    int SquarePanelSize = 0;
+    int SquareImageSize = 0;
+    int LayoutGap = 0;
+    int BannerFontSize = 0;
+    int StatusFontSize = 0;
+    TRect BarrierRects[2] = {};  // A (left block) and B (right block), board-image pixels
+    // LayoutArea is the part of the client area that holds the board, the trays and the status line: the
+    // stored size at (0, 0), or the zoomed area while the window keeps the window manager's size.
+    QRect LayoutArea{0, 0, 750, 500};
+};
 
 // The height of the status line panel; the layout puts it below the board.
 constexpr int StatusLineHeight = 22;
 
-// CalcMetrics sets the layout metrics for a window of height h and the current BoardColumns.
-void CalcMetrics(int h);
-// LayoutArea is the part of the client area that holds the board, the trays and the status line: the
-// stored size at (0, 0), or the zoomed area while the window keeps the window manager's size
-// (TBoardView::CalcLayoutMetrics sets it).
-extern QRect LayoutArea;
+// CalcMetrics sets the metrics' sizes for a layout area of height h and the game's BoardColumns.
+void CalcMetrics(TLayoutMetrics& metrics, const TGame& game, int h);
 // ZoomedLayoutArea is the largest 3:2 area that fits a client area, centred in it, and never smaller
 // than SmallestLayoutSize.
 QRect ZoomedLayoutArea(QSize client);
@@ -72,22 +76,22 @@ QRect ZoomedLayoutArea(QSize client);
 // status line, on the boards of every mode; the window takes it, with its menu bar, as its least size.
 QSize SmallestLayoutSize();
 // SquarePanelLeft and SquarePanelTop place a square's panel in PanelBoard.
-int SquarePanelLeft(int column);
-int SquarePanelTop(int row);
+int SquarePanelLeft(const TLayoutMetrics& metrics, int column);
+int SquarePanelTop(const TLayoutMetrics& metrics, const TGame& game, int row);
 // TraySlotLeft and TraySlotTop place a tray slot's panel in its tray.
-int TraySlotLeft(int slot);
-int TraySlotTop(int slot);
-// CalcBarrierAreas sets BarrierRects from the square positions.
-void CalcBarrierAreas();
+int TraySlotLeft(const TLayoutMetrics& metrics, const TGame& game, int slot);
+int TraySlotTop(const TLayoutMetrics& metrics, const TGame& game, int slot);
+// CalcBarrierAreas sets the metrics' BarrierRects from the square positions.
+void CalcBarrierAreas(TLayoutMetrics& metrics, const TGame& game);
 // PointInBarrierArea tells whether (x, y) of the board image lies in either barrier rectangle.
-bool PointInBarrierArea(int x, int y);
+bool PointInBarrierArea(const TLayoutMetrics& metrics, int x, int y);
 
 // The drawing steps of the board picture on a given picture (the board view draws them on its own, see
 // TBoardView::RedrawBoard), for the options dialog's previews and the tests.
 void FitGraphic(QImage& graphic, int boxWidth, int boxHeight);
-void DrawGridLinesOn(QImage& picture);
-void PaintPowerSquaresOn(QImage& picture);
-void FillBarrierAreasOn(QImage& picture);
+void DrawGridLinesOn(const TLayoutMetrics& metrics, const TGame& game, QImage& picture);
+void PaintPowerSquaresOn(const TLayoutMetrics& metrics, const TGame& game, QImage& picture);
+void FillBarrierAreasOn(const TLayoutMetrics& metrics, QImage& picture);
 
 // ScreenSizeResult tells what CheckScreenSizeFor decided.
 enum class ScreenCheck { Fits, FormReset, TooSmall };

@@ -16,22 +16,24 @@ namespace game {
 
 namespace {
 
-bool InPlay() { return GameStatus.State == gsPlaying || GameStatus.State == gsPlayingUnsaved; }
-bool InSetup() { return GameStatus.State == gsCreatingSetup; }
+bool InPlay(const TGame& game) {
+    return game.GameStatus.State == gsPlaying || game.GameStatus.State == gsPlayingUnsaved;
+}
+bool InSetup(const TGame& game) { return game.GameStatus.State == gsCreatingSetup; }
 
 // OnPlayBoard: a square of the mode's board, lakes included.
-bool OnPlayBoard(TSquare square) {
-    return square.X >= 1 && square.X <= BoardColumns && square.Y >= 1 && square.Y <= BoardRows && square.X <= 11 &&
-           square.Y <= 11;
+bool OnPlayBoard(const TGame& game, TSquare square) {
+    return square.X >= 1 && square.X <= game.BoardColumns && square.Y >= 1 && square.Y <= game.BoardRows &&
+           square.X <= 11 && square.Y <= 11;
 }
 
-bool ValidSlot(int slot) { return slot >= 1 && slot <= PiecesPerSide && slot <= 44; }
+bool ValidSlot(const TGame& game, int slot) { return slot >= 1 && slot <= game.PiecesPerSide && slot <= 44; }
 
 }  // namespace
 
-bool InSetupArea(TSquare square) {
-    return square.Y >= 1 && square.Y <= 4 && square.X >= 1 && square.X <= BoardColumns && square.X <= 11 &&
-           GameBoard.at(square.X, square.Y).Occupant != sdNone;
+bool InSetupArea(const TGame& game, TSquare square) {
+    return square.Y >= 1 && square.Y <= 4 && square.X >= 1 && square.X <= game.BoardColumns && square.X <= 11 &&
+           game.GameBoard.at(square.X, square.Y).Occupant != sdNone;
 }
 
 void TBoardView::InstallMouse() {
@@ -56,10 +58,10 @@ void TBoardView::InstallMouse() {
 }
 
 bool TBoardView::SquareAt(QPoint point, TSquare& square) const {
-    for (int r = 1; r <= BoardRows && r <= 11; ++r)
-        for (int c = 1; c <= BoardColumns && c <= 11; ++c)
+    for (int r = 1; r <= Game.BoardRows && r <= 11; ++r)
+        for (int c = 1; c <= Game.BoardColumns && c <= 11; ++c)
             if (const TPanel* panel = SquarePanels[r][c];
-                panel && panel->geometry().contains(point) && IsBoardSquare(c, r)) {
+                panel && panel->geometry().contains(point) && Game.IsBoardSquare(c, r)) {
                 square = {c, r};
                 return true;
             }
@@ -68,7 +70,7 @@ bool TBoardView::SquareAt(QPoint point, TSquare& square) const {
 
 bool TBoardView::TraySlotAt(QPoint global, int& slot) const {
     const QPoint point = PanelOpponentPieceTray->mapFromGlobal(global);
-    for (int s = 1; ValidSlot(s); ++s)
+    for (int s = 1; ValidSlot(Game, s); ++s)
         if (TrayPanels[s][sdOpponent]->geometry().contains(point)) {
             slot = s;
             return true;
@@ -108,7 +110,7 @@ bool TBoardView::RouteBoardMouse(QMouseEvent* event) {
         }
         if (!onSquare) return true;
         // Only setup creation uses a plain click: the right button alone returns a piece to the tray.
-        if (InSetup() && event->button() == Qt::RightButton && event->buttons() == Qt::RightButton &&
+        if (InSetup(Game) && event->button() == Qt::RightButton && event->buttons() == Qt::RightButton &&
             event->modifiers() == Qt::NoModifier && !CurrentDrag.Active)
             emit SetupPieceReturned(square);
         if (event->button() == Qt::LeftButton && !BoardButtonDown) {
@@ -154,7 +156,7 @@ bool TBoardView::RouteBoardMouse(QMouseEvent* event) {
 // The user's tray during setup creation. The pressed tray control keeps the mouse until the release, so
 // it reports the drag over the board as well.
 bool TBoardView::RouteTrayMouse(QObject* watched, QEvent* event) {
-    if (!InSetup() || (InputClosed && InputClosed())) return false;
+    if (!InSetup(Game) || (InputClosed && InputClosed())) return false;
     const int slot = watched->property("TraySlot").toInt();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -189,8 +191,8 @@ bool TBoardView::RouteTrayMouse(QObject* watched, QEvent* event) {
         return true;
     case QEvent::Enter: {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || !ValidSlot(slot)) return false;
-        const bool free = PieceList[slot].UserPlaced == 0;
+        if (!widget || !ValidSlot(Game, slot)) return false;
+        const bool free = Game.PieceList[slot].UserPlaced == 0;
         widget->setCursor(free ? Qt::PointingHandCursor : Qt::ArrowCursor);
         if (free) emit TraySlotEntered(slot);
         return false;
@@ -205,11 +207,11 @@ bool TBoardView::RouteTrayMouse(QObject* watched, QEvent* event) {
 }
 
 void TBoardView::StartDrag(TSquare square) {
-    if (InSetup()) {
+    if (InSetup(Game)) {
         StartSetupDrag(square);
         return;
     }
-    if (InPlay()) {
+    if (InPlay(Game)) {
         // The computer's last-move mark goes only when a move is made: a drag that the rules refuse, or
         // one put back, leaves the board as it was.
         StartPlayDrag(square);
@@ -219,31 +221,31 @@ void TBoardView::StartDrag(TSquare square) {
 
 void TBoardView::DragOver(TSquare square) {
     // During setup creation only the setup rows take a drop.
-    if (InSetup() && square.Y >= 1 && square.Y <= 4) SetupDragOver(square);
-    if (InPlay()) PlayDragOver(square);
+    if (InSetup(Game) && square.Y >= 1 && square.Y <= 4) SetupDragOver(square);
+    if (InPlay(Game)) PlayDragOver(square);
 }
 
 void TBoardView::EndDrag() {
-    if (InSetup()) {
+    if (InSetup(Game)) {
         EndSetupDrag();
         return;
     }
-    if (!InPlay()) return;
+    if (!InPlay(Game)) return;
     if (CurrentDrag.Active) QGuiApplication::restoreOverrideCursor();
     EndPlayDrag();
 }
 
 void TBoardView::PictureDragOver(QPoint point) {
-    if (SquarePitch <= 0 || point.x() < 0 || point.y() < 0) return;
-    const TSquare square{point.x() / SquarePitch + 1, BoardRows - point.y() / SquarePitch};
-    if (!IsBoardSquare(square.X, square.Y)) return;
+    if (Metrics.SquarePitch <= 0 || point.x() < 0 || point.y() < 0) return;
+    const TSquare square{point.x() / Metrics.SquarePitch + 1, Game.BoardRows - point.y() / Metrics.SquarePitch};
+    if (!Game.IsBoardSquare(square.X, square.Y)) return;
     DragOver(square);
 }
 
 void TBoardView::PictureMouseMove(QPoint point) {
     ImageBoard->setCursor(Qt::ArrowCursor);
-    if (SquarePitch <= 0 || !GameHelpShown) return;
-    if ((point.x() + 2) % SquarePitch != 0 && (point.y() + 2) % SquarePitch != 0) {
+    if (Metrics.SquarePitch <= 0 || !Game.GameHelpShown) return;
+    if ((point.x() + 2) % Metrics.SquarePitch != 0 && (point.y() + 2) % Metrics.SquarePitch != 0) {
         HidePieceMoves();
         ShowStatus(QString());
     }
@@ -255,8 +257,8 @@ void TBoardView::StopDrag() {
 }
 
 void TBoardView::StartPlayDrag(TSquare square) {
-    if (!OnPlayBoard(square) || MovablePieces[GridIndex(square.X, square.Y)] != 1) return;
-    const TBoardSquare& piece = GameBoard.at(square.X, square.Y);
+    if (!OnPlayBoard(Game, square) || Game.MovablePieces[GridIndex(square.X, square.Y)] != 1) return;
+    const TBoardSquare& piece = Game.GameBoard.at(square.X, square.Y);
     CurrentDrag.Cursor = CurrentDrag.Origin = square;
     CurrentDrag.Rank = piece.Rank;
     CurrentDrag.Side = sdOpponent;
@@ -268,7 +270,7 @@ void TBoardView::StartPlayDrag(TSquare square) {
 }
 
 void TBoardView::PlayDragOver(TSquare square) {
-    if (!CurrentDrag.Active || !OnPlayBoard(square) || square == CurrentDrag.Cursor) return;
+    if (!CurrentDrag.Active || !OnPlayBoard(Game, square) || square == CurrentDrag.Cursor) return;
     // The lifted piece leaves the square it was shown on: that square shows its own content again.
     DrawSquare(CurrentDrag.Cursor.X, CurrentDrag.Cursor.Y, false, false);
     HideSquarePanel(CurrentDrag.Origin.X, CurrentDrag.Origin.Y);
@@ -295,28 +297,28 @@ void TBoardView::LiftSetupPiece(TSquare at, uint8_t rank, bool fromTray) {
 }
 
 void TBoardView::StartSetupDrag(TSquare square) {
-    if (!InSetupArea(square) || GameBoard.at(square.X, square.Y).Occupant != sdOpponent) return;
-    LiftSetupPiece(square, GameBoard.at(square.X, square.Y).Rank, false);
+    if (!InSetupArea(Game, square) || Game.GameBoard.at(square.X, square.Y).Occupant != sdOpponent) return;
+    LiftSetupPiece(square, Game.GameBoard.at(square.X, square.Y).Rank, false);
 }
 
 void TBoardView::StartTrayDrag(int slot) {
-    if (!ValidSlot(slot) || PieceList[slot].UserPlaced != 0) return;
+    if (!ValidSlot(Game, slot) || Game.PieceList[slot].UserPlaced != 0) return;
     // The drag starts on a square under the computer-side cover, so nothing shows until it reaches the board.
     CurrentDrag.TraySlot = CurrentDrag.TraySlotOver = slot;
-    LiftSetupPiece({10, 10}, PieceList[slot].UserRank, true);
+    LiftSetupPiece({10, 10}, Game.PieceList[slot].UserRank, true);
     DrawTraySlot(slot, CurrentDrag.Rank, sdOpponent, false);
 }
 
 // RedrawHoveredSlot gives the slot the piece last hovered over in the tray its own picture back.
 void TBoardView::RedrawHoveredSlot(bool ownSlotGreyed) {
     const int over = CurrentDrag.TraySlotOver;
-    if (!ValidSlot(over)) return;
-    const bool greyed = PieceList[over].UserPlaced != 0 || (ownSlotGreyed && over == CurrentDrag.TraySlot);
-    DrawTraySlot(over, PieceList[over].UserRank, sdOpponent, !greyed);
+    if (!ValidSlot(Game, over)) return;
+    const bool greyed = Game.PieceList[over].UserPlaced != 0 || (ownSlotGreyed && over == CurrentDrag.TraySlot);
+    DrawTraySlot(over, Game.PieceList[over].UserRank, sdOpponent, !greyed);
 }
 
 void TBoardView::SetupDragOver(TSquare square) {
-    if (!CurrentDrag.Active || !InSetupArea(square)) return;
+    if (!CurrentDrag.Active || !InSetupArea(Game, square)) return;
     if (CurrentDrag.OverTray) {
         RedrawHoveredSlot(true);
     } else {
@@ -330,7 +332,7 @@ void TBoardView::SetupDragOver(TSquare square) {
 }
 
 void TBoardView::TrayDragOver(int slot) {
-    if (!CurrentDrag.Active || !CurrentDrag.FromTray || !CurrentDrag.OverTray || !ValidSlot(slot)) return;
+    if (!CurrentDrag.Active || !CurrentDrag.FromTray || !CurrentDrag.OverTray || !ValidSlot(Game, slot)) return;
     RedrawHoveredSlot(true);
     CurrentDrag.TraySlotOver = slot;
     DrawTraySlot(slot, CurrentDrag.Rank, sdOpponent, true);
@@ -339,7 +341,7 @@ void TBoardView::TrayDragOver(int slot) {
 void TBoardView::DropTrayPiece() {
     if (!CurrentDrag.Active || !CurrentDrag.FromTray) return;
     const TSquare to = CurrentDrag.Cursor;
-    if (InSetupArea(to) && GameBoard.at(to.X, to.Y).Occupant == sdEmpty) {
+    if (InSetupArea(Game, to) && Game.GameBoard.at(to.X, to.Y).Occupant == sdEmpty) {
         StopDrag();
         emit SetupPiecePlaced(CurrentDrag.TraySlot, {{{}, to}, CurrentDrag.Rank});
         return;
@@ -347,8 +349,8 @@ void TBoardView::DropTrayPiece() {
     DrawSquare(CurrentDrag.Cursor.X, CurrentDrag.Cursor.Y, false, false);
     DrawSquare(CurrentDrag.Origin.X, CurrentDrag.Origin.Y, false, false);
     if (CurrentDrag.OverTray) RedrawHoveredSlot(false);
-    if (ValidSlot(CurrentDrag.TraySlot))
-        DrawTraySlot(CurrentDrag.TraySlot, PieceList[CurrentDrag.TraySlot].UserRank, sdOpponent, true);
+    if (ValidSlot(Game, CurrentDrag.TraySlot))
+        DrawTraySlot(CurrentDrag.TraySlot, Game.PieceList[CurrentDrag.TraySlot].UserRank, sdOpponent, true);
     StopDrag();
     UpdateSetupCursors();
 }
@@ -357,7 +359,7 @@ void TBoardView::EndSetupDrag() {
     if (!CurrentDrag.Active || CurrentDrag.FromTray) return;
     const TBoardMove move{CurrentDrag.Origin, CurrentDrag.Cursor};
     StopDrag();
-    if (InSetupArea(move.To) && GameBoard.at(move.To.X, move.To.Y).Occupant == sdEmpty) {
+    if (InSetupArea(Game, move.To) && Game.GameBoard.at(move.To.X, move.To.Y).Occupant == sdEmpty) {
         emit SetupPieceMoved(move);
         return;
     }
@@ -368,8 +370,8 @@ void TBoardView::EndSetupDrag() {
 
 void TBoardView::EndTrayDrag() {
     StopDrag();
-    if (ValidSlot(CurrentDrag.TraySlot))
-        DrawTraySlot(CurrentDrag.TraySlot, PieceList[CurrentDrag.TraySlot].UserRank, sdOpponent, true);
+    if (ValidSlot(Game, CurrentDrag.TraySlot))
+        DrawTraySlot(CurrentDrag.TraySlot, Game.PieceList[CurrentDrag.TraySlot].UserRank, sdOpponent, true);
     RedrawHoveredSlot(false);
     DrawSquare(CurrentDrag.Cursor.X, CurrentDrag.Cursor.Y, false, false);
     UpdateSetupCursors();

@@ -22,9 +22,15 @@
 
 namespace game {
 
-TBoardPainter BoardPainter;
-
 bool TBoardPainter::StepsAtOnce = false;
+
+void TBoardPainter::Attach(TBoardView* view) {
+    View = view;
+    Steps.clear();
+    Done = nullptr;
+    Recording = false;
+    Running = false;
+}
 
 void TBoardPainter::BeginSteps() { Recording = View != nullptr; }
 
@@ -80,8 +86,8 @@ void TBoardPainter::SquareChanged(int x, int y, bool reveal, bool markLast) {
         View->DrawSquare(x, y, reveal, markLast);
         return;
     }
-    const TBoardSquare square = GameBoard.at(x, y);
-    const bool dot = markLast || LastMoveMarkShownAt(x, y);
+    const TBoardSquare square = View->Game.GameBoard.at(x, y);
+    const bool dot = markLast || View->Game.LastMoveMarkShownAt(x, y);
     Add([view = View, x, y, square, reveal, dot](const std::function<void()>& next) {
         view->DrawSquareAs(x, y, square, reveal, dot);
         next();
@@ -122,17 +128,19 @@ void TBoardPainter::AllChanged() {
         std::array<TPieceSlot, 45> Slots{};
         int Pieces = 0;
     };
+    const TGame& game = View->Game;
     auto shot = std::make_shared<TShot>();
-    shot->Board = GameBoard;
+    shot->Board = game.GameBoard;
     for (int row = 1; row <= 11; ++row)
-        for (int column = 1; column <= 11; ++column) shot->Dots[row][column] = LastMoveMarkShownAt(column, row);
-    std::copy(std::begin(PieceList), std::end(PieceList), shot->Slots.begin());
-    shot->Pieces = std::min(PiecesPerSide, 44);
+        for (int column = 1; column <= 11; ++column)
+            shot->Dots[row][column] = game.LastMoveMarkShownAt(column, row);
+    std::copy(std::begin(game.PieceList), std::end(game.PieceList), shot->Slots.begin());
+    shot->Pieces = std::min(game.PiecesPerSide, 44);
     Add([view = View, shot](const std::function<void()>& next) {
         {
             UpdatesLock lock(view->Window);
-            for (int row = BoardRows; row >= 1; --row)
-                for (int column = 1; column <= BoardColumns; ++column) {
+            for (int row = view->Game.BoardRows; row >= 1; --row)
+                for (int column = 1; column <= view->Game.BoardColumns; ++column) {
                     const TBoardSquare& square = shot->Board.at(column, row);
                     if (square.Occupant >= sdAI && square.Occupant <= sdEmpty)
                         view->DrawSquareAs(column, row, square, false, shot->Dots[row][column]);

@@ -1,4 +1,4 @@
-// boardpainter.h -- the window's side of BoardEvents: each report of the rules becomes the drawing,
+// boardpainter.h -- the window's side of the game's events: each report of the rules becomes the drawing,
 // sliding, banner, box or sound that shows it on the painter's board view.
 #pragma once
 
@@ -15,6 +15,9 @@ class TBoardPainter : public TBoardEvents {
 public:
     // A painter without a view draws nothing; its boxes, sounds and pauses go on.
     explicit TBoardPainter(TBoardView* view = nullptr) : View(view) {}
+    // Attach makes the painter draw on view from now on; nullptr for none. Steps kept or under way for the
+    // view before are dropped, their done never called.
+    void Attach(TBoardView* view);
     void SquareChanged(int x, int y, bool reveal, bool markLast) override;
     void SquareHidden(int x, int y) override;
     void BoardShownNow() override;
@@ -51,15 +54,11 @@ private:
     void Add(TStep step);
     void PlayNext();
 
-    TBoardView* const View;
+    TBoardView* View;
     std::deque<TStep> Steps;
     std::function<void()> Done;
     bool Recording = false;
     bool Running = false;
 };
-
-// BoardPainter is the one the application installs while there is no main window; the window installs
-// its view's own painter for its lifetime.
-extern TBoardPainter BoardPainter;
 
 }  // namespace game

@@ -74,7 +74,8 @@ void TShapeCircle::paintEvent(QPaintEvent*) {
     painter.drawEllipse(rect());
 }
 
-TBoardView::TBoardView(QMainWindow* window) : QObject(window), Window(window) {
+TBoardView::TBoardView(QMainWindow* window, TGame& game, TBoardPainter& painter)
+    : QObject(window), Game(game), Painter(painter), Window(window) {
     ClientArea = new QWidget(window);
     ClientArea->setObjectName("ClientArea");
     window->setCentralWidget(ClientArea);

@@ -21,7 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "boardmgt.h"
 #include "boardpainter.h"
+#include "game.h"
 #include "tavik/records.h"
 
 class QMouseEvent;
@@ -51,7 +53,7 @@ struct TDrag {
 };
 
 // InSetupArea tells whether a square of rows 1..4 may take one of the user's pieces in setup creation.
-bool InSetupArea(TSquare square);
+bool InSetupArea(const TGame& game, TSquare square);
 
 // TPanel: a raised panel that carries a Tag and can show a caption (square and tray panels).
 class TPanel : public QLabel {
@@ -88,7 +90,12 @@ class TBoardView : public QObject {
 public:
     // TBoardView builds the controls in the window's client area (its central widget); the square and
     // tray controls come later, from CreatePieceComponents.
-    explicit TBoardView(QMainWindow* window);
+    TBoardView(QMainWindow* window, TGame& game, TBoardPainter& painter);
+
+    // Game is the game the board shows, owned by the window.
+    TGame& Game;
+    // Painter is the window's painter, attached to this view: a move's steps are kept and played through it.
+    TBoardPainter& Painter;
 
     // CreatePieceComponents creates the square controls of the 11 x 11 grid and the tray slots, hidden,
     // and puts the covers, banners and sliding panel back on top of them.
@@ -142,6 +149,8 @@ public:
     // (SizeUnsettled), keeps the size the window manager gave it: its content is laid out in
     // ZoomedLayoutArea of its client area instead.
     void CalcLayoutMetrics();
+    // Metrics is the pixel layout CalcLayoutMetrics and LayoutBoard set.
+    TLayoutMetrics Metrics;
     void LayoutBoard();
     void LayoutMainForm();
     void LayoutSquares();
@@ -246,8 +255,6 @@ public:
     // HidePieceMoves removes the Game Help marks.
     void HidePieceMoves();
 
-    // Painter is the view's side of the model's reports; the window installs it as BoardEvents.
-    TBoardPainter Painter{this};
 
     // Window is the main window the controls live in.
     QMainWindow* const Window;

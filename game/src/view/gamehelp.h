@@ -6,9 +6,11 @@
 
 namespace game {
 
+class TGame;
+
 // CalcMovablePieces marks in MovablePieces the user's pieces that have at least one allowed move.
-void CalcMovablePieces();
+void CalcMovablePieces(TGame& game);
 // PieceMovesText is Game Help's text for a piece of a rank with so many moves and attacks.
-QString PieceMovesText(int rank, int moves, int attacks);
+QString PieceMovesText(const TGame& game, int rank, int moves, int attacks);
 
 }  // namespace game

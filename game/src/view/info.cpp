@@ -52,7 +52,7 @@ void ShowFieldText(QLabel* panel, const QString& text) {
 std::vector<std::pair<const QLabel*, QStringList>> TBoardView::LongestStatusTexts() const {
     QStringList centre;
     for (const char* description : RankDescriptions) centre << description;
-    for (int rank = rkMarshal; rank <= rkSpy; ++rank) centre << PieceMovesText(rank, 20, 4);
+    for (int rank = rkMarshal; rank <= rkSpy; ++rank) centre << PieceMovesText(Game, rank, 20, 4);
     QString skill;
     for (const char* name : SkillLevelNames)
         if (QString(name).size() > skill.size()) skill = name;
@@ -147,8 +147,8 @@ void TBoardView::ShowWelcome() {
 
 void TBoardView::ShowMoveTimer(uint8_t show) {
     if (ProgramOptions.TimerStatusOption == Disabled) return;
-    GameStatus.MoveElapsed = NowAsDays() - GameStatus.MoveStartTime;
-    const long long total = std::llround(GameStatus.MoveElapsed * 86400000.0);
+    Game.GameStatus.MoveElapsed = NowAsDays() - Game.GameStatus.MoveStartTime;
+    const long long total = std::llround(Game.GameStatus.MoveElapsed * 86400000.0);
     const long long minutes = (total / 60000) % 60, seconds = (total / 1000) % 60;
     QString text;
     if (show == 1 && (minutes != 0 || seconds != 0)) {
@@ -184,7 +184,7 @@ void TBoardView::ShowMoveProgress(uint8_t show, uint8_t min, uint8_t max, uint8_
 }
 
 void TBoardView::ShowMoveCounter(uint8_t show) {
-    SetStatusPanelText(PanelMoveCounter, show == 1 ? " Move: " + QString::number(CurrentMoveNumber) : QString());
+    SetStatusPanelText(PanelMoveCounter, show == 1 ? " Move: " + QString::number(Game.CurrentMoveNumber) : QString());
 }
 
 void TBoardView::ShowSkillLevel(uint8_t show) {
@@ -194,7 +194,7 @@ void TBoardView::ShowSkillLevel(uint8_t show) {
 }
 
 void TBoardView::RefreshInfo() {
-    switch (GameStatus.State) {
+    switch (Game.GameStatus.State) {
     case gsCreatingSetup:
         ShowStatus(QString());
         break;
@@ -242,7 +242,7 @@ void TBoardView::ShowGameResult(std::function<void()> done) {
     // The result stands on the view's timer; done comes once it has gone.
     Painter.BeginSteps();
     for (const Result& r : Results)
-        if (r.Winner == GameStatus.Winner && r.Reason == GameStatus.EndReason) {
+        if (r.Winner == Game.GameStatus.Winner && r.Reason == Game.GameStatus.EndReason) {
             Painter.Banner(r.Left, r.Right);
             if (*r.Status) Painter.Draws([this, status = QString(r.Status)] { ShowStatus(status); });
             break;

@@ -129,7 +129,7 @@ const QImage* TBoardView::PieceGraphic(int code, int side) const {
 void TBoardView::DrawSquare(int column, int row, bool reveal, bool showDot) {
     if (!OnGrid(column, row)) return;
     // The computer's last-move mark is the game's state: any drawing of its square on its turn shows it.
-    DrawSquareAs(column, row, GameBoard.at(column, row), reveal, showDot || LastMoveMarkShownAt(column, row));
+    DrawSquareAs(column, row, Game.GameBoard.at(column, row), reveal, showDot || Game.LastMoveMarkShownAt(column, row));
 }
 
 void TBoardView::DrawSquareAs(int column, int row, const TBoardSquare& square, bool reveal, bool showDot) {
@@ -161,9 +161,9 @@ void TBoardView::DrawSquareAs(int column, int row, const TBoardSquare& square, b
 
 void TBoardView::DrawAllSquares() {
     UpdatesLock lock(PanelBoard);
-    for (int row = BoardRows; row >= 1; --row)
-        for (int column = 1; column <= BoardColumns; ++column) {
-            const uint8_t occupant = GameBoard.at(column, row).Occupant;
+    for (int row = Game.BoardRows; row >= 1; --row)
+        for (int column = 1; column <= Game.BoardColumns; ++column) {
+            const uint8_t occupant = Game.GameBoard.at(column, row).Occupant;
             if (occupant >= sdAI && occupant <= sdEmpty) DrawSquare(column, row, false, false);
         }
 }
@@ -185,8 +185,8 @@ void TBoardView::DrawTraySlot(int slot, int code, int side, bool normal) {
 void TBoardView::DrawAllTrays() {
     UpdatesLock lock(Window);
     for (int side = 1; side <= 2; ++side)
-        for (int slot = 1; slot <= PiecesPerSide && slot <= 44; ++slot) {
-            const TPieceSlot& entry = PieceList[slot];
+        for (int slot = 1; slot <= Game.PiecesPerSide && slot <= 44; ++slot) {
+            const TPieceSlot& entry = Game.PieceList[slot];
             const int rank = side == sdAI ? entry.AIRank : entry.UserRank;
             const bool placed = (side == sdAI ? entry.AIPlaced : entry.UserPlaced) != 0;
             DrawTraySlot(slot, rank, side, !placed);
@@ -200,9 +200,9 @@ void TBoardView::HideSquarePanel(int column, int row) {
 }
 
 void TBoardView::RevealComputerFlag() {
-    for (int row = BoardRows; row >= BoardRows - 3 && row >= 1; --row)
-        for (int column = 1; column <= BoardColumns; ++column)
-            if (GameBoard.at(column, row).Rank == rkFlag) {
+    for (int row = Game.BoardRows; row >= Game.BoardRows - 3 && row >= 1; --row)
+        for (int column = 1; column <= Game.BoardColumns; ++column)
+            if (Game.GameBoard.at(column, row).Rank == rkFlag) {
                 DrawSquare(column, row, true, false);
                 return;
             }
@@ -233,10 +233,10 @@ void TBoardView::ShowPickedUpPiece(const TDrag& drag) {
 }
 
 void TBoardView::SetMovableCursors() {
-    for (int row = 1; row <= BoardRows; ++row)
-        for (int column = 1; column <= BoardColumns; ++column) {
+    for (int row = 1; row <= Game.BoardRows; ++row)
+        for (int column = 1; column <= Game.BoardColumns; ++column) {
             const Qt::CursorShape cursor =
-                MovablePieces[GridIndex(column, row)] == 1 ? Qt::PointingHandCursor : Qt::ArrowCursor;
+                Game.MovablePieces[GridIndex(column, row)] == 1 ? Qt::PointingHandCursor : Qt::ArrowCursor;
             for (QWidget* w : {static_cast<QWidget*>(SquarePanels[row][column]),
                                static_cast<QWidget*>(SquareImages[row][column])})
                 w->setProperty("DragCursor", static_cast<int>(cursor));
@@ -244,8 +244,8 @@ void TBoardView::SetMovableCursors() {
 }
 
 void TBoardView::ResetBoardCursors() {
-    for (int row = 1; row <= BoardRows; ++row)
-        for (int column = 1; column <= BoardColumns; ++column) {
+    for (int row = 1; row <= Game.BoardRows; ++row)
+        for (int column = 1; column <= Game.BoardColumns; ++column) {
             SetDrag(SquarePanels[row][column], true, Qt::PointingHandCursor);
             SetDrag(SquareImages[row][column], true, Qt::PointingHandCursor);
         }
@@ -258,23 +258,23 @@ void TBoardView::SetUserTrayDraggable(int slot, bool draggable) {
 }
 
 void TBoardView::SetTrayCursors() {
-    for (int slot = 1; slot <= PiecesPerSide && slot <= 44; ++slot) SetUserTrayDraggable(slot, true);
+    for (int slot = 1; slot <= Game.PiecesPerSide && slot <= 44; ++slot) SetUserTrayDraggable(slot, true);
 }
 
 void TBoardView::ClearTrayCursors() {
-    for (int slot = 1; slot <= PiecesPerSide && slot <= 44; ++slot) SetUserTrayDraggable(slot, false);
+    for (int slot = 1; slot <= Game.PiecesPerSide && slot <= 44; ++slot) SetUserTrayDraggable(slot, false);
 }
 
 void TBoardView::UpdateSetupCursors() {
     for (int row = 1; row <= 4; ++row)
-        for (int column = 1; column <= BoardColumns; ++column) {
-            const bool draggable = GameBoard.at(column, row).Occupant == sdOpponent;
+        for (int column = 1; column <= Game.BoardColumns; ++column) {
+            const bool draggable = Game.GameBoard.at(column, row).Occupant == sdOpponent;
             const Qt::CursorShape cursor = draggable ? Qt::PointingHandCursor : Qt::ArrowCursor;
             SetDrag(SquarePanels[row][column], draggable, cursor);
             SetDrag(SquareImages[row][column], draggable, cursor);
         }
-    for (int slot = 1; slot <= PiecesPerSide && slot <= 44; ++slot)
-        SetUserTrayDraggable(slot, PieceList[slot].UserPlaced == 0);
+    for (int slot = 1; slot <= Game.PiecesPerSide && slot <= 44; ++slot)
+        SetUserTrayDraggable(slot, Game.PieceList[slot].UserPlaced == 0);
 }
 
 void TBoardView::WriteDebugDigit(uint8_t column, uint8_t row, uint8_t digit) {

@@ -36,12 +36,12 @@ std::string SetupColumns() {
 
 }  // namespace
 
-void CreateSetupSquares(TThumbnail& t) {
+void CreateSetupSquares(const TGame& game, TThumbnail& t) {
     if (!t.PanelSetup) return;
     DestroySetupSquares(t);
-    t.PanelSetup->setFixedSize(BoardColumns * ThumbnailSquare + 12, 140);
+    t.PanelSetup->setFixedSize(game.BoardColumns * ThumbnailSquare + 12, 140);
     for (int row = 1; row <= 4; ++row)
-        for (int column = 1; column <= BoardColumns && column <= 11; ++column) {
+        for (int column = 1; column <= game.BoardColumns && column <= 11; ++column) {
             auto* panel = new QFrame(t.PanelSetup);
             panel->setObjectName(QString("PanelSetupSquare%1_%2").arg(column).arg(row));
             panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -69,9 +69,9 @@ void DestroySetupSquares(TThumbnail& t) {
         }
 }
 
-void ShowThumbnailCodes(TThumbnail& t, const uint8_t codes[12][5]) {
+void ShowThumbnailCodes(const TGame& game, TThumbnail& t, const uint8_t codes[12][5]) {
     for (int row = 4; row >= 1; --row)
-        for (int column = 1; column <= BoardColumns && column <= 11; ++column) {
+        for (int column = 1; column <= game.BoardColumns && column <= 11; ++column) {
             QLabel* image = t.Images[column][row];
             QFrame* panel = t.Panels[column][row];
             if (!image || !panel) continue;
@@ -93,25 +93,25 @@ void ShowThumbnailCodes(TThumbnail& t, const uint8_t codes[12][5]) {
     if (t.PanelSetup) t.PanelSetup->show();
 }
 
-bool ShowSetupFileThumbnail(const std::string& path, TThumbnail& t) {
+bool ShowSetupFileThumbnail(const TGame& game, const std::string& path, TThumbnail& t) {
     if (t.PanelSetup) t.PanelSetup->hide();
     TSetupFile setup;
-    if (ReadSetupFile(path, setup) != TSetupFileResult::Ok) {
+    if (ReadSetupFile(game, path, setup) != TSetupFileResult::Ok) {
         MessageDlg("Invalid file: " + FileNameWithoutExtension(path), MsgKind::Error, mbOK);
         return false;
     }
     uint8_t codes[12][5] = {};
     for (int row = 1; row <= 4; ++row)
         for (int column = 1; column <= 11; ++column) codes[column][row] = setup.Pieces[row][column];
-    ShowThumbnailCodes(t, codes);
+    ShowThumbnailCodes(game, t, codes);
     return true;
 }
 
-bool ShowDatabaseSetupThumbnail(int n, TThumbnail& t, uint8_t& bombed) {
+bool ShowDatabaseSetupThumbnail(const TGame& game, int n, TThumbnail& t, uint8_t& bombed) {
     if (t.PanelSetup) t.PanelSetup->hide();
     uint8_t codes[12][5] = {};
-    if (!ReadDatabaseSetup(n, codes, bombed)) return false;
-    ShowThumbnailCodes(t, codes);
+    if (!ReadDatabaseSetup(game, n, codes, bombed)) return false;
+    ShowThumbnailCodes(game, t, codes);
     return true;
 }
 
@@ -132,7 +132,7 @@ int CountDatabaseSetups() {
     return rows > 0 && rows < 1000000 ? static_cast<int>(rows) : 0;
 }
 
-bool ReadDatabaseSetup(int n, uint8_t codes[12][5], uint8_t& bombed) {
+bool ReadDatabaseSetup(const TGame& game, int n, uint8_t codes[12][5], uint8_t& bombed) {
     for (int column = 0; column <= 11; ++column)
         for (int row = 0; row <= 4; ++row) codes[column][row] = 0;
     bombed = 0;
@@ -173,7 +173,7 @@ bool ReadDatabaseSetup(int n, uint8_t codes[12][5], uint8_t& bombed) {
             }
             codes[c][11 - r] = static_cast<uint8_t>(code);
         }
-    if (GameMode == gmEnhanced) WidenSetup(codes);
+    if (game.GameMode == gmEnhanced) WidenSetup(codes);
     return true;
 }
 
