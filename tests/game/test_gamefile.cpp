@@ -191,7 +191,7 @@ protected:
         Game().ResetGame();
         Game().ComputerSetupRandom = Game().UserSetupRandom = 1;
         Game().ComputerStarts = 0;
-        StartNewGame(*FormMain->View);
+        FormMain->Turn->StartNewGame();
         WaitForTurn();
         ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
         for (int n = 0; n < userMoves; ++n) {

@@ -47,6 +47,7 @@
 #include "quitsignals.h"
 #include "sounds.h"
 #include "tavik/tavikai.h"
+#include "turn.h"
 #include "twosquares.h"
 
 namespace game {
@@ -141,7 +142,7 @@ protected:
         Game().ComputerStarts = computerStarts;
         Game().ComputerSetupRandom = 1;
         Game().UserSetupRandom = 1;
-        StartNewGame(*FormMain->View);
+        FormMain->Turn->StartNewGame();
         WaitForTurn();
         ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
     }
@@ -638,7 +639,7 @@ TEST_F(MoveHistory, RedoSetsTheAttackOptionsThatGiveTheRecordedOutcome) {
     AIInitializeNewGame();
     AISetGamePosition(&Game().GameBoard, Game().GameMoveHistory.data(), Game().GamePositionHistory.data(),
                       &Game().RemainingPieces, 1, 255);
-    BeginPlay(*FormMain->View, 1, 0, 0);
+    FormMain->Turn->BeginPlay(1, 0, 0);
     Turns.push_back(std::make_unique<TTurn>(Snapshot()));
     DragPiece(5, 2, 5, 3);
     ASSERT_EQ(Game().GameMoveHistory[1].Outcome, mrBothRemoved);
@@ -742,9 +743,9 @@ protected:
             Passes.push_back({Game().CurrentMoveNumber, Game().AutoplaySpeed, Game().GameStatus.State});
             if (act) act(static_cast<int>(Passes.size()));
         };
-        PrepareAutoplay(*FormMain->View);
+        FormMain->MoveHistory->PrepareAutoplay();
         Game().GameStatus.State = gsAutoplayRunning;
-        AutoplayLoop(*FormMain->View);
+        FormMain->MoveHistory->AutoplayLoop();
         WaitForAutoplay();
     }
     struct TPass {
@@ -784,7 +785,7 @@ TEST_F(Autoplay, StepsThroughTheLogAndSlowsDownForTheLastPlies) {
 TEST_F(Autoplay, TheComputersFirstPlyIsShownBeforeTheFirstStep) {
     PlayLog(1, 2);
     ASSERT_EQ(Game().LastMoveNumber, 5);
-    PrepareAutoplay(*FormMain->View);
+    FormMain->MoveHistory->PrepareAutoplay();
     EXPECT_EQ(Game().CurrentMoveNumber, 2);
     EXPECT_EQ(FormMain->View->PanelMoveTimer->text(), " 5 moves");
     const TMoveRecord& first = Game().GameMoveHistory[1];
@@ -867,7 +868,7 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
         itemsDuringReplay = std::max(itemsDuringReplay, itemsShown());
         for (const auto& o : options) *o.Option = o.Replay;
     };
-    AutoplayGameLog(*FormMain->View);
+    FormMain->MoveHistory->AutoplayGameLog();
     WaitForAutoplay();
     EXPECT_EQ(itemsDuringReplay, 0);
     EXPECT_EQ(itemsShown(), items);
@@ -886,7 +887,7 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
     // A log that cannot be read is not replayed.
     Passes.clear();
     Game().GameLogPath = Folder + "Missing.log";
-    AutoplayGameLog(*FormMain->View);
+    FormMain->MoveHistory->AutoplayGameLog();
     WaitForAutoplay();
     EXPECT_TRUE(Passes.empty());
     EXPECT_EQ(Game().GameStatus.State, gsIdle);
@@ -907,7 +908,7 @@ TEST_F(Autoplay, APausePressedWhileThePiecesArePlacedHoldsTheReplay) {
     AutoplayPassDone = [this] {
         Passes.push_back({Game().CurrentMoveNumber, Game().AutoplaySpeed, Game().GameStatus.State});
     };
-    AutoplayGameLog(*FormMain->View);
+    FormMain->MoveHistory->AutoplayGameLog();
     for (int i = 0; i < 500 && !FormMain->View->Painter.Playing(); ++i)
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
     ASSERT_TRUE(FormMain->View->Painter.Playing());
@@ -1037,7 +1038,7 @@ protected:
                           &Game().RemainingPieces, 1, 255);
         FormMain->View->DrawAllSquares();
         FormMain->View->DrawAllTrays();
-        BeginPlay(*FormMain->View, 1, 0, 0);
+        FormMain->Turn->BeginPlay(1, 0, 0);
         ASSERT_EQ(TrayFaults(FormMain), "");
     }
 
@@ -1057,10 +1058,10 @@ protected:
 
     // Replay plays the game back from its start: it ends on the board played, the trays matching.
     void Replay(const TBoard& played) {
-        PrepareAutoplay(*FormMain->View);
+        FormMain->MoveHistory->PrepareAutoplay();
         EXPECT_EQ(TrayFaults(FormMain), "") << "at the replay's start";
         Game().GameStatus.State = gsAutoplayRunning;
-        AutoplayLoop(*FormMain->View);
+        FormMain->MoveHistory->AutoplayLoop();
         WaitForAutoplay();
         EXPECT_TRUE(SamePlacement(Game().GameBoard, played));
         EXPECT_EQ(TrayFaults(FormMain), "") << "after the replay";
@@ -1155,7 +1156,7 @@ TEST_F(TrayBookkeeping, TraysMatchTheBoardAfterEveryKindOfAttack) {
             ++Game().CurrentMoveNumber;
             Game().GameStatus.State = gsPlayingUnsaved;
         }
-        BeginUserTurn(*FormMain->View);
+        FormMain->Turn->BeginUserTurn();
         ASSERT_EQ(Game().GameMoveHistory[c.AttackPly].Outcome, c.Outcome);
         EXPECT_EQ(TrayFaults(FormMain), "") << "in play";
         const TBoard played = Game().GameBoard;

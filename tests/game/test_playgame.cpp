@@ -152,7 +152,7 @@ protected:
         AISetGamePosition(&Game().GameBoard, Game().GameMoveHistory.data(), Game().GamePositionHistory.data(),
                           &Game().RemainingPieces, Game().CurrentMoveNumber, 255);
         FormMain->View->DrawAllSquares();
-        BeginPlay(*FormMain->View, 0, 0, 0);
+        FormMain->Turn->BeginPlay(0, 0, 0);
         Pauses.clear();
         Banners.clear();
         Statuses.clear();
@@ -181,7 +181,7 @@ TEST_F(PlayGame, RefusedMovesGoBackWithTheirMessages) {
     record(4, 2, 2, 2, 3);
     record(6, 2, 3, 2, 2);
     record(8, 2, 2, 2, 3);
-    BeginUserTurn(*FormMain->View);
+    FormMain->Turn->BeginUserTurn();
     Pauses.clear();
     const TBoard before = Game().GameBoard;
     Drag(2, 3, 2, 2);
@@ -245,7 +245,7 @@ TEST_F(PlayGame, ChasingIntoAPreviousPositionIsRefused) {
     earlier.at(2, 3) = Game().GameBoard.at(2, 2).PieceId;
     earlier.at(7, 7) = Game().GameBoard.at(7, 7).PieceId;
     earlier.at(1, 10) = Game().GameBoard.at(1, 10).PieceId;
-    BeginUserTurn(*FormMain->View);
+    FormMain->Turn->BeginUserTurn();
     Pauses.clear();
     Drag(2, 2, 2, 3);
     EXPECT_TRUE(Statuses.contains(MoreSquaresMessage));
@@ -497,7 +497,7 @@ protected:
         Game().ResetGame();
         Game().ComputerSetupRandom = Game().UserSetupRandom = 1;
         Game().ComputerStarts = 0;
-        StartNewGame(*FormMain->View);
+        FormMain->Turn->StartNewGame();
         ASSERT_TRUE(FindUserMove(Game(), X1, Y1, X2, Y2));
         Messages.clear();
     }
@@ -782,14 +782,14 @@ TEST_F(PlayGameSetupFile, BadFilesAreRefusedByName) {
         WriteFile("Setups/Classic/x.set", text);
         Game().UserSetupFile = Folder + "Setups/Classic/x.set";
         Game().UserSetupRandom = 0;
-        StartNewGame(*FormMain->View);
+        FormMain->Turn->StartNewGame();
         EXPECT_EQ(Messages, QStringList{"Invalid file: x.set"});
         EXPECT_EQ(Game().GameStatus.State, gsIdle);
         EXPECT_EQ(Game().GameBoard.at(1, 1).Occupant, sdEmpty);
     }
     Game().UserSetupFile = Folder + "Setups/Classic/missing.set";
     Messages.clear();
-    StartNewGame(*FormMain->View);
+    FormMain->Turn->StartNewGame();
     EXPECT_EQ(Messages, QStringList{"Invalid file: missing.set"});
 }
 
@@ -803,7 +803,7 @@ TEST_F(PlayGameSetupFile, ABlitzFileBringsItsOwnPieceSet) {
     Game().ResetGame();
     Game().UserSetupFile = Folder + "Setups/Blitz/small.set";
     uint8_t error = 9;
-    LoadUserSetupFile(*FormMain->View, error);
+    FormMain->Turn->LoadUserSetupFile(error);
     ASSERT_EQ(error, 0);
     const uint8_t expected[11] = {1, 1, 0, 0, 0, 1, 0, 0, 1, 2, 1};  // Bombs, One .. Nine, Spy
     EXPECT_EQ(std::memcmp(ProgramOptions.BlitzCounts, expected, sizeof expected), 0);
@@ -819,7 +819,7 @@ TEST_F(PlayGameSetupFile, AGoodFileStartsTheGame) {
     Game().ComputerStarts = 0;
     Game().UserSetupFile = Folder + "Setups/Classic/mine.set";
     Game().UserSetupRandom = 0;
-    StartNewGame(*FormMain->View);
+    FormMain->Turn->StartNewGame();
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
     EXPECT_EQ(Game().GameStatus.State, gsPlaying);
     EXPECT_EQ(Game().GameBoard.at(10, 1).Rank, rkFlag);

@@ -102,6 +102,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     MenuCommands = std::make_unique<TMenuCommands>(*this);
     DialogCommands = std::make_unique<TDialogCommands>(*this);
     GameFiles = std::make_unique<TGameFileCommands>(*this);
+    MoveHistory = std::make_unique<TMoveHistoryCommands>(*this);
     SetupCreation = std::make_unique<TSetupCreation>(*this);
     // While the window exists, the end of the program closes it for good, and an exception that
     // reaches the event loop is shown by its handler.
@@ -236,7 +237,7 @@ void TFormMain::CreateMenu() {
     connect(GameUndo, &QAction::triggered, this, &TFormMain::GameUndoClick);
     connect(GameRedo, &QAction::triggered, this, &TFormMain::GameRedoClick);
     connect(GameStartOver, &QAction::triggered, this, &TFormMain::GameStartOverClick);
-    GameFiles->AutoplayGameLogProcedure = [this](std::function<void()> finished) { AutoplayGameLog(*View, std::move(finished)); };
+    GameFiles->AutoplayGameLogProcedure = [this](std::function<void()> finished) { MoveHistory->AutoplayGameLog(std::move(finished)); };
     connect(ToolsExploreDataFiles, &QAction::triggered, this, &TFormMain::ToolsExploreDataFilesClick);
     connect(ToolsModesClassic, &QAction::triggered, this, &TFormMain::ToolsModesClassicClick);
     connect(ToolsModesEnhanced, &QAction::triggered, this, &TFormMain::ToolsModesEnhancedClick);
@@ -265,7 +266,7 @@ void TFormMain::CreatePieceComponents() {
     View->CreatePieceComponents();
     InstallBoardMouseRouting();
     InstallAutoplayControls();
-    SetupCreation->InstallSetupControls([this] { StartNewGame(*View); });
+    SetupCreation->InstallSetupControls([this] { Turn->StartNewGame(); });
 }
 
 void TFormMain::FormCreate() {
@@ -426,9 +427,9 @@ void TFormMain::HelpAboutYourGamesClick() { DialogCommands->CmdHelpAboutYourGame
 void TFormMain::HelpCheckForUpdateClick() { DialogCommands->CmdHelpCheckForUpdate(); }
 void TFormMain::HelpAboutTavikClick() { DialogCommands->CmdHelpAboutTavik(); }
 void TFormMain::DebugConfigurationClick() { CmdDebugConfiguration(Forms); }
-void TFormMain::GameUndoClick() { CmdGameUndo(*View); }
-void TFormMain::GameRedoClick() { CmdGameRedo(*View); }
-void TFormMain::GameStartOverClick() { CmdGameStartOver(*View); }
+void TFormMain::GameUndoClick() { MoveHistory->CmdGameUndo(); }
+void TFormMain::GameRedoClick() { MoveHistory->CmdGameRedo(); }
+void TFormMain::GameStartOverClick() { MoveHistory->CmdGameStartOver(); }
 
 bool TFormMain::event(QEvent* e) {
     if (e->type() == QEvent::StatusTip) {
@@ -456,8 +457,6 @@ void TFormMain::closeEvent(QCloseEvent* e) {
     CmdFileExit(*this);
     if (ExitApproved) e->accept();
 }
-
-TFormMain* WindowOf(const TBoardView& view) { return qobject_cast<TFormMain*>(view.parent()); }
 
 std::unique_ptr<TFormMain> CreateForms() {
     QCoreApplication::setApplicationName("Tavik");

@@ -23,6 +23,7 @@ namespace game {
 class TDialogCommands;
 class TGameFileCommands;
 class TMenuCommands;
+class TMoveHistoryCommands;
 class TSetupCreation;
 
 class TFormMain : public QMainWindow {
@@ -134,6 +135,8 @@ public:
     std::unique_ptr<TMenuCommands> MenuCommands;
     std::unique_ptr<TDialogCommands> DialogCommands;
     std::unique_ptr<TGameFileCommands> GameFiles;
+    // MoveHistory steps through the game's history and replays game logs on the view.
+    std::unique_ptr<TMoveHistoryCommands> MoveHistory;
     std::unique_ptr<TSetupCreation> SetupCreation;
 
     // Main menu.
@@ -211,8 +214,6 @@ private:
     bool InFormActivate = false;
 };
 
-// WindowOf is the main window that holds view (the view's parent); null for a view of no main window.
-TFormMain* WindowOf(const TBoardView& view);
 
 // CreateForms is the program block without its message loop: application title, then every window:
 // the main window first, which the caller owns, then the dialogs (Forms), its children.

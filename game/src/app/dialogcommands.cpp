@@ -9,6 +9,7 @@
 #include "dialogoptions.h"
 #include "global.h"
 #include "playgame.h"
+#include "turn.h"
 #include "updates.h"
 
 namespace game {
@@ -16,7 +17,7 @@ namespace game {
 TDialogCommands::TDialogCommands(TFormMain& window) : Window(window), View(*window.View), Game(window.Game) {}
 
 void TDialogCommands::Resume() {
-    if (Game.GameStatus.State == gsPlaying || Game.GameStatus.State == gsPlayingUnsaved) BeginUserTurn(View);
+    if (Game.GameStatus.State == gsPlaying || Game.GameStatus.State == gsPlayingUnsaved) Window.Turn->BeginUserTurn();
 }
 
 void TDialogCommands::CmdToolsOptions() {

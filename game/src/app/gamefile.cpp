@@ -35,6 +35,7 @@
 #include "partfiles.h"
 #include "piecerep.h"
 #include "playgame.h"
+#include "turn.h"
 #include "tavik/records.h"
 #include "tavik/tavikai.h"
 #include "textutils.h"
@@ -200,7 +201,7 @@ void LoadGameFile(TBoardView& view, const std::string& path, uint8_t noRedraw, u
 TGameFileCommands::TGameFileCommands(TFormMain& window) : Window(window), View(*window.View), Game(window.Game) {}
 
 void TGameFileCommands::Resume() {
-    if (Game.GameStatus.State != gsIdle) BeginUserTurn(View);
+    if (Game.GameStatus.State != gsIdle) Window.Turn->BeginUserTurn();
 }
 
 void TGameFileCommands::CmdFileOpen() {
@@ -232,7 +233,7 @@ void TGameFileCommands::CmdFileOpen() {
     AISetGamePosition(&Game.GameBoard, Game.GameMoveHistory.data(), Game.GamePositionHistory.data(),
                       &Game.RemainingPieces, Game.CurrentMoveNumber, Game.LoadedLottoRank);
     Window.UpdateMenus();
-    BeginPlay(View, 0, 0, 0);
+    Window.Turn->BeginPlay(0, 0, 0);
 }
 
 bool SaveGameToFile(TGame& game, const std::string& path, const std::string& author, const std::string& comment) {
@@ -308,13 +309,13 @@ void TGameFileCommands::CmdFileSave() {
     } else {
         SaveGameToFile(Game, Game.GameFileName, Game.GameFileAuthor, Game.GameFileComment);
     }
-    BeginUserTurn(View);
+    Window.Turn->BeginUserTurn();
 }
 
 void TGameFileCommands::CmdFileSaveAs() {
     Window.SuspendGame();
     SaveGameAsWithDialog(Window);
-    BeginUserTurn(View);
+    Window.Turn->BeginUserTurn();
 }
 
 void TGameFileCommands::CmdToolsAutoplayGameLog() {

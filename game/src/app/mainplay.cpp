@@ -41,8 +41,8 @@ void TFormMain::SuspendGame() {
     if (Game.GameHelpShown) View->HidePieceMoves();
 }
 
-void TFormMain::GameOfferDrawClick() { CmdGameOfferDraw(*View); }
-void TFormMain::GameResignClick() { CmdGameResign(*View); }
+void TFormMain::GameOfferDrawClick() { Turn->CmdGameOfferDraw(); }
+void TFormMain::GameResignClick() { Turn->CmdGameResign(); }
 
 void TFormMain::SetSquareCursor(int column, int row, Qt::CursorShape shape) {
     if (column < 1 || column > 11 || row < 1 || row > 11) return;

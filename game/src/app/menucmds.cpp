@@ -17,6 +17,7 @@
 #include "ini.h"
 #include "piecerep.h"
 #include "playgame.h"
+#include "turn.h"
 #include "setupcreation.h"
 #include "tavik/tavikai.h"
 #include "updates.h"
@@ -57,7 +58,7 @@ void TMenuCommands::CmdFileClose() {
         Window.UpdateMenus();
         FinalizeGame();
     } else {
-        BeginUserTurn(View);
+        Window.Turn->BeginUserTurn();
     }
 }
 
@@ -141,17 +142,17 @@ void CmdDebugOpenDebugFile() {
 void TMenuCommands::CmdFileNew() {
     Window.SuspendGame();
     if (!AskToSaveGame(Window, " before starting a new game?")) {
-        if (Game.GameStatus.State != gsIdle) BeginUserTurn(View);
+        if (Game.GameStatus.State != gsIdle) Window.Turn->BeginUserTurn();
         return;
     }
     if (!ChooseNewGameSetups()) {
-        if (Game.GameStatus.State != gsIdle) BeginUserTurn(View);
+        if (Game.GameStatus.State != gsIdle) Window.Turn->BeginUserTurn();
         return;
     }
     Game.ResetGame();
     Game.LastMoveMarked = 0;
     if (Game.UserSetupRandom == 1)
-        StartNewGame(View);
+        Window.Turn->StartNewGame();
     else
         Window.SetupCreation->BeginSetupCreation();
 }

@@ -25,6 +25,7 @@
 #include "movemanagement.h"
 #include "piecerep.h"
 #include "playgame.h"
+#include "turn.h"
 #include "tavik/tavikai.h"
 
 namespace game {
@@ -44,6 +45,7 @@ constexpr int PausedPollMs = 50;
 // counts the replays begun, so that a wait of a replay that has ended does nothing.
 struct TReplayRun {
     QPointer<TBoardView> View;
+    QPointer<TFormMain> Window;
     bool PauseShown = false;
     std::function<void()> Finished;
     int Replay = 0;
@@ -80,9 +82,8 @@ namespace {
 // ShowMenuTitles blanks the menu bar for a replay and puts its titles back after it. A blank title
 // would still be an item of the bar, drawn as an empty box: the items are taken off the bar as well,
 // which keeps its height (TFormMain::CreateMenu), and the Debug menu comes back only where it is on.
-void ShowMenuTitles(TBoardView& view, bool shown) {
-    TFormMain* const window = WindowOf(view);
-    if (!window) return;
+void ShowMenuTitles(TFormMain& main, bool shown) {
+    TFormMain* const window = &main;
     window->MainFile->setTitle(shown ? "&File" : "");
     window->MainGame->setTitle(shown ? "&Game" : "");
     window->MainTools->setTitle(shown ? "&Tools" : "");
@@ -93,46 +94,47 @@ void ShowMenuTitles(TBoardView& view, bool shown) {
     window->MainDebug->setVisible(shown && ProgramOptions.DebugMenuOption == Enabled);
 }
 
-void EnableAutoplaySave(TBoardView& view, bool enabled) {
-    TFormMain* const window = WindowOf(view);
+void EnableAutoplaySave(TFormMain* window, bool enabled) {
     if (!window) return;
     if (auto* save = window->findChild<QPushButton*>("ButtonAutoplaySave")) save->setEnabled(enabled);
 }
 
 }  // namespace
 
-void CmdGameUndo(TBoardView& view) {
+void TMoveHistoryCommands::CmdGameUndo() {
+    TBoardView& view = *Window.View;
     TGame& game = view.Game;
-    if (TFormMain* window = WindowOf(view)) window->SuspendGame();
+    Window.SuspendGame();
     game.UndoMove();
-    BeginUserTurn(view);
+    Window.Turn->BeginUserTurn();
 }
 
-void CmdGameRedo(TBoardView& view) {
+void TMoveHistoryCommands::CmdGameRedo() {
+    TBoardView& view = *Window.View;
     // The redone plies are shown from the event loop, the board and the menus closed until they have been.
     TGame& game = view.Game;
-    if (TFormMain* window = WindowOf(view)) {
-        window->SuspendGame();
-        window->DisableAllMenus();
-    }
+    Window.SuspendGame();
+    Window.DisableAllMenus();
     view.Painter.BeginSteps();
     game.RedoMoves(game.CurrentMoveNumber, game.CurrentMoveNumber + 1, 0);
-    view.Painter.PlaySteps([&view] { BeginUserTurn(view); });
+    view.Painter.PlaySteps([this] { Window.Turn->BeginUserTurn(); });
 }
 
-void CmdGameStartOver(TBoardView& view) {
+void TMoveHistoryCommands::CmdGameStartOver() {
+    TBoardView& view = *Window.View;
     TGame& game = view.Game;
-    if (TFormMain* window = WindowOf(view)) window->SuspendGame();
+    Window.SuspendGame();
     if (MessageDlg("Do you want to restart this game?", MsgKind::Confirmation, mbYes | mbNo) != mbYes ||
         !game.StartOver()) {
-        BeginUserTurn(view);
+        Window.Turn->BeginUserTurn();
         return;
     }
-    if (TFormMain* window = WindowOf(view)) window->UpdateMenus();
-    BeginPlay(view, 1, game.ComputerStarts, 0);
+    Window.UpdateMenus();
+    Window.Turn->BeginPlay(1, game.ComputerStarts, 0);
 }
 
-void PrepareAutoplay(TBoardView& view, std::function<void(bool ready)> then) {
+void TMoveHistoryCommands::PrepareAutoplay(std::function<void(bool ready)> then) {
+    TBoardView& view = *Window.View;
     TGame& game = view.Game;
     // Step 1. The starting position back on the board, both trays full.
     game.GameBoard = game.StartingBoard;
@@ -171,7 +173,7 @@ void EndPass() {
         return;
     }
     Run.Active = false;
-    if (Run.View) ShowMenuTitles(*Run.View, true);
+    if (Run.View && Run.Window) ShowMenuTitles(*Run.Window, true);
     if (auto finished = std::move(Run.Finished)) finished();
 }
 
@@ -221,11 +223,11 @@ void Pass() {
     if (state != gsAutoplayPaused) Run.PauseShown = false;
     if (state == gsAutoplayRunning) {
         view.HideBanner();
-        EnableAutoplaySave(view, Run.View->Game.CurrentMoveNumber != Run.View->Game.LastMoveNumber);
+        EnableAutoplaySave(Run.Window, Run.View->Game.CurrentMoveNumber != Run.View->Game.LastMoveNumber);
         // Step 1. The last plies are never shown at the two fastest speeds.
         if (Run.View->Game.AutoplaySpeed > 3 && Run.View->Game.CurrentMoveNumber + 5 >= Run.View->Game.LastMoveNumber) {
             Run.View->Game.AutoplaySpeed = 3;
-            if (TFormMain* window = WindowOf(view)) window->SetAutoplaySpeedIndicator();
+            if (TFormMain* window = Run.Window) window->SetAutoplaySpeedIndicator();
         }
         // Step 2 and 3. The pause of the speed, then the plies. A Stop pressed meanwhile ends the replay
         // before them.
@@ -242,7 +244,7 @@ void Pass() {
         if (!Run.PauseShown) view.ShowBanner("Paused", "Paused");
         Run.PauseShown = true;
     } else if (state == gsAutoplaySaveRequested) {
-        if (TFormMain* window = WindowOf(view)) SaveGameAsWithDialog(*window);
+        if (TFormMain* window = Run.Window) SaveGameAsWithDialog(*window);
         Run.View->Game.GameStatus.State = gsAutoplayPaused;
     }
     EndPass();
@@ -252,20 +254,20 @@ void Pass() {
 
 bool AutoplayUnderWay() { return Run.Active || AutoplayStarting; }
 
-void AutoplayLoop(TBoardView& view, std::function<void()> finished) {
+void TMoveHistoryCommands::AutoplayLoop(std::function<void()> finished) {
+    TBoardView& view = *Window.View;
     ++Run.Replay;
     Run.View = QPointer<TBoardView>(&view);
+    Run.Window = QPointer<TFormMain>(&Window);
     Run.PauseShown = false;
     Run.Finished = std::move(finished);
     Run.Active = true;
     Pass();
 }
 
-void HideAutoplayControls(TBoardView& view) {
-    TFormMain* const window = WindowOf(view);
-    if (!window) return;
-    view.PanelAutoplayGameControls->hide();
-    window->UpdateMenus();
+void TMoveHistoryCommands::HideAutoplayControls() {
+    Window.View->PanelAutoplayGameControls->hide();
+    Window.UpdateMenus();
 }
 
 namespace {
@@ -275,11 +277,12 @@ struct TReplayOptions {
     int TavikRanks, TavikMoved, YourRanks, YourMoved, AttackOnEqual, BombsPersist;
 };
 
-void EndAutoplay(TBoardView& view, const TReplayOptions& kept, const std::function<void()>& finished) {
+void EndAutoplay(TFormMain& window, const TReplayOptions& kept, const std::function<void()>& finished) {
+    TBoardView& view = *window.View;
     TGame& game = view.Game;
     // Step 7. Back to no game, with the options the autoplay changed restored.
     game.GameStatus.State = gsIdle;
-    if (TFormMain* window = WindowOf(view)) window->HoldSize();
+    window.HoldSize();
     ProgramOptions.TavikPieceRanksOption = kept.TavikRanks;
     ProgramOptions.TavikMovedPiecesOption = kept.TavikMoved;
     ProgramOptions.YourPieceRanksOption = kept.YourRanks;
@@ -287,28 +290,26 @@ void EndAutoplay(TBoardView& view, const TReplayOptions& kept, const std::functi
     ProgramOptions.AttackOnEqualOption = kept.AttackOnEqual;
     ProgramOptions.BombsPersistOption = kept.BombsPersist;
     view.ClearInfo();
-    HideAutoplayControls(view);
+    window.MoveHistory->HideAutoplayControls();
     game.AutoplaySpeed = 2;
     if (finished) finished();
 }
 
 }  // namespace
 
-void AutoplayGameLog(TBoardView& view, std::function<void()> finished) {
+void TMoveHistoryCommands::AutoplayGameLog(std::function<void()> finished) {
+    TBoardView& view = *Window.View;
     TGame& game = view.Game;
     // Step 1. The menu bar goes blank.
-    if (TFormMain* window = WindowOf(view)) window->DisableAllMenus();
-    ShowMenuTitles(view, false);
+    Window.DisableAllMenus();
+    ShowMenuTitles(Window, false);
     // Step 2. The speed and the autoplay controls.
     game.AutoplaySpeed = static_cast<uint8_t>(std::clamp(ProgramOptions.AutoplaySpeedOption, 1, 5));
-    const bool windowed = WindowOf(view) != nullptr;
-    if (TFormMain* window = WindowOf(view)) {
-        window->SetAutoplaySpeedIndicator();
-        EnableAutoplaySave(view, true);
-        view.PanelAutoplayGameControls->show();
-        view.PanelAutoplayGameControls->raise();
-        window->repaint();
-    }
+    Window.SetAutoplaySpeedIndicator();
+    EnableAutoplaySave(&Window, true);
+    view.PanelAutoplayGameControls->show();
+    view.PanelAutoplayGameControls->raise();
+    Window.repaint();
     // Step 3. Both sides are shown with every rank.
     const TReplayOptions kept{ProgramOptions.TavikPieceRanksOption, ProgramOptions.TavikMovedPiecesOption,
                               ProgramOptions.YourPieceRanksOption,  ProgramOptions.YourMovedPiecesOption,
@@ -321,7 +322,7 @@ void AutoplayGameLog(TBoardView& view, std::function<void()> finished) {
     // Step 4 to 6 come from the event loop, a moment later: the board first gets back what the log
     // picker covered, or the picker stays on the screen while the pieces are placed.
     QPointer<TBoardView> board(&view);
-    AutoplayWaitFunction(windowed ? 100 : 0, [board, kept, finished = std::move(finished)] {
+    AutoplayWaitFunction(100, [this, board, kept, finished = std::move(finished)] {
         if (!board) {
             AutoplayStarting = false;
             return;
@@ -331,29 +332,29 @@ void AutoplayGameLog(TBoardView& view, std::function<void()> finished) {
         // A control pressed while the pieces are placed acts as pressed just after the replay's start:
         // the state it set comes back once the first pass is under way.
         const uint8_t loaded = board->Game.GameStatus.State;
-        auto start = [board, kept, finished, loaded](bool ready) {
+        auto start = [this, board, kept, finished, loaded](bool ready) {
             AutoplayStarting = false;
             if (!board) return;
             if (!ready) {
-                ShowMenuTitles(*board, true);
-                EndAutoplay(*board, kept, finished);
+                ShowMenuTitles(Window, true);
+                EndAutoplay(Window, kept, finished);
                 return;
             }
-            TGame& game = board->Game;
-            const uint8_t pressed = game.GameStatus.State;
-            game.GameStatus.State = gsAutoplayRunning;
-            if (TFormMain* window = WindowOf(*board)) window->HoldSize();
-            AutoplayLoop(*board, [board, kept, finished] {
-                if (board) EndAutoplay(*board, kept, finished);
+            TGame& played = board->Game;
+            const uint8_t pressed = played.GameStatus.State;
+            played.GameStatus.State = gsAutoplayRunning;
+            Window.HoldSize();
+            AutoplayLoop([this, board, kept, finished] {
+                if (board) EndAutoplay(Window, kept, finished);
             });
-            if (pressed != loaded && InAutoplay(game.GameStatus.State)) game.GameStatus.State = pressed;
+            if (pressed != loaded && InAutoplay(played.GameStatus.State)) played.GameStatus.State = pressed;
         };
         if (error != 0) {
             start(false);
             return;
         }
         // The replay begins once the placements have been shown.
-        PrepareAutoplay(*board, start);
+        PrepareAutoplay(start);
     });
 }
 

@@ -40,10 +40,6 @@ namespace {
 
 std::u16string ToUtf16(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
 
-void UpdateMenus(TBoardView& view) {
-    if (TFormMain* window = WindowOf(view)) window->UpdateMenus();
-}
-
 void DeleteGameFile(const TGame& game) {
     if (!game.GameFileName.empty()) DeleteExistingFile(game.GameFileName);
 }
@@ -66,20 +62,20 @@ int PieceRankOf(char c) {
 
 }  // namespace
 
-void StartNewGame(TBoardView& view) {
-    TGame& game = view.Game;
+void TTurn::StartNewGame() {
+    TGame& game = Game;
     // Step 1. The user's setup.
     if (game.UserSetupRandom == 1) {
         MakeRandomUserSetup(game);
     } else {
         uint8_t error = 0;
-        LoadUserSetupFile(view, error);
+        LoadUserSetupFile(error);
         if (error != 0) {
             MessageDlg("Invalid file: " + QFileInfo(QString::fromStdString(game.UserSetupFile)).fileName(),
                        MsgKind::Error, mbOK);
             game.GameStatus.State = gsIdle;
             game.ResetGame();
-            UpdateMenus(view);
+            UpdateWindowMenus();
             return;
         }
     }
@@ -118,14 +114,14 @@ void StartNewGame(TBoardView& view) {
         }
     // Step 9 to 11. The pieces placed on the board on the view's timers, the board and the menus closed
     // meanwhile, then play begins.
-    if (TFormMain* window = WindowOf(view)) window->DisableAllMenus();
-    view.Painter.BeginSteps();
-    if (game.UserSetupRandom == 1) view.AnimateUserPlacement();
-    view.AnimateComputerPlacement();
-    view.Painter.Pause(1000);
-    view.Painter.PlaySteps([&view] {
-        UpdateMenus(view);
-        BeginPlay(view, 1, view.Game.ComputerStarts, 1);
+    if (TFormMain* window = Window()) window->DisableAllMenus();
+    View.Painter.BeginSteps();
+    if (game.UserSetupRandom == 1) View.AnimateUserPlacement();
+    View.AnimateComputerPlacement();
+    View.Painter.Pause(1000);
+    View.Painter.PlaySteps([this] {
+        UpdateWindowMenus();
+        BeginPlay(1, Game.ComputerStarts, 1);
     });
 }
 
@@ -180,8 +176,8 @@ void MakeRandomUserSetup(TGame& game) {
     game.GameStatus.State = gsPlayingUnsaved;
 }
 
-void LoadUserSetupFile(TBoardView& view, uint8_t& error) {
-    TGame& game = view.Game;
+void TTurn::LoadUserSetupFile(uint8_t& error) {
+    TGame& game = Game;
     error = 1;
     std::ifstream file(game.UserSetupFile, std::ios::binary);
     if (!file) return;
@@ -232,7 +228,7 @@ void LoadUserSetupFile(TBoardView& view, uint8_t& error) {
             game.RemainingPieces.of(rkFlag, side) = 1;
             game.RemainingPieces.of(rkBomb, side) = static_cast<uint8_t>(game.BombsPerSide);
         }
-        view.DrawAllTrays();
+        View.DrawAllTrays();
     } else {
         int expected[13];
         ModePieceSet(game, expected);
@@ -249,68 +245,67 @@ void LoadUserSetupFile(TBoardView& view, uint8_t& error) {
     game.GameStatus.State = gsPlayingUnsaved;
 }
 
-void BeginPlay(TBoardView& view, uint8_t newGame, uint8_t computerMovesFirst, uint8_t banner) {
-    TGame& game = view.Game;
+void TTurn::BeginPlay(uint8_t newGame, uint8_t computerMovesFirst, uint8_t banner) {
+    TGame& game = Game;
     if (newGame == 1) game.StartingBoard = game.GameBoard;
     if (banner == 1) {
         if (game.ComputerStarts == 1)
-            view.ShowBanner("Tavik", "Starts");
+            View.ShowBanner("Tavik", "Starts");
         else
-            view.ShowBanner("You", "Start");
+            View.ShowBanner("You", "Start");
     }
     game.GameStatus.State = gsPlaying;
     AIStartGame(newGame);
     if (computerMovesFirst == 1) {
-        if (TTurn* turn = TTurn::Of(view)) turn->ExecuteComputerMove();
+        ExecuteComputerMove();
     } else {
-        BeginUserTurn(view);
+        BeginUserTurn();
     }
 }
 
-void BeginUserTurn(TBoardView& view) {
-    TGame& game = view.Game;
+void TTurn::BeginUserTurn() {
+    TGame& game = Game;
     CalcMovablePieces(game);
-    view.SetMovableCursors();
-    UpdateMenus(view);
-    view.ShowYourMove();
+    View.SetMovableCursors();
+    UpdateWindowMenus();
+    View.ShowYourMove();
     game.GameStatus.MoveStartTime = NowAsDays();
-    if (ProgramOptions.TimerStatusOption == Enabled) view.ShowMoveTimer(1);
+    if (ProgramOptions.TimerStatusOption == Enabled) View.ShowMoveTimer(1);
 }
 
 
-namespace {
+void TTurn::UpdateWindowMenus() {
+    if (TFormMain* window = Window()) window->UpdateMenus();
+}
 
-// CloseGame is the end of EndGame, once the result and the Flag have been shown.
-void CloseGame(TBoardView& view) {
-    TGame& game = view.Game;
+void TTurn::CloseGame() {
+    TGame& game = Game;
     OfferSaveGameLog(game);
     AIEndGame(game.GameStatus.Winner, game.GameStatus.EndReason);
     DeleteGameFile(game);
     game.ResetGame();
-    UpdateMenus(view);
+    UpdateWindowMenus();
     FinalizeGame();
 }
 
-}  // namespace
-
-void EndGame(TBoardView& view, std::function<void()> done) {
+void TTurn::EndGame(std::function<void()> done) {
     // The result and the Flag stand on the view's timers, the board and the menus closed meanwhile.
-    if (TFormMain* window = WindowOf(view)) window->DisableAllMenus();
-    view.ClearInfo();
-    view.ShowGameResult([&view, done = std::move(done)] {
-        if (view.Game.GameStatus.EndReason != erOpponentTookFlag &&
+    if (TFormMain* window = Window()) window->DisableAllMenus();
+    View.ClearInfo();
+    View.ShowGameResult([this, done = std::move(done)] {
+        if (View.Game.GameStatus.EndReason != erOpponentTookFlag &&
             MessageDlg("Do you want to see where Tavik's Flag is?", MsgKind::Confirmation, mbYes | mbNo) == mbYes) {
-            view.RevealComputerFlag();
-            view.PanelBoard->repaint();
-            view.Painter.BeginSteps();
-            view.Painter.Pause(1000);
-            view.Painter.PlaySteps([&view, done] {
-                CloseGame(view);
+            View.RevealComputerFlag();
+            View.PanelBoard->repaint();
+            View.Painter.BeginSteps();
+            View.Painter.Pause(1000);
+            View.Painter.PlaySteps([this, done] {
+                CloseGame();
                 if (done) done();
             });
             return;
         }
-        CloseGame(view);
+        CloseGame();
         if (done) done();
     });
 }
@@ -343,32 +338,32 @@ bool SetupNamesForFile(const TGame& game, const QString& file, std::u16string& c
     return true;
 }
 
-void CmdGameOfferDraw(TBoardView& view) {
-    TGame& game = view.Game;
-    if (TFormMain* window = WindowOf(view)) window->SuspendGame();
+void TTurn::CmdGameOfferDraw() {
+    TGame& game = Game;
+    if (TFormMain* window = Window()) window->SuspendGame();
     if (game.AIWillAcceptDraw == 1) {
         MessageDlg("Tavik accepts your offer to draw the game.", MsgKind::Information, mbOK);
         AIEndGame(grDraw, erDrawAgreed);
         DeleteGameFile(game);
         game.ResetGame();
-        UpdateMenus(view);
+        UpdateWindowMenus();
     } else {
         MessageDlg("Tavik declines your offer to draw the game.", MsgKind::Information, mbOK);
-        BeginUserTurn(view);
+        BeginUserTurn();
     }
 }
 
-void CmdGameResign(TBoardView& view) {
-    TGame& game = view.Game;
-    if (TFormMain* window = WindowOf(view)) window->SuspendGame();
+void TTurn::CmdGameResign() {
+    TGame& game = Game;
+    if (TFormMain* window = Window()) window->SuspendGame();
     if (MessageDlg("Do you want to resign this game?", MsgKind::Confirmation, mbYes | mbNo) == mbYes) {
         AIEndGame(grAIWins, erOpponentResigned);
         DeleteGameFile(game);
         game.ResetGame();
-        UpdateMenus(view);
+        UpdateWindowMenus();
         FinalizeGame();
     } else {
-        BeginUserTurn(view);
+        BeginUserTurn();
     }
 }
 

@@ -51,11 +51,6 @@ TTurn::~TTurn() {
 
 TFormMain* TTurn::Window() const { return qobject_cast<TFormMain*>(parent()); }
 
-TTurn* TTurn::Of(const TBoardView& view) {
-    TFormMain* const window = WindowOf(view);
-    return window ? window->Turn : nullptr;
-}
-
 void TTurn::PlayUserMove(const TUserMove& move) {
     const TMoveVerdict verdict = CheckUserMove(move);
     if (verdict.IsAllowed()) {
@@ -131,7 +126,7 @@ void TTurn::ExecuteUserMove(const TUserMove& move) {
 void TTurn::AfterUserMove() {
     // Step 8. A move that ended the game ends it here.
     if (Game.GameStatus.State == gsGameOver) {
-        EndGame(View, [this] { FinishTurn(); });
+        EndGame([this] { FinishTurn(); });
         return;
     }
     View.ShowStatus(QString());
@@ -189,7 +184,7 @@ void TTurn::CarryOutAnswer(TAIMoveAnswer answer) {
         Game.GameStatus.Winner = grOpponentWins;
         Game.GameStatus.EndReason = erAIResigned;
         if (TFormMain* window = Window()) window->UpdateMenus();
-        EndGame(View, [this] { FinishTurn(); });
+        EndGame([this] { FinishTurn(); });
         return;
     }
     // Step 6 to 8. Reported first, then carried out; its steps are shown from the event loop, the board
@@ -211,12 +206,12 @@ void TTurn::AfterComputerMove() {
     // Step 10. The menus follow; a move that ended the game ends it here.
     if (TFormMain* window = Window()) window->UpdateMenus();
     if (Game.GameStatus.State == gsGameOver) {
-        EndGame(View, [this] { FinishTurn(); });
+        EndGame([this] { FinishTurn(); });
         return;
     }
     View.ClearInfo();
     ++Game.CurrentMoveNumber;
-    BeginUserTurn(View);
+    BeginUserTurn();
     FinishTurn();
 }
 

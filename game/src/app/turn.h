@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <thread>
 
 #include "boardview.h"
@@ -48,8 +49,22 @@ public:
     // cut short, so the game keeps every move it made.
     void CloseWhenDone() { CloseRequested = true; }
 
-    // Of finds the turn of the window the view belongs to; nullptr for a view outside a main window.
-    static TTurn* Of(const TBoardView& view);
+    // A game's course around its turns (playgame.cpp), drawn on the view the turn holds.
+    // StartNewGame sets up both sides of a new game with the library and starts play.
+    void StartNewGame();
+    // LoadUserSetupFile reads UserSetupFile into rows 1..4; error 1 (nothing changed) for a file that
+    // cannot be read, has a wrong header or another mode, a short line, an unknown piece character, or a
+    // piece set that is not the mode's.
+    void LoadUserSetupFile(uint8_t& error);
+    // BeginPlay starts play in state 2, with the computer's move or the user's turn.
+    void BeginPlay(uint8_t newGame, uint8_t computerMovesFirst, uint8_t banner);
+    // BeginUserTurn prepares and shows the user's turn.
+    void BeginUserTurn();
+    // EndGame closes a finished game: result shown, the flag question, the log offer, the library told;
+    // the result and the Flag stand on the view's timers, and done comes once the game is closed.
+    void EndGame(std::function<void()> done = {});
+    void CmdGameOfferDraw();
+    void CmdGameResign();
 
 signals:
     // Answered carries the search's answer from its thread to the window's.
@@ -67,6 +82,9 @@ private:
     void OpenDebugItems();
     void CloseInput();
     void FinishTurn();
+    // CloseGame is the end of EndGame, once the result and the Flag have been shown.
+    void CloseGame();
+    void UpdateWindowMenus();
 
     TBoardView& View;
     TGame& Game;
