@@ -1566,6 +1566,36 @@ saturation() {
     -format '%[fx:int(100*mean+0.5)]' info:
 }
 
+# place_blitz_army PREFIX: in the setup editor of a Blitz game, the default army of 20 pieces dragged from
+# the tray onto rows 1 and 2, seen greyed in the tray (PREFIX-placed.png), then Done, and No to saving the
+# setup.
+place_blitz_army() {
+  local slot x1 y1 x2 y2 tray_left=$((board_left - tray_w - gap))
+  for slot in $(seq 1 20); do
+    x1=$((win_x + tray_left + 10 + (slot - 1) / 10 * pitch + pitch / 2))
+    y1=$((win_y + board_top + 1 + 10 + (slot - 1) % 10 * pitch + pitch / 2))
+    square $(((slot - 1) % 10 + 1)) $(((slot - 1) / 10 + 1))
+    x2=$((win_x + sq_x + pitch / 2)) y2=$((win_y + sq_y + pitch / 2))
+    xdotool mousemove "$x1" "$y1" sleep 0.05 mousedown 1 sleep 0.05 mousemove $((x1 + 6)) "$y1" sleep 0.05 \
+      mousemove "$x2" "$y2" sleep 0.05 mousemove $((x2 + 1)) "$y2" sleep 0.05 mouseup 1
+  done
+  pointer_away
+  army_placed() {
+    local grey
+    grey=$(grey_slots "$1-placed" 20)
+    shown_saw="$grey of 20 placed pieces greyed in the tray"
+    [ "$grey" -eq 20 ]
+  }
+  shown "$1-placed" "every placed piece greyed in the tray" army_placed "$1"
+  # Done sits in the setup controls, centred on the cover over the computer's rows.
+  xdotool mousemove $((win_x + board_left + 10 + board_size / 2 - 107)) $((win_y + board_top + 10 + 3 * pitch + 18)) click 1
+  if message_box "Done in the setup controls"; then
+    box=$found
+    key n  # no, the setup need not be saved
+    box_gone "$box" "n (No) in the box after Done"
+  fi
+}
+
 # grey_slots SHOT COUNT: how many of the user's first COUNT tray slots are drawn greyed (their saturation
 # as saturation measures it, all in one go).
 grey_slots() {
@@ -1593,30 +1623,7 @@ if want blitztray && learn_your_move && start_tavik "$blitz"; then
     shown blitz-setup "the setup's controls over the board" board_differs blitz-setup blitz-before
     still_window || fail "waited $patience s for the setup to stand still (blitz-setup.png)"
     # The default Blitz army: 20 pieces, dragged from the tray onto rows 1 and 2.
-    tray_left=$((board_left - tray_w - gap))
-    for slot in $(seq 1 20); do
-      x1=$((win_x + tray_left + 10 + (slot - 1) / 10 * pitch + pitch / 2))
-      y1=$((win_y + board_top + 1 + 10 + (slot - 1) % 10 * pitch + pitch / 2))
-      square $(((slot - 1) % 10 + 1)) $(((slot - 1) / 10 + 1))
-      x2=$((win_x + sq_x + pitch / 2)) y2=$((win_y + sq_y + pitch / 2))
-      xdotool mousemove "$x1" "$y1" sleep 0.05 mousedown 1 sleep 0.05 mousemove $((x1 + 6)) "$y1" sleep 0.05 \
-        mousemove "$x2" "$y2" sleep 0.05 mousemove $((x2 + 1)) "$y2" sleep 0.05 mouseup 1
-    done
-    pointer_away
-    placed_shown() {
-      local grey
-      grey=$(grey_slots blitz-placed 20)
-      shown_saw="$grey of 20 placed pieces greyed in the tray"
-      [ "$grey" -eq 20 ]
-    }
-    shown blitz-placed "every placed piece greyed in the tray" placed_shown
-    # Done sits in the setup controls, centred on the cover over the computer's rows.
-    xdotool mousemove $((win_x + board_left + 10 + board_size / 2 - 107)) $((win_y + board_top + 10 + 3 * pitch + 18)) click 1
-    if message_box "Done in the setup controls"; then
-      box=$found
-      key n  # no, the setup need not be saved
-      box_gone "$box" "n (No) in the box after Done"
-    fi
+    place_blitz_army blitz
     turn_back blitz-start ||
       fail "waited $patience s for the first turn, the board standing still under \"Your Move\"; saw $turn_saw (blitz-start.png)"
     grey=$(grey_slots blitz-start 20)
@@ -1650,29 +1657,7 @@ if want setupdrag && start_tavik "$setupdrag"; then
     still_window || fail "waited $patience s for the setup to stand still (setupdrag-setup.png)"
     hints_agree && pass "in the setup editor the size hints read $hints_read" ||
       fail "in the setup editor the size hints do not name the corner their gravity means: $hints_read"
-    tray_left=$((board_left - tray_w - gap))
-    for slot in $(seq 1 20); do
-      x1=$((win_x + tray_left + 10 + (slot - 1) / 10 * pitch + pitch / 2))
-      y1=$((win_y + board_top + 1 + 10 + (slot - 1) % 10 * pitch + pitch / 2))
-      square $(((slot - 1) % 10 + 1)) $(((slot - 1) / 10 + 1))
-      x2=$((win_x + sq_x + pitch / 2)) y2=$((win_y + sq_y + pitch / 2))
-      xdotool mousemove "$x1" "$y1" sleep 0.05 mousedown 1 sleep 0.05 mousemove $((x1 + 6)) "$y1" sleep 0.05 \
-        mousemove "$x2" "$y2" sleep 0.05 mousemove $((x2 + 1)) "$y2" sleep 0.05 mouseup 1
-    done
-    pointer_away
-    placed_all() {
-      local grey
-      grey=$(grey_slots setupdrag-placed 20)
-      shown_saw="$grey of 20 placed pieces greyed in the tray"
-      [ "$grey" -eq 20 ]
-    }
-    shown setupdrag-placed "every placed piece greyed in the tray" placed_all
-    xdotool mousemove $((win_x + board_left + 10 + board_size / 2 - 107)) $((win_y + board_top + 10 + 3 * pitch + 18)) click 1
-    if message_box "Done in the setup controls"; then
-      box=$found
-      key n  # no, the setup need not be saved
-      box_gone "$box" "n (No) in the box after Done"
-    fi
+    place_blitz_army setupdrag
     turn_back setupdrag-start ||
       fail "waited $patience s for the first turn, the board standing still under \"Your Move\"; saw $turn_saw (setupdrag-start.png)"
     hints_agree && pass "after the setup the size hints read $hints_read" ||
