@@ -86,33 +86,50 @@ pass() { echo "ok:   $current: $*"; }
 
 # start_display FIRST SIZE: an X server of the screen size on a free display, with openbox on it (DISPLAY,
 # xvfb_pid, wm_pid). The server picks the display itself (-displayfd), so that servers started at the same
-# moment by other runs never share one; FIRST is kept for the callers and no longer used.
+# moment by other runs never share one; FIRST is kept for the callers and no longer used. A display whose
+# number another server has only just given up can still be refused to a client for a moment (the old
+# server's sockets going while the new one's come): when openbox cannot open it, the server is stopped and
+# another display taken, three times at the most.
 start_display() {
-  local limit=$((SECONDS + patience)) number=""
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "$2x24" -nolisten tcp 3>"$work/display" >>"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  until number=$(cat "$work/display" 2>/dev/null); [ -n "$number" ]; do
-    if ! kill -0 "$xvfb_pid" 2>/dev/null || [ $SECONDS -ge $limit ]; then
-      echo "FAIL: waited $patience s for an X server to take a display; it said: $(tail -2 "$work/xvfb.log" | tr '\n' ' ')"
-      exit 1
-    fi
-    sleep 0.1
-  done
-  export DISPLAY=":$number"
-  local n=$number
-  # A double-click on a title bar maximises: two clicks up to a second apart count as one, so that a busy
-  # machine's X server, taking the second late, does not split them.
-  sed 's|<doubleClickTime>[0-9]*</doubleClickTime>|<doubleClickTime>1000</doubleClickTime>|' /etc/xdg/openbox/rc.xml >"$work/openbox.xml"
-  openbox --config-file "$work/openbox.xml" >"$work/openbox-$n.log" 2>&1 &
-  wm_pid=$!
-  limit=$((SECONDS + patience))
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    if ! kill -0 "$wm_pid" 2>/dev/null || [ $SECONDS -ge $limit ]; then
-      echo "FAIL: waited $patience s for openbox on $DISPLAY to announce itself; it said: $(tail -2 "$work/openbox-$n.log" | tr '\n' ' ')"
-      exit 1
-    fi
-    sleep 0.1
+  local limit number n attempt
+  for attempt in 1 2 3; do
+    limit=$((SECONDS + patience)) number=""
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "$2x24" -nolisten tcp 3>"$work/display" >>"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    until number=$(cat "$work/display" 2>/dev/null); [ -n "$number" ]; do
+      if ! kill -0 "$xvfb_pid" 2>/dev/null || [ $SECONDS -ge $limit ]; then
+        echo "FAIL: waited $patience s for an X server to take a display; it said: $(tail -2 "$work/xvfb.log" | tr '\n' ' ')"
+        exit 1
+      fi
+      sleep 0.1
+    done
+    export DISPLAY=":$number"
+    n=$number
+    # A double-click on a title bar maximises: two clicks up to a second apart count as one, so that a busy
+    # machine's X server, taking the second late, does not split them.
+    sed 's|<doubleClickTime>[0-9]*</doubleClickTime>|<doubleClickTime>1000</doubleClickTime>|' /etc/xdg/openbox/rc.xml >"$work/openbox.xml"
+    openbox --config-file "$work/openbox.xml" >"$work/openbox-$n.log" 2>&1 &
+    wm_pid=$!
+    limit=$((SECONDS + patience))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+      if ! kill -0 "$wm_pid" 2>/dev/null; then
+        if [ "$attempt" -lt 3 ] && grep -q 'Failed to open the display' "$work/openbox-$n.log"; then
+          echo "      (openbox could not open $DISPLAY; another display taken)"
+          kill "$xvfb_pid" 2>/dev/null
+          wait "$xvfb_pid" 2>/dev/null
+          continue 2
+        fi
+        echo "FAIL: openbox on $DISPLAY ended before it announced itself; it said: $(tail -2 "$work/openbox-$n.log" | tr '\n' ' ')"
+        exit 1
+      fi
+      if [ $SECONDS -ge $limit ]; then
+        echo "FAIL: waited $patience s for openbox on $DISPLAY to announce itself; it said: $(tail -2 "$work/openbox-$n.log" | tr '\n' ' ')"
+        exit 1
+      fi
+      sleep 0.1
+    done
+    return 0
   done
 }
 
