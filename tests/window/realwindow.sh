@@ -367,11 +367,15 @@ user_move() {
   return 1
 }
 
-# users_pieces SHOT: the squares of rows 1 to 5 that show one of the user's pieces (blue), as "C,R" words.
+# users_pieces SHOT: the squares of rows 1 to 6 (the lakes left out) that show one of the user's pieces (blue), as
+# "C,R" words.
 users_pieces() {
   local c r crops=() names=()
-  for r in 1 2 3 4 5; do
+  for r in 1 2 3 4 5 6; do
     for c in $(seq "$columns"); do
+      # The Classic board's lakes hold no piece.
+      [ "$columns" -eq 10 ] && { [ "$r" -eq 5 ] || [ "$r" -eq 6 ]; } &&
+        { [ "$c" -eq 3 ] || [ "$c" -eq 4 ] || [ "$c" -eq 7 ] || [ "$c" -eq 8 ]; } && continue
       square "$c" "$r"
       crops+=( \( mpr:shot -crop "$((pitch - 10))x$((pitch - 10))+$((sq_x + 5))+$((sq_y + 5))" +repage \) )
       names+=("$c,$r")
