@@ -60,6 +60,17 @@ std::string SetupText(const std::string& modeWord, const std::string& author, co
 
 class SetupCreation : public GameTest {
 protected:
+    // PickOwnSetup chooses one of the user's setup files by name through Select and the picker's OK.
+    void PickOwnSetup(const char* name) {
+        Dialogs["FormLoadOppSetup"] = [name](QDialog* form) {
+            auto* picker = static_cast<TFormLoadOppSetup*>(form);
+            picker->show();
+            picker->ListBoxSetups->setCurrentItem(picker->ListBoxSetups->findItems(name, Qt::MatchExactly).value(0));
+            picker->OKBtnClick();
+            return picker->result();
+        };
+        Button("ButtonCreateSetupSelect")->click();
+    }
     void SetUp() override {
         GameTest::SetUp();
         AnswerBoxesByText();
@@ -655,17 +666,7 @@ TEST_F(SetupCreation, AHandMadeSetupAfterARefusedFileIsANewSetup) {
     const std::string refused = "Tavik Strategic Setup\r\n" + SetupText("CLASSIC", "Ann", "hers", ClassicArmy);
     WriteFile("Setups/Classic/bad.set", refused);
     Begin(gmClassic);
-    auto pick = [this](const char* name) {
-        Dialogs["FormLoadOppSetup"] = [name](QDialog* form) {
-            auto* picker = static_cast<TFormLoadOppSetup*>(form);
-            picker->show();
-            picker->ListBoxSetups->setCurrentItem(picker->ListBoxSetups->findItems(name, Qt::MatchExactly).value(0));
-            picker->OKBtnClick();
-            return picker->result();
-        };
-        Button("ButtonCreateSetupSelect")->click();
-    };
-    pick("bad");
+    PickOwnSetup("bad");
     ASSERT_TRUE(Messages.contains("Invalid file: bad"));
     EXPECT_EQ(Game().Setup.SetupFilePath, "");
     EXPECT_EQ(Game().UserSetupName, "");
@@ -704,17 +705,7 @@ TEST_F(SetupCreation, ACutShortSetupFileLeavesTheSetupAsItWas) {
     const size_t fiveLines = whole.find("MODE CLASSIC\r\n") + 14;
     WriteFile("Setups/Classic/cut.set", whole);
     Begin(gmClassic);
-    auto pick = [this](const char* name) {
-        Dialogs["FormLoadOppSetup"] = [name](QDialog* form) {
-            auto* picker = static_cast<TFormLoadOppSetup*>(form);
-            picker->show();
-            picker->ListBoxSetups->setCurrentItem(picker->ListBoxSetups->findItems(name, Qt::MatchExactly).value(0));
-            picker->OKBtnClick();
-            return picker->result();
-        };
-        Button("ButtonCreateSetupSelect")->click();
-    };
-    pick("good");
+    PickOwnSetup("good");
     ASSERT_EQ(Game().UserSetupName, "good");
     RightClick(3, 2);
     ASSERT_EQ(Game().Setup.SetupEdited, 1);
@@ -725,7 +716,7 @@ TEST_F(SetupCreation, ACutShortSetupFileLeavesTheSetupAsItWas) {
         SCOPED_TRACE(length);
         WriteFile("Setups/Classic/cut.set", whole.substr(0, length));
         Messages.clear();
-        pick("cut");
+        PickOwnSetup("cut");
         // The picker's thumbnail tells it first, then the editor that refuses it.
         EXPECT_EQ(Messages, QStringList({"Invalid file: cut", "Invalid file: cut"}));
         EXPECT_EQ(std::memcmp(&Game().GameBoard, &board, sizeof board), 0);
