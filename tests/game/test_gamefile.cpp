@@ -245,7 +245,7 @@ TEST_F(GameFileTest, ASavedGameOfTheLibraryResumesWhereItStood) {
 
     Game().ResetGame();
     uint8_t error = 9;
-    LoadGameFile(*FormMain->View, path, 0, error);
+    FormMain->GameFiles->LoadGameFile(path, 0, error);
     ASSERT_EQ(error, 0);
     EXPECT_TRUE(Messages.isEmpty());
     EXPECT_EQ(Game().CurrentMoveNumber, current);
@@ -301,7 +301,7 @@ TEST_F(GameFileTest, AGameSavedAfterUndoAndALogLoadTheirEarlierBoards) {
         SaveThroughLibrary(path, c.position);
         Game().ResetGame();
         uint8_t error = 9;
-        LoadGameFile(*FormMain->View, path, 1, error);
+        FormMain->GameFiles->LoadGameFile(path, 1, error);
         ASSERT_EQ(error, 0);
         EXPECT_EQ(Game().CurrentMoveNumber, c.position);
         EXPECT_EQ(Game().LastMoveNumber, last);
@@ -352,7 +352,7 @@ TEST_F(GameFileTest, AnAuthorOrCommentIsKeptWholeOrTheCutIsTold) {
         Messages.clear();
         Game().ResetGame();
         uint8_t error = 9;
-        LoadGameFile(*FormMain->View, path, 1, error);
+        FormMain->GameFiles->LoadGameFile(path, 1, error);
         ASSERT_EQ(error, 0);
         const std::string opened = Game().GameFileAuthor + "|" + Game().GameFileComment;
         EXPECT_EQ(Game().GameFileAuthor.size(), static_cast<size_t>(std::min(c.Author, GameFileAuthorLength)));
@@ -372,7 +372,7 @@ TEST_F(GameFileTest, AnAuthorOrCommentIsKeptWholeOrTheCutIsTold) {
         Messages.clear();
         ASSERT_TRUE(SaveGameToFile(Game(), path, Game().GameFileAuthor, Game().GameFileComment));
         Game().ResetGame();
-        LoadGameFile(*FormMain->View, path, 1, error);
+        FormMain->GameFiles->LoadGameFile(path, 1, error);
         ASSERT_EQ(error, 0);
         EXPECT_EQ(Game().GameFileAuthor + "|" + Game().GameFileComment, opened);
         EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
@@ -399,7 +399,7 @@ TEST_F(GameFileTest, APlayersFilesBesideASaveAreNeverTouched) {
     EXPECT_EQ(PartFilesBeside(setup), 0);
     Game().ResetGame();
     uint8_t error = 9;
-    LoadGameFile(*FormMain->View, path, 1, error);
+    FormMain->GameFiles->LoadGameFile(path, 1, error);
     ASSERT_EQ(error, 0);
     EXPECT_EQ(Game().GameFileComment, "second");
 }
@@ -532,7 +532,7 @@ TEST_F(GameFileTest, CorruptAndTruncatedFilesLeaveTheGameAsItWas) {
         const TProgramState before = TProgramState::Take(Game());
         Messages.clear();
         uint8_t error = 9;
-        LoadGameFile(*FormMain->View, path, 1, error);
+        FormMain->GameFiles->LoadGameFile(path, 1, error);
         EXPECT_EQ(error, 1);
         EXPECT_EQ(Messages, QStringList{c.invalid ? "The game file is invalid or an old version."
                                                   : "The game file bad.gam ends early: it is damaged or was not "
@@ -541,12 +541,12 @@ TEST_F(GameFileTest, CorruptAndTruncatedFilesLeaveTheGameAsItWas) {
     }
     uint8_t error = 9;
     Messages.clear();
-    LoadGameFile(*FormMain->View, Folder + "missing.gam", 1, error);
+    FormMain->GameFiles->LoadGameFile(Folder + "missing.gam", 1, error);
     EXPECT_EQ(error, 1);
     EXPECT_EQ(Messages, QStringList{"The game file missing.gam could not be opened."});
     // The file every case spoilt is itself good.
     WriteBytes(path, good.ToBytes());
-    LoadGameFile(*FormMain->View, path, 1, error);
+    FormMain->GameFiles->LoadGameFile(path, 1, error);
     EXPECT_EQ(error, 0);
     EXPECT_EQ(Game().GameBoard.at(2, 4).Occupant, sdEmpty);
     EXPECT_EQ(Game().GameBoard.at(2, 5).Rank, rkScout);
@@ -566,7 +566,7 @@ TEST_F(GameFileTest, CorruptAndTruncatedFilesLeaveTheGameAsItWas) {
     lost.Changes.push_back(attack[0]);
     lost.Info.ResumeMove = 2;
     WriteBytes(path, lost.ToBytes());
-    LoadGameFile(*FormMain->View, path, 1, error);
+    FormMain->GameFiles->LoadGameFile(path, 1, error);
     EXPECT_EQ(error, 0);
     EXPECT_EQ(Game().LastMoveNumber, 2);
 }
@@ -587,7 +587,7 @@ TEST_F(GameFileTest, SetupRandomBytesAboveOneKeepTheProgramsChoice) {
         game.Info.OpponentSetupRandom = c.fileUser;
         WriteBytes(GamePath("random.gam"), game.ToBytes());
         uint8_t error = 9;
-        LoadGameFile(*FormMain->View, GamePath("random.gam"), 1, error);
+        FormMain->GameFiles->LoadGameFile(GamePath("random.gam"), 1, error);
         ASSERT_EQ(error, 0);
         EXPECT_EQ(Game().ComputerSetupRandom, c.expectComputer);
         EXPECT_EQ(Game().UserSetupRandom, c.expectUser);
@@ -637,7 +637,7 @@ TEST_F(GameFileTest, LottoRankComesFromTheSecondWinOnANeverVacatedSquare) {
         game.Info.ResumeMove = c.resume;
         WriteBytes(GamePath("lotto.gam"), game.ToBytes());
         uint8_t error = 9;
-        LoadGameFile(*FormMain->View, GamePath("lotto.gam"), 1, error);
+        FormMain->GameFiles->LoadGameFile(GamePath("lotto.gam"), 1, error);
         ASSERT_EQ(error, 0);
         EXPECT_EQ(Game().LoadedLottoRank, c.lotto);
     }
@@ -658,7 +658,7 @@ TEST_F(GameFileTest, BlitzCountsComeFromTheUsersStartPosition) {
     WriteBytes(GamePath("blitz.gam"), game.ToBytes());
     Game().ResetGame();
     uint8_t error = 9;
-    LoadGameFile(*FormMain->View, GamePath("blitz.gam"), 0, error);
+    FormMain->GameFiles->LoadGameFile(GamePath("blitz.gam"), 0, error);
     ASSERT_EQ(error, 0);
     const uint8_t expected[11] = {2, 1, 0, 0, 0, 0, 0, 0, 3, 2, 1};
     EXPECT_EQ(std::memcmp(ProgramOptions.BlitzCounts, expected, sizeof expected), 0);
@@ -675,7 +675,7 @@ TEST_F(GameFileTest, BlitzCountsComeFromTheUsersStartPosition) {
     game.Changes = StartBlock(Game());
     WriteBytes(GamePath("blitz2.gam"), game.ToBytes());
     Messages.clear();
-    LoadGameFile(*FormMain->View, GamePath("blitz2.gam"), 0, error);
+    FormMain->GameFiles->LoadGameFile(GamePath("blitz2.gam"), 0, error);
     EXPECT_EQ(error, 1);
     EXPECT_EQ(std::memcmp(ProgramOptions.BlitzCounts, expected, sizeof expected), 0);
 }
@@ -1198,7 +1198,7 @@ TEST_F(GameDialogs, TheEndOfAGameAsksForALogThroughTheLogDialog) {
     ASSERT_TRUE(std::filesystem::exists(log));
     Game().ResetGame();
     uint8_t error = 9;
-    LoadGameFile(*FormMain->View, log, 1, error);
+    FormMain->GameFiles->LoadGameFile(log, 1, error);
     EXPECT_EQ(error, 0);
     EXPECT_EQ(Game().CurrentMoveNumber, 1);
 }

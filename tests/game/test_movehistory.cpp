@@ -579,7 +579,7 @@ TEST_F(MoveHistory, ASaveFromADamagedMoveFileIsRefusedAndTheEarlierFileStays) {
         const TBoard board = Game().GameBoard;
         Game().ResetGame();
         uint8_t error = 9;
-        LoadGameFile(*FormMain->View, path, 1, error);
+        FormMain->GameFiles->LoadGameFile(path, 1, error);
         ASSERT_EQ(error, 0);
         EXPECT_TRUE(SameBoard(Game().GameBoard, board)) << Differences(Game().GameBoard, board);
         EXPECT_EQ(Game().CurrentMoveNumber, 5);
@@ -825,7 +825,7 @@ TEST_F(Autoplay, PauseSaveAndStopActBetweenSteps) {
     // The saved game resumes at the replay position.
     Game().ResetGame();
     uint8_t error = 1;
-    LoadGameFile(*FormMain->View, saved, 1, error);
+    FormMain->GameFiles->LoadGameFile(saved, 1, error);
     ASSERT_EQ(error, 0);
     EXPECT_EQ(Game().CurrentMoveNumber, 3);
     EXPECT_EQ(Game().LastMoveNumber, 8);

@@ -148,16 +148,22 @@ bool GameFileOpens(const TGame& game, const std::string& path) {
 
 }  // namespace
 
-void LoadGameFile(TBoardView& view, const std::string& path, uint8_t noRedraw, uint8_t& error) {
+TGameFileCommands::TGameFileCommands(TFormMain& window) : Window(window), View(*window.View), Game(window.Game) {}
+
+void TGameFileCommands::Resume() {
+    if (Game.GameStatus.State != gsIdle) Window.Turn->BeginUserTurn();
+}
+
+void TGameFileCommands::LoadGameFile(const std::string& path, uint8_t noRedraw, uint8_t& error) {
     error = 1;
     auto loaded = std::make_unique<TLoadedGame>();
     // The parts a file does not rewrite keep what the program holds (the caller has reset them).
-    loaded->Board = view.Game.GameBoard;
-    loaded->Starting = view.Game.StartingBoard;
-    loaded->History = view.Game.GameMoveHistory;
-    loaded->Positions = view.Game.GamePositionHistory;
-    loaded->Lotto = view.Game.LoadedLottoRank;
-    const LoadFailure failure = view.Game.ReadGame(path, *loaded);
+    loaded->Board = Game.GameBoard;
+    loaded->Starting = Game.StartingBoard;
+    loaded->History = Game.GameMoveHistory;
+    loaded->Positions = Game.GamePositionHistory;
+    loaded->Lotto = Game.LoadedLottoRank;
+    const LoadFailure failure = Game.ReadGame(path, *loaded);
     if (failure != LoadFailure::None) {
         ReportOpenFailure(path, failure);
         return;
@@ -170,24 +176,24 @@ void LoadGameFile(TBoardView& view, const std::string& path, uint8_t noRedraw, u
     }
 
     // Everything held: the program takes the game over.
-    if (view.Game.GameMode == gmBlitz) {
+    if (Game.GameMode == gmBlitz) {
         std::memcpy(ProgramOptions.BlitzCounts, loaded->Blitz, sizeof ProgramOptions.BlitzCounts);
-        view.SetGameMode(gmBlitz);
+        View.SetGameMode(gmBlitz);
     }
-    view.Game.TakeOverGame(*loaded);
-    view.Game.GameFileName = path;
-    view.Game.GameFileAuthor = loaded->Author;
-    view.Game.GameFileComment = loaded->Comment;
-    view.Game.GameStatus.State = gsPlaying;
+    Game.TakeOverGame(*loaded);
+    Game.GameFileName = path;
+    Game.GameFileAuthor = loaded->Author;
+    Game.GameFileComment = loaded->Comment;
+    Game.GameStatus.State = gsPlaying;
     // A game saved on the turn after the computer's move shows that move's mark again.
-    view.Game.MarkLastMoveOfHistory();
+    Game.MarkLastMoveOfHistory();
     error = 0;
     if (noRedraw != 1) {
-        view.DrawAllSquares();
-        view.DrawAllTrays();
+        View.DrawAllSquares();
+        View.DrawAllTrays();
     }
-    SendOptionsToAI(view.Game);
-    AISetAISetupWasBombed(view.Game.AISetupWasBombed);
+    SendOptionsToAI(Game);
+    AISetAISetupWasBombed(Game.AISetupWasBombed);
     // A text longer than its record keeps came from elsewhere: the next save would cut it unseen.
     for (const auto& [cut, what, length] : {std::tuple{loaded->AuthorCut, "author", GameFileAuthorLength},
                                             std::tuple{loaded->CommentCut, "comment", GameFileCommentLength}})
@@ -196,12 +202,6 @@ void LoadGameFile(TBoardView& view, const std::string& path, uint8_t noRedraw, u
                            .arg(what, QString::fromStdString(path))
                            .arg(length),
                        MsgKind::Warning, mbOK);
-}
-
-TGameFileCommands::TGameFileCommands(TFormMain& window) : Window(window), View(*window.View), Game(window.Game) {}
-
-void TGameFileCommands::Resume() {
-    if (Game.GameStatus.State != gsIdle) Window.Turn->BeginUserTurn();
 }
 
 void TGameFileCommands::CmdFileOpen() {
@@ -223,7 +223,7 @@ void TGameFileCommands::CmdFileOpen() {
     }
     Game.ResetGame();
     uint8_t error = 1;
-    LoadGameFile(View, path, 0, error);
+    LoadGameFile(path, 0, error);
     if (error != 0) {
         Game.ResetGame();
         Window.UpdateMenus();

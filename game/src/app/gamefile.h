@@ -1,6 +1,6 @@
 // gamefile.h -- the program's reader of saved games (".gam") and game logs (".log"), which only the
 // library writes, and the File and Tools commands that open, save and replay them, on the main window's
-// board view (view).
+// board view.
 #pragma once
 
 #include <QDate>
@@ -19,16 +19,6 @@ namespace game {
 class TBoardView;
 class TFormMain;
 class TGame;
-
-// LoadGameFile reads a game file or log into the program's game: counters, flags, setup names, move
-// history, the start position, the position before ply ResumeMove and the position history; the
-// temporary move file is rewritten from the file's change records so undo and redo work on it.
-// error is 0 on success and 1 on failure, and every failure is told, naming the file: one that cannot be
-// opened, one that ends early, and one whose header, counts, squares, ranks or records cannot belong to a
-// game of the current mode ("The game file is invalid or an old version."). A failed load changes
-// nothing: not the program's game, not the temporary move file, not the Blitz counts.
-// Unless noRedraw is 1 the board and trays are drawn; the options and the bombed flag go to the library.
-void LoadGameFile(TBoardView& view, const std::string& path, uint8_t noRedraw, uint8_t& error);
 
 // SaveGameToFile saves the game in progress, with its setup names, to the file under the author and
 // comment (each made one line). True when the file was written and, read back with the reader File >
@@ -59,6 +49,16 @@ public:
     // AutoplayGameLogProcedure, then resets the program once the replay has ended; a log that does not
     // open is told and changes nothing.
     void CmdToolsAutoplayGameLog();
+
+    // LoadGameFile reads a game file or log into the program's game: counters, flags, setup names, move
+    // history, the start position, the position before ply ResumeMove and the position history; the
+    // temporary move file is rewritten from the file's change records so undo and redo work on it.
+    // error is 0 on success and 1 on failure, and every failure is told, naming the file: one that cannot
+    // be opened, one that ends early, and one whose header, counts, squares, ranks or records cannot belong
+    // to a game of the current mode ("The game file is invalid or an old version."). A failed load changes
+    // nothing: not the program's game, not the temporary move file, not the Blitz counts. Unless noRedraw
+    // is 1 the window's board and trays are drawn; the options and the bombed flag go to the library.
+    void LoadGameFile(const std::string& path, uint8_t noRedraw, uint8_t& error);
 
     // AutoplayGameLogProcedure replays the log GameLogPath on the window's view; empty until the window
     // hands in its autoplay. It returns at once and runs finished when the replay has ended.

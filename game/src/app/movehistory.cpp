@@ -328,7 +328,7 @@ void TMoveHistoryCommands::AutoplayGameLog(std::function<void()> finished) {
             return;
         }
         uint8_t error = 1;
-        LoadGameFile(*board, board->Game.GameLogPath, 1, error);
+        Window.GameFiles->LoadGameFile(board->Game.GameLogPath, 1, error);
         // A control pressed while the pieces are placed acts as pressed just after the replay's start:
         // the state it set comes back once the first pass is under way.
         const uint8_t loaded = board->Game.GameStatus.State;
