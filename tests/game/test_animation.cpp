@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
+
+#include <functional>
 
 #include "Main.h"
 #include "boardpainter.h"
@@ -119,6 +122,86 @@ TEST_F(Animation, StepsPlayOnTheWindowsTimersAsTheyWereReported) {
     EXPECT_TRUE(Pauses.empty());
     // The slide there and back with its two pauses of 250 ms, and the banner's 40 ms, were waited for.
     EXPECT_GE(clock.elapsed(), 2 * 250 + 40);
+}
+
+// Pauses that come outside a move's BeginSteps and PlaySteps: each case starts one and returns before it
+// is over, the window's timers are served while it lasts, the board takes no input meanwhile, and what
+// follows the pause stands once its time has passed. Nothing is held through the pause hook.
+TEST_F(Animation, PausesOutsideAMovesStepsLeaveTheEventLoopRunning) {
+    struct TCase {
+        const char* Name;
+        int LeastMs;
+        std::function<void(TBoardView&)> Start;
+        std::function<bool(TBoardView&)> Meanwhile;  // what shows while the pause lasts
+        std::function<bool(TBoardView&)> After;      // what stands once it is over
+    };
+    auto digit = [](TBoardView& view, int column, int row) { return view.SquarePanels[row][column]->text(); };
+    auto bannerUp = [](TBoardView& view) { return !view.LabelLeftBarrierMessage->isHidden(); };
+    auto slideShown = [](TBoardView& view) { return !view.PanelAnimatedPiece->isHidden(); };
+    auto placed = [](TBoardView& view) {
+        int count = 0;
+        for (int slot = 1; slot <= 44; ++slot) count += view.Game.PieceList[slot].UserPlaced;
+        return count;
+    };
+    const TCase cases[] = {
+        {"a debug digit, the next a quarter second later", 2 * 250,
+         [](TBoardView& view) {
+             view.WriteDebugDigit(3, 4, 7);
+             view.WriteDebugDigit(4, 4, 8);
+         },
+         [&](TBoardView& view) { return digit(view, 3, 4) == "7" && digit(view, 4, 4) != "8"; },
+         [&](TBoardView& view) { return digit(view, 3, 4) == "7" && digit(view, 4, 4) == "8"; }},
+        {"a pause the game reports, then its banner", 40,
+         [](TBoardView& view) {
+             view.HideBanner();
+             view.Painter.Pause(40);
+             view.Painter.Banner("Attack!", "Attack!");
+         },
+         [&](TBoardView& view) { return !bannerUp(view); }, [&](TBoardView& view) { return bannerUp(view); }},
+        {"a slide the game reports, there and back", 2 * 250,
+         [](TBoardView& view) {
+             view.Painter.PieceSlides(2, 2, 2, 3, true);
+             view.Painter.SlideEnded();
+         },
+         [&](TBoardView& view) { return slideShown(view); },
+         [&](TBoardView& view) {
+             return !slideShown(view) && view.PanelAnimatedPiece->pos() == view.SquarePanels[2][2]->pos();
+         }},
+        {"the user's pieces placed one by one, then the half second", 20 + 500,
+         [](TBoardView& view) {
+             for (int slot = 1; slot <= 44; ++slot) view.Game.PieceList[slot].UserPlaced = 0;
+             view.AnimateUserPlacement();
+         },
+         [&](TBoardView& view) { return placed(view) == 1; }, [&](TBoardView& view) { return placed(view) == 1; }},
+    };
+    TBoardPainter::StepsAtOnce = false;
+    Game().AutoplaySpeed = 2;
+    SlideMsPerPixel = 1;
+    FormMain->show();
+    TBoardView& view = *FormMain->View;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Pauses.clear();
+        QElapsedTimer clock;
+        clock.start();
+        c.Start(view);
+        EXPECT_LT(clock.elapsed(), c.LeastMs);
+        EXPECT_TRUE(view.Painter.Playing());
+        EXPECT_TRUE(view.InputClosed && view.InputClosed());
+        EXPECT_TRUE(c.Meanwhile(view));
+        // A timer and a posted event, both served while the pause still holds what follows it.
+        bool timerServed = false, postedServed = false;
+        QTimer::singleShot(10, FormMain, [&] { timerServed = view.Painter.Playing(); });
+        QMetaObject::invokeMethod(FormMain, [&] { postedServed = view.Painter.Playing(); }, Qt::QueuedConnection);
+        while (view.Painter.Playing() && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        EXPECT_FALSE(view.Painter.Playing());
+        EXPECT_TRUE(timerServed);
+        EXPECT_TRUE(postedServed);
+        EXPECT_TRUE(c.After(view));
+        EXPECT_GE(clock.elapsed(), c.LeastMs);
+        EXPECT_TRUE(Pauses.empty());
+    }
 }
 
 TEST_F(Animation, PlacementsFillTheBoardAndGreyTheTrays) {

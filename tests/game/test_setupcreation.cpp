@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include "Main.h"
 #include "animations.h"
 #include "boardmgt.h"
+#include "boardpainter.h"
 #include "classicsetups.h"
 #include "dialogloadaisetup.h"
 #include "dialogloadoppsetup.h"
@@ -471,6 +474,43 @@ TEST_F(SetupCreation, DatabaseSetupsThroughThePicker) {
     EXPECT_TRUE(ModalForms.contains("FormSaveSetup"));
     EXPECT_EQ(Game().UserSetupFile, Folder + "Temp.set");
     EXPECT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
+}
+
+// The setup's name stands for a second on the window's timers: the event loop goes on meanwhile, the board
+// takes no piece, and Next pressed during the second acts once the name has gone.
+TEST_F(SetupCreation, TheSetupsNameStandsOnTheWindowsTimers) {
+    Begin(gmClassic);
+    DatabaseItems()[1]->click();
+    Game().Setup.DatabaseSetupNumber = 1;
+    FormMain->SetupCreation->LoadDatabaseSetup();
+    ASSERT_TRUE(Button("ButtonCreateSetupNext")->isEnabled());
+    TBoardPainter::StepsAtOnce = false;
+    Pauses.clear();
+    QLabel* status = FormMain->View->PanelStatusCenter;
+    QStringList seen;
+    auto lookAtStatus = [&] {
+        if (seen.isEmpty() || seen.back() != status->text()) seen << status->text();
+    };
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, lookAtStatus);
+    look.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    Button("ButtonCreateSetupNext")->click();
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(Game().Setup.DatabaseSetupNumber, 2);
+    EXPECT_EQ(status->text(), "Setup: 2");
+    EXPECT_TRUE(FormMain->View->InputClosed());
+    Button("ButtonCreateSetupNext")->click();
+    EXPECT_EQ(Game().Setup.DatabaseSetupNumber, 2);
+    while (FormMain->View->Painter.Playing() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    lookAtStatus();
+    EXPECT_GE(clock.elapsed(), 2 * 1000);
+    EXPECT_EQ(Game().Setup.DatabaseSetupNumber, 3);
+    EXPECT_EQ(seen.join(" | ").toStdString(), "Setup: 2 | Setup: 3 | ");
+    EXPECT_FALSE(FormMain->View->InputClosed());
+    EXPECT_TRUE(Pauses.empty());
 }
 
 TEST_F(SetupCreation, EnhancedDatabaseSetupIsWidenedToTheEnhancedArmy) {

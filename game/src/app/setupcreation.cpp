@@ -308,9 +308,13 @@ void TSetupCreation::ShowSetupHelp(int rank) {
 }
 
 void TSetupCreation::ShowSetupName(const std::string& name) {
-    View.ShowStatus("Setup: " + QString::fromStdString(name));
-    SleepMs(1000);
-    View.ShowStatus(QString());
+    // The name stands for a second on the painter's timers; the board takes no piece meanwhile, and a
+    // setup control pressed then acts once the name has gone (InstallSetupControls).
+    View.Painter.BeginSteps();
+    View.Painter.Draws([this, text = "Setup: " + QString::fromStdString(name)] { View.ShowStatus(text); });
+    View.Painter.Pause(1000);
+    View.Painter.Draws([this] { View.ShowStatus(QString()); });
+    View.Painter.PlaySteps([] {});
 }
 
 bool TSetupCreation::LoadSetupForEditing() {
@@ -461,14 +465,18 @@ void TSetupCreation::InstallSetupControls(std::function<void()> startGame) {
         if (QPushButton* button = Button(b.Name)) {
             button->setFocusPolicy(Qt::NoFocus);
             QObject::connect(button, &QPushButton::clicked, &Window, [this, handler = b.Handler] {
-                (this->*handler)();
-                TakeFocusAway();
+                View.Painter.WhenShown([this, handler] {
+                    (this->*handler)();
+                    TakeFocusAway();
+                });
             });
         }
     for (QRadioButton* item : DatabaseItems())
         QObject::connect(item, &QRadioButton::clicked, &Window, [this] {
-            SetupDatabaseChanged();
-            TakeFocusAway();
+            View.Painter.WhenShown([this] {
+                SetupDatabaseChanged();
+                TakeFocusAway();
+            });
         });
     // The board's drags end here as the pieces they place, move or take back.
     QObject::connect(&View, &TBoardView::SetupPiecePlaced, &Window,

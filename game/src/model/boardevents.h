@@ -34,7 +34,8 @@ public:
     // square. The window alerts the user as the Move Alerts option says: the piece blinks out and back
     // before a move onto an empty square, or the alert sound plays.
     virtual void MoveAlert(int x, int y, bool attack);
-    // Pause holds the game for ms milliseconds (SleepMs), window or not.
+    // Pause: what the game reports next shows ms milliseconds later. Without a window the game is held
+    // that long (SleepMs); the window waits on its timers instead and goes on with its event loop.
     virtual void Pause(int ms);
     // GameReset: the game was reset to none on the board; nothing the window holds of the game before (a
     // piece in the user's hand) stays.

@@ -32,8 +32,8 @@ int Speed(const TGame& game) { return game.AutoplaySpeed >= 1 && game.AutoplaySp
 int Sign(int v) { return (v > 0) - (v < 0); }
 
 // Slide moves the panel one pixel per repaint until it stands at target; each axis stops stepping once
-// it has arrived, so a slide always ends.
-void Slide(QWidget* panel, QPoint target) {
+// it has arrived, so a slide always ends. Its pauses are the instant pacing's (hold).
+void Slide(QWidget* panel, QPoint target, const std::function<void(int)>& hold) {
     QWidget* parent = panel->parentWidget();
     int owedMs = 0;
     while (panel->pos() != target) {
@@ -43,7 +43,7 @@ void Slide(QWidget* panel, QPoint target) {
         if (parent) parent->repaint(before.united(panel->geometry()));
         owedMs += std::max(SlideMsPerPixel, 0);
         if (owedMs >= SlidePauseChunkMs) {
-            SleepMs(owedMs);
+            hold(owedMs);
             owedMs = 0;
         }
     }
@@ -97,7 +97,7 @@ bool BeginSlide(TBoardView& view, int fromColumn, int fromRow, int toColumn, int
 }
 
 // After runs next once ms milliseconds have passed on the view's timer; a pause shorter than the
-// system's timer honours goes on at once, as SleepMs skips it.
+// system's timer honours goes on at once.
 void After(QObject* context, int ms, std::function<void()> next) {
     if (ms <= 0 || ms < MinimumSleepMs) {
         next();
@@ -130,14 +130,15 @@ void TBoardView::AnimateMove(int fromColumn, int fromRow, int toColumn, int toRo
     QPoint start, end;
     if (!BeginSlide(*this, fromColumn, fromRow, toColumn, toRow, start, end)) return;
     const int speed = Speed(Game);
+    const auto hold = [this](int ms) { Painter.HoldAtOnce(ms); };
     // Step 6 and 7. The slide, and back again for an attack.
-    Slide(PanelAnimatedPiece, end);
+    Slide(PanelAnimatedPiece, end, hold);
     if (bounce) {
-        SleepMs(AnimationPauseMs[speed]);
-        Slide(PanelAnimatedPiece, start);
+        hold(AnimationPauseMs[speed]);
+        Slide(PanelAnimatedPiece, start, hold);
     }
     // Step 8. The pause after the slide.
-    SleepMs(AnimationPauseMs[speed]);
+    hold(AnimationPauseMs[speed]);
 }
 
 void TBoardView::AnimateMoveThen(int fromColumn, int fromRow, int toColumn, int toRow, bool bounce,

@@ -36,7 +36,14 @@ void TBoardPainter::BeginSteps() { Recording = View != nullptr; }
 
 void TBoardPainter::PlaySteps(std::function<void()> done) {
     Recording = false;
+    // Steps still playing (reports made outside BeginSteps, a debug digit) are shown first; done comes
+    // after all of them.
+    if (Done && done) done = [first = std::move(Done), then = std::move(done)] {
+        first();
+        then();
+    };
     Done = std::move(done);
+    if (Running) return;
     Running = true;
     PlayNext();
 }
@@ -46,9 +53,30 @@ void TBoardPainter::Add(TStep step) {
         Steps.push_back(std::move(step));
         return;
     }
-    // Outside a move's steps a report is shown at once; what it waits for goes on by itself.
-    step([] {});
+    if (StepsAtOnce || !View) {
+        step([] {});
+        return;
+    }
+    // Outside a move's steps a report is played as a step of its own: at once when nothing plays, or
+    // after the steps under way, so that its pause waits on the window's timers too.
+    Steps.push_back(std::move(step));
+    if (Running) return;
+    Running = true;
+    PlayNext();
 }
+
+void TBoardPainter::WhenShown(std::function<void()> then) {
+    if (!Playing()) {
+        then();
+        return;
+    }
+    Add([then = std::move(then)](const std::function<void()>& next) {
+        then();
+        next();
+    });
+}
+
+void TBoardPainter::HoldAtOnce(int ms) { TBoardEvents::Pause(ms); }
 
 void TBoardPainter::PlayNext() {
     // Steps that end at once are played here one after the other; a step that goes on on a timer calls
@@ -82,7 +110,7 @@ void TBoardPainter::Draws(std::function<void()> draw) {
 
 void TBoardPainter::SquareChanged(int x, int y, bool reveal, bool markLast) {
     if (!View || !OnGrid(x, y)) return;
-    if (!Recording) {
+    if (!Recording && !Running) {
         View->DrawSquare(x, y, reveal, markLast);
         return;
     }
@@ -116,7 +144,7 @@ void TBoardPainter::BoardShownNow() {
 
 void TBoardPainter::AllChanged() {
     if (!View) return;
-    if (!Recording) {
+    if (!Recording && !Running) {
         View->DrawAllSquares();
         View->DrawAllTrays();
         return;
@@ -171,10 +199,6 @@ void TBoardPainter::TraySlotChanged(int slot, int rank, int side, bool normal) {
 
 void TBoardPainter::PieceSlides(int x1, int y1, int x2, int y2, bool bounce) {
     if (!View) return;
-    if (!Recording) {
-        View->AnimateMove(x1, y1, x2, y2, bounce);
-        return;
-    }
     Add([view = View, x1, y1, x2, y2, bounce](std::function<void()> next) {
         if (StepsAtOnce) {
             view->AnimateMove(x1, y1, x2, y2, bounce);
@@ -217,13 +241,14 @@ void TBoardPainter::Message(const char* text) {
 }
 
 void TBoardPainter::Pause(int ms) {
-    if (!Recording) {
+    // A painter without a view has no timers: the pause is the game's own, as without a window.
+    if (!View) {
         TBoardEvents::Pause(ms);
         return;
     }
-    Add([view = View, ms](std::function<void()> next) {
+    Add([this, view = View, ms](std::function<void()> next) {
+        if (StepsAtOnce) HoldAtOnce(ms);
         if (StepsAtOnce || ms <= 0 || ms < MinimumSleepMs) {
-            SleepMs(ms);
             next();
             return;
         }

@@ -35,18 +35,26 @@ public:
     // The steps of a move. Between BeginSteps and PlaySteps the reports are kept as steps, each with a
     // copy of what its squares show at that moment, so that the game going on does not show early.
     // PlaySteps shows them in order, the pauses, slides and the alert tone on the window's timers while
-    // the window goes on with its event loop, and calls done once the last has been shown. Reports made
-    // outside BeginSteps are drawn at once, their pauses held as before.
+    // the window goes on with its event loop, and calls done once the last has been shown. A report made
+    // outside BeginSteps is a step of its own: shown at once when nothing plays, after the steps under
+    // way otherwise, its pause and slide on the timers as well. Nothing here holds the window's thread.
     void BeginSteps();
     void PlaySteps(std::function<void()> done);
     // Draws keeps a drawing of the view's own (a status text) as a step, in its place among the reports.
     void Draws(std::function<void()> draw);
-    // Playing is true from BeginSteps until done has been called: the board takes no input then.
+    // WhenShown runs then once the steps under way have been shown (at once when none play): a control
+    // pressed meanwhile acts after them, as it would after a pause that held the window.
+    void WhenShown(std::function<void()> then);
+    // Playing is true from BeginSteps until done has been called, and while reports made outside
+    // BeginSteps play: the board takes no input then.
     bool Playing() const { return Recording || Running; }
 
     // StepsAtOnce plays the steps one after the other without the event loop, their pauses made through
-    // SleepMs (which tests answer at once), each step in order: the tests' instant pacing.
+    // HoldAtOnce, each step in order: the tests' instant pacing. The program never sets it.
     static bool StepsAtOnce;
+    // HoldAtOnce is the instant pacing's pause: the game's own pause without a window (TBoardEvents::Pause),
+    // which the tests answer at once through the pause hook. The window's paths never reach it.
+    void HoldAtOnce(int ms);
 
 private:
     // A step shows one report and calls next when it is over: at once, or from a timer.

@@ -192,7 +192,8 @@ public:
     void SetTrayCursors();
     void ClearTrayCursors();
     void UpdateSetupCursors();
-    // WriteDebugDigit shows a digit on a square for 250 ms (the library's debug callback).
+    // WriteDebugDigit shows a digit on a square for 250 ms (the library's debug callback): a step of the
+    // painter, after those under way, with its quarter second on the window's timers.
     void WriteDebugDigit(uint8_t column, uint8_t row, uint8_t digit);
 
     // The status line and the banners (info.cpp). Each change repaints its control at once: the search
@@ -234,15 +235,16 @@ public:
     // Moves shown as movement (animations.cpp).
     // AnimateMove slides the piece drawn on the source square to the target square; with bounce it slides
     // it back again. The sliding panel stays visible where it ended: the caller hides it. AnimateMove
-    // returns when the slide and its pauses are over, with the pauses made through SleepMs (the steps'
-    // instant pacing); AnimateMoveThen slides on the window's timers and calls done when it is over.
+    // returns when the slide and its pauses are over, with the pauses held through the painter's
+    // HoldAtOnce (the tests' instant pacing); AnimateMoveThen slides on the window's timers and calls done
+    // when it is over.
     void AnimateMove(int fromColumn, int fromRow, int toColumn, int toRow, bool bounce);
     void AnimateMoveThen(int fromColumn, int fromRow, int toColumn, int toRow, bool bounce,
                          std::function<void()> done);
     // HideAnimatedPiece hides the sliding panel.
     void HideAnimatedPiece();
     // The placements are drawn through the painter: between its BeginSteps and PlaySteps they are steps
-    // played on its timers, else they are drawn at once with their pauses held.
+    // played on its timers, else each report is a step of its own, played on the timers just the same.
     // AnimateComputerPlacement draws the computer's setup square by square while its tray greys out in an
     // order that gives nothing away.
     void AnimateComputerPlacement();

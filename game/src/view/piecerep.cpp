@@ -279,18 +279,21 @@ void TBoardView::UpdateSetupCursors() {
 
 void TBoardView::WriteDebugDigit(uint8_t column, uint8_t row, uint8_t digit) {
     if (!OnGrid(column, row)) return;
-    TPanel* panel = SquarePanels[row][column];
-    panel->setText(QString(QChar(48 + digit)));
-    panel->setFont(QFont("Arial", 18));
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, ColorFromBGR(0xD1D1D1));
-    palette.setColor(QPalette::WindowText, ColorFromBGR(0x00FFFF));
-    panel->setPalette(palette);
-    panel->show();
-    panel->repaint();
-    SquareImages[row][column]->hide();
-    panel->repaint();
-    SleepMs(250);
+    Painter.Draws([this, column, row, digit] {
+        TPanel* panel = SquarePanels[row][column];
+        panel->setText(QString(QChar(48 + digit)));
+        panel->setFont(QFont("Arial", 18));
+        QPalette palette = panel->palette();
+        palette.setColor(QPalette::Window, ColorFromBGR(0xD1D1D1));
+        palette.setColor(QPalette::WindowText, ColorFromBGR(0x00FFFF));
+        panel->setPalette(palette);
+        panel->show();
+        panel->repaint();
+        SquareImages[row][column]->hide();
+        panel->repaint();
+    });
+    // The next digit, or the move the search ends with, comes a quarter second later.
+    Painter.Pause(250);
 }
 
 void GreyOutGraphic(QImage& graphic) {
