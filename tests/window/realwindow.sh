@@ -367,15 +367,18 @@ user_move() {
   return 1
 }
 
+# lake C R: true on a square of the Classic board's lakes, which hold no piece.
+lake() {
+  [ "$columns" -eq 10 ] && { [ "$2" -eq 5 ] || [ "$2" -eq 6 ]; } && { [ "$1" -eq 3 ] || [ "$1" -eq 4 ] || [ "$1" -eq 7 ] || [ "$1" -eq 8 ]; }
+}
+
 # users_pieces SHOT: the squares of rows 1 to 6 (the lakes left out) that show one of the user's pieces (blue), as
 # "C,R" words.
 users_pieces() {
   local c r crops=() names=()
   for r in 1 2 3 4 5 6; do
     for c in $(seq "$columns"); do
-      # The Classic board's lakes hold no piece.
-      [ "$columns" -eq 10 ] && { [ "$r" -eq 5 ] || [ "$r" -eq 6 ]; } &&
-        { [ "$c" -eq 3 ] || [ "$c" -eq 4 ] || [ "$c" -eq 7 ] || [ "$c" -eq 8 ]; } && continue
+      lake "$c" "$r" && continue
       square "$c" "$r"
       crops+=( \( mpr:shot -crop "$((pitch - 10))x$((pitch - 10))+$((sq_x + 5))+$((sq_y + 5))" +repage \) )
       names+=("$c,$r")
@@ -1247,6 +1250,22 @@ status_answer() {
   return 1
 }
 
+# standing_piece SHOT: true when one of the pieces moved in the board-answers case ($moved, the squares
+# they left, latest first) still stands where it went, its old square free of the user's pieces; c and r
+# name the square it left.
+standing_piece() {
+  local users at
+  users=" $(users_pieces "$1") "
+  c="" r=""
+  for at in ${moved:-}; do
+    if [[ "$users" == *" ${at%,*},$((${at#*,} + 1)) "* ]] && [[ "$users" != *" $at "* ]]; then
+      c=${at%,*} r=${at#*,}
+      return 0
+    fi
+  done
+  return 1
+}
+
 # The board's answers at 750 x 500: the status fields during the computer's search fit their texts, a
 # move the rules refuse says so and keeps the computer's mark, and a drag let go off the board does not
 # swallow the next one. The game is saved for the cases below.
@@ -1268,9 +1287,10 @@ if want answers && learn_your_move && start_tavik "$answers" && new_game_random;
     square_changed answers-start answers-move "$c" "$r" || continue
     moved_column=$c moved_row=$r moves=$((moves + 1)) moved="$c,$r ${moved:-}"
     [ -n "${searched:-}" ] || { searched=1; for i in $(seq 8); do cp "$shots/answers-search-$i.png" "$shots/answers-status-$i.png"; done; }
-    # Under "Your Move" the computer's answer is over, its mark drawn.
+    # Under "Your Move" the computer's answer is over, its mark drawn. The computer's answers often
+    # take the pieces moved, so the moves go on until one of them still stands for the drag cases below.
     marks=$(yellow answers-move)
-    [ "$marks" -gt 20 ] || [ "$moves" -ge 8 ] && break
+    { [ "$marks" -gt 20 ] && standing_piece answers-move; } || [ "$moves" -ge 10 ] && break
     cp "$shots/answers-move.png" "$shots/answers-start.png"
   done
   searched=""
@@ -1301,22 +1321,27 @@ if want answers && learn_your_move && start_tavik "$answers" && new_game_random;
     done
     [ -n "$best_seen" ] && cp "$shots/$best_seen.png" "$shots/answers-best.png"
 
-    # A refused move: a piece of the third row dropped on its neighbour (one of the user's own).
+    # A refused move: a piece dropped on the user's own piece behind it. Only a piece with a square to
+    # go to can be picked up, so the pieces tried have no piece of the user's and no lake in front (a
+    # Bomb among them is not picked up: the next is tried).
     [ "$marks" -gt 20 ] || fail "no mark on the computer's last move after $moves moves ($marks yellow pixels; answers-move.png)"
-    refused=""
-    for c in 1 2 3 4 5 6 7 8 9; do
-      # A drop on a square left empty by an earlier move is a move: each try is judged against the
-      # board just before it, once the computer's answer to it is over.
-      turn_back answers-move ||
-        fail "the turn did not come back under \"Your Move\" before a drop (answers-move.png)"
-      marks=$(yellow answers-move)
-      drag "$c" 3 $((c + 1)) 3
-      # The pointer leaves the board, so that only what the drop left is seen.
-      pointer_away
-      status_answer answers-refused && refused=$c && break
+    turn_back answers-move ||
+      fail "the turn did not come back under \"Your Move\" before a drop (answers-move.png)"
+    marks=$(yellow answers-move)
+    users=" $(users_pieces answers-move) " refused="" tried=""
+    for r in 2 3 4 5; do
+      for c in $(seq "$columns"); do
+        [[ "$users" == *" $c,$r "* ]] && [[ "$users" == *" $c,$((r - 1)) "* ]] || continue
+        [[ "$users" != *" $c,$((r + 1)) "* ]] && ! lake "$c" $((r + 1)) || continue
+        tried="$tried $c,$r"
+        drag "$c" "$r" "$c" $((r - 1))
+        # The pointer leaves the board, so that only what the drop left is seen.
+        pointer_away
+        status_answer answers-refused && refused="$c,$r" && break 2
+      done
     done
     if [ -z "$refused" ]; then
-      fail "no refused drop showed an answer in the status line (answers-refused.png)"
+      fail "no refused drop showed an answer in the status line (tried:${tried:- none}; answers-refused.png)"
     else
       # What the drop redrew is let stand still before it is compared.
       settle answers-refused "$patience" 2 || true
@@ -1325,7 +1350,7 @@ if want answers && learn_your_move && start_tavik "$answers" && new_game_random;
       seamless answers-refused board-after
       changed=$(differing board-before board-after)
       [ "$after" -ge $((marks * 9 / 10)) ] && [ "$changed" -le $((pitch * pitch / 4)) ] &&
-        pass "a refused drop ($refused,3 to its neighbour) shows an answer and keeps the computer's mark ($after of $marks yellow pixels)" ||
+        pass "a refused drop ($refused onto the piece behind it) shows an answer and keeps the computer's mark ($after of $marks yellow pixels)" ||
         fail "after a refused drop: $after of $marks yellow pixels, $changed pixels inside the squares changed (answers-refused.png)"
     fi
 
@@ -1333,15 +1358,7 @@ if want answers && learn_your_move && start_tavik "$answers" && new_game_random;
     # answer that left its mark is often the capture of the piece moved last, so the piece is the latest
     # moved one that still stands where it went, its old square free of the user's pieces.
     shot answers-pick
-    users=" $(users_pieces answers-pick) "
-    c="" r=""
-    for at in ${moved:-}; do
-      if [[ "$users" == *" ${at%,*},$((${at#*,} + 1)) "* ]] && [[ "$users" != *" $at "* ]]; then
-        c=${at%,*} r=${at#*,}
-        break
-      fi
-    done
-    [ -n "$c" ] || fail "none of the pieces moved ($moved) still stands where it went (answers-pick.png)"
+    standing_piece answers-pick || fail "none of the pieces moved ($moved) still stands where it went (answers-pick.png)"
     moved_column=$c moved_row=$r
   fi
   if [ -n "$moved_column" ] && [ -n "$c" ]; then
