@@ -562,6 +562,27 @@ TEST_F(PlayGameDuringTheSearch, TheWindowGoesOnWhileTheComputerThinks) {
     EXPECT_TRUE(FormMain->DebugConfiguration->isEnabled());
 }
 
+// While the computer thinks the board is disabled, and looks just as it does enabled: the pieces, the
+// banner and the computer's mark in their own colours, not greyed.
+TEST_F(PlayGameDuringTheSearch, TheBoardIsDisabledWithoutLookingIt) {
+    MoveAndLetGo();
+    ASSERT_TRUE(HeldSearch.Reached) << "the search did not start";
+    QWidget* board = FormMain->View->PanelBoard;
+    EXPECT_FALSE(board->isEnabled());
+    const QImage closed = board->grab().toImage();
+    board->setEnabled(true);
+    const QImage open = board->grab().toImage();
+    board->setEnabled(false);
+    ASSERT_EQ(closed.size(), open.size());
+    int differing = 0;
+    for (int y = 0; y < open.height(); ++y)
+        for (int x = 0; x < open.width(); ++x) differing += closed.pixel(x, y) != open.pixel(x, y);
+    EXPECT_EQ(differing, 0) << "pixels of the board drawn otherwise while it is disabled";
+    LetSearchGo();
+    WaitForTurn();
+    EXPECT_TRUE(board->isEnabled());
+}
+
 // Closing the window while the computer thinks waits for its move, then leaves as File > Exit does: the
 // game saved holds the computer's move.
 TEST_F(PlayGameDuringTheSearch, ClosingWhileTheComputerThinksKeepsItsMove) {

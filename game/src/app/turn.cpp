@@ -137,9 +137,10 @@ void TTurn::AfterUserMove() {
 }
 
 void TTurn::CloseInput() {
-    // The board drops its input while SearchRunning is set; the menus the rules switch off are off, and
-    // the debug commands, which talk to the library, with them.
+    // The board is disabled and drops its input while SearchRunning is set; the menus the rules switch off
+    // are off, and the debug commands, which talk to the library, with them.
     Game.SearchRunning = true;
+    View.PanelBoard->setEnabled(false);
     if (TFormMain* window = Window()) {
         window->DisableAllMenus();
         for (QAction* item : {window->DebugShowLastAIMoveRatings, window->DebugRevealAIPieces,
@@ -177,6 +178,7 @@ void TTurn::CarryOutAnswer(TAIMoveAnswer answer) {
         noMove = 1;
     }
     Game.SearchRunning = false;
+    View.PanelBoard->setEnabled(true);
     // Step 5. No move: the computer resigns.
     if (noMove == 1) {
         OpenDebugItems();

@@ -87,7 +87,17 @@ TBoardView::TBoardView(QMainWindow* window, TGame& game, TBoardPainter& painter)
 
     PanelBoard = NewPanel(ClientArea, "PanelBoard");
     SetColour(PanelBoard, QPalette::Window, 0xD1D1D1);
-    ImageBoard = new QLabel(PanelBoard);
+    {
+        // The board is disabled while the computer thinks, and must look the same then: its controls'
+        // disabled colours are their active ones (the pictures are TImages, which draw them as they are).
+        QPalette palette = PanelBoard->palette();
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto colourRole = static_cast<QPalette::ColorRole>(role);
+            palette.setBrush(QPalette::Disabled, colourRole, palette.brush(QPalette::Active, colourRole));
+        }
+        PanelBoard->setPalette(palette);
+    }
+    ImageBoard = new TImage(PanelBoard);
     ImageBoard->setObjectName("ImageBoard");
     ImageBoard->setScaledContents(true);
     LabelLeftBarrierMessage = new QLabel("Your", PanelBoard);
@@ -179,7 +189,7 @@ TBoardView::TBoardView(QMainWindow* window, TGame& game, TBoardPainter& painter)
     PanelSkillLevel = NewStatusPanel(PanelStatusLine, "PanelSkillLevel");
 
     PanelAnimatedPiece = NewPanel(PanelBoard, "PanelAnimatedPiece");
-    ImageAnimatedPiece = new QLabel(PanelAnimatedPiece);
+    ImageAnimatedPiece = new TImage(PanelAnimatedPiece);
     ImageAnimatedPiece->setObjectName("ImageAnimatedPiece");
     ImageAnimatedPiece->setScaledContents(true);
     PanelAnimatedPiece->hide();
