@@ -423,20 +423,21 @@ TEST_F(PlayGame, AClickDuringTheAlertToneArrivesAfterIt) {
 
 // What the panels showed while the library searched, seen through the program's own callbacks, which
 // draw on SearchView (the library's callbacks carry no context: the test sets it). The library calls
-// them on the search's thread: like the program's, they draw on the window's thread.
+// them on the search's thread: like the program's, they draw on the window's thread, through the turn's
+// window queue, ahead of the search's answer.
 QStringList SeenDuringSearch;
 TBoardView* SearchView = nullptr;
 void SeeBestMove(uint8_t show, uint8_t best, uint8_t examined) {
-    QMetaObject::invokeMethod(qApp, [=] {
+    PostToWindow([=] {
         SearchView->ShowBestMove(show, best, examined);
         SeenDuringSearch << SearchView->PanelBestMove->text();
-    }, Qt::QueuedConnection);
+    });
 }
 void SeeMoveTimer(uint8_t show) {
-    QMetaObject::invokeMethod(qApp, [=] {
+    PostToWindow([=] {
         SearchView->ShowMoveTimer(show);
         SeenDuringSearch << "timer " + QString(SearchView->Game.SearchRunning ? "in search" : "outside");
-    }, Qt::QueuedConnection);
+    });
 }
 
 TEST_F(PlayGame, TheSearchIsShownInThePanels) {

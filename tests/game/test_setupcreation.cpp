@@ -181,6 +181,9 @@ TEST_F(SetupCreation, RandomOwnSetupSkipsCreationAndDealsTheModesArmy) {
         mode->trigger();
         Messages.clear();
         FormMain->FileNew->trigger();
+        // A computer that moves first searches on its own thread: its move is waited for, as the closed
+        // menus make a user wait, before the next mode's game is begun.
+        WaitForTurn();
         EXPECT_FALSE(FormMain->View->PanelSetupCoverAISide->isVisible());
         EXPECT_NE(Game().GameStatus.State, gsCreatingSetup);
         // A computer that moved first may have taken one piece already, rarely even a front-row Flag.

@@ -45,6 +45,7 @@
 #include "setupcreation.h"
 #include "textutils.h"
 #include "turn.h"
+#include "windowqueue.h"
 #include "tavik/tavikai.h"
 
 namespace game {
@@ -59,16 +60,14 @@ std::string HelpFileName;
 // while there is none they draw nothing. It is read on the window's thread only.
 TBoardView* CallbackView = nullptr;
 
-// The library's callbacks come on the search's thread: each is posted to the window's thread and draws
-// there on the registered view. Nothing thrown may cross back into the library.
+// The library's callbacks come on the search's thread: each goes through the turn's window queue, behind
+// the ones before it and ahead of the search's answer, and draws on the window's thread on the registered
+// view. Nothing thrown may cross back into the library.
 void OnWindowThread(std::function<void(TBoardView&)> draw) {
     try {
-        QMetaObject::invokeMethod(
-            qApp,
-            [draw = std::move(draw)] {
-                if (CallbackView) draw(*CallbackView);
-            },
-            Qt::QueuedConnection);
+        PostToWindow([draw = std::move(draw)] {
+            if (CallbackView) draw(*CallbackView);
+        });
     } catch (...) {
     }
 }

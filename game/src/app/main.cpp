@@ -12,16 +12,18 @@
 #include "Main.h"
 #include "application.h"
 #include "global.h"
+#include "windowqueue.h"
 
 namespace {
 
 // ShowLibraryMessage shows one of the library's messages in the program's message box; one sent during
-// a search, on the search's thread, is shown on the window's.
+// a search, on the search's thread, goes through the turn's window queue and is shown on the window's
+// (on the standard error when no window is there to take it).
 void ShowLibraryMessage(const char* text, game::MsgKind kind) {
     const QString message = QString::fromUtf8(text ? text : "");
     if (qApp && QThread::currentThread() != qApp->thread()) {
-        QMetaObject::invokeMethod(qApp, [message, kind] { ShowLibraryMessage(message.toUtf8().constData(), kind); },
-                                  Qt::QueuedConnection);
+        if (!game::PostToWindow([message, kind] { ShowLibraryMessage(message.toUtf8().constData(), kind); }))
+            std::fprintf(stderr, "%s\n", message.toUtf8().constData());
         return;
     }
     ++game::LibraryMessageCount;

@@ -41,11 +41,14 @@ void PutPieceBack(TBoardView& view, const TUserMove& move) {
 }  // namespace
 
 TTurn::TTurn(TBoardView& view, QObject* parent) : QObject(parent), View(view), Game(view.Game) {
-    connect(this, &TTurn::Answered, this, &TTurn::CarryOutAnswer, Qt::QueuedConnection);
+    connect(this, &TTurn::Answered, this, &TTurn::CarryOutAnswer);
+    RegisterWindowQueue(&ToWindow);
 }
 
 TTurn::~TTurn() {
     if (Search.joinable()) Search.join();
+    // Nothing posts to the queue now; what waits in it goes with it.
+    UnregisterWindowQueue(&ToWindow);
     Game.SearchRunning = false;
 }
 
@@ -160,11 +163,12 @@ void TTurn::ExecuteComputerMove() {
     View.RefreshInfo();
     if (ProgramOptions.TimerStatusOption == Enabled) View.ShowMoveTimer(1);
     // Step 4. The search, on its own thread; the window's thread goes back to its event loop and calls
-    // no other export of the library until the answer is in.
+    // no other export of the library until the answer is in. The answer comes through the window queue,
+    // behind the reports the search made.
     Search = std::thread([this] {
         TAIMoveAnswer answer;
         AIGetAIMove(&answer.FromX, &answer.FromY, &answer.ToX, &answer.ToY, &answer.NoMove, &answer.AcceptsDraw);
-        emit Answered(answer);
+        ToWindow.Post([this, answer] { emit Answered(answer); });
     });
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "boardview.h"
+#include "windowqueue.h"
 
 namespace game {
 
@@ -48,6 +49,9 @@ public:
     // CloseWhenDone asks the window to close once the computer's move is carried out: the search is not
     // cut short, so the game keeps every move it made.
     void CloseWhenDone() { CloseRequested = true; }
+    // WindowQueue is the way from the search's thread to the window's: the library's reports during the
+    // search (registered for them while the turn exists) and then its answer, in the order they were made.
+    TWindowQueue& WindowQueue() { return ToWindow; }
 
     // A game's course around its turns (playgame.cpp), drawn on the view the turn holds.
     // StartNewGame sets up both sides of a new game with the library and starts play.
@@ -67,7 +71,7 @@ public:
     void CmdGameResign();
 
 signals:
-    // Answered carries the search's answer from its thread to the window's.
+    // Answered hands on the search's answer once it has come through WindowQueue to the window's thread.
     void Answered(game::TAIMoveAnswer answer);
     // Done: the computer's move is carried out and the user has the turn, or the game is over.
     void Done();
@@ -88,6 +92,7 @@ private:
 
     TBoardView& View;
     TGame& Game;
+    TWindowQueue ToWindow;
     std::thread Search;
     bool InTurn = false;
     bool CloseRequested = false;
