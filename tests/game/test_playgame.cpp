@@ -384,41 +384,52 @@ TEST_F(PlayGame, ClicksDuringTheSearchAreDropped) {
     EXPECT_FALSE(Game().SearchRunning);
 }
 
-// A click made while the move alert sounds does nothing during it: the board is closed as during the
-// search while the window goes on with its event loop, and takes the user's next move once the
-// computer's move has been shown.
-TEST_F(PlayGame, AClickDuringTheAlertToneArrivesAfterIt) {
+// A move the user makes with the board while the move alert sounds is not lost: nothing happens during
+// the tone, while the window goes on with its event loop, and the move is made once the computer's move
+// has been shown, as the user made it.
+TEST_F(PlayGame, AMoveMadeDuringTheAlertToneComesAfterIt) {
     BeginFixtureGame({{5, 2, 2, 5}, {2, 2, 2, 6}, {1, 1, 2, 11}, {5, 9, 1, 5}, {1, 10, 1, 11}});
     WriteFile("Sounds/Move Alert.wav", "RIFF");
     ProgramOptions.MoveAlertsOption = 1;
     TBoardPainter::StepsAtOnce = false;
+    const uint8_t id = Game().GameBoard.at(2, 2).PieceId;
     int tones = 0;
-    bool busyDuringTone = false, searchDuringTone = true, dragDuringTone = true;
+    bool busyDuringTone = false, searchDuringTone = true, dragDuringTone = true, movedDuringTone = true;
     SoundPlayFunction = [&](const std::string&, std::function<void()> done) {
-        ++tones;
-        // The tone sounds for a while, and the user clicks on one of his pieces meanwhile.
+        if (++tones > 1) {
+            done();
+            return;
+        }
+        // The tone sounds for a while, and the user drags one of his pieces a square forward meanwhile.
         QTimer::singleShot(20, FormMain, [&, done] {
-            const QPoint at = SquareCentre(2, 2);
-            SendMouse(SquareWidget(2, 2), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+            SendMouse(SquareWidget(2, 2), QEvent::MouseButtonPress, SquareCentre(2, 2), Qt::LeftButton, Qt::LeftButton);
+            SendMouse(SquareWidget(2, 3), QEvent::MouseMove, SquareCentre(2, 3), Qt::NoButton, Qt::LeftButton);
+            QApplication::processEvents();
+            dragDuringTone = FormMain->View->Drag().Active;
+            SendMouse(SquareWidget(2, 2), QEvent::MouseButtonRelease, SquareCentre(2, 3), Qt::LeftButton, Qt::NoButton);
             QApplication::processEvents();
             busyDuringTone = FormMain->Turn->Busy();
             searchDuringTone = Game().SearchRunning;
-            dragDuringTone = FormMain->View->Drag().Active;
-            SendMouse(SquareWidget(2, 2), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+            movedDuringTone = Game().GameBoard.at(2, 3).PieceId == id;
             QTimer::singleShot(20, FormMain, done);
         });
     };
     Drag(5, 2, 5, 3);
-    EXPECT_EQ(tones, 1);
     EXPECT_TRUE(busyDuringTone);
     EXPECT_FALSE(searchDuringTone);
     EXPECT_FALSE(dragDuringTone);
-    EXPECT_EQ(Game().CurrentMoveNumber, 3);
-    ASSERT_FALSE(FormMain->View->Painter.Playing());
-    // Afterwards the board is the user's again.
-    const uint8_t id = Game().GameBoard.at(2, 2).PieceId;
-    Drag(2, 2, 2, 3);
+    EXPECT_FALSE(movedDuringTone);
+    // Once the computer's move is shown, the user's move comes as the third ply, and the computer answers.
+    QElapsedTimer clock;
+    clock.start();
+    while (Game().GameBoard.at(2, 3).PieceId != id && clock.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(Game().GameBoard.at(2, 3).PieceId, id);
+    WaitForTurn();
+    EXPECT_EQ(tones, 2);
+    EXPECT_EQ(Game().CurrentMoveNumber, 5);
+    EXPECT_EQ(Game().GameMoveHistory[3].MoverSide, sdOpponent);
+    EXPECT_FALSE(FormMain->View->HasHeldInput());
 }
 
 // What the panels showed while the library searched, seen through the program's own callbacks, which

@@ -93,6 +93,10 @@ void TFormMain::InstallBoardMouseRouting() {
     // The board is closed while the computer searches, while a refused move's answer stands and while a
     // move's steps are being shown.
     View->InputClosed = [this] { return Game.SearchRunning || AnswerStanding || Painter.Playing(); };
+    // What the user does with the board while the computer's move is shown (its slides, pauses and alert
+    // tone) comes once the board is open again; what he does while the computer searches, or before (the
+    // search drops what was held), or while a refused move's answer stands is dropped.
+    View->InputHeld = [this] { return !Game.SearchRunning && !AnswerStanding && Painter.Playing(); };
     connect(View, &TBoardView::MoveMade, Turn, &TTurn::PlayUserMove);
     connect(View, &TBoardView::SquareEntered, this, &TFormMain::BoardSharedMouseEnter);
     connect(View, &TBoardView::SquareLeft, this, &TFormMain::BoardSharedMouseLeave);

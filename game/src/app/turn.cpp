@@ -140,10 +140,12 @@ void TTurn::AfterUserMove() {
 }
 
 void TTurn::CloseInput() {
-    // The board is disabled and drops its input while SearchRunning is set; the menus the rules switch off
-    // are off, and the debug commands, which talk to the library, with them.
+    // The board is disabled and drops its input while SearchRunning is set, and the input it held while
+    // the user's move was shown; the menus the rules switch off are off, and the debug commands, which
+    // talk to the library, with them.
     Game.SearchRunning = true;
     View.PanelBoard->setEnabled(false);
+    View.DropHeldInput();
     if (TFormMain* window = Window()) {
         window->DisableAllMenus();
         for (QAction* item : {window->DebugShowLastAIMoveRatings, window->DebugRevealAIPieces,

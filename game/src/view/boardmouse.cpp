@@ -93,8 +93,16 @@ bool TBoardView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TBoardView::RouteBoardMouse(QMouseEvent* event) {
-    // The board takes no input while the computer searches; those clicks are dropped.
-    if (InputClosed && InputClosed()) return true;
+    // The board takes no input while the computer searches; those clicks are dropped. While a move's
+    // steps are shown, the presses, drags and releases are kept and come once the board is open again,
+    // as the user made them.
+    if (InputClosed && InputClosed()) {
+        const bool pressOrDrag = event->type() != QEvent::MouseMove || event->buttons() != Qt::NoButton;
+        if (pressOrDrag && InputHeld && InputHeld())
+            HeldInput.push_back({event->type(), event->globalPosition(), event->button(), event->buttons(),
+                                 event->modifiers()});
+        return true;
+    }
     const QPoint point = PanelBoard->mapFromGlobal(event->globalPosition().toPoint());
     TSquare square;
     const bool onSquare = SquareAt(point, square);
@@ -150,6 +158,16 @@ bool TBoardView::RouteBoardMouse(QMouseEvent* event) {
         return true;
     default:
         return false;
+    }
+}
+
+void TBoardView::ReplayHeldInput() {
+    while (!HeldInput.empty() && !(InputClosed && InputClosed())) {
+        const THeldMouse held = HeldInput.front();
+        HeldInput.erase(HeldInput.begin());
+        QMouseEvent event(held.Type, PanelBoard->mapFromGlobal(held.Global), held.Global, held.Button, held.Buttons,
+                          held.Modifiers);
+        RouteBoardMouse(&event);
     }
 }
 
@@ -252,6 +270,7 @@ void TBoardView::PictureMouseMove(QPoint point) {
 }
 
 void TBoardView::StopDrag() {
+    HeldInput.clear();
     CurrentDrag.Active = CurrentDrag.FromTray = CurrentDrag.OverTray = false;
     CurrentDrag.PieceKnown = CurrentDrag.PieceMoved = false;
 }

@@ -99,6 +99,12 @@ void TBoardPainter::PlayNext() {
     }
     Running = false;
     if (auto done = std::exchange(Done, nullptr)) done();
+    // The board's input kept while the steps were shown comes now, from the event loop, once what done
+    // began has closed the board again or left it open.
+    if (View && View->HasHeldInput())
+        QTimer::singleShot(0, View, [view = QPointer<TBoardView>(View)] {
+            if (view) view->ReplayHeldInput();
+        });
 }
 
 void TBoardPainter::Draws(std::function<void()> draw) {

@@ -7,6 +7,7 @@
 // finished move (TUserMove).
 #pragma once
 
+#include <QEvent>
 #include <QFont>
 #include <QFrame>
 #include <QImage>
@@ -116,11 +117,20 @@ public:
     bool SquareAt(QPoint point, TSquare& square) const;
     // Drag is the drag under way, or the last one (Active false).
     const TDrag& Drag() const { return CurrentDrag; }
-    // StopDrag forgets the drag under way: no move comes of it, and nothing is redrawn.
+    // StopDrag forgets the drag under way and the input held: no move comes of them, and nothing is
+    // redrawn.
     void StopDrag();
     // InputClosed tells the board to drop the mouse (the computer searches, or a refused move's answer
     // stands): no drag starts, none goes on.
     std::function<bool()> InputClosed;
+    // InputHeld tells, while the board is closed, that the presses, drags and releases it gets are kept
+    // rather than dropped (a move's steps are being shown); ReplayHeldInput hands them back to the board
+    // in the order they came once it is open again, and keeps them while it is still closed;
+    // DropHeldInput forgets them.
+    std::function<bool()> InputHeld;
+    void ReplayHeldInput();
+    bool HasHeldInput() const { return !HeldInput.empty(); }
+    void DropHeldInput() { HeldInput.clear(); }
 
 signals:
     // MoveMade: a piece lifted in play was let go over a square (its own square included). The receiver
@@ -338,6 +348,15 @@ private:
     // BoardButtonDown is set from a left press on a square to its release; TrayButtonDown from a left
     // press on a tray slot to its release.
     bool BoardButtonDown = false;
+    // The board's mouse input kept while a move's steps are shown (InputHeld).
+    struct THeldMouse {
+        QEvent::Type Type;
+        QPointF Global;
+        Qt::MouseButton Button;
+        Qt::MouseButtons Buttons;
+        Qt::KeyboardModifiers Modifiers;
+    };
+    std::vector<THeldMouse> HeldInput;
     bool TrayButtonDown = false;
     // HoverSquare: the square the mouse is over, none when it is over no square.
     TSquare HoverSquare;
