@@ -167,7 +167,14 @@ protected:
             ASSERT_TRUE(FindUserMove(Game(), x1, y1, x2, y2));
             const int32_t move = Game().CurrentMoveNumber;
             DragPiece(x1, y1, x2, y2);
-            ASSERT_EQ(Game().CurrentMoveNumber, move + 2) << "the game ended early";
+            if (EndMayCome && Game().GameStatus.State != gsPlaying && Game().GameStatus.State != gsPlayingUnsaved) {
+                Ended = true;
+                return;
+            }
+            ASSERT_EQ(Game().CurrentMoveNumber, move + 2)
+                << "the game ended early: state " << int(Game().GameStatus.State) << ", winner "
+                << int(Game().GameStatus.Winner) << ", reason " << int(Game().GameStatus.EndReason) << ", move "
+                << x1 << "," << y1 << " to " << x2 << "," << y2;
         }
         Turns.push_back(std::make_unique<TTurn>(Snapshot()));
     }
@@ -176,6 +183,7 @@ protected:
     // bytes as saved in kept) and plays one move more.
     void SaveBetweenMoves(std::string& path, std::string& kept) {
         PlayMoves(2);
+        if (Ended) return;
         path = Folder + "Games/" + Game().ModeFolder + "kept.gam";
         std::filesystem::create_directories(Folder + "Games/" + Game().ModeFolder);
         Game().GameFileName = path;
@@ -205,6 +213,9 @@ protected:
     }
 
     std::vector<std::unique_ptr<TTurn>> Turns;
+    // With EndMayCome set, a game that ends during PlayMoves (one of random Blitz setups can, its armies
+    // being small) stops the moves and sets Ended, where it would fail the test.
+    bool EndMayCome = false, Ended = false;
 };
 
 TEST_F(MoveHistory, UndoRedoAndStartOverRestoreTheEarlierBoards) {
@@ -543,10 +554,18 @@ TEST_F(MoveHistory, ASaveFromADamagedMoveFileIsRefusedAndTheEarlierFileStays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        StartGame(0, c.Mode);
-        Turns.clear();
         std::string path, kept;
-        ASSERT_NO_FATAL_FAILURE(SaveBetweenMoves(path, kept));
+        // A game of random setups that ends within its first moves gives way to another.
+        EndMayCome = true;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            Ended = false;
+            StartGame(0, c.Mode);
+            Turns.clear();
+            ASSERT_NO_FATAL_FAILURE(SaveBetweenMoves(path, kept));
+            if (!Ended) break;
+        }
+        EndMayCome = false;
+        ASSERT_FALSE(Ended) << "every game ended within its first moves";
         FormMain->GameUndo->trigger();
         ExpectTurn(5);
         ASSERT_EQ(Game().GameStatus.State, gsPlayingUnsaved);
