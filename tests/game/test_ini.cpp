@@ -239,21 +239,22 @@ TEST_F(ProgramIni, EveryVariableSurvivesARoundTrip) {
     ProgramOptions.LastModeOption = 1;
     ProgramOptions.AutoplaySpeedOption = 5;
     ProgramOptions.GameHelpOption = ProgramOptions.SetupHelpOption = 0;
-    const int before[] = {ProgramOptions.LevelOption, ProgramOptions.TimeLimitOption, ProgramOptions.MoveAlertsOption, ProgramOptions.ProgressBarOption, ProgramOptions.AttackOnEqualOption,
-                          ProgramOptions.PowerSquaresOption, ProgramOptions.FiveMovesOption, ProgramOptions.TwoSquaresOption, ProgramOptions.ContinuousChaseOption,
-                          ProgramOptions.TavikPieceRanksOption, ProgramOptions.TavikMovedPiecesOption, ProgramOptions.YourPieceRanksOption, ProgramOptions.YourMovedPiecesOption,
-                          ProgramOptions.FillBarriersOption, ProgramOptions.BarriersColorOption, ProgramOptions.BarriersFontColorOption, ProgramOptions.GridlinesColorOption,
-                          ProgramOptions.FirstLaunchOption, ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption, ProgramOptions.LastModeOption,
-                          ProgramOptions.AutoplaySpeedOption, ProgramOptions.GameHelpOption, ProgramOptions.SetupHelpOption};
+    // The number options, in the table's order.
+    const auto numbers = [] {
+        const TProgramOptions& o = ProgramOptions;
+        return std::vector<int>{o.LevelOption, o.TimeLimitOption, o.MoveAlertsOption, o.ProgressBarOption,
+                                o.AttackOnEqualOption, o.PowerSquaresOption, o.FiveMovesOption, o.TwoSquaresOption,
+                                o.ContinuousChaseOption, o.TavikPieceRanksOption, o.TavikMovedPiecesOption,
+                                o.YourPieceRanksOption, o.YourMovedPiecesOption, o.FillBarriersOption,
+                                o.BarriersColorOption, o.BarriersFontColorOption, o.GridlinesColorOption,
+                                o.FirstLaunchOption, o.FormWidthOption, o.FormHeightOption, o.LastModeOption,
+                                o.AutoplaySpeedOption, o.GameHelpOption, o.SetupHelpOption};
+    };
+    const std::vector<int> before = numbers();
     WriteEverySection();
     SetDefaultOptions();
     ReadIniOptions(Game().Events);
-    const int after[] = {ProgramOptions.LevelOption, ProgramOptions.TimeLimitOption, ProgramOptions.MoveAlertsOption, ProgramOptions.ProgressBarOption, ProgramOptions.AttackOnEqualOption,
-                         ProgramOptions.PowerSquaresOption, ProgramOptions.FiveMovesOption, ProgramOptions.TwoSquaresOption, ProgramOptions.ContinuousChaseOption,
-                         ProgramOptions.TavikPieceRanksOption, ProgramOptions.TavikMovedPiecesOption, ProgramOptions.YourPieceRanksOption, ProgramOptions.YourMovedPiecesOption,
-                         ProgramOptions.FillBarriersOption, ProgramOptions.BarriersColorOption, ProgramOptions.BarriersFontColorOption, ProgramOptions.GridlinesColorOption,
-                         ProgramOptions.FirstLaunchOption, ProgramOptions.FormWidthOption, ProgramOptions.FormHeightOption, ProgramOptions.LastModeOption,
-                         ProgramOptions.AutoplaySpeedOption, ProgramOptions.GameHelpOption, ProgramOptions.SetupHelpOption};
+    const std::vector<int> after = numbers();
     for (size_t i = 0; i < std::size(before); ++i) EXPECT_EQ(after[i], before[i]) << "variable " << i;
     EXPECT_EQ(ProgramOptions.PieceSetFolder, "Mine");
     EXPECT_EQ(ProgramOptions.GameBoardFolder, "Oak");

@@ -1604,10 +1604,9 @@ saturation() {
     -format '%[fx:int(100*mean+0.5)]' info:
 }
 
-# place_blitz_army PREFIX: in the setup editor of a Blitz game, the default army of 20 pieces dragged from
-# the tray onto rows 1 and 2, seen greyed in the tray (PREFIX-placed.png), then Done, and No to saving the
-# setup.
-place_blitz_army() {
+# drag_blitz_army: in the setup editor of a Blitz game, the default army of 20 pieces dragged from the
+# tray, slot k onto square (k-1)%10+1, (k-1)/10+1 (rows 1 and 2).
+drag_blitz_army() {
   local slot x1 y1 x2 y2 tray_left=$((board_left - tray_w - gap))
   for slot in $(seq 1 20); do
     x1=$((win_x + tray_left + 10 + (slot - 1) / 10 * pitch + pitch / 2))
@@ -1618,6 +1617,13 @@ place_blitz_army() {
       mousemove "$x2" "$y2" sleep 0.05 mousemove $((x2 + 1)) "$y2" sleep 0.05 mouseup 1
   done
   pointer_away
+}
+
+# place_blitz_army PREFIX: in the setup editor of a Blitz game, the default army of 20 pieces dragged from
+# the tray onto rows 1 and 2, seen greyed in the tray (PREFIX-placed.png), then Done, and No to saving the
+# setup.
+place_blitz_army() {
+  drag_blitz_army
   army_placed() {
     local grey
     grey=$(grey_slots "$1-placed" 20)
@@ -1953,16 +1959,7 @@ if want scouttray && learn_your_move && start_tavik "$scouts"; then
   else
     key Return  # both setups designed: the user's is placed by hand, slot k on square (k-1)%10+1, (k-1)/10+1
     sleep 1.2
-    tray_left=$((board_left - tray_w - gap))
-    for slot in $(seq 1 20); do
-      x1=$((win_x + tray_left + 10 + (slot - 1) / 10 * pitch + pitch / 2))
-      y1=$((win_y + board_top + 1 + 10 + (slot - 1) % 10 * pitch + pitch / 2))
-      square $(((slot - 1) % 10 + 1)) $(((slot - 1) / 10 + 1))
-      x2=$((win_x + sq_x + pitch / 2)) y2=$((win_y + sq_y + pitch / 2))
-      xdotool mousemove "$x1" "$y1" sleep 0.05 mousedown 1 sleep 0.05 mousemove $((x1 + 6)) "$y1" sleep 0.05 \
-        mousemove "$x2" "$y2" sleep 0.05 mousemove $((x2 + 1)) "$y2" sleep 0.05 mouseup 1
-    done
-    pointer_away
+    drag_blitz_army
     xdotool mousemove $((win_x + board_left + 10 + board_size / 2 - 107)) $((win_y + board_top + 10 + 3 * pitch + 18)) click 1
     sleep 0.6
     key n  # Done, and the setup need not be saved
