@@ -24,5 +24,7 @@ status=0
          ctest -V -j"$jobs" -R "$pattern") >"$log" 2>&1 || status=$?
 reports=$(grep -c "WARNING: ThreadSanitizer" "$log" || true)
 grep -E "tests passed|tests failed" "$log" || true
-echo "tsan-program: $reports ThreadSanitizer report(s); log in $log"
-if [ "$status" -ne 0 ] || [ "$reports" -ne 0 ]; then exit 1; fi
+# A run that found no test to run checked nothing.
+ran=$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$log" | tail -1)
+echo "tsan-program: ${ran:-0} test(s) run, $reports ThreadSanitizer report(s); log in $log"
+if [ "$status" -ne 0 ] || [ "$reports" -ne 0 ] || [ "${ran:-0}" -eq 0 ]; then exit 1; fi
