@@ -89,14 +89,23 @@ protected:
     }
 
     // PlayShortGame starts a game of the mode from the menu, makes a few moves and resigns.
+    // A computer that starts can take a Flag that its random setup left on the user's front row with its
+    // first move (a Scout's run down an open column); such a game gives way to another.
     void PlayShortGame(QAction* modeItem) {
         ASSERT_TRUE(modeItem->isEnabled() || modeItem->isChecked());
         modeItem->trigger();
-        ASSERT_TRUE(FormMain->FileNew->isEnabled());
-        FormMain->FileNew->trigger();
-        WaitForTurn();
-        ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved ||
-                    Game().GameStatus.State == gsIdle);
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            ASSERT_TRUE(FormMain->FileNew->isEnabled());
+            Banners.clear();
+            Messages.clear();
+            FormMain->FileNew->trigger();
+            WaitForTurn();
+            if (Game().GameStatus.State != gsIdle) break;
+            ASSERT_TRUE(Banners.contains("Gotcha! Gotcha!")) << "the game ended before the user's first move: "
+                                                             << Banners.join("|").toStdString();
+        }
+        ASSERT_NE(Game().GameStatus.State, gsIdle) << "every game ended with the computer's first move";
+        ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
         // Both setups stand on the board; a computer that started may already have traded one piece each
         // (a Scout's run onto the user's front row).
         int userPieces = 0, computerPieces = 0;
@@ -105,13 +114,11 @@ protected:
                 userPieces += Game().GameBoard.at(c, r).Occupant == sdOpponent;
                 computerPieces += Game().GameBoard.at(c, r).Occupant == sdAI;
             }
-        if (Game().GameStatus.State != gsIdle) {
-            const int traded = Game().ComputerStarts == 1 ? 1 : 0;
-            EXPECT_GE(userPieces, Game().PiecesPerSide - traded);
-            EXPECT_GE(computerPieces, Game().PiecesPerSide - traded);
-            EXPECT_LE(userPieces, Game().PiecesPerSide);
-            EXPECT_LE(computerPieces, Game().PiecesPerSide);
-        }
+        const int traded = Game().ComputerStarts == 1 ? 1 : 0;
+        EXPECT_GE(userPieces, Game().PiecesPerSide - traded);
+        EXPECT_GE(computerPieces, Game().PiecesPerSide - traded);
+        EXPECT_LE(userPieces, Game().PiecesPerSide);
+        EXPECT_LE(computerPieces, Game().PiecesPerSide);
         int movesMade = 0;
         for (int turn = 0;
              turn < 3 && (Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
