@@ -24,8 +24,8 @@ constexpr int GameFileSetupNameLength = 47;
 using TGameFileRecord = std::array<uint8_t, GameFileRecordSize>;
 
 // GameFileTextRecord is one text line: prefix, then the text's characters one byte each, blanks to
-// byte 253, CR and LF. What does not fit is cut off. The text must pass GameFileTextsFault: a character
-// beyond U+00FF has no byte of its own.
+// byte 253, CR and LF. What does not fit is cut off. The text must hold no character beyond U+00FF,
+// which has no byte of its own (a save refuses one, GameFileTextsFault; the server's log replaces it).
 TGameFileRecord GameFileTextRecord(std::string_view prefix, std::u16string_view text);
 
 // GameFileCountsFit tells whether a save request names a sensible position: 0..2000 recorded moves and a
