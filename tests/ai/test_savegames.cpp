@@ -166,7 +166,16 @@ TEST_F(SaveGamesTest, BlitzModeAndTextsCutToTheirFields) {
     const std::u16string author(300, u'a');
     const std::u16string comment = u"J\u00f6rg \u00ff" + std::u16string(300, u'c');
     const std::u16string longName(60, u'n');
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(SaveGameFile(ctx, FileName, author, comment, longName, longName, 1, 0));
+    // Each cut is told, the file named.
+    const std::string told = testing::internal::GetCapturedStderr();
+    for (const auto& [what, kept] : {std::pair{"author", 247}, {"comment", 246}, {"computer's setup name", 47},
+                                     {"opponent's setup name", 47}})
+        EXPECT_NE(told.find("The " + std::string(what) + " of " + FileName + " is longer than a game file holds; only its first " +
+                            std::to_string(kept) + " characters are kept."),
+                  std::string::npos)
+            << what << ": " << told;
     const std::vector<TGameFileRecord> records = ReadGameFile(FileName);
     ASSERT_EQ(records.size(), 7u + 100u);
 
@@ -183,6 +192,12 @@ TEST_F(SaveGamesTest, BlitzModeAndTextsCutToTheirFields) {
     EXPECT_EQ(records[6][106], 47);
     EXPECT_EQ(records[6][59 + 46], 'n');
     EXPECT_EQ(records[6][107], 0);  // the bombed byte after the cut name
+
+    // Texts that fill their fields exactly lose nothing, and nothing is said.
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(SaveGameFile(ctx, FileName, std::u16string(247, u'a'), std::u16string(246, u'c'), std::u16string(47, u'n'),
+                             std::u16string(47, u'm'), 1, 0));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(SaveGamesTest, RefusedRequestsAndFailedWritesKeepTheEarlierFile) {

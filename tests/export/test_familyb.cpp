@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -339,6 +340,57 @@ TEST_F(FamilyBTest, ShortGameEndsInAPostGameLog) {
         if (record.X == 1 && record.Y == 10) {
             EXPECT_EQ(CodeOf(square.Rank), cornerCode);
         }
+    }
+}
+
+// The server's names are bytes, which the log's author line holds as they came: the second byte of a
+// UTF-8 letter, a Windows-1252 letter, a TAB, DEL. A line break would end the header's line and a name
+// longer than the line would be cut: each is told, and the log is written all the same.
+TEST_F(FamilyBTest, TheLogHoldsTheOpponentsNameByteForByte) {
+    struct Case {
+        const char* Name;
+        std::string Sent, Written;  // the name, and its bytes on the author line
+        const char* Told;           // what the library says about it, or nothing
+    };
+    const std::string longName(300, 'n');
+    const Case cases[] = {
+        {"UTF-8 \u0141, \u0105, \u015b", "\xc5\x81ukasz W\xc4\x85s\xc5\x9b", "\xc5\x81ukasz W\xc4\x85s\xc5\x9b", nullptr},
+        {"Windows-1252 0x8A", "\x8a" "aba", "\x8a" "aba", nullptr},
+        {"TAB", "Ann\tLee", "Ann\tLee", nullptr},
+        {"DEL", "Ann\x7f" "Lee", "Ann\x7f" "Lee", nullptr},
+        {"every byte above 0x7F", std::string("\x80\x9f\xa0\xff"), std::string("\x80\x9f\xa0\xff"), nullptr},
+        {"line breaks", "Ann\r\nLee", "Ann  Lee", "holds line breaks, which a game file cannot keep; each is written as a blank"},
+        {"longer than the line", longName, std::string(247, 'n'),
+         "is longer than a game file holds; only its first 247 characters are kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        setOpponentUsername(c.Sent.c_str());
+        StartClassic(1, {{0, 0, 11}});
+        endGame(1, 0);
+        const std::vector<std::filesystem::path> before = Logs();
+        testing::internal::CaptureStderr();
+        postGameLogClose();
+        const std::string told = testing::internal::GetCapturedStderr();
+        std::vector<std::filesystem::path> logs = Logs();
+        EXPECT_EQ(logs.size(), before.size() + 1) << told;
+        if (logs.size() != before.size() + 1) continue;
+        std::filesystem::path log;
+        for (const std::filesystem::path& file : logs)
+            if (std::find(before.begin(), before.end(), file) == before.end()) log = file;
+        const std::vector<char> bytes = FileBytes(log);
+        ASSERT_GE(bytes.size(), 7u * 256u);
+        std::string line = "AUTHOR " + c.Written;
+        line.resize(254, ' ');
+        EXPECT_EQ(std::string(bytes.data() + 3 * 256, 254), line);
+        EXPECT_EQ(std::string(bytes.data() + 3 * 256 + 254, 2), "\r\n");
+        if (c.Told) {
+            EXPECT_NE(told.find("The author of "), std::string::npos) << told;
+            EXPECT_NE(told.find(log.filename().string() + " " + c.Told + "."), std::string::npos) << told;
+        } else {
+            EXPECT_EQ(told, "");
+        }
+        std::filesystem::remove(log);
     }
 }
 

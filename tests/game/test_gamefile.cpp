@@ -1272,6 +1272,48 @@ TEST_F(GameDialogs, TextsAFileCannotKeepAreToldBeforeTheSaveAndCanBeChanged) {
     EXPECT_EQ(named[6 * 256 + 59], 0);
 }
 
+// The setup editor names the player's setup after its file, whose name may be longer than a game file's
+// field: the save keeps the first 47 characters and says so, in a game file and a log alike.
+TEST_F(GameDialogs, ASetupNameLongerThanItsFieldIsToldAtTheSave) {
+    PlayRealGame(1);
+    const std::string longName = "the setup of the long winter evenings, third try, revised";  // 57 characters
+    struct Case {
+        const char* Name;
+        std::string Setup;
+        bool Told;
+    };
+    const Case cases[] = {{"longer than the field", longName, true}, {"as long as the field", longName.substr(0, 47), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Game().UserSetupName = c.Setup;
+        Messages.clear();
+        ASSERT_TRUE(SaveGameToFile(Game(), GamePath("named.gam"), "Ann", ""));
+        const QStringList told = {QString::fromStdString("The name of your setup, \"" + longName +
+                                                          "\", is longer than a game file holds; only its first 47 "
+                                                          "characters are kept.")};
+        EXPECT_EQ(Messages, c.Told ? told : QStringList{});
+        const Bytes named = FileBytes(GamePath("named.gam"));
+        ASSERT_GE(named.size(), 256u * 7);
+        EXPECT_EQ(named[6 * 256 + 106], 47);
+        EXPECT_EQ(std::string(named.begin() + 6 * 256 + 59, named.begin() + 6 * 256 + 106), longName.substr(0, 47));
+    }
+    // The log's save says it of the log.
+    Game().UserSetupName = longName;
+    RunModal([](QDialog* dialog) {
+        auto* form = static_cast<TFormSaveLog*>(dialog);
+        form->EditFileName->setText("named");
+        form->ButtonOKClick();
+    });
+    Answers["Do you want to save the game to a log to replay later?"] = mbYes;
+    Messages.clear();
+    OfferSaveGameLog(Game());
+    EXPECT_TRUE(Messages.contains(QString::fromStdString("The name of your setup, \"" + longName +
+                                                         "\", is longer than a game log holds; only its first 47 "
+                                                         "characters are kept.")))
+        << Messages.join("|").toStdString();
+    EXPECT_EQ(FileBytes(Folder + "Logs/Classic/named.log").at(6 * 256 + 106), 47);
+}
+
 TEST_F(GameDialogs, AutoplayHandsTheChosenLogToThePlayer) {
     WriteHeader("Logs/Classic/replay.log", "3/7/2011", "Ann");
     static std::string played;

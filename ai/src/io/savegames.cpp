@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "changelog.h"
@@ -48,6 +49,104 @@ bool FailSave(const std::string& fileName, const std::string& partName, const st
     if (!partName.empty()) ::unlink(partName.c_str());
     ShowFailure("The game could not be saved to " + fileName + ": " + why + ".");
     return false;
+}
+
+// TellCuts says which texts of a game file just written were longer than their fields: the file keeps
+// the first characters of each.
+void TellCuts(const std::string& fileName, std::u16string_view author, std::u16string_view comment,
+              std::u16string_view aiSetupName, std::u16string_view opponentSetupName) {
+    const std::tuple<const char*, size_t, int> texts[] = {
+        {"author", author.size(), GameFileAuthorLength},
+        {"comment", comment.size(), GameFileCommentLength},
+        {"computer's setup name", aiSetupName.size(), GameFileSetupNameLength},
+        {"opponent's setup name", opponentSetupName.size(), GameFileSetupNameLength}};
+    for (const auto& [what, length, kept] : texts)
+        if (length > static_cast<size_t>(kept))
+            ShowMessage("The " + std::string(what) + " of " + fileName +
+                        " is longer than a game file holds; only its first " + std::to_string(kept) +
+                        " characters are kept.");
+}
+
+// WriteGameFile writes a save request that has passed its checks (SaveGameFile): steps 1 to 6 through
+// a part file renamed over fileName once complete, then the cut texts told.
+bool WriteGameFile(TPositionContext& ctx, const std::string& fileName, std::u16string_view author,
+                   std::u16string_view comment, std::u16string_view aiSetupName, std::u16string_view opponentSetupName,
+                   int32_t position, int32_t moveCount) {
+    // Step 1. A new file beside the target, so the rename below cannot cross file systems; its name is
+    // one no other file has (a player's own file is never written over or removed).
+    std::string partName;
+    const int descriptor = CreatePartFile(fileName, "saving", partName);
+    if (descriptor < 0) return FailSave(fileName, "", std::strerror(errno));
+    std::FILE* file = ::fdopen(descriptor, "wb");
+    if (!file) {
+        const int error = errno;
+        ::close(descriptor);
+        return FailSave(fileName, partName, std::strerror(error));
+    }
+
+    // Steps 2-5. The header, the game, its moves and its change records.
+    TChangeLogCheck check(AIMode.Geometry, ctx.AIMoveHistory, moveCount);
+    bool written = WriteGameFileHeader(file, author, comment) &&
+                   WriteGameInfoRecord(ctx, file, aiSetupName, opponentSetupName, position, moveCount) &&
+                   WriteGameMoveRecords(ctx, file, moveCount) && CopyChangeRecords(file, check);
+    int error = written ? 0 : errno;
+    if (written && (std::fflush(file) != 0 || ::fsync(descriptor) != 0)) {
+        written = false;
+        error = errno;
+    }
+    // Step 6. The file closed; a failed write or close removes the part file.
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) return FailSave(fileName, partName, error != 0 ? std::strerror(error) : "the file was not written");
+    // Every recorded move must come with its changes, and they must rebuild a legal board, or the file
+    // would load as a wrong position or not at all.
+    if (!check.Covers(moveCount)) {
+        const int32_t whole = check.WholeThrough();
+        const bool unfit = check.Fault() == TChangeLogCheck::TFault::Unfit;
+        std::string why;
+        if (whole < 0) {
+            why = unfit ? "the temporary move file holds a start position that is not a legal one"
+                        : "the temporary move file lacks the start position";
+        } else {
+            why = unfit ? "the changes of move " + std::to_string(whole + 1) +
+                              " in the temporary move file do not rebuild a legal position"
+                        : "the temporary move file lacks the changes of move " + std::to_string(whole + 1);
+        }
+        return FailSave(fileName, partName, why);
+    }
+    if (::rename(partName.c_str(), fileName.c_str()) != 0) return FailSave(fileName, partName, std::strerror(errno));
+    TellCuts(fileName, author, comment, aiSetupName, opponentSetupName);
+    return true;
+}
+
+// HostLogText is a text of the online server's as its log keeps it: each character the byte it came as
+// (the server's texts are bytes, of whatever code page), but a line break, which would end the header's
+// line, as a blank, and a character beyond one byte, which the server cannot send, as "?". What was
+// replaced is told.
+std::u16string HostLogText(const std::string& fileName, const char* what, std::u16string_view text) {
+    std::u16string kept;
+    bool lineBreaks = false, wide = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\r' || c == u'\n' || c == 0) {
+            kept += u' ';
+            lineBreaks = true;
+        } else if (c > 0xFF) {
+            // A surrogate pair is one character.
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ++i;
+            kept += u'?';
+            wide = true;
+        } else {
+            kept += c;
+        }
+    }
+    const std::string named = std::string("The ") + what + " of " + fileName;
+    if (lineBreaks) ShowMessage(named + " holds line breaks, which a game file cannot keep; each is written as a blank.");
+    if (wide)
+        ShowMessage(named + " holds characters beyond one byte, which a game file cannot keep; each is written as \"?\".");
+    return kept;
 }
 
 }  // namespace
@@ -155,53 +254,7 @@ bool SaveGameFile(TPositionContext& ctx, const std::string& fileName, std::u16st
     // text, and a control byte would break the header's lines.
     if (const std::string why = GameFileTextsFault(author, comment, aiSetupName, opponentSetupName); !why.empty())
         return FailSave(fileName, "", why);
-
-    // Step 1. A new file beside the target, so the rename below cannot cross file systems; its name is
-    // one no other file has (a player's own file is never written over or removed).
-    std::string partName;
-    const int descriptor = CreatePartFile(fileName, "saving", partName);
-    if (descriptor < 0) return FailSave(fileName, "", std::strerror(errno));
-    std::FILE* file = ::fdopen(descriptor, "wb");
-    if (!file) {
-        const int error = errno;
-        ::close(descriptor);
-        return FailSave(fileName, partName, std::strerror(error));
-    }
-
-    // Steps 2-5. The header, the game, its moves and its change records.
-    TChangeLogCheck check(AIMode.Geometry, ctx.AIMoveHistory, moveCount);
-    bool written = WriteGameFileHeader(file, author, comment) &&
-                   WriteGameInfoRecord(ctx, file, aiSetupName, opponentSetupName, position, moveCount) &&
-                   WriteGameMoveRecords(ctx, file, moveCount) && CopyChangeRecords(file, check);
-    int error = written ? 0 : errno;
-    if (written && (std::fflush(file) != 0 || ::fsync(descriptor) != 0)) {
-        written = false;
-        error = errno;
-    }
-    // Step 6. The file closed; a failed write or close removes the part file.
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written) return FailSave(fileName, partName, error != 0 ? std::strerror(error) : "the file was not written");
-    // Every recorded move must come with its changes, and they must rebuild a legal board, or the file
-    // would load as a wrong position or not at all.
-    if (!check.Covers(moveCount)) {
-        const int32_t whole = check.WholeThrough();
-        const bool unfit = check.Fault() == TChangeLogCheck::TFault::Unfit;
-        std::string why;
-        if (whole < 0) {
-            why = unfit ? "the temporary move file holds a start position that is not a legal one"
-                        : "the temporary move file lacks the start position";
-        } else {
-            why = unfit ? "the changes of move " + std::to_string(whole + 1) +
-                              " in the temporary move file do not rebuild a legal position"
-                        : "the temporary move file lacks the changes of move " + std::to_string(whole + 1);
-        }
-        return FailSave(fileName, partName, why);
-    }
-    if (::rename(partName.c_str(), fileName.c_str()) != 0) return FailSave(fileName, partName, std::strerror(errno));
-    return true;
+    return WriteGameFile(ctx, fileName, author, comment, aiSetupName, opponentSetupName, position, moveCount);
 }
 
 std::string PostGameLogSummary(int moves) {
@@ -271,5 +324,9 @@ bool WritePostGameLog(TPositionContext& ctx) {
     // Steps 3-4. The log written into the Logs folder.
     std::error_code ec;
     std::filesystem::create_directories(Files.AIDataFolder + "Logs", ec);
-    return SaveGameFile(ctx, PostGameLogFileName(), Utf16(Files.CurrentGameAuthor), summary, u"", u"", 1, moves);
+    // The opponent's name is the server's bytes, which the log keeps as they came: no game's log is lost
+    // over its author line.
+    const std::string fileName = PostGameLogFileName();
+    const std::u16string author = HostLogText(fileName, "author", Utf16(Files.CurrentGameAuthor));
+    return WriteGameFile(ctx, fileName, author, summary, u"", u"", 1, moves);
 }

@@ -24,8 +24,8 @@ constexpr int GameFileSetupNameLength = 47;
 using TGameFileRecord = std::array<uint8_t, GameFileRecordSize>;
 
 // GameFileTextRecord is one text line: prefix, then the text's characters one byte each, blanks to
-// byte 253, CR and LF. What does not fit is cut off. The text must pass GameFileTextsFault: a character
-// beyond U+00FF has no byte of its own.
+// byte 253, CR and LF. What does not fit is cut off. The text must hold no character beyond U+00FF,
+// which has no byte of its own (a save refuses one, GameFileTextsFault; the server's log replaces it).
 TGameFileRecord GameFileTextRecord(std::string_view prefix, std::u16string_view text);
 
 // GameFileCountsFit tells whether a save request names a sensible position: 0..2000 recorded moves and a
@@ -56,7 +56,10 @@ std::string GameFileTextsFault(std::u16string_view author, std::u16string_view c
 // refused request, a failed write, or a move file that lacks the changes of a recorded move (a write
 // to it failed during the game), a text that fails GameFileTextsFault (nothing is written in place of
 // its characters), or a move file whose records do not rebuild a legal board (TChangeLogCheck), which
-// would load as a wrong position or not at all, is reported through ShowMessage and gives false.
+// would load as a wrong position or not at all, is reported through ShowMessage and gives false. A text
+// longer than its field (an author over GameFileAuthorLength characters, a comment over
+// GameFileCommentLength, a setup name over GameFileSetupNameLength) keeps its first characters, and the
+// cut is told through ShowMessage once the file is written.
 bool SaveGameFile(TPositionContext& ctx, const std::string& fileName, std::u16string_view author, std::u16string_view comment,
                   std::u16string_view aiSetupName, std::u16string_view opponentSetupName, int32_t position,
                   int32_t moveCount);
@@ -70,5 +73,8 @@ std::string PostGameLogSummary(int moves);
 // since 30 December 1899 times 10000, + ".log"; "-2", "-3" ... go before ".log" when that name is taken.
 std::string PostGameLogFileName();
 // WritePostGameLog fills the opponent's true ranks into the move file, counts the recorded moves and
-// saves the game (position 1) under PostGameLogFileName with CurrentGameAuthor and the summary.
+// saves the game (position 1) under PostGameLogFileName with CurrentGameAuthor and the summary. The
+// author is the server's name, whose bytes the log holds as they came, whatever their code page: only
+// a line break (written as a blank) and a character beyond one byte (as "?") are replaced, and told,
+// and a cut is told as SaveGameFile tells it. No log is refused for its author.
 bool WritePostGameLog(TPositionContext& ctx);

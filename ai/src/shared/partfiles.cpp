@@ -52,6 +52,35 @@ bool ProcessEnded(pid_t pid) {
     return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+// CopyBytes copies what is left of from into to; false with errno when a read or write fails.
+bool CopyBytes(int from, int to) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(from, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) return true;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(to, buffer + done, static_cast<size_t>(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) {
+                if (put == 0) errno = EIO;
+                return false;
+            }
+            done += put;
+        }
+    }
+}
+
+// Failed closes the source a failed KeepPartFile opened and clears its name, keeping errno.
+bool Failed(int source, std::string& name) {
+    const int error = errno;
+    if (source >= 0) ::close(source);
+    name.clear();
+    errno = error;
+    return false;
+}
+
 }  // namespace
 
 std::string PartFileName(const std::string& target, const char* kind) {
@@ -72,6 +101,40 @@ int CreatePartFile(const std::string& target, const char* kind, std::string& nam
     }
     errno = EEXIST;
     return -1;
+}
+
+bool KeepPartFile(const std::string& target, const char* kind, std::string& name,
+                  int (*linker)(const char* from, const char* to), int (*opener)(const char* path, int flags, mode_t mode)) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        name = PartFileName(target, kind);
+        if ((linker ? linker : ::link)(target.c_str(), name.c_str()) == 0) return true;
+        if (errno != EEXIST) break;
+    }
+    // No link: a copy, written only through the descriptor of the part file made for it.
+    const int source = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat from {};
+    if (source < 0 || ::fstat(source, &from) != 0) return Failed(source, name);
+    const int descriptor = CreatePartFile(target, kind, name, opener);
+    if (descriptor < 0) return Failed(source, name);
+    bool copied = ::fchmod(descriptor, from.st_mode & 07777) == 0 && CopyBytes(source, descriptor);
+    // The name must still be the file written: whatever was put there since would come back in place of
+    // the earlier file, and is no file of ours to remove.
+    struct stat written {}, named {};
+    const bool ours = ::fstat(descriptor, &written) == 0 && ::lstat(name.c_str(), &named) == 0 &&
+                      written.st_dev == named.st_dev && written.st_ino == named.st_ino;
+    if (copied && !ours) {
+        copied = false;
+        errno = EEXIST;
+    }
+    if (::close(descriptor) != 0 && copied) copied = false;
+    if (copied) {
+        ::close(source);
+        return true;
+    }
+    const int error = errno;
+    if (ours) ::unlink(name.c_str());
+    errno = error;
+    return Failed(source, name);
 }
 
 int CreateInPlace(const std::string& target, const char* kind) {

@@ -26,6 +26,16 @@ std::string PartFileName(const std::string& target, const char* kind);
 int CreatePartFile(const std::string& target, const char* kind, std::string& name,
                    int (*opener)(const char* path, int flags, mode_t mode) = nullptr);
 
+// KeepPartFile gives the file at target a second name beside it, a new part file of that kind, so that
+// the file can be put back as it was: a second link to it, or, where the file system makes no links, a
+// copy (its bytes and permissions) written into a part file made as CreatePartFile makes one and only
+// through its descriptor, never through a name. name is that part file; false with errno when neither
+// could be made, and then no part file of its making is left. linker and opener, when given, stand in
+// for ::link and ::open (a test's failing or racing ones).
+bool KeepPartFile(const std::string& target, const char* kind, std::string& name,
+                  int (*linker)(const char* from, const char* to) = nullptr,
+                  int (*opener)(const char* path, int flags, mode_t mode) = nullptr);
+
 // CreateInPlace makes a new, empty file for reading and writing in target's place: a part file renamed
 // over target at once, so that whatever stood there (a file, a link) is replaced, never written through.
 // Its descriptor, or -1 with errno; on a failure target is as it was.

@@ -95,28 +95,13 @@ std::string ReadBackFault(const TGame& game, const std::string& path) {
     return {};
 }
 
-// KeepAside gives the file a save is about to replace a second name beside it (a second link to the
-// same file, or a copy where links are not possible), so that a save refused afterwards can put it back
-// as it was. kept is that name, a part file's (partfiles.h, kind "kept"), which no other file has; false,
+// KeepAside gives the file a save is about to replace a second name beside it (KeepPartFile: a second
+// link to the same file, or a copy where links are not possible), so that a save refused afterwards can
+// put it back as it was. kept is that name, a part file's (kind "kept"), which no other file has; false,
 // with why, when it could not be made. Only a file made here is ever removed.
 bool KeepAside(const std::string& path, std::string& kept, std::string& why) {
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        kept = PartFileName(path, "kept");
-        if (::link(path.c_str(), kept.c_str()) == 0) return true;
-        if (errno != EEXIST) break;
-    }
-    std::error_code ec;
-    const int descriptor = CreatePartFile(path, "kept", kept);
-    if (descriptor >= 0) {
-        ::close(descriptor);
-        if (std::filesystem::copy_file(path, kept, std::filesystem::copy_options::overwrite_existing, ec)) return true;
-        std::error_code ignored;
-        std::filesystem::remove(kept, ignored);
-    } else {
-        ec.assign(errno, std::generic_category());
-    }
-    why = "the earlier file could not be kept aside while saving (" + ec.message() + ")";
-    kept.clear();
+    if (KeepPartFile(path, "kept", kept)) return true;
+    why = "the earlier file could not be kept aside while saving (" + std::string(std::strerror(errno)) + ")";
     return false;
 }
 

@@ -326,10 +326,20 @@ bool SetupNamesForFile(const TGame& game, const QString& file, std::u16string& c
                        std::u16string& userSetup) {
     const std::tuple<const char*, const std::string&, std::u16string&> names[] = {
         {"Tavik's setup", game.ComputerSetupName, computerSetup}, {"your setup", game.UserSetupName, userSetup}};
+    // A name field of the file's information record holds this many characters.
+    constexpr qsizetype NameRoom = sizeof TGameInfoRecord{}.AISetupName;
     for (const auto& [whose, name, kept] : names) {
         const QString text = QString::fromStdString(name), unkept = UnkeptCharactersNamed(text);
-        kept = unkept.isEmpty() ? text.toStdU16String() : std::u16string();
-        if (unkept.isEmpty()) continue;
+        kept = unkept.isEmpty() ? text.left(NameRoom).toStdU16String() : std::u16string();
+        if (unkept.isEmpty()) {
+            // A setup read from a file is named after it, and a file's name may be longer.
+            if (text.size() > NameRoom)
+                MessageDlg(QString("The name of %1, \"%2\", is longer than %3 holds; only its first %4 characters are kept.")
+                               .arg(whose, text, file)
+                               .arg(NameRoom),
+                           MsgKind::Warning, mbOK);
+            continue;
+        }
         const QString question = QString("The name of %1, \"%2\", holds characters that %3 cannot keep: %4. "
                                          "Save without the name of the setup?")
                                      .arg(whose, text, file, unkept);

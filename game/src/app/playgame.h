@@ -28,7 +28,7 @@ void MakeRandomUserSetup(TGame& game);
 void OfferSaveGameLog(TGame& game);
 // SetupNamesForFile gives the names of both setups as file ("a game file", "a game log") keeps them. A
 // name holding a character that file cannot keep is named to the player, who saves without that name
-// (it is left empty) or not at all (false).
+// (it is left empty) or not at all (false); a name longer than the file's field is cut to it, and told.
 bool SetupNamesForFile(const TGame& game, const QString& file, std::u16string& computerSetup,
                        std::u16string& userSetup);
 
