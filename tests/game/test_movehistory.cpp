@@ -939,7 +939,14 @@ TEST_F(Autoplay, APausePressedWhileThePiecesArePlacedHoldsTheReplay) {
     ASSERT_FALSE(Passes.empty());
     EXPECT_EQ(Passes.front().State, gsAutoplayPaused);
     EXPECT_EQ(Passes.front().Move, 3);
-    EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->text(), "Paused");
+    // The banner comes with the pass that finds the replay paused: the first pass itself when the press
+    // came during the placement, the next one when a slow machine had already begun the first plies.
+    QLabel* banner = FormMain->View->LabelLeftBarrierMessage;
+    while ((banner->isHidden() || banner->text() != "Paused") && clock.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    EXPECT_EQ(banner->text(), "Paused");
+    EXPECT_FALSE(banner->isHidden());
+    EXPECT_EQ(Game().CurrentMoveNumber, 3);
     FormMain->MediaPlayerAutoplayGameClick(2);
     WaitForAutoplay();
     EXPECT_EQ(Game().GameStatus.State, gsIdle);
