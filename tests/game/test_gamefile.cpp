@@ -594,6 +594,33 @@ TEST_F(GameFileTest, SetupRandomBytesAboveOneKeepTheProgramsChoice) {
     }
 }
 
+// Whether the computer's setup has its Flag bombed in steers the computer's play: a game saved with it
+// gives it back to the program and to the library when opened, whatever the two held before.
+TEST_F(GameFileTest, TheBombedSetupFlagComesBackWithTheGame) {
+    PlayRealGame(1);
+    const int32_t current = Game().CurrentMoveNumber;
+    // BombedByte is the flag in the information record of a game file the library saved at path.
+    auto bombedByte = [&](const std::string& path) -> int {
+        SaveThroughLibrary(path, current);
+        const Bytes bytes = FileBytes(path);
+        return bytes.size() >= 7 * 256 ? bytes[6 * 256 + offsetof(TGameInfoRecord, AISetupBombed)] : -1;
+    };
+    for (const uint8_t bombed : {uint8_t{1}, uint8_t{0}}) {
+        SCOPED_TRACE(int(bombed));
+        AISetAISetupWasBombed(bombed);
+        ASSERT_EQ(bombedByte(GamePath("bombed.gam")), bombed);
+        Game().ResetGame();
+        Game().AISetupWasBombed = !bombed;
+        AISetAISetupWasBombed(!bombed);
+        uint8_t error = 9;
+        FormMain->GameFiles->LoadGameFile(GamePath("bombed.gam"), 1, error);
+        ASSERT_EQ(error, 0);
+        EXPECT_EQ(Game().AISetupWasBombed, bombed);
+        // The library's copy is the one its own save writes.
+        EXPECT_EQ(bombedByte(GamePath("again.gam")), bombed);
+    }
+}
+
 TEST_F(GameFileTest, LottoRankComesFromTheSecondWinOnANeverVacatedSquare) {
     EmptyBoard(Game(), gmClassic);
     // The user's attackers on row 4 and the computer's pieces they strike on row 7, a computer piece
