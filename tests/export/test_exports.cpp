@@ -294,15 +294,15 @@ TEST_F(ExportsTest, MoveReportsOutsideTheBoardOrCodesAreIgnoredWhole) {
 
 // TReportCase is a move report handed to the library, by the opponent's export or the computer's.
 struct TReportCase {
-    const char* name;
+    std::string name;
     bool opponent;      // reported by AIMakeOpponentMove, else by AIReturnAIMove
     uint8_t report[8];  // fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId
 };
 
 // ExpectReportsRefused hands in each report and expects it refused whole: the export that took it says
 // why (its name, then refusal), and neither the position nor the move file changes.
-template <size_t N>
-void ExpectReportsRefused(const TReportCase (&cases)[N], const std::string& refusal) {
+template <typename Cases>
+void ExpectReportsRefused(const Cases& cases, const std::string& refusal) {
     const auto before = CurrentPosition();
     const std::string moveFile = Narrow(AIGetTempName());
     const auto fileSize = std::filesystem::file_size(moveFile);
@@ -317,7 +317,7 @@ void ExpectReportsRefused(const TReportCase (&cases)[N], const std::string& refu
         }
         const std::string shown = testing::internal::GetCapturedStderr();
         const std::string expected = std::string(c.opponent ? "AIMakeOpponentMove" : "AIReturnAIMove") + refusal;
-        EXPECT_NE(shown.find(expected), std::string::npos) << shown;
+        EXPECT_NE(shown.find(expected), std::string::npos) << "no \"" << expected << "\" in \"" << shown << "\"";
         EXPECT_TRUE(*CurrentPosition() == *before);
         EXPECT_EQ(std::filesystem::file_size(moveFile), fileSize);
     }
@@ -356,15 +356,24 @@ TEST_F(ExportsTest, MoveReportsThatDoNotFitThePiecesAreRefusedWhole) {
 TEST_F(ExportsTest, MoveReportsThatNameAWrongRankForAComputerPieceAreRefused) {
     PlaceOpponent(5, 4, 6);
     PlaceOpponent(6, 4, 8);
-    PlaceAI({{5, 5, 7}, {6, 5, 12}});
+    PlaceOpponent(1, 4, 3);
+    PlaceAI({{5, 5, 7}, {6, 5, 12}, {1, 5, 11}});
     AIStartGame(1);
-    const TReportCase cases[] = {
-        {"an attack on the Sergeant reported as on a Bomb", true, {5, 4, 6, 35, 5, 5, 12, 45}},
-        {"an attack on the Bomb reported as on a Flag", true, {6, 4, 8, 36, 6, 5, 11, 46}},
-        {"an attack on the Bomb reported as on a Sergeant", true, {6, 4, 8, 36, 6, 5, 7, 46}},
-        {"the Sergeant's plain move reported as a Marshal's", false, {5, 5, 1, 45, 5, 6, 0, 0}},
-        {"the Sergeant's attack reported as a Scout's", false, {5, 5, 9, 45, 5, 4, 6, 35}},
-    };
+    // Every rank but its own, for the Sergeant, the Bomb and the Flag attacked and for the Sergeant's
+    // plain move and attack (among them the Sergeant taken for a Bomb, the Bomb for a Flag or a Sergeant,
+    // the Flag for a Bomb).
+    std::vector<TReportCase> cases;
+    for (int rank = rkMarshal; rank <= rkBomb; ++rank) {
+        const uint8_t r = static_cast<uint8_t>(rank);
+        const std::string as = " reported as rank " + std::to_string(rank);
+        if (rank != rkSergeant) {
+            cases.push_back({"an attack on the Sergeant" + as, true, {5, 4, 6, 35, 5, 5, r, 45}});
+            cases.push_back({"the Sergeant's plain move" + as, false, {5, 5, r, 45, 5, 6, 0, 0}});
+            cases.push_back({"the Sergeant's attack" + as, false, {5, 5, r, 45, 5, 4, 6, 35}});
+        }
+        if (rank != rkBomb) cases.push_back({"an attack on the Bomb" + as, true, {6, 4, 8, 36, 6, 5, r, 46}});
+        if (rank != rkFlag) cases.push_back({"an attack on the Flag" + as, true, {1, 4, 3, 31, 1, 5, r, 41}});
+    }
     const auto before = CurrentPosition();
     ExpectReportsRefused(cases, ": a move that names a wrong rank for a computer piece was ignored");
     // With the ranks the library placed, the same reports are taken: the Eight defuses the Bomb, and
