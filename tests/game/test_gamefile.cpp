@@ -223,6 +223,15 @@ protected:
 };
 
 bool SameBoard(const TBoard& a, const TBoard& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// SameSavedBoard: the same board field by field, but for the marks the computer's search leaves on the
+// Bombs that wall its Flag in (FlagSealBomb): a saved game does not keep them, and the next search sets
+// them again. (A random setup walls its Flag in now and then.)
+bool SameSavedBoard(const TBoard& a, const TBoard& b) {
+    TBoard p = a, q = b;
+    for (int y = BoardLow; y <= BoardHigh; ++y)
+        for (int x = BoardLow; x <= BoardHigh; ++x) p.at(x, y).FlagSealBomb = q.at(x, y).FlagSealBomb = 0;
+    return SameBoard(p, q);
+}
 // SamePieces compares who stands where; the knowledge fields of a start position are the library's.
 bool SamePieces(const TGame& game, const TBoard& a, const TBoard& b) {
     for (int y = 1; y <= game.BoardRows; ++y)
@@ -251,7 +260,7 @@ TEST_F(GameFileTest, ASavedGameOfTheLibraryResumesWhereItStood) {
     EXPECT_EQ(Game().CurrentMoveNumber, current);
     EXPECT_EQ(Game().LastMoveNumber, last);
     EXPECT_EQ(Game().ComputerStarts, computerStarts);
-    EXPECT_TRUE(SameBoard(Game().GameBoard, board));
+    EXPECT_TRUE(SameSavedBoard(Game().GameBoard, board));
     EXPECT_EQ(std::memcmp(Game().GameMoveHistory.data(), history.data(), sizeof(TMoveRecord) * last), 0);
     EXPECT_EQ(Game().GameFileName, path);
     EXPECT_EQ(Game().GameFileAuthor, "Ann  Lee");
@@ -904,7 +913,7 @@ TEST_F(GameDialogs, FileOpenResumesTheChosenGame) {
     EXPECT_EQ(ModalForms.back(), "FormOpenGame");
     EXPECT_EQ(Game().GameFileName, GamePath("mine.gam"));
     EXPECT_EQ(Game().CurrentMoveNumber, current);
-    EXPECT_TRUE(SameBoard(Game().GameBoard, board));
+    EXPECT_TRUE(SameSavedBoard(Game().GameBoard, board));
     EXPECT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
 
     // A file spoilt since it was listed gives the message, and the game on the board goes on.
@@ -1003,7 +1012,7 @@ TEST_F(GameDialogs, FilesWithAnUpperCaseExtensionOpenByTheirOwnName) {
     });
     FormMain->GameFiles->CmdFileOpen();
     EXPECT_EQ(Game().GameFileName, GamePath("LOUD.GAM"));
-    EXPECT_TRUE(SameBoard(Game().GameBoard, board));
+    EXPECT_TRUE(SameSavedBoard(Game().GameBoard, board));
 }
 
 TEST_F(GameDialogs, SaveGameChecksTheNameAndAsksBeforeOverwritingAnotherGame) {
