@@ -62,11 +62,24 @@ case "$mode" in
     # lines with their X servers and compilers.
     set -m
     (
-      cmake --build build-window -j $(((jobs + 3) / 4)) --target tavik
+      cmake --build build-window -j $(((jobs + 3) / 4)) --target tavik tavikbench
       # The Debian package, which the real-window layer unpacks into a scratch root and starts once.
       (cd build-window && cpack -G DEB)
       echo "dev.sh: the release program and its package built at $SECONDS s"
-      bash tests/window/realwindow.sh build-window/game/tavik build-window/window-shots
+      # The search's signature at the strongest level (CTest checks the two others): a count of the
+      # positions searched, the same on any machine. It searches while the real-window layer waits on
+      # its screens, on the release build's share of the processors.
+      TAVIK_DATA_DIR="$PWD/build-window/bench/" build-window/bench/tavikbench --levels 3 \
+        --threads $(((jobs + 3) / 4)) --check bench/signature.txt > build-window/signature.log 2>&1 &
+      signature_check=$!
+      windows=0
+      bash tests/window/realwindow.sh build-window/game/tavik build-window/window-shots || windows=$?
+      signature=0
+      wait "$signature_check" || signature=$?
+      echo "---- the level-3 signature (build-window/signature.log):"
+      cat build-window/signature.log
+      [ "$signature" -eq 0 ] || { echo "dev.sh: the level-3 signature check failed"; exit "$signature"; }
+      exit "$windows"
     ) > build-window/window.log 2>&1 &
     window_line=$!
     nice -n 19 bash scripts/fuzz.sh build > build-fuzz/build.log 2>&1 &
@@ -97,7 +110,8 @@ case "$mode" in
     cat build-window/window.log
     [ "$suites" -eq 0 ] || { echo "dev.sh: CTest failed" >&2; exit "$suites"; }
     [ "$fuzz" -eq 0 ] || { echo "dev.sh: the fuzz build or its smoke run failed" >&2; exit "$fuzz"; }
-    [ "$window" -eq 0 ] || { echo "dev.sh: the release build or the real-window layer failed" >&2; exit "$window"; }
+    [ "$window" -eq 0 ] ||
+      { echo "dev.sh: the release build, the level-3 signature or the real-window layer failed" >&2; exit "$window"; }
     echo "dev.sh test: passed in $SECONDS s on $jobs cores (sanitizer build $built s, CTest $((tested - built)) s," \
          "the fuzz smoke $((fuzzed - tested)) s, then the real-window line $((SECONDS - fuzzed)) s more)"
     ;;

@@ -139,7 +139,13 @@ TEST_F(SearchTest, SearchesThePliesOfTheSkillLevel) {
         Search();
         EXPECT_EQ(GameRecord.AINoMove, 0);
         EXPECT_EQ(ctx.SearchState.MaxPly, 2 * level + 1);
-        EXPECT_EQ(ctx.SearchState.DeepestPly, 2 * level + 1);
+        // With debugging on the same search counts the moves of each ply: the last ply is searched,
+        // and none below it.
+        GameOptions.DebugEnabled = 1;
+        Search();
+        EXPECT_GT(ctx.SearchState.Counters.Processed[2 * level + 1], 0);
+        if (level < 3) EXPECT_EQ(ctx.SearchState.Counters.Processed[2 * level + 2], 0);
+        GameOptions.DebugEnabled = 0;
     }
 
     // With debugging on the same search counts what it examined.

@@ -294,15 +294,15 @@ TEST_F(ExportsTest, MoveReportsOutsideTheBoardOrCodesAreIgnoredWhole) {
 
 // TReportCase is a move report handed to the library, by the opponent's export or the computer's.
 struct TReportCase {
-    const char* name;
+    std::string name;
     bool opponent;      // reported by AIMakeOpponentMove, else by AIReturnAIMove
     uint8_t report[8];  // fromX, fromY, moverRank, moverId, toX, toY, targetRank, targetId
 };
 
 // ExpectReportsRefused hands in each report and expects it refused whole: the export that took it says
 // why (its name, then refusal), and neither the position nor the move file changes.
-template <size_t N>
-void ExpectReportsRefused(const TReportCase (&cases)[N], const std::string& refusal) {
+template <typename Cases>
+void ExpectReportsRefused(const Cases& cases, const std::string& refusal) {
     const auto before = CurrentPosition();
     const std::string moveFile = Narrow(AIGetTempName());
     const auto fileSize = std::filesystem::file_size(moveFile);
@@ -317,7 +317,7 @@ void ExpectReportsRefused(const TReportCase (&cases)[N], const std::string& refu
         }
         const std::string shown = testing::internal::GetCapturedStderr();
         const std::string expected = std::string(c.opponent ? "AIMakeOpponentMove" : "AIReturnAIMove") + refusal;
-        EXPECT_NE(shown.find(expected), std::string::npos) << shown;
+        EXPECT_NE(shown.find(expected), std::string::npos) << "no \"" << expected << "\" in \"" << shown << "\"";
         EXPECT_TRUE(*CurrentPosition() == *before);
         EXPECT_EQ(std::filesystem::file_size(moveFile), fileSize);
     }
@@ -356,15 +356,24 @@ TEST_F(ExportsTest, MoveReportsThatDoNotFitThePiecesAreRefusedWhole) {
 TEST_F(ExportsTest, MoveReportsThatNameAWrongRankForAComputerPieceAreRefused) {
     PlaceOpponent(5, 4, 6);
     PlaceOpponent(6, 4, 8);
-    PlaceAI({{5, 5, 7}, {6, 5, 12}});
+    PlaceOpponent(1, 4, 3);
+    PlaceAI({{5, 5, 7}, {6, 5, 12}, {1, 5, 11}});
     AIStartGame(1);
-    const TReportCase cases[] = {
-        {"an attack on the Sergeant reported as on a Bomb", true, {5, 4, 6, 35, 5, 5, 12, 45}},
-        {"an attack on the Bomb reported as on a Flag", true, {6, 4, 8, 36, 6, 5, 11, 46}},
-        {"an attack on the Bomb reported as on a Sergeant", true, {6, 4, 8, 36, 6, 5, 7, 46}},
-        {"the Sergeant's plain move reported as a Marshal's", false, {5, 5, 1, 45, 5, 6, 0, 0}},
-        {"the Sergeant's attack reported as a Scout's", false, {5, 5, 9, 45, 5, 4, 6, 35}},
-    };
+    // Every rank but its own, for the Sergeant, the Bomb and the Flag attacked and for the Sergeant's
+    // plain move and attack (among them the Sergeant taken for a Bomb, the Bomb for a Flag or a Sergeant,
+    // the Flag for a Bomb).
+    std::vector<TReportCase> cases;
+    for (int rank = rkMarshal; rank <= rkBomb; ++rank) {
+        const uint8_t r = static_cast<uint8_t>(rank);
+        const std::string as = " reported as rank " + std::to_string(rank);
+        if (rank != rkSergeant) {
+            cases.push_back({"an attack on the Sergeant" + as, true, {5, 4, 6, 35, 5, 5, r, 45}});
+            cases.push_back({"the Sergeant's plain move" + as, false, {5, 5, r, 45, 5, 6, 0, 0}});
+            cases.push_back({"the Sergeant's attack" + as, false, {5, 5, r, 45, 5, 4, 6, 35}});
+        }
+        if (rank != rkBomb) cases.push_back({"an attack on the Bomb" + as, true, {6, 4, 8, 36, 6, 5, r, 46}});
+        if (rank != rkFlag) cases.push_back({"an attack on the Flag" + as, true, {1, 4, 3, 31, 1, 5, r, 41}});
+    }
     const auto before = CurrentPosition();
     ExpectReportsRefused(cases, ": a move that names a wrong rank for a computer piece was ignored");
     // With the ranks the library placed, the same reports are taken: the Eight defuses the Bomb, and
@@ -694,8 +703,31 @@ TEST_F(ExportsTest, FullHistoryGivesNoMoveWithoutTouchingTheSquares) {
     EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
 }
 
+// ExpectSameGame: the same pieces on the same squares, as each side knows them, and the same history,
+// snapshots and counts; the marks a search's refresh of its picture leaves on the squares are not
+// compared. The failure names the squares that differ.
+void ExpectSameGame(const TPosition& now, const TPosition& before) {
+    std::string differences;
+    for (int y = 1; y <= 11; ++y)
+        for (int x = 1; x <= 11; ++x) {
+            const TBoardSquare &p = now.Board.at(x, y), &q = before.Board.at(x, y);
+            if (p.Occupant != q.Occupant || p.Rank != q.Rank || p.PieceId != q.PieceId ||
+                p.BelievedRank != q.BelievedRank)
+                differences += " (" + std::to_string(x) + "," + std::to_string(y) + ": occupant " +
+                               std::to_string(p.Occupant) + " was " + std::to_string(q.Occupant) + ", rank " +
+                               std::to_string(p.Rank) + " was " + std::to_string(q.Rank) + ")";
+        }
+    EXPECT_EQ(differences, "");
+    EXPECT_EQ(std::memcmp(now.History.data(), before.History.data(), now.History.size() * sizeof(TMoveRecord)), 0);
+    EXPECT_EQ(std::memcmp(now.Snapshots.data(), before.Snapshots.data(),
+                          now.Snapshots.size() * sizeof(TPositionSnapshot)), 0);
+    EXPECT_EQ(std::memcmp(&now.Counts, &before.Counts, sizeof now.Counts), 0);
+}
+
 // A time limit of no seconds or fewer, as a server may pass one, lets the search finish its first move at
-// the root, over the worker threads too (skill 2), and that move is one the rules allow.
+// the root, over the worker threads too (skill 2), and that move is one the rules allow. The computer's
+// army is fixed, its Flag walled in by two Bombs in the corner: the search marks those Bombs, and
+// leaves the game as it was.
 TEST_F(ExportsTest, SearchWithATimeLimitOfNoSecondsAnswersALegalMove) {
     AISetSkillLevel(2);
     AICreateAISetup();
@@ -704,7 +736,23 @@ TEST_F(ExportsTest, SearchWithATimeLimitOfNoSecondsAnswersALegalMove) {
                                6,  6,  7,  7,  7,  7,  8,  8, 8, 8, 8, 9, 9, 9, 9, 9, 9, 9, 9, 10};
     for (int i = 0; i < 40; ++i) PlaceOpponent(i % 10 + 1, i / 10 + 1, ranks[i]);
     AIStartGame(1);
+    // The computer's forty on rows 10 down to 7, in place of the setup drawn at random.
+    const uint8_t army[4][10] = {{11, 12, 9, 8, 12, 7, 6, 9, 5, 8},
+                                 {12, 9, 4, 6, 7, 12, 5, 4, 9, 6},
+                                 {8, 3, 7, 12, 5, 9, 8, 2, 6, 3},
+                                 {9, 5, 1, 7, 10, 9, 4, 8, 9, 12}};
+    {
+        auto fixed = CurrentPosition();
+        for (int row = 0; row < 4; ++row)
+            for (int x = 1; x <= 10; ++x) {
+                TBoardSquare& square = fixed->Board.at(x, 10 - row);
+                ASSERT_EQ(square.Occupant, sdAI);
+                square.Rank = army[row][x - 1];
+            }
+        fixed->Write(1);
+    }
     const auto position = CurrentPosition();
+    ASSERT_EQ(position->Board.at(1, 10).Rank, rkFlag);
     std::vector<harness::TMove> legal;
     harness::ListLegalMoves(1, 10, sdAI, harness::TMoveRules{}, [&](int x, int y) {
         const TBoardSquare& square = position->Board.at(x, y);
@@ -725,7 +773,10 @@ TEST_F(ExportsTest, SearchWithATimeLimitOfNoSecondsAnswersALegalMove) {
         EXPECT_TRUE(std::any_of(legal.begin(), legal.end(), [&](const harness::TMove& m) {
             return static_cast<const TBoardMove&>(m) == answer;
         })) << int(fromX) << "," << int(fromY) << " -> " << int(toX) << "," << int(toY);
-        EXPECT_TRUE(*CurrentPosition() == *position);
+        const auto now = CurrentPosition();
+        EXPECT_NE(now->Board.at(2, 10).FlagSealBomb, 0);
+        EXPECT_NE(now->Board.at(1, 9).FlagSealBomb, 0);
+        ExpectSameGame(*now, *position);
     }
 }
 

@@ -223,6 +223,15 @@ protected:
 };
 
 bool SameBoard(const TBoard& a, const TBoard& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// SameSavedBoard: the same board field by field, but for the marks the computer's search leaves on the
+// Bombs that wall its Flag in (FlagSealBomb): a saved game does not keep them, and the next search sets
+// them again. (A random setup walls its Flag in now and then.)
+bool SameSavedBoard(const TBoard& a, const TBoard& b) {
+    TBoard p = a, q = b;
+    for (int y = BoardLow; y <= BoardHigh; ++y)
+        for (int x = BoardLow; x <= BoardHigh; ++x) p.at(x, y).FlagSealBomb = q.at(x, y).FlagSealBomb = 0;
+    return SameBoard(p, q);
+}
 // SamePieces compares who stands where; the knowledge fields of a start position are the library's.
 bool SamePieces(const TGame& game, const TBoard& a, const TBoard& b) {
     for (int y = 1; y <= game.BoardRows; ++y)
@@ -251,7 +260,7 @@ TEST_F(GameFileTest, ASavedGameOfTheLibraryResumesWhereItStood) {
     EXPECT_EQ(Game().CurrentMoveNumber, current);
     EXPECT_EQ(Game().LastMoveNumber, last);
     EXPECT_EQ(Game().ComputerStarts, computerStarts);
-    EXPECT_TRUE(SameBoard(Game().GameBoard, board));
+    EXPECT_TRUE(SameSavedBoard(Game().GameBoard, board));
     EXPECT_EQ(std::memcmp(Game().GameMoveHistory.data(), history.data(), sizeof(TMoveRecord) * last), 0);
     EXPECT_EQ(Game().GameFileName, path);
     EXPECT_EQ(Game().GameFileAuthor, "Ann  Lee");
@@ -594,6 +603,33 @@ TEST_F(GameFileTest, SetupRandomBytesAboveOneKeepTheProgramsChoice) {
     }
 }
 
+// Whether the computer's setup has its Flag bombed in steers the computer's play: a game saved with it
+// gives it back to the program and to the library when opened, whatever the two held before.
+TEST_F(GameFileTest, TheBombedSetupFlagComesBackWithTheGame) {
+    PlayRealGame(1);
+    const int32_t current = Game().CurrentMoveNumber;
+    // BombedByte is the flag in the information record of a game file the library saved at path.
+    auto bombedByte = [&](const std::string& path) -> int {
+        SaveThroughLibrary(path, current);
+        const Bytes bytes = FileBytes(path);
+        return bytes.size() >= 7 * 256 ? bytes[6 * 256 + offsetof(TGameInfoRecord, AISetupBombed)] : -1;
+    };
+    for (const uint8_t bombed : {uint8_t{1}, uint8_t{0}}) {
+        SCOPED_TRACE(int(bombed));
+        AISetAISetupWasBombed(bombed);
+        ASSERT_EQ(bombedByte(GamePath("bombed.gam")), bombed);
+        Game().ResetGame();
+        Game().AISetupWasBombed = !bombed;
+        AISetAISetupWasBombed(!bombed);
+        uint8_t error = 9;
+        FormMain->GameFiles->LoadGameFile(GamePath("bombed.gam"), 1, error);
+        ASSERT_EQ(error, 0);
+        EXPECT_EQ(Game().AISetupWasBombed, bombed);
+        // The library's copy is the one its own save writes.
+        EXPECT_EQ(bombedByte(GamePath("again.gam")), bombed);
+    }
+}
+
 TEST_F(GameFileTest, LottoRankComesFromTheSecondWinOnANeverVacatedSquare) {
     EmptyBoard(Game(), gmClassic);
     // The user's attackers on row 4 and the computer's pieces they strike on row 7, a computer piece
@@ -877,7 +913,7 @@ TEST_F(GameDialogs, FileOpenResumesTheChosenGame) {
     EXPECT_EQ(ModalForms.back(), "FormOpenGame");
     EXPECT_EQ(Game().GameFileName, GamePath("mine.gam"));
     EXPECT_EQ(Game().CurrentMoveNumber, current);
-    EXPECT_TRUE(SameBoard(Game().GameBoard, board));
+    EXPECT_TRUE(SameSavedBoard(Game().GameBoard, board));
     EXPECT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
 
     // A file spoilt since it was listed gives the message, and the game on the board goes on.
@@ -976,7 +1012,7 @@ TEST_F(GameDialogs, FilesWithAnUpperCaseExtensionOpenByTheirOwnName) {
     });
     FormMain->GameFiles->CmdFileOpen();
     EXPECT_EQ(Game().GameFileName, GamePath("LOUD.GAM"));
-    EXPECT_TRUE(SameBoard(Game().GameBoard, board));
+    EXPECT_TRUE(SameSavedBoard(Game().GameBoard, board));
 }
 
 TEST_F(GameDialogs, SaveGameChecksTheNameAndAsksBeforeOverwritingAnotherGame) {

@@ -62,7 +62,22 @@ struct TTurn {
     TPieceSlot Slots[45]{};
 };
 
-bool SameBoard(const TBoard& a, const TBoard& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// WithoutSealMarks: the board without the marks the computer's search leaves on the Bombs that wall its
+// Flag in (FlagSealBomb). A replay, an opened game and the start over rebuild the board from the move
+// file, which does not keep them (the next search sets them again), and a random setup walls its Flag
+// in now and then.
+TBoard WithoutSealMarks(const TBoard& board) {
+    TBoard copy = board;
+    for (int y = BoardLow; y <= BoardHigh; ++y)
+        for (int x = BoardLow; x <= BoardHigh; ++x) copy.at(x, y).FlagSealBomb = 0;
+    return copy;
+}
+
+// SameBoard: the same board field by field, the search's marks aside.
+bool SameBoard(const TBoard& a, const TBoard& b) {
+    const TBoard p = WithoutSealMarks(a), q = WithoutSealMarks(b);
+    return std::memcmp(&p, &q, sizeof p) == 0;
+}
 
 // SamePlacement: the same pieces stand on the same squares, whatever each side believes about them.
 bool SamePlacement(const TBoard& a, const TBoard& b) {
@@ -79,7 +94,8 @@ std::string Differences(const TBoard& a, const TBoard& b) {
     std::string text;
     for (int y = BoardLow; y <= BoardHigh; ++y)
         for (int x = BoardLow; x <= BoardHigh; ++x) {
-            const TBoardSquare &p = a.at(x, y), &q = b.at(x, y);
+            TBoardSquare p = a.at(x, y), q = b.at(x, y);
+            p.FlagSealBomb = q.FlagSealBomb = 0;
             if (std::memcmp(&p, &q, sizeof p) == 0) continue;
             text += " (" + std::to_string(x) + "," + std::to_string(y) + ": occ " + std::to_string(p.Occupant) + "/" +
                     std::to_string(q.Occupant) + " rank " + std::to_string(p.Rank) + "/" + std::to_string(q.Rank) +

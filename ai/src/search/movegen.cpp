@@ -165,7 +165,6 @@ void InitSearch(TSearchContext& ctx) {
     std::memset(s.TaskSplits, 0, sizeof s.TaskSplits);
     std::memset(ctx.CriticalThreatMarks, 0, sizeof ctx.CriticalThreatMarks);
     s.PositionsSearched = 0;
-    s.DeepestPly = 0;
     std::memset(&s.Counters, 0, sizeof s.Counters);
 }
 
@@ -174,7 +173,6 @@ void BeginPly(TSearchContext& ctx, int side, TSearchLine& parentLine) {
     assert(s.Ply < MaxSearchPlies);
     ++s.Ply;
     ++ctx.AIMoveNumber;
-    if (s.Ply > s.DeepestPly) s.DeepestPly = s.Ply;
     TPlyFrame& f = s.Frame();
     f.Side = static_cast<uint8_t>(side);
     f.OtherSide = OppositeSide(side);

@@ -144,7 +144,6 @@ void RunTask(TSearchContext& ctx, TSplit& split, int p) {
     const int32_t route = s.RouteMilliseconds, chase = s.ChaseMilliseconds, evade = s.EvadeMilliseconds;
     f.Position = p;
     StartMoveLine(ctx, m);
-    s.DeepestPly = static_cast<uint8_t>(ply);
     s.TimeUp = 0;
     if (ply == 1) {
         r.FinalHolds = !RootMoveMayBeFlawed(ctx, m);
@@ -170,7 +169,6 @@ void RunTask(TSearchContext& ctx, TSplit& split, int p) {
     }
     r.TaskFinal = static_cast<int32_t>(static_cast<int64_t>(m.Net()) - f.ChildLine[ply + 1].Final());
     r.EndPositions = s.PositionsSearched;
-    r.EndDeepest = s.DeepestPly;
     r.EndCounters = s.Counters;
     r.EndLine = f.ChildLine;
     r.CutEnded = s.Frames[ply + 1].CutOff != 0;
@@ -306,12 +304,10 @@ bool MergeTask(TSearchContext& ctx, const TSplit& split, TSearchMove& m, const T
         f.ChildLine = stop->Line;
         s.PositionsSearched += 1 + (stop->Positions - r.StartPositions);
         AddCounters(s.Counters, stop->Counters, r.StartCounters);
-        if (stop->DeepestPly > s.DeepestPly) s.DeepestPly = stop->DeepestPly;
     } else {
         f.ChildLine = r.EndLine;
         s.PositionsSearched += 1 + (r.EndPositions - r.StartPositions);
         AddCounters(s.Counters, r.EndCounters, r.StartCounters);
-        if (r.EndDeepest > s.DeepestPly) s.DeepestPly = r.EndDeepest;
     }
     s.RouteMilliseconds += r.RouteMilliseconds;
     s.ChaseMilliseconds += r.ChaseMilliseconds;
@@ -549,7 +545,6 @@ void NoteTaskImprovement(TSearchContext& ctx, TSplit& split, int32_t final, bool
     record.Flawed = flawed;
     record.Next = -1;
     record.Positions = s.PositionsSearched;
-    record.DeepestPly = s.DeepestPly;
     record.Counters = s.Counters;
     if (split.Ply == 2) std::memcpy(record.Used, s.CurrentLine[1].ThreatTargetUsed, sizeof(TThreatsUsed));
     record.Line = s.Frames[split.Ply].ChildLine;

@@ -198,7 +198,6 @@ struct TSearchState {
     int32_t EvadeMilliseconds;
     uint8_t Chosen[4];         // chosen from-column, from-row, to-column, to-row
     uint64_t PositionsSearched;  // moves expanded or rated as leaves: the bench signature
-    uint8_t DeepestPly;          // the deepest ply opened
     TSearchCounters Counters;
     TPlyFrame Frames[MaxSearchPlies + 1];   // [ply 1..7]
     // The splits (searchteam.h) whose task this context searches, by the ply they split: [1] a top-level

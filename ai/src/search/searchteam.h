@@ -24,7 +24,6 @@ struct TSplitRecord {
     bool Flawed;          // its line is flawed: no cut-off there (only a computer ply's can be)
     int Next;             // the task's next record, -1 none
     uint64_t Positions;   // PositionsSearched of the task's context then
-    uint8_t DeepestPly;
     TSearchCounters Counters;
     TThreatsUsed Used;    // ply 2: the top-level move's charged threat targets then
     TSearchLine Line;     // the task's move's child line then
@@ -43,7 +42,6 @@ struct TSplitResult {
     int32_t TaskFinal;    // its Final with the task's own bound
     int Head, Tail;       // its records
     uint64_t StartPositions, EndPositions;
-    uint8_t EndDeepest;
     int32_t RouteMilliseconds, ChaseMilliseconds, EvadeMilliseconds;
     TSearchCounters StartCounters, EndCounters;
     TSearchLine EndLine;  // the child line at the task's end (a ply 3 without moves writes it directly)
