@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOption>
 #include <QTimer>
 
 #include <algorithm>
@@ -241,6 +242,57 @@ TEST_F(SetupCreation, BeginShowsTheControlsForEachMode) {
         EXPECT_FALSE(FormMain->View->PanelSetupCoverAISide->isVisible());
         EXPECT_EQ(ProgramOptions.GameHelpOption, Enabled);
     }
+}
+
+// ExpectDrawnAs checks that a control is drawn as its state says: its style paints it with the
+// application's colours of that state, and its picture differs from the one the other state gives it.
+void ExpectDrawnAs(QWidget* control, bool enabled) {
+    SCOPED_TRACE(control->objectName().isEmpty() ? control->property("text").toString().toStdString()
+                                                 : control->objectName().toStdString());
+    ASSERT_EQ(control->isEnabled(), enabled);
+    QStyleOption option;
+    option.initFrom(control);
+    const QPalette::ColorGroup group = enabled ? QPalette::Active : QPalette::Disabled;
+    const QPalette::ColorRole text = control->foregroundRole();
+    EXPECT_EQ(option.palette.color(text).name().toStdString(),
+              QApplication::palette(control).color(group, text).name().toStdString())
+        << "the caption's colour";
+    const QImage shown = control->grab().toImage();
+    control->setEnabled(!enabled);
+    const QImage other = control->grab().toImage();
+    control->setEnabled(enabled);
+    ASSERT_EQ(shown.size(), other.size());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) differing += shown.pixel(x, y) != other.pixel(x, y);
+    EXPECT_GE(differing, 20) << "pixels that tell the control " << (enabled ? "enabled" : "disabled");
+}
+
+// The setup controls on the board are drawn disabled when they are (only the board's squares and trays
+// keep their colours when disabled): on an empty board, with the first own setup shown, and "Tavik's"
+// in Blitz.
+TEST_F(SetupCreation, DisabledSetupControlsLookDisabled) {
+    WriteFile("Setups/Classic/one.set", SetupText("CLASSIC", "me", "", ClassicArmy));
+    WriteFile("Setups/Classic/two.set", SetupText("CLASSIC", "me", "", ClassicArmy));
+    Begin(gmClassic);
+    for (const char* name : {"ButtonCreateSetupClear", "ButtonCreateSetupDone", "ButtonCreateSetupPrevious",
+                             "ButtonCreateSetupNext"})
+        ExpectDrawnAs(Button(name), false);
+    for (const char* name : {"ButtonCreateSetupQuit", "ButtonCreateSetupSelect"}) ExpectDrawnAs(Button(name), true);
+    // Done on the empty board does nothing.
+    Button("ButtonCreateSetupDone")->click();
+    EXPECT_EQ(Game().GameStatus.State, gsCreatingSetup);
+    PickOwnSetup("one");
+    ASSERT_EQ(Game().Setup.SetupFileNumber, 1);
+    ExpectDrawnAs(Button("ButtonCreateSetupPrevious"), false);
+    for (const char* name : {"ButtonCreateSetupNext", "ButtonCreateSetupClear", "ButtonCreateSetupDone"})
+        ExpectDrawnAs(Button(name), true);
+    Button("ButtonCreateSetupQuit")->click();
+    Begin(gmBlitz);
+    ExpectDrawnAs(Button("ButtonCreateSetupSelect"), false);
+    ExpectDrawnAs(DatabaseItems()[1], false);
+    ExpectDrawnAs(DatabaseItems()[0], true);
+    Button("ButtonCreateSetupQuit")->click();
 }
 
 // At the least window size, in each mode: the help texts beside the board stand whole in their cover,
