@@ -729,6 +729,84 @@ TEST_F(SetupCreation, OwnSetupFilesThroughThePicker) {
     EXPECT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
 }
 
+// A setup file the checks refuse, highlighted in the picker: its message, and nothing of it or of the file
+// shown before beside its name, the texts where they were; chosen anyway, the picker reopens on the first
+// file the checks take, its message not shown again before the picker is.
+TEST_F(SetupCreation, ARefusedSetupFileInThePickerShowsNothingAndIsNotReopenedOn) {
+    WriteFile("Setups/Classic/bad.set", SetupText("CLASSIC", "Bo", "his", std::string(ClassicArmy).replace(5, 1, "X")));
+    WriteFile("Setups/Classic/good.set", SetupText("CLASSIC", "Ann", "hers", ClassicArmy));
+    Begin(gmClassic);
+    struct TShown {
+        int Messages = -1, Row = -2;
+        bool Picture = true;
+        std::string Date, Author, Comment, DatePlace, AuthorPlace, CommentPlace;
+    };
+    auto place = [](const QWidget* widget) {
+        const QRect r = widget->geometry();
+        return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at " + std::to_string(r.x()) + "," +
+               std::to_string(r.y());
+    };
+    auto look = [this, &place](TFormLoadOppSetup* picker) {
+        picker->layout()->activate();
+        picker->GroupBoxSelectSetups->layout()->activate();
+        TShown shown;
+        shown.Messages = static_cast<int>(Messages.size());
+        shown.Row = picker->ListBoxSetups->currentRow();
+        shown.Picture = !picker->PanelSetup->isHidden();
+        shown.Date = picker->PanelDate->text().toStdString();
+        shown.Author = picker->PanelAuthor->text().toStdString();
+        shown.Comment = picker->MemoComment->toPlainText().toStdString();
+        shown.DatePlace = place(picker->PanelDate);
+        shown.AuthorPlace = place(picker->PanelAuthor);
+        shown.CommentPlace = place(picker->MemoComment);
+        return shown;
+    };
+    TShown good, refused;
+    Dialogs["FormLoadOppSetup"] = [&](QDialog* form) {
+        auto* picker = static_cast<TFormLoadOppSetup*>(form);
+        picker->show();
+        good = look(picker);
+        picker->ListBoxSetups->setCurrentRow(0);
+        refused = look(picker);
+        picker->OKBtnClick();
+        return picker->result();
+    };
+    Button("ButtonCreateSetupSelect")->click();
+    // The picker opened on the file it can show, not on the refused one before it.
+    EXPECT_EQ(good.Messages, 0);
+    ASSERT_EQ(good.Row, 1);
+    ASSERT_EQ(good.Author, " Ann");
+    EXPECT_TRUE(good.Picture);
+    EXPECT_EQ(Messages.value(0), "Invalid file: bad");
+    EXPECT_FALSE(refused.Picture);
+    EXPECT_EQ(refused.Date, "");
+    EXPECT_EQ(refused.Author, "");
+    EXPECT_EQ(refused.Comment, "");
+    EXPECT_EQ(refused.DatePlace, good.DatePlace);
+    EXPECT_EQ(refused.AuthorPlace, good.AuthorPlace);
+    EXPECT_EQ(refused.CommentPlace, good.CommentPlace);
+    // The editor refuses it too.
+    EXPECT_EQ(Messages, QStringList({"Invalid file: bad", "Invalid file: bad"}));
+    ASSERT_EQ(Game().Setup.SetupFileListIndex, 0);
+
+    Messages.clear();
+    TShown reopened;
+    Dialogs["FormLoadOppSetup"] = [&](QDialog* form) {
+        auto* picker = static_cast<TFormLoadOppSetup*>(form);
+        picker->show();
+        reopened = look(picker);
+        picker->CancelBtnClick();
+        return picker->result();
+    };
+    Button("ButtonCreateSetupSelect")->click();
+    EXPECT_EQ(reopened.Messages, 0);
+    EXPECT_EQ(reopened.Row, 1);
+    EXPECT_TRUE(reopened.Picture);
+    EXPECT_EQ(reopened.Author, " Ann");
+    EXPECT_EQ(reopened.DatePlace, good.DatePlace);
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+}
+
 TEST_F(SetupCreation, SetupFilesWithAnUpperCaseExtensionLoad) {
     WriteFile("Setups/Classic/Loud.SET", SetupText("CLASSIC", "Ann", "", ClassicArmy));
     WriteFile("Setups/Classic/quiet.set", SetupText("CLASSIC", "Bo", "", ClassicArmy));
