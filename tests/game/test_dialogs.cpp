@@ -8,9 +8,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QTextDocument>
 #include <QTextOption>
 
 #include <fcntl.h>
@@ -467,6 +469,12 @@ TEST_F(SmallDialogs, ReadMeOpensAtTheTopAndItsKeysScroll) {
         form->show();
         form->activateWindow();
         QApplication::processEvents();
+        // At the size it is given, each line of the text whole on one line of the window.
+        EXPECT_EQ(form->size(), QSize(790, 560));
+        const QFontMetricsF metrics(form->MemoReadMe->font());
+        const qreal room = form->MemoReadMe->viewport()->width() - 2 * form->MemoReadMe->document()->documentMargin();
+        for (const QString& line : form->MemoReadMe->toPlainText().split('\n'))
+            EXPECT_LE(metrics.horizontalAdvance(line), room) << line.toStdString();
         ASSERT_GT(bar->maximum(), 0) << "the text fits: nothing to scroll";
         EXPECT_EQ(bar->value(), 0);
         EXPECT_TRUE(form->MemoReadMe->hasFocus());

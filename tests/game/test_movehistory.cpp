@@ -929,6 +929,51 @@ TEST_F(Autoplay, ALogIsPlayedBackFromTheMenuAndTheProgramReset) {
     EXPECT_EQ(FormMain->MainFile->title(), "&File");
 }
 
+// A replay shows the computer's ranks whatever the mode: the Blitz counts a Blitz log brings, taken in as
+// the mode's options, leave them shown too; afterwards the user's choice is back.
+TEST_F(Autoplay, TheReplayShowsTheComputersRanksInEveryMode) {
+    for (int mode : {gmClassic, gmBlitz}) {
+        SCOPED_TRACE(mode == gmBlitz ? "Blitz" : "Classic");
+        // A Blitz game that ends within its first moves gives way to another.
+        EndMayCome = true;
+        do {
+            Ended = false;
+            Turns.clear();
+            StartGame(0, mode);
+            PlayMoves(1);
+        } while (Ended);
+        const std::string log = Folder + "Ranks.log";
+        AISaveInProgressGame(QString::fromStdString(log).toStdU16String().c_str(), u"Tester", u"", u"", u"", 1,
+                             Game().LastMoveNumber);
+        Game().ResetGame();
+        FormMain->UpdateMenus();
+        ProgramOptions.TavikPieceRanksOption = 0;  // Reveal and Hide, as stored
+        Game().GameLogPath = log;
+        Messages.clear();
+        // At the first step: every piece of the computer's on the board drawn by its rank.
+        int looked = 0, hidden = -1;
+        AutoplayPassDone = [this, &looked, &hidden] {
+            if (hidden >= 0) return;
+            hidden = 0;
+            for (int row = 1; row <= Game().BoardRows; ++row)
+                for (int column = 1; column <= Game().BoardColumns; ++column) {
+                    const TBoardSquare& square = Game().GameBoard.at(column, row);
+                    if (square.Occupant != sdAI) continue;
+                    ++looked;
+                    const int drawn = FormMain->View->SquareImages[row][column]->property("PieceCode").toInt();
+                    if (drawn != square.Rank) ++hidden;
+                }
+        };
+        FormMain->MoveHistory->AutoplayGameLog();
+        WaitForAutoplay();
+        EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
+        EXPECT_GT(looked, 0);
+        EXPECT_EQ(hidden, 0) << "of " << looked << " pieces of the computer's, drawn without their rank";
+        EXPECT_EQ(ProgramOptions.TavikPieceRanksOption, 0);
+        AutoplayPassDone = nullptr;
+    }
+}
+
 // The pieces of a replay are placed on the window's timers, the controls already shown: a Pause pressed
 // meanwhile holds the replay at its next step, as pressed just after the start.
 TEST_F(Autoplay, APausePressedWhileThePiecesArePlacedHoldsTheReplay) {

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOption>
 #include <QTimer>
 
 #include <algorithm>
@@ -241,6 +242,57 @@ TEST_F(SetupCreation, BeginShowsTheControlsForEachMode) {
         EXPECT_FALSE(FormMain->View->PanelSetupCoverAISide->isVisible());
         EXPECT_EQ(ProgramOptions.GameHelpOption, Enabled);
     }
+}
+
+// ExpectDrawnAs checks that a control is drawn as its state says: its style paints it with the
+// application's colours of that state, and its picture differs from the one the other state gives it.
+void ExpectDrawnAs(QWidget* control, bool enabled) {
+    SCOPED_TRACE(control->objectName().isEmpty() ? control->property("text").toString().toStdString()
+                                                 : control->objectName().toStdString());
+    ASSERT_EQ(control->isEnabled(), enabled);
+    QStyleOption option;
+    option.initFrom(control);
+    const QPalette::ColorGroup group = enabled ? QPalette::Active : QPalette::Disabled;
+    const QPalette::ColorRole text = control->foregroundRole();
+    EXPECT_EQ(option.palette.color(text).name().toStdString(),
+              QApplication::palette(control).color(group, text).name().toStdString())
+        << "the caption's colour";
+    const QImage shown = control->grab().toImage();
+    control->setEnabled(!enabled);
+    const QImage other = control->grab().toImage();
+    control->setEnabled(enabled);
+    ASSERT_EQ(shown.size(), other.size());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) differing += shown.pixel(x, y) != other.pixel(x, y);
+    EXPECT_GE(differing, 20) << "pixels that tell the control " << (enabled ? "enabled" : "disabled");
+}
+
+// The setup controls on the board are drawn disabled when they are (only the board's squares and trays
+// keep their colours when disabled): on an empty board, with the first own setup shown, and "Tavik's"
+// in Blitz.
+TEST_F(SetupCreation, DisabledSetupControlsLookDisabled) {
+    WriteFile("Setups/Classic/one.set", SetupText("CLASSIC", "me", "", ClassicArmy));
+    WriteFile("Setups/Classic/two.set", SetupText("CLASSIC", "me", "", ClassicArmy));
+    Begin(gmClassic);
+    for (const char* name : {"ButtonCreateSetupClear", "ButtonCreateSetupDone", "ButtonCreateSetupPrevious",
+                             "ButtonCreateSetupNext"})
+        ExpectDrawnAs(Button(name), false);
+    for (const char* name : {"ButtonCreateSetupQuit", "ButtonCreateSetupSelect"}) ExpectDrawnAs(Button(name), true);
+    // Done on the empty board does nothing.
+    Button("ButtonCreateSetupDone")->click();
+    EXPECT_EQ(Game().GameStatus.State, gsCreatingSetup);
+    PickOwnSetup("one");
+    ASSERT_EQ(Game().Setup.SetupFileNumber, 1);
+    ExpectDrawnAs(Button("ButtonCreateSetupPrevious"), false);
+    for (const char* name : {"ButtonCreateSetupNext", "ButtonCreateSetupClear", "ButtonCreateSetupDone"})
+        ExpectDrawnAs(Button(name), true);
+    Button("ButtonCreateSetupQuit")->click();
+    Begin(gmBlitz);
+    ExpectDrawnAs(Button("ButtonCreateSetupSelect"), false);
+    ExpectDrawnAs(DatabaseItems()[1], false);
+    ExpectDrawnAs(DatabaseItems()[0], true);
+    Button("ButtonCreateSetupQuit")->click();
 }
 
 // At the least window size, in each mode: the help texts beside the board stand whole in their cover,
@@ -675,6 +727,84 @@ TEST_F(SetupCreation, OwnSetupFilesThroughThePicker) {
     EXPECT_EQ(Game().UserSetupFile, Folder + "Setups/Classic/beta.set");
     EXPECT_FALSE(std::filesystem::exists(Folder + "Temp.set"));
     EXPECT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
+}
+
+// A setup file the checks refuse, highlighted in the picker: its message, and nothing of it or of the file
+// shown before beside its name, the texts where they were; chosen anyway, the picker reopens on the first
+// file the checks take, its message not shown again before the picker is.
+TEST_F(SetupCreation, ARefusedSetupFileInThePickerShowsNothingAndIsNotReopenedOn) {
+    WriteFile("Setups/Classic/bad.set", SetupText("CLASSIC", "Bo", "his", std::string(ClassicArmy).replace(5, 1, "X")));
+    WriteFile("Setups/Classic/good.set", SetupText("CLASSIC", "Ann", "hers", ClassicArmy));
+    Begin(gmClassic);
+    struct TShown {
+        int Messages = -1, Row = -2;
+        bool Picture = true;
+        std::string Date, Author, Comment, DatePlace, AuthorPlace, CommentPlace;
+    };
+    auto place = [](const QWidget* widget) {
+        const QRect r = widget->geometry();
+        return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at " + std::to_string(r.x()) + "," +
+               std::to_string(r.y());
+    };
+    auto look = [this, &place](TFormLoadOppSetup* picker) {
+        picker->layout()->activate();
+        picker->GroupBoxSelectSetups->layout()->activate();
+        TShown shown;
+        shown.Messages = static_cast<int>(Messages.size());
+        shown.Row = picker->ListBoxSetups->currentRow();
+        shown.Picture = !picker->PanelSetup->isHidden();
+        shown.Date = picker->PanelDate->text().toStdString();
+        shown.Author = picker->PanelAuthor->text().toStdString();
+        shown.Comment = picker->MemoComment->toPlainText().toStdString();
+        shown.DatePlace = place(picker->PanelDate);
+        shown.AuthorPlace = place(picker->PanelAuthor);
+        shown.CommentPlace = place(picker->MemoComment);
+        return shown;
+    };
+    TShown good, refused;
+    Dialogs["FormLoadOppSetup"] = [&](QDialog* form) {
+        auto* picker = static_cast<TFormLoadOppSetup*>(form);
+        picker->show();
+        good = look(picker);
+        picker->ListBoxSetups->setCurrentRow(0);
+        refused = look(picker);
+        picker->OKBtnClick();
+        return picker->result();
+    };
+    Button("ButtonCreateSetupSelect")->click();
+    // The picker opened on the file it can show, not on the refused one before it.
+    EXPECT_EQ(good.Messages, 0);
+    ASSERT_EQ(good.Row, 1);
+    ASSERT_EQ(good.Author, " Ann");
+    EXPECT_TRUE(good.Picture);
+    EXPECT_EQ(Messages.value(0), "Invalid file: bad");
+    EXPECT_FALSE(refused.Picture);
+    EXPECT_EQ(refused.Date, "");
+    EXPECT_EQ(refused.Author, "");
+    EXPECT_EQ(refused.Comment, "");
+    EXPECT_EQ(refused.DatePlace, good.DatePlace);
+    EXPECT_EQ(refused.AuthorPlace, good.AuthorPlace);
+    EXPECT_EQ(refused.CommentPlace, good.CommentPlace);
+    // The editor refuses it too.
+    EXPECT_EQ(Messages, QStringList({"Invalid file: bad", "Invalid file: bad"}));
+    ASSERT_EQ(Game().Setup.SetupFileListIndex, 0);
+
+    Messages.clear();
+    TShown reopened;
+    Dialogs["FormLoadOppSetup"] = [&](QDialog* form) {
+        auto* picker = static_cast<TFormLoadOppSetup*>(form);
+        picker->show();
+        reopened = look(picker);
+        picker->CancelBtnClick();
+        return picker->result();
+    };
+    Button("ButtonCreateSetupSelect")->click();
+    EXPECT_EQ(reopened.Messages, 0);
+    EXPECT_EQ(reopened.Row, 1);
+    EXPECT_TRUE(reopened.Picture);
+    EXPECT_EQ(reopened.Author, " Ann");
+    EXPECT_EQ(reopened.DatePlace, good.DatePlace);
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join("|").toStdString();
 }
 
 TEST_F(SetupCreation, SetupFilesWithAnUpperCaseExtensionLoad) {

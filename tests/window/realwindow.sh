@@ -45,8 +45,8 @@ trap cleanup EXIT
 
 # The groups, about equally long; the cases of a group run in this order. The cases of the last two
 # judge the user's turn by a board standing still, without the learnt banner.
-groups=("game" "answers readme about" "blitztray resize lakes zoom" "small extension failedsave pickers powersquares package"
-        "mark secondstart setupdrag" "corner scouttray signals")
+groups=("game" "answers readme about setupcontrols" "blitztray resize lakes zoom" "small extension failedsave pickers powersquares package"
+        "mark secondstart setupdrag setuppicker" "corner scouttray signals")
 if [ -z "${TAVIK_WINDOW_CASES:-}" ]; then
   for g in $(seq ${#groups[@]}); do
     TAVIK_WINDOW_GROUP=$g TAVIK_WINDOW_CASES="${groups[$((g - 1))]}" bash "$0" "$program" "$shots" >"$work/group$g.log" 2>&1 &
@@ -1160,7 +1160,8 @@ if want about && start_tavik "$about"; then
   stop_tavik
 fi
 
-# The Read Me: its scroll bar's thumb at the top with the text at its start, and Ctrl+End goes to the end.
+# The Read Me: at the size it is given, its scroll bar's thumb at the top with the text at its start, and
+# Ctrl+End goes to the end.
 begin "read me"
 readme=$(new_folder readme)
 if want readme && start_tavik "$readme"; then
@@ -1168,6 +1169,9 @@ if want readme && start_tavik "$readme"; then
   if dialog_shown '^Read Me$' "Help > Read Me"; then
     dialog=$found
     still_window "$dialog" readme-start || fail "waited $patience s for the Read Me to stand still (readme-start.png)"
+    geometry "$dialog" readme
+    [ "${readme_w}x${readme_h}" = "790x560" ] && pass "the Read Me opens at 790x560" ||
+      fail "the Read Me opens at ${readme_w}x${readme_h}, not at 790x560 (readme-start.png)"
     key ctrl+End
     # The text scrolled to its end: another picture, standing still.
     limit=$((SECONDS + patience))
@@ -1195,6 +1199,106 @@ if want readme && start_tavik "$readme"; then
       pass "the thumb is at the top at the start ($top1..$bottom1) and at the bottom after Ctrl+End ($top2..$bottom2)"
     else
       fail "the thumb is at $top1..$bottom1 at the start and $top2..$bottom2 after Ctrl+End (readme-start.png, readme-end.png)"
+    fi
+  fi
+  stop_tavik
+fi
+
+# The setup editor on an empty board: the buttons that cannot act yet are drawn disabled, their captions
+# grey (Clear and Done above Quit, Previous, Select... and Next beside them), while Quit's is black.
+begin "setup controls"
+controls=$(new_folder controls)
+if want setupcontrols && start_tavik "$controls"; then
+  shot controls-before
+  key ctrl+n
+  if dialog_shown '^New Game$' "File > New (Ctrl+N)"; then
+    key Return  # both setups designed: the user's is placed by hand
+    window_gone '^New Game$' "Return in the New Game dialog"
+    shown controls-setup "the setup's controls over the board" board_differs controls-setup controls-before
+    still_window "$wid" controls-setup || fail "waited $patience s for the setup to stand still (controls-setup.png)"
+    # dark W H X Y: the pixels of a caption's box (its centre at X, Y) as dark as black text draws them.
+    dark() {
+      convert "$shots/controls-setup.png" -crop "$1x$2+$(($3 - $1 / 2))+$(($4 - $2 / 2))" +repage -colorspace gray \
+        -threshold 40% -negate -format '%[fx:int(mean*w*h+0.5)]' info:
+    }
+    # Done's centre, as place_blitz_army clicks it; Clear and Quit a button's height above and below it.
+    done_x=$((board_left + 10 + board_size / 2 - 107)) done_y=$((board_top + 10 + 3 * pitch + 18))
+    # Previous, Select... and Next stand in the box beside, from the height of Clear down.
+    quit=$(dark 36 10 "$done_x" $((done_y + 24)))
+    greyed="" black=""
+    for at in "Clear $done_x $((done_y - 24))" "Done $done_x $done_y" "Previous $((done_x + 209)) $((done_y - 36))" \
+              "Select... $((done_x + 209)) $((done_y - 12))" "Next $((done_x + 209)) $((done_y + 12))"; do
+      read -r name x y <<<"$at"
+      caption=$(dark 36 10 "$x" "$y")
+      if [ "$caption" -le 2 ]; then greyed="$greyed $name"; else black="$black $name ($caption)"; fi
+    done
+    if [ "$quit" -ge 20 ] && [ -z "$black" ]; then
+      pass "on the empty board$greyed are drawn disabled, Quit's caption black ($quit dark pixels)"
+    else
+      fail "on the empty board Quit's caption has $quit dark pixels, and drawn as enabled:${black:- none} (controls-setup.png)"
+    fi
+  fi
+  stop_tavik
+fi
+
+# Select Your Setup with a damaged setup file before a good one: it opens on the good one, no message
+# first; the damaged one highlighted is told over the picker, which keeps its texts' places; chosen
+# anyway, the picker opens again without its message.
+begin "setup picker"
+picked=$(new_folder picked)
+mkdir -p "$picked/Setups/Classic"
+good_rows=$(printf '1 2 3 3 4 4 4 5 5 5\r\n5 6 6 6 6 7 7 7 7 8\r\n8 8 8 8 9 9 9 9 9 9\r\n9 9 S F B B B B B B\r\n')
+printf 'TAVIK STRATEGIC SETUP\r\nDATE 3/7/2011  \r\nAUTHOR Ann\r\nCOMMENT hers\r\nMODE CLASSIC\r\n%s' "$good_rows" >"$picked/Setups/Classic/good.set"
+printf 'TAVIK STRATEGIC SETUP\r\nDATE 4/8/2012  \r\nAUTHOR Bo\r\nCOMMENT his\r\nMODE CLASSIC\r\n%s' "${good_rows//S/X}" >"$picked/Setups/Classic/bad.set"
+if want setuppicker && start_tavik "$picked"; then
+  shot picker-before
+  key ctrl+n
+  if dialog_shown '^New Game$' "File > New (Ctrl+N)"; then
+    key Return  # both setups designed: the user's is chosen in the setup editor
+    window_gone '^New Game$' "Return in the New Game dialog"
+    shown picker-setup "the setup's controls over the board" board_differs picker-setup picker-before
+    still_window || fail "waited $patience s for the setup to stand still (picker-setup.png)"
+    # Select..., beside Done (as place_blitz_army finds Done).
+    select_at() {
+      xdotool mousemove $((win_x + board_left + 10 + board_size / 2 + 102)) $((win_y + board_top + 10 + 3 * pitch + 6)) click 1
+    }
+    select_at
+    if dialog_shown '^Select Your Setup$' "Select... in the setup controls"; then
+      picker=$found
+      still_window "$picker" picker-opened || fail "waited $patience s for the picker to stand still (picker-opened.png)"
+      pass "the picker opens on the good file, no message first"
+      key Up  # the damaged file, first in the list
+      if message_box "Up in the picker, onto the damaged file"; then
+        box=$found
+        import -window root "$shots/picker-message.png"
+        key Return
+        box_gone "$box" "Return in the damaged file's message"
+        still_window "$picker" picker-damaged || fail "waited $patience s for the picker to stand still (picker-damaged.png)"
+        key Return  # OK: the editor refuses it too
+        if message_box "Return (OK) in the picker on the damaged file"; then
+          box=$found
+          key Return
+          box_gone "$box" "Return in the editor's message"
+          select_at
+          # What comes first: the picker, or a message before it.
+          limit=$((SECONDS + patience)) first=""
+          until [ -n "$first" ] || [ $SECONDS -ge $limit ]; do
+            [ -n "$(window_of '^Select Your Setup$')" ] && first=picker
+            [ -n "$(xdotool search --onlyvisible --name '^Tavik$' 2>/dev/null | grep -v -x "$wid")" ] && first=message
+            sleep 0.1
+          done
+          if [ "$first" = picker ]; then
+            still_window "$(window_of '^Select Your Setup$')" picker-reopened ||
+              fail "waited $patience s for the reopened picker to stand still (picker-reopened.png)"
+            pass "the picker opens again before any message"
+            key Escape
+            window_gone '^Select Your Setup$' "Escape in the picker"
+          else
+            import -window root "$shots/picker-reopened.png"
+            fail "Select... again: ${first:-nothing} came first (picker-reopened.png)"
+          fi
+        fi
+      fi
     fi
   fi
   stop_tavik

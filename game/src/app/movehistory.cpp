@@ -295,6 +295,14 @@ void EndAutoplay(TFormMain& window, const TReplayOptions& kept, const std::funct
     if (finished) finished();
 }
 
+// ShowEveryRank sets the memory aids a replay draws with: both sides with all their ranks and moves.
+void ShowEveryRank() {
+    ProgramOptions.TavikPieceRanksOption = 3;
+    ProgramOptions.TavikMovedPiecesOption = 0;
+    ProgramOptions.YourPieceRanksOption = 1;
+    ProgramOptions.YourMovedPiecesOption = 0;
+}
+
 }  // namespace
 
 void TMoveHistoryCommands::AutoplayGameLog(std::function<void()> finished) {
@@ -314,10 +322,7 @@ void TMoveHistoryCommands::AutoplayGameLog(std::function<void()> finished) {
     const TReplayOptions kept{ProgramOptions.TavikPieceRanksOption, ProgramOptions.TavikMovedPiecesOption,
                               ProgramOptions.YourPieceRanksOption,  ProgramOptions.YourMovedPiecesOption,
                               ProgramOptions.AttackOnEqualOption,   ProgramOptions.BombsPersistOption};
-    ProgramOptions.TavikPieceRanksOption = 3;
-    ProgramOptions.TavikMovedPiecesOption = 0;
-    ProgramOptions.YourPieceRanksOption = 1;
-    ProgramOptions.YourMovedPiecesOption = 0;
+    ShowEveryRank();
     AutoplayStarting = true;
     // Step 4 to 6 come from the event loop, a moment later: the board first gets back what the log
     // picker covered, or the picker stays on the screen while the pieces are placed.
@@ -329,6 +334,9 @@ void TMoveHistoryCommands::AutoplayGameLog(std::function<void()> finished) {
         }
         uint8_t error = 1;
         Window.GameFiles->LoadGameFile(board->Game.GameLogPath, 1, error);
+        // A Blitz log's counts become the mode's, which reads the stored options again: the replay's
+        // memory aids are set once more.
+        ShowEveryRank();
         // A control pressed while the pieces are placed acts as pressed just after the replay's start:
         // the state it set comes back once the first pass is under way.
         const uint8_t loaded = board->Game.GameStatus.State;

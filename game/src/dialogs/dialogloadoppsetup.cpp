@@ -33,6 +33,12 @@ QLabel* NewInfoPanel(QWidget* parent, const char* name) {
     return panel;
 }
 
+// SetupFileReads tells whether the picker's file at a row passes the setup-file checks.
+bool SetupFileReads(const TGame& game, int row) {
+    TSetupFile setup;
+    return ReadSetupFile(game, PickerFileList[row + 1].Path, setup) == TSetupFileResult::Ok;
+}
+
 QPushButton* NewButton(QWidget* parent, const char* name, const char* caption) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
@@ -59,6 +65,12 @@ TSetupPicker::TSetupPicker(QWidget* parent, TGame& game, const TBoardView* view)
     PanelSetup = new QFrame(GroupBoxSelectSetups);
     PanelSetup->setObjectName("PanelSetup");
     PanelSetup->setFixedSize(10 * ThumbnailSquare + 12, 140);
+    {
+        // A setup that cannot be pictured leaves its room empty: the texts beside it keep their places.
+        QSizePolicy policy = PanelSetup->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        PanelSetup->setSizePolicy(policy);
+    }
     LabelDate = NewLabel(GroupBoxSelectSetups, "LabelDate", "Date:");
     PanelDate = NewInfoPanel(GroupBoxSelectSetups, "PanelDate");
     LabelAuthor = NewLabel(GroupBoxSelectSetups, "LabelAuthor", "Author:");
@@ -139,10 +151,18 @@ void TFormLoadOppSetup::FormActivate() {
     // Step 3. The setup files listed by file name.
     ListSetupFiles(Game, PickerFileList, PickerFileCount);
     SortListBox(sortFileName);
-    // Step 4. The last choice selected again, and the list given the focus.
+    // Step 4. The last choice selected again, and the list given the focus. A last choice that the checks
+    // refuse gives way to the first file they take: the picker does not open with its message, before
+    // it is seen.
     if (PickerFileCount > 0 && Game.Setup.SetupFileListIndex >= 0 &&
-        Game.Setup.SetupFileListIndex < ListBoxSetups->count())
-        ListBoxSetups->setCurrentRow(Game.Setup.SetupFileListIndex);
+        Game.Setup.SetupFileListIndex < ListBoxSetups->count()) {
+        int row = Game.Setup.SetupFileListIndex;
+        if (!SetupFileReads(Game, row)) {
+            row = 0;
+            while (row < PickerFileCount && !SetupFileReads(Game, row)) ++row;
+        }
+        ListBoxSetups->setCurrentRow(row < PickerFileCount ? row : -1);
+    }
     if (ListBoxSetups->isEnabled())
         ListBoxSetups->setFocus();
     else
@@ -191,7 +211,8 @@ void TFormLoadOppSetup::UpdateCurrentSetupInformation() {
         return;
     }
     const TextFileInfoRecord& entry = PickerFileList[row + 1];
-    ShowSetupFileThumbnail(Game, entry.Path, Thumbnail);
+    // A file the checks refuse is told, and nothing of it is shown, its header's texts neither.
+    if (!ShowSetupFileThumbnail(Game, entry.Path, Thumbnail)) return;
     PanelDate->setText(" " + (entry.Date.empty() ? QString("(no date)") : QString::fromStdString(entry.Date)));
     PanelAuthor->setText(" " + (entry.Author.empty() ? QString("(no author)") : QString::fromStdString(entry.Author)));
     MemoComment->setPlainText(entry.Comment.empty() ? QString("(no comment)") : QString::fromStdString(entry.Comment));

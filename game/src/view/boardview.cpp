@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -25,13 +26,30 @@ void SetColour(QWidget* widget, QPalette::ColorRole role, int bgr) {
     if (role == QPalette::Window) widget->setAutoFillBackground(true);
 }
 
+template <class TFrame = QFrame>
 QFrame* NewPanel(QWidget* parent, const char* name) {
-    auto* panel = new QFrame(parent);
+    auto* panel = new TFrame(parent);
     panel->setObjectName(name);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(1);
     return panel;
 }
+
+// TBoardFrame is the board's panel. The board is disabled while the computer thinks, and its frame draws
+// in its active colours then; the controls that stand on it keep their own disabled look.
+class TBoardFrame : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        option.palette.setCurrentColorGroup(QPalette::Active);
+        style()->drawControl(QStyle::CE_ShapedFrame, &option, &painter, this);
+    }
+};
 
 QLabel* NewStatusPanel(QWidget* parent, const char* name) {
     auto* panel = new QLabel(parent);
@@ -48,6 +66,15 @@ TPanel::TPanel(QWidget* parent, int tag) : QLabel(parent), Tag(tag) {
     setLineWidth(1);
     setAlignment(Qt::AlignCenter);
     SetColour(this, QPalette::Window, 0xD1D1D1);
+    // The board is disabled while the computer thinks, and its squares must look the same then: a square's
+    // or tray slot's disabled colours are its active ones (the pictures are TImages, which draw them as they
+    // are). The controls that stand on the board, such as the setup editor's, keep their disabled look.
+    QPalette own = palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto colourRole = static_cast<QPalette::ColorRole>(role);
+        own.setBrush(QPalette::Disabled, colourRole, own.brush(QPalette::Active, colourRole));
+    }
+    setPalette(own);
 }
 
 TImage::TImage(QWidget* parent, int tag) : QLabel(parent), Tag(tag) { setScaledContents(true); }
@@ -85,18 +112,8 @@ TBoardView::TBoardView(QMainWindow* window, TGame& game, TBoardPainter& painter)
     ImageBackground->setObjectName("ImageBackground");
     ImageBackground->setScaledContents(true);
 
-    PanelBoard = NewPanel(ClientArea, "PanelBoard");
+    PanelBoard = NewPanel<TBoardFrame>(ClientArea, "PanelBoard");
     SetColour(PanelBoard, QPalette::Window, 0xD1D1D1);
-    {
-        // The board is disabled while the computer thinks, and must look the same then: its controls'
-        // disabled colours are their active ones (the pictures are TImages, which draw them as they are).
-        QPalette palette = PanelBoard->palette();
-        for (int role = 0; role < QPalette::NColorRoles; ++role) {
-            const auto colourRole = static_cast<QPalette::ColorRole>(role);
-            palette.setBrush(QPalette::Disabled, colourRole, palette.brush(QPalette::Active, colourRole));
-        }
-        PanelBoard->setPalette(palette);
-    }
     ImageBoard = new TImage(PanelBoard);
     ImageBoard->setObjectName("ImageBoard");
     ImageBoard->setScaledContents(true);

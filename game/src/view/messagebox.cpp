@@ -59,8 +59,10 @@ QDialog* NewMessageBox(const QString& text, MsgKind kind, int buttons, QWidget* 
 }
 
 void FixDialogFrame(QDialog* dialog) {
-    // A message box fixes its own size to its text when it is shown.
-    if (qobject_cast<QMessageBox*>(dialog) == nullptr) {
+    // A message box fixes its own size to its text when it is shown; a dialog given its size keeps that one
+    // (its layout's own wish would shrink it).
+    const bool sized = dialog->minimumSize() == dialog->maximumSize();
+    if (qobject_cast<QMessageBox*>(dialog) == nullptr && !sized) {
         if (QLayout* layout = dialog->layout())
             layout->setSizeConstraint(QLayout::SetFixedSize);
         else
