@@ -24,6 +24,7 @@
 #include "dialogopengame.h"
 #include "dialogsavegame.h"
 #include "dialogsavelog.h"
+#include "fifowriter.h"
 #include "gamefile.h"
 #include "gamefixture.h"
 #include "gamehelp.h"
@@ -809,6 +810,28 @@ TEST_F(GameDialogs, PickersRefuseNoSelectionAndVanishedFiles) {
             EXPECT_EQ(Messages, QStringList{"File not found: gone"});
         });
         EXPECT_EQ(ShowModal(c.form), QDialog::Rejected);
+    }
+}
+
+// The pickers list regular files only: a folder or a fifo with a game's or a log's name is left out, and
+// the list is made without a wait for a fifo's writer (were it waited on, this one would hand it a header).
+TEST_F(GameDialogs, PickersListRegularFilesOnly) {
+    struct Case {
+        const char* name;
+        TTextFilePickerForm* form;
+        std::string folder, extension;
+    };
+    const Case cases[] = {{"open game", FormMain->Forms.OpenGame, "Games/Classic/", ".gam"},
+                          {"autoplay log", FormMain->Forms.AutoplayLog, "Logs/Classic/", ".log"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteHeader(c.folder + "real" + c.extension, "3/7/2011", "Ann");
+        const Bytes header = FileBytes(Folder + c.folder + "real" + c.extension);
+        std::filesystem::create_directories(Folder + c.folder + "folder" + c.extension);
+        TFifoWriter fifo(Folder + c.folder + "fifo" + c.extension, std::string(header.begin(), header.begin() + 6 * 256));
+        ASSERT_TRUE(fifo.Made());
+        RunModal([&](QDialog*) { EXPECT_EQ(Items(c.form->ListBoxTextFiles), QStringList{"real"}); });
+        ShowModal(c.form);
     }
 }
 
