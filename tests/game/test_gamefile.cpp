@@ -967,6 +967,53 @@ TEST_F(GameDialogs, ACutShortGameOrLogIsToldAndChangesNothing) {
     }
 }
 
+// An open that fails for a reason outside the file (its moves cannot be written to the move file, here
+// because a folder has the move file's name, which stops root too) is told and leaves the game on the
+// board as it was: the board, the trays, the counts, the names and the move file.
+TEST_F(GameDialogs, AnOpenWhoseMovesCannotBeWrittenLeavesTheGameAsItWas) {
+    PlayRealGame(2);
+    SaveThroughLibrary(GamePath("other.gam"), Game().CurrentMoveNumber);
+    Game().GameFileName = GamePath("mine.gam");
+    Game().GameStatus.State = gsPlaying;
+    auto trays = [this] {
+        std::vector<bool> shown;
+        for (int slot = 1; slot <= 44; ++slot)
+            for (int side = 1; side <= 2; ++side)
+                shown.push_back(FormMain->View->TrayPanels[slot][side]->isVisibleTo(FormMain));
+        return shown;
+    };
+    auto squares = [this] {
+        std::vector<QImage> images;
+        for (int row = 1; row <= Game().BoardRows; ++row)
+            for (int column = 1; column <= Game().BoardColumns; ++column)
+                images.push_back(ImageOf(FormMain->View->SquareImages[row][column]));
+        return images;
+    };
+    const TProgramState before = TProgramState::Take(Game());
+    const std::vector<bool> traysBefore = trays();
+    const std::vector<QImage> squaresBefore = squares();
+    RunModal([](QDialog* dialog) {
+        auto* form = static_cast<TTextFilePickerForm*>(dialog);
+        form->ListBoxTextFiles->setCurrentItem(form->ListBoxTextFiles->findItems("other", Qt::MatchExactly).value(0));
+        form->OKBtnClick();
+    });
+    const std::string aside = Folder + "moves aside";
+    std::filesystem::rename(TempMoveFileName, aside);
+    std::filesystem::create_directory(TempMoveFileName);
+    Messages.clear();
+    FormMain->UpdateMenus();
+    ASSERT_TRUE(FormMain->FileOpen->isEnabled());
+    FormMain->FileOpen->trigger();
+    std::filesystem::remove(TempMoveFileName);
+    std::filesystem::rename(aside, TempMoveFileName);
+    EXPECT_EQ(Messages, QStringList{"The game file other.gam could not be opened: the file that keeps its moves for "
+                                    "undo and redo could not be written."});
+    EXPECT_TRUE(TProgramState::Take(Game()) == before);
+    EXPECT_EQ(trays(), traysBefore);
+    EXPECT_TRUE(squares() == squaresBefore);
+    EXPECT_EQ(PartFilesBeside(TempMoveFileName), 0);
+}
+
 TEST_F(GameDialogs, FilesWithAnUpperCaseExtensionOpenByTheirOwnName) {
     PlayRealGame(1);
     const TBoard board = Game().GameBoard;
