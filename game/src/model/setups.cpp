@@ -58,17 +58,22 @@ bool ReadLines(const std::string& path, int count, std::vector<std::string>& lin
         ::close(file);
         return false;
     }
-    // No more than a header can hold is read.
-    std::string text(MaxHeaderBytes, '\0');
-    size_t held = 0;
-    while (held < text.size()) {
+    // Read in small pieces until the lines wanted are in, no further than a header can reach.
+    std::string text;
+    int lineEnds = 0;
+    while (text.size() < MaxHeaderBytes && lineEnds < count) {
+        const size_t held = text.size();
+        text.resize(std::min(held + 4096, MaxHeaderBytes));
         const ssize_t got = ::read(file, text.data() + held, text.size() - held);
-        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EINTR) {
+            text.resize(held);
+            continue;
+        }
+        text.resize(held + static_cast<size_t>(std::max<ssize_t>(got, 0)));
         if (got <= 0) break;
-        held += static_cast<size_t>(got);
+        lineEnds += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(held), text.end(), '\n'));
     }
     ::close(file);
-    text.resize(held);
     lines.assign(static_cast<size_t>(count), std::string());
     size_t at = 0;
     for (int n = 0; n < count && at < text.size(); ++n) {
