@@ -11,9 +11,11 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "fifowriter.h"
 #include "global.h"
 #include "inifile.h"
 #include "platform.h"
@@ -210,31 +212,42 @@ std::string FileText(const std::string& file) {
 TEST(IniFile, AFileThatCannotBeReadIsNeverWrittenOver) {
     const std::string file = GetUserDataFolder() + "locked.ini";
     const std::string text = "[Options]\r\nSkill=Expert\r\n[Update]\r\nServer=example\r\n";
+    enum class TPut { Denied, Folder, Fifo };
     struct TCase {
         const char* Name;
-        int Error;  // 0: a folder stands in the file's place
+        TPut Put;   // what stands at the name: the file with its open failing with Error, a folder, a fifo
+        int Error;  // the profile's
     };
-    for (const TCase& c : {TCase{"no permission", EACCES}, TCase{"a read error", EIO}, TCase{"a folder", 0}}) {
+    for (const TCase& c : {TCase{"no permission", TPut::Denied, EACCES}, TCase{"a read error", TPut::Denied, EIO},
+                           TCase{"a folder", TPut::Folder, EISDIR}, TCase{"a fifo", TPut::Fifo, 0}}) {
         SCOPED_TRACE(c.Name);
         std::filesystem::remove_all(file);
         TProfileOpens opens;
-        if (c.Error != 0) {
+        // A fifo is never waited on: were it, its writer would hand the text over.
+        std::optional<TFifoWriter> fifo;
+        if (c.Put == TPut::Denied) {
             { std::ofstream(file, std::ios::binary) << text; }
             TProfileOpens::Unreadable = file;
             TProfileOpens::Error = c.Error;
-        } else {
+        } else if (c.Put == TPut::Folder) {
             std::filesystem::create_directory(file);
+        } else {
+            fifo.emplace(file, text);
+            ASSERT_TRUE(fifo->Made());
         }
         const TProfile profile(file);
         EXPECT_EQ(profile.State(), TProfileState::Unreadable);
-        EXPECT_EQ(profile.Error(), c.Error != 0 ? c.Error : EISDIR);
+        EXPECT_EQ(profile.Error(), c.Error);
         EXPECT_EQ(profile.ReadString("Options", "Skill", "def"), "def");
         bool rewritten = true;
         EXPECT_FALSE(WriteProfileString(file, "Options", "Skill", "Novice", &rewritten));
         EXPECT_FALSE(rewritten);
         EXPECT_EQ(TProfileOpens::Writes, 0);
-        if (c.Error != 0) {
+        if (c.Put == TPut::Denied) {
             EXPECT_EQ(FileText(file), text);
+        }
+        if (c.Put == TPut::Fifo) {
+            EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(file)));
         }
         EXPECT_FALSE(std::filesystem::exists(file + ".tmp~"));
     }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "fifowriter.h"
 #include "global.h"
 #include "ini.h"
 #include "platform.h"
@@ -60,6 +61,16 @@ TEST_F(LibraryIni, DefaultsWithoutAFile) {
     EXPECT_EQ(CreateByte(CreateGameRemainVisible), 1);
     ASSERT_EQ(GameOptions.JoinGameOptions.size(), static_cast<size_t>(JoinGameOptionCount));
     for (int i = 0; i < JoinGameOptionCount; ++i) EXPECT_EQ(JoinByte(i), 0) << i;
+}
+
+// A fifo at the file's name is a file that cannot be read: the defaults hold, and the reader never
+// waits for a writer (were it, this one would hand it the text).
+TEST_F(LibraryIni, AFifoIsAFileThatCannotBeRead) {
+    TFifoWriter fifo(IniFileName(), "[Miscellaneous]\r\nHeartbeat=Enabled\r\n[Game Options]\r\nMatch Threshold=9\r\n");
+    ASSERT_TRUE(fifo.Made());
+    ReadIniFile();
+    EXPECT_EQ(GameOptions.HeartbeatOption, 1);
+    EXPECT_EQ(GameOptions.MatchThreshold, 5);
 }
 
 TEST_F(LibraryIni, EveryKeyAndWord) {

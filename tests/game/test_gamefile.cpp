@@ -24,6 +24,7 @@
 #include "dialogopengame.h"
 #include "dialogsavegame.h"
 #include "dialogsavelog.h"
+#include "fifowriter.h"
 #include "gamefile.h"
 #include "gamefixture.h"
 #include "gamehelp.h"
@@ -848,6 +849,28 @@ TEST_F(GameDialogs, PickersRefuseNoSelectionAndVanishedFiles) {
     }
 }
 
+// The pickers list regular files only: a folder or a fifo with a game's or a log's name is left out, and
+// the list is made without a wait for a fifo's writer (were it waited on, this one would hand it a header).
+TEST_F(GameDialogs, PickersListRegularFilesOnly) {
+    struct Case {
+        const char* name;
+        TTextFilePickerForm* form;
+        std::string folder, extension;
+    };
+    const Case cases[] = {{"open game", FormMain->Forms.OpenGame, "Games/Classic/", ".gam"},
+                          {"autoplay log", FormMain->Forms.AutoplayLog, "Logs/Classic/", ".log"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteHeader(c.folder + "real" + c.extension, "3/7/2011", "Ann");
+        const Bytes header = FileBytes(Folder + c.folder + "real" + c.extension);
+        std::filesystem::create_directories(Folder + c.folder + "folder" + c.extension);
+        TFifoWriter fifo(Folder + c.folder + "fifo" + c.extension, std::string(header.begin(), header.begin() + 6 * 256));
+        ASSERT_TRUE(fifo.Made());
+        RunModal([&](QDialog*) { EXPECT_EQ(Items(c.form->ListBoxTextFiles), QStringList{"real"}); });
+        ShowModal(c.form);
+    }
+}
+
 // The pickers open with the first file selected and its facts shown: OK takes it at once, and the
 // arrow keys move on from it; a new sort order selects the first file of that order.
 TEST_F(GameDialogs, PickersSelectTheFirstFile) {
@@ -978,6 +1001,53 @@ TEST_F(GameDialogs, ACutShortGameOrLogIsToldAndChangesNothing) {
         EXPECT_FALSE(FormMain->View->PanelAutoplayGameControls->isVisible());
         EXPECT_EQ(FileBytes(log), wholeLog);
     }
+}
+
+// An open that fails for a reason outside the file (its moves cannot be written to the move file, here
+// because a folder has the move file's name, which stops root too) is told and leaves the game on the
+// board as it was: the board, the trays, the counts, the names and the move file.
+TEST_F(GameDialogs, AnOpenWhoseMovesCannotBeWrittenLeavesTheGameAsItWas) {
+    PlayRealGame(2);
+    SaveThroughLibrary(GamePath("other.gam"), Game().CurrentMoveNumber);
+    Game().GameFileName = GamePath("mine.gam");
+    Game().GameStatus.State = gsPlaying;
+    auto trays = [this] {
+        std::vector<bool> shown;
+        for (int slot = 1; slot <= 44; ++slot)
+            for (int side = 1; side <= 2; ++side)
+                shown.push_back(FormMain->View->TrayPanels[slot][side]->isVisibleTo(FormMain));
+        return shown;
+    };
+    auto squares = [this] {
+        std::vector<QImage> images;
+        for (int row = 1; row <= Game().BoardRows; ++row)
+            for (int column = 1; column <= Game().BoardColumns; ++column)
+                images.push_back(ImageOf(FormMain->View->SquareImages[row][column]));
+        return images;
+    };
+    const TProgramState before = TProgramState::Take(Game());
+    const std::vector<bool> traysBefore = trays();
+    const std::vector<QImage> squaresBefore = squares();
+    RunModal([](QDialog* dialog) {
+        auto* form = static_cast<TTextFilePickerForm*>(dialog);
+        form->ListBoxTextFiles->setCurrentItem(form->ListBoxTextFiles->findItems("other", Qt::MatchExactly).value(0));
+        form->OKBtnClick();
+    });
+    const std::string aside = Folder + "moves aside";
+    std::filesystem::rename(TempMoveFileName, aside);
+    std::filesystem::create_directory(TempMoveFileName);
+    Messages.clear();
+    FormMain->UpdateMenus();
+    ASSERT_TRUE(FormMain->FileOpen->isEnabled());
+    FormMain->FileOpen->trigger();
+    std::filesystem::remove(TempMoveFileName);
+    std::filesystem::rename(aside, TempMoveFileName);
+    EXPECT_EQ(Messages, QStringList{"The game file other.gam could not be opened: the file that keeps its moves for "
+                                    "undo and redo could not be written."});
+    EXPECT_TRUE(TProgramState::Take(Game()) == before);
+    EXPECT_EQ(trays(), traysBefore);
+    EXPECT_TRUE(squares() == squaresBefore);
+    EXPECT_EQ(PartFilesBeside(TempMoveFileName), 0);
 }
 
 TEST_F(GameDialogs, FilesWithAnUpperCaseExtensionOpenByTheirOwnName) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "boardmgt.h"
+#include "fifowriter.h"
 #include "gamefixture.h"
 #include "global.h"
 #include "partfilecount.h"
@@ -178,6 +179,12 @@ TEST_F(SetupFiles, TheReaderRefusesBadHeadersModesAndRows) {
     }
     TSetupFile setup;
     EXPECT_EQ(ReadSetupFile(Game(), Folder + "missing.set", setup), TSetupFileResult::Unreadable);
+    {
+        Game().SetModeGeometry(gmClassic);
+        TFifoWriter fifo(Folder + "fifo.set", SetupText(GoodLines()));
+        ASSERT_TRUE(fifo.Made());
+        EXPECT_EQ(ReadSetupFile(Game(), Folder + "fifo.set", setup), TSetupFileResult::Unreadable);
+    }
     // A last line without its line end still reads.
     Game().SetModeGeometry(gmClassic);
     std::string text = SetupText(GoodLines());
@@ -202,6 +209,9 @@ TEST_F(SetupFiles, ListsTheModesFilesWithTheirHeaders) {
     write("notes.txt", "1/1/2000", "x");
     write("other.set.bak", "1/1/2000", "x");
     std::filesystem::create_directories(Folder + "Setups/Classic/folder.set");
+    // A fifo is left out without a wait for a writer (were it waited on, this one would hand it a setup).
+    TFifoWriter fifo(Folder + "Setups/Classic/fifo.set", SetupText(GoodLines()));
+    ASSERT_TRUE(fifo.Made());
     WriteFile("Setups/Enhanced/e.set", "TAVIK STRATEGIC SETUP\r\n");
     ListSetupFiles(Game(), *List, Count);
     ASSERT_EQ(Count, 4);

@@ -8,16 +8,20 @@
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -237,7 +241,7 @@ TEST_F(GameStartup, NoFileIsWrittenThroughALinkAtItsName) {
              EarlierDefaults = shipped;
          },
          Then::Stays, [&] { EXPECT_TRUE(ReadFile("Game Boards/Forest/Board_Classic.bmp") == installedBoard); }},
-        // A folder whose lock file is a link is one without a lock.
+        // A lock file that is a link is never opened: the folder's lock cannot be taken.
         {DataFolderLockName, nullptr,
          [this] {
              UnlockDataFolder();
@@ -402,6 +406,113 @@ TEST_F(GameStartup, ASecondStartOnAFolderInUseSaysSoAndTouchesNothing) {
     EXPECT_NE(flock(second, LOCK_EX | LOCK_NB), 0);
     close(second);
     UnlockDataFolder();
+}
+
+// MakeSocketAt leaves a Unix socket's file at path: a file nobody can open, root included.
+bool MakeSocketAt(const std::string& path) {
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool made = socket >= 0 && bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (socket >= 0) close(socket);
+    return made;
+}
+
+// A start that cannot take the folder's lock says why and goes no further, the folder untouched: with
+// anything but a regular file at Tavik.lock, with one that cannot be opened, and with a data folder that
+// cannot be made. The socket stands for the file nobody can open: root opens a file whatever its mode,
+// so the file without permissions stops only others.
+TEST_F(GameStartup, ALockThatCannotBeTakenIsToldAndNothingIsTouched) {
+    const std::string lock = Folder + DataFolderLockName;
+    const bool root = geteuid() == 0;
+    struct TCase {
+        const char* Name;
+        std::function<void()> Put;
+        std::string Why;     // the message's reason; empty when the lock is taken
+        std::string DataDir;  // the data folder started on, when not the test's own
+    };
+    const std::vector<TCase> cases = {
+        {"a link to a file", [&] { WriteFile("elsewhere", ""); fs::create_symlink(Folder + "elsewhere", lock); },
+         "Tavik.lock is a link", {}},
+        {"a link to nothing", [&] { fs::create_symlink(Folder + "nothing", lock); }, "Tavik.lock is a link", {}},
+        {"a folder", [&] { fs::create_directory(lock); }, "Tavik.lock is a folder", {}},
+        {"a fifo", [&] { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); }, "Tavik.lock is not an ordinary file", {}},
+        {"a socket", [&] { ASSERT_TRUE(MakeSocketAt(lock)); }, "Tavik.lock is not an ordinary file", {}},
+        {"a file without permissions",
+         [&] {
+             WriteFile(DataFolderLockName, "");
+             fs::permissions(lock, fs::perms::none);
+         },
+         root ? "" : std::strerror(EACCES), {}},
+        {"a data folder below a file", [&] { WriteFile("plain", ""); }, std::strerror(ENOTDIR), Folder + "plain/data/"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        UnlockDataFolder();
+        std::error_code ec;
+        fs::remove_all(lock, ec);
+        c.Put();
+        const std::string folder = c.DataDir.empty() ? Folder : c.DataDir;
+        setenv("TAVIK_DATA_DIR", folder.c_str(), 1);
+        const std::set<std::string> before = FolderEntries(Folder);
+        Messages.clear();
+        EXPECT_EQ(TakeDataFolder(), c.Why.empty());
+        if (c.Why.empty()) {
+            EXPECT_TRUE(Messages.isEmpty());
+        } else {
+            EXPECT_EQ(Messages, QStringList{QString(DataFolderNotLockedMessage)
+                                                .arg(QString::fromStdString(folder), QString::fromStdString(c.Why))});
+        }
+        EXPECT_EQ(FolderEntries(Folder), before);
+        setenv("TAVIK_DATA_DIR", Folder.c_str(), 1);
+    }
+    UnlockDataFolder();
+}
+
+// While a Tavik plays from the folder its lock file is put aside and a folder takes the name: a second
+// start cannot take the lock, says so and ends, and the first game's move file stays whole.
+TEST_F(GameStartup, ASecondStartThatCannotTakeTheLockLeavesTheFirstGameWhole) {
+    UnlockDataFolder();
+    WriteFile("Tavik.ini", "[Miscellaneous]\nFirst Launch=Disabled\n");
+    WriteFile("TavikAI.tmp", "the first game's records");
+    const std::string lock = Folder + DataFolderLockName;
+    // The first Tavik: a child process holding the lock until it is killed.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const int file = open(lock.c_str(), O_RDWR | O_CREAT, 0644);
+        const char taken = file >= 0 && flock(file, LOCK_EX) == 0 ? 1 : 0;
+        (void)!write(ready[1], &taken, 1);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char taken = 0;
+    ASSERT_EQ(read(ready[0], &taken, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(taken, 1);
+    fs::rename(lock, Folder + "aside.lock");
+    fs::create_directory(lock);
+
+    // Were the start to go on, this timer would end its message loop.
+    QTimer stop;
+    QObject::connect(&stop, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    stop.start(0);
+    EXPECT_EQ(RunProgram(), 1);
+    stop.stop();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    EXPECT_TRUE(std::none_of(windows.begin(), windows.end(),
+                             [](QWidget* window) { return qobject_cast<TFormMain*>(window) != nullptr; }));
+    EXPECT_EQ(Messages, QStringList{QString(DataFolderNotLockedMessage)
+                                        .arg(QString::fromStdString(Folder), "Tavik.lock is a folder")});
+    EXPECT_EQ(ReadFile("TavikAI.tmp"), "the first game's records");
+    EXPECT_EQ(ReadFile("Tavik.ini"), "[Miscellaneous]\nFirst Launch=Disabled\n");
+    kill(holder, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
 }
 
 TEST_F(GameStartup, ShowRanksIsHiddenAfterStart) {

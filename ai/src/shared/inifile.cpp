@@ -48,7 +48,8 @@ std::string ReadWholeFile(const std::string& file, TProfileState& state, int& er
     std::string text;
     state = TProfileState::Missing;
     error = 0;
-    const int fd = ProfileOpenFunction(file.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    // Opened without waiting: a fifo at the name would otherwise hold the open until a writer came.
+    const int fd = ProfileOpenFunction(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0);
     if (fd < 0) {
         // Only a file that is not there reads as empty; any other failure is a file that could not be read.
         if (errno != ENOENT && errno != ENOTDIR) {
@@ -57,12 +58,19 @@ std::string ReadWholeFile(const std::string& file, TProfileState& state, int& er
         }
         return text;
     }
+    // Only a regular file is read: a folder, a fifo, a socket or a device at the name is a file that
+    // cannot be read.
+    struct stat status {};
+    const bool known = ::fstat(fd, &status) == 0;
+    if (!known || !S_ISREG(status.st_mode)) {
+        error = !known ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+        ::close(fd);
+        state = TProfileState::Unreadable;
+        return text;
+    }
     // Asking for one byte more than the file's size ends a regular file's read in one call: a shorter
     // read is its end.
-    struct stat status;
-    size_t chunk = 4096;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0)
-        chunk = static_cast<size_t>(status.st_size) + 1;
+    size_t chunk = status.st_size >= 0 ? static_cast<size_t>(status.st_size) + 1 : 4096;
     for (;;) {
         const size_t held = text.size();
         text.resize(held + chunk);

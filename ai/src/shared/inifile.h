@@ -14,7 +14,8 @@
 extern int (*ProfileOpenFunction)(const char* path, int flags, mode_t mode);
 
 // TProfileState: how an INI file was found. A file that exists but could not be read (no permission,
-// a read error, a folder in its place) is Unreadable, never an empty file.
+// a read error, a folder, a fifo or anything else but a regular file in its place) is Unreadable, never
+// an empty file. A fifo is never waited on.
 enum class TProfileState { Missing, Read, Unreadable };
 
 // TProfile is an INI file read once for reading many keys: each answer is the one ReadProfileString
@@ -28,7 +29,8 @@ public:
     std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
     int ReadInteger(const std::string& section, const std::string& key, int def) const;
     TProfileState State() const { return FileState; }
-    // Error is the errno of an Unreadable file, 0 otherwise.
+    // Error is the errno of an Unreadable file (EISDIR for a folder), 0 otherwise and for a name that is
+    // neither a regular file nor a folder (a fifo, a socket, a device).
     int Error() const { return FileError; }
 
 private:

@@ -492,16 +492,32 @@ const char* const DataFolderInUseMessage =
     "Tavik is already running with the data folder %1\n\nOnly one Tavik at a time can play from a data "
     "folder. Switch to the Tavik window that is open.";
 
+const char* const DataFolderNotLockedMessage =
+    "Tavik cannot lock the data folder %1 (%2).\n\nOnly one Tavik at a time can play from a data folder; "
+    "Tavik checks this with the file Tavik.lock in that folder. Make sure that you can write to the folder and "
+    "that Tavik.lock is an ordinary file you can open, or remove it. Then start Tavik again.";
+
 bool TakeDataFolder() {
     const std::string folder = GetUserDataFolder();
-    if (LockDataFolder(folder) != TFolderLock::HeldElsewhere) return true;
-    MessageDlg(QString(DataFolderInUseMessage).arg(QString::fromStdString(folder)), MsgKind::Information, mbOK);
+    std::string why;
+    switch (LockDataFolder(folder, &why)) {
+        case TFolderLock::Taken: return true;
+        case TFolderLock::HeldElsewhere:
+            MessageDlg(QString(DataFolderInUseMessage).arg(QString::fromStdString(folder)), MsgKind::Information, mbOK);
+            return false;
+        case TFolderLock::Unavailable:
+            // Without the lock this start cannot know that no other Tavik plays from the folder.
+            MessageDlg(QString(DataFolderNotLockedMessage).arg(QString::fromStdString(folder), QString::fromStdString(why)),
+                       MsgKind::Error, mbOK);
+            return false;
+    }
     return false;
 }
 
 int RunProgram() {
     // The signals first: once the folder's lock is seen taken, a signal from outside closes the program
-    // in order. One game on one data folder: a second start on a folder in use ends before it touches it.
+    // in order. One game on one data folder: a second start on a folder in use, or on one whose lock
+    // cannot be taken, ends before it touches it.
     InstallQuitSignals();
     if (!TakeDataFolder()) return 1;
     std::unique_ptr<TFormMain> window = CreateForms();

@@ -222,11 +222,15 @@ std::unique_ptr<TFormMain> CreateForms();
 void DestroyForms(std::unique_ptr<TFormMain> window);
 // DataFolderInUseMessage is told by a second start on a data folder a running Tavik holds (%1 the folder).
 extern const char* const DataFolderInUseMessage;
+// DataFolderNotLockedMessage is told by a start that cannot take the data folder's lock (%1 the folder,
+// %2 why: "Tavik.lock is a folder", "Permission denied", ...).
+extern const char* const DataFolderNotLockedMessage;
 // TakeDataFolder takes the lock of the user's data folder for the rest of the run; when another Tavik
-// holds it, the player is told and false comes back, nothing in the folder touched.
+// holds it, or the lock cannot be taken, the player is told and false comes back, nothing in the folder
+// touched.
 bool TakeDataFolder();
 // RunProgram takes the data folder, creates the windows, shows the main window and runs the message
-// loop; 1 at once when the folder is in use.
+// loop; 1 at once when the folder is in use or its lock cannot be taken.
 int RunProgram();
 // EndApplication leaves the message loop; while the main window exists it closes the window for good
 // first (TFormMain installs that as EndApplicationFunction).

@@ -139,6 +139,49 @@ void TGameFileCommands::Resume() {
     if (Game.GameStatus.State != gsIdle) Window.Turn->BeginUserTurn();
 }
 
+bool TGameFileCommands::ReadGameToTake(const std::string& path, TLoadedGame& loaded) {
+    const LoadFailure failure = Game.ReadGame(path, loaded);
+    if (failure != LoadFailure::None) {
+        ReportOpenFailure(path, failure);
+        return false;
+    }
+    if (!WriteLoadedMoveFile(loaded.Changes)) {
+        MessageDlg("The " + FileTitle(path) +
+                       " could not be opened: the file that keeps its moves for undo and redo could not be written.",
+                   MsgKind::Error, mbOK);
+        return false;
+    }
+    return true;
+}
+
+void TGameFileCommands::TakeGame(const std::string& path, const TLoadedGame& loaded, uint8_t noRedraw) {
+    if (Game.GameMode == gmBlitz) {
+        std::memcpy(ProgramOptions.BlitzCounts, loaded.Blitz, sizeof ProgramOptions.BlitzCounts);
+        View.SetGameMode(gmBlitz);
+    }
+    Game.TakeOverGame(loaded);
+    Game.GameFileName = path;
+    Game.GameFileAuthor = loaded.Author;
+    Game.GameFileComment = loaded.Comment;
+    Game.GameStatus.State = gsPlaying;
+    // A game saved on the turn after the computer's move shows that move's mark again.
+    Game.MarkLastMoveOfHistory();
+    if (noRedraw != 1) {
+        View.DrawAllSquares();
+        View.DrawAllTrays();
+    }
+    SendOptionsToAI(Game);
+    AISetAISetupWasBombed(Game.AISetupWasBombed);
+    // A text longer than its record keeps came from elsewhere: the next save would cut it unseen.
+    for (const auto& [cut, what, length] : {std::tuple{loaded.AuthorCut, "author", GameFileAuthorLength},
+                                            std::tuple{loaded.CommentCut, "comment", GameFileCommentLength}})
+        if (cut)
+            MessageDlg(QString("The %1 of %2 is longer than a game file holds; only its first %3 characters are kept.")
+                           .arg(what, QString::fromStdString(path))
+                           .arg(length),
+                       MsgKind::Warning, mbOK);
+}
+
 void TGameFileCommands::LoadGameFile(const std::string& path, uint8_t noRedraw, uint8_t& error) {
     error = 1;
     auto loaded = std::make_unique<TLoadedGame>();
@@ -148,45 +191,10 @@ void TGameFileCommands::LoadGameFile(const std::string& path, uint8_t noRedraw, 
     loaded->History = Game.GameMoveHistory;
     loaded->Positions = Game.GamePositionHistory;
     loaded->Lotto = Game.LoadedLottoRank;
-    const LoadFailure failure = Game.ReadGame(path, *loaded);
-    if (failure != LoadFailure::None) {
-        ReportOpenFailure(path, failure);
-        return;
-    }
-    if (!WriteLoadedMoveFile(loaded->Changes)) {
-        MessageDlg("The " + FileTitle(path) +
-                       " could not be opened: the file that keeps its moves for undo and redo could not be written.",
-                   MsgKind::Error, mbOK);
-        return;
-    }
-
+    if (!ReadGameToTake(path, *loaded)) return;
     // Everything held: the program takes the game over.
-    if (Game.GameMode == gmBlitz) {
-        std::memcpy(ProgramOptions.BlitzCounts, loaded->Blitz, sizeof ProgramOptions.BlitzCounts);
-        View.SetGameMode(gmBlitz);
-    }
-    Game.TakeOverGame(*loaded);
-    Game.GameFileName = path;
-    Game.GameFileAuthor = loaded->Author;
-    Game.GameFileComment = loaded->Comment;
-    Game.GameStatus.State = gsPlaying;
-    // A game saved on the turn after the computer's move shows that move's mark again.
-    Game.MarkLastMoveOfHistory();
     error = 0;
-    if (noRedraw != 1) {
-        View.DrawAllSquares();
-        View.DrawAllTrays();
-    }
-    SendOptionsToAI(Game);
-    AISetAISetupWasBombed(Game.AISetupWasBombed);
-    // A text longer than its record keeps came from elsewhere: the next save would cut it unseen.
-    for (const auto& [cut, what, length] : {std::tuple{loaded->AuthorCut, "author", GameFileAuthorLength},
-                                            std::tuple{loaded->CommentCut, "comment", GameFileCommentLength}})
-        if (cut)
-            MessageDlg(QString("The %1 of %2 is longer than a game file holds; only its first %3 characters are kept.")
-                           .arg(what, QString::fromStdString(path))
-                           .arg(length),
-                       MsgKind::Warning, mbOK);
+    TakeGame(path, *loaded, noRedraw);
 }
 
 void TGameFileCommands::CmdFileOpen() {
@@ -200,20 +208,21 @@ void TGameFileCommands::CmdFileOpen() {
         Resume();
         return;
     }
-    // The game on the board stays until the chosen one is known to open.
+    // The game on the board stays until the chosen one has been read and its move file written: the
+    // parts a file does not rewrite are read into what a reset leaves them.
     const std::string path = Window.Forms.OpenGame->ChosenPath;
-    if (!GameFileOpens(Game, path)) {
+    auto loaded = std::make_unique<TLoadedGame>();
+    Game.EmptyBoard(loaded->Board);
+    loaded->Starting = Game.StartingBoard;
+    std::memset(&loaded->History, 0, sizeof loaded->History);
+    std::memset(&loaded->Positions, 0, sizeof loaded->Positions);
+    loaded->Lotto = 255;
+    if (!ReadGameToTake(path, *loaded)) {
         Resume();
         return;
     }
     Game.ResetGame();
-    uint8_t error = 1;
-    LoadGameFile(path, 0, error);
-    if (error != 0) {
-        Game.ResetGame();
-        Window.UpdateMenus();
-        return;
-    }
+    TakeGame(path, *loaded, 0);
     SendOptionsToAI(Game);
     AISetGamePosition(&Game.GameBoard, Game.GameMoveHistory.data(), Game.GamePositionHistory.data(),
                       &Game.RemainingPieces, Game.CurrentMoveNumber, Game.LoadedLottoRank);

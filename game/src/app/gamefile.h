@@ -19,6 +19,7 @@ namespace game {
 class TBoardView;
 class TFormMain;
 class TGame;
+struct TLoadedGame;
 
 // SaveGameToFile saves the game in progress, with its setup names, to the file under the author and
 // comment (each made one line). True when the file was written and, read back with the reader File >
@@ -67,6 +68,12 @@ public:
 private:
     // Resume hands the turn back after a command that did not go on.
     void Resume();
+    // ReadGameToTake reads the game file or log at path into loaded, whose parts the file does not
+    // rewrite hold what the game should keep, and rewrites the temporary move file from it. A failure is
+    // told and false comes back, with the program's game and the move file as they were.
+    bool ReadGameToTake(const std::string& path, TLoadedGame& loaded);
+    // TakeGame puts a game ReadGameToTake gave into the program's game (see LoadGameFile).
+    void TakeGame(const std::string& path, const TLoadedGame& loaded, uint8_t noRedraw);
 
     TFormMain& Window;
     TBoardView& View;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -210,28 +211,58 @@ namespace {
 int LockFile = -1;
 std::string LockedFolder;
 
+// LockFileFault names what has the lock file's name when it is no regular file; empty when it is one
+// or nothing is there.
+std::string LockFileFault(const struct stat& status) {
+    const std::string name = DataFolderLockName;
+    if (S_ISREG(status.st_mode)) return {};
+    if (S_ISLNK(status.st_mode)) return name + " is a link";
+    if (S_ISDIR(status.st_mode)) return name + " is a folder";
+    return name + " is not an ordinary file";
+}
+
 }  // namespace
 
-TFolderLock LockDataFolder(const std::string& dataFolder) {
+TFolderLock LockDataFolder(const std::string& dataFolder, std::string* why) {
     if (LockFile >= 0 && LockedFolder == dataFolder) return TFolderLock::Taken;
     UnlockDataFolder();
     std::error_code ec;
     fs::create_directories(fs::path(dataFolder), ec);
     const std::string name = (fs::path(dataFolder) / DataFolderLockName).string();
+    auto unavailable = [why](std::string reason) {
+        if (why) *why = std::move(reason);
+        return TFolderLock::Unavailable;
+    };
     // Close-on-exec: a program started from here (the file browser) must not keep the lock alive after
-    // Tavik has ended.
+    // Tavik has ended. Never through a link at the name, and without waiting on a fifo there.
     int file;
-    // Never through a link at the name: a folder whose lock file is a link is one without a lock.
-    do file = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0644);
+    do file = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0644);
     while (file < 0 && errno == EINTR);
-    if (file < 0) return TFolderLock::Unavailable;
+    if (file < 0) {
+        const int error = errno;
+        struct stat status {};
+        const std::string fault = ::lstat(name.c_str(), &status) == 0 ? LockFileFault(status) : std::string();
+        return unavailable(fault.empty() ? std::strerror(error) : fault);
+    }
+    // Only a regular file holds the lock (the open does not refuse a fifo or a device).
+    struct stat status {};
+    if (::fstat(file, &status) != 0) {
+        const int error = errno;
+        ::close(file);
+        return unavailable(std::strerror(error));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(file);
+        return unavailable(LockFileFault(status));
+    }
     int taken;
     do taken = ::flock(file, LOCK_EX | LOCK_NB);
     while (taken != 0 && errno == EINTR);
     if (taken != 0) {
-        const bool held = errno == EWOULDBLOCK;
+        const int error = errno;
         ::close(file);
-        return held ? TFolderLock::HeldElsewhere : TFolderLock::Unavailable;
+        if (error == EWOULDBLOCK) return TFolderLock::HeldElsewhere;
+        return unavailable(std::strerror(error));
     }
     LockFile = file;
     LockedFolder = dataFolder;

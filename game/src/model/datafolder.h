@@ -40,12 +40,15 @@ std::string DefaultInstalledDataFolder();
 enum class TFolderLock {
     Taken,          // this process holds the folder
     HeldElsewhere,  // another process holds it
-    Unavailable     // the folder or its lock file cannot be made (a read-only folder): nothing to guard
+    Unavailable     // the lock cannot be taken: the folder or its lock file cannot be made or opened, or
+                    // something else than a regular file (a link, a folder, a fifo) has the lock file's name
 };
 extern const char* const DataFolderLockName;  // "Tavik.lock"
-// LockDataFolder makes the folder itself when it is missing (nothing in it) and takes its lock. A folder
-// this process already holds answers Taken.
-TFolderLock LockDataFolder(const std::string& dataFolder);
+// LockDataFolder makes the folder itself when it is missing (nothing in it) and takes its lock, never
+// through a link at the lock file's name and never waiting on what has it. A folder this process already
+// holds answers Taken. Unavailable gives why in why, when given: "Tavik.lock is a link", "... is a
+// folder", "... is not an ordinary file", or the system's text of the error ("Permission denied").
+TFolderLock LockDataFolder(const std::string& dataFolder, std::string* why = nullptr);
 // UnlockDataFolder lets the folder go before the process ends.
 void UnlockDataFolder();
 

@@ -36,9 +36,8 @@ void TGame::ResetGame() {
     // Step 1. Timer calibration.
     TimerTicked = 0;
     CalibrateSleep();
-    // Step 2. Empty histories and board.
+    // Step 2. Empty histories (the board is emptied with step 4).
     std::memset(&GameMoveHistory, 0, sizeof GameMoveHistory);
-    std::memset(&GameBoard, 0, sizeof GameBoard);
     std::memset(&GamePositionHistory, 0, sizeof GamePositionHistory);
     // Step 3. Remaining pieces.
     for (int side = 1; side <= 2; ++side) {
@@ -46,18 +45,8 @@ void TGame::ResetGame() {
         RemainingPieces.of(rkFlag, side) = 1;
         RemainingPieces.of(rkBomb, side) = static_cast<uint8_t>(BombsPerSide);
     }
-    // Step 4. Play squares empty, barriers left at 0; the back rows cannot hold ranks 1-3 or the Spy.
-    for (int row = 1; row <= BoardRows; ++row) {
-        for (int column = 1; column <= BoardColumns; ++column) {
-            TBoardSquare& square = GameBoard.at(column, row);
-            if (!IsBarrierSquare(column, row)) square.Occupant = sdEmpty;
-            const bool backRow = row == 1 || row == BoardRows;
-            for (int rank = 1; rank <= 10; ++rank) {
-                const bool excluded = backRow && (rank <= 3 || rank == 10);
-                square.PossibleRanks[rank - 1] = excluded ? 0 : 1;
-            }
-        }
-    }
+    // Step 4. The board emptied.
+    EmptyBoard(GameBoard);
     // Step 5. Every piece back in the trays.
     for (int slot = 1; slot <= PiecesPerSide && slot <= 44; ++slot) {
         PieceList[slot].AIPlaced = 0;
@@ -87,6 +76,22 @@ void TGame::ResetGame() {
     AIWillAcceptDraw = 0;
     // Step 10. Show it.
     Events.AllChanged();
+}
+
+void TGame::EmptyBoard(TBoard& board) const {
+    std::memset(&board, 0, sizeof board);
+    // Play squares empty, barriers left at 0; the back rows cannot hold ranks 1-3 or the Spy.
+    for (int row = 1; row <= BoardRows; ++row) {
+        for (int column = 1; column <= BoardColumns; ++column) {
+            TBoardSquare& square = board.at(column, row);
+            if (!IsBarrierSquare(column, row)) square.Occupant = sdEmpty;
+            const bool backRow = row == 1 || row == BoardRows;
+            for (int rank = 1; rank <= 10; ++rank) {
+                const bool excluded = backRow && (rank <= 3 || rank == 10);
+                square.PossibleRanks[rank - 1] = excluded ? 0 : 1;
+            }
+        }
+    }
 }
 
 void TGame::TrayTakePiece(int rank, int side) {

@@ -147,6 +147,9 @@ public:
 
     // ResetGame empties the game on screen: the board, histories, counts, trays and names, state 0.
     void ResetGame();
+    // EmptyBoard fills board with the board ResetGame leaves: every play square empty, the barriers'
+    // occupant 0, the back rows' possible ranks without 1..3 and 10.
+    void EmptyBoard(TBoard& board) const;
     // TrayTakePiece marks the highest-numbered free slot of the rank placed; TrayReturnPiece frees the
     // lowest-numbered placed one. No matching slot changes nothing.
     void TrayTakePiece(int rank, int side);

@@ -335,8 +335,8 @@ void ReadIniOptions(TBoardEvents& events) {
         for (const OptionKey& o : OptionTable()) ReadKey(file, o);
         if (file.State() == TProfileState::Unreadable) {
             IniUnreadable = true;
-            const std::string message = "The options file " + IniFileName() + " cannot be read (" +
-                                        std::strerror(file.Error()) +
+            const std::string why = file.Error() != 0 ? std::strerror(file.Error()) : "not an ordinary file";
+            const std::string message = "The options file " + IniFileName() + " cannot be read (" + why +
                                         "). Tavik starts with the default options and leaves the file as it "
                                         "is: options changed now last only until Tavik closes.";
             events.Message(message.c_str());

@@ -4,9 +4,13 @@
 
 #include <QString>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -42,21 +46,42 @@ std::string From(const std::string& text, size_t position) {
 }
 
 // ReadLines gives up to count lines of a text file, each without its CR LF (or LF); lines past the end
-// of the file are empty, as a text reader gives them. False when the file cannot be opened.
+// of the file are empty, as a text reader gives them. False when the file cannot be opened or is no
+// regular file: it is opened without waiting, so a fifo of a listed name never holds the program.
 bool ReadLines(const std::string& path, int count, std::vector<std::string>& lines) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    lines.assign(static_cast<size_t>(count), std::string());
-    size_t read = 0;
-    for (int n = 0; n < count && file; ++n) {
-        std::string& line = lines[static_cast<size_t>(n)];
-        char c;
-        while (read < MaxHeaderBytes && file.get(c)) {
-            ++read;
-            if (c == '\n') break;
-            line += c;
+    int file;
+    do file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    while (file < 0 && errno == EINTR);
+    if (file < 0) return false;
+    struct stat status {};
+    if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(file);
+        return false;
+    }
+    // Read in small pieces until the lines wanted are in, no further than a header can reach.
+    std::string text;
+    int lineEnds = 0;
+    while (text.size() < MaxHeaderBytes && lineEnds < count) {
+        const size_t held = text.size();
+        text.resize(std::min(held + 4096, MaxHeaderBytes));
+        const ssize_t got = ::read(file, text.data() + held, text.size() - held);
+        if (got < 0 && errno == EINTR) {
+            text.resize(held);
+            continue;
         }
+        text.resize(held + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+        if (got <= 0) break;
+        lineEnds += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(held), text.end(), '\n'));
+    }
+    ::close(file);
+    lines.assign(static_cast<size_t>(count), std::string());
+    size_t at = 0;
+    for (int n = 0; n < count && at < text.size(); ++n) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        std::string& line = lines[static_cast<size_t>(n)];
+        line = text.substr(at, end - at);
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        at = end + 1;
     }
     return true;
 }

@@ -38,13 +38,15 @@ void SortTextFileInfo(TTextFileList& list, int count, int sortMode);
 // ReadTextFileHeader fills an entry from the header lines of a setup (dateLine 2), game or log
 // (dateLine 3) file: date, author, comment and mode from the lines dateLine .. dateLine + 3, the
 // file name without folder and as many last characters as extension has, and the path itself. An
-// unreadable date becomes 1/1/2009. False when the file cannot be opened.
+// unreadable date becomes 1/1/2009. False when the file cannot be opened or is no regular file (a
+// fifo is never waited on).
 bool ReadTextFileHeader(const std::string& path, int dateLine, const std::string& extension,
                         TextFileInfoRecord& entry);
 
 // ListTextFiles fills list with the headers of the files of folder whose names end in extension
 // (".set", ".gam", ".log", any letter case), in the order the file system gives them, at most 2500;
-// count is the number listed. Folders and files that cannot be read are left out.
+// count is the number listed. Folders, fifos and anything else but a regular file, and files that
+// cannot be read, are left out.
 void ListTextFiles(const std::string& folder, const std::string& extension, int dateLine, TTextFileList& list,
                    int& count);
 // ListSetupFiles lists DataFolder + "Setups/" + the game's ModeFolder.
@@ -60,7 +62,7 @@ bool WriteSetupFile(const TGame& game, const std::string& path, const std::strin
 // The outcome of reading a whole setup file.
 enum class TSetupFileResult {
     Ok,
-    Unreadable,    // cannot be opened
+    Unreadable,    // cannot be opened, or is no regular file
     Invalid,       // the first line, or a keyword of lines 2..5, is wrong
     WrongMode,     // line 5 does not name the current mode
     BadRows        // a row line is missing, too short, or holds a character that is no piece
