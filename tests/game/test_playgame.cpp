@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <QWindow>
 
@@ -668,6 +669,8 @@ void PressFileExitKeys(TFormMain& window) {
     QTest::keyClick(menu, Qt::Key_X);
 }
 
+void PrintTo(const TWayOut& way, std::ostream* out) { *out << way.Name; }
+
 const TWayOut WaysOut[] = {
     {"CloseButtonYes", [](TFormMain& window) { window.close(); }, mbYes},
     {"FileExitYes", [](TFormMain& window) { window.FileExit->trigger(); }, mbYes},
@@ -688,11 +691,14 @@ TEST_P(WayOutDuringTheSearch, WaitsForTheComputersMoveAndSaysSo) {
     ASSERT_TRUE(HeldSearch.Reached) << "the search did not start";
     way.Ask(*FormMain);
     QApplication::processEvents();
-    const QString closing = "Closing after Tavik's move...";
-    EXPECT_EQ(FormMain->View->PanelStatusCenter->text(), closing);
+    // The menu's hint goes once the menu has closed (on X11 after the command has run).
+    QStatusTipEvent hintGone{QString()};
+    QApplication::sendEvent(FormMain, &hintGone);
+    const std::string closing = "Closing after Tavik's move...";
+    EXPECT_EQ(FormMain->View->PanelStatusCenter->text().toStdString(), closing);
     const QProgressBar* bar = FormMain->View->ProgressBarMoveProgress;
     EXPECT_TRUE(bar->isTextVisible());
-    EXPECT_EQ(bar->format(), closing);
+    EXPECT_EQ(bar->format().toStdString(), closing);
     // Nothing is asked and nothing goes while the search runs.
     EXPECT_TRUE(Messages.isEmpty()) << "asked during the search: " << Messages.join("|").toStdString();
     EXPECT_TRUE(FormMain->isVisible()) << "the window went while its search still ran";

@@ -361,7 +361,14 @@ void TFormMain::FormActivate() {
 
 void TFormMain::MyExceptionHandler(QObject*, const QString& message) { ExceptionBox(message); }
 
-void TFormMain::MyHintHandler(const QString& hint) { View->ShowStatus(hint); }
+void TFormMain::MyHintHandler(const QString& hint) {
+    // A hint that goes (the menu closed by the key that asked for the close) gives the status line back
+    // to the notice of a close under way.
+    if (hint.isEmpty() && Turn->Closing())
+        Turn->ShowClosing();
+    else
+        View->ShowStatus(hint);
+}
 
 void TFormMain::MyOnTimerHandler() { TimerTicked = 1; }
 
