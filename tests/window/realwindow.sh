@@ -2180,19 +2180,27 @@ if want exits && learn_your_move; then
       term) kill -s TERM "$tavik_pid" ;;
     esac
     pointer_away
+    if [ "$way" = term ]; then
+      # The quit ends the program as soon as the search is over: the shots taken until then are kept, and
+      # the notice is looked for in them (the offscreen tests hold the search to check it).
+      limit=$((SECONDS + patience)) told="" i=0
+      while kill -0 "$tavik_pid" 2>/dev/null && [ $SECONDS -lt $limit ]; do
+        i=$((i + 1))
+        import -window "$wid" "$shots/exits-term-told-$i.png" 2>/dev/null || break
+        [ -z "$told" ] && closing_told "exits-term-told-$i" && told="exits-term-told-$i.png"
+        sleep 0.1
+      done
+      wait "$tavik_pid"
+      status=$?
+      tavik_pid=""
+      [ "$status" -eq 0 ] && pass "$way: the program ends (status 0) after the search${told:+, the close told in $told}" ||
+        fail "$way: status $status"
+      continue
+    fi
     shown "exits-$way-told" "the close told on the status line while the computer searches" closing_told &&
       pass "$way: the close is told on the status line at once (exits-$way-told.png)"
     kill -0 "$tavik_pid" 2>/dev/null && [ -n "$(xdotool search --onlyvisible --pid "$tavik_pid" --name '^Tavik$' 2>/dev/null)" ] &&
       pass "$way: the window stays while the computer searches" || fail "$way: the window went during the search"
-    if [ "$way" = term ]; then
-      limit=$((SECONDS + patience))
-      while kill -0 "$tavik_pid" 2>/dev/null && [ $SECONDS -lt $limit ]; do sleep 0.1; done
-      wait "$tavik_pid"
-      status=$?
-      tavik_pid=""
-      [ "$status" -eq 0 ] && pass "$way: the program ends (status 0) after the search" || fail "$way: status $status"
-      continue
-    fi
     if message_box "$way: the save question after the computer's move"; then
       box=$found
       import -window root "$shots/exits-$way-question.png"
