@@ -2182,11 +2182,12 @@ if want exits && learn_your_move; then
     pointer_away
     if [ "$way" = term ]; then
       # The quit ends the program as soon as the search is over: the shots taken until then are kept, and
-      # the notice is looked for in them (the offscreen tests hold the search to check it).
+      # the notice is looked for in them (the offscreen tests hold the search to check it). A shot of a
+      # window that goes meanwhile can wait for ever: it is given ten seconds.
       limit=$((SECONDS + patience)) told="" i=0
       while kill -0 "$tavik_pid" 2>/dev/null && [ $SECONDS -lt $limit ]; do
         i=$((i + 1))
-        import -window "$wid" "$shots/exits-term-told-$i.png" 2>/dev/null || break
+        timeout 10 import -window "$wid" "$shots/exits-term-told-$i.png" 2>/dev/null || break
         [ -z "$told" ] && closing_told "exits-term-told-$i" && told="exits-term-told-$i.png"
         sleep 0.1
       done
