@@ -10,7 +10,7 @@ root="$(cd "$here/.." && pwd)"
 build="${1:-$root/build-tsan}"
 jobs="${TSAN_JOBS:-3}"
 # The suites whose tests start a search through the turn (and the turn's own queue).
-pattern='^(PlayGame|PlayGameDuringTheSearch|Autoplay|MoveHistory|TrayBookkeeping|GameDialogs|GameFileTest|SetupCreation|WindowQueue)\.'
+pattern='^(PlayGame|PlayGameDuringTheSearch|Ways/WayOutDuringTheSearch|Autoplay|MoveHistory|TrayBookkeeping|GameDialogs|GameFileTest|SetupCreation|WindowQueue)\.'
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVIK_SANITIZE_THREAD=ON -DBUILD_TESTING=ON >/dev/null
 # The image generator runs during the build under ThreadSanitizer too; its reports do not stop the build.

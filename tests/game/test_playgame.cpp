@@ -6,8 +6,14 @@
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStatusTipEvent>
+#include <QTest>
 #include <QWindow>
+
+#include <dlfcn.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +38,7 @@
 #include "piecerep.h"
 #include "playfixture.h"
 #include "playgame.h"
+#include "quitsignals.h"
 #include "sounds.h"
 #include "tavik/tavikai.h"
 #include "turn.h"
@@ -490,18 +497,34 @@ private:
 
 // HeldSearch keeps the library's search from going on past its first report until the test lets it go,
 // so that the test sees the window while the search certainly runs. It gives up after half a minute.
+// Joined is set when a thread asks to wait for the end of the held search's thread (Handle), and Ended
+// once that thread has ended.
 struct THeldSearch {
     std::mutex Lock;
     std::condition_variable Changed;
     bool Reached = false, Released = false;
     std::thread::id Thread;
+    pthread_t Handle{};
+    bool Joined = false, Ended = false;
 } HeldSearch;
+
+// TThreadEnd marks the end of the held search's thread: its thread-local copy goes when the thread ends.
+struct TThreadEnd {
+    ~TThreadEnd() {
+        std::lock_guard lock(HeldSearch.Lock);
+        HeldSearch.Ended = true;
+        HeldSearch.Changed.notify_all();
+    }
+};
 
 void HoldSearch(uint8_t) {
     std::unique_lock lock(HeldSearch.Lock);
     if (HeldSearch.Reached) return;
+    static thread_local TThreadEnd end;
+    (void)&end;
     HeldSearch.Reached = true;
     HeldSearch.Thread = std::this_thread::get_id();
+    HeldSearch.Handle = pthread_self();
     HeldSearch.Changed.notify_all();
     HeldSearch.Changed.wait_for(lock, std::chrono::seconds(30), [] { return HeldSearch.Released; });
 }
@@ -510,7 +533,7 @@ class PlayGameDuringTheSearch : public PlayGame {
 protected:
     void SetUp() override {
         PlayGame::SetUp();
-        HeldSearch.Reached = HeldSearch.Released = false;
+        HeldSearch.Reached = HeldSearch.Released = HeldSearch.Joined = HeldSearch.Ended = false;
         AIDLLSetMoveTimerCallBack(HoldSearch);
         // A game of random setups begun by the user, whose move file a save can take.
         Game().ResetGame();
@@ -624,6 +647,109 @@ TEST_F(PlayGameDuringTheSearch, ClosingWhileTheComputerThinksKeepsItsMove) {
     EXPECT_EQ(game->Last, 2);
     EXPECT_EQ(game->History[1].MoverSide, sdOpponent);
     EXPECT_EQ(game->History[2].MoverSide, sdAI);
+}
+
+// The ways out while the computer thinks, each asked for while its search certainly runs: the window's
+// close (its button and Alt+F4), File > Exit from the menu and by the menu's keys (Alt+F, then X), a quit
+// from outside (a logout's signal). Each is told on the status line at once, and on the progress bar
+// that covers it during the search; the window stays while the search runs, and the save question comes
+// once the computer's move is in the game: Yes saves the game with it, No leaves without a save, and the
+// quit asks nothing.
+struct TWayOut {
+    const char* Name;
+    void (*Ask)(TFormMain& window);
+    int Answer;  // the save question's answer; 0: no question is asked
+};
+
+void PressFileExitKeys(TFormMain& window) {
+    window.activateWindow();
+    QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_EQ(menu, window.MainFile) << "Alt+F did not open the File menu";
+    QTest::keyClick(menu, Qt::Key_X);
+}
+
+void PrintTo(const TWayOut& way, std::ostream* out) { *out << way.Name; }
+
+const TWayOut WaysOut[] = {
+    {"CloseButtonYes", [](TFormMain& window) { window.close(); }, mbYes},
+    {"FileExitYes", [](TFormMain& window) { window.FileExit->trigger(); }, mbYes},
+    {"FileExitKeysYes", PressFileExitKeys, mbYes},
+    {"FileExitKeysNo", PressFileExitKeys, mbNo},
+    {"QuitSignal", [](TFormMain&) { QuitWithoutQuestions(); }, 0},
+};
+
+class WayOutDuringTheSearch : public PlayGameDuringTheSearch, public ::testing::WithParamInterface<TWayOut> {};
+
+TEST_P(WayOutDuringTheSearch, WaitsForTheComputersMoveAndSaysSo) {
+    const TWayOut& way = GetParam();
+    const QString question = "Do you want to save way.gam before exiting?";
+    Game().GameFileName = Folder + "Games/Classic/way.gam";
+    std::filesystem::create_directories(Folder + "Games/Classic");
+    Answers[question] = way.Answer;
+    MoveAndLetGo();
+    ASSERT_TRUE(HeldSearch.Reached) << "the search did not start";
+    way.Ask(*FormMain);
+    QApplication::processEvents();
+    // The menu's hint goes once the menu has closed (on X11 after the command has run).
+    QStatusTipEvent hintGone{QString()};
+    QApplication::sendEvent(FormMain, &hintGone);
+    const std::string closing = "Closing after Tavik's move...";
+    EXPECT_EQ(FormMain->View->PanelStatusCenter->text().toStdString(), closing);
+    const QProgressBar* bar = FormMain->View->ProgressBarMoveProgress;
+    EXPECT_TRUE(bar->isTextVisible());
+    EXPECT_EQ(bar->format().toStdString(), closing);
+    // Nothing is asked and nothing goes while the search runs.
+    EXPECT_TRUE(Messages.isEmpty()) << "asked during the search: " << Messages.join("|").toStdString();
+    EXPECT_TRUE(FormMain->isVisible()) << "the window went while its search still ran";
+    EXPECT_FALSE(std::filesystem::exists(Game().GameFileName)) << "the game was saved during the search";
+    LetSearchGo();
+    QElapsedTimer clock;
+    clock.start();
+    while (FormMain->isVisible() && clock.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    ForgetQuit();
+    EXPECT_FALSE(FormMain->isVisible()) << "the window stayed after the computer's move";
+    EXPECT_EQ(Messages, way.Answer ? QStringList{question} : QStringList{});
+    if (way.Answer != mbYes) {
+        EXPECT_FALSE(std::filesystem::exists(Game().GameFileName));
+        return;
+    }
+    auto game = std::make_unique<TLoadedGame>();
+    ASSERT_EQ(Game().ReadGame(Game().GameFileName, *game), LoadFailure::None);
+    EXPECT_EQ(game->Last, 2);
+    EXPECT_EQ(game->History[1].MoverSide, sdOpponent);
+    EXPECT_EQ(game->History[2].MoverSide, sdAI);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WayOutDuringTheSearch, ::testing::ValuesIn(WaysOut),
+                         [](const ::testing::TestParamInfo<TWayOut>& info) { return std::string(info.param.Name); });
+
+// A window destroyed while its search runs waits for the search's end: the search's last reports and its
+// answer go to a turn that is still there. The search is let go from another thread once the window's
+// end waits for its thread, or else once the window is gone.
+TEST_F(PlayGameDuringTheSearch, AWindowDestroyedDuringTheSearchWaitsForIt) {
+    MoveAndLetGo();
+    ASSERT_TRUE(HeldSearch.Reached) << "the search did not start";
+    bool gone = false;
+    std::thread releaser([&gone] {
+        std::unique_lock lock(HeldSearch.Lock);
+        HeldSearch.Changed.wait(lock, [&gone] { return HeldSearch.Joined || gone; });
+        HeldSearch.Released = true;
+        HeldSearch.Changed.notify_all();
+    });
+    StopProgram();
+    bool ended = false;
+    {
+        std::lock_guard lock(HeldSearch.Lock);
+        ended = HeldSearch.Ended;
+    }
+    EXPECT_TRUE(ended) << "the window was destroyed while its search still ran";
+    {
+        std::lock_guard lock(HeldSearch.Lock);
+        gone = true;
+        HeldSearch.Changed.notify_all();
+    }
+    releaser.join();
 }
 
 TEST_F(PlayGame, DebugSaveKeepsThePositionBeforeTheMove) {
@@ -871,3 +997,18 @@ TEST_F(PlayGameSetupFile, AGoodFileStartsTheGame) {
 
 }  // namespace
 }  // namespace game
+
+// The test program's pthread_join, ahead of the C library's: a wait for the held search's thread is
+// told to the test before it begins.
+extern "C" __attribute__((visibility("default"))) int pthread_join(pthread_t thread, void** result) {
+    using TJoin = int (*)(pthread_t, void**);
+    static const auto next = reinterpret_cast<TJoin>(dlsym(RTLD_NEXT, "pthread_join"));
+    {
+        std::lock_guard lock(game::HeldSearch.Lock);
+        if (game::HeldSearch.Reached && pthread_equal(thread, game::HeldSearch.Handle)) {
+            game::HeldSearch.Joined = true;
+            game::HeldSearch.Changed.notify_all();
+        }
+    }
+    return next(thread, result);
+}

@@ -46,7 +46,7 @@ trap cleanup EXIT
 # The groups, about equally long; the cases of a group run in this order. The cases of the last two
 # judge the user's turn by a board standing still, without the learnt banner.
 groups=("game" "answers readme about setupcontrols" "blitztray resize lakes zoom" "small extension failedsave pickers powersquares package"
-        "mark secondstart setupdrag setuppicker" "corner scouttray signals")
+        "mark secondstart setupdrag setuppicker" "corner scouttray signals" "exits")
 if [ -z "${TAVIK_WINDOW_CASES:-}" ]; then
   for g in $(seq ${#groups[@]}); do
     TAVIK_WINDOW_GROUP=$g TAVIK_WINDOW_CASES="${groups[$((g - 1))]}" bash "$0" "$program" "$shots" >"$work/group$g.log" 2>&1 &
@@ -2213,6 +2213,122 @@ if want signals && learn_your_move; then
       shot signal-restart
       [ ! -e "$ended_game/TavikAI.tmp" ] && pass "the move file a killed Tavik left behind is gone at the next start" ||
         fail "the move file a killed Tavik left behind is still there after the next start"
+      stop_tavik
+    fi
+  done
+fi
+
+# Every way out while the computer searches (Expert, with its time limit of 10 s): the close button,
+# Alt+F4, File > Exit by its keys (Alt+F, X) and by the menu's arrows (Alt+F, Up, Return), and a logout's
+# SIGTERM. Each is told on the status line at once (the search's progress bar carries the text), the
+# window stays while the search runs, and the save question comes once the computer's move is on the
+# board (the move counter on); Yes saves the game over the one opened, and the program ends. SIGTERM
+# ends it, without a question, once the search is over.
+begin "ways out during the search"
+# closing_told [SHOT]: the middle of the status line carries text (the progress bar alone is no text);
+# shown_saw says how wide the text found there is. Without SHOT, shown's last shot.
+closing_told() {
+  ink "${1:-$shown_shot}" $((board_panel - 40)) 14 $((status_left + (status_w - board_panel) / 2 + 20)) $((status_top + 4))
+  shown_saw="text ${i_w} pixels wide in the middle of the status line"
+  [ "$i_w" -ge 60 ]
+}
+# counted_on SHOT BEFORE: the move counter on the status line changed between the two shots (the
+# computer's move is in); shown_saw says by how many pixels.
+counted_on() {
+  local panel="$((tray_w / 2 - 8))x16+$((status_left + 4))+$((status_top + 3))" changed
+  changed=$(files_differ "$shots/$1.png[$panel]" "$shots/$2.png[$panel]")
+  shown_saw="$changed pixels of the move counter changed"
+  [ "$changed" -gt 10 ]
+}
+# press_close_button: a click on the frame's close button, the last at the right end of the title bar.
+press_close_button() {
+  local extents left right top
+  extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  read -r left right top _ <<<"$extents"
+  xdotool mousemove $((win_x + win_w + right - top / 2)) $((win_y - top / 2)) click 1
+}
+if want exits && learn_your_move; then
+  for way in button altf4 keys menu term; do
+    exits=$(new_folder "exits-$way" "[Game Play]" "Level=Expert" "Time Limit=10")
+    mkdir -p "$exits/Games/Classic"
+    cp "$(dirname "$0")/your-turn.gam" "$exits/Games/Classic/exits.gam"
+    start_tavik "$exits" || continue
+    key ctrl+o
+    dialog_shown '^Open Game$' "File > Open (Ctrl+O)" || { stop_tavik; continue; }
+    key space Return
+    window_gone '^Open Game$' "Return in the Open Game dialog"
+    turn_back "exits-$way-open" || fail "$way: waited $patience s for the opened game's turn; saw $turn_saw (exits-$way-open.png)"
+    # The user's move: the first front piece that leaves its square; the search starts with it.
+    moved=""
+    users=" $(users_pieces "exits-$way-open") "
+    for at in 1,4 2,4 5,4 6,4 9,4 10,4 3,4 4,4 7,4 8,4; do
+      c=${at%,*} r=${at#*,}
+      [[ "$users" == *" $c,$r "* ]] && [[ "$users" != *" $c,$((r + 1)) "* ]] || continue
+      square "$c" "$r"
+      crop "exits-$way-open" from-before "$pitch" "$pitch" "$sq_x" "$sq_y"
+      drag "$c" "$r" "$c" $((r + 1))
+      left_square "exits-$way-moved" "$c" "$r" && { moved="$c,$r"; break; }
+    done
+    if [ -z "$moved" ]; then
+      fail "$way: no front piece left its square (exits-$way-moved.png)"
+      stop_tavik
+      continue
+    fi
+    closing_told "exits-$way-moved" && fail "$way: the status line told of a close before one was asked ($shown_saw, exits-$way-moved.png)"
+    saved_before=$(md5sum <"$exits/Games/Classic/exits.gam")
+    case $way in
+      button) press_close_button ;;
+      altf4) key alt+F4 ;;
+      keys) key alt+f; sleep 0.3; key x ;;
+      menu) key alt+f; sleep 0.3; key Up Return ;;
+      term) kill -s TERM "$tavik_pid" ;;
+    esac
+    pointer_away
+    if [ "$way" = term ]; then
+      # The quit ends the program as soon as the search is over: the shots taken until then are kept, and
+      # the notice is looked for in them (the offscreen tests hold the search to check it). A shot of a
+      # window that goes meanwhile can wait for ever: it is given ten seconds.
+      limit=$((SECONDS + patience)) told="" i=0
+      while kill -0 "$tavik_pid" 2>/dev/null && [ $SECONDS -lt $limit ]; do
+        i=$((i + 1))
+        timeout 10 import -window "$wid" "$shots/exits-term-told-$i.png" 2>/dev/null || break
+        [ -z "$told" ] && closing_told "exits-term-told-$i" && told="exits-term-told-$i.png"
+        sleep 0.1
+      done
+      wait "$tavik_pid"
+      status=$?
+      tavik_pid=""
+      [ "$status" -eq 0 ] && pass "$way: the program ends (status 0) after the search${told:+, the close told in $told}" ||
+        fail "$way: status $status"
+      continue
+    fi
+    shown "exits-$way-told" "the close told on the status line while the computer searches" closing_told &&
+      pass "$way: the close is told on the status line at once (exits-$way-told.png)"
+    kill -0 "$tavik_pid" 2>/dev/null && [ -n "$(xdotool search --onlyvisible --pid "$tavik_pid" --name '^Tavik$' 2>/dev/null)" ] &&
+      pass "$way: the window stays while the computer searches" || fail "$way: the window went during the search"
+    if message_box "$way: the save question after the computer's move"; then
+      box=$found
+      import -window root "$shots/exits-$way-question.png"
+      shot "exits-$way-asked"
+      counted_on "exits-$way-asked" "exits-$way-told" &&
+        pass "$way: the save question comes once the computer's move is in, the move counter on (exits-$way-question.png)" ||
+        fail "$way: the save question came before the computer's move ($shown_saw; exits-$way-question.png)"
+      key y
+      box_gone "$box" "$way: Yes to the save question"
+      limit=$((SECONDS + patience))
+      while kill -0 "$tavik_pid" 2>/dev/null && [ $SECONDS -lt $limit ]; do sleep 0.1; done
+      if kill -0 "$tavik_pid" 2>/dev/null; then
+        fail "$way: the program still runs $patience s after the save question"
+        stop_tavik
+      else
+        wait "$tavik_pid"
+        status=$?
+        tavik_pid=""
+        [ "$status" -eq 0 ] && [ "$(md5sum <"$exits/Games/Classic/exits.gam")" != "$saved_before" ] &&
+          pass "$way: Yes saves the game over exits.gam and the program ends (status 0)" ||
+          fail "$way: status $status, exits.gam $( [ "$(md5sum <"$exits/Games/Classic/exits.gam")" = "$saved_before" ] && echo unchanged || echo saved)"
+      fi
+    else
       stop_tavik
     fi
   done

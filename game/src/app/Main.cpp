@@ -78,7 +78,12 @@ void BestMoveCallBack(uint8_t show, uint8_t best, uint8_t examined) {
     OnWindowThread([=](TBoardView& view) { view.ShowBestMove(show, best, examined); });
 }
 void ProgressBarCallBack(uint8_t show, uint8_t min, uint8_t max, uint8_t position) {
-    OnWindowThread([=](TBoardView& view) { view.ShowMoveProgress(show, min, max, position); });
+    OnWindowThread([=](TBoardView& view) {
+        view.ShowMoveProgress(show, min, max, position);
+        // The bar taken away clears the status line; a close under way is still told there.
+        if (auto* window = qobject_cast<TFormMain*>(view.Window); window && show != 1 && window->Turn->Closing())
+            window->Turn->ShowClosing();
+    });
 }
 void WriteDebugCallBack(uint8_t x, uint8_t y, uint8_t digit) {
     OnWindowThread([=](TBoardView& view) { view.WriteDebugDigit(x, y, digit); });
@@ -356,7 +361,14 @@ void TFormMain::FormActivate() {
 
 void TFormMain::MyExceptionHandler(QObject*, const QString& message) { ExceptionBox(message); }
 
-void TFormMain::MyHintHandler(const QString& hint) { View->ShowStatus(hint); }
+void TFormMain::MyHintHandler(const QString& hint) {
+    // A hint that goes (the menu closed by the key that asked for the close) gives the status line back
+    // to the notice of a close under way.
+    if (hint.isEmpty() && Turn->Closing())
+        Turn->ShowClosing();
+    else
+        View->ShowStatus(hint);
+}
 
 void TFormMain::MyOnTimerHandler() { TimerTicked = 1; }
 
@@ -396,7 +408,15 @@ void TFormMain::DisableAllMenus() {
 
 void TFormMain::FileNewClick() { MenuCommands->CmdFileNew(); }
 void TFormMain::FileCloseClick() { MenuCommands->CmdFileClose(); }
-void TFormMain::FileExitClick() { CmdFileExit(*this); }
+void TFormMain::FileExitClick() {
+    // During the computer's turn Exit waits for its move, as the window's close does: the save question
+    // comes once the move is in the game.
+    if (Turn->Busy()) {
+        Turn->CloseWhenDone();
+        return;
+    }
+    CmdFileExit(*this);
+}
 void TFormMain::ToolsExploreDataFilesClick() { CmdToolsExploreDataFiles(); }
 void TFormMain::ToolsModesClassicClick() {
     ToolsModesClassic->setChecked(true);

@@ -18,6 +18,7 @@
 #include "Main.h"
 #include "global.h"
 #include "playgame.h"
+#include "turn.h"
 
 namespace game {
 
@@ -86,6 +87,7 @@ void QuitWithoutQuestions() {
     TFormMain* window = MainWindow();
     // The library is not closed under its own search: the quit comes back once the move is in.
     if (window && window->Game.SearchRunning) {
+        window->Turn->ShowClosing();
         QTimer::singleShot(SearchRetryMs, QCoreApplication::instance(), QuitWithoutQuestions);
         return;
     }

@@ -33,6 +33,9 @@ bool ReportedMoveIsSound(const TGame& game, int fromX, int fromY, int toX, int t
     return to.Occupant == sdOpponent && to.Rank >= rkMarshal && to.Rank <= rkBomb;
 }
 
+// ClosingText is shown from a close asked for during the computer's turn until the window closes.
+const char* const ClosingText = "Closing after Tavik's move...";
+
 void PutPieceBack(TBoardView& view, const TUserMove& move) {
     view.DrawSquare(move.Move.To.X, move.Move.To.Y, false, false);
     view.DrawSquare(move.Move.From.X, move.Move.From.Y, false, false);
@@ -160,7 +163,7 @@ void TTurn::ExecuteComputerMove() {
     InTurn = true;
     CloseInput();
     View.ShowBanner("Tavik's", "Move");
-    View.ShowStatus(QString());
+    View.ShowStatus(ClosingShown ? ClosingText : QString());
     Game.GameStatus.MoveStartTime = NowAsDays();
     View.RefreshInfo();
     if (ProgramOptions.TimerStatusOption == Enabled) View.ShowMoveTimer(1);
@@ -223,8 +226,27 @@ void TTurn::AfterComputerMove() {
     FinishTurn();
 }
 
+void TTurn::CloseWhenDone() {
+    CloseRequested = true;
+    ShowClosing();
+}
+
+void TTurn::ShowClosing() {
+    ClosingShown = true;
+    View.ShowStatus(ClosingText);
+    View.ProgressBarMoveProgress->setFormat(ClosingText);
+    View.ProgressBarMoveProgress->setTextVisible(true);
+}
+
 void TTurn::FinishTurn() {
     InTurn = false;
+    if (ClosingShown) {
+        // The user's turn has its status line, and the next search its bare progress bar, should the
+        // close be cancelled at the save question.
+        ClosingShown = false;
+        View.ProgressBarMoveProgress->setTextVisible(false);
+        View.ProgressBarMoveProgress->resetFormat();
+    }
     emit Done();
     // A close asked for during the search comes now, with the computer's move in the game.
     if (CloseRequested) {

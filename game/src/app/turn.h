@@ -47,8 +47,14 @@ public:
     // the game's end, when a move ends it, has been closed).
     bool Busy() const { return InTurn; }
     // CloseWhenDone asks the window to close once the computer's move is carried out: the search is not
-    // cut short, so the game keeps every move it made.
-    void CloseWhenDone() { CloseRequested = true; }
+    // cut short, so the game keeps every move it made. Every close asked for during the turn comes here
+    // (the window's close button and keys, File > Exit); the user is told at once (ShowClosing).
+    void CloseWhenDone();
+    // ShowClosing says, for the rest of the turn, that the program ends once the computer's move is in:
+    // on the status line, and on the search's progress bar, which covers the status line while it is
+    // shown. A quit from outside during the search says it too.
+    void ShowClosing();
+    bool Closing() const { return ClosingShown; }
     // WindowQueue is the way from the search's thread to the window's: the library's reports during the
     // search (registered for them while the turn exists) and then its answer, in the order they were made.
     TWindowQueue& WindowQueue() { return ToWindow; }
@@ -96,6 +102,9 @@ private:
     std::thread Search;
     bool InTurn = false;
     bool CloseRequested = false;
+    // ClosingShown is set from ShowClosing to the end of the turn: the status line's text is put back
+    // after the turn's own steps have cleared it.
+    bool ClosingShown = false;
 };
 
 }  // namespace game
