@@ -722,7 +722,7 @@ TEST_P(WayOutDuringTheSearch, WaitsForTheComputersMoveAndSaysSo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, WayOutDuringTheSearch, ::testing::ValuesIn(WaysOut),
-                         [](const ::testing::TestParamInfo<TWayOut>& info) { return std::string(info.param.Name); });
+                         [](const ::testing::TestParamInfo<TWayOut>& way) { return std::string(way.param.Name); });
 
 // A window destroyed while its search runs waits for the search's end: the search's last reports and its
 // answer go to a turn that is still there. The search is let go from another thread once the window's
