@@ -184,6 +184,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A menu key pressed while the board holds its input (a move's steps are shown, the item off
+    // meanwhile) is kept among the board's held presses, and its item acts in turn when it is on then.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void SetSquareCursor(int column, int row, Qt::CursorShape shape);
