@@ -96,6 +96,9 @@ private:
     std::thread Search;
     bool InTurn = false;
     bool CloseRequested = false;
+    // GamesSetUp counts the games StartNewGame has set up: play begins, once the pieces have been shown,
+    // only for the last of them.
+    unsigned GamesSetUp = 0;
 };
 
 }  // namespace game
