@@ -37,7 +37,6 @@ public:
     void FormActivate();
     void MyExceptionHandler(QObject* sender, const QString& message);
     void MyHintHandler(const QString& hint);
-    void MyOnTimerHandler();
 
     // CreatePieceComponents has the view create the square and tray controls and routes their mouse
     // actions, the autoplay and the setup controls to this window.
@@ -128,7 +127,6 @@ public:
     TForms Forms;
     // Turn takes the board's moves and runs the computer's answer beside the view.
     class TTurn* Turn = nullptr;
-    QTimer* TimerSleep;
 
     // The commands behind the menu and the setup controls, each made with this window; they reach the
     // view through it.
