@@ -13,11 +13,16 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "boardpainter.h"
 #include "game.h"
+
+// A failed check prints a text (and each text of a list) as the text it holds, in quotes, where GoogleTest
+// would print its characters as two-byte objects one by one.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace game {
 

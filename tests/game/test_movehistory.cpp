@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -352,6 +353,41 @@ TEST_F(MoveHistory, AfterAnUndoANewMoveLeavesNothingToRedo) {
     // The library cut the undone plies from its file: undo again still lands on the same turn.
     FormMain->GameUndo->trigger();
     ExpectTurn(3);
+}
+
+// PressKey hands the window a key as the user's hand presses and lets it go: to the control with the
+// keyboard focus, or the window itself when none has it, the menus' shortcuts looked up first.
+void PressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(target, &release);
+}
+
+// Redo pressed again while a redo's plies are shown (the Redo item off meanwhile) is kept: each press
+// redoes its two plies once the ones before have been shown.
+TEST_F(MoveHistory, RedoKeysPressedWhileARedoIsShownEachRedoTheirMoves) {
+    StartGame(0);
+    PlayMoves(4);
+    for (int undo = 0; undo < 3; ++undo) FormMain->GameUndo->trigger();
+    ExpectTurn(3);
+    FormMain->activateWindow();
+    QApplication::processEvents();
+    TBoardPainter::StepsAtOnce = false;
+    PressKey(FormMain, Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_TRUE(FormMain->Painter.Playing()) << "no redo under way after the first Ctrl+Y";
+    EXPECT_FALSE(FormMain->GameRedo->isEnabled());
+    PressKey(FormMain, Qt::Key_Y, Qt::ControlModifier);
+    PressKey(FormMain, Qt::Key_Y, Qt::ControlModifier);
+    QElapsedTimer clock;
+    clock.start();
+    while ((FormMain->Painter.Playing() || FormMain->View->HasHeldInput()) && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_FALSE(FormMain->Painter.Playing()) << "the redos were still shown after a minute";
+    ExpectTurn(9);
+    EXPECT_FALSE(FormMain->GameRedo->isEnabled());
+    EXPECT_TRUE(FormMain->GameUndo->isEnabled());
 }
 
 TEST_F(MoveHistory, WhenTheComputerStartedStartOverLetsItMoveAgain) {

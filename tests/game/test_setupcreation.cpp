@@ -39,6 +39,7 @@
 #include "sqlitedb.h"
 #include "sounds.h"
 #include "textstrings.h"
+#include "turn.h"
 
 namespace game {
 namespace {
@@ -165,6 +166,45 @@ protected:
         for (int rank = 1; rank <= 10; ++rank) EXPECT_EQ(counts[rank], Game().PiecesPerRank[rank]) << "rank " << rank;
         EXPECT_EQ(counts[rkFlag], 1);
         EXPECT_EQ(counts[rkBomb], Game().BombsPerSide);
+    }
+
+    // PressDuringTheName shows the next database setup's name and presses the buttons while it stands, the
+    // computer to begin the game; then it waits until the steps and the computer's first move are over.
+    void PressDuringTheName(std::initializer_list<const char*> buttons) {
+        Begin(gmClassic);
+        DatabaseItems()[1]->click();
+        Game().Setup.DatabaseSetupNumber = 1;
+        FormMain->SetupCreation->LoadDatabaseSetup();
+        Game().ComputerStarts = 1;
+        Answers["Do you want to quit this setup?"] = mbYes;
+        TBoardPainter::StepsAtOnce = false;
+        Button("ButtonCreateSetupNext")->click();
+        ASSERT_TRUE(FormMain->View->Painter.Playing()) << "the setup's name is not standing";
+        for (const char* name : buttons) Button(name)->click();
+        QElapsedTimer clock;
+        clock.start();
+        while ((FormMain->View->Painter.Playing() || FormMain->Turn->Busy()) && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        ASSERT_FALSE(FormMain->View->Painter.Playing() || FormMain->Turn->Busy()) << "still busy after a minute";
+    }
+    // ExpectOneGame: the setup was finished once, and one game is in play, both armies on the board (the
+    // computer's first move may have taken a piece of either) and the user to move.
+    void ExpectOneGame() {
+        EXPECT_EQ(Messages.count("Do you want to save this setup for use at a later time?"), 1)
+            << Messages.join(" | ").toStdString();
+        EXPECT_FALSE(Messages.contains("Do you want to quit this setup?"));
+        EXPECT_FALSE(Messages.contains("Tavik could not make a valid move and resigns."));
+        ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved)
+            << "state " << int(Game().GameStatus.State);
+        EXPECT_EQ(Game().CurrentMoveNumber, 2);
+        int pieces[3] = {};
+        for (int row = 1; row <= Game().BoardRows; ++row)
+            for (int column = 1; column <= Game().BoardColumns; ++column) {
+                const uint8_t occupant = Game().GameBoard.at(column, row).Occupant;
+                if (occupant == sdAI || occupant == sdOpponent) ++pieces[occupant];
+            }
+        EXPECT_GE(pieces[sdAI], Game().PiecesPerSide - 1);
+        EXPECT_GE(pieces[sdOpponent], Game().PiecesPerSide - 1);
     }
 
     std::map<QString, std::function<int(QDialog*)>> Dialogs;
@@ -566,6 +606,19 @@ TEST_F(SetupCreation, TheSetupsNameStandsOnTheWindowsTimers) {
     EXPECT_EQ(seen.join(" | ").toStdString(), "Setup: 2 | Setup: 3 | ");
     EXPECT_FALSE(FormMain->View->InputClosed());
     EXPECT_TRUE(Pauses.empty());
+}
+
+// Presses made during the second a setup's name stands act once it has gone, but only while that setup
+// is still being made: Done (or Quit) ends it, and what was pressed behind it is dropped. One game begins,
+// the computer's first search alone with the library.
+TEST_F(SetupCreation, DoneTwiceWhileTheNameStandsBeginsOneGame) {
+    PressDuringTheName({"ButtonCreateSetupDone", "ButtonCreateSetupDone"});
+    ExpectOneGame();
+}
+
+TEST_F(SetupCreation, DoneThenQuitWhileTheNameStandsBeginsTheGameOfTheSetup) {
+    PressDuringTheName({"ButtonCreateSetupDone", "ButtonCreateSetupQuit"});
+    ExpectOneGame();
 }
 
 TEST_F(SetupCreation, EnhancedDatabaseSetupIsWidenedToTheEnhancedArmy) {

@@ -149,8 +149,6 @@ void TFormMain::CreateComponents() {
         ToolsModesEnhanced->setChecked(mode == gmEnhanced);
         ToolsModesBlitz->setChecked(mode == gmBlitz);
     };
-    TimerSleep = new QTimer(this);
-    TimerSleep->setObjectName("TimerSleep");
 }
 
 QAction* TFormMain::AddItem(QMenu* menu, const char* name, const char* caption, const char* hint, QKeySequence key) {
@@ -277,8 +275,6 @@ void TFormMain::FormCreate() {
     // Step 1. Hidden while it is built.
     hide();
     // Step 2. Handlers: exceptions arrive through the application's notify, hints through event().
-    TimerSleep->stop();
-    connect(TimerSleep, &QTimer::timeout, this, &TFormMain::MyOnTimerHandler);
     // Step 3. Folders; a new data folder gets its tree and the installed defaults.
     ExeFolder = WithSlash(QCoreApplication::applicationDirPath().toStdString());
     DataFolder = GetUserDataFolder();
@@ -369,8 +365,6 @@ void TFormMain::MyHintHandler(const QString& hint) {
     else
         View->ShowStatus(hint);
 }
-
-void TFormMain::MyOnTimerHandler() { TimerTicked = 1; }
 
 void TFormMain::UpdateMenus() {
     HoldSize();

@@ -37,7 +37,6 @@ public:
     void FormActivate();
     void MyExceptionHandler(QObject* sender, const QString& message);
     void MyHintHandler(const QString& hint);
-    void MyOnTimerHandler();
 
     // CreatePieceComponents has the view create the square and tray controls and routes their mouse
     // actions, the autoplay and the setup controls to this window.
@@ -128,7 +127,6 @@ public:
     TForms Forms;
     // Turn takes the board's moves and runs the computer's answer beside the view.
     class TTurn* Turn = nullptr;
-    QTimer* TimerSleep;
 
     // The commands behind the menu and the setup controls, each made with this window; they reach the
     // view through it.
@@ -184,6 +182,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A menu key pressed while the board holds its input (a move's steps are shown, the item off
+    // meanwhile) is kept among the board's held presses, and its item acts in turn when it is on then.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void SetSquareCursor(int column, int row, Qt::CursorShape shape);

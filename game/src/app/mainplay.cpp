@@ -2,6 +2,8 @@
 // squares by the game state, the window's size and the autoplay controls.
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -100,6 +102,21 @@ void TFormMain::InstallBoardMouseRouting() {
     connect(View, &TBoardView::MoveMade, Turn, &TTurn::PlayUserMove);
     connect(View, &TBoardView::SquareEntered, this, &TFormMain::BoardSharedMouseEnter);
     connect(View, &TBoardView::SquareLeft, this, &TFormMain::BoardSharedMouseLeave);
+}
+
+void TFormMain::keyPressEvent(QKeyEvent* event) {
+    if (View && View->InputHeld && View->InputHeld() && !event->isAutoRepeat()) {
+        const QKeySequence pressed(event->keyCombination());
+        for (QAction* item : findChildren<QAction*>())
+            if (!item->shortcut().isEmpty() && item->shortcut() == pressed) {
+                View->HoldCommand([item = QPointer<QAction>(item)] {
+                    if (item && item->isEnabled()) item->trigger();
+                });
+                event->accept();
+                return;
+            }
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {

@@ -119,7 +119,9 @@ void TTurn::StartNewGame() {
     if (game.UserSetupRandom == 1) View.AnimateUserPlacement();
     View.AnimateComputerPlacement();
     View.Painter.Pause(1000);
-    View.Painter.PlaySteps([this] {
+    // Play begins for the game still in play: neither quit (reset) nor set up again meanwhile.
+    View.Painter.PlaySteps([this, setUp = ++GamesSetUp] {
+        if (setUp != GamesSetUp || Game.GameStatus.State != gsPlayingUnsaved) return;
         UpdateWindowMenus();
         BeginPlay(1, Game.ComputerStarts, 1);
     });

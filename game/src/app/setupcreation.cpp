@@ -141,6 +141,7 @@ void TSetupCreation::BeginSetupCreation() {
     Game.Setup.SetupName.clear();
     Game.Setup.SetupComment.clear();
     Game.Setup.SetupAuthor = WindowsUserName;
+    EndSetup();
     // Step 3. The editor's list takes the order the picker shows first, so that a position chosen there
     // names the same file here and Previous and Next reach its neighbours in the list the user saw.
     ListSetupFiles(Game, Game.Setup.SetupFileList, Game.Setup.SetupFileCount);
@@ -428,6 +429,7 @@ void TSetupCreation::SetupDone() {
         }
     }
     // Step 3. Setup creation closed, and the game started on the setup.
+    EndSetup();
     RestoreAfterSetup();
     Window.UpdateMenus();
     Game.UserSetupFile = Game.Setup.SetupFilePath;
@@ -439,6 +441,7 @@ void TSetupCreation::SetupQuit() {
     if (Game.Setup.SetupEdited == 1 &&
         MessageDlg("Do you want to quit this setup?", MsgKind::Confirmation, mbYes | mbNo) != mbYes)
         return;
+    EndSetup();
     View.ClearTrayCursors();
     View.ResetBoardCursors();
     Game.ResetGame();
@@ -446,6 +449,17 @@ void TSetupCreation::SetupQuit() {
     ShowCovers(false);
     ProgramOptions.GameHelpOption = Game.Setup.SavedGameHelpOption;
     Window.UpdateMenus();
+}
+
+void TSetupCreation::Held(void (TSetupCreation::*handler)()) {
+    // A control pressed while the steps under way are shown (the setup's name) acts after them, on the
+    // setup it was pressed for: a press behind Done or Quit, or left from a setup that has ended, does
+    // nothing.
+    View.Painter.WhenShown([this, handler, setup = SetupNumber] {
+        if (setup != SetupNumber || Game.GameStatus.State != gsCreatingSetup) return;
+        (this->*handler)();
+        TakeFocusAway();
+    });
 }
 
 void TSetupCreation::InstallSetupControls(std::function<void()> startGame) {
@@ -464,20 +478,10 @@ void TSetupCreation::InstallSetupControls(std::function<void()> startGame) {
     for (const Binding& b : Bindings)
         if (QPushButton* button = Button(b.Name)) {
             button->setFocusPolicy(Qt::NoFocus);
-            QObject::connect(button, &QPushButton::clicked, &Window, [this, handler = b.Handler] {
-                View.Painter.WhenShown([this, handler] {
-                    (this->*handler)();
-                    TakeFocusAway();
-                });
-            });
+            QObject::connect(button, &QPushButton::clicked, &Window, [this, handler = b.Handler] { Held(handler); });
         }
     for (QRadioButton* item : DatabaseItems())
-        QObject::connect(item, &QRadioButton::clicked, &Window, [this] {
-            View.Painter.WhenShown([this] {
-                SetupDatabaseChanged();
-                TakeFocusAway();
-            });
-        });
+        QObject::connect(item, &QRadioButton::clicked, &Window, [this] { Held(&TSetupCreation::SetupDatabaseChanged); });
     // The board's drags end here as the pieces they place, move or take back.
     QObject::connect(&View, &TBoardView::SetupPiecePlaced, &Window,
                      [this](int slot, const TUserMove& move) { SetupPlaceTrayPiece(slot, move); });

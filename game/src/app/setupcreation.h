@@ -76,11 +76,19 @@ private:
     // ShowSetupName shows "Setup: " + name in the status line for a second.
     void ShowSetupName(const std::string& name);
 
+    // Held runs a setup control's handler once the steps under way have been shown, and only while the
+    // setup it was pressed for is still being made.
+    void Held(void (TSetupCreation::*handler)());
+    // EndSetup ends the setup being made (Done, Quit): presses still held for it are dropped.
+    void EndSetup() { ++SetupNumber; }
+
     TFormMain& Window;
     TBoardView& View;
     TGame& Game;
     // StartGame starts the game of the finished setup; InstallSetupControls hands it in.
     std::function<void()> StartGame;
+    // SetupNumber tells the setups made apart: a new one begins, or the one being made ends, with the next.
+    unsigned SetupNumber = 0;
 };
 
 

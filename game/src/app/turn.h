@@ -105,6 +105,9 @@ private:
     // ClosingShown is set from ShowClosing to the end of the turn: the status line's text is put back
     // after the turn's own steps have cleared it.
     bool ClosingShown = false;
+    // GamesSetUp counts the games StartNewGame has set up: play begins, once the pieces have been shown,
+    // only for the last of them.
+    unsigned GamesSetUp = 0;
 };
 
 }  // namespace game

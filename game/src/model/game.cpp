@@ -34,7 +34,6 @@ TGame::TGame(TBoardEvents& events) : Events(events) {}
 
 void TGame::ResetGame() {
     // Step 1. Timer calibration.
-    TimerTicked = 0;
     CalibrateSleep();
     // Step 2. Empty histories (the board is emptied with step 4).
     std::memset(&GameMoveHistory, 0, sizeof GameMoveHistory);

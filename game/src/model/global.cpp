@@ -15,7 +15,6 @@ std::string WindowsUserName;
 
 std::string DataFolder, ExeFolder, TempMoveFileName, InstalledDataFolder;
 
-uint8_t TimerTicked = 0;
 int32_t MinimumSleepMs = 1;
 
 const int32_t AttackPauseMs[6] = {0, 1500, 1000, 500, 200, 50};

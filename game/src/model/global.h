@@ -55,9 +55,8 @@ extern std::string TempMoveFileName;
 // ExeFolder + "../share/tavik/".
 extern std::string InstalledDataFolder;
 
-// Block global: the timer's tick and the shortest sleep the system honours.
+// Block global: the shortest sleep the system honours.
 extern int32_t MinimumSleepMs;
-extern uint8_t TimerTicked;
 extern std::string WindowsUserName;
 
 // Speed tables, milliseconds, [AutoplaySpeed 1..5].

@@ -4,6 +4,9 @@
 // drag loop may hold the release.
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPointer>
+
+#include <utility>
 
 #include "boardmgt.h"
 #include "boardview.h"
@@ -100,7 +103,7 @@ bool TBoardView::RouteBoardMouse(QMouseEvent* event) {
         const bool pressOrDrag = event->type() != QEvent::MouseMove || event->buttons() != Qt::NoButton;
         if (pressOrDrag && InputHeld && InputHeld())
             HeldInput.push_back({event->type(), event->globalPosition(), event->button(), event->buttons(),
-                                 event->modifiers()});
+                                 event->modifiers(), {}});
         return true;
     }
     const QPoint point = PanelBoard->mapFromGlobal(event->globalPosition().toPoint());
@@ -161,10 +164,23 @@ bool TBoardView::RouteBoardMouse(QMouseEvent* event) {
     }
 }
 
+void TBoardView::HoldCommand(std::function<void()> command) {
+    THeldInput held;
+    held.Command = std::move(command);
+    HeldInput.push_back(std::move(held));
+}
+
 void TBoardView::ReplayHeldInput() {
     while (!HeldInput.empty() && !(InputClosed && InputClosed())) {
-        const THeldMouse held = HeldInput.front();
+        THeldInput held = std::move(HeldInput.front());
         HeldInput.erase(HeldInput.begin());
+        if (held.Command) {
+            // A command may end what holds this board (the window closed): nothing more is replayed then.
+            const QPointer<TBoardView> self(this);
+            held.Command();
+            if (!self) return;
+            continue;
+        }
         QMouseEvent event(held.Type, PanelBoard->mapFromGlobal(held.Global), held.Global, held.Button, held.Buttons,
                           held.Modifiers);
         RouteBoardMouse(&event);

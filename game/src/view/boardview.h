@@ -128,6 +128,9 @@ public:
     // in the order they came once it is open again, and keeps them while it is still closed;
     // DropHeldInput forgets them.
     std::function<bool()> InputHeld;
+    // HoldCommand keeps, in its place among the held presses, a command the user gave meanwhile (a menu
+    // key); ReplayHeldInput runs it in turn.
+    void HoldCommand(std::function<void()> command);
     void ReplayHeldInput();
     bool HasHeldInput() const { return !HeldInput.empty(); }
     void DropHeldInput() { HeldInput.clear(); }
@@ -348,15 +351,17 @@ private:
     // BoardButtonDown is set from a left press on a square to its release; TrayButtonDown from a left
     // press on a tray slot to its release.
     bool BoardButtonDown = false;
-    // The board's mouse input kept while a move's steps are shown (InputHeld).
-    struct THeldMouse {
-        QEvent::Type Type;
+    // The board's mouse input kept while a move's steps are shown (InputHeld), and the commands given
+    // meanwhile (Command set, the mouse fields unused).
+    struct THeldInput {
+        QEvent::Type Type = QEvent::None;
         QPointF Global;
-        Qt::MouseButton Button;
+        Qt::MouseButton Button = Qt::NoButton;
         Qt::MouseButtons Buttons;
         Qt::KeyboardModifiers Modifiers;
+        std::function<void()> Command;
     };
-    std::vector<THeldMouse> HeldInput;
+    std::vector<THeldInput> HeldInput;
     bool TrayButtonDown = false;
     // HoverSquare: the square the mouse is over, none when it is over no square.
     TSquare HoverSquare;
