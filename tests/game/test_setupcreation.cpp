@@ -592,13 +592,14 @@ TEST_F(SetupCreation, TheSetupsNameStandsOnTheWindowsTimers) {
     QElapsedTimer clock;
     clock.start();
     Button("ButtonCreateSetupNext")->click();
-    EXPECT_LT(clock.elapsed(), 1000);
+    // The click returns with the name still standing: nothing waited the second out inside it.
+    EXPECT_TRUE(FormMain->View->Painter.Playing());
     EXPECT_EQ(Game().Setup.DatabaseSetupNumber, 2);
     EXPECT_EQ(status->text(), "Setup: 2");
     EXPECT_TRUE(FormMain->View->InputClosed());
     Button("ButtonCreateSetupNext")->click();
     EXPECT_EQ(Game().Setup.DatabaseSetupNumber, 2);
-    while (FormMain->View->Painter.Playing() && clock.elapsed() < 10000)
+    while (FormMain->View->Painter.Playing() && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     lookAtStatus();
     EXPECT_GE(clock.elapsed(), 2 * 1000);

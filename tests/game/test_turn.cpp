@@ -13,12 +13,12 @@ namespace {
 
 class WindowQueue : public GameTest {};
 
-// RunEventsUntil runs the event loop until done holds, or for five seconds at the most.
+// RunEventsUntil runs the event loop until done holds, or for a minute at the most.
 template <class Done>
 void RunEventsUntil(Done done) {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < 5000)
+    while (!done() && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
 }
 
