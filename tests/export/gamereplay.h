@@ -247,19 +247,15 @@ public:
             if (!a.NoMove && a.Move == m)
                 ++ChosenAsRecorded;
         }
-        // A host that hands in only what combat revealed names an opponent mover's rank in an attack
-        // and the computer's target's; the computer's own ranks are its own.
+        // A host that hands in only what combat reveals names an opponent mover's rank in its attack
+        // and the computer's target's, never with a plain move; the computer's own ranks are its own.
         const bool attack = target.Side != 0;
-        const bool moverRankShown = side == 1 || attack || Game.OpponentRanksHandedIn || RevealedMover(mover);
+        const bool moverRankShown = side == 1 || attack || Game.OpponentRanksHandedIn;
         auto report = side == 1 ? AIReturnAIMove : AIMakeOpponentMove;
         report(static_cast<uint8_t>(m.From.X), static_cast<uint8_t>(m.From.Y),
                static_cast<uint8_t>(moverRankShown ? mover.Rank : 0), static_cast<uint8_t>(mover.Id),
                static_cast<uint8_t>(m.To.X), static_cast<uint8_t>(m.To.Y),
                static_cast<uint8_t>(attack ? target.Rank : 0), static_cast<uint8_t>(target.Id));
-        if (attack) {
-            mover.Revealed = true;
-            target.Revealed = true;
-        }
         if (outcome == "move" || outcome == "wins" || outcome == "flag") target = mover;
         else if (outcome == "both") target = {};
         else if (target.Rank == 12 && Game.OneTimeBombs) target = {};
@@ -304,7 +300,6 @@ public:
         int Side = 0;  // 0 empty, 1 computer, 2 opponent
         int Rank = 0;
         int Id = 0;
-        bool Revealed = false;  // an attack showed its rank
     };
 
     const TRecordedGame Game;
@@ -317,11 +312,6 @@ public:
 private:
     std::string UserName;
     bool Started = false;
-
-    static bool RevealedMover(const TPiece& mover) {
-        const char* v = std::getenv("XP_REVEALED_MOVER");
-        return v && v[0] == '1' && mover.Revealed;
-    }
 
     // GiveSetup hands the computer's setup over on the board, as a loaded game's would, with the
     // record's bombed-flag fact.
