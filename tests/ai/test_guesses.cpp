@@ -84,15 +84,18 @@ TEST(GuessesStatusSets, Members) {
     }
 }
 
-TEST(GuessesMostCommonUnknownRank, Choice) {
+// The guess comes from the public count: the opponent's remaining pieces of each rank less those known.
+// The true ranks a host hands in for its records are not read: the unknown pieces carry no rank, then a
+// rank the count does not hold, and the choice stays.
+TEST(GuessesMostCommonUnknownRank, ChoiceByThePublicCount) {
     TSearchContext& ctx = MainSearchContext();
     struct Case {
         const char* name;
-        std::vector<int> ranks;  // true ranks of unknown opponent pieces
+        std::vector<int> ranks;  // the ranks of the opponent's live pieces that are not known
         int expected;
     };
     const Case cases[] = {
-        {"no setup sent: every Rank 0", {0, 0, 0}, 7},
+        {"nothing left but the known", {}, 7},
         {"equal counts go to the weaker rank", {3, 5, 3, 5, 9, 9, 9}, 5},
         {"largest count wins", {2, 2, 6}, 2},
         {"only Nines and Eights", {8, 9, 8}, 9},
@@ -101,13 +104,19 @@ TEST(GuessesMostCommonUnknownRank, Choice) {
         {"Bombs and Flag do not count", {11, 12}, 7},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        NewBoard();
-        int x = 1;
-        for (int rank : c.ranks) Opp(x++, 1, rank);
-        Opp(1, 2, 4, 4, ksKnown);  // a known Four is not unknown
-        Opp(2, 2, 4, 4, ksKnown);
-        EXPECT_EQ(MostCommonUnknownRank(ctx), c.expected);
+        for (const int handedIn : {0, static_cast<int>(rkMarshal)}) {
+            SCOPED_TRACE(std::string(c.name) + (handedIn ? ", a true rank handed in" : ", no rank handed in"));
+            NewBoard();
+            int x = 1;
+            for (int rank : c.ranks) {
+                Opp(x++, 1, handedIn);   // on the board with the rank the host handed in
+                if (handedIn) --ctx.AIRemainingPieces.of(handedIn, sdOpponent);
+                ++ctx.AIRemainingPieces.of(rank, sdOpponent);
+            }
+            Opp(1, 2, 4, 4, ksKnown);  // a known Four is not unknown
+            Opp(2, 2, 4, 4, ksKnown);
+            EXPECT_EQ(MostCommonUnknownRank(ctx), c.expected);
+        }
     }
 }
 

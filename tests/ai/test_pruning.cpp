@@ -11,6 +11,7 @@
 #include "implementmove.h"
 #include "mode.h"
 #include "movecalc.h"
+#include "piecevalues.h"
 #include "pruning.h"
 #include "searchcontext.h"
 
@@ -406,4 +407,39 @@ TEST(PruningFleeing, NoProtectionOfTheFleeingPiece) {
     PruneNoProtectionOfFleeing(ctx);
     EXPECT_EQ(Possible(6, 5), "67890");
     EXPECT_EQ(Possible(6, 4), "1234567890");
+}
+
+// The no-attack value reads the mover's rank as the rules have shown it, never the rank the host
+// reported with a plain move: a known Five stepping away from beside the AI's known Four is valued
+// with no rank reported, and an unknown piece whose true rank the host reported is not.
+TEST(PruningNoAttack, ValueOfTheLastMoveFromTheRevealedRankOnly) {
+    TSearchContext& ctx = MainSearchContext();
+    struct Case { const char* name; bool known; int reported; bool valued; };
+    const Case cases[] = {
+        {"a known Five, no rank reported", true, 0, true},
+        {"a known Five, its rank reported", true, 5, true},
+        {"an unknown Five, its true rank reported", false, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewBoard(20);
+        AI(5, 6, 4, 2, ksKnown);
+        AI(9, 9, 9);
+        if (c.known) {
+            Opp(6, 5, 5, 5, ksKnown, 3);
+        } else {
+            Opp(6, 5, 5, rkUnknownMoved, ksNone, 3);
+        }
+        Opp(1, 1, 3, rkUnknownMoved, ksNone, 1);   // so that no count tells the mover's rank
+        Opp(2, 1, 6, rkUnknownMoved, ksNone, 1);
+        Record(1, 5, 5, 6, 5, sdOpponent, c.reported);
+        Census();
+        const int32_t value = NoAttackValue(ctx);
+        if (c.valued) {
+            EXPECT_EQ(value, PieceValue(ctx, 6, 5, 5, sdOpponent));
+            EXPECT_GT(value, 0);
+        } else {
+            EXPECT_EQ(value, -5000);
+        }
+    }
 }

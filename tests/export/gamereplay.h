@@ -6,8 +6,17 @@
 //   # comment                                    anywhere; blank lines are skipped
 //   option <name> <on|off>                       range-attacks (on), aggression, one-time-bombs,
 //                                                diagonal, jump, barrier, setup-bombed (the computer's
-//                                                setup counts as one with a bombed-in flag); off
+//                                                setup counts as one with a bombed-in flag; a given
+//                                                setup only, a designed one brings its own); off
 //                                                unless named
+//   host opponent-setup <random|designed>        how the game's host drove the library, all three
+//   host opponent-ranks <all|revealed>           named once: the opponent's setup flag; the opponent's
+//   host computer-setup <designed|given>         true ranks handed in at the setup and in every move
+//                                                (all), or only the ranks combat revealed (revealed);
+//                                                the computer's setup drawn by the designed-setup call
+//                                                (designed: the draw is repeated until it is the
+//                                                record's, from the setups database of the data folder)
+//                                                or handed over on the board (given)
 //   setup opponent ...                           then one line a row: "row <y>: <rank> <rank> ..."
 //   setup computer ...                           the same for the computer's rows
 //   <move> <side> <fx>,<fy> <tx>,<ty> <result> [<attacker rank> <defender rank>]
@@ -17,6 +26,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -29,6 +39,7 @@
 namespace gamereplay {
 
 constexpr int BoardSize = 10;
+constexpr int MaxSetupDraws = 2000;  // of 34 designed setups, each as likely: a miss is (33/34)^2000
 
 // TRecordedMove: a move of the record, its Side sdOpponent (O) or sdAI (C).
 struct TRecordedMove : harness::TMove {
@@ -43,6 +54,10 @@ struct TRecordedGame {
     bool OneTimeBombs = false;
     bool DiagonalMoves = false, JumpMoves = false, BarrierMoves = false;
     bool SetupBombed = false;
+    // How the host drove the library (the record's host lines).
+    bool OpponentSetupRandom = false;
+    bool OpponentRanksHandedIn = true;
+    bool ComputerSetupDesigned = false;
     int Setup[3][BoardSize + 1][BoardSize + 1] = {};  // [side 1 computer, 2 opponent][x][y], the rank
     std::vector<TRecordedMove> Moves;
 };
@@ -55,6 +70,7 @@ inline bool ParseRecordedGame(std::istream& in, TRecordedGame& game, std::string
     game = TRecordedGame{};
     std::string line;
     int lineNumber = 0, setupSide = 0;
+    bool hostNamed[3] = {};  // opponent-setup, opponent-ranks, computer-setup
     auto fail = [&](const std::string& what) {
         error = "line " + std::to_string(lineNumber) + ": " + what;
         return false;
@@ -83,6 +99,22 @@ inline bool ParseRecordedGame(std::istream& in, TRecordedGame& game, std::string
             else if (name == "barrier") game.BarrierMoves = on;
             else if (name == "setup-bombed") game.SetupBombed = on;
             else return fail("unknown option " + name);
+        } else if (first == "host") {
+            std::string name, value;
+            words >> name >> value;
+            struct THostFact { const char* name; const char* yes; const char* no; bool* fact; };
+            const THostFact facts[] = {
+                {"opponent-setup", "random", "designed", &game.OpponentSetupRandom},
+                {"opponent-ranks", "all", "revealed", &game.OpponentRanksHandedIn},
+                {"computer-setup", "designed", "given", &game.ComputerSetupDesigned},
+            };
+            int k = 0;
+            while (k < 3 && name != facts[k].name) ++k;
+            if (k == 3 || (value != facts[k].yes && value != facts[k].no))
+                return fail("host opponent-setup <random|designed>, opponent-ranks <all|revealed> or computer-setup "
+                            "<designed|given>");
+            *facts[k].fact = value == facts[k].yes;
+            hostNamed[k] = true;
         } else if (first == "setup") {
             std::string who;
             words >> who;
@@ -116,6 +148,11 @@ inline bool ParseRecordedGame(std::istream& in, TRecordedGame& game, std::string
             setupSide = 0;
         }
     }
+    if (!hostNamed[0] || !hostNamed[1] || !hostNamed[2]) {
+        error = "the record does not say how its host drove the library (host opponent-setup, opponent-ranks "
+                "and computer-setup)";
+        return false;
+    }
     return true;
 }
 
@@ -142,10 +179,16 @@ public:
     explicit TGameReplay(const TRecordedGame& game) : Game(game) {}
 
     // Start names the library's user, sets the game's options (the rule options keep the library's
-    // defaults), both setups and starts the game. The skill level and time limit are the caller's.
-    void Start(const char16_t* userName = u"Replay") {
+    // defaults), both setups as the record's host put them in, and starts the game; false, with Error
+    // set, when the computer's designed setup cannot be drawn. The skill level and time limit are the
+    // caller's.
+    bool Start(const char16_t* userName = u"Replay") {
         UserName.clear();
         for (const char16_t* c = userName; *c; ++c) UserName += static_cast<char>(*c);
+        Next = 0;
+        ChosenAsRecorded = 0;
+        Error.clear();
+        Started = false;
         AISetAIUserName(userName);
         AISetAggression(Game.Aggression);
         AISetOneTimeBombs(Game.OneTimeBombs);
@@ -155,46 +198,36 @@ public:
         AISetRangeAttacks(Game.RangeAttacks);
         AISetPowerSquares(2);
         AISetGameMode('P');
-        AISetOpponentSetupIsRandom(0);
+        AISetOpponentSetupIsRandom(Game.OpponentSetupRandom ? 1 : 0);
         AISetAISetupIsRandom(0);
         AIInitializeNewGame();
-
-        // The computer's setup goes in through a position hand-over, as a loaded game's would.
-        auto board = std::make_unique<TBoard>();
-        auto history = std::make_unique<TMoveRecord[]>(MaxMoves);
-        auto snapshots = std::make_unique<TPositionSnapshot[]>(MaxMoves);
-        TPieceCounts counts{};
-        AIGetGamePosition(board.get(), history.get(), snapshots.get(), &counts);
         for (int y = 1; y <= BoardSize; ++y)
             for (int x = 1; x <= BoardSize; ++x) {
                 Pieces[x][y] = {};
-                if (Game.Setup[1][x][y] == 0) continue;
-                TBoardSquare& square = board->at(x, y);
-                square.Occupant = sdAI;
-                square.Rank = static_cast<uint8_t>(Game.Setup[1][x][y]);
-                square.BelievedRank = rkUnknownUnmoved;
-                square.PieceId = Id(x, y);
-                Pieces[x][y] = {1, Game.Setup[1][x][y], Id(x, y)};
+                if (Game.Setup[1][x][y] != 0) Pieces[x][y] = {1, Game.Setup[1][x][y], Id(x, y)};
             }
-        AISetGamePosition(board.get(), history.get(), snapshots.get(), &counts, 1, 255);
-        AISetAISetupWasBombed(Game.SetupBombed);
+        if (Game.ComputerSetupDesigned ? !DrawDesignedSetup() : !GiveSetup()) return false;
         for (int y = 1; y <= BoardSize; ++y)
             for (int x = 1; x <= BoardSize; ++x) {
                 if (Game.Setup[2][x][y] == 0) continue;
                 AISetOpponentSetupPiece(static_cast<uint8_t>(x), static_cast<uint8_t>(y));
-                AISetOpponentSetupPieceRank(static_cast<uint8_t>(x), static_cast<uint8_t>(y),
-                                            static_cast<uint8_t>(Game.Setup[2][x][y]));
+                if (Game.OpponentRanksHandedIn)
+                    AISetOpponentSetupPieceRank(static_cast<uint8_t>(x), static_cast<uint8_t>(y),
+                                                static_cast<uint8_t>(Game.Setup[2][x][y]));
                 Pieces[x][y] = {2, Game.Setup[2][x][y], Id(x, y)};
             }
         AIStartGame(1);
-        Next = 0;
-        ChosenAsRecorded = 0;
-        Error.clear();
+        Started = true;
+        return true;
     }
 
     // PlayNext reports the next recorded move; false, with Error set, at the end of the record or
     // when the move does not fit the board or its recorded outcome.
     bool PlayNext() {
+        if (!Started) {
+            if (Error.empty()) Error = "the game was not started";
+            return false;
+        }
         if (Next >= Game.Moves.size()) return Fail("the record has no more moves");
         const TRecordedMove& m = Game.Moves[Next];
         const int side = m.Side;
@@ -214,10 +247,15 @@ public:
             if (!a.NoMove && a.Move == m)
                 ++ChosenAsRecorded;
         }
+        // A host that hands in only what combat reveals names an opponent mover's rank in its attack
+        // and the computer's target's, never with a plain move; the computer's own ranks are its own.
+        const bool attack = target.Side != 0;
+        const bool moverRankShown = side == 1 || attack || Game.OpponentRanksHandedIn;
         auto report = side == 1 ? AIReturnAIMove : AIMakeOpponentMove;
-        report(static_cast<uint8_t>(m.From.X), static_cast<uint8_t>(m.From.Y), static_cast<uint8_t>(mover.Rank),
-               static_cast<uint8_t>(mover.Id), static_cast<uint8_t>(m.To.X), static_cast<uint8_t>(m.To.Y),
-               static_cast<uint8_t>(target.Side == 0 ? 0 : target.Rank), static_cast<uint8_t>(target.Id));
+        report(static_cast<uint8_t>(m.From.X), static_cast<uint8_t>(m.From.Y),
+               static_cast<uint8_t>(moverRankShown ? mover.Rank : 0), static_cast<uint8_t>(mover.Id),
+               static_cast<uint8_t>(m.To.X), static_cast<uint8_t>(m.To.Y),
+               static_cast<uint8_t>(attack ? target.Rank : 0), static_cast<uint8_t>(target.Id));
         if (outcome == "move" || outcome == "wins" || outcome == "flag") target = mover;
         else if (outcome == "both") target = {};
         else if (target.Rank == 12 && Game.OneTimeBombs) target = {};
@@ -273,8 +311,70 @@ public:
 
 private:
     std::string UserName;
+    bool Started = false;
+
+    // GiveSetup hands the computer's setup over on the board, as a loaded game's would, with the
+    // record's bombed-flag fact.
+    bool GiveSetup() {
+        auto board = std::make_unique<TBoard>();
+        auto history = std::make_unique<TMoveRecord[]>(MaxMoves);
+        auto snapshots = std::make_unique<TPositionSnapshot[]>(MaxMoves);
+        TPieceCounts counts{};
+        AIGetGamePosition(board.get(), history.get(), snapshots.get(), &counts);
+        for (int y = 1; y <= BoardSize; ++y)
+            for (int x = 1; x <= BoardSize; ++x) {
+                if (Game.Setup[1][x][y] == 0) continue;
+                TBoardSquare& square = board->at(x, y);
+                square.Occupant = sdAI;
+                square.Rank = static_cast<uint8_t>(Game.Setup[1][x][y]);
+                square.BelievedRank = rkUnknownUnmoved;
+                square.PieceId = static_cast<uint8_t>(Id(x, y));
+            }
+        AISetGamePosition(board.get(), history.get(), snapshots.get(), &counts, 1, 255);
+        AISetAISetupWasBombed(Game.SetupBombed);
+        return true;
+    }
+
+    // DrawDesignedSetup asks for a designed setup, as the program does, until the draw is the record's
+    // (the library draws a row of its setups database at random).
+    bool DrawDesignedSetup() {
+        if (!InstallSetupsDatabase()) return SetupFail("the data folder has no setups database and none could be put in");
+        const std::u16string designed = u"Designed setup ";
+        for (int draw = 0; draw < MaxSetupDraws; ++draw) {
+            AICreateAISetup();
+            if (std::u16string(AIGetAISetupName()).rfind(designed, 0) != 0)
+                return SetupFail("the library gave the computer no designed setup");
+            bool same = true;
+            for (int y = 7; y <= BoardSize && same; ++y)
+                for (int x = 1; x <= BoardSize && same; ++x)
+                    same = AIGetAISetupPiece(static_cast<uint8_t>(x), static_cast<uint8_t>(y)) == Game.Setup[1][x][y];
+            if (same) return true;
+        }
+        return SetupFail("no designed setup drawn was the record's");
+    }
+
+    // InstallSetupsDatabase puts the designed setups the build made into the data folder when it has
+    // none.
+    static bool InstallSetupsDatabase() {
+        const char* folder = std::getenv("TAVIK_DATA_DIR");
+        if (!folder) return true;
+        const std::filesystem::path target = std::filesystem::path(folder) / "Databases" / "Setups.mdb";
+        std::error_code ec;
+        if (std::filesystem::exists(target, ec)) return true;
+#ifdef TAVIK_SETUPS_DATABASE
+        std::filesystem::create_directories(target.parent_path(), ec);
+        return std::filesystem::copy_file(TAVIK_SETUPS_DATABASE, target, ec);
+#else
+        return false;
+#endif
+    }
 
     static int Id(int x, int y) { return x + (y - 1) * BoardSize; }
+
+    bool SetupFail(const std::string& what) {
+        Error = "the computer's setup: " + what;
+        return false;
+    }
 
     bool Fail(const std::string& what) {
         Error = what;

@@ -387,6 +387,10 @@ protected:
     bool ChosenRouteMarked = false;   // and it carries a route mark
     std::string LastSetup;   // the computer setup of the latest game, as PlayGame takes it
     std::vector<TRepeatRecord> Repeats;   // computer moves that broke an exempt rule, as judged
+    // The opponent's true ranks handed in at the setup and with every move, as the game program hands
+    // them for its records; without them only the ranks combat reveals, as a host of hidden ranks.
+    bool OpponentRanksHandedIn = true;
+    std::vector<TMove> ComputerMoves;     // the computer's moves of the latest game, in order
 
     // The rating columns of a move record that threaten or guard a flag, a bomb or an unknown unmoved
     // piece, in the order the game files keep them.
@@ -462,17 +466,22 @@ protected:
             const auto [x, y] = squares[i];
             referee.At[x][y] = {2, pieces[i], referee.Id(x, y)};
             AISetOpponentSetupPiece(static_cast<uint8_t>(x), static_cast<uint8_t>(y));
-            AISetOpponentSetupPieceRank(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(pieces[i]));
+            if (OpponentRanksHandedIn)
+                AISetOpponentSetupPieceRank(static_cast<uint8_t>(x), static_cast<uint8_t>(y),
+                                            static_cast<uint8_t>(pieces[i]));
         }
         AIStartGame(1);
+        ComputerMoves.clear();
 
         auto report = [&](const TMove& m, bool computer) {
             const TPiece& mover = referee.At[m.From.X][m.From.Y];
             const TPiece& target = referee.At[m.To.X][m.To.Y];
+            const bool attack = target.Side != 0;
+            const int moverRank = computer || attack || OpponentRanksHandedIn ? mover.Rank : 0;
             auto call = computer ? AIReturnAIMove : AIMakeOpponentMove;
-            call(static_cast<uint8_t>(m.From.X), static_cast<uint8_t>(m.From.Y), static_cast<uint8_t>(mover.Rank),
+            call(static_cast<uint8_t>(m.From.X), static_cast<uint8_t>(m.From.Y), static_cast<uint8_t>(moverRank),
                  static_cast<uint8_t>(mover.Id), static_cast<uint8_t>(m.To.X), static_cast<uint8_t>(m.To.Y),
-                 static_cast<uint8_t>(target.Side == 0 ? 0 : target.Rank), static_cast<uint8_t>(target.Id));
+                 static_cast<uint8_t>(attack ? target.Rank : 0), static_cast<uint8_t>(target.Id));
         };
 
         for (int n = 1; n <= moveLimit; ++n) {
@@ -494,6 +503,7 @@ protected:
                 if (noMove == 1) return referee.LegalMoves(1).empty() ? endNoMovable : endResigned;
                 EXPECT_EQ(noMove, 0);
                 const TMove m{fx, fy, tx, ty};
+                ComputerMoves.push_back(m);
                 EXPECT_TRUE(referee.IsLegalMove(1, m)) << fx + 0 << "," << fy + 0 << " -> " << tx + 0 << "," << ty + 0;
                 if (testing::Test::HasFailure()) return endMoveLimit;
                 // The beliefs the search judged the chase rules by.

@@ -4,12 +4,14 @@
 // time limit: its move then never depends on how busy the machine is.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "gamereplay.h"
+#include "aimove.h"
 #include "global.h"
 
 using namespace gamereplay;
@@ -45,7 +47,7 @@ constexpr int32_t NoTimeLimit = 1000000;
 // skill level, without a time limit, with the debug listing of the first two plies.
 TSearchAnswer SearchAt(const TRecordedGame& game, int number, uint8_t skillLevel) {
     TGameReplay replay(game);
-    replay.Start();
+    EXPECT_TRUE(replay.Start()) << replay.Error;
     AISetSkillLevel(1);
     AISetMoveTimeLimit(30);
     if (!replay.PlayUntil(number, sdAI)) {
@@ -66,6 +68,9 @@ TEST(GameRecord, ReadsTheFormatAndNamesTheFaultyLine) {
         "# a comment\n"
         "option range-attacks off\r\n"
         "option setup-bombed on\n"
+        "host opponent-setup random\n"
+        "host opponent-ranks revealed\n"
+        "host computer-setup given\n"
         "setup opponent\n"
         "  row 4: 9 9 7 1 5 9 10 4 9 9\n"
         "setup computer\n"
@@ -78,6 +83,9 @@ TEST(GameRecord, ReadsTheFormatAndNamesTheFaultyLine) {
     ASSERT_TRUE(ParseRecordedGame(good, game, error)) << error;
     EXPECT_FALSE(game.RangeAttacks);
     EXPECT_TRUE(game.SetupBombed);
+    EXPECT_TRUE(game.OpponentSetupRandom);
+    EXPECT_FALSE(game.OpponentRanksHandedIn);
+    EXPECT_FALSE(game.ComputerSetupDesigned);
     EXPECT_EQ(game.Setup[2][7][4], 10);
     EXPECT_EQ(game.Setup[1][5][10], 11);
     ASSERT_EQ(game.Moves.size(), 2u);
@@ -99,19 +107,27 @@ TEST(GameRecord, ReadsTheFormatAndNamesTheFaultyLine) {
         {"1 X 1,4 1,5 move\n", "line 1: <move> <O|C> <x,y> <x,y> <result>"},
         {"1 O 1,4 11,5 move\n", "line 1: a square off the board"},
         {"1 O 1,4 1,5 swaps\n", "line 1: unknown result swaps"},
+        {"host opponent-ranks some\n", "line 1: host opponent-setup <random|designed>, opponent-ranks <all|revealed> "
+                                       "or computer-setup <designed|given>"},
     };
+    const std::string host = "host opponent-setup random\nhost opponent-ranks revealed\nhost computer-setup given\n";
     for (const Case& c : cases) {
-        std::istringstream in(c.text);
+        std::istringstream in(c.text + host);
         EXPECT_FALSE(ParseRecordedGame(in, game, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
+    // A record must say how its host drove the library.
+    std::istringstream silent("host opponent-setup random\n1 O 1,4 1,5 move\n");
+    EXPECT_FALSE(ParseRecordedGame(silent, game, error));
+    EXPECT_EQ(error, "the record does not say how its host drove the library (host opponent-setup, opponent-ranks "
+                     "and computer-setup)");
 }
 
 TEST(GameReplay, WholeGameStaysInStepWithTheLibrary) {
     const TRecordedGame game = LoadFlagScoutGame();
     ASSERT_EQ(game.Moves.size(), 253u);
     TGameReplay replay(game);
-    replay.Start();
+    ASSERT_TRUE(replay.Start()) << replay.Error;
     AISetSkillLevel(1);
     AISetMoveTimeLimit(3);
     while (replay.Next < game.Moves.size()) ASSERT_TRUE(replay.PlayNext()) << replay.Error;
@@ -123,17 +139,21 @@ TEST(GameReplay, WholeGameStaysInStepWithTheLibrary) {
     TRecordedGame wrong = game;
     wrong.Moves[1].Result = "loses";
     TGameReplay stopped(wrong);
-    stopped.Start();
+    ASSERT_TRUE(stopped.Start()) << stopped.Error;
     EXPECT_TRUE(stopped.PlayNext());
     EXPECT_FALSE(stopped.PlayNext());
     EXPECT_EQ(stopped.Error, "move 1 C: the board gives 'wins', the record 'loses'");
 }
 
-// Move 121 of the record: column 5 lies open from the unmoved opponent piece on (5,3) down to the
-// computer's flag on (5,10). At ply 2 the search moves that piece as a Nine onto the flag, but an
-// opponent capture of the flag counts in the search only when the computer's setup has a bombed-in
-// flag; otherwise the capture is rated as lost, and no flag threat is listed for a never-moved piece.
-TEST(GameReplay, OpenColumnToTheFlagCountsOnlyForABombedFlagSetup) {
+// The flag lost to a Scout: the rule that takes an opponent's capture of a flag not bombed in for the
+// attacker's loss, at work in the game as it was played. Move 121 of the record: column 5 lies open
+// from the unmoved opponent piece on (5,3) down to the computer's flag on (5,10), the computer's
+// designed setup has no bombed-in flag, and at ply 2 the search moves that piece as a Nine onto the
+// flag, rates the capture as lost and lists no flag threat for a never-moved piece; the column stays
+// open, and the opponent's Scout takes the flag at the end. Against the same position with the setup
+// handed over as one with a bombed-in flag (a game not played), the capture counts and the search
+// shuts the column.
+TEST(GameReplay, FlagLostToAScoutTheCaptureOfAnUnbombedFlagRatedAsTheAttackersLoss) {
     TRecordedGame game = LoadFlagScoutGame();
     const TSearchAnswer open = SearchAt(game, 121, 2);
     EXPECT_NE(ListingLine(open.Listing, {"SETUP WAS BOMBED:", "FALSE"}), "");
@@ -142,6 +162,7 @@ TEST(GameReplay, OpenColumnToTheFlagCountsOnlyForABombedFlagSetup) {
     EXPECT_NE(ListingLine(open.Listing, {"THREATS AGAINST AI FLAG:"}), "");
     EXPECT_EQ(ListingLine(open.Listing, {"TARGET: ( 5,10)"}), "");
 
+    game.ComputerSetupDesigned = false;
     game.SetupBombed = true;
     const TSearchAnswer bombed = SearchAt(game, 121, 2);
     EXPECT_EQ(ListingLine(bombed.Listing, {"CONVERTED MOVE CODE  7 AT PLY  2 ( 5, 3)"}), "");
@@ -206,7 +227,7 @@ TSpyPosition SpyPositionAt(const char* record, int number, int spyX, int spyY) {
     std::string error;
     EXPECT_TRUE(LoadRecordedGame(std::string(TAVIK_FIXTURES_DIR) + "/games/" + record, game, error)) << error;
     TGameReplay replay(game);
-    replay.Start();
+    EXPECT_TRUE(replay.Start()) << replay.Error;
     AISetSkillLevel(1);
     AISetMoveTimeLimit(30);
     TSpyPosition position;
@@ -231,45 +252,106 @@ TSpyPosition SpyPositionAt(const char* record, int number, int spyX, int spyY) {
 // To the search that piece is unknown and unmoved: it makes no moves, so no reply of the second ply
 // strikes the Marshal, and nothing on the destination threatens it (no piece there is believed a
 // Spy). The one account of the risk is the destination's unknown unmoved neighbours: for the Marshal
-// their Spy odds times four of its value, -Round(770 x 5 / 100 x 4) = -154 here. Move 92: the Marshal
-// on (3,4) takes a Scout believed a 5 on (4,4), the Spy waiting on (4,3); the search now prefers
-// another move.
+// their Spy odds times four of its value, -Round(770 x 3 / 100 x 4) = -92 here, from the picture the
+// library had in the game (the opponent's setup random, none of its ranks handed in). Move 92: the
+// Marshal on (3,4) takes a Scout believed a 5 on (4,4), the Spy waiting on (4,3), and the search
+// chooses that capture, as it did in the game.
 TEST(GameReplay, MarshalBesideAnUnmovedSpyWeighsOnlyItsSpyOdds) {
     const TSpyPosition p = SpyPositionAt("spy-marshal-1.txt", 92, 4, 3);
     const std::string& listing = p.Answer.Listing;
     EXPECT_EQ(p.SpySquare.BelievedRank, rkUnknownUnmoved);
     EXPECT_EQ(p.SpySquare.Status, ksNone);
     EXPECT_EQ(p.SpySquare.PossibleRanks[10 - 1], 1);
-    EXPECT_EQ(SpyOdds(listing, 4, 3), 5);
+    EXPECT_EQ(SpyOdds(listing, 4, 3), 3);
 
     const std::string capture = FirstPlyRow(listing, " ( 3, 4) TO ( 4, 4)  1  5 WIN ");
     ASSERT_NE(capture, "") << listing.substr(0, 200);
     EXPECT_EQ(RowColumn(capture, 0), 125);   // Att
-    EXPECT_EQ(RowColumn(capture, 7), -154);  // AUU
+    EXPECT_EQ(RowColumn(capture, 7), -92);   // AUU
     EXPECT_EQ(capture.substr(capture.size() - 9, 3), "N N");
     EXPECT_EQ(ListingLine(listing, {"( 4, 3) TO ( 4, 4)"}), "");
     EXPECT_NE(ListingLine(listing, {"( 5, 4) TO ( 4, 4)  8  1 LOSE"}), "");
-    EXPECT_FALSE((p.Answer.Move == TBoardMove{{3, 4}, {4, 4}}));
+    EXPECT_TRUE((p.Answer.Move == TBoardMove{{3, 4}, {4, 4}}));
 }
 
 // Move 83: the Marshal on (3,4) takes the known General on (3,3). Of its unknown unmoved neighbours
-// (4,3), the Spy, has Spy odds of 5 and (3,2) of 6, while (2,3) cannot be the Spy: -Round(770 x 11 /
-// 100 x 4) = -339 against the General's 600, and the capture is the computer's move.
+// (4,3), the Spy, has Spy odds of 3 and (3,2) of 4, while (2,3) cannot be the Spy: -Round(770 x 7 /
+// 100 x 4) = -216 against the General's 600, and the capture is the computer's move, as in the game.
 TEST(GameReplay, MarshalTakesTheGeneralBesideAnUnmovedSpy) {
     const TSpyPosition p = SpyPositionAt("spy-marshal-2.txt", 83, 4, 3);
     const std::string& listing = p.Answer.Listing;
     EXPECT_EQ(p.SpySquare.BelievedRank, rkUnknownUnmoved);
     EXPECT_EQ(p.SpySquare.PossibleRanks[10 - 1], 1);
-    EXPECT_EQ(SpyOdds(listing, 4, 3), 5);
-    EXPECT_EQ(SpyOdds(listing, 3, 2), 6);
+    EXPECT_EQ(SpyOdds(listing, 4, 3), 3);
+    EXPECT_EQ(SpyOdds(listing, 3, 2), 4);
     EXPECT_EQ(SpyOdds(listing, 2, 3), 0);
 
     const std::string capture = FirstPlyRow(listing, " ( 3, 4) TO ( 3, 3)  1  2 WIN ");
     ASSERT_NE(capture, "");
     EXPECT_EQ(RowColumn(capture, 0), 600);
-    EXPECT_EQ(RowColumn(capture, 7), -339);
+    EXPECT_EQ(RowColumn(capture, 7), -216);
     EXPECT_EQ(capture.substr(capture.size() - 9, 3), "N N");
     EXPECT_EQ(ListingLine(listing, {"( 4, 3) TO ( 3, 3)"}), "");
     EXPECT_EQ(p.Answer.Move.From, (TSquare{3, 4}));
     EXPECT_EQ(p.Answer.Move.To, (TSquare{3, 3}));
 }
+
+namespace {
+
+// The search's clock runs ahead by every pause the search asks for, so that the strongest level's
+// minimum time passes at once (its moves do not depend on it: the search has no time limit here).
+std::chrono::milliseconds PausedAhead{0};
+std::chrono::steady_clock::time_point SkippingClock() { return std::chrono::steady_clock::now() + PausedAhead; }
+void SkipPause(int milliseconds) { PausedAhead += std::chrono::milliseconds(milliseconds); }
+
+struct TReplayedGame {
+    const char* file;
+    int computerMoves;
+    int chosenAgain;    // of those, the moves the library chooses again
+    int firstOther;     // the number of the first it chooses otherwise; 0 when none
+};
+
+void PrintTo(const TReplayedGame& game, std::ostream* out) { *out << game.file; }
+
+}  // namespace
+
+// Every recorded game replayed as its host drove the library, at the level it was played (Expert), the
+// library asked before each of its moves without a time limit: the moves it chooses again. A game it no
+// longer replays move for move shows a search changed since the game: its figures stand here and in
+// the README's replay table, so that any further change is seen.
+class GameReplayAsPlayed : public ::testing::TestWithParam<TReplayedGame> {
+protected:
+    void SetUp() override { SetSearchTiming(SkippingClock, SkipPause, true); }
+    void TearDown() override { SetSearchTiming(nullptr, nullptr); }
+};
+
+TEST_P(GameReplayAsPlayed, TheLibraryChoosesTheRecordedComputerMovesAgain) {
+    const TReplayedGame& c = GetParam();
+    TRecordedGame game;
+    std::string error;
+    ASSERT_TRUE(LoadRecordedGame(std::string(TAVIK_FIXTURES_DIR) + "/games/" + c.file, game, error)) << error;
+    TGameReplay replay(game);
+    ASSERT_TRUE(replay.Start()) << replay.Error;
+    AISetSkillLevel(3);
+    GameOptions.MoveTimeLimit = NoTimeLimit;
+    int computerMoves = 0, firstOther = 0;
+    while (replay.Next < game.Moves.size()) {
+        const TRecordedMove m = replay.NextMove();
+        const int before = replay.ChosenAsRecorded;
+        ASSERT_TRUE(replay.PlayNext()) << replay.Error;
+        if (m.Side != sdAI) continue;
+        ++computerMoves;
+        if (replay.ChosenAsRecorded == before && firstOther == 0) firstOther = m.Number;
+    }
+    EXPECT_EQ(computerMoves, c.computerMoves);
+    EXPECT_EQ(replay.ChosenAsRecorded, c.chosenAgain);
+    EXPECT_EQ(firstOther, c.firstOther);
+}
+
+const TReplayedGame ReplayedGames[] = {
+    {"flag-scout-game.txt", 126, 125, 73},
+    {"spy-marshal-1.txt", 203, 161, 21},
+    {"spy-marshal-2.txt", 232, 232, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Games, GameReplayAsPlayed, ::testing::ValuesIn(ReplayedGames));

@@ -30,12 +30,15 @@ const char* KnowledgeStatusText(int status) {
 }
 
 uint8_t MostCommonUnknownRank(TPositionContext& ctx) {
+    // The public count: the opponent's remaining pieces of each rank less those the rules have shown.
+    // The true ranks a host may hand in for its records are never read.
     int counts[11] = {};  // [rank 1..10]
+    for (int rank = 1; rank <= 10; ++rank) counts[rank] = ctx.AIRemainingPieces.of(rank, sdOpponent);
     for (int y = 1; y <= AIBoardRows; ++y) {
         for (int x = 1; x <= AIBoardColumns; ++x) {
             const TBoardSquare& square = ctx.AIBoard.at(x, y);
-            if (square.Occupant == sdOpponent && IsMobileRank(square.Rank) && square.Status != ksKnown)
-                ++counts[square.Rank];
+            if (square.Occupant == sdOpponent && square.Status == ksKnown && IsMobileRank(square.BelievedRank))
+                --counts[square.BelievedRank];
         }
     }
     int best = 0;

@@ -31,8 +31,9 @@ inline constexpr TStatusSet MatchedOrKnownStatuses = StatusBits(7, 8);
 // KnowledgeStatusText: the name a guess message shows for the status ("" for 0, 7, 8 and others).
 const char* KnowledgeStatusText(int status);
 
-// MostCommonUnknownRank: among the opponent's pieces of true rank 1..10 that are not known, the rank
-// 1..7 held most often (ties to the weaker rank); without any of those 9, 8 or 10 when counted, else 7.
+// MostCommonUnknownRank: by the public count of the opponent's pieces of rank 1..10 that are not known
+// (its remaining pieces less those known), the rank 1..7 held most often (ties to the weaker rank);
+// without any of those 9, 8 or 10 when counted, else 7.
 uint8_t MostCommonUnknownRank(TPositionContext& ctx);
 
 // MakeInitialGuesses gives every moved piece without a belief its first guess: an AI piece is taken to

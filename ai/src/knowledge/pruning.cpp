@@ -83,8 +83,13 @@ bool BeforePruningMove(TPositionContext& ctx) { return ctx.AIMoveNumber < FirstP
 
 int32_t NoAttackValue(TPositionContext& ctx) {
     const TMoveSquares last = LastMove(ctx, 1);
-    if (last.Valid && last.Outcome == mrNoAttack && AdjacentProtector(ctx, last.FromX, last.FromY, last.MoverRank))
-        return PieceValue(ctx, last.ToX, last.ToY, last.MoverRank, sdOpponent);
+    if (!last.Valid || last.Outcome != mrNoAttack) return -5000;
+    // The mover's rank as the rules have shown it to both players (a Nine's run, an earlier attack), or
+    // none: the rank its host reported with the move is hidden from the computer.
+    const TBoardSquare& mover = ctx.AIBoard.at(last.ToX, last.ToY);
+    const int rank = mover.Occupant == sdOpponent && mover.Status == ksKnown ? mover.BelievedRank : 0;
+    if (IsMobileRank(rank) && AdjacentProtector(ctx, last.FromX, last.FromY, rank))
+        return PieceValue(ctx, last.ToX, last.ToY, rank, sdOpponent);
     return -5000;
 }
 

@@ -9,8 +9,9 @@
 
 struct TPositionContext;
 
-// NoAttackValue: the value V of the opponent's last move when it was a plain move away from a square
-// where an AI piece protected against it: the mover's value; otherwise -5000.
+// NoAttackValue: the value V of the opponent's last move when it was a plain move of a piece whose rank
+// the rules have shown away from a square where an AI piece protected against that rank: the mover's
+// value; otherwise -5000. The rank a host reports with a plain move is never read.
 int32_t NoAttackValue(TPositionContext& ctx);
 
 void PruneByRemainingCounts(TPositionContext& ctx);       // 6: ranks the side has no unknown piece of
