@@ -1034,6 +1034,13 @@ if want zoom && start_tavik "$zoom"; then
   stop_tavik
 fi
 
+# move_window X Y: moves the main window and waits until the window manager has moved it and it stands
+# still, so that what is measured next starts from its new place.
+move_window() {
+  timeout "$patience" xdotool windowmove --sync "$wid" "$1" "$2" >/dev/null 2>&1 || true
+  still_window || true
+}
+
 # corner_drag DX DY [HOLD]: presses on the frame's lower right corner, drags it by DX, DY in ten steps
 # and lets go after holding the pointer still for HOLD seconds (0.2 unless told).
 corner_drag() {
@@ -1087,10 +1094,9 @@ if want corner && start_tavik "$cornered"; then
     fail "let go, the window is ${f_w}x${f_h}, not 750x500 under its menu bar"
 
   # A size of the player's by a corner drag, then maximise and restore by the title bar.
-  xdotool windowmove "$wid" 190 202 >/dev/null 2>&1
-  sleep 0.8
+  move_window 190 202
   corner_drag 150 100
-  sleep 1.5
+  still_window || true
   frame_of "$wid"
   chosen="$f_x $f_y $f_w $f_h"
   client_h=$((f_h - bar))
@@ -1112,8 +1118,7 @@ if want corner && start_tavik "$cornered"; then
     fail "maximised and restored, the window is at $f_x $f_y $f_w $f_h, not $chosen (corner-restored.png)"
 
   # Grown to the screen's corner: painted whole at once, and whole when it has taken its size.
-  xdotool windowmove "$wid" 100 60 >/dev/null 2>&1
-  sleep 0.8
+  move_window 100 60
   frame_of "$wid"
   corner_drag $((1279 - (f_x + f_w + f_right - 2))) $((799 - (f_y + f_h + f_bottom - 2)))
   sleep 0.3
@@ -1121,7 +1126,7 @@ if want corner && start_tavik "$cornered"; then
   win_w=$f_w win_h=$f_h
   shot corner-grown
   unpainted=$(black corner-grown)
-  sleep 1.5
+  still_window || true
   frame_of "$wid"
   win_w=$f_w win_h=$f_h
   shot corner-grown-settled
