@@ -342,6 +342,29 @@ TEST_F(GameStartup, AMoveFileLeftBehindIsRemovedAtStart) {
     EXPECT_FALSE(fs::exists(TempMoveFileName));
 }
 
+// HoldLockInChild starts a child process that takes the lock file and holds it until it is killed, as
+// another Tavik would: its process id once it holds the lock, else -1.
+pid_t HoldLockInChild(const std::string& lock) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    const pid_t holder = fork();
+    if (holder < 0) return -1;
+    if (holder == 0) {
+        const int file = open(lock.c_str(), O_RDWR | O_CREAT, 0644);
+        const char taken = file >= 0 && flock(file, LOCK_EX) == 0 ? 1 : 0;
+        (void)!write(ready[1], &taken, 1);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char taken = 0;
+    const bool told = read(ready[0], &taken, 1) == 1;
+    close(ready[0]);
+    if (told && taken == 1) return holder;
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    return -1;
+}
+
 // FolderEntries lists the names in a folder, its subfolders' included.
 std::set<std::string> FolderEntries(const std::string& folder) {
     std::set<std::string> names;
@@ -359,21 +382,8 @@ TEST_F(GameStartup, ASecondStartOnAFolderInUseSaysSoAndTouchesNothing) {
     WriteFile("TavikAI.tmp", "the other game's records");
     const std::string lock = Folder + DataFolderLockName;
     // The other Tavik: a child process holding the lock until it is killed.
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t holder = fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        const int file = open(lock.c_str(), O_RDWR | O_CREAT, 0644);
-        const char taken = file >= 0 && flock(file, LOCK_EX) == 0 ? 1 : 0;
-        (void)!write(ready[1], &taken, 1);
-        for (;;) pause();
-    }
-    close(ready[1]);
-    char taken = 0;
-    ASSERT_EQ(read(ready[0], &taken, 1), 1);
-    close(ready[0]);
-    ASSERT_EQ(taken, 1);
+    const pid_t holder = HoldLockInChild(lock);
+    ASSERT_GT(holder, 0);
     const std::set<std::string> before = FolderEntries(Folder);
 
     EXPECT_EQ(RunProgram(), 1);
@@ -479,21 +489,8 @@ TEST_F(GameStartup, ASecondStartThatCannotTakeTheLockLeavesTheFirstGameWhole) {
     WriteFile("TavikAI.tmp", "the first game's records");
     const std::string lock = Folder + DataFolderLockName;
     // The first Tavik: a child process holding the lock until it is killed.
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t holder = fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        const int file = open(lock.c_str(), O_RDWR | O_CREAT, 0644);
-        const char taken = file >= 0 && flock(file, LOCK_EX) == 0 ? 1 : 0;
-        (void)!write(ready[1], &taken, 1);
-        for (;;) pause();
-    }
-    close(ready[1]);
-    char taken = 0;
-    ASSERT_EQ(read(ready[0], &taken, 1), 1);
-    close(ready[0]);
-    ASSERT_EQ(taken, 1);
+    const pid_t holder = HoldLockInChild(lock);
+    ASSERT_GT(holder, 0);
     fs::rename(lock, Folder + "aside.lock");
     fs::create_directory(lock);
 
