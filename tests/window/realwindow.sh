@@ -2252,90 +2252,119 @@ press_close_button() {
   read -r left right top _ <<<"$extents"
   xdotool mousemove $((win_x + win_w + right - top / 2)) $((win_y - top / 2)) click 1
 }
-if want exits && learn_your_move; then
-  for way in button altf4 keys menu term; do
-    exits=$(new_folder "exits-$way" "[Game Play]" "Level=Expert" "Time Limit=10")
-    mkdir -p "$exits/Games/Classic"
-    cp "$(dirname "$0")/your-turn.gam" "$exits/Games/Classic/exits.gam"
-    start_tavik "$exits" || continue
-    key ctrl+o
-    dialog_shown '^Open Game$' "File > Open (Ctrl+O)" || { stop_tavik; continue; }
-    key space Return
-    window_gone '^Open Game$' "Return in the Open Game dialog"
-    turn_back "exits-$way-open" || fail "$way: waited $patience s for the opened game's turn; saw $turn_saw (exits-$way-open.png)"
-    # The user's move: the first front piece that leaves its square; the search starts with it.
-    moved=""
-    users=" $(users_pieces "exits-$way-open") "
-    for at in 1,4 2,4 5,4 6,4 9,4 10,4 3,4 4,4 7,4 8,4; do
-      c=${at%,*} r=${at#*,}
-      [[ "$users" == *" $c,$r "* ]] && [[ "$users" != *" $c,$((r + 1)) "* ]] || continue
-      square "$c" "$r"
-      crop "exits-$way-open" from-before "$pitch" "$pitch" "$sq_x" "$sq_y"
-      drag "$c" "$r" "$c" $((r + 1))
-      left_square "exits-$way-moved" "$c" "$r" && { moved="$c,$r"; break; }
+# told_or_asked: the close told on the status line, or a box over the window (the save question that a
+# close asked once the computer's move was already in brings at once).
+told_or_asked() {
+  closing_told && return 0
+  [ -n "$(xdotool search --onlyvisible --name '^Tavik$' 2>/dev/null | grep -v -x -e "$wid" | head -1)" ]
+}
+# way_out WAY: one start of the program left by WAY during the computer's search; 2 when the computer's
+# move came in before the close could be asked.
+way_out() {
+  local way=$1
+  exits=$(new_folder "exits-$way" "[Game Play]" "Level=Expert" "Time Limit=30")
+  mkdir -p "$exits/Games/Classic"
+  cp "$(dirname "$0")/your-turn.gam" "$exits/Games/Classic/exits.gam"
+  start_tavik "$exits" || return 0
+  key ctrl+o
+  dialog_shown '^Open Game$' "File > Open (Ctrl+O)" || { stop_tavik; return 0; }
+  key space Return
+  window_gone '^Open Game$' "Return in the Open Game dialog"
+  turn_back "exits-$way-open" || fail "$way: waited $patience s for the opened game's turn; saw $turn_saw (exits-$way-open.png)"
+  # The user's move: the first front piece that leaves its square; the search starts with it.
+  moved=""
+  users=" $(users_pieces "exits-$way-open") "
+  for at in 1,4 2,4 5,4 6,4 9,4 10,4 3,4 4,4 7,4 8,4; do
+    c=${at%,*} r=${at#*,}
+    [[ "$users" == *" $c,$r "* ]] && [[ "$users" != *" $c,$((r + 1)) "* ]] || continue
+    square "$c" "$r"
+    crop "exits-$way-open" from-before "$pitch" "$pitch" "$sq_x" "$sq_y"
+    drag "$c" "$r" "$c" $((r + 1))
+    left_square "exits-$way-moved" "$c" "$r" && { moved="$c,$r"; break; }
+  done
+  if [ -z "$moved" ]; then
+    fail "$way: no front piece left its square (exits-$way-moved.png)"
+    stop_tavik
+    return 0
+  fi
+  closing_told "exits-$way-moved" && fail "$way: the status line told of a close before one was asked ($shown_saw, exits-$way-moved.png)"
+  saved_before=$(md5sum <"$exits/Games/Classic/exits.gam")
+  case $way in
+    button) press_close_button ;;
+    altf4) key alt+F4 ;;
+    keys) key alt+f; sleep 0.3; key x ;;
+    menu) key alt+f; sleep 0.3; key Up Return ;;
+    term) kill -s TERM "$tavik_pid" ;;
+  esac
+  pointer_away
+  if [ "$way" = term ]; then
+    # The quit ends the program as soon as the search is over: the shots taken until then are kept, and
+    # the notice is looked for in them (the offscreen tests hold the search to check it). A shot of a
+    # window that goes meanwhile can wait for ever: it is given ten seconds.
+    limit=$((SECONDS + patience)) told="" i=0
+    while kill -0 "$tavik_pid" 2>/dev/null && [ $SECONDS -lt $limit ]; do
+      i=$((i + 1))
+      timeout 10 import -window "$wid" "$shots/exits-term-told-$i.png" 2>/dev/null || break
+      [ -z "$told" ] && closing_told "exits-term-told-$i" && told="exits-term-told-$i.png"
+      sleep 0.1
     done
-    if [ -z "$moved" ]; then
-      fail "$way: no front piece left its square (exits-$way-moved.png)"
+    wait "$tavik_pid"
+    status=$?
+    tavik_pid=""
+    [ "$status" -eq 0 ] && pass "$way: the program ends (status 0) after the search${told:+, the close told in $told}" ||
+      fail "$way: status $status"
+    return 0
+  fi
+  # A busy machine may bring the computer's move in before the close is asked: the save question then
+  # comes at once, with nothing to wait for. That start proves nothing and is made again.
+  if ! shown "exits-$way-told" "the close told on the status line while the computer searches" told_or_asked; then
+    :
+  elif ! closing_told "exits-$way-told"; then
+    # Its question open, the program is ended from outside.
+    kill -KILL "$tavik_pid" 2>/dev/null
+    wait "$tavik_pid" 2>/dev/null
+    tavik_pid=""
+    return 2
+  else
+    pass "$way: the close is told on the status line at once (exits-$way-told.png)"
+  fi
+  kill -0 "$tavik_pid" 2>/dev/null && [ -n "$(xdotool search --onlyvisible --pid "$tavik_pid" --name '^Tavik$' 2>/dev/null)" ] &&
+    pass "$way: the window stays while the computer searches" || fail "$way: the window went during the search"
+  if message_box "$way: the save question after the computer's move"; then
+    box=$found
+    import -window root "$shots/exits-$way-question.png"
+    shot "exits-$way-asked"
+    counted_on "exits-$way-asked" "exits-$way-told" &&
+      pass "$way: the save question comes once the computer's move is in, the move counter on (exits-$way-question.png)" ||
+      fail "$way: the save question came before the computer's move ($shown_saw; exits-$way-question.png)"
+    key y
+    box_gone "$box" "$way: Yes to the save question"
+    limit=$((SECONDS + patience))
+    while kill -0 "$tavik_pid" 2>/dev/null && [ $SECONDS -lt $limit ]; do sleep 0.1; done
+    if kill -0 "$tavik_pid" 2>/dev/null; then
+      fail "$way: the program still runs $patience s after the save question"
       stop_tavik
-      continue
-    fi
-    closing_told "exits-$way-moved" && fail "$way: the status line told of a close before one was asked ($shown_saw, exits-$way-moved.png)"
-    saved_before=$(md5sum <"$exits/Games/Classic/exits.gam")
-    case $way in
-      button) press_close_button ;;
-      altf4) key alt+F4 ;;
-      keys) key alt+f; sleep 0.3; key x ;;
-      menu) key alt+f; sleep 0.3; key Up Return ;;
-      term) kill -s TERM "$tavik_pid" ;;
-    esac
-    pointer_away
-    if [ "$way" = term ]; then
-      # The quit ends the program as soon as the search is over: the shots taken until then are kept, and
-      # the notice is looked for in them (the offscreen tests hold the search to check it). A shot of a
-      # window that goes meanwhile can wait for ever: it is given ten seconds.
-      limit=$((SECONDS + patience)) told="" i=0
-      while kill -0 "$tavik_pid" 2>/dev/null && [ $SECONDS -lt $limit ]; do
-        i=$((i + 1))
-        timeout 10 import -window "$wid" "$shots/exits-term-told-$i.png" 2>/dev/null || break
-        [ -z "$told" ] && closing_told "exits-term-told-$i" && told="exits-term-told-$i.png"
-        sleep 0.1
-      done
+    else
       wait "$tavik_pid"
       status=$?
       tavik_pid=""
-      [ "$status" -eq 0 ] && pass "$way: the program ends (status 0) after the search${told:+, the close told in $told}" ||
-        fail "$way: status $status"
-      continue
+      [ "$status" -eq 0 ] && [ "$(md5sum <"$exits/Games/Classic/exits.gam")" != "$saved_before" ] &&
+        pass "$way: Yes saves the game over exits.gam and the program ends (status 0)" ||
+        fail "$way: status $status, exits.gam $( [ "$(md5sum <"$exits/Games/Classic/exits.gam")" = "$saved_before" ] && echo unchanged || echo saved)"
     fi
-    shown "exits-$way-told" "the close told on the status line while the computer searches" closing_told &&
-      pass "$way: the close is told on the status line at once (exits-$way-told.png)"
-    kill -0 "$tavik_pid" 2>/dev/null && [ -n "$(xdotool search --onlyvisible --pid "$tavik_pid" --name '^Tavik$' 2>/dev/null)" ] &&
-      pass "$way: the window stays while the computer searches" || fail "$way: the window went during the search"
-    if message_box "$way: the save question after the computer's move"; then
-      box=$found
-      import -window root "$shots/exits-$way-question.png"
-      shot "exits-$way-asked"
-      counted_on "exits-$way-asked" "exits-$way-told" &&
-        pass "$way: the save question comes once the computer's move is in, the move counter on (exits-$way-question.png)" ||
-        fail "$way: the save question came before the computer's move ($shown_saw; exits-$way-question.png)"
-      key y
-      box_gone "$box" "$way: Yes to the save question"
-      limit=$((SECONDS + patience))
-      while kill -0 "$tavik_pid" 2>/dev/null && [ $SECONDS -lt $limit ]; do sleep 0.1; done
-      if kill -0 "$tavik_pid" 2>/dev/null; then
-        fail "$way: the program still runs $patience s after the save question"
-        stop_tavik
-      else
-        wait "$tavik_pid"
-        status=$?
-        tavik_pid=""
-        [ "$status" -eq 0 ] && [ "$(md5sum <"$exits/Games/Classic/exits.gam")" != "$saved_before" ] &&
-          pass "$way: Yes saves the game over exits.gam and the program ends (status 0)" ||
-          fail "$way: status $status, exits.gam $( [ "$(md5sum <"$exits/Games/Classic/exits.gam")" = "$saved_before" ] && echo unchanged || echo saved)"
-      fi
-    else
-      stop_tavik
-    fi
+  else
+    stop_tavik
+  fi
+}
+if want exits && learn_your_move; then
+  for way in button altf4 keys menu term; do
+    for attempt in 1 2 3; do
+      outcome=0
+      way_out "$way" || outcome=$?
+      [ "$outcome" -eq 2 ] || break
+      [ "$attempt" -lt 3 ] && echo "      ($way: the computer's move came in before the close was asked; started again)" ||
+        fail "$way: three starts in a row, the computer's move came in before the close was asked"
+    done
   done
 fi
 
