@@ -1093,8 +1093,9 @@ if want corner && start_tavik "$cornered"; then
   [ "$f_w" -eq 750 ] && [ $((f_h - bar)) -eq 500 ] && pass "let go, the window takes 750x500 again" ||
     fail "let go, the window is ${f_w}x${f_h}, not 750x500 under its menu bar"
 
-  # A size of the player's by a corner drag, then maximise and restore by the title bar.
-  move_window 190 202
+  # A size of the player's by a corner drag, then maximise and restore by the title bar. The drag ends
+  # inside the screen (a window grown past its edge is the next step's).
+  move_window 190 120
   corner_drag 150 100
   still_window || true
   frame_of "$wid"
