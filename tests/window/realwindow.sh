@@ -1034,10 +1034,18 @@ if want zoom && start_tavik "$zoom"; then
   stop_tavik
 fi
 
-# move_window X Y: moves the main window and waits until the window manager has moved it and it stands
-# still, so that what is measured next starts from its new place.
+# move_window X Y: asks the window manager to put the main window's frame at X, Y (as a drag of its title
+# bar would; the client's own request would be placed by its size hints' gravity, frame or client), and
+# waits until the frame is there and the window stands still, so that what is measured next starts from
+# its new place.
 move_window() {
-  timeout "$patience" xdotool windowmove --sync "$wid" "$1" "$2" >/dev/null 2>&1 || true
+  local limit=$((SECONDS + patience))
+  wmctrl -i -r "$wid" -e "1,$1,$2,-1,-1"
+  while [ $SECONDS -lt $limit ]; do
+    frame_of "$wid"
+    [ $((f_x - f_left)) -eq "$1" ] && [ $((f_y - f_top)) -eq "$2" ] && break
+    sleep 0.1
+  done
   still_window || true
 }
 
