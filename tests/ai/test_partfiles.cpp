@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -44,6 +45,12 @@ int PlantingOpener(const char* path, int flags, mode_t mode) {
         return -1;
     }
     return descriptor;
+}
+
+// ReadOnlyOpener makes the part file as asked but hands back a descriptor that can only read it, so
+// that the copy's first write into it fails.
+int ReadOnlyOpener(const char* path, int flags, mode_t mode) {
+    return ::open(path, (flags & ~O_ACCMODE) | O_RDONLY, mode);
 }
 
 class PartFilesKeep : public ::testing::Test {
@@ -117,6 +124,35 @@ TEST_F(PartFilesKeep, AnUnreadableTargetLeavesNoPartFile) {
     EXPECT_EQ(errno, ENOENT);
     EXPECT_TRUE(kept.empty());
     EXPECT_EQ(PartFilesBeside(Target), 0);
+}
+
+// A copy that fails once its part file is made (a write into it, or a read of the earlier file) takes
+// that part file away again: nothing is left beside the target, and the target is as it was.
+TEST_F(PartFilesKeep, ACopyThatFailsAfterItsPartFileIsMadeLeavesNone) {
+    struct Case {
+        const char* Name;
+        int (*Opener)(const char*, int, mode_t);
+        bool TargetIsAFolder;
+        int Error;
+    };
+    const Case cases[] = {
+        {"the write into the part file fails", ReadOnlyOpener, false, EBADF},
+        {"the read of the earlier file fails", nullptr, true, EISDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.TargetIsAFolder) {
+            fs::remove(Target);
+            fs::create_directory(Target);
+        }
+        std::string kept;
+        errno = 0;
+        EXPECT_FALSE(KeepPartFile(Target, "kept", kept, NoLink, c.Opener));
+        EXPECT_EQ(errno, c.Error) << std::strerror(errno);
+        EXPECT_TRUE(kept.empty()) << kept;
+        EXPECT_EQ(PartFilesBeside(Target), 0) << "a part file of the failed copy is left beside " << Target;
+        if (!c.TargetIsAFolder) EXPECT_EQ(FileText(Target), "the earlier game");
+    }
 }
 
 }  // namespace
