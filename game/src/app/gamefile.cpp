@@ -222,8 +222,9 @@ void TGameFileCommands::CmdFileOpen() {
         return;
     }
     Game.ResetGame();
+    // TakeGame hands the library the options with the game's mode and Blitz counts, which the position
+    // is checked against and set up for.
     TakeGame(path, *loaded, 0);
-    SendOptionsToAI(Game);
     AISetGamePosition(&Game.GameBoard, Game.GameMoveHistory.data(), Game.GamePositionHistory.data(),
                       &Game.RemainingPieces, Game.CurrentMoveNumber, Game.LoadedLottoRank);
     Window.UpdateMenus();
