@@ -953,6 +953,169 @@ TEST_F(GameDialogs, FileOpenResumesTheChosenGame) {
     EXPECT_TRUE(SameBoard(Game().GameBoard, board));
 }
 
+// File > Open over a game in play takes the chosen game whole and keeps nothing of the one it replaces:
+// its pieces, its plies and snapshots beyond the new game's, who moved first. The game opened differs
+// from the one on the board everywhere it can: the computer moved first, its pieces stand on squares of
+// the middle rows the game in play leaves empty and its back rows are nearly bare, and it has fewer
+// plies. What it gives is judged against the file's own records, and against the same file opened over
+// an empty board (the trays, the squares shown, the library's copy).
+TEST_F(GameDialogs, FileOpenOverAGameInPlayTakesTheChosenGameWhole) {
+    // Step 1. The game in play: the user moved first, three moves of each side.
+    PlayRealGame(3);
+    ASSERT_EQ(Game().ComputerStarts, 0);
+    ASSERT_EQ(Game().LastMoveNumber, 6);
+    const TBoard first = Game().GameBoard;
+
+    // Step 2. The game to open, laid out on the fixture's own game: the computer moved first, then two
+    // plies of the user and one more of the computer; resumed at move 4, with the user's ply 4 to redo.
+    TGame& other = *OwnGame;
+    EmptyBoard(other, gmClassic);
+    std::vector<int> free5, free6;   // columns of rows 5 and 6 empty in the game in play
+    for (int x = 1; x <= 10; ++x) {
+        if (first.at(x, 5).Occupant == sdEmpty) free5.push_back(x);
+        if (first.at(x, 6).Occupant == sdEmpty) free6.push_back(x);
+    }
+    ASSERT_GE(free5.size(), 2u);
+    ASSERT_GE(free6.size(), 2u);
+    const int scout = free5[0], major = free5[1], captain = free6[0], miner = free6[1];
+    PutAll(other, {{1, 1, sdOpponent, rkFlag}, {2, 1, sdOpponent, rkBomb}, {10, 10, sdAI, rkFlag},
+                   {9, 10, sdAI, rkBomb}, {scout, 5, sdOpponent, rkScout}, {major, 5, sdOpponent, rkMajor},
+                   {captain, 6, sdAI, rkCaptain}, {miner, 6, sdAI, rkMiner}});
+    TFileGame file;
+    file.Header[3] = "AUTHOR Bea";
+    file.Moves = {Ply(sdAI, captain, 6, rkCaptain, captain, 7, mrNoAttack),
+                  Ply(sdOpponent, scout, 5, rkScout, scout, 3, mrNoAttack),
+                  Ply(sdAI, miner, 6, rkMiner, miner, 7, mrNoAttack),
+                  Ply(sdOpponent, major, 5, rkMajor, major, 4, mrNoAttack)};
+    file.Changes = StartBlock(other);
+    const std::vector<TMoveFileRecord> plies = PlayedChanges(other, file.Moves);
+    file.Changes.insert(file.Changes.end(), plies.begin(), plies.end());
+    file.Info.AIMovedFirst = 1;
+    file.Info.ResumeMove = 4;
+    WriteBytes(GamePath("other.gam"), file.ToBytes());
+
+    // What the file says: the start board and the board before move 4 square by square (the rest of
+    // the board empty), the snapshot after each ply before it, and nothing after its four plies.
+    auto start = std::make_unique<TBoard>(), board = std::make_unique<TBoard>();
+    std::memset(start.get(), 0, sizeof *start);
+    std::memset(board.get(), 0, sizeof *board);
+    auto snapshots = std::make_unique<TPositionHistory>();
+    std::memset(snapshots.get(), 0, sizeof *snapshots);
+    for (const TMoveFileRecord& change : file.Changes) {
+        if (change.ChangeMove == 0) start->at(change.X, change.Y) = change.SquareBefore;
+        if (change.ChangeMove < 4) board->at(change.X, change.Y) = change.SquareAfter;
+        if (change.ChangeMove >= 1 && change.ChangeMove < 4)
+            for (int y = 1; y <= 10; ++y)
+                for (int x = 1; x <= 10; ++x)
+                    (*snapshots)[change.ChangeMove].at(x, y) = board->at(x, y).PieceId;
+    }
+    auto history = std::make_unique<TMoveHistory>();
+    std::memset(history.get(), 0, sizeof *history);
+    for (int n = 1; n <= 4; ++n) (*history)[n] = file.Moves[static_cast<size_t>(n - 1)];
+
+    // TOpened is what an open leaves in the program and the library.
+    struct TOpened {
+        std::unique_ptr<TBoard> Board = std::make_unique<TBoard>(), Starting = std::make_unique<TBoard>(),
+                                Library = std::make_unique<TBoard>();
+        std::unique_ptr<TMoveHistory> History = std::make_unique<TMoveHistory>(),
+                                      LibraryHistory = std::make_unique<TMoveHistory>();
+        std::unique_ptr<TPositionHistory> Positions = std::make_unique<TPositionHistory>();
+        std::vector<int> Slots;   // each slot's placed marks, then the counts of each rank and side
+        std::vector<bool> Trays;
+        std::vector<QImage> Squares;
+        int32_t Current = 0, Last = 0;
+        int ComputerStarts = -1, State = -1;
+    };
+    auto open = [&] {
+        RunModal([](QDialog* dialog) {
+            auto* form = static_cast<TTextFilePickerForm*>(dialog);
+            form->ListBoxTextFiles->setCurrentItem(form->ListBoxTextFiles->findItems("other", Qt::MatchExactly).value(0));
+            form->OKBtnClick();
+        });
+        Messages.clear();
+        FormMain->UpdateMenus();
+        EXPECT_TRUE(FormMain->FileOpen->isEnabled());
+        FormMain->FileOpen->trigger();
+        // The game in play is offered a save first (answered No); nothing else is told.
+        Messages.removeAll("Do you want to save this game before opening a new game?");
+        EXPECT_TRUE(Messages.isEmpty()) << Messages.join(" | ").toStdString();
+        auto opened = std::make_unique<TOpened>();
+        *opened->Board = Game().GameBoard;
+        *opened->Starting = Game().StartingBoard;
+        *opened->History = Game().GameMoveHistory;
+        *opened->Positions = Game().GamePositionHistory;
+        AIGetGamePosition(opened->Library.get(), opened->LibraryHistory->data(), nullptr, nullptr);
+        for (int slot = 1; slot <= 44; ++slot) {
+            opened->Slots.push_back(Game().PieceList[slot].AIPlaced);
+            opened->Slots.push_back(Game().PieceList[slot].UserPlaced);
+            for (int side = 1; side <= 2; ++side)
+                opened->Trays.push_back(FormMain->View->TrayPanels[slot][side]->isVisibleTo(FormMain));
+        }
+        for (int rank = 1; rank <= 12; ++rank)
+            for (int side = 1; side <= 2; ++side) opened->Slots.push_back(Game().RemainingPieces.of(rank, side));
+        for (int row = 1; row <= 10; ++row)
+            for (int column = 1; column <= 10; ++column)
+                opened->Squares.push_back(ImageOf(FormMain->View->SquareImages[row][column]));
+        opened->Current = Game().CurrentMoveNumber;
+        opened->Last = Game().LastMoveNumber;
+        opened->ComputerStarts = Game().ComputerStarts;
+        opened->State = Game().GameStatus.State;
+        return opened;
+    };
+    // SquaresDiffering names the squares where two boards differ, field by field.
+    auto squaresDiffering = [](const TBoard& a, const TBoard& b) {
+        std::string squares;
+        for (int y = BoardLow; y <= BoardHigh; ++y)
+            for (int x = BoardLow; x <= BoardHigh; ++x)
+                if (std::memcmp(&a.at(x, y), &b.at(x, y), sizeof(TBoardSquare)) != 0)
+                    squares += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+        return squares;
+    };
+    // PliesDiffering names the plies (or snapshots) where two histories differ.
+    auto pliesDiffering = [](const auto& a, const auto& b) {
+        std::string numbers;
+        for (int n = 1; n <= MaxMoves; ++n)
+            if (std::memcmp(&a[n], &b[n], sizeof a[n]) != 0) numbers += " " + std::to_string(n);
+        return numbers;
+    };
+
+    // Step 3. Opened over the game in play.
+    const std::unique_ptr<TOpened> over = open();
+    EXPECT_EQ(Game().GameFileName, GamePath("other.gam"));
+    EXPECT_EQ(Game().GameFileAuthor, "Bea");
+    EXPECT_EQ(over->ComputerStarts, 1) << "who moved first is not the file's";
+    EXPECT_EQ(over->Current, 4);
+    EXPECT_EQ(over->Last, 4);
+    EXPECT_EQ(over->State, gsPlaying);
+    EXPECT_EQ(squaresDiffering(*over->Board, *board), "") << "squares of the board not the file's";
+    EXPECT_EQ(squaresDiffering(*over->Starting, *start), "") << "squares of the start board not the file's";
+    EXPECT_EQ(pliesDiffering(*over->History, *history), "") << "plies not the file's";
+    EXPECT_EQ(pliesDiffering(*over->Positions, *snapshots), "") << "snapshots not the file's";
+    EXPECT_TRUE(SamePieces(Game(), *over->Library, *board)) << "the library holds another board";
+    EXPECT_EQ(pliesDiffering(*over->LibraryHistory, *history), "") << "the library holds other plies";
+    // The user's ply 2 stands before move 4, so Undo is open.
+    EXPECT_TRUE(FormMain->GameUndo->isEnabled());
+
+    // Step 4. The same file opened over an empty board gives the same game, trays and squares shown.
+    Game().ResetGame();
+    FormMain->UpdateMenus();
+    const std::unique_ptr<TOpened> empty = open();
+    EXPECT_EQ(empty->ComputerStarts, over->ComputerStarts);
+    EXPECT_EQ(empty->Current, over->Current);
+    EXPECT_EQ(empty->Last, over->Last);
+    EXPECT_EQ(empty->State, over->State);
+    EXPECT_EQ(squaresDiffering(*over->Board, *empty->Board), "");
+    EXPECT_EQ(squaresDiffering(*over->Starting, *empty->Starting), "");
+    EXPECT_EQ(pliesDiffering(*over->History, *empty->History), "");
+    EXPECT_EQ(pliesDiffering(*over->Positions, *empty->Positions), "");
+    EXPECT_EQ(squaresDiffering(*over->Library, *empty->Library), "");
+    EXPECT_EQ(over->Slots, empty->Slots) << "the trays' slots and counts";
+    EXPECT_EQ(over->Trays, empty->Trays) << "the trays shown";
+    for (size_t i = 0; i < over->Squares.size(); ++i)
+        EXPECT_TRUE(over->Squares[i] == empty->Squares[i])
+            << "square " << i % 10 + 1 << "," << i / 10 + 1 << " is drawn otherwise";
+}
+
 // A saved game or log cut short is told by its name, and opening it changes nothing: the game on the
 // board, its move file and its own saved file stay as they were.
 TEST_F(GameDialogs, ACutShortGameOrLogIsToldAndChangesNothing) {
