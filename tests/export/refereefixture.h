@@ -348,6 +348,13 @@ enum TEnd { endMoveLimit, endFlagTaken, endNoMovable, endResigned };
 // strongest piece that can steps beside a computer piece.
 enum TOpponent { opRandom, opFlees, opChases };
 
+// TOpponentRanks: what the library is told of the opponent's ranks at the setup and with every plain
+// move. True: the true ranks, as the game program hands them for its records. Withheld: none, as a host
+// of hidden ranks; only combat tells a rank. Wrong: false ones, the army's ranks shuffled over its
+// pieces, the same false rank for a piece until combat shows its true one, which it keeps from then on;
+// a library that reads a rank the rules hide plays otherwise.
+enum TOpponentRanks { ranksTrue, ranksWithheld, ranksWrong };
+
 // The rules the library can be told to leave off while the referee still judges them (a sweep's way
 // to find the games that catch a library ignoring one), as bits.
 enum TLibraryRuleOff { offMoreSquares = 1, offContinuousChase = 2, offResumedChase = 4, offRepetition = 8 };
@@ -387,9 +394,7 @@ protected:
     bool ChosenRouteMarked = false;   // and it carries a route mark
     std::string LastSetup;   // the computer setup of the latest game, as PlayGame takes it
     std::vector<TRepeatRecord> Repeats;   // computer moves that broke an exempt rule, as judged
-    // The opponent's true ranks handed in at the setup and with every move, as the game program hands
-    // them for its records; without them only the ranks combat reveals, as a host of hidden ranks.
-    bool OpponentRanksHandedIn = true;
+    TOpponentRanks OpponentRanks = ranksTrue;
     std::vector<TMove> ComputerMoves;     // the computer's moves of the latest game, in order
 
     // The rating columns of a move record that threaten or guard a flag, a bomb or an unknown unmoved
@@ -462,13 +467,23 @@ protected:
         for (int y = 1; y <= 4; ++y)
             for (int x = 1; x <= size; ++x) squares.emplace_back(x, y);
         std::shuffle(squares.begin(), squares.end(), random);
+        // The ranks the library is told at the setup: the true ones, or with wrong ranks the same ranks
+        // shuffled by a generator of their own, so that the opponent's setup and moves stay those of the
+        // other ways.
+        std::vector<int> told = pieces;
+        if (OpponentRanks == ranksWrong) {
+            std::mt19937 wrong(seed ^ 0x9e3779b9u);
+            std::shuffle(told.begin(), told.end(), wrong);
+        }
+        int toldRanks[128] = {};   // [id] the rank the library is told of an opponent piece's plain moves
         for (size_t i = 0; i < pieces.size(); ++i) {
             const auto [x, y] = squares[i];
             referee.At[x][y] = {2, pieces[i], referee.Id(x, y)};
+            toldRanks[referee.Id(x, y)] = OpponentRanks == ranksWithheld ? 0 : told[i];
             AISetOpponentSetupPiece(static_cast<uint8_t>(x), static_cast<uint8_t>(y));
-            if (OpponentRanksHandedIn)
+            if (OpponentRanks != ranksWithheld)
                 AISetOpponentSetupPieceRank(static_cast<uint8_t>(x), static_cast<uint8_t>(y),
-                                            static_cast<uint8_t>(pieces[i]));
+                                            static_cast<uint8_t>(told[i]));
         }
         AIStartGame(1);
         ComputerMoves.clear();
@@ -477,7 +492,12 @@ protected:
             const TPiece& mover = referee.At[m.From.X][m.From.Y];
             const TPiece& target = referee.At[m.To.X][m.To.Y];
             const bool attack = target.Side != 0;
-            const int moverRank = computer || attack || OpponentRanksHandedIn ? mover.Rank : 0;
+            const int moverRank = computer || attack ? mover.Rank : toldRanks[mover.Id];
+            // Combat shows the opponent piece's true rank, which is told from then on.
+            if (attack && OpponentRanks == ranksWrong) {
+                const TPiece& opponent = computer ? target : mover;
+                toldRanks[opponent.Id] = opponent.Rank;
+            }
             auto call = computer ? AIReturnAIMove : AIMakeOpponentMove;
             call(static_cast<uint8_t>(m.From.X), static_cast<uint8_t>(m.From.Y), static_cast<uint8_t>(moverRank),
                  static_cast<uint8_t>(mover.Id), static_cast<uint8_t>(m.To.X), static_cast<uint8_t>(m.To.Y),

@@ -227,12 +227,14 @@ INSTANTIATE_TEST_SUITE_P(Games, RefereeSeededGame, ::testing::ValuesIn(SeededGam
 
 // The computer never reads a rank the rules hide. The game program hands the library the opponent's
 // true ranks at the setup and with every move, for the game's records; a host of hidden ranks hands it
-// only those combat reveals. The same seeded game, with the same computer setup, is played both ways
-// and the computer must choose the same move at every turn.
+// only those combat reveals; and wrong ranks, handed in the same way, must change nothing either. The
+// same seeded game, with the same computer setup, is played the three ways and the computer must choose
+// the same move at every turn.
 struct THiddenRanksGame { const char* name; TOptions options; uint32_t seed; int level; int moves; };
 const THiddenRanksGame HiddenRanksGames[] = {
     {"classic, level 1, seed 31", {'P', false, 2, true, false, false}, 31, 1, 100},
     {"classic, level 2, seed 33", {'P', false, 2, true, false, false}, 33, 2, 60},
+    {"enhanced, level 1, seed 37", {'Q', false, 0, true, false, false}, 37, 1, 80},
     {"blitz, level 1, seed 34", {'R', false, 2, true, false, false}, 34, 1, 80},
     {"blitz, level 2, seed 36", {'R', false, 2, true, false, false}, 36, 2, 40},
 };
@@ -244,27 +246,33 @@ class RefereeHiddenRanks : public RefereeTest, public ::testing::WithParamInterf
 TEST_P(RefereeHiddenRanks, TheComputerChoosesAsIfTheOpponentsRanksWereWithheld) {
     const THiddenRanksGame& c = GetParam();
     Level = c.level;
-    std::vector<TMove> played[2];   // [ranks handed in]
-    for (const bool handedIn : {true, false}) {
-        SCOPED_TRACE(handedIn ? "true ranks handed in" : "true ranks withheld");
-        OpponentRanksHandedIn = handedIn;
-        SetRandomSeed(c.seed);   // the library deals the same computer setup both times
+    const char* const names[] = {"the opponent's true ranks handed in", "the ranks withheld", "wrong ranks handed in"};
+    std::vector<TMove> played[3];   // [TOpponentRanks]
+    for (const TOpponentRanks ranks : {ranksTrue, ranksWithheld, ranksWrong}) {
+        SCOPED_TRACE(names[ranks]);
+        OpponentRanks = ranks;
+        SetRandomSeed(c.seed);   // the library deals the same computer setup every time
         PlayGame(c.options, c.seed, c.moves);
         ASSERT_FALSE(HasFailure());
-        played[handedIn] = ComputerMoves;
+        played[ranks] = ComputerMoves;
     }
     auto text = [](const TMove& m) {
         return std::to_string(m.From.X) + "," + std::to_string(m.From.Y) + " -> " + std::to_string(m.To.X) + "," +
                std::to_string(m.To.Y);
     };
-    const size_t common = std::min(played[0].size(), played[1].size());
-    size_t k = 0;
-    while (k < common && played[0][k] == played[1][k]) ++k;
-    if (k < common)
-        ADD_FAILURE() << "computer move " << k + 1 << " of " << common << " (game move " << 2 * (k + 1)
-                      << "): with the opponent's true ranks handed in " << text(played[1][k]) << ", without them "
-                      << text(played[0][k]);
-    EXPECT_EQ(played[0].size(), played[1].size());
+    for (const TOpponentRanks ranks : {ranksWithheld, ranksWrong}) {
+        const std::vector<TMove>& truth = played[ranksTrue];
+        const std::vector<TMove>& other = played[ranks];
+        const size_t common = std::min(truth.size(), other.size());
+        size_t k = 0;
+        while (k < common && truth[k] == other[k]) ++k;
+        if (k < common)
+            ADD_FAILURE() << "computer move " << k + 1 << " of " << common << " (game move " << 2 * (k + 1)
+                          << "): with " << names[ranksTrue] << " " << text(truth[k]) << ", with " << names[ranks]
+                          << " " << text(other[k]);
+        EXPECT_EQ(truth.size(), other.size()) << "computer moves with " << names[ranksTrue] << " and with "
+                                              << names[ranks];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, RefereeHiddenRanks, ::testing::ValuesIn(HiddenRanksGames));
