@@ -548,6 +548,7 @@ TEST_F(GameStartup, ASecondStartLeavesTheRunningGameWholeWhateverBecameOfItsLock
     };
     // The first Tavik: this process, which takes the folder as a start does, and plays a game.
     UnlockDataFolder();
+    WriteFile("Tavik.ini", "[Miscellaneous]\nFirst Launch=Disabled\n");
     ASSERT_EQ(LockDataFolder(Folder), TFolderLock::Taken);
     StartShownProgram();
     AnswerBoxesByText();
@@ -564,6 +565,9 @@ TEST_F(GameStartup, ASecondStartLeavesTheRunningGameWholeWhateverBecameOfItsLock
     int saved = 0;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
+        // Each case starts from the first game's files as they were (a case that failed has touched them).
+        if (ReadFile("TavikAI.tmp") != moves) WriteFile("TavikAI.tmp", moves);
+        if (ReadFile("Tavik.ini") != options) WriteFile("Tavik.ini", options);
         std::error_code ec;
         fs::remove_all(lock, ec);
         fs::remove(Folder + "elsewhere", ec);
@@ -585,7 +589,9 @@ TEST_F(GameStartup, ASecondStartLeavesTheRunningGameWholeWhateverBecameOfItsLock
         ASSERT_GT(second.Pid, 0);
         waitpid(second.Pid, nullptr, 0);
         EXPECT_EQ(second.Answer, "1: " + QString(DataFolderInUseMessage).arg(QString::fromStdString(Folder)).toStdString());
-        EXPECT_EQ(ReadFile("TavikAI.tmp"), moves) << "the first game's move file was touched";
+        const std::string movesAfter = ReadFile("TavikAI.tmp");
+        EXPECT_TRUE(movesAfter == moves) << "the first game's move file was touched: " << moves.size() << " bytes before, "
+                                         << movesAfter.size() << " now";
         EXPECT_EQ(ReadFile("Tavik.ini"), options);
         EXPECT_EQ(FolderEntries(Folder), before);
         Messages.clear();
