@@ -468,6 +468,28 @@ TEST_F(GameStartup, ASecondStartOnAFolderInUseSaysSoAndTouchesNothing) {
     UnlockDataFolder();
 }
 
+// Only the Tavik that holds the folder clears what a killed one left there: windows made while another
+// process holds it (made here without RunProgram, which would have ended first) leave the move file and
+// the part files alone.
+TEST_F(GameStartup, AStartThatDoesNotHoldTheFolderClearsNothing) {
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const std::string part = ".Tavik.ini." + std::to_string(ended) + "-0123abcd.writing";
+    UnlockDataFolder();
+    WriteFile("TavikAI.tmp", "the other game's records");
+    WriteFile(part, "a part file");
+    const pid_t holder = HoldFolderInChild(Folder);
+    ASSERT_GT(holder, 0);
+    StartProgram();
+    EXPECT_EQ(ReadFile("TavikAI.tmp"), "the other game's records");
+    EXPECT_EQ(ReadFile(part), "a part file");
+    kill(holder, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+}
+
 // MakeSocketAt leaves a Unix socket's file at path: a file nobody can open, root included.
 bool MakeSocketAt(const std::string& path) {
     sockaddr_un address {};
