@@ -11,15 +11,19 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -36,6 +40,7 @@
 #include "boardmgt.h"
 #include "datafolder.h"
 #include "dialogreadme.h"
+#include "gamefile.h"
 #include "gamefileformat.h"
 #include "gamefixture.h"
 #include "global.h"
@@ -43,6 +48,7 @@
 #include "piecerep.h"
 #include "setups.h"
 #include "platform.h"
+#include "turn.h"
 #include "tavik/tavikai.h"
 
 namespace game {
@@ -342,26 +348,70 @@ TEST_F(GameStartup, AMoveFileLeftBehindIsRemovedAtStart) {
     EXPECT_FALSE(fs::exists(TempMoveFileName));
 }
 
-// HoldLockInChild starts a child process that takes the lock file and holds it until it is killed, as
-// another Tavik would: its process id once it holds the lock, else -1.
-pid_t HoldLockInChild(const std::string& lock) {
-    int ready[2];
-    if (pipe(ready) != 0) return -1;
-    const pid_t holder = fork();
-    if (holder < 0) return -1;
-    if (holder == 0) {
-        const int file = open(lock.c_str(), O_RDWR | O_CREAT, 0644);
-        const char taken = file >= 0 && flock(file, LOCK_EX) == 0 ? 1 : 0;
-        (void)!write(ready[1], &taken, 1);
-        for (;;) pause();
+// TOtherTavik is a child process of the test standing for another Tavik on the data folder, and what
+// its step answered.
+struct TOtherTavik {
+    pid_t Pid = -1;
+    std::string Answer;
+};
+
+// StartOtherTavik starts a child process that runs step and writes its answer back, then waits until it
+// is killed (stay) or ends. The answer is awaited for a minute; a child that has not answered by then is
+// killed and answers "no answer within a minute".
+TOtherTavik StartOtherTavik(const std::function<std::string()>& step, bool stay) {
+    TOtherTavik other;
+    int answer[2];
+    if (pipe(answer) != 0) return other;
+    other.Pid = fork();
+    if (other.Pid < 0) return other;
+    if (other.Pid == 0) {
+        close(answer[0]);
+        const std::string text = step();
+        for (size_t done = 0; done < text.size();) {
+            const ssize_t put = write(answer[1], text.data() + done, text.size() - done);
+            if (put <= 0) break;
+            done += static_cast<size_t>(put);
+        }
+        close(answer[1]);
+        while (stay) pause();
+        _exit(0);
     }
-    close(ready[1]);
-    char taken = 0;
-    const bool told = read(ready[0], &taken, 1) == 1;
-    close(ready[0]);
-    if (told && taken == 1) return holder;
-    kill(holder, SIGKILL);
-    waitpid(holder, nullptr, 0);
+    close(answer[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    bool ended = false;
+    while (!ended) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd wait {answer[0], POLLIN, 0};
+        if (left.count() <= 0 || poll(&wait, 1, static_cast<int>(left.count())) == 0) {
+            kill(other.Pid, SIGKILL);
+            other.Answer = "no answer within a minute";
+            break;
+        }
+        char buffer[512];
+        const ssize_t got = read(answer[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        ended = got <= 0;
+        if (got > 0) other.Answer.append(buffer, static_cast<size_t>(got));
+    }
+    close(answer[0]);
+    return other;
+}
+
+// HoldFolderInChild starts a child process that takes the data folder's lock and holds it until it is
+// killed, as another Tavik does: its process id once it holds the lock, else -1. (The lock the child
+// inherits from the test is let go there first: it is the test's own.)
+pid_t HoldFolderInChild(const std::string& folder) {
+    const TOtherTavik holder = StartOtherTavik(
+        [&folder] {
+            UnlockDataFolder();
+            return LockDataFolder(folder) == TFolderLock::Taken ? "taken" : "not taken";
+        },
+        true);
+    if (holder.Answer == "taken") return holder.Pid;
+    if (holder.Pid > 0) {
+        kill(holder.Pid, SIGKILL);
+        waitpid(holder.Pid, nullptr, 0);
+    }
     return -1;
 }
 
@@ -381,8 +431,8 @@ TEST_F(GameStartup, ASecondStartOnAFolderInUseSaysSoAndTouchesNothing) {
     WriteFile("Tavik.ini", "[Miscellaneous]\nFirst Launch=Disabled\n");
     WriteFile("TavikAI.tmp", "the other game's records");
     const std::string lock = Folder + DataFolderLockName;
-    // The other Tavik: a child process holding the lock until it is killed.
-    const pid_t holder = HoldLockInChild(lock);
+    // The other Tavik: a child process holding the folder until it is killed.
+    const pid_t holder = HoldFolderInChild(Folder);
     ASSERT_GT(holder, 0);
     const std::set<std::string> before = FolderEntries(Folder);
 
@@ -416,6 +466,28 @@ TEST_F(GameStartup, ASecondStartOnAFolderInUseSaysSoAndTouchesNothing) {
     EXPECT_NE(flock(second, LOCK_EX | LOCK_NB), 0);
     close(second);
     UnlockDataFolder();
+}
+
+// Only the Tavik that holds the folder clears what a killed one left there: windows made while another
+// process holds it (made here without RunProgram, which would have ended first) leave the move file and
+// the part files alone.
+TEST_F(GameStartup, AStartThatDoesNotHoldTheFolderClearsNothing) {
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const std::string part = ".Tavik.ini." + std::to_string(ended) + "-0123abcd.writing";
+    UnlockDataFolder();
+    WriteFile("TavikAI.tmp", "the other game's records");
+    WriteFile(part, "a part file");
+    const pid_t holder = HoldFolderInChild(Folder);
+    ASSERT_GT(holder, 0);
+    StartProgram();
+    EXPECT_EQ(ReadFile("TavikAI.tmp"), "the other game's records");
+    EXPECT_EQ(ReadFile(part), "a part file");
+    kill(holder, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
 }
 
 // MakeSocketAt leaves a Unix socket's file at path: a file nobody can open, root included.
@@ -481,35 +553,128 @@ TEST_F(GameStartup, ALockThatCannotBeTakenIsToldAndNothingIsTouched) {
     UnlockDataFolder();
 }
 
-// While a Tavik plays from the folder its lock file is put aside and a folder takes the name: a second
-// start cannot take the lock, says so and ends, and the first game's move file stays whole.
-TEST_F(GameStartup, ASecondStartThatCannotTakeTheLockLeavesTheFirstGameWhole) {
+// While a Tavik plays a game from the folder its lock file is deleted, or something else is put under
+// its name: a second start (another process) says that Tavik is running and ends, and the first game's
+// move file, its options and every other file stay as they were; the first game still saves.
+TEST_F(GameStartup, ASecondStartLeavesTheRunningGameWholeWhateverBecameOfItsLockFile) {
+    const std::string lock = Folder + DataFolderLockName;
+    struct TCase {
+        const char* Name;
+        std::function<void()> Put;  // what takes the lock file's name
+    };
+    const std::vector<TCase> cases = {
+        {"deleted", nullptr},
+        {"replaced by a fresh file", [&] { WriteFile(DataFolderLockName, ""); }},
+        {"replaced by a link", [&] { WriteFile("elsewhere", ""); fs::create_symlink(Folder + "elsewhere", lock); }},
+        {"replaced by a folder", [&] { fs::create_directory(lock); }},
+    };
+    // The first Tavik: this process, which takes the folder as a start does, and plays a game.
     UnlockDataFolder();
     WriteFile("Tavik.ini", "[Miscellaneous]\nFirst Launch=Disabled\n");
-    WriteFile("TavikAI.tmp", "the first game's records");
-    const std::string lock = Folder + DataFolderLockName;
-    // The first Tavik: a child process holding the lock until it is killed.
-    const pid_t holder = HoldLockInChild(lock);
-    ASSERT_GT(holder, 0);
-    fs::rename(lock, Folder + "aside.lock");
-    fs::create_directory(lock);
+    ASSERT_EQ(LockDataFolder(Folder), TFolderLock::Taken);
+    StartShownProgram();
+    AnswerBoxesByText();
+    Game().ResetGame();
+    Game().ComputerSetupRandom = Game().UserSetupRandom = 1;
+    Game().ComputerStarts = 0;
+    FormMain->Turn->StartNewGame();
+    WaitForTurn();
+    ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
+    ASSERT_EQ(TempMoveFileName, Folder + "TavikAI.tmp");
+    const std::string moves = ReadFile("TavikAI.tmp");
+    ASSERT_FALSE(moves.empty());
+    const std::string options = ReadFile("Tavik.ini");
+    int saved = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Each case starts from the first game's files as they were (a case that failed has touched them).
+        if (ReadFile("TavikAI.tmp") != moves) WriteFile("TavikAI.tmp", moves);
+        if (ReadFile("Tavik.ini") != options) WriteFile("Tavik.ini", options);
+        std::error_code ec;
+        fs::remove_all(lock, ec);
+        fs::remove(Folder + "elsewhere", ec);
+        if (c.Put) c.Put();
+        const std::set<std::string> before = FolderEntries(Folder);
 
-    // Were the start to go on, this timer would end its message loop.
-    QTimer stop;
-    QObject::connect(&stop, &QTimer::timeout, [] { QCoreApplication::exit(0); });
-    stop.start(0);
-    EXPECT_EQ(RunProgram(), 1);
-    stop.stop();
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    EXPECT_TRUE(std::none_of(windows.begin(), windows.end(),
-                             [](QWidget* window) { return qobject_cast<TFormMain*>(window) != nullptr; }));
-    EXPECT_EQ(Messages, QStringList{QString(DataFolderNotLockedMessage)
-                                        .arg(QString::fromStdString(Folder), "Tavik.lock is a folder")});
-    EXPECT_EQ(ReadFile("TavikAI.tmp"), "the first game's records");
-    EXPECT_EQ(ReadFile("Tavik.ini"), "[Miscellaneous]\nFirst Launch=Disabled\n");
-    kill(holder, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+        // The second start, in a process of its own; were it to go on, the timer would end its message loop.
+        const TOtherTavik second = StartOtherTavik(
+            [this] {
+                UnlockDataFolder();
+                Messages.clear();
+                QTimer stop;
+                QObject::connect(&stop, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+                stop.start(0);
+                const int result = RunProgram();
+                return std::to_string(result) + ": " + Messages.join(" | ").toStdString();
+            },
+            false);
+        ASSERT_GT(second.Pid, 0);
+        waitpid(second.Pid, nullptr, 0);
+        EXPECT_EQ(second.Answer, "1: " + QString(DataFolderInUseMessage).arg(QString::fromStdString(Folder)).toStdString());
+        const std::string movesAfter = ReadFile("TavikAI.tmp");
+        EXPECT_TRUE(movesAfter == moves) << "the first game's move file was touched: " << moves.size() << " bytes before, "
+                                         << movesAfter.size() << " now";
+        EXPECT_EQ(ReadFile("Tavik.ini"), options);
+        EXPECT_EQ(FolderEntries(Folder), before);
+        Messages.clear();
+        const std::string path = Folder + "Games/" + Game().ModeFolder + "first " + std::to_string(++saved) + ".gam";
+        EXPECT_TRUE(SaveGameToFile(Game(), path, "Ann", "")) << Messages.join(" | ").toStdString();
+    }
+}
+
+// A data folder on a disk that keeps no locks, or on a read-only one, cannot be played from (making it
+// writable cannot help there): the start says what the player can do instead and ends, the folder
+// untouched. The calls stand for such disks, which a test cannot mount.
+TEST_F(GameStartup, AFolderWithoutLocksOrOnAReadOnlyDiskIsToldWhatCanBeDone) {
+    struct TRestore {
+        ~TRestore() {
+            FolderLockCall = ::flock;
+            FolderStatusCall = ::fstatvfs;
+        }
+    } restore;
+    struct TCase {
+        const char* Name;
+        int (*Lock)(int descriptor, int operation);
+        int (*Status)(int descriptor, struct statvfs* status);
+        QString Message;
+    };
+    const QString folder = QString::fromStdString(Folder);
+    const std::vector<TCase> cases = {
+        {"no locks", [](int, int) { errno = ENOLCK; return -1; }, ::fstatvfs,
+         QString(DataFolderWithoutLocksMessage).arg(folder, std::strerror(ENOLCK))},
+        {"locks not supported", [](int, int) { errno = EOPNOTSUPP; return -1; }, ::fstatvfs,
+         QString(DataFolderWithoutLocksMessage).arg(folder, std::strerror(EOPNOTSUPP))},
+        // A disk that locks its folders but not its files.
+        {"the lock file's lock not supported",
+         [](int descriptor, int operation) {
+             struct stat status {};
+             if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) return ::flock(descriptor, operation);
+             errno = ENOLCK;
+             return -1;
+         },
+         ::fstatvfs, QString(DataFolderWithoutLocksMessage).arg(folder, std::strerror(ENOLCK))},
+        {"read-only", ::flock,
+         [](int descriptor, struct statvfs* status) {
+             const int result = ::fstatvfs(descriptor, status);
+             status->f_flag |= ST_RDONLY;
+             return result;
+         },
+         QString(DataFolderReadOnlyMessage).arg(folder)},
+    };
+    UnlockDataFolder();
+    WriteFile("Tavik.ini", "[Miscellaneous]\nFirst Launch=Disabled\n");
+    WriteFile(DataFolderLockName, "");
+    const std::set<std::string> before = FolderEntries(Folder);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FolderLockCall = c.Lock;
+        FolderStatusCall = c.Status;
+        Messages.clear();
+        EXPECT_FALSE(TakeDataFolder());
+        EXPECT_EQ(Messages, QStringList{c.Message});
+        EXPECT_EQ(FolderEntries(Folder), before);
+        EXPECT_EQ(ReadFile("Tavik.ini"), "[Miscellaneous]\nFirst Launch=Disabled\n");
+    }
 }
 
 TEST_F(GameStartup, ShowRanksIsHiddenAfterStart) {

@@ -275,11 +275,14 @@ void TFormMain::FormCreate() {
     // Step 1. Hidden while it is built.
     hide();
     // Step 2. Handlers: exceptions arrive through the application's notify, hints through event().
-    // Step 3. Folders; a new data folder gets its tree and the installed defaults.
+    // Step 3. Folders; a new data folder gets its tree and the installed defaults. What a killed Tavik
+    // left in it is cleared only by the one that holds the folder (RunProgram has taken it; the lock
+    // answers at once), never under a running game.
     ExeFolder = WithSlash(QCoreApplication::applicationDirPath().toStdString());
     DataFolder = GetUserDataFolder();
+    const bool holder = LockDataFolder(DataFolder) == TFolderLock::Taken;
     CreateDataFolders(DataFolder, DefaultInstalledDataFolder());
-    RemoveStalePartFiles(DataFolder);
+    if (holder) RemoveStalePartFiles(DataFolder);
     // Step 4. Options and the screen.
     ReadIniOptions(Game.Events);
     CheckScreenSize();
@@ -316,7 +319,7 @@ void TFormMain::FormCreate() {
     // end normally (killed, or the machine gone down) belongs to no game: this program holds the
     // folder's lock, so no other is using it, and it goes before a game could take its records.
     if (const std::string name = FromUtf16(AIGetTempName()); !name.empty()) TempMoveFileName = name;
-    DeleteExistingFile(TempMoveFileName);
+    if (holder) DeleteExistingFile(TempMoveFileName);
     // Step 15. Callbacks, which draw on this window's view.
     CallbackView = View;
     AIDLLSetMoveTimerCallBack(MoveTimerCallBack);
@@ -511,6 +514,21 @@ const char* const DataFolderNotLockedMessage =
     "Tavik checks this with the file Tavik.lock in that folder. Make sure that you can write to the folder and "
     "that Tavik.lock is an ordinary file you can open, or remove it. Then start Tavik again.";
 
+const char* const DataFolderWithoutLocksMessage =
+    "Tavik cannot play from the data folder %1: the disk it is on does not support file locks (%2), and "
+    "Tavik needs them to make sure that only one Tavik at a time plays from a data folder.\n\nTo play, "
+    "use a data folder on a disk of this computer: start Tavik with the environment variable "
+    "TAVIK_DATA_DIR set to that folder, for example from a terminal:\n\n"
+    "TAVIK_DATA_DIR=/path/to/folder tavik\n\nTavik makes the folder when it is missing. To keep your "
+    "games, setups and options, copy what is in %1 there first.";
+
+const char* const DataFolderReadOnlyMessage =
+    "Tavik cannot play from the data folder %1: the disk it is on is read-only, and Tavik keeps your "
+    "options and the game in play in its data folder.\n\nTo play, use a data folder on a disk you can "
+    "write to: start Tavik with the environment variable TAVIK_DATA_DIR set to that folder, for example "
+    "from a terminal:\n\nTAVIK_DATA_DIR=/path/to/folder tavik\n\nTavik makes the folder when it is "
+    "missing. To keep your games, setups and options, copy what is in %1 there first.";
+
 bool TakeDataFolder() {
     const std::string folder = GetUserDataFolder();
     std::string why;
@@ -523,6 +541,13 @@ bool TakeDataFolder() {
             // Without the lock this start cannot know that no other Tavik plays from the folder.
             MessageDlg(QString(DataFolderNotLockedMessage).arg(QString::fromStdString(folder), QString::fromStdString(why)),
                        MsgKind::Error, mbOK);
+            return false;
+        case TFolderLock::NoLocks:
+            MessageDlg(QString(DataFolderWithoutLocksMessage).arg(QString::fromStdString(folder), QString::fromStdString(why)),
+                       MsgKind::Error, mbOK);
+            return false;
+        case TFolderLock::ReadOnly:
+            MessageDlg(QString(DataFolderReadOnlyMessage).arg(QString::fromStdString(folder)), MsgKind::Error, mbOK);
             return false;
     }
     return false;

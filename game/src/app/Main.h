@@ -226,9 +226,14 @@ extern const char* const DataFolderInUseMessage;
 // DataFolderNotLockedMessage is told by a start that cannot take the data folder's lock (%1 the folder,
 // %2 why: "Tavik.lock is a folder", "Permission denied", ...).
 extern const char* const DataFolderNotLockedMessage;
+// DataFolderWithoutLocksMessage is told by a start on a data folder whose file system keeps no locks (%1
+// the folder, %2 the system's text: "No locks available", ...); DataFolderReadOnlyMessage by one on a
+// read-only file system (%1 the folder). Each says what the player can do: play from another folder.
+extern const char* const DataFolderWithoutLocksMessage;
+extern const char* const DataFolderReadOnlyMessage;
 // TakeDataFolder takes the lock of the user's data folder for the rest of the run; when another Tavik
-// holds it, or the lock cannot be taken, the player is told and false comes back, nothing in the folder
-// touched.
+// holds it, or the lock cannot be taken (its file system keeps no locks, or is read-only, among the
+// causes), the player is told and false comes back, nothing in the folder touched.
 bool TakeDataFolder();
 // RunProgram takes the data folder, creates the windows, shows the main window and runs the message
 // loop; 1 at once when the folder is in use or its lock cannot be taken.

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +20,7 @@
 
 #include "global.h"
 #include "partfiles.h"
+#include "regularfile.h"
 
 namespace game {
 
@@ -205,9 +207,14 @@ void RemoveStalePartFiles(const std::string& dataFolder) {
 
 const char* const DataFolderLockName = "Tavik.lock";
 
+int (*FolderLockCall)(int descriptor, int operation) = ::flock;
+int (*FolderStatusCall)(int descriptor, struct statvfs* status) = ::fstatvfs;
+
 namespace {
 
-// The lock held: its open file and the folder it guards. Closing the file lets the lock go.
+// The lock held: the open folder and lock file, each flocked, and the folder they guard. Closing them
+// lets the lock go.
+int LockedFolderFile = -1;
 int LockFile = -1;
 std::string LockedFolder;
 
@@ -221,57 +228,89 @@ std::string LockFileFault(const struct stat& status) {
     return name + " is not an ordinary file";
 }
 
+// TakeFlock takes the exclusive flock of an open file without waiting: Taken, HeldElsewhere, NoLocks
+// when the file system keeps no locks, else Unavailable; error is the flock's errno.
+TFolderLock TakeFlock(int descriptor, int& error) {
+    int taken;
+    do taken = FolderLockCall(descriptor, LOCK_EX | LOCK_NB);
+    while (taken != 0 && errno == EINTR);
+    error = taken == 0 ? 0 : errno;
+    if (taken == 0) return TFolderLock::Taken;
+    if (error == EWOULDBLOCK) return TFolderLock::HeldElsewhere;
+    if (error == ENOLCK || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS)
+        return TFolderLock::NoLocks;
+    return TFolderLock::Unavailable;
+}
+
 }  // namespace
 
 TFolderLock LockDataFolder(const std::string& dataFolder, std::string* why) {
     if (LockFile >= 0 && LockedFolder == dataFolder) return TFolderLock::Taken;
     UnlockDataFolder();
+    auto failed = [why](TFolderLock result, std::string reason) {
+        if (why) *why = std::move(reason);
+        return result;
+    };
     std::error_code ec;
     fs::create_directories(fs::path(dataFolder), ec);
-    const std::string name = (fs::path(dataFolder) / DataFolderLockName).string();
-    auto unavailable = [why](std::string reason) {
-        if (why) *why = std::move(reason);
-        return TFolderLock::Unavailable;
+    if (ec == std::errc::read_only_file_system) return failed(TFolderLock::ReadOnly, ec.message());
+    // Step 1. The folder itself is locked first: whatever becomes of the lock file's name, a second start
+    // on the folder meets this lock before it makes or opens anything there. Close-on-exec throughout:
+    // a program started from here (the file browser) must not keep the lock alive after Tavik has ended.
+    int folder;
+    do folder = ::open(dataFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (folder < 0 && errno == EINTR);
+    if (folder < 0) return failed(TFolderLock::Unavailable, std::strerror(errno));
+    auto refuse = [&](TFolderLock result, std::string reason) {
+        ::close(folder);
+        return failed(result, std::move(reason));
     };
-    // Close-on-exec: a program started from here (the file browser) must not keep the lock alive after
-    // Tavik has ended. Never through a link at the name, and without waiting on a fifo there.
-    int file;
-    do file = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0644);
-    while (file < 0 && errno == EINTR);
-    if (file < 0) {
-        const int error = errno;
+    // A folder on a read-only disk can be locked, but a game could save nothing there.
+    struct statvfs disk {};
+    if (FolderStatusCall(folder, &disk) == 0 && (disk.f_flag & ST_RDONLY) != 0)
+        return refuse(TFolderLock::ReadOnly, std::strerror(EROFS));
+    int error = 0;
+    if (const TFolderLock held = TakeFlock(folder, error); held != TFolderLock::Taken)
+        return refuse(held, std::strerror(error));
+    // Step 2. The lock file, made when missing (never through a link: O_EXCL makes it new or leaves the
+    // name alone), is opened without waiting on what has its name and kept only when it is a regular
+    // file. Its lock keeps out a Tavik that locks the file alone, and it is the one lock a network file
+    // system shares between computers (the folder's stays on this one). It is opened for writing too
+    // (O_RDONLY is no bit of the flags): NFS takes an exclusive flock only on a file open for writing.
+    const std::string name = (fs::path(dataFolder) / DataFolderLockName).string();
+    int made;
+    do made = ::open(name.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+    while (made < 0 && errno == EINTR);
+    if (made >= 0) {
+        ::close(made);
+    } else if (errno != EEXIST) {
+        if (errno == EROFS) return refuse(TFolderLock::ReadOnly, std::strerror(errno));
+        return refuse(TFolderLock::Unavailable, std::strerror(errno));
+    }
+    TRegularFile file(name, O_RDWR | O_NOFOLLOW);
+    if (!file) {
+        if (file.Error() == EROFS) return refuse(TFolderLock::ReadOnly, std::strerror(EROFS));
+        // What was opened is judged by itself; what could not be (a link, a folder, a socket) by the name.
         struct stat status {};
-        const std::string fault = ::lstat(name.c_str(), &status) == 0 ? LockFileFault(status) : std::string();
-        return unavailable(fault.empty() ? std::strerror(error) : fault);
+        std::string fault;
+        if (file.Result() == TOpenVerdict::NotRegular)
+            fault = LockFileFault(file.Status());
+        else if (::lstat(name.c_str(), &status) == 0)
+            fault = LockFileFault(status);
+        return refuse(TFolderLock::Unavailable, fault.empty() ? std::strerror(file.Error()) : fault);
     }
-    // Only a regular file holds the lock (the open does not refuse a fifo or a device).
-    struct stat status {};
-    if (::fstat(file, &status) != 0) {
-        const int error = errno;
-        ::close(file);
-        return unavailable(std::strerror(error));
-    }
-    if (!S_ISREG(status.st_mode)) {
-        ::close(file);
-        return unavailable(LockFileFault(status));
-    }
-    int taken;
-    do taken = ::flock(file, LOCK_EX | LOCK_NB);
-    while (taken != 0 && errno == EINTR);
-    if (taken != 0) {
-        const int error = errno;
-        ::close(file);
-        if (error == EWOULDBLOCK) return TFolderLock::HeldElsewhere;
-        return unavailable(std::strerror(error));
-    }
-    LockFile = file;
+    if (const TFolderLock held = TakeFlock(file.Descriptor(), error); held != TFolderLock::Taken)
+        return refuse(held, std::strerror(error));
+    LockedFolderFile = folder;
+    LockFile = file.Release();
     LockedFolder = dataFolder;
     return TFolderLock::Taken;
 }
 
 void UnlockDataFolder() {
     if (LockFile >= 0) ::close(LockFile);
-    LockFile = -1;
+    if (LockedFolderFile >= 0) ::close(LockedFolderFile);
+    LockFile = LockedFolderFile = -1;
     LockedFolder.clear();
 }
 
