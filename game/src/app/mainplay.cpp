@@ -90,9 +90,9 @@ void TFormMain::BoardSharedMouseLeave(TSquare square) {
 }
 
 void TFormMain::InstallBoardMouseRouting() {
-    // The board takes its input as the game's flow says (TGame::Flow): closed while the computer
-    // searches, while a refused move's answer stands and while steps are shown, what the user does with
-    // it while steps are shown coming once it is open again.
+    // The board takes its input as the game's flow says (TGame::Flow, TGameFlow::Input): dropped while
+    // the computer searches or a refused move's answer stands, held while steps are shown and handed
+    // back once they have been.
     View->InstallMouse();
     connect(View, &TBoardView::MoveMade, Turn, &TTurn::PlayUserMove);
     connect(View, &TBoardView::SquareEntered, this, &TFormMain::BoardSharedMouseEnter);
@@ -100,6 +100,8 @@ void TFormMain::InstallBoardMouseRouting() {
 }
 
 void TFormMain::keyPressEvent(QKeyEvent* event) {
+    // The item is found by its key among those the menu registered (MenuKeys), and held with the flow's
+    // token like a press of the board.
     if (!event->isAutoRepeat() && Game.Flow.Input() == TFlowInput::Held)
         if (QAction* item = MenuKeys.value(QKeySequence(event->keyCombination()))) {
             View->HoldCommand(item);
