@@ -173,9 +173,9 @@ void WaitForAutoplay() {
 void GameTest::WaitForTurn() const {
     QElapsedTimer clock;
     clock.start();
-    while (FormMain && FormMain->Turn->Busy() && clock.elapsed() < 60000)
+    while (FormMain && FormMain->Game.Flow.Busy() && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    ASSERT_FALSE(FormMain && FormMain->Turn->Busy()) << "the computer's turn did not end within a minute";
+    ASSERT_FALSE(FormMain && FormMain->Game.Flow.Busy()) << "the computer's turn did not end within a minute";
 }
 
 }  // namespace game

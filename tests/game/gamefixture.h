@@ -26,6 +26,11 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 
 namespace game {
 
+// A failed check prints what the game's flow does with input by name.
+inline void PrintTo(TFlowInput input, std::ostream* out) {
+    *out << (input == TFlowInput::Acts ? "Acts" : input == TFlowInput::Held ? "Held" : "Dropped");
+}
+
 class TFormMain;
 
 class GameTest : public ::testing::Test {

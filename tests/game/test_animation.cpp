@@ -101,7 +101,7 @@ TEST_F(Animation, StepsPlayOnTheWindowsTimersAsTheyWereReported) {
     int done = 0;
     bool bannerSeen = false;
     painter.PlaySteps([&done] { ++done; });
-    EXPECT_TRUE(painter.Playing());
+    EXPECT_TRUE(Game().Flow.StepsShown());
     EXPECT_EQ(done, 0);
     EXPECT_TRUE(banner->isHidden());  // the slide comes first
     EXPECT_FALSE(FormMain->View->PanelAnimatedPiece->isHidden());
@@ -112,7 +112,7 @@ TEST_F(Animation, StepsPlayOnTheWindowsTimersAsTheyWereReported) {
         bannerSeen = bannerSeen || !banner->isHidden();
     }
     EXPECT_EQ(done, 1);
-    EXPECT_FALSE(painter.Playing());
+    EXPECT_FALSE(Game().Flow.StepsShown());
     EXPECT_TRUE(bannerSeen);
     EXPECT_TRUE(banner->isHidden());
     EXPECT_TRUE(FormMain->View->PanelAnimatedPiece->isHidden());
@@ -186,16 +186,16 @@ TEST_F(Animation, PausesOutsideAMovesStepsLeaveTheEventLoopRunning) {
         clock.start();
         c.Start(view);
         // The start returns with its steps still to be shown, however long it took on a busy machine.
-        EXPECT_TRUE(view.Painter.Playing());
-        EXPECT_TRUE(view.InputClosed && view.InputClosed());
+        EXPECT_TRUE(view.Game.Flow.StepsShown());
+        EXPECT_TRUE(view.Game.Flow.Input() != TFlowInput::Acts);
         EXPECT_TRUE(c.Meanwhile(view));
         // A timer and a posted event, both served while the pause still holds what follows it.
         bool timerServed = false, postedServed = false;
-        QTimer::singleShot(10, FormMain, [&] { timerServed = view.Painter.Playing(); });
-        QMetaObject::invokeMethod(FormMain, [&] { postedServed = view.Painter.Playing(); }, Qt::QueuedConnection);
-        while (view.Painter.Playing() && clock.elapsed() < 60000)
+        QTimer::singleShot(10, FormMain, [&] { timerServed = view.Game.Flow.StepsShown(); });
+        QMetaObject::invokeMethod(FormMain, [&] { postedServed = view.Game.Flow.StepsShown(); }, Qt::QueuedConnection);
+        while (view.Game.Flow.StepsShown() && clock.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-        EXPECT_FALSE(view.Painter.Playing());
+        EXPECT_FALSE(view.Game.Flow.StepsShown());
         EXPECT_TRUE(timerServed);
         EXPECT_TRUE(postedServed);
         EXPECT_TRUE(c.After(view));

@@ -376,18 +376,73 @@ TEST_F(MoveHistory, RedoKeysPressedWhileARedoIsShownEachRedoTheirMoves) {
     QApplication::processEvents();
     TBoardPainter::StepsAtOnce = false;
     PressKey(FormMain, Qt::Key_Y, Qt::ControlModifier);
-    ASSERT_TRUE(FormMain->Painter.Playing()) << "no redo under way after the first Ctrl+Y";
+    ASSERT_TRUE(FormMain->Game.Flow.StepsShown()) << "no redo under way after the first Ctrl+Y";
     EXPECT_FALSE(FormMain->GameRedo->isEnabled());
     PressKey(FormMain, Qt::Key_Y, Qt::ControlModifier);
     PressKey(FormMain, Qt::Key_Y, Qt::ControlModifier);
     QElapsedTimer clock;
     clock.start();
-    while ((FormMain->Painter.Playing() || FormMain->View->HasHeldInput()) && clock.elapsed() < 60000)
+    while ((FormMain->Game.Flow.StepsShown() || FormMain->View->HasHeldInput()) && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    ASSERT_FALSE(FormMain->Painter.Playing()) << "the redos were still shown after a minute";
+    ASSERT_FALSE(FormMain->Game.Flow.StepsShown()) << "the redos were still shown after a minute";
     ExpectTurn(9);
     EXPECT_FALSE(FormMain->GameRedo->isEnabled());
     EXPECT_TRUE(FormMain->GameUndo->isEnabled());
+}
+
+// What the board holds while steps are shown belongs to the flow it was made in. Here that flow ends and
+// nothing else changes (the game in play, the user to move, the board open once the steps have been
+// shown, Redo on): a held drag of a piece and a held Ctrl+Y are dropped when their turn comes, while a
+// Ctrl+Y held in the flow in play redoes its moves.
+TEST_F(MoveHistory, InputHeldForAFlowThatHasEndedIsDropped) {
+    StartGame(0);
+    PlayMoves(2);
+    FormMain->GameUndo->trigger();
+    ExpectTurn(3);
+    ASSERT_TRUE(FormMain->GameRedo->isEnabled());
+    FormMain->activateWindow();
+    QApplication::processEvents();
+    int x1, y1, x2, y2;
+    ASSERT_TRUE(FindUserMove(Game(), x1, y1, x2, y2));
+    struct TCase {
+        const char* Name;
+        bool Drag;     // a drag of the user's piece, else Ctrl+Y
+        bool EndFlow;  // the flow ends while the steps are shown
+        int32_t Move;  // the move number once the held input has had its turn
+    };
+    const TCase cases[] = {
+        {"a drag held for a flow that has ended", true, true, 3},
+        {"Ctrl+Y held for a flow that has ended", false, true, 3},
+        {"Ctrl+Y held in the flow in play", false, false, 5},
+    };
+    TBoardPainter::StepsAtOnce = false;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Steps as a move's are shown: the menus off meanwhile, on again with the last step.
+        FormMain->DisableAllMenus();
+        FormMain->Painter.BeginSteps();
+        FormMain->Painter.Pause(100);
+        FormMain->Painter.Draws([this] { FormMain->UpdateMenus(); });
+        FormMain->Painter.PlaySteps([] {});
+        ASSERT_EQ(Game().Flow.Input(), TFlowInput::Held);
+        if (c.Drag) {
+            SendMouse(SquareWidget(x1, y1), QEvent::MouseButtonPress, SquareCentre(x1, y1), Qt::LeftButton, Qt::LeftButton);
+            SendMouse(SquareWidget(x2, y2), QEvent::MouseMove, SquareCentre(x2, y2), Qt::NoButton, Qt::LeftButton);
+            SendMouse(SquareWidget(x1, y1), QEvent::MouseButtonRelease, SquareCentre(x2, y2), Qt::LeftButton, Qt::NoButton);
+        } else {
+            PressKey(FormMain, Qt::Key_Y, Qt::ControlModifier);
+        }
+        ASSERT_TRUE(FormMain->View->HasHeldInput());
+        if (c.EndFlow) Game().Flow.NewFlow();
+        QElapsedTimer clock;
+        clock.start();
+        while ((Game().Flow.StepsShown() || Game().Flow.Busy() || FormMain->View->HasHeldInput()) && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        ASSERT_FALSE(Game().Flow.StepsShown() || Game().Flow.Busy()) << "the steps were still shown after a minute";
+        EXPECT_FALSE(FormMain->View->HasHeldInput());
+        ExpectTurn(c.Move);
+        EXPECT_EQ(Game().Flow.Input(), TFlowInput::Acts);
+    }
 }
 
 TEST_F(MoveHistory, WhenTheComputerStartedStartOverLetsItMoveAgain) {
@@ -772,11 +827,12 @@ TEST_F(MoveHistory, AQuitFromOutsideClosesWithoutAQuestion) {
     ASSERT_FALSE(options.empty());
     Messages.clear();
 
-    Game().SearchRunning = true;
+    Game().Flow.BeginSearch();
     QuitWithoutQuestions();
     EXPECT_FALSE(QuitUnderWay());
     EXPECT_TRUE(std::filesystem::exists(TempMoveFileName));
-    Game().SearchRunning = false;
+    Game().Flow.EndSearch();
+    Game().Flow.EndTurn();
     for (int i = 0; i < 2000 && !QuitUnderWay(); ++i) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -1025,9 +1081,9 @@ TEST_F(Autoplay, APausePressedWhileThePiecesArePlacedHoldsTheReplay) {
         Passes.push_back({Game().CurrentMoveNumber, Game().AutoplaySpeed, Game().GameStatus.State});
     };
     FormMain->MoveHistory->AutoplayGameLog();
-    for (int i = 0; i < 500 && !FormMain->View->Painter.Playing(); ++i)
+    for (int i = 0; i < 500 && !FormMain->Game.Flow.StepsShown(); ++i)
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    ASSERT_TRUE(FormMain->View->Painter.Playing());
+    ASSERT_TRUE(FormMain->Game.Flow.StepsShown());
     FormMain->MediaPlayerAutoplayGameClick(1);
     QElapsedTimer clock;
     clock.start();

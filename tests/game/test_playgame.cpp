@@ -317,7 +317,7 @@ TEST_F(PlayGame, TheResultStandsOnTheWindowsTimersWhileTheTurnWaits) {
         if (FormMain->View->LabelLeftBarrierMessage->isHidden() || FormMain->View->LabelLeftBarrierMessage->text() != "You")
             return;
         resultSeen = true;
-        closedMeanwhile = closedMeanwhile && FormMain->Turn->Busy() && FormMain->View->InputClosed();
+        closedMeanwhile = closedMeanwhile && FormMain->Game.Flow.Busy() && (FormMain->Game.Flow.Input() != TFlowInput::Acts);
         askedMeanwhile = askedMeanwhile || !Messages.isEmpty();
     });
     look.start(10);
@@ -395,7 +395,7 @@ TEST_F(PlayGame, ClicksDuringTheSearchAreDropped) {
     Drag(5, 2, 5, 3);
     QApplication::processEvents();
     EXPECT_EQ(FormMain->View->Drag().Active, false);
-    EXPECT_FALSE(Game().SearchRunning);
+    EXPECT_FALSE(Game().Flow.Searching());
 }
 
 // A move the user makes with the board while the move alert sounds is not lost: nothing happens during
@@ -422,8 +422,8 @@ TEST_F(PlayGame, AMoveMadeDuringTheAlertToneComesAfterIt) {
             dragDuringTone = FormMain->View->Drag().Active;
             SendMouse(SquareWidget(2, 2), QEvent::MouseButtonRelease, SquareCentre(2, 3), Qt::LeftButton, Qt::NoButton);
             QApplication::processEvents();
-            busyDuringTone = FormMain->Turn->Busy();
-            searchDuringTone = Game().SearchRunning;
+            busyDuringTone = FormMain->Game.Flow.Busy();
+            searchDuringTone = Game().Flow.Searching();
             movedDuringTone = Game().GameBoard.at(2, 3).PieceId == id;
             QTimer::singleShot(20, FormMain, done);
         });
@@ -461,7 +461,7 @@ void SeeBestMove(uint8_t show, uint8_t best, uint8_t examined) {
 void SeeMoveTimer(uint8_t show) {
     PostToWindow([=] {
         SearchView->ShowMoveTimer(show);
-        SeenDuringSearch << "timer " + QString(SearchView->Game.SearchRunning ? "in search" : "outside");
+        SeenDuringSearch << "timer " + QString(SearchView->Game.Flow.Searching() ? "in search" : "outside");
     });
 }
 
@@ -570,7 +570,7 @@ TEST_F(PlayGameDuringTheSearch, TheWindowGoesOnWhileTheComputerThinks) {
     MoveAndLetGo();
     ASSERT_TRUE(HeldSearch.Reached) << "the search did not start";
     EXPECT_NE(HeldSearch.Thread, std::this_thread::get_id());
-    ASSERT_TRUE(FormMain->Turn->Busy());
+    ASSERT_TRUE(FormMain->Game.Flow.Busy());
     EXPECT_EQ(Game().CurrentMoveNumber, 2);
     EXPECT_EQ(FormMain->View->LabelLeftBarrierMessage->text(), "Tavik's");
     // A paint and a resize are handled now, not after the search.
@@ -583,7 +583,7 @@ TEST_F(PlayGameDuringTheSearch, TheWindowGoesOnWhileTheComputerThinks) {
     for (int i = 0; i < 20 && (paints == 0 || resizes == 0); ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_GT(paints, 0);
     EXPECT_GT(resizes, 0);
-    EXPECT_TRUE(FormMain->Turn->Busy());
+    EXPECT_TRUE(FormMain->Game.Flow.Busy());
     // The board and the menus are closed: a user's piece on row 1 is not lifted.
     int column = 1;
     while (column < Game().BoardColumns && Game().GameBoard.at(column, 1).Occupant != sdOpponent) ++column;
@@ -632,7 +632,7 @@ TEST_F(PlayGameDuringTheSearch, ClosingWhileTheComputerThinksKeepsItsMove) {
     std::filesystem::create_directories(Folder + "Games/Classic");
     Answers["Do you want to save closed.gam before exiting?"] = mbYes;
     MoveAndLetGo();
-    ASSERT_TRUE(FormMain->Turn->Busy());
+    ASSERT_TRUE(FormMain->Game.Flow.Busy());
     EXPECT_FALSE(FormMain->close());
     EXPECT_TRUE(FormMain->isVisible());
     EXPECT_FALSE(Messages.contains("Do you want to save closed.gam before exiting?"));
@@ -723,6 +723,58 @@ TEST_P(WayOutDuringTheSearch, WaitsForTheComputersMoveAndSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, WayOutDuringTheSearch, ::testing::ValuesIn(WaysOut),
                          [](const ::testing::TestParamInfo<TWayOut>& way) { return std::string(way.param.Name); });
+
+// A close asked for during the search holds its notice on the status line until the turn ends, over
+// every ordinary text written meanwhile: a menu's hint and its end, the search's progress bar taken away
+// (what the library's progress callback draws at the search's end), the computer's own clearing. A close
+// cancelled at the save question gives the status line back.
+TEST_F(PlayGameDuringTheSearch, TheClosingNoticeStandsOverEveryOrdinaryText) {
+    ProgramOptions.ProgressBarOption = Enabled;
+    Answers["Do you want to save this game before exiting?"] = mbCancel;
+    MoveAndLetGo();
+    ASSERT_TRUE(HeldSearch.Reached) << "the search did not start";
+    EXPECT_FALSE(FormMain->close());
+    const QString closing = "Closing after Tavik's move...";
+    const QLabel* status = FormMain->View->PanelStatusCenter;
+    const QProgressBar* bar = FormMain->View->ProgressBarMoveProgress;
+    ASSERT_EQ(status->text(), closing);
+    struct TWrite {
+        const char* Name;
+        std::function<void(TFormMain&)> Write;
+    };
+    const TWrite writes[] = {
+        {"a menu's hint", [](TFormMain& window) {
+             QStatusTipEvent hint(" Exit Tavik");
+             QApplication::sendEvent(&window, &hint);
+         }},
+        {"the hint's end", [](TFormMain& window) {
+             QStatusTipEvent hint{QString()};
+             QApplication::sendEvent(&window, &hint);
+         }},
+        {"the progress bar's end", [](TFormMain& window) {
+             window.View->ShowMoveProgress(1, 0, 10, 4);
+             window.View->ShowMoveProgress(0, 0, 0, 0);
+         }},
+        {"a result's text", [](TFormMain& window) { window.View->ShowStatus("Tavik resigns."); }},
+    };
+    for (const TWrite& write : writes) {
+        SCOPED_TRACE(write.Name);
+        write.Write(*FormMain);
+        EXPECT_EQ(status->text(), closing);
+        EXPECT_TRUE(bar->isTextVisible());
+        EXPECT_EQ(bar->format(), closing);
+    }
+    LetSearchGo();
+    QElapsedTimer clock;
+    clock.start();
+    while (!Messages.contains("Do you want to save this game before exiting?") && clock.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(Messages.contains("Do you want to save this game before exiting?")) << Messages.join("|").toStdString();
+    EXPECT_TRUE(FormMain->isVisible());
+    EXPECT_FALSE(Game().Flow.Busy());
+    EXPECT_EQ(status->text(), QString());
+    EXPECT_FALSE(bar->isTextVisible());
+}
 
 // A window destroyed while its search runs waits for the search's end: the search's last reports and its
 // answer go to a turn that is still there. The search is let go from another thread once the window's

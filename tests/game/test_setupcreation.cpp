@@ -179,13 +179,13 @@ protected:
         Answers["Do you want to quit this setup?"] = mbYes;
         TBoardPainter::StepsAtOnce = false;
         Button("ButtonCreateSetupNext")->click();
-        ASSERT_TRUE(FormMain->View->Painter.Playing()) << "the setup's name is not standing";
+        ASSERT_TRUE(FormMain->Game.Flow.StepsShown()) << "the setup's name is not standing";
         for (const char* name : buttons) Button(name)->click();
         QElapsedTimer clock;
         clock.start();
-        while ((FormMain->View->Painter.Playing() || FormMain->Turn->Busy()) && clock.elapsed() < 60000)
+        while ((FormMain->Game.Flow.StepsShown() || FormMain->Game.Flow.Busy()) && clock.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-        ASSERT_FALSE(FormMain->View->Painter.Playing() || FormMain->Turn->Busy()) << "still busy after a minute";
+        ASSERT_FALSE(FormMain->Game.Flow.StepsShown() || FormMain->Game.Flow.Busy()) << "still busy after a minute";
     }
     // ExpectOneGame: the setup was finished once, and one game is in play, both armies on the board (the
     // computer's first move may have taken a piece of either) and the user to move.
@@ -593,19 +593,19 @@ TEST_F(SetupCreation, TheSetupsNameStandsOnTheWindowsTimers) {
     clock.start();
     Button("ButtonCreateSetupNext")->click();
     // The click returns with the name still standing: nothing waited the second out inside it.
-    EXPECT_TRUE(FormMain->View->Painter.Playing());
+    EXPECT_TRUE(FormMain->Game.Flow.StepsShown());
     EXPECT_EQ(Game().Setup.DatabaseSetupNumber, 2);
     EXPECT_EQ(status->text(), "Setup: 2");
-    EXPECT_TRUE(FormMain->View->InputClosed());
+    EXPECT_TRUE((FormMain->Game.Flow.Input() != TFlowInput::Acts));
     Button("ButtonCreateSetupNext")->click();
     EXPECT_EQ(Game().Setup.DatabaseSetupNumber, 2);
-    while (FormMain->View->Painter.Playing() && clock.elapsed() < 60000)
+    while (FormMain->Game.Flow.StepsShown() && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     lookAtStatus();
     EXPECT_GE(clock.elapsed(), 2 * 1000);
     EXPECT_EQ(Game().Setup.DatabaseSetupNumber, 3);
     EXPECT_EQ(seen.join(" | ").toStdString(), "Setup: 2 | Setup: 3 | ");
-    EXPECT_FALSE(FormMain->View->InputClosed());
+    EXPECT_FALSE((FormMain->Game.Flow.Input() != TFlowInput::Acts));
     EXPECT_TRUE(Pauses.empty());
 }
 

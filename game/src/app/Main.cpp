@@ -78,12 +78,7 @@ void BestMoveCallBack(uint8_t show, uint8_t best, uint8_t examined) {
     OnWindowThread([=](TBoardView& view) { view.ShowBestMove(show, best, examined); });
 }
 void ProgressBarCallBack(uint8_t show, uint8_t min, uint8_t max, uint8_t position) {
-    OnWindowThread([=](TBoardView& view) {
-        view.ShowMoveProgress(show, min, max, position);
-        // The bar taken away clears the status line; a close under way is still told there.
-        if (auto* window = qobject_cast<TFormMain*>(view.Window); window && show != 1 && window->Turn->Closing())
-            window->Turn->ShowClosing();
-    });
+    OnWindowThread([=](TBoardView& view) { view.ShowMoveProgress(show, min, max, position); });
 }
 void WriteDebugCallBack(uint8_t x, uint8_t y, uint8_t digit) {
     OnWindowThread([=](TBoardView& view) { view.WriteDebugDigit(x, y, digit); });
@@ -155,7 +150,10 @@ QAction* TFormMain::AddItem(QMenu* menu, const char* name, const char* caption, 
     QAction* item = menu->addAction(caption);
     item->setObjectName(name);
     item->setStatusTip(hint);
-    if (!key.isEmpty()) item->setShortcut(key);
+    if (!key.isEmpty()) {
+        item->setShortcut(key);
+        MenuKeys.insert(key, item);
+    }
     return item;
 }
 
@@ -361,12 +359,8 @@ void TFormMain::FormActivate() {
 void TFormMain::MyExceptionHandler(QObject*, const QString& message) { ExceptionBox(message); }
 
 void TFormMain::MyHintHandler(const QString& hint) {
-    // A hint that goes (the menu closed by the key that asked for the close) gives the status line back
-    // to the notice of a close under way.
-    if (hint.isEmpty() && Turn->Closing())
-        Turn->ShowClosing();
-    else
-        View->ShowStatus(hint);
+    // An ordinary text of the status line: a close's notice stands over it (TBoardView::HoldNotice).
+    View->ShowStatus(hint);
 }
 
 void TFormMain::UpdateMenus() {
@@ -408,7 +402,7 @@ void TFormMain::FileCloseClick() { MenuCommands->CmdFileClose(); }
 void TFormMain::FileExitClick() {
     // During the computer's turn Exit waits for its move, as the window's close does: the save question
     // comes once the move is in the game.
-    if (Turn->Busy()) {
+    if (Game.Flow.Busy()) {
         Turn->CloseWhenDone();
         return;
     }
@@ -464,7 +458,7 @@ void TFormMain::closeEvent(QCloseEvent* e) {
     // an autoplay loop is under way the window stays; during the computer's turn it closes once the
     // computer's move is in.
     e->ignore();
-    if (Turn->Busy()) {
+    if (Game.Flow.Busy()) {
         Turn->CloseWhenDone();
         return;
     }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QAction>
+#include <QHash>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QSet>
@@ -182,8 +184,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // A menu key pressed while the board holds its input (a move's steps are shown, the item off
-    // meanwhile) is kept among the board's held presses, and its item acts in turn when it is on then.
+    // A menu key pressed while the board holds its input (steps are shown, the item off meanwhile, so
+    // that Qt's shortcut map passes the key on as a key press) is kept among the board's held presses, and
+    // its item acts in turn when it is on then.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -210,8 +213,11 @@ private:
     void KeepOnScreen(QSize client);
     void CreateComponents();
     void CreateMenu();
+    // AddItem makes a menu item, with its key when it has one (kept in MenuKeys).
     QAction* AddItem(QMenu* menu, const char* name, const char* caption, const char* hint,
                      QKeySequence key = QKeySequence());
+    // MenuKeys are the menu items' keys, each with its item, registered once as the menu is made.
+    QHash<QKeySequence, QAction*> MenuKeys;
     bool InFormActivate = false;
 };
 

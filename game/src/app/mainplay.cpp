@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -91,31 +90,24 @@ void TFormMain::BoardSharedMouseLeave(TSquare square) {
 }
 
 void TFormMain::InstallBoardMouseRouting() {
+    // The board takes its input as the game's flow says (TGame::Flow, TGameFlow::Input): dropped while
+    // the computer searches or a refused move's answer stands, held while steps are shown and handed
+    // back once they have been.
     View->InstallMouse();
-    // The board is closed while the computer searches, while a refused move's answer stands and while a
-    // move's steps are being shown.
-    View->InputClosed = [this] { return Game.SearchRunning || AnswerStanding || Painter.Playing(); };
-    // What the user does with the board while the computer's move is shown (its slides, pauses and alert
-    // tone) comes once the board is open again; what he does while the computer searches, or before (the
-    // search drops what was held), or while a refused move's answer stands is dropped.
-    View->InputHeld = [this] { return !Game.SearchRunning && !AnswerStanding && Painter.Playing(); };
     connect(View, &TBoardView::MoveMade, Turn, &TTurn::PlayUserMove);
     connect(View, &TBoardView::SquareEntered, this, &TFormMain::BoardSharedMouseEnter);
     connect(View, &TBoardView::SquareLeft, this, &TFormMain::BoardSharedMouseLeave);
 }
 
 void TFormMain::keyPressEvent(QKeyEvent* event) {
-    if (View && View->InputHeld && View->InputHeld() && !event->isAutoRepeat()) {
-        const QKeySequence pressed(event->keyCombination());
-        for (QAction* item : findChildren<QAction*>())
-            if (!item->shortcut().isEmpty() && item->shortcut() == pressed) {
-                View->HoldCommand([item = QPointer<QAction>(item)] {
-                    if (item && item->isEnabled()) item->trigger();
-                });
-                event->accept();
-                return;
-            }
-    }
+    // The item is found by its key among those the menu registered (MenuKeys), and held with the flow's
+    // token like a press of the board.
+    if (!event->isAutoRepeat() && Game.Flow.Input() == TFlowInput::Held)
+        if (QAction* item = MenuKeys.value(QKeySequence(event->keyCombination()))) {
+            View->HoldCommand(item);
+            event->accept();
+            return;
+        }
     QMainWindow::keyPressEvent(event);
 }
 

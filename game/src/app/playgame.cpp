@@ -1,4 +1,5 @@
-// playgame.cpp -- the game's turn loop with the library.
+// playgame.cpp -- a game's course around its turns: a new game set up with the library, play begun, the
+// user's turn shown, the game's end, the draw offer and the resignation (members of TTurn).
 #include "playgame.h"
 
 #include <QApplication>
@@ -31,7 +32,6 @@
 namespace game {
 
 
-bool AnswerStanding = false;
 std::function<void(int, std::function<void()>)> AnswerWaitFunction = [](int ms, std::function<void()> done) {
     QTimer::singleShot(ms, qApp, std::move(done));
 };
@@ -64,7 +64,8 @@ int PieceRankOf(char c) {
 
 void TTurn::StartNewGame() {
     TGame& game = Game;
-    // Step 1. The user's setup.
+    // Step 1. A new flow: nothing made for a game set up before acts on this one. The user's setup.
+    game.Flow.NewFlow();
     if (game.UserSetupRandom == 1) {
         MakeRandomUserSetup(game);
     } else {
@@ -119,9 +120,9 @@ void TTurn::StartNewGame() {
     if (game.UserSetupRandom == 1) View.AnimateUserPlacement();
     View.AnimateComputerPlacement();
     View.Painter.Pause(1000);
-    // Play begins for the game still in play: neither quit (reset) nor set up again meanwhile.
-    View.Painter.PlaySteps([this, setUp = ++GamesSetUp] {
-        if (setUp != GamesSetUp || Game.GameStatus.State != gsPlayingUnsaved) return;
+    // Play begins for the game still in play: neither quit (reset) nor set up again meanwhile, which the
+    // painter asks of the game's flow.
+    View.Painter.PlaySteps([this] {
         UpdateWindowMenus();
         BeginPlay(1, Game.ComputerStarts, 1);
     });

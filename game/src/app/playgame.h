@@ -17,10 +17,9 @@ namespace game {
 // The texts the user's refused moves show are the game's (game.h: RefusedMoveMessage, NoPieceMessage,
 // TwoSquaresMessage, MoreSquaresMessage).
 
-// AnswerStanding is set while the answer to a move against the repetition rules stands (three seconds):
-// the board takes no drag and the menus are off. AnswerWaitFunction runs done after ms milliseconds
-// without holding the window (a single-shot timer); tests replace it.
-extern bool AnswerStanding;
+// AnswerWaitFunction runs done after ms milliseconds without holding the window (a single-shot timer): the
+// answer to a move against the repetition rules stands that long (the game's flow Standing meanwhile);
+// tests replace it.
 extern std::function<void(int ms, std::function<void()> done)> AnswerWaitFunction;
 // MakeRandomUserSetup deals the user's pieces over rows 1..4 at random.
 void MakeRandomUserSetup(TGame& game);

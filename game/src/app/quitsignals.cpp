@@ -86,7 +86,7 @@ void QuitWithoutQuestions() {
     if (Quitting) return;
     TFormMain* window = MainWindow();
     // The library is not closed under its own search: the quit comes back once the move is in.
-    if (window && window->Game.SearchRunning) {
+    if (window && window->Game.Flow.Searching()) {
         window->Turn->ShowClosing();
         QTimer::singleShot(SearchRetryMs, QCoreApplication::instance(), QuitWithoutQuestions);
         return;

@@ -451,12 +451,13 @@ void TSetupCreation::SetupQuit() {
     Window.UpdateMenus();
 }
 
+void TSetupCreation::EndSetup() { Game.Flow.NewFlow(); }
+
 void TSetupCreation::Held(void (TSetupCreation::*handler)()) {
     // A control pressed while the steps under way are shown (the setup's name) acts after them, on the
-    // setup it was pressed for: a press behind Done or Quit, or left from a setup that has ended, does
-    // nothing.
-    View.Painter.WhenShown([this, handler, setup = SetupNumber] {
-        if (setup != SetupNumber || Game.GameStatus.State != gsCreatingSetup) return;
+    // setup it was pressed for: a press behind Done or Quit, or left from a setup that has ended, belongs
+    // to a flow that has ended, and the painter drops it.
+    View.Painter.WhenShown([this, handler] {
         (this->*handler)();
         TakeFocusAway();
     });

@@ -77,18 +77,17 @@ private:
     void ShowSetupName(const std::string& name);
 
     // Held runs a setup control's handler once the steps under way have been shown, and only while the
-    // setup it was pressed for is still being made.
+    // flow it was pressed in is still the one in play (TBoardPainter::WhenShown).
     void Held(void (TSetupCreation::*handler)());
-    // EndSetup ends the setup being made (Done, Quit): presses still held for it are dropped.
-    void EndSetup() { ++SetupNumber; }
+    // EndSetup begins and ends a setup's flow (new setup, Done, Quit): presses still held for the one
+    // before are dropped.
+    void EndSetup();
 
     TFormMain& Window;
     TBoardView& View;
     TGame& Game;
     // StartGame starts the game of the finished setup; InstallSetupControls hands it in.
     std::function<void()> StartGame;
-    // SetupNumber tells the setups made apart: a new one begins, or the one being made ends, with the next.
-    unsigned SetupNumber = 0;
 };
 
 

@@ -52,7 +52,7 @@ TTurn::~TTurn() {
     if (Search.joinable()) Search.join();
     // Nothing posts to the queue now; what waits in it goes with it.
     UnregisterWindowQueue(&ToWindow);
-    Game.SearchRunning = false;
+    if (Game.Flow.Busy()) Game.Flow.EndTurn();
 }
 
 TFormMain* TTurn::Window() const { return qobject_cast<TFormMain*>(parent()); }
@@ -68,14 +68,15 @@ void TTurn::PlayUserMove(const TUserMove& move) {
     } else if (verdict.AgainstRepetition()) {
         // A move against the repetition rules: its answer stands for three seconds, the piece held on
         // the square it was let go over, the board and the menus closed, while the window goes on.
-        AnswerStanding = true;
+        Game.Flow.BeginStanding();
         if (TFormMain* window = Window()) window->DisableAllMenus();
-        // The window may be gone when the answer's time is up: nothing is drawn then.
-        AnswerWaitFunction(3000, [move, board = QPointer<TBoardView>(&View), window = QPointer<TFormMain>(Window())] {
-            AnswerStanding = false;
-            if (!board ||
-                (board->Game.GameStatus.State != gsPlaying && board->Game.GameStatus.State != gsPlayingUnsaved))
-                return;
+        // The window may be gone when the answer's time is up: nothing is drawn then. The answer's end
+        // is drawn for the flow it stood in (the game not closed meanwhile).
+        AnswerWaitFunction(3000, [move, flow = Game.Flow.Token(), board = QPointer<TBoardView>(&View),
+                                  window = QPointer<TFormMain>(Window())] {
+            if (!board) return;
+            board->Game.Flow.EndStanding();
+            if (!board->Game.Flow.Current(flow)) return;
             board->ShowYourMove();
             PutPieceBack(*board, move);
             if (window) window->UpdateMenus();
@@ -122,7 +123,7 @@ void TTurn::ExecuteUserMove(const TUserMove& move) {
     // Step 4 to 7. Reported first, then carried out; the library's position is the game's. The move's
     // steps are shown from the event loop with the board and the menus closed, and the turn goes on
     // once they have been.
-    InTurn = true;
+    Game.Flow.BeginTurn();
     if (TFormMain* window = Window()) window->DisableAllMenus();
     View.Painter.BeginSteps();
     Game.PlayMoveOnBoards(x1, y1, x2, y2, sdOpponent);
@@ -138,17 +139,15 @@ void TTurn::AfterUserMove() {
     View.ShowStatus(QString());
     ++Game.CurrentMoveNumber;
     Game.GameStatus.State = gsPlayingUnsaved;
-    InTurn = false;
     ExecuteComputerMove();
 }
 
 void TTurn::CloseInput() {
-    // The board is disabled and drops its input while SearchRunning is set, and the input it held while
-    // the user's move was shown; the menus the rules switch off are off, and the debug commands, which
-    // talk to the library, with them.
-    Game.SearchRunning = true;
+    // The board is disabled and drops its input while the computer searches (the flow's stage), and the
+    // input it held while the user's move was shown is of a flow that has ended; the menus the rules
+    // switch off are off, and the debug commands, which talk to the library, with them.
+    Game.Flow.BeginSearch();
     View.PanelBoard->setEnabled(false);
-    View.DropHeldInput();
     if (TFormMain* window = Window()) {
         window->DisableAllMenus();
         for (QAction* item : {window->DebugShowLastAIMoveRatings, window->DebugRevealAIPieces,
@@ -160,20 +159,22 @@ void TTurn::CloseInput() {
 void TTurn::ExecuteComputerMove() {
     if (Search.joinable()) return;  // one search at a time
     // Step 1 to 3. The board closed to input, the computer's banner and panels.
-    InTurn = true;
     CloseInput();
     View.ShowBanner("Tavik's", "Move");
-    View.ShowStatus(ClosingShown ? ClosingText : QString());
+    View.ShowStatus(QString());
     Game.GameStatus.MoveStartTime = NowAsDays();
     View.RefreshInfo();
     if (ProgramOptions.TimerStatusOption == Enabled) View.ShowMoveTimer(1);
     // Step 4. The search, on its own thread; the window's thread goes back to its event loop and calls
     // no other export of the library until the answer is in. The answer comes through the window queue,
-    // behind the reports the search made.
-    Search = std::thread([this] {
+    // behind the reports the search made; it is carried out for the flow it was searched in.
+    Search = std::thread([this, flow = Game.Flow.Token()] {
         TAIMoveAnswer answer;
         AIGetAIMove(&answer.FromX, &answer.FromY, &answer.ToX, &answer.ToY, &answer.NoMove, &answer.AcceptsDraw);
-        ToWindow.Post([this, answer] { emit Answered(answer); });
+        ToWindow.Post([this, answer, flow] {
+            if (Search.joinable()) Search.join();
+            if (Game.Flow.Current(flow)) emit Answered(answer);
+        });
     });
 }
 
@@ -186,7 +187,7 @@ void TTurn::CarryOutAnswer(TAIMoveAnswer answer) {
         MessageDlg("Tavik could not make a valid move and resigns.", MsgKind::Error, mbOK);
         noMove = 1;
     }
-    Game.SearchRunning = false;
+    Game.Flow.EndSearch();
     View.PanelBoard->setEnabled(true);
     // Step 5. No move: the computer resigns.
     if (noMove == 1) {
@@ -232,21 +233,16 @@ void TTurn::CloseWhenDone() {
 }
 
 void TTurn::ShowClosing() {
-    ClosingShown = true;
-    View.ShowStatus(ClosingText);
-    View.ProgressBarMoveProgress->setFormat(ClosingText);
-    View.ProgressBarMoveProgress->setTextVisible(true);
+    if (Game.Flow.ClosePending()) return;
+    Game.Flow.AskClose();
+    View.HoldNotice(ClosingText);
 }
 
 void TTurn::FinishTurn() {
-    InTurn = false;
-    if (ClosingShown) {
-        // The user's turn has its status line, and the next search its bare progress bar, should the
-        // close be cancelled at the save question.
-        ClosingShown = false;
-        View.ProgressBarMoveProgress->setTextVisible(false);
-        View.ProgressBarMoveProgress->resetFormat();
-    }
+    // The user's turn has its status line, and the next search its bare progress bar, should the close be
+    // cancelled at the save question.
+    if (Game.Flow.ClosePending()) View.ReleaseNotice();
+    Game.Flow.EndTurn();
     emit Done();
     // A close asked for during the search comes now, with the computer's move in the game.
     if (CloseRequested) {

@@ -1,6 +1,7 @@
 // turn.h -- the turn: the user's move the board hands over, checked and carried out, and the computer's
 // answer searched on a thread of its own while the window goes on with its event loop. The main window
-// holds one beside its board view (TFormMain::Turn) and hands it the board's moves.
+// holds one beside its board view (TFormMain::Turn) and hands it the board's moves. The turn moves the
+// game's flow (TGame::Flow) through its stages: the user's move, the search, the answer shown.
 #pragma once
 
 #include <QObject>
@@ -43,18 +44,15 @@ public:
     // the answer is carried out when it arrives (Answered).
     void ExecuteComputerMove();
 
-    // Busy is true from the user's move until the computer's answer has been carried out and shown (and
-    // the game's end, when a move ends it, has been closed).
-    bool Busy() const { return InTurn; }
     // CloseWhenDone asks the window to close once the computer's move is carried out: the search is not
-    // cut short, so the game keeps every move it made. Every close asked for during the turn comes here
-    // (the window's close button and keys, File > Exit); the user is told at once (ShowClosing).
+    // cut short, so the game keeps every move it made. Every close asked for during the turn
+    // (TGameFlow::Busy) comes here (the window's close button and keys, File > Exit); the user is told at
+    // once (ShowClosing).
     void CloseWhenDone();
-    // ShowClosing says, for the rest of the turn, that the program ends once the computer's move is in:
-    // on the status line, and on the search's progress bar, which covers the status line while it is
-    // shown. A quit from outside during the search says it too.
+    // ShowClosing says, for the rest of the turn, that the program ends once the computer's move is in: the
+    // flow's close is pending, and the status line holds the notice (TBoardView::HoldNotice). A quit from
+    // outside during the search says it too.
     void ShowClosing();
-    bool Closing() const { return ClosingShown; }
     // WindowQueue is the way from the search's thread to the window's: the library's reports during the
     // search (registered for them while the turn exists) and then its answer, in the order they were made.
     TWindowQueue& WindowQueue() { return ToWindow; }
@@ -100,14 +98,8 @@ private:
     TGame& Game;
     TWindowQueue ToWindow;
     std::thread Search;
-    bool InTurn = false;
+    // CloseRequested: the window closes once the turn has ended.
     bool CloseRequested = false;
-    // ClosingShown is set from ShowClosing to the end of the turn: the status line's text is put back
-    // after the turn's own steps have cleared it.
-    bool ClosingShown = false;
-    // GamesSetUp counts the games StartNewGame has set up: play begins, once the pieces have been shown,
-    // only for the last of them.
-    unsigned GamesSetUp = 0;
 };
 
 }  // namespace game

@@ -33,6 +33,8 @@ constexpr int32_t Directions[3][4][2] = {
 TGame::TGame(TBoardEvents& events) : Events(events) {}
 
 void TGame::ResetGame() {
+    // Nothing made for the game that was on the board acts on the empty one.
+    Flow.NewFlow();
     // Step 1. Timer calibration.
     CalibrateSleep();
     // Step 2. Empty histories (the board is emptied with step 4).

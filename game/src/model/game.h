@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "boardevents.h"
+#include "gameflow.h"
 #include "geometry.h"
 #include "global.h"
 #include "movefile.h"
@@ -128,8 +129,9 @@ public:
     TGameStatus GameStatus{};
     // Setup is the setup the user is making.
     TSetupState Setup;
-    // SearchRunning is set while the library searches the computer's move; the board takes no input then.
-    bool SearchRunning = false;
+    // Flow is the game's flow: the stage of the user's turn, whether steps are shown, and the token every
+    // deferred continuation asks before it acts (gameflow.h). A reset ends the flow in play.
+    TGameFlow Flow;
 
     // OnBoard tells whether (column, row) lies on the current mode's board (so also in the grid).
     bool OnBoard(int column, int row) const {

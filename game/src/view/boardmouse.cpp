@@ -1,7 +1,9 @@
 // boardmouse.cpp -- the board's mouse: presses, moves and releases on the square controls and on the
 // user's tray become squares and slots, the drag of a piece follows them, and a finished move goes to the
-// window as one record. The whole computer search runs inside the window's answer to a move, so no nested
-// drag loop may hold the release.
+// window as one record. The window's answer to a move returns at once (the computer searches on a thread
+// of its own), and no nested drag loop holds the release. What the board does with its input goes by the
+// game's flow (TGame::Flow): acts, held while steps are shown, or dropped.
+#include <QAction>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
@@ -96,14 +98,18 @@ bool TBoardView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TBoardView::RouteBoardMouse(QMouseEvent* event) {
-    // The board takes no input while the computer searches; those clicks are dropped. While a move's
-    // steps are shown, the presses, drags and releases are kept and come once the board is open again,
-    // as the user made them.
-    if (InputClosed && InputClosed()) {
-        const bool pressOrDrag = event->type() != QEvent::MouseMove || event->buttons() != Qt::NoButton;
-        if (pressOrDrag && InputHeld && InputHeld())
-            HeldInput.push_back({event->type(), event->globalPosition(), event->button(), event->buttons(),
-                                 event->modifiers(), {}});
+    // The board takes no input while the computer searches; those clicks are dropped. While steps are
+    // shown, the presses, drags and releases are kept and come once the board is open again, as the user
+    // made them.
+    switch (Game.Flow.Input()) {
+    case TFlowInput::Acts:
+        break;
+    case TFlowInput::Held:
+        if (event->type() != QEvent::MouseMove || event->buttons() != Qt::NoButton)
+            HeldInput.push_back({Game.Flow.Token(), THeldPress{event->type(), event->globalPosition(), event->button(),
+                                                               event->buttons(), event->modifiers()}});
+        return true;
+    case TFlowInput::Dropped:
         return true;
     }
     const QPoint point = PanelBoard->mapFromGlobal(event->globalPosition().toPoint());
@@ -164,25 +170,24 @@ bool TBoardView::RouteBoardMouse(QMouseEvent* event) {
     }
 }
 
-void TBoardView::HoldCommand(std::function<void()> command) {
-    THeldInput held;
-    held.Command = std::move(command);
-    HeldInput.push_back(std::move(held));
-}
+void TBoardView::HoldCommand(QAction* item) { HeldInput.push_back({Game.Flow.Token(), THeldCommand(item)}); }
 
 void TBoardView::ReplayHeldInput() {
-    while (!HeldInput.empty() && !(InputClosed && InputClosed())) {
+    while (!HeldInput.empty() && Game.Flow.Input() == TFlowInput::Acts) {
         THeldInput held = std::move(HeldInput.front());
         HeldInput.erase(HeldInput.begin());
-        if (held.Command) {
+        // Made for a flow that has ended since (a search begun, a setup or a game ended): dropped.
+        if (!Game.Flow.Current(held.Flow)) continue;
+        if (const auto* command = std::get_if<THeldCommand>(&held.Input)) {
             // A command may end what holds this board (the window closed): nothing more is replayed then.
             const QPointer<TBoardView> self(this);
-            held.Command();
+            if (*command && (*command)->isEnabled()) (*command)->trigger();
             if (!self) return;
             continue;
         }
-        QMouseEvent event(held.Type, PanelBoard->mapFromGlobal(held.Global), held.Global, held.Button, held.Buttons,
-                          held.Modifiers);
+        const THeldPress& press = std::get<THeldPress>(held.Input);
+        QMouseEvent event(press.Type, PanelBoard->mapFromGlobal(press.Global), press.Global, press.Button,
+                          press.Buttons, press.Modifiers);
         RouteBoardMouse(&event);
     }
 }
@@ -190,7 +195,7 @@ void TBoardView::ReplayHeldInput() {
 // The user's tray during setup creation. The pressed tray control keeps the mouse until the release, so
 // it reports the drag over the board as well.
 bool TBoardView::RouteTrayMouse(QObject* watched, QEvent* event) {
-    if (!InSetup(Game) || (InputClosed && InputClosed())) return false;
+    if (!InSetup(Game) || Game.Flow.Input() != TFlowInput::Acts) return false;
     const int slot = watched->property("TraySlot").toInt();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -286,7 +291,6 @@ void TBoardView::PictureMouseMove(QPoint point) {
 }
 
 void TBoardView::StopDrag() {
-    HeldInput.clear();
     CurrentDrag.Active = CurrentDrag.FromTray = CurrentDrag.OverTray = false;
     CurrentDrag.PieceKnown = CurrentDrag.PieceMoved = false;
 }

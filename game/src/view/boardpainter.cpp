@@ -24,18 +24,30 @@ namespace game {
 
 bool TBoardPainter::StepsAtOnce = false;
 
+TBoardPainter::TBoardPainter(TBoardView* view) { Attach(view); }
+
 void TBoardPainter::Attach(TBoardView* view) {
-    View = view;
     Steps.clear();
     Done = nullptr;
-    Recording = false;
-    Running = false;
+    SetPlaying(false, false);
+    View = view;
+    Flow = view ? &view->Game.Flow : nullptr;
 }
 
-void TBoardPainter::BeginSteps() { Recording = View != nullptr; }
+void TBoardPainter::SetPlaying(bool recording, bool running) {
+    Recording = recording;
+    Running = running;
+    if (Flow) Flow->ShowSteps(Recording || Running);
+}
+
+std::function<void()> TBoardPainter::Guarded(std::function<void()> then) const {
+    return Flow ? Flow->Guarded(std::move(then)) : std::move(then);
+}
+
+void TBoardPainter::BeginSteps() { SetPlaying(View != nullptr, Running); }
 
 void TBoardPainter::PlaySteps(std::function<void()> done) {
-    Recording = false;
+    if (done) done = Guarded(std::move(done));
     // Steps still playing (reports made outside BeginSteps, a debug digit) are shown first; done comes
     // after all of them.
     if (Done && done) done = [first = std::move(Done), then = std::move(done)] {
@@ -43,8 +55,9 @@ void TBoardPainter::PlaySteps(std::function<void()> done) {
         then();
     };
     Done = std::move(done);
+    SetPlaying(false, Running);
     if (Running) return;
-    Running = true;
+    SetPlaying(false, true);
     PlayNext();
 }
 
@@ -61,16 +74,16 @@ void TBoardPainter::Add(TStep step) {
     // after the steps under way, so that its pause waits on the window's timers too.
     Steps.push_back(std::move(step));
     if (Running) return;
-    Running = true;
+    SetPlaying(Recording, true);
     PlayNext();
 }
 
 void TBoardPainter::WhenShown(std::function<void()> then) {
-    if (!Playing()) {
+    if (!Recording && !Running) {
         then();
         return;
     }
-    Add([then = std::move(then)](const std::function<void()>& next) {
+    Add([then = Guarded(std::move(then))](const std::function<void()>& next) {
         then();
         next();
     });
@@ -97,7 +110,7 @@ void TBoardPainter::PlayNext() {
             return;
         }
     }
-    Running = false;
+    SetPlaying(Recording, false);
     if (auto done = std::exchange(Done, nullptr)) done();
     // The board's input kept while the steps were shown comes now, from the event loop, once what done
     // began has closed the board again or left it open.

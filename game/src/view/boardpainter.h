@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "boardevents.h"
+#include "gameflow.h"
 
 namespace game {
 
@@ -14,7 +15,7 @@ class TBoardView;
 class TBoardPainter : public TBoardEvents {
 public:
     // A painter without a view draws nothing; its boxes, sounds and pauses go on.
-    explicit TBoardPainter(TBoardView* view = nullptr) : View(view) {}
+    explicit TBoardPainter(TBoardView* view = nullptr);
     // Attach makes the painter draw on view from now on; nullptr for none. Steps kept or under way for the
     // view before are dropped, their done never called.
     void Attach(TBoardView* view);
@@ -38,16 +39,18 @@ public:
     // the window goes on with its event loop, and calls done once the last has been shown. A report made
     // outside BeginSteps is a step of its own: shown at once when nothing plays, after the steps under
     // way otherwise, its pause and slide on the timers as well. Nothing here holds the window's thread.
+    // From BeginSteps until done has been called, and while reports made outside BeginSteps play, the
+    // painter tells the view's game flow that steps are shown (TGameFlow::StepsShown).
     void BeginSteps();
+    // done takes the game flow's token when PlaySteps is called, and acts only if that flow is still the
+    // one in play when the last step has been shown (TGameFlow::Guarded).
     void PlaySteps(std::function<void()> done);
     // Draws keeps a drawing of the view's own (a status text) as a step, in its place among the reports.
     void Draws(std::function<void()> draw);
     // WhenShown runs then once the steps under way have been shown (at once when none play): a control
-    // pressed meanwhile acts after them, as it would after a pause that held the window.
+    // pressed meanwhile acts after them, as it would after a pause that held the window, if the flow it
+    // was pressed in is still the one in play then.
     void WhenShown(std::function<void()> then);
-    // Playing is true from BeginSteps until done has been called, and while reports made outside
-    // BeginSteps play: the board takes no input then.
-    bool Playing() const { return Recording || Running; }
 
     // StepsAtOnce plays the steps one after the other without the event loop, their pauses made through
     // HoldAtOnce, each step in order: the tests' instant pacing. The program never sets it.
@@ -61,8 +64,14 @@ private:
     using TStep = std::function<void(std::function<void()> next)>;
     void Add(TStep step);
     void PlayNext();
+    // SetPlaying tells the flow whether steps are shown now (recording or running).
+    void SetPlaying(bool recording, bool running);
+    // Guarded wraps a continuation in the flow's token; without a view it runs as it is.
+    std::function<void()> Guarded(std::function<void()> then) const;
 
     TBoardView* View;
+    // Flow is the game flow of the view's game, while there is a view.
+    TGameFlow* Flow = nullptr;
     std::deque<TStep> Steps;
     std::function<void()> Done;
     bool Recording = false;

@@ -14,12 +14,14 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QObject>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStringList>
 
 #include <cstdint>
 #include <functional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "boardmgt.h"
@@ -27,6 +29,7 @@
 #include "game.h"
 #include "tavik/records.h"
 
+class QAction;
 class QMouseEvent;
 
 namespace game {
@@ -117,23 +120,17 @@ public:
     bool SquareAt(QPoint point, TSquare& square) const;
     // Drag is the drag under way, or the last one (Active false).
     const TDrag& Drag() const { return CurrentDrag; }
-    // StopDrag forgets the drag under way and the input held: no move comes of them, and nothing is
-    // redrawn.
+    // StopDrag forgets the drag under way: no move comes of it, and nothing is redrawn.
     void StopDrag();
-    // InputClosed tells the board to drop the mouse (the computer searches, or a refused move's answer
-    // stands): no drag starts, none goes on.
-    std::function<bool()> InputClosed;
-    // InputHeld tells, while the board is closed, that the presses, drags and releases it gets are kept
-    // rather than dropped (a move's steps are being shown); ReplayHeldInput hands them back to the board
-    // in the order they came once it is open again, and keeps them while it is still closed;
-    // DropHeldInput forgets them.
-    std::function<bool()> InputHeld;
-    // HoldCommand keeps, in its place among the held presses, a command the user gave meanwhile (a menu
-    // key); ReplayHeldInput runs it in turn.
-    void HoldCommand(std::function<void()> command);
+    // The board's input goes by the game's flow (TGame::Flow, TGameFlow::Input): it acts, or it is
+    // dropped (the computer searches, a refused move's answer stands), or it is held while steps are
+    // shown. Held input is of two kinds, kept in one line in the order it came, each with the flow's token
+    // of the moment: the board's presses, drags and releases, and the menu items whose keys the window
+    // hands over (HoldCommand). ReplayHeldInput hands them back once the board is open again, and keeps
+    // them while it is still closed; one made for a flow that has ended since is dropped then.
+    void HoldCommand(QAction* item);
     void ReplayHeldInput();
     bool HasHeldInput() const { return !HeldInput.empty(); }
-    void DropHeldInput() { HeldInput.clear(); }
 
 signals:
     // MoveMade: a piece lifted in play was let go over a square (its own square included). The receiver
@@ -209,8 +206,8 @@ public:
     // painter, after those under way, with its quarter second on the window's timers.
     void WriteDebugDigit(uint8_t column, uint8_t row, uint8_t digit);
 
-    // The status line and the banners (info.cpp). Each change repaints its control at once: the search
-    // does not return to the event loop before the user is meant to see it.
+    // The status line and the banners (info.cpp). Each change repaints its control at once, so that it
+    // shows even when a step of the window's own follows before the event loop runs again.
     // LongestStatusTexts are the longest texts each status panel shows (its counter at the last move, the
     // timer at 59:59, Best at 255 of 255, the longest skill level, the centre's longest texts of the
     // program's own).
@@ -221,8 +218,14 @@ public:
     QFont StatusFieldsFont() const;
     // FitStatusPanelFonts gives every status panel the fields' font again after the layout changed.
     void FitStatusPanelFonts();
-    // ShowStatus puts a text in the centre panel of the status line.
+    // The centre panel of the status line has one owner, the view: ShowStatus writes its ordinary texts
+    // (a hint, the search's reports and the progress bar's end, a game's result, a refused move, a turn's
+    // own clearing). HoldNotice puts a notice over them (a close that waits for the computer's move): it
+    // stands, on the status line and as the text of the search's progress bar that covers it, whatever is
+    // written meanwhile, until ReleaseNotice shows the last ordinary text again and bares the bar.
     void ShowStatus(const QString& text);
+    void HoldNotice(const QString& notice);
+    void ReleaseNotice();
     // ShowBanner writes two words on the barrier banners; HideBanner hides them.
     void ShowBanner(const QString& left, const QString& right);
     void HideBanner();
@@ -351,18 +354,25 @@ private:
     // BoardButtonDown is set from a left press on a square to its release; TrayButtonDown from a left
     // press on a tray slot to its release.
     bool BoardButtonDown = false;
-    // The board's mouse input kept while a move's steps are shown (InputHeld), and the commands given
-    // meanwhile (Command set, the mouse fields unused).
-    struct THeldInput {
+    // THeldPress is a press, drag or release of the board's mouse kept while steps were shown;
+    // THeldCommand a menu item whose key was pressed then, which acts in turn if it is on by then.
+    struct THeldPress {
         QEvent::Type Type = QEvent::None;
         QPointF Global;
         Qt::MouseButton Button = Qt::NoButton;
         Qt::MouseButtons Buttons;
         Qt::KeyboardModifiers Modifiers;
-        std::function<void()> Command;
+    };
+    using THeldCommand = QPointer<QAction>;
+    struct THeldInput {
+        TGameFlow::TToken Flow = 0;
+        std::variant<THeldPress, THeldCommand> Input;
     };
     std::vector<THeldInput> HeldInput;
     bool TrayButtonDown = false;
+    // StatusText is the status line's last ordinary text; StatusNotice the notice held over it, if any.
+    QString StatusText, StatusNotice;
+    void DrawStatus();
     // HoverSquare: the square the mouse is over, none when it is over no square.
     TSquare HoverSquare;
 };

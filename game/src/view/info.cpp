@@ -110,11 +110,31 @@ QFont StatusLineFont(int panelHeight) {
 }
 
 void TBoardView::ShowStatus(const QString& text) {
+    StatusText = text;
+    DrawStatus();
+}
+
+void TBoardView::HoldNotice(const QString& notice) {
+    StatusNotice = notice;
+    ProgressBarMoveProgress->setFormat(notice);
+    ProgressBarMoveProgress->setTextVisible(true);
+    DrawStatus();
+}
+
+void TBoardView::ReleaseNotice() {
+    if (StatusNotice.isEmpty()) return;
+    StatusNotice.clear();
+    ProgressBarMoveProgress->setTextVisible(false);
+    ProgressBarMoveProgress->resetFormat();
+    DrawStatus();
+}
+
+void TBoardView::DrawStatus() {
     QLabel* panel = PanelStatusCenter;
     QPalette palette = panel->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
     panel->setPalette(palette);
-    ShowFieldText(panel, text);
+    ShowFieldText(panel, StatusNotice.isEmpty() ? StatusText : StatusNotice);
     panel->show();
     panel->repaint();
 }
