@@ -25,7 +25,8 @@ class TRegularFile {
 public:
     TRegularFile() = default;
     // Opens path as described above. flags are added to O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK
-    // (O_NOFOLLOW, say); opener, when given, stands in for ::open (a test's failing or counting one).
+    // (O_NOFOLLOW, say, or O_RDWR for a file that is also written); opener, when given, stands in for
+    // ::open (a test's failing or counting one).
     explicit TRegularFile(const std::string& path, int flags = 0,
                           int (*opener)(const char* path, int flags, mode_t mode) = nullptr);
     TRegularFile(TRegularFile&& other) noexcept;
