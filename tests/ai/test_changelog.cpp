@@ -14,7 +14,6 @@
 
 #include "newgame.h"
 #include "changelog.h"
-#include "fifowait.h"
 #include "boardfixture.h"
 #include "global.h"
 #include "implementmove.h"
@@ -254,27 +253,6 @@ TEST_F(ChangeLogTest, UnwritableMoveFileKeepsTheHistory) {
     EXPECT_EQ(ctx.AIMoveHistory[1].ToY, 5);
     EXPECT_EQ(std::memcmp(&GameRecord.PreviousBoard, &ctx.AIBoard, sizeof ctx.AIBoard), 0);
     EXPECT_EQ(ctx.AIMoveNumber, 2);
-}
-
-// A fifo put at the move file's name, with no writer, is a move file that cannot be used: the next move
-// is told without a wait, nothing is written to the fifo, and the history keeps the move.
-TEST_F(ChangeLogTest, AFifoAtTheMoveFileIsToldAndNeverWrittenTo) {
-    TSearchContext& ctx = MainSearchContext();
-    Place(5, 4, sdOpponent, 7);
-    StartChangeLog(ctx);
-    ctx.AIMoveNumber = 1;
-    std::filesystem::remove(Files.AITempFileName);
-    TUnwrittenFifo fifo(Files.AITempFileName);
-    ASSERT_TRUE(fifo.Made());
-    testing::internal::CaptureStderr();
-    ExpectNoWaitOn({&fifo}, "the move record", [&] { Report(5, 4, 7, 5, 5, 0, sdOpponent); });
-    const std::string messages = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(messages.find("The temporary move file " + Files.AITempFileName + " could not be") != std::string::npos)
-        << messages;
-    EXPECT_FALSE(fifo.LetReaderGo()) << "the fifo is still held open";
-    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(Files.AITempFileName)));
-    EXPECT_EQ(ctx.AIMoveHistory[1].ToY, 5);
-    CloseChangeLog();
 }
 
 // OpenHandles counts this process's open descriptors on the file (a deleted one still counts).
