@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -152,7 +153,19 @@ TEST(RegularFile, ReadAllAndReadSome) {
         EXPECT_FALSE(file.ReadAll(read));
         EXPECT_EQ(::close(descriptor), 0);
     }
+    {
+        // Or as a stream: it reads from the start, and is the caller's to close.
+        TRegularFile file(name);
+        std::FILE* stream = file.ReleaseStream("rb");
+        ASSERT_NE(stream, nullptr);
+        char start[6] = {};
+        EXPECT_EQ(std::fread(start, 1, 6, stream), 6u);
+        EXPECT_EQ(std::string(start, 6), text.substr(0, 6));
+        EXPECT_EQ(file.Descriptor(), -1);
+        EXPECT_EQ(std::fclose(stream), 0);
+    }
     TRegularFile missing(GetUserDataFolder() + "no such file");
+    EXPECT_EQ(missing.ReleaseStream("rb"), nullptr);
     std::string read = "left over";
     EXPECT_FALSE(missing.ReadAll(read));
     EXPECT_EQ(read, "");

@@ -81,8 +81,7 @@ std::FILE* OpenMoveFile(bool create) {
     if (Files.AITempFileName.empty()) return nullptr;
     TRegularFile opened(Files.AITempFileName, O_RDWR | O_NOFOLLOW);
     if (opened) {
-        MoveFile = ::fdopen(opened.Descriptor(), "r+b");
-        if (MoveFile) opened.Release();
+        MoveFile = opened.ReleaseStream("r+b");
     } else if (create && (opened.Error() == ENOENT || opened.Error() == ELOOP)) {
         MoveFile = NewMoveFile();
     }

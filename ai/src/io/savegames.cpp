@@ -217,7 +217,7 @@ bool CopyChangeRecords(std::FILE* file, TChangeLogCheck& check, std::string* why
     if (Files.AITempFileName.empty()) return true;
     TRegularFile opened(Files.AITempFileName);
     if (opened.Result() == TOpenVerdict::Missing && opened.Error() == ENOENT) return true;
-    std::FILE* moves = opened ? ::fdopen(opened.Descriptor(), "rb") : nullptr;
+    std::FILE* moves = opened.ReleaseStream("rb");
     if (!moves) {
         // A fifo, a folder or a device at the name is told as such; any other failure by its errno.
         if (opened.Result() == TOpenVerdict::NotRegular && why)
@@ -225,7 +225,6 @@ bool CopyChangeRecords(std::FILE* file, TChangeLogCheck& check, std::string* why
         if (!opened) errno = opened.Error();
         return false;
     }
-    opened.Release();
     TMoveFileRecord record;
     bool copied = true;
     while (copied && std::fread(&record, sizeof record, 1, moves) == 1) {

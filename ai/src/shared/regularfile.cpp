@@ -66,6 +66,13 @@ void TRegularFile::Close() {
 
 int TRegularFile::Release() { return std::exchange(Fd, -1); }
 
+std::FILE* TRegularFile::ReleaseStream(const char* mode) {
+    if (Fd < 0) return nullptr;
+    std::FILE* stream = ::fdopen(Fd, mode);
+    if (stream) Fd = -1;
+    return stream;
+}
+
 ssize_t TRegularFile::ReadSome(void* buffer, size_t count) {
     ssize_t got;
     do got = ::read(Fd, buffer, count);

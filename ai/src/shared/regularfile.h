@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 // TOpenVerdict: what stood at the name.
@@ -54,6 +55,10 @@ public:
     ssize_t ReadSome(void* buffer, size_t count);
     // Release hands the descriptor over to the caller, who closes it.
     int Release();
+    // ReleaseStream hands the file over as a stdio stream opened with mode ("rb", "r+b"), which the
+    // caller closes; null when the file is not open or no stream could be made (the descriptor then
+    // stays here).
+    std::FILE* ReleaseStream(const char* mode);
     void Close();
 
 private:

@@ -36,10 +36,8 @@ class TGameFileStream {
 public:
     explicit TGameFileStream(const std::string& path) {
         TRegularFile opened(path);
-        if (!opened) return;
         FileSize = opened.Size();
-        File = ::fdopen(opened.Descriptor(), "rb");
-        if (File) opened.Release();
+        File = opened.ReleaseStream("rb");
     }
     ~TGameFileStream() {
         if (File) std::fclose(File);

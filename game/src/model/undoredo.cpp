@@ -31,11 +31,7 @@ using TRecords = std::vector<TMoveFileRecord>;
 // file (regularfile.h), so that a fifo put at its name is a file that cannot be read; null otherwise.
 std::FILE* OpenMoveFileForReading() {
     if (TempMoveFileName.empty()) return nullptr;
-    TRegularFile opened(TempMoveFileName);
-    if (!opened) return nullptr;
-    std::FILE* file = ::fdopen(opened.Descriptor(), "rb");
-    if (file) opened.Release();
-    return file;
+    return TRegularFile(TempMoveFileName).ReleaseStream("rb");
 }
 
 // TMoveFile holds the temporary move file open for reading and closes it on every path.
