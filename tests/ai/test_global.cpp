@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "fifowriter.h"
+#include "fifowait.h"
 #include "global.h"
 #include "inifile.h"
 #include "platform.h"
@@ -223,8 +223,8 @@ TEST(IniFile, AFileThatCannotBeReadIsNeverWrittenOver) {
         SCOPED_TRACE(c.Name);
         std::filesystem::remove_all(file);
         TProfileOpens opens;
-        // A fifo is never waited on: were it, its writer would hand the text over.
-        std::optional<TFifoWriter> fifo;
+        // A fifo with no writer: the reader and the writer must each see it without waiting for one.
+        std::optional<TUnwrittenFifo> fifo;
         if (c.Put == TPut::Denied) {
             { std::ofstream(file, std::ios::binary) << text; }
             TProfileOpens::Unreadable = file;
@@ -232,15 +232,19 @@ TEST(IniFile, AFileThatCannotBeReadIsNeverWrittenOver) {
         } else if (c.Put == TPut::Folder) {
             std::filesystem::create_directory(file);
         } else {
-            fifo.emplace(file, text);
+            fifo.emplace(file);
             ASSERT_TRUE(fifo->Made());
         }
-        const TProfile profile(file);
-        EXPECT_EQ(profile.State(), TProfileState::Unreadable);
-        EXPECT_EQ(profile.Error(), c.Error);
-        EXPECT_EQ(profile.ReadString("Options", "Skill", "def"), "def");
-        bool rewritten = true;
-        EXPECT_FALSE(WriteProfileString(file, "Options", "Skill", "Novice", &rewritten));
+        std::optional<TProfile> profile;
+        bool written = true, rewritten = true;
+        ExpectNoWaitOn({fifo ? &*fifo : nullptr}, "the INI reader", [&] {
+            profile.emplace(file);
+            written = WriteProfileString(file, "Options", "Skill", "Novice", &rewritten);
+        });
+        EXPECT_EQ(profile->State(), TProfileState::Unreadable);
+        EXPECT_EQ(profile->Error(), c.Error);
+        EXPECT_EQ(profile->ReadString("Options", "Skill", "def"), "def");
+        EXPECT_FALSE(written);
         EXPECT_FALSE(rewritten);
         EXPECT_EQ(TProfileOpens::Writes, 0);
         if (c.Put == TPut::Denied) {

@@ -5,9 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "fifowriter.h"
+#include "fifowait.h"
 #include "global.h"
 #include "ini.h"
+#include "inifile.h"
 #include "platform.h"
 
 namespace {
@@ -63,12 +64,18 @@ TEST_F(LibraryIni, DefaultsWithoutAFile) {
     for (int i = 0; i < JoinGameOptionCount; ++i) EXPECT_EQ(JoinByte(i), 0) << i;
 }
 
-// A fifo at the file's name is a file that cannot be read: the defaults hold, and the reader never
-// waits for a writer (were it, this one would hand it the text).
+// A fifo at the file's name, with no writer, is a file that cannot be read: refused (not read as an
+// empty file), the defaults hold, and the reader never waits for a writer.
 TEST_F(LibraryIni, AFifoIsAFileThatCannotBeRead) {
-    TFifoWriter fifo(IniFileName(), "[Miscellaneous]\r\nHeartbeat=Enabled\r\n[Game Options]\r\nMatch Threshold=9\r\n");
+    TUnwrittenFifo fifo(IniFileName());
     ASSERT_TRUE(fifo.Made());
-    ReadIniFile();
+    TProfileState state = TProfileState::Read;
+    ExpectNoWaitOn({&fifo}, "the library's options reader", [&] {
+        ReadIniFile();
+        state = TProfile(IniFileName()).State();
+    });
+    EXPECT_TRUE(state == TProfileState::Unreadable)
+        << "the fifo was taken for " << (state == TProfileState::Read ? "an empty file" : "no file at all");
     EXPECT_EQ(GameOptions.HeartbeatOption, 1);
     EXPECT_EQ(GameOptions.MatchThreshold, 5);
 }

@@ -16,6 +16,7 @@
 #include "implementmove.h"
 #include "mode.h"
 #include "movecalc.h"
+#include "fifowait.h"
 #include "partfilecount.h"
 #include "platform.h"
 #include "savegames.h"
@@ -242,6 +243,31 @@ TEST_F(SaveGamesTest, RefusedRequestsAndFailedWritesKeepTheEarlierFile) {
     std::filesystem::remove(Files.AITempFileName);
     ASSERT_TRUE(SaveGameFile(ctx, FileName, u"Bob", u"second", u"", u"", 1, 0));
     EXPECT_EQ(ReadGameFile(FileName).size(), 7u);
+}
+
+// A fifo at the move file's name, with no writer, is a move file that cannot be read: the save fails at
+// once and says why, the earlier file stays whole with no unfinished file beside it, and the fifo stays.
+TEST_F(SaveGamesTest, AFifoAtTheMoveFileFailsTheSaveWithoutAWait) {
+    TSearchContext& ctx = MainSearchContext();
+    ASSERT_TRUE(SaveGameFile(ctx, FileName, u"Anna", u"first", u"", u"", 1, 0));
+    const std::vector<char> earlier = FileBytes(FileName);
+    CloseChangeLog();
+    std::filesystem::remove(Files.AITempFileName);
+    TUnwrittenFifo fifo(Files.AITempFileName);
+    ASSERT_TRUE(fifo.Made());
+    bool saved = true;
+    testing::internal::CaptureStderr();
+    ExpectNoWaitOn({&fifo}, "the library's save", [&] {
+        saved = SaveGameFile(ctx, FileName, u"Bob", u"second", u"", u"", 1, 0);
+    });
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(saved);
+    const std::string why = "The game could not be saved to " + FileName + ": the temporary move file " +
+                            Files.AITempFileName + " cannot be read (it is not an ordinary file).";
+    EXPECT_TRUE(told.find(why) != std::string::npos) << told;
+    EXPECT_EQ(FileBytes(FileName), earlier);
+    EXPECT_EQ(PartFilesBeside(FileName), 0);
+    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(Files.AITempFileName)));
 }
 
 // A character a record cannot hold as it is gets no other byte in its place: the save is refused

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "newgame.h"
 #include "classicsetups.h"
+#include "fifowait.h"
 #include "global.h"
 #include "implementmove.h"
 #include "ini.h"
@@ -22,6 +24,7 @@
 #include "platform.h"
 #include "setups.h"
 #include "sqlitedb.h"
+#include "usersdb.h"
 #include "searchcontext.h"
 
 namespace {
@@ -580,3 +583,67 @@ TEST(SqliteDb, FieldNames) {
 }
 
 }  // namespace
+
+// A fifo at a database's name or at its journal's, with no writer, is a database that cannot be read:
+// every way in (the layer's three modes, the designed setups of Setups.mdb, the opponent totals of
+// Users.mdb) says so at once, naming the file, and the fifo stays a fifo.
+TEST(SqliteDb, AFifoAtADatabaseOrItsJournalIsToldWithoutAWait) {
+    const std::string folder = GetUserDataFolder() + "Databases/";
+    std::filesystem::create_directories(folder);
+    using TOpen = std::function<std::string(const std::string& path)>;
+    auto layer = [](TDatabaseMode mode) -> TOpen {
+        return [mode](const std::string& path) {
+            TDatabase db;
+            return db.Open(path, mode) ? std::string() : db.LastError();
+        };
+    };
+    const TOpen designedSetups = [](const std::string& path) {
+        std::vector<TClassicSetup> setups;
+        std::string error;
+        ReadClassicSetups(path, setups, error);
+        return error;
+    };
+    const TOpen opponentTotals = [](const std::string& path) {
+        TOpponentTotals totals;
+        std::string error;
+        ReadOpponentTotals(path, "Ann", totals, error);
+        return error;
+    };
+    struct TCase {
+        const char* Name;
+        const char* Database;
+        bool AtJournal;  // the fifo stands at the journal's name, beside a sound database
+        TOpen Open;
+    };
+    const TCase cases[] = {
+        {"Setups.mdb read-only", "Setups.mdb", false, layer(TDatabaseMode::ReadOnly)},
+        {"Setups.mdb's designed setups", "Setups.mdb", false, designedSetups},
+        {"Setups.mdb's journal, the designed setups", "Setups.mdb", true, designedSetups},
+        {"Users.mdb read-write", "Users.mdb", false, layer(TDatabaseMode::ReadWrite)},
+        {"Users.mdb made when missing", "Users.mdb", false, layer(TDatabaseMode::Create)},
+        {"Users.mdb's opponent totals", "Users.mdb", false, opponentTotals},
+        {"Users.mdb's journal, the opponent totals", "Users.mdb", true, opponentTotals},
+        {"Users.mdb's journal, read-write", "Users.mdb", true, layer(TDatabaseMode::ReadWrite)},
+        {"Users.mdb's journal, made when missing", "Users.mdb", true, layer(TDatabaseMode::Create)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = folder + c.Database, journal = path + "-journal";
+        std::filesystem::remove(path);
+        std::filesystem::remove(journal);
+        if (c.AtJournal) {
+            TDatabase db;
+            ASSERT_TRUE(db.Open(path, TDatabaseMode::Create)) << db.LastError();
+            ASSERT_TRUE(db.Execute("CREATE TABLE t (v INTEGER)"));
+        }
+        TUnwrittenFifo fifo(c.AtJournal ? journal : path);
+        ASSERT_TRUE(fifo.Made());
+        std::string error;
+        ExpectNoWaitOn({&fifo}, "the database's open", [&] { error = c.Open(path); });
+        const std::string told = c.AtJournal ? "Cannot open the database " + path + ": its journal " + journal +
+                                                   " is not an ordinary file"
+                                             : "Cannot open the database " + path + ": it is not an ordinary file";
+        EXPECT_TRUE(error.find(told) != std::string::npos) << error;
+        EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(fifo.Name())));
+    }
+}

@@ -20,6 +20,7 @@
 #include "boardmgt.h"
 #include "dialogoptions.h"
 #include "dialogreadme.h"
+#include "fifowait.h"
 #include "gamefixture.h"
 #include "global.h"
 #include "info.h"
@@ -114,6 +115,38 @@ TEST_F(Appearance, ADesignMayDrawABoardPerModeAndBoardClassicServesTheRest) {
             << "mode " << c.Mode << " with its own";
     }
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
+}
+
+// A fifo, with no writer, in a picture's place (the design's board, a piece of the piece set) is a
+// picture that cannot be loaded: the start goes on at once with a plain one in its place and says so.
+TEST_F(Appearance, AFifoInAPicturesPlaceIsAPictureThatCannotBeLoaded) {
+    struct TCase {
+        const char* Name;
+        std::string Fifo;  // under the data folder
+        std::string Told;
+    };
+    const TCase cases[] = {
+        {"the board", "Game Boards/Plain/Board_Classic.bmp",
+         "Cannot load the board picture \"" + Folder + "Game Boards/Plain/Board_Classic.bmp\"."},
+        {"a piece", "Piece Sets/Napoleonic/Tavik_Spy.bmp",
+          "Cannot load these piece images; plain squares stand in for them:\n" + Folder +
+             "Piece Sets/Napoleonic/Tavik_Spy.bmp"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(Folder + "Game Boards/Plain");
+        std::filesystem::remove(Folder + c.Fifo);
+        std::filesystem::create_directories(std::filesystem::path(Folder + c.Fifo).parent_path());
+        TUnwrittenFifo fifo(Folder + c.Fifo);
+        ASSERT_TRUE(fifo.Made());
+        WriteFile("Tavik.ini", "[Graphics]\nGame Board Folder=Plain\n");
+        Messages.clear();
+        ExpectNoWaitOn({&fifo}, "the start's picture reader", [&] { StartProgram(); }, TCallOn::Caller);
+        EXPECT_TRUE(Messages.join("|").contains(QString::fromStdString(c.Told))) << Messages.join("|").toStdString();
+        EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(Folder + c.Fifo)));
+        StopProgram();
+        std::filesystem::remove(Folder + c.Fifo);
+    }
 }
 
 TEST_F(Appearance, OptionsDialogFitsItsContentsWithEveryTabInSight) {

@@ -9,13 +9,18 @@
 #include <QListWidget>
 #include <QTextLayout>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "Main.h"
@@ -24,8 +29,9 @@
 #include "dialogopengame.h"
 #include "dialogsavegame.h"
 #include "dialogsavelog.h"
-#include "fifowriter.h"
+#include "fifowait.h"
 #include "gamefile.h"
+#include "gamefileformat.h"
 #include "gamefixture.h"
 #include "gamehelp.h"
 #include "global.h"
@@ -387,6 +393,39 @@ TEST_F(GameFileTest, AnAuthorOrCommentIsKeptWholeOrTheCutIsTold) {
         EXPECT_EQ(Game().GameFileAuthor + "|" + Game().GameFileComment, opened);
         EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
     }
+}
+
+// File > Open's reader opens the file once and judges what it opened: a fifo (with no writer) that a
+// racer swaps in for the game while the reader looks at the name is refused as a file that cannot be
+// opened, never waited on. The name always holds the one or the other.
+TEST_F(GameFileTest, AFifoSwappedInForTheGameIsNeverWaitedOn) {
+    PlayRealGame(1);
+    const std::string path = GamePath("raced.gam"), game = GamePath("raced.one"), swap = GamePath("raced.two");
+    SaveThroughLibrary(game, Game().CurrentMoveNumber);
+    TUnwrittenFifo fifo(GamePath("raced.fifo"));
+    ASSERT_TRUE(fifo.Made());
+    std::atomic<bool> stop{false};
+    std::thread racer([&] {
+        while (!stop) {
+            for (const std::string& from : {game, fifo.Name()}) {
+                ::unlink(swap.c_str());
+                if (::link(from.c_str(), swap.c_str()) == 0) ::rename(swap.c_str(), path.c_str());
+            }
+        }
+    });
+    std::map<LoadFailure, int> results;
+    ExpectNoWaitOn({&fifo}, "File > Open's reader", [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        for (int attempt = 0; attempt < 200 && std::chrono::steady_clock::now() < until; ++attempt) {
+            auto loaded = std::make_unique<TLoadedGame>();
+            ++results[Game().ReadGame(path, *loaded)];
+        }
+    });
+    stop = true;
+    racer.join();
+    for (const auto& [result, count] : results)
+        EXPECT_TRUE(result == LoadFailure::None || result == LoadFailure::Unreadable)
+            << count << " reads ended " << static_cast<int>(result) << " (2 ends early, 3 invalid)";
 }
 
 TEST_F(GameFileTest, APlayersFilesBesideASaveAreNeverTouched) {
@@ -850,7 +889,7 @@ TEST_F(GameDialogs, PickersRefuseNoSelectionAndVanishedFiles) {
 }
 
 // The pickers list regular files only: a folder or a fifo with a game's or a log's name is left out, and
-// the list is made without a wait for a fifo's writer (were it waited on, this one would hand it a header).
+// the list is made without a wait for a writer of the fifo (it has none).
 TEST_F(GameDialogs, PickersListRegularFilesOnly) {
     struct Case {
         const char* name;
@@ -862,12 +901,11 @@ TEST_F(GameDialogs, PickersListRegularFilesOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteHeader(c.folder + "real" + c.extension, "3/7/2011", "Ann");
-        const Bytes header = FileBytes(Folder + c.folder + "real" + c.extension);
         std::filesystem::create_directories(Folder + c.folder + "folder" + c.extension);
-        TFifoWriter fifo(Folder + c.folder + "fifo" + c.extension, std::string(header.begin(), header.begin() + 6 * 256));
+        TUnwrittenFifo fifo(Folder + c.folder + "fifo" + c.extension);
         ASSERT_TRUE(fifo.Made());
         RunModal([&](QDialog*) { EXPECT_EQ(Items(c.form->ListBoxTextFiles), QStringList{"real"}); });
-        ShowModal(c.form);
+        ExpectNoWaitOn({&fifo}, "the picker's list", [&] { ShowModal(c.form); }, TCallOn::Caller);
     }
 }
 
@@ -1581,6 +1619,54 @@ TEST_F(GameDialogs, ASetupNameLongerThanItsFieldIsToldAtTheSave) {
                                                          "characters are kept.")))
         << Messages.join("|").toStdString();
     EXPECT_EQ(FileBytes(Folder + "Logs/Classic/named.log").at(6 * 256 + 106), 47);
+}
+
+// A file or setup name holding %1..%9 stands in a cut text's warning as it is: nothing in it is taken for
+// a placeholder, neither by File > Open (the file's name) nor by a save (the setup's name).
+TEST_F(GameDialogs, ACutTextWarningShowsANameHoldingPercentSignsAsItIs) {
+    PlayRealGame(1);
+    const std::string name = "50%1 off, %2 more, %9 the setup of the long winter evenings";  // 58 characters
+    struct TCase {
+        const char* Name;
+        std::string File;                  // the game file opened, or "" for the save of the setup's name
+        std::function<std::string()> Told;
+    };
+    const TCase cases[] = {
+        {"File > Open of 50%1 off.gam", GamePath("50%1 off.gam"),
+         [&] {
+             return "The author of " + GamePath("50%1 off.gam") + " is longer than a game file holds; only its first " +
+                    std::to_string(GameFileAuthorLength) + " characters are kept.";
+         }},
+        {"File > Open of %1%2%3.gam", GamePath("%1%2%3.gam"),
+         [&] {
+             return "The author of " + GamePath("%1%2%3.gam") + " is longer than a game file holds; only its first " +
+                    std::to_string(GameFileAuthorLength) + " characters are kept.";
+         }},
+        {"a save with the setup's name", "",
+         [&] {
+             return "The name of your setup, \"" + name + "\", is longer than a game file holds; only its first 47 "
+                    "characters are kept.";
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Messages.clear();
+        if (!c.File.empty()) {
+            SaveThroughLibrary(c.File, Game().CurrentMoveNumber);
+            Bytes bytes = FileBytes(c.File);
+            const Bytes author = HeaderRecordOf("AUTHOR", 249);
+            std::copy(author.begin(), author.end(), bytes.begin() + 3 * 256);
+            WriteBytes(c.File, bytes);
+            Game().ResetGame();
+            uint8_t error = 9;
+            FormMain->GameFiles->LoadGameFile(c.File, 1, error);
+            ASSERT_EQ(error, 0);
+        } else {
+            Game().UserSetupName = name;
+            ASSERT_TRUE(SaveGameToFile(Game(), GamePath("named.gam"), "Ann", ""));
+        }
+        EXPECT_EQ(Messages, QStringList{QString::fromStdString(c.Told())});
+    }
 }
 
 TEST_F(GameDialogs, AutoplayHandsTheChosenLogToThePlayer) {

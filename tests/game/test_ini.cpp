@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fifowriter.h"
+#include "fifowait.h"
 #include "gamefixture.h"
 #include "global.h"
 #include "ini.h"
@@ -296,21 +296,20 @@ TEST_F(ProgramIni, AFileThatCannotBeReadIsToldAtStartAndNeverWritten) {
     EXPECT_FALSE(std::filesystem::exists(IniFileName() + ".tmp~"));
 }
 
-// A fifo at Tavik.ini or at the library's option file holds up no start: each is a file that cannot be
-// read (were either waited on, its writer would hand over the options in it), Tavik.ini's is told, and
-// neither is written over.
+// A fifo at Tavik.ini or at the library's option file, with no writer, holds up no start: each is a file
+// that cannot be read, Tavik.ini's is told, and neither is written over.
 TEST_F(ProgramIni, AFifoAtEitherOptionFileIsAFileThatCannotBeRead) {
-    TFifoWriter options(IniFileName(), "[Game Play]\r\nLevel=Expert\r\n");
-    TFifoWriter library(Folder + "TavikAI.ini", "[Miscellaneous]\r\nHeartbeat=Enabled\r\n");
+    TUnwrittenFifo options(IniFileName());
+    TUnwrittenFifo library(Folder + "TavikAI.ini");
     ASSERT_TRUE(options.Made() && library.Made());
-    StartProgram();
+    ExpectNoWaitOn({&options, &library}, "the start", [&] { StartProgram(); }, TCallOn::Caller);
     const QString told = QString::fromStdString("The options file " + IniFileName() +
                                                 " cannot be read (not an ordinary file). Tavik starts with the "
                                                 "default options and leaves the file as it is: options changed "
                                                 "now last only until Tavik closes.");
     EXPECT_EQ(Messages, QStringList{told});
     EXPECT_EQ(ProgramOptions.LevelOption, 1);
-    WriteEverySection();
+    ExpectNoWaitOn({&options, &library}, "the options writers", [&] { WriteEverySection(); }, TCallOn::Caller);
     EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(IniFileName())));
     EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(Folder + "TavikAI.ini")));
 }

@@ -31,6 +31,7 @@
 #include "dialogautoplaylog.h"
 #include "dialogopengame.h"
 #include "dialogsavegame.h"
+#include "fifowait.h"
 #include "gamefile.h"
 #include "gamefixture.h"
 #include "gamehelp.h"
@@ -553,6 +554,28 @@ TEST_F(MoveHistory, ADamagedMoveFileIsRefusedWithTheGameUntouched) {
     WriteMoveFile(sound);
     FormMain->GameUndo->trigger();
     ExpectTurn(3);
+}
+
+// A fifo at the move file's name, with no writer, is a move file that cannot be read: Undo, Redo and
+// Start Over each say so at once and leave the game as it was, and the fifo stays.
+TEST_F(MoveHistory, AFifoAtTheMoveFileIsRefusedWithoutAWait) {
+    StartGame(0);
+    PlayMoves(2);
+    FormMain->GameUndo->trigger();
+    ExpectTurn(3);
+    std::filesystem::remove(TempMoveFileName);
+    TUnwrittenFifo fifo(TempMoveFileName);
+    ASSERT_TRUE(fifo.Made());
+    Answers["Do you want to restart this game?"] = mbYes;
+    for (QAction* command : {FormMain->GameUndo, FormMain->GameRedo, FormMain->GameStartOver}) {
+        SCOPED_TRACE(command->objectName().toStdString());
+        Messages.clear();
+        ExpectNoWaitOn({&fifo}, "the move file's reader", [&] { command->trigger(); }, TCallOn::Caller);
+        EXPECT_TRUE(Messages.contains(MoveFileDamagedMessage)) << Messages.join("|").toStdString();
+        ExpectTurn(3);
+        EXPECT_EQ(Game().LastMoveNumber, 4);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(TempMoveFileName)));
 }
 
 TEST_F(MoveHistory, ADamagedMoveFileRefusesRedoAndStartOver) {

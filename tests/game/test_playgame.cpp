@@ -27,6 +27,7 @@
 #include "animations.h"
 #include "dialogaboutyourgames.h"
 #include "dialognewgame.h"
+#include "fifowait.h"
 #include "gamefixture.h"
 #include "gamefileformat.h"
 #include "geometry.h"
@@ -1009,6 +1010,28 @@ TEST_F(PlayGameSetupFile, BadFilesAreRefusedByName) {
     Messages.clear();
     FormMain->Turn->StartNewGame();
     EXPECT_EQ(Messages, QStringList{"Invalid file: missing.set"});
+}
+
+// A fifo, with no writer, at the user's setup file or at Temp.set (a setup made by hand) is a file that
+// cannot be read: the new game is refused by the file's name at once, and the fifo stays.
+TEST_F(PlayGameSetupFile, AFifoAtTheSetupFileIsRefusedWithoutAWait) {
+    for (const std::string& path : {Folder + "Setups/Classic/fifo.set", TempSetupFilePath()}) {
+        SCOPED_TRACE(path);
+        Game().ResetGame();
+        Messages.clear();
+        std::filesystem::remove(path);
+        TUnwrittenFifo fifo(path);
+        ASSERT_TRUE(fifo.Made());
+        Game().UserSetupFile = path;
+        Game().UserSetupRandom = 0;
+        ExpectNoWaitOn({&fifo}, "the new game's setup reader", [&] { FormMain->Turn->StartNewGame(); },
+                       TCallOn::Caller);
+        const QString name = QString::fromStdString(std::filesystem::path(path).filename().string());
+        EXPECT_EQ(Messages, QStringList{"Invalid file: " + name});
+        EXPECT_EQ(Game().GameStatus.State, gsIdle);
+        EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(path)));
+        std::filesystem::remove(path);
+    }
 }
 
 TEST_F(PlayGameSetupFile, ABlitzFileBringsItsOwnPieceSet) {

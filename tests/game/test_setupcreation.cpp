@@ -1203,20 +1203,24 @@ TEST_F(SetupPickers, SaveDialogTellsWhatItCannotKeepOrCuts) {
     }
     dialog->hide();
 
-    // A file written elsewhere: both texts too long for their fields, each cut told once.
-    Game().Setup.SetupFilePath = Folder + "Setups/Classic/long.set";
-    Game().Setup.SetupAuthor = std::string(41, 'a');
-    Game().Setup.SetupComment = std::string(300, 'c');
-    Messages.clear();
-    dialog->show();
-    const QString path = QString::fromStdString(Game().Setup.SetupFilePath);
-    EXPECT_EQ(Messages, (QStringList{"The author of " + path + " is longer than a saved setup takes; only its first 40 "
-                                                                "characters are kept.",
-                                     "The comment of " + path + " is longer than a saved setup takes; only its first "
-                                                                "225 characters are kept."}));
-    EXPECT_EQ(dialog->EditAuthor->text(), QString(40, 'a'));
-    EXPECT_EQ(dialog->MemoComment->toPlainText(), QString(225, 'c'));
-    dialog->hide();
+    // A file written elsewhere: both texts too long for their fields, each cut told once, with the file's
+    // name as it is (a name holding %1 and %2 as well).
+    for (const char* file : {"long.set", "50%1 off, %2 more.set"}) {
+        SCOPED_TRACE(file);
+        Game().Setup.SetupFilePath = Folder + "Setups/Classic/" + file;
+        Game().Setup.SetupAuthor = std::string(41, 'a');
+        Game().Setup.SetupComment = std::string(300, 'c');
+        Messages.clear();
+        dialog->show();
+        const QString path = QString::fromStdString(Game().Setup.SetupFilePath);
+        EXPECT_EQ(Messages, (QStringList{"The author of " + path + " is longer than a saved setup takes; only its "
+                                                                    "first 40 characters are kept.",
+                                         "The comment of " + path + " is longer than a saved setup takes; only its "
+                                                                    "first 225 characters are kept."}));
+        EXPECT_EQ(dialog->EditAuthor->text(), QString(40, 'a'));
+        EXPECT_EQ(dialog->MemoComment->toPlainText(), QString(225, 'c'));
+        dialog->hide();
+    }
     Game().Setup.SetupAuthor = std::string(40, 'a');
     Game().Setup.SetupComment = std::string(225, 'c');
     Messages.clear();

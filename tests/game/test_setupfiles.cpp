@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "boardmgt.h"
-#include "fifowriter.h"
+#include "fifowait.h"
 #include "gamefixture.h"
 #include "global.h"
 #include "partfilecount.h"
@@ -181,9 +181,11 @@ TEST_F(SetupFiles, TheReaderRefusesBadHeadersModesAndRows) {
     EXPECT_EQ(ReadSetupFile(Game(), Folder + "missing.set", setup), TSetupFileResult::Unreadable);
     {
         Game().SetModeGeometry(gmClassic);
-        TFifoWriter fifo(Folder + "fifo.set", SetupText(GoodLines()));
+        TUnwrittenFifo fifo(Folder + "fifo.set");
         ASSERT_TRUE(fifo.Made());
-        EXPECT_EQ(ReadSetupFile(Game(), Folder + "fifo.set", setup), TSetupFileResult::Unreadable);
+        TSetupFileResult result = TSetupFileResult::Ok;
+        ExpectNoWaitOn({&fifo}, "the setup reader", [&] { result = ReadSetupFile(Game(), Folder + "fifo.set", setup); });
+        EXPECT_EQ(result, TSetupFileResult::Unreadable);
     }
     // A last line without its line end still reads.
     Game().SetModeGeometry(gmClassic);
@@ -209,11 +211,11 @@ TEST_F(SetupFiles, ListsTheModesFilesWithTheirHeaders) {
     write("notes.txt", "1/1/2000", "x");
     write("other.set.bak", "1/1/2000", "x");
     std::filesystem::create_directories(Folder + "Setups/Classic/folder.set");
-    // A fifo is left out without a wait for a writer (were it waited on, this one would hand it a setup).
-    TFifoWriter fifo(Folder + "Setups/Classic/fifo.set", SetupText(GoodLines()));
+    // A fifo is left out without a wait for a writer (it has none).
+    TUnwrittenFifo fifo(Folder + "Setups/Classic/fifo.set");
     ASSERT_TRUE(fifo.Made());
     WriteFile("Setups/Enhanced/e.set", "TAVIK STRATEGIC SETUP\r\n");
-    ListSetupFiles(Game(), *List, Count);
+    ExpectNoWaitOn({&fifo}, "the setup list", [&] { ListSetupFiles(Game(), *List, Count); });
     ASSERT_EQ(Count, 4);
     std::map<std::string, TextFileInfoRecord> byName;
     for (int i = 1; i <= Count; ++i) byName[(*List)[i].FileName] = (*List)[i];

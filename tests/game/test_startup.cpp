@@ -31,6 +31,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -40,6 +41,7 @@
 #include "boardmgt.h"
 #include "datafolder.h"
 #include "dialogreadme.h"
+#include "fifowait.h"
 #include "gamefile.h"
 #include "gamefileformat.h"
 #include "gamefixture.h"
@@ -509,6 +511,8 @@ bool MakeSocketAt(const std::string& path) {
 TEST_F(GameStartup, ALockThatCannotBeTakenIsToldAndNothingIsTouched) {
     const std::string lock = Folder + DataFolderLockName;
     const bool root = geteuid() == 0;
+    // The fifo has no writer: a start that waited on it would wait for ever.
+    std::optional<TUnwrittenFifo> fifo;
     struct TCase {
         const char* Name;
         std::function<void()> Put;
@@ -520,7 +524,7 @@ TEST_F(GameStartup, ALockThatCannotBeTakenIsToldAndNothingIsTouched) {
          "Tavik.lock is a link", {}},
         {"a link to nothing", [&] { fs::create_symlink(Folder + "nothing", lock); }, "Tavik.lock is a link", {}},
         {"a folder", [&] { fs::create_directory(lock); }, "Tavik.lock is a folder", {}},
-        {"a fifo", [&] { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); }, "Tavik.lock is not an ordinary file", {}},
+        {"a fifo", [&] { ASSERT_TRUE(fifo.emplace(lock).Made()); }, "Tavik.lock is not an ordinary file", {}},
         {"a socket", [&] { ASSERT_TRUE(MakeSocketAt(lock)); }, "Tavik.lock is not an ordinary file", {}},
         {"a file without permissions",
          [&] {
@@ -540,7 +544,10 @@ TEST_F(GameStartup, ALockThatCannotBeTakenIsToldAndNothingIsTouched) {
         setenv("TAVIK_DATA_DIR", folder.c_str(), 1);
         const std::set<std::string> before = FolderEntries(Folder);
         Messages.clear();
-        EXPECT_EQ(TakeDataFolder(), c.Why.empty());
+        bool taken = false;
+        ExpectNoWaitOn({fifo ? &*fifo : nullptr}, "the start", [&] { taken = TakeDataFolder(); }, TCallOn::Caller);
+        fifo.reset();
+        EXPECT_EQ(taken, c.Why.empty());
         if (c.Why.empty()) {
             EXPECT_TRUE(Messages.isEmpty());
         } else {

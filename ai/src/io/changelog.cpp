@@ -19,6 +19,7 @@
 #include "movefile.h"
 #include "partfiles.h"
 #include "positioninfo.h"
+#include "regularfile.h"
 #include "positioncontext.h"
 #include "knowledgecontext.h"
 
@@ -34,10 +35,11 @@ void MoveFileFailed(const char* what) {
 }
 
 // DropRecordsFrom cuts the move file back to the byte offset where the records of a failed write began
-// (never a file a link at its name leads to). Should that fail as well, a save still finds the damage
+// (never a file a link at its name leads to, and without waiting for a reader of a fifo there: a fifo
+// has no length to cut). Should that fail as well, a save still finds the damage
 // when it checks the records it copies.
 void DropRecordsFrom(long long offset) {
-    const int descriptor = ::open(Files.AITempFileName.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int descriptor = ::open(Files.AITempFileName.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return;
     (void)!ftruncate(descriptor, static_cast<off_t>(offset));
     ::close(descriptor);
@@ -70,16 +72,17 @@ std::FILE* NewMoveFile() {
 }
 
 // OpenMoveFile gives the move file open for reading and writing, opened again when its name or the
-// file behind it changed; create makes a missing file, and a new one where a link stands.
+// file behind it changed; create makes a missing file, and a new one where a link stands. Only a
+// regular file is taken (regularfile.h): a fifo or a device at the name is a move file that cannot be
+// used, never waited on and never written over.
 std::FILE* OpenMoveFile(bool create) {
     if (StillTheMoveFile()) return MoveFile;
     CloseChangeLog();
     if (Files.AITempFileName.empty()) return nullptr;
-    const int descriptor = ::open(Files.AITempFileName.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor >= 0) {
-        MoveFile = ::fdopen(descriptor, "r+b");
-        if (!MoveFile) ::close(descriptor);
-    } else if (create && (errno == ENOENT || errno == ELOOP)) {
+    TRegularFile opened(Files.AITempFileName, O_RDWR | O_NOFOLLOW);
+    if (opened) {
+        MoveFile = opened.ReleaseStream("r+b");
+    } else if (create && (opened.Error() == ENOENT || opened.Error() == ELOOP)) {
         MoveFile = NewMoveFile();
     }
     if (MoveFile) OpenName = Files.AITempFileName;

@@ -17,6 +17,7 @@
 #include "global.h"
 #include "partfiles.h"
 #include "platform.h"
+#include "regularfile.h"
 #include "tavik/records.h"
 #include "textcodec.h"
 #include "positioncontext.h"
@@ -62,9 +63,7 @@ void TellCuts(const std::string& fileName, std::u16string_view author, std::u16s
         {"opponent's setup name", opponentSetupName.size(), GameFileSetupNameLength}};
     for (const auto& [what, length, kept] : texts)
         if (length > static_cast<size_t>(kept))
-            ShowMessage("The " + std::string(what) + " of " + fileName +
-                        " is longer than a game file holds; only its first " + std::to_string(kept) +
-                        " characters are kept.");
+            ShowMessage(CutTextMessage(what, fileName, "a game file holds", kept));
 }
 
 // WriteGameFile writes a save request that has passed its checks (SaveGameFile): steps 1 to 6 through
@@ -86,9 +85,10 @@ bool WriteGameFile(TPositionContext& ctx, const std::string& fileName, std::u16s
 
     // Steps 2-5. The header, the game, its moves and its change records.
     TChangeLogCheck check(AIMode.Geometry, ctx.AIMoveHistory, moveCount);
+    std::string unread;
     bool written = WriteGameFileHeader(file, author, comment) &&
                    WriteGameInfoRecord(ctx, file, aiSetupName, opponentSetupName, position, moveCount) &&
-                   WriteGameMoveRecords(ctx, file, moveCount) && CopyChangeRecords(file, check);
+                   WriteGameMoveRecords(ctx, file, moveCount) && CopyChangeRecords(file, check, &unread);
     int error = written ? 0 : errno;
     if (written && (std::fflush(file) != 0 || ::fsync(descriptor) != 0)) {
         written = false;
@@ -99,7 +99,9 @@ bool WriteGameFile(TPositionContext& ctx, const std::string& fileName, std::u16s
         written = false;
         error = errno;
     }
-    if (!written) return FailSave(fileName, partName, error != 0 ? std::strerror(error) : "the file was not written");
+    if (!written)
+        return FailSave(fileName, partName,
+                        !unread.empty() ? unread : error != 0 ? std::strerror(error) : "the file was not written");
     // Every recorded move must come with its changes, and they must rebuild a legal board, or the file
     // would load as a wrong position or not at all.
     if (!check.Covers(moveCount)) {
@@ -211,10 +213,18 @@ bool WriteGameMoveRecords(TPositionContext& ctx, std::FILE* file, int32_t moveCo
     return true;
 }
 
-bool CopyChangeRecords(std::FILE* file, TChangeLogCheck& check) {
+bool CopyChangeRecords(std::FILE* file, TChangeLogCheck& check, std::string* why) {
     if (Files.AITempFileName.empty()) return true;
-    std::FILE* moves = std::fopen(Files.AITempFileName.c_str(), "rb");
-    if (!moves) return errno == ENOENT;
+    TRegularFile opened(Files.AITempFileName);
+    if (opened.Result() == TOpenVerdict::Missing && opened.Error() == ENOENT) return true;
+    std::FILE* moves = opened.ReleaseStream("rb");
+    if (!moves) {
+        // A fifo, a folder or a device at the name is told as such; any other failure by its errno.
+        if (opened.Result() == TOpenVerdict::NotRegular && why)
+            *why = "the temporary move file " + Files.AITempFileName + " cannot be read (" + OpenVerdictText(opened) + ")";
+        if (!opened) errno = opened.Error();
+        return false;
+    }
     TMoveFileRecord record;
     bool copied = true;
     while (copied && std::fread(&record, sizeof record, 1, moves) == 1) {

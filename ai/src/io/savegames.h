@@ -42,8 +42,11 @@ bool WriteGameInfoRecord(TPositionContext& ctx, std::FILE* file, std::u16string_
 // WriteGameMoveRecords writes AIMoveHistory [1 .. moveCount].
 bool WriteGameMoveRecords(TPositionContext& ctx, std::FILE* file, int32_t moveCount);
 // CopyChangeRecords appends every whole record of the temporary move file, in file order, and hands
-// each to check. A move file that does not exist (no game was started) adds nothing.
-bool CopyChangeRecords(std::FILE* file, TChangeLogCheck& check);
+// each to check. A move file that does not exist (no game was started) adds nothing. The move file is
+// opened once, without waiting, and read only when it is a regular file (regularfile.h); when it cannot
+// be read for being no regular file (a fifo, a folder, a device), why (when given) says so; any other
+// failure leaves its errno.
+bool CopyChangeRecords(std::FILE* file, TChangeLogCheck& check, std::string* why = nullptr);
 
 // GameFileTextsFault tells why the texts of a save cannot go into a game file as they are, naming the
 // text and its characters that a record of one byte per character cannot hold (OneByteTextFault);

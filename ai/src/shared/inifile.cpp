@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "partfiles.h"
+#include "regularfile.h"
 
 namespace {
 int OpenFile(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
@@ -42,55 +43,32 @@ bool SameText(std::string_view a, std::string_view b) {
     return true;
 }
 
-// ReadWholeFile reads the file straight into the text, without a stream buffer. state tells whether the file was there and could be read; error is
-// the errno of an unreadable one.
+// ReadWholeFile reads the file straight into the text, without a stream buffer, opened through
+// ProfileOpenFunction (regularfile.h: without waiting, and only a regular file is read). state tells
+// whether the file was there and could be read; error is the errno of an unreadable one: EISDIR for a
+// folder, 0 for a fifo, a socket or a device.
 std::string ReadWholeFile(const std::string& file, TProfileState& state, int& error) {
     std::string text;
     state = TProfileState::Missing;
     error = 0;
-    // Opened without waiting: a fifo at the name would otherwise hold the open until a writer came.
-    const int fd = ProfileOpenFunction(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0);
-    if (fd < 0) {
-        // Only a file that is not there reads as empty; any other failure is a file that could not be read.
-        if (errno != ENOENT && errno != ENOTDIR) {
+    TRegularFile opened(file, 0, ProfileOpenFunction);
+    switch (opened.Result()) {
+        case TOpenVerdict::Missing: return text;  // only a file that is not there reads as empty
+        case TOpenVerdict::NotRegular:
             state = TProfileState::Unreadable;
-            error = errno;
-        }
-        return text;
-    }
-    // Only a regular file is read: a folder, a fifo, a socket or a device at the name is a file that
-    // cannot be read.
-    struct stat status {};
-    const bool known = ::fstat(fd, &status) == 0;
-    if (!known || !S_ISREG(status.st_mode)) {
-        error = !known ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
-        ::close(fd);
-        state = TProfileState::Unreadable;
-        return text;
-    }
-    // Asking for one byte more than the file's size ends a regular file's read in one call: a shorter
-    // read is its end.
-    size_t chunk = status.st_size >= 0 ? static_cast<size_t>(status.st_size) + 1 : 4096;
-    for (;;) {
-        const size_t held = text.size();
-        text.resize(held + chunk);
-        const ssize_t got = ::read(fd, text.data() + held, chunk);
-        if (got < 0 && errno == EINTR) {
-            text.resize(held);
-            continue;
-        }
-        if (got < 0) {
-            error = errno;
-            ::close(fd);
-            state = TProfileState::Unreadable;
-            text.clear();
+            error = opened.Error() == EISDIR ? EISDIR : 0;
             return text;
-        }
-        text.resize(held + static_cast<size_t>(got));
-        if (got < static_cast<ssize_t>(chunk)) break;
-        chunk = 4096;
+        case TOpenVerdict::Failed:
+            state = TProfileState::Unreadable;
+            error = opened.Error();
+            return text;
+        case TOpenVerdict::Opened: break;
     }
-    ::close(fd);
+    if (!opened.ReadAll(text)) {
+        state = TProfileState::Unreadable;
+        error = opened.Error();
+        return text;
+    }
     state = TProfileState::Read;
     return text;
 }

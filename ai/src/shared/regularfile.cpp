@@ -14,8 +14,11 @@ TRegularFile::TRegularFile(const std::string& path, int flags, int (*opener)(con
     do fd = opener ? opener(path.c_str(), openFlags, 0) : ::open(path.c_str(), openFlags);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
+        // A socket's file refuses every open with ENXIO: it is no file to read, as a fifo is not.
         ErrorNumber = errno;
-        Verdict = ErrorNumber == ENOENT || ErrorNumber == ENOTDIR ? TOpenVerdict::Missing : TOpenVerdict::Failed;
+        Verdict = ErrorNumber == ENOENT || ErrorNumber == ENOTDIR ? TOpenVerdict::Missing
+                  : ErrorNumber == ENXIO                          ? TOpenVerdict::NotRegular
+                                                                  : TOpenVerdict::Failed;
         return;
     }
     if (::fstat(fd, &Stat) != 0) {
@@ -62,6 +65,13 @@ void TRegularFile::Close() {
 }
 
 int TRegularFile::Release() { return std::exchange(Fd, -1); }
+
+std::FILE* TRegularFile::ReleaseStream(const char* mode) {
+    if (Fd < 0) return nullptr;
+    std::FILE* stream = ::fdopen(Fd, mode);
+    if (stream) Fd = -1;
+    return stream;
+}
 
 ssize_t TRegularFile::ReadSome(void* buffer, size_t count) {
     ssize_t got;

@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 // TOpenVerdict: what stood at the name.
@@ -25,7 +26,8 @@ class TRegularFile {
 public:
     TRegularFile() = default;
     // Opens path as described above. flags are added to O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK
-    // (O_NOFOLLOW, say); opener, when given, stands in for ::open (a test's failing or counting one).
+    // (O_NOFOLLOW, say, or O_RDWR for a file that is also written); opener, when given, stands in for
+    // ::open (a test's failing or counting one).
     explicit TRegularFile(const std::string& path, int flags = 0,
                           int (*opener)(const char* path, int flags, mode_t mode) = nullptr);
     TRegularFile(TRegularFile&& other) noexcept;
@@ -53,6 +55,10 @@ public:
     ssize_t ReadSome(void* buffer, size_t count);
     // Release hands the descriptor over to the caller, who closes it.
     int Release();
+    // ReleaseStream hands the file over as a stdio stream opened with mode ("rb", "r+b"), which the
+    // caller closes; null when the file is not open or no stream could be made (the descriptor then
+    // stays here).
+    std::FILE* ReleaseStream(const char* mode);
     void Close();
 
 private:

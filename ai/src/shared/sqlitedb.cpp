@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "regularfile.h"
+
 std::string QuoteIdentifier(const std::string& name) {
     std::string quoted = "\"";
     for (char c : name) {
@@ -24,13 +26,24 @@ bool TDatabase::Open(const std::string& path, TDatabaseMode mode) {
     // A file written to is never one a link at its name leads to: such an open fails. SQLite writes its
     // journal beside the file without following a link, and refuses a link there, which would stop every
     // change: a link at the journal's name is no journal of ours and goes.
+    const std::string journal = path + "-journal";
     int flags = SQLITE_OPEN_READONLY;
     if (mode == TDatabaseMode::ReadWrite) flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW;
     if (mode == TDatabaseMode::Create) flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
     if (mode != TDatabaseMode::ReadOnly) {
-        const std::string journal = path + "-journal";
         struct stat status {};
         if (::lstat(journal.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) ::unlink(journal.c_str());
+    }
+    // SQLite opens the file and a journal beside it by name, and would wait on a fifo at either: each is
+    // looked at just before the name is handed over, and only a regular file (or nothing) goes on. A
+    // fifo there is a database that cannot be read, told and never written over.
+    if (!IsRegularFileOrMissing(path)) {
+        Error = "Cannot open the database " + path + ": it is not an ordinary file";
+        return false;
+    }
+    if (!IsRegularFileOrMissing(journal)) {
+        Error = "Cannot open the database " + path + ": its journal " + journal + " is not an ordinary file";
+        return false;
     }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);

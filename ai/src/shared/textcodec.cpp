@@ -84,3 +84,9 @@ std::string OneByteTextFault(std::u16string_view text) {
     }
     return named;
 }
+
+std::string CutTextMessage(std::string_view text, std::string_view owner, std::string_view room, int kept) {
+    std::string message = "The ";
+    message.append(text).append(" of ").append(owner).append(" is longer than ").append(room);
+    return message + "; only its first " + std::to_string(kept) + " characters are kept.";
+}

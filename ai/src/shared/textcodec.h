@@ -14,3 +14,10 @@ std::u16string Utf16(std::string_view utf8);
 // (U+0000..U+001F, U+007F..U+009F). Each is named once, in order of first appearance, as "č" (U+010D),
 // a control character by its number only; the list is empty when every character fits.
 std::string OneByteTextFault(std::u16string_view text);
+
+// CutTextMessage words the warning for a text longer than the field that keeps it, in one place for
+// both deliverables: "The " text " of " owner " is longer than " room "; only its first " kept
+// " characters are kept.", as in "The author of mine.gam is longer than a game file holds; only its
+// first 40 characters are kept." The parts stand as given: nothing in them is read as a placeholder,
+// so a file or setup name holding "%1" is shown as it is.
+std::string CutTextMessage(std::string_view text, std::string_view owner, std::string_view room, int kept);

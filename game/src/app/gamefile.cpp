@@ -38,6 +38,7 @@
 #include "turn.h"
 #include "tavik/records.h"
 #include "tavik/tavikai.h"
+#include "textcodec.h"
 #include "textutils.h"
 
 namespace game {
@@ -176,10 +177,8 @@ void TGameFileCommands::TakeGame(const std::string& path, const TLoadedGame& loa
     for (const auto& [cut, what, length] : {std::tuple{loaded.AuthorCut, "author", GameFileAuthorLength},
                                             std::tuple{loaded.CommentCut, "comment", GameFileCommentLength}})
         if (cut)
-            MessageDlg(QString("The %1 of %2 is longer than a game file holds; only its first %3 characters are kept.")
-                           .arg(what, QString::fromStdString(path))
-                           .arg(length),
-                       MsgKind::Warning, mbOK);
+            MessageDlg(QString::fromStdString(CutTextMessage(what, path, "a game file holds", length)), MsgKind::Warning,
+                       mbOK);
 }
 
 void TGameFileCommands::LoadGameFile(const std::string& path, uint8_t noRedraw, uint8_t& error) {

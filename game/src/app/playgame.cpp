@@ -25,6 +25,7 @@
 #include "movemanagement.h"
 #include "piecerep.h"
 #include "tavik/tavikai.h"
+#include "textcodec.h"
 #include "textutils.h"
 #include "turn.h"
 #include "twosquares.h"
@@ -182,15 +183,8 @@ void MakeRandomUserSetup(TGame& game) {
 void TTurn::LoadUserSetupFile(uint8_t& error) {
     TGame& game = Game;
     error = 1;
-    std::ifstream file(game.UserSetupFile, std::ios::binary);
-    if (!file) return;
     std::vector<std::string> lines;
-    std::string line;
-    while (lines.size() < 9 && std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    if (lines.size() < 9 || lines[0] != "TAVIK STRATEGIC SETUP") return;
+    if (!ReadSetupFileLines(game.UserSetupFile, lines) || lines[0] != "TAVIK STRATEGIC SETUP") return;
     static const char* const Keywords[4] = {"DATE", "AUTHOR", "COMMENT", "MODE"};
     for (int i = 0; i < 4; ++i)
         if (lines[1 + i].find(Keywords[i]) == std::string::npos) return;
@@ -337,9 +331,8 @@ bool SetupNamesForFile(const TGame& game, const QString& file, std::u16string& c
         if (unkept.isEmpty()) {
             // A setup read from a file is named after it, and a file's name may be longer.
             if (text.size() > NameRoom)
-                MessageDlg(QString("The name of %1, \"%2\", is longer than %3 holds; only its first %4 characters are kept.")
-                               .arg(whose, text, file)
-                               .arg(NameRoom),
+                MessageDlg(QString::fromStdString(CutTextMessage("name", std::string(whose) + ", \"" + name + "\",",
+                                                                 file.toStdString() + " holds", static_cast<int>(NameRoom))),
                            MsgKind::Warning, mbOK);
             continue;
         }

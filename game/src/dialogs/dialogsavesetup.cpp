@@ -16,6 +16,7 @@
 #include "global.h"
 #include "messagebox.h"
 #include "setups.h"
+#include "textcodec.h"
 #include "textutils.h"
 
 namespace game {
@@ -126,9 +127,7 @@ void TFormSaveSetup::FormActivate() {
     for (const auto& [text, what, length] : {std::tuple{author, "author", MaxSetupAuthorLength},
                                              std::tuple{comment, "comment", MaxSetupCommentLength}})
         if (text.size() > length)
-            MessageDlg(QString("The %1 of %2 is longer than a saved setup takes; only its first %3 characters are kept.")
-                           .arg(what, setup)
-                           .arg(length),
+            MessageDlg(QString::fromStdString(CutTextMessage(what, setup.toStdString(), "a saved setup takes", length)),
                        MsgKind::Warning, mbOK);
 }
 

@@ -2,7 +2,6 @@
 #include "datafolder.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,8 +12,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -63,12 +60,19 @@ const char* const Modes[] = {"Classic", "Enhanced", "Blitz"};
 // Installed folders whose files are copied in.
 const char* const DefaultFolders[] = {"Databases", "Sounds", "Piece Sets", "Game Boards", "Backgrounds", "Setups"};
 
-// FileDigest is the SHA-256 of a file in lower-case hex, "" when it cannot be read.
+// FileDigest is the SHA-256 of a file in lower-case hex, "" when it cannot be read or is no regular
+// file (regularfile.h: a fifo put in a file's place is never waited on).
 std::string FileDigest(const fs::path& file) {
-    QFile in(QString::fromStdString(file.string()));
-    if (!in.open(QIODevice::ReadOnly)) return {};
+    TRegularFile in(file.string());
+    if (!in) return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&in)) return {};
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = in.ReadSome(buffer, sizeof buffer);
+        if (got < 0) return {};
+        if (got == 0) break;
+        hash.addData(QByteArrayView(buffer, static_cast<qsizetype>(got)));
+    }
     return hash.result().toHex().toStdString();
 }
 
@@ -89,9 +93,9 @@ bool IsEarlierDefault(const std::string& relative, const fs::path& file) {
 // through a link): renamed over target when replace, else linked in only where nothing (not even a link)
 // has the name. Target stays as it was if the copy fails.
 void CopyIn(const fs::path& from, const fs::path& target, bool replace) {
-    std::ifstream in(from, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return;
+    TRegularFile in(from.string());
+    std::string bytes;
+    if (!in || !in.ReadAll(bytes)) return;
     if (replace) {
         (void)WriteInPlace(target.string(), bytes, "copying");
         return;

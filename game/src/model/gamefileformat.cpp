@@ -7,14 +7,14 @@
 
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "game.h"
 #include "ini.h"
 #include "movemanagement.h"
 #include "partfiles.h"
+#include "regularfile.h"
 
 namespace game {
 
@@ -28,6 +28,31 @@ constexpr int HeaderRecords = 6;
 constexpr long long MaxChangeRecords = 121LL * (MaxMoves + 1);
 // Classic's count of each Blitz rank, the most a Blitz army may hold: [0] Bombs, [1..10] One..Spy.
 constexpr uint8_t BlitzLimits[11] = {6, 1, 1, 2, 3, 4, 4, 4, 5, 8, 1};
+
+// TGameFileStream is a game file open for reading: opened once, without waiting, and only when what was
+// opened is a regular file (regularfile.h), its size taken from that same descriptor, so that a fifo or
+// any other file put at the name after a look at it can neither hold the reader nor slip in.
+class TGameFileStream {
+public:
+    explicit TGameFileStream(const std::string& path) {
+        TRegularFile opened(path);
+        FileSize = opened.Size();
+        File = opened.ReleaseStream("rb");
+    }
+    ~TGameFileStream() {
+        if (File) std::fclose(File);
+    }
+    TGameFileStream(const TGameFileStream&) = delete;
+    TGameFileStream& operator=(const TGameFileStream&) = delete;
+    explicit operator bool() const { return File != nullptr; }
+    off_t Size() const { return FileSize; }
+    // Read fills record with the next RecordSize bytes; false when the file ends before.
+    bool Read(uint8_t* record) { return std::fread(record, 1, RecordSize, File) == static_cast<size_t>(RecordSize); }
+
+private:
+    std::FILE* File = nullptr;
+    off_t FileSize = 0;
+};
 
 // Latin1Text turns bytes of the files' 8-bit texts into the program's UTF-8.
 std::string Latin1Text(const uint8_t* bytes, size_t length) {
@@ -114,16 +139,12 @@ void TakeSnapshot(const TGame& current, const TBoard& board, TPositionSnapshot& 
 }  // namespace
 
 LoadFailure TGame::ReadGame(const std::string& path, TLoadedGame& game) const {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return LoadFailure::Unreadable;
-    std::ifstream file(path, std::ios::binary);
+    TGameFileStream file(path);
     if (!file) return LoadFailure::Unreadable;
+    const off_t size = file.Size();
     const long long records = static_cast<long long>(size / RecordSize);
     uint8_t record[RecordSize];
-    auto readRecord = [&file, &record]() {
-        return static_cast<bool>(file.read(reinterpret_cast<char*>(record), RecordSize));
-    };
+    auto readRecord = [&file, &record]() { return file.Read(record); };
 
     // Step 1. Header: stops at the first record that fails.
     static const char* const Keywords[HeaderRecords] = {"TAVIK GAME FILE", "VERSION", "DATE", "AUTHOR", "COMMENT",
@@ -276,9 +297,9 @@ void TGame::TakeOverGame(const TLoadedGame& game) {
 bool LooksLikeGameFile(const std::string& path, off_t size, int32_t recordedMoves) {
     const long long least = (HeaderRecords + 1LL + std::max(recordedMoves, 0)) * RecordSize;
     if (size < least || size % RecordSize != 0) return false;
-    std::ifstream file(path, std::ios::binary);
+    TGameFileStream file(path);
     uint8_t record[RecordSize];
-    if (!file.read(reinterpret_cast<char*>(record), RecordSize)) return false;
+    if (!file || !file.Read(record)) return false;
     return HeaderText(record) == "TAVIK GAME FILE";
 }
 

@@ -4,12 +4,7 @@
 
 #include <QString>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -18,6 +13,7 @@
 #include "global.h"
 #include "partfiles.h"
 #include "platform.h"
+#include "regularfile.h"
 #include "textutils.h"
 
 namespace game {
@@ -47,33 +43,22 @@ std::string From(const std::string& text, size_t position) {
 
 // ReadLines gives up to count lines of a text file, each without its CR LF (or LF); lines past the end
 // of the file are empty, as a text reader gives them. False when the file cannot be opened or is no
-// regular file: it is opened without waiting, so a fifo of a listed name never holds the program.
+// regular file: it is opened without waiting (regularfile.h), so a fifo of a listed name never holds
+// the program.
 bool ReadLines(const std::string& path, int count, std::vector<std::string>& lines) {
-    int file;
-    do file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    while (file < 0 && errno == EINTR);
-    if (file < 0) return false;
-    struct stat status {};
-    if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(file);
-        return false;
-    }
+    TRegularFile file(path);
+    if (!file) return false;
     // Read in small pieces until the lines wanted are in, no further than a header can reach.
     std::string text;
     int lineEnds = 0;
     while (text.size() < MaxHeaderBytes && lineEnds < count) {
         const size_t held = text.size();
         text.resize(std::min(held + 4096, MaxHeaderBytes));
-        const ssize_t got = ::read(file, text.data() + held, text.size() - held);
-        if (got < 0 && errno == EINTR) {
-            text.resize(held);
-            continue;
-        }
+        const ssize_t got = file.ReadSome(text.data() + held, text.size() - held);
         text.resize(held + static_cast<size_t>(std::max<ssize_t>(got, 0)));
         if (got <= 0) break;
         lineEnds += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(held), text.end(), '\n'));
     }
-    ::close(file);
     lines.assign(static_cast<size_t>(count), std::string());
     size_t at = 0;
     for (int n = 0; n < count && at < text.size(); ++n) {
@@ -237,6 +222,8 @@ bool WriteSetupFile(const TGame& game, const std::string& path, const std::strin
     // Through a part file of a name no other file has: a player's own file is never written over or removed.
     return WriteInPlace(path, text);
 }
+
+bool ReadSetupFileLines(const std::string& path, std::vector<std::string>& lines) { return ReadLines(path, 9, lines); }
 
 TSetupFileResult ReadSetupFile(const TGame& game, const std::string& path, TSetupFile& setup) {
     std::vector<std::string> lines;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tavik/records.h"
 
@@ -76,6 +77,10 @@ struct TSetupFile {
     uint8_t Pieces[5][12] = {};
 };
 
+// ReadSetupFileLines gives the nine lines of a setup file, each without its line end, lines past the
+// file's end empty; false when it cannot be opened or is no regular file (opened once, without waiting:
+// a fifo at the name is never waited on).
+bool ReadSetupFileLines(const std::string& path, std::vector<std::string>& lines);
 // ReadSetupFile reads and checks a setup file for the game's mode (GameMode, BoardColumns).
 TSetupFileResult ReadSetupFile(const TGame& game, const std::string& path, TSetupFile& setup);
 // SetupPiecesFit tells whether a setup holds exactly the game's army (PiecesPerRank,

@@ -14,6 +14,7 @@
 #include "ini.h"
 #include "movefile.h"
 #include "movemanagement.h"
+#include "regularfile.h"
 #include "tavik/tavikai.h"
 
 namespace game {
@@ -26,10 +27,17 @@ namespace {
 
 using TRecords = std::vector<TMoveFileRecord>;
 
+// OpenMoveFileForReading opens the temporary move file for reading: once, without waiting, and only a regular
+// file (regularfile.h), so that a fifo put at its name is a file that cannot be read; null otherwise.
+std::FILE* OpenMoveFileForReading() {
+    if (TempMoveFileName.empty()) return nullptr;
+    return TRegularFile(TempMoveFileName).ReleaseStream("rb");
+}
+
 // TMoveFile holds the temporary move file open for reading and closes it on every path.
 class TMoveFile {
 public:
-    TMoveFile() : File(TempMoveFileName.empty() ? nullptr : std::fopen(TempMoveFileName.c_str(), "rb")) {}
+    TMoveFile() : File(OpenMoveFileForReading()) {}
     ~TMoveFile() {
         if (File) std::fclose(File);
     }

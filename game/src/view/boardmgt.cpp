@@ -20,6 +20,7 @@
 #include "ini.h"
 #include "messagebox.h"
 #include "piecerep.h"
+#include "regularfile.h"
 
 namespace game {
 
@@ -61,6 +62,20 @@ void SetPixelBGR(QImage& picture, int x, int y, QRgb colour) {
 }
 
 }  // namespace
+
+bool LoadPictureFile(const std::string& file, QImage& picture) {
+    TRegularFile opened(file);
+    std::string bytes;
+    if (!opened || !opened.ReadAll(bytes)) return false;
+    const QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    // As a load by name: the format the file's suffix names first, then whatever its bytes show.
+    const QByteArray suffix = QFileInfo(QString::fromStdString(file)).suffix().toLatin1();
+    QImage loaded;
+    if (!loaded.loadFromData(data, suffix.isEmpty() ? nullptr : suffix.constData()) && !loaded.loadFromData(data))
+        return false;
+    picture = loaded;
+    return true;
+}
 
 void TBoardView::SetGameMode(int mode) {
     if (Game.SetModeGeometry(mode)) {
@@ -346,7 +361,7 @@ void TBoardView::LoadBoardImage() {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) file = folder + "Board_Classic" + ".bmp";
     QImage picture;
-    if (!picture.load(DataPath(file)) || picture.width() <= 0 || picture.height() <= 0) {
+    if (!LoadPictureFile(file, picture) || picture.width() <= 0 || picture.height() <= 0) {
         // The board stays playable on a plain picture; the user learns why once per load.
         MessageDlg(QString("Cannot load the board picture \"%1\".").arg(DataPath(file)), MsgKind::Error, mbOK);
         picture = PlainBoard(Metrics.BoardSize);
@@ -366,7 +381,7 @@ void TBoardView::LoadBackgroundImage() {
         if (!std::filesystem::is_regular_file(file(ProgramOptions.BackgroundFileName), ec)) return;
     }
     QImage picture;
-    if (picture.load(DataPath(file(FolderOptionName(ProgramOptions.BackgroundFileName))))) SetBackgroundPicture(picture);
+    if (LoadPictureFile(file(FolderOptionName(ProgramOptions.BackgroundFileName)), picture)) SetBackgroundPicture(picture);
 }
 
 void DrawGridLinesOn(const TLayoutMetrics& metrics, const TGame& game, QImage& picture) {

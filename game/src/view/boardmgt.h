@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <string>
 
 #include "global.h"
 #include "modegeometry.h"
@@ -63,6 +64,12 @@ struct TLayoutMetrics {
     // stored size at (0, 0), or the zoomed area while the window keeps the window manager's size.
     QRect LayoutArea{0, 0, 750, 500};
 };
+
+// LoadPictureFile reads a picture of the data folder (a board, a background, a piece) into picture: the
+// file opened once, without waiting, and read only when it is a regular file (regularfile.h), so that a
+// fifo in a picture's place is a picture that cannot be loaded. False, picture untouched, when the file
+// cannot be read or holds no picture.
+bool LoadPictureFile(const std::string& file, QImage& picture);
 
 // The height of the status line panel; the layout puts it below the board.
 constexpr int StatusLineHeight = 22;

@@ -106,7 +106,7 @@ void TBoardView::LoadPieceSet() {
     auto load = [&](QImage& holder, const char* prefix, int code, int side) {
         const QString file = QString::fromStdString(folder + prefix + PieceKindNames[code] + ".bmp");
         QImage picture;
-        if (picture.load(file) && picture.width() > 0 && picture.height() > 0) {
+        if (LoadPictureFile(file.toStdString(), picture) && picture.width() > 0 && picture.height() > 0) {
             holder = picture.convertToFormat(QImage::Format_RGB32);
         } else {
             holder = PlainPiece(side);
