@@ -151,7 +151,9 @@ TEST_F(PartFilesKeep, ACopyThatFailsAfterItsPartFileIsMadeLeavesNone) {
         EXPECT_EQ(errno, c.Error) << std::strerror(errno);
         EXPECT_TRUE(kept.empty()) << kept;
         EXPECT_EQ(PartFilesBeside(Target), 0) << "a part file of the failed copy is left beside " << Target;
-        if (!c.TargetIsAFolder) EXPECT_EQ(FileText(Target), "the earlier game");
+        if (!c.TargetIsAFolder) {
+            EXPECT_EQ(FileText(Target), "the earlier game");
+        }
     }
 }
 
