@@ -5,7 +5,9 @@
 // to search (every ply) and those the time limit cut short.
 //
 // usage: tavikreplay GAME [--skill 1..3] [--time-limit S]
-// The search threads follow TAVIK_THREADS as in the game. The limit is handed to the library as a host
+// A record's designed computer setup is drawn again from the setups database the build made, which the
+// replay puts into the library's data folder (TAVIK_DATA_DIR, else the program's own folder) when that
+// has none. The search threads follow TAVIK_THREADS as in the game. The limit is handed to the library as a host
 // hands it; the one printed and kept is the limit the library holds afterwards, which is not the one
 // asked for when the library refuses it. A move must keep that limit plus a quarter of a second; at
 // Expert the search takes at least one second whatever the limit. It fails when a move is later, and
@@ -65,7 +67,10 @@ int main(int argc, char** argv) {
     }
     gamereplay::TGameReplay replay(game);
     replay.AskBeforeComputerMoves = false;
-    replay.Start();
+    if (!replay.Start()) {
+        std::fprintf(stderr, "tavikreplay: %s: %s\n", file.c_str(), replay.Error.c_str());
+        return 1;
+    }
     AISetSkillLevel(static_cast<uint8_t>(skill));
     AISetMoveTimeLimit(askedLimit);
     // The limit the search applies: the library's own, whatever it made of the one asked for.

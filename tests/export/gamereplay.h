@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "harnessgame.h"
+#include "paths.h"
 #include "tavik/tavikai.h"
 
 namespace gamereplay {
@@ -279,7 +280,7 @@ public:
 
     // Ask asks the library for its move where the record stands, at the skill level and time limit the
     // caller has set, without playing it. With debugLastPly above 0 the search writes its debug listing
-    // down to that ply (into the data folder that TAVIK_DATA_DIR names), and the answer carries it.
+    // down to that ply (into the library's data folder), and the answer carries it.
     TSearchAnswer Ask(uint8_t debugLastPly = 0) const {
         TSearchAnswer answer;
         if (debugLastPly > 0) AIDebugSettings(1, 1, debugLastPly);
@@ -288,8 +289,7 @@ public:
         answer = {noMove != 0, {fx, fy, tx, ty}, {}};
         if (debugLastPly == 0) return answer;
         AIDebugSettings(0, 1, 1);
-        const char* folder = std::getenv("TAVIK_DATA_DIR");
-        std::ifstream listing(std::string(folder ? folder : "") + UserName + "DEBUG.TXT", std::ios::binary);
+        std::ifstream listing(GetDataFolder() + UserName + "DEBUG.TXT", std::ios::binary);
         std::ostringstream text;
         text << listing.rdbuf();
         answer.Listing = text.str();
@@ -353,12 +353,10 @@ private:
         return SetupFail("no designed setup drawn was the record's");
     }
 
-    // InstallSetupsDatabase puts the designed setups the build made into the data folder when it has
-    // none.
+    // InstallSetupsDatabase puts the designed setups the build made into the library's data folder
+    // (TAVIK_DATA_DIR, else the library's own folder) when it has none.
     static bool InstallSetupsDatabase() {
-        const char* folder = std::getenv("TAVIK_DATA_DIR");
-        if (!folder) return true;
-        const std::filesystem::path target = std::filesystem::path(folder) / "Databases" / "Setups.mdb";
+        const std::filesystem::path target = std::filesystem::path(GetDataFolder()) / "Databases" / "Setups.mdb";
         std::error_code ec;
         if (std::filesystem::exists(target, ec)) return true;
 #ifdef TAVIK_SETUPS_DATABASE
