@@ -72,9 +72,6 @@ case "$mode" in
     released=$SECONDS
     threads=$(((jobs + 3) / 4))
     (
-      # The Debian package, which the real-window layer unpacks into a scratch root and starts once.
-      (cd build-window && cpack -G DEB)
-      echo "dev.sh: the release program built at $released s, its package at $SECONDS s"
       # The search's signature at the strongest level (CTest checks the two others): a count of the
       # positions searched, the same on any machine.
       TAVIK_DATA_DIR="$PWD/build-window/bench/" build-window/bench/tavikbench --levels 3 \
@@ -90,6 +87,9 @@ case "$mode" in
           "$game" --as-played --check bench/asplayed.txt > "build-window/replay-$name.log" 2>&1 &
         pids+=($!) whats+=("$name replayed at Expert") logs+=("replay-$name.log")
       done
+      # The Debian package, which the real-window layer unpacks into a scratch root and starts once.
+      (cd build-window && cpack -G DEB)
+      echo "dev.sh: the release program built at $released s, its package at $SECONDS s"
       windows=0
       bash tests/window/realwindow.sh build-window/game/tavik build-window/window-shots || windows=$?
       failed=0
