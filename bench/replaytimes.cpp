@@ -5,7 +5,15 @@
 // to search (every ply) and those the time limit cut short.
 //
 // usage: tavikreplay GAME [--skill 1..3] [--time-limit S]
-// The search threads follow TAVIK_THREADS as in the game. The limit is handed to the library as a host
+//        tavikreplay GAME --as-played [--check LIST]
+// With --as-played it replays the game as the recorded games were played instead: at Expert without a
+// time limit (the strongest level's minimum second skipped), and prints how many of the computer's moves
+// the library chooses again and the first it chooses otherwise; with --check it fails unless these are
+// the figures LIST (bench/asplayed.txt) gives for the game's file name. They do not depend on the
+// machine or the search threads.
+// A record's designed computer setup is drawn again from the setups database the build made, which the
+// replay puts into the library's data folder (TAVIK_DATA_DIR, else the program's own folder) when that
+// has none. The search threads follow TAVIK_THREADS as in the game. The limit is handed to the library as a host
 // hands it; the one printed and kept is the limit the library holds afterwards, which is not the one
 // asked for when the library refuses it. A move must keep that limit plus a quarter of a second; at
 // Expert the search takes at least one second whatever the limit. It fails when a move is later, and
@@ -14,6 +22,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,28 +45,69 @@ bool ParseCount(const char* text, int first, int last, int& value) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: tavikreplay GAME [--skill 1..3] [--time-limit S]\n");
+    std::fprintf(stderr, "usage: tavikreplay GAME [--skill 1..3] [--time-limit S]\n"
+                         "       tavikreplay GAME --as-played [--check LIST]\n");
     return 2;
+}
+
+// AsPlayed replays the game at Expert before every computer move and prints what the library chose;
+// with a list, checks the figures against the game's line in it.
+int AsPlayed(const std::string& file, const gamereplay::TRecordedGame& game, const std::string& list) {
+    const gamereplay::TAsPlayed seen = gamereplay::ReplayAsPlayed(game);
+    if (!seen.Error.empty()) {
+        std::fprintf(stderr, "tavikreplay: %s: %s\n", file.c_str(), seen.Error.c_str());
+        return 1;
+    }
+    const std::string name = std::filesystem::path(file).filename().string();
+    const std::string figures = std::to_string(seen.ComputerMoves) + " " + std::to_string(seen.ChosenAgain) + " " +
+                                std::to_string(seen.FirstOther);
+    const std::string firstOther = seen.FirstOther ? "at move " + std::to_string(seen.FirstOther) : "none";
+    std::printf("%s: %d computer moves asked at Expert, %d chosen again, the first chosen otherwise %s (%s)\n",
+                name.c_str(), seen.Asked, seen.ChosenAgain, firstOther.c_str(), figures.c_str());
+    if (list.empty()) return 0;
+    std::ifstream in(list);
+    if (!in) {
+        std::fprintf(stderr, "tavikreplay: %s cannot be read\n", list.c_str());
+        return 1;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string listed, rest;
+        if (!(words >> listed) || listed != name) continue;
+        std::getline(words >> std::ws, rest);
+        if (rest == figures) return 0;
+        std::fprintf(stderr, "tavikreplay: %s: the figures are %s, %s gives %s\n", name.c_str(), figures.c_str(),
+                     list.c_str(), rest.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "tavikreplay: %s has no line for %s\n", list.c_str(), name.c_str());
+    return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string file;
+    std::string file, list;
     int skill = 3, askedLimit = 3;
+    bool asPlayed = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--skill" && i + 1 < argc) {
             if (!ParseCount(argv[++i], 1, 3, skill)) return Usage();
         } else if (arg == "--time-limit" && i + 1 < argc) {
             if (!ParseCount(argv[++i], 1, 1000000, askedLimit)) return Usage();
+        } else if (arg == "--as-played") {
+            asPlayed = true;
+        } else if (arg == "--check" && i + 1 < argc) {
+            list = argv[++i];
         } else if (file.empty() && arg.rfind("--", 0) != 0) {
             file = arg;
         } else {
             return Usage();
         }
     }
-    if (file.empty()) return Usage();
+    if (file.empty() || (!list.empty() && !asPlayed)) return Usage();
 
     gamereplay::TRecordedGame game;
     std::string error;
@@ -63,9 +115,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tavikreplay: %s: %s\n", file.c_str(), error.c_str());
         return 1;
     }
+    if (asPlayed) return AsPlayed(file, game, list);
     gamereplay::TGameReplay replay(game);
     replay.AskBeforeComputerMoves = false;
-    replay.Start();
+    if (!replay.Start()) {
+        std::fprintf(stderr, "tavikreplay: %s: %s\n", file.c_str(), replay.Error.c_str());
+        return 1;
+    }
     AISetSkillLevel(static_cast<uint8_t>(skill));
     AISetMoveTimeLimit(askedLimit);
     // The limit the search applies: the library's own, whatever it made of the one asked for.

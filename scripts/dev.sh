@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # dev.sh play -- install what is missing, build and start the game.
-# dev.sh test -- install what is missing, build with the sanitizers and run the whole test suite; beside
-#                it build the release program and run the real-window tests on private X servers; then
-#                fuzz each reader and export family for a short while (scripts/fuzz.sh smoke).
+# dev.sh test -- install what is missing, build the release program, then beside the sanitizer build
+#                and the whole CTest suite run the real-window tests on private X servers and the
+#                release build's long searches; then fuzz each reader and export family for a short
+#                while (scripts/fuzz.sh smoke).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode="${1:-play}"
@@ -49,43 +50,61 @@ case "$mode" in
     fi
     ;;
   test)
-    # Two lines of work side by side. One builds the release program (build-window/), as a player gets
-    # it, and its Debian package, then runs the real-window layer on X servers of its own (mostly waiting
-    # on the screen, little processor time). The other is the sanitizer build and all CTest suites, then
-    # a short fuzzing of each target on its seeds. The release build takes a quarter of the processors and
-    # leaves the rest to the sanitizer build; the clang fuzz targets are built at the lowest priority
-    # beside everything.
+    # Two lines of work side by side. First the release program (build-window/), as a player gets it,
+    # on every processor; then its line goes on beside the rest: the Debian package, then, side by side,
+    # the real-window layer on X servers of its own (mostly waiting on the screen), the search's level-3
+    # signature and the recorded games replayed at Expert before every computer move, on a quarter of the
+    # processors. The other line is the sanitizer build and all CTest suites, then a short fuzzing of
+    # each target on its seeds. The clang fuzz targets are built at the lowest priority beside everything.
     cmake -S . -B build-window -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTAVIK_SANITIZE=ON -DBUILD_TESTING=ON
     mkdir -p build-window build-fuzz
     # Process groups of their own (job control on for the starts), so that a failure stops the other
     # lines with their X servers and compilers.
     set -m
-    (
-      cmake --build build-window -j $(((jobs + 3) / 4)) --target tavik tavikbench
-      # The Debian package, which the real-window layer unpacks into a scratch root and starts once.
-      (cd build-window && cpack -G DEB)
-      echo "dev.sh: the release program and its package built at $SECONDS s"
-      # The search's signature at the strongest level (CTest checks the two others): a count of the
-      # positions searched, the same on any machine. It searches while the real-window layer waits on
-      # its screens, on the release build's share of the processors.
-      TAVIK_DATA_DIR="$PWD/build-window/bench/" build-window/bench/tavikbench --levels 3 \
-        --threads $(((jobs + 3) / 4)) --check bench/signature.txt > build-window/signature.log 2>&1 &
-      signature_check=$!
-      windows=0
-      bash tests/window/realwindow.sh build-window/game/tavik build-window/window-shots || windows=$?
-      signature=0
-      wait "$signature_check" || signature=$?
-      echo "---- the level-3 signature (build-window/signature.log):"
-      cat build-window/signature.log
-      [ "$signature" -eq 0 ] || { echo "dev.sh: the level-3 signature check failed"; exit "$signature"; }
-      exit "$windows"
-    ) > build-window/window.log 2>&1 &
-    window_line=$!
     nice -n 19 bash scripts/fuzz.sh build > build-fuzz/build.log 2>&1 &
     fuzz_build=$!
+    trap 'kill -TERM -- -"$fuzz_build" ${window_line:+-"$window_line"} 2>/dev/null || true' EXIT
+    # Everything the package holds is built here, on every processor (cpack would build what is left one
+    # file at a time).
+    cmake --build build-window -j "$jobs" > build-window/window.log 2>&1 ||
+      { cat build-window/window.log; echo "dev.sh: the release build failed" >&2; exit 1; }
+    released=$SECONDS
+    threads=$(((jobs + 3) / 4))
+    (
+      # The search's signature at the strongest level (CTest checks the two others): a count of the
+      # positions searched, the same on any machine.
+      TAVIK_DATA_DIR="$PWD/build-window/bench/" build-window/bench/tavikbench --levels 3 \
+        --threads "$threads" --check bench/signature.txt > build-window/signature.log 2>&1 &
+      pids=($!) whats=("the level-3 signature") logs=(signature.log)
+      # Every recorded game replayed at Expert before each computer move, as the games were played (the
+      # sanitizer build's CTest asks every fifth): the moves the library chooses again. One process a
+      # game, each in a data folder of its own.
+      for game in tests/fixtures/games/*.txt; do
+        name=$(basename "$game" .txt)
+        rm -rf "build-window/replay-$name"
+        TAVIK_DATA_DIR="$PWD/build-window/replay-$name/" TAVIK_THREADS=$threads build-window/bench/tavikreplay \
+          "$game" --as-played --check bench/asplayed.txt > "build-window/replay-$name.log" 2>&1 &
+        pids+=($!) whats+=("$name replayed at Expert") logs+=("replay-$name.log")
+      done
+      # The Debian package, which the real-window layer unpacks into a scratch root and starts once.
+      (cd build-window && cpack -G DEB)
+      echo "dev.sh: the release program built at $released s, its package at $SECONDS s"
+      windows=0
+      bash tests/window/realwindow.sh build-window/game/tavik build-window/window-shots || windows=$?
+      failed=0
+      for i in "${!pids[@]}"; do
+        status=0
+        wait "${pids[$i]}" || status=$?
+        echo "---- ${whats[$i]} (build-window/${logs[$i]}):"
+        cat "build-window/${logs[$i]}"
+        [ "$status" -eq 0 ] || { echo "dev.sh: ${whats[$i]} failed"; failed=1; }
+      done
+      [ "$failed" -eq 0 ] || exit 1
+      exit "$windows"
+    ) >> build-window/window.log 2>&1 &
+    window_line=$!
     set +m
-    trap 'kill -TERM -- -"$window_line" -"$fuzz_build" 2>/dev/null || true' EXIT
     export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1}"
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
     export QT_QPA_PLATFORM=offscreen
@@ -106,14 +125,16 @@ case "$mode" in
     window=0
     wait "$window_line" || window=$?
     trap - EXIT
-    echo "---- the release build, the package and the real-window layer (build-window/window.log):"
+    echo "---- the release build, the package, the real-window layer, the level-3 signature and the replays at Expert (build-window/window.log):"
     cat build-window/window.log
     [ "$suites" -eq 0 ] || { echo "dev.sh: CTest failed" >&2; exit "$suites"; }
     [ "$fuzz" -eq 0 ] || { echo "dev.sh: the fuzz build or its smoke run failed" >&2; exit "$fuzz"; }
     [ "$window" -eq 0 ] ||
-      { echo "dev.sh: the release build, the level-3 signature or the real-window layer failed" >&2; exit "$window"; }
-    echo "dev.sh test: passed in $SECONDS s on $jobs cores (sanitizer build $built s, CTest $((tested - built)) s," \
-         "the fuzz smoke $((fuzzed - tested)) s, then the real-window line $((SECONDS - fuzzed)) s more)"
+      { echo "dev.sh: the package, the real-window layer, the level-3 signature or a replay at Expert failed" >&2
+        exit "$window"; }
+    echo "dev.sh test: passed in $SECONDS s on $jobs cores (release build $released s, sanitizer build" \
+         "$((built - released)) s, CTest $((tested - built)) s, the fuzz smoke $((fuzzed - tested)) s, then the" \
+         "window line $((SECONDS - fuzzed)) s more)"
     ;;
   *)
     echo "usage: $0 play|test" >&2

@@ -123,7 +123,7 @@ TEST_F(ChangeLogTest, StartBlockCutOffByAFullDiskLeavesNoPartOfIt) {
     StartChangeLog(ctx);
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("could not be created"), std::string::npos);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("could not be created"));
     EXPECT_EQ(std::filesystem::file_size(Files.AITempFileName), 0u);
 }
 
@@ -249,7 +249,7 @@ TEST_F(ChangeLogTest, UnwritableMoveFileKeepsTheHistory) {
     ctx.AIMoveNumber = 1;
     Report(5, 4, 7, 5, 5, 0, sdOpponent);
     const std::string messages = testing::internal::GetCapturedStderr();
-    EXPECT_NE(messages.find("missing-folder"), std::string::npos);
+    EXPECT_THAT(messages, testing::HasSubstr("missing-folder"));
     EXPECT_EQ(ctx.AIMoveHistory[1].ToY, 5);
     EXPECT_EQ(std::memcmp(&GameRecord.PreviousBoard, &ctx.AIBoard, sizeof ctx.AIBoard), 0);
     EXPECT_EQ(ctx.AIMoveNumber, 2);
@@ -356,7 +356,7 @@ TEST_F(ChangeLogTest, HeartbeatOnlyWhenEnabled) {
     std::ifstream file(HeartbeatFileName());
     std::string line;
     ASSERT_TRUE(std::getline(file, line));
-    EXPECT_NE(line.find('E'), std::string::npos);
+    EXPECT_THAT(line, testing::HasSubstr("E"));
     const double days = std::stod(line);
     std::time_t now = std::time(nullptr);
     std::tm local{};

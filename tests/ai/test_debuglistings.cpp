@@ -42,7 +42,7 @@ std::vector<std::string> ReadListing() {
             break;
         }
         lines.push_back(text.substr(start, end - start));
-        EXPECT_EQ(lines.back().find('\n'), std::string::npos) << lines.back();
+        EXPECT_THAT(lines.back(), testing::Not(testing::HasSubstr("\n")));
         start = end + 2;
     }
     return lines;

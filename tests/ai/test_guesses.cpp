@@ -132,7 +132,7 @@ TEST(GuessesSetGuess, FieldsStatisticsAndMessage) {
     EXPECT_EQ(s.Status, ksProtector);
     EXPECT_EQ(s.GuessBound, 5);
     EXPECT_EQ(s.GuessMove, 12);
-    EXPECT_NE(shown.find("Guess: 4 at (3, 2) Protector"), std::string::npos) << shown;
+    EXPECT_THAT(shown, testing::HasSubstr("Guess: 4 at (3, 2) Protector"));
     EXPECT_EQ(ctx.SideStatistics.GuessedPieces[4][sdOpponent], 1);
     // A guessed Four beats the AI's ranks 5..10.
     for (int rank = 1; rank <= 10; ++rank) EXPECT_EQ(ctx.SideStatistics.GuessedBeatMe[rank][sdAI], rank >= 5 ? 1 : 0) << rank;
@@ -175,7 +175,7 @@ TEST(GuessesUnguess, MatchedNeedsForce) {
     EXPECT_EQ(s.BelievedRank, rkUnknownUnmoved);
     EXPECT_EQ(s.GuessBound, 0);
     EXPECT_EQ(s.GuessMove, 0);
-    EXPECT_NE(shown.find("Unguess 5 at (4, 2)  why"), std::string::npos) << shown;
+    EXPECT_THAT(shown, testing::HasSubstr("Unguess 5 at (4, 2)  why"));
     EXPECT_EQ(ctx.SideStatistics.GuessedPieces[5][sdOpponent], 0);
 }
 
@@ -259,9 +259,9 @@ TEST(GuessesMakeInitialGuesses, MovedPiecesOnly) {
     EXPECT_EQ(ctx.AIBoard.at(3, 1).BelievedRank, 4);
     EXPECT_EQ(ctx.AIBoard.at(3, 1).Status, ksProtector);
     // Boxes for the two opponent guesses only.
-    EXPECT_EQ(shown.find("(2, 8)"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("Guess: 8 at (5, 6) One move"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("Guess: 7 at (1, 1) Speculative"), std::string::npos) << shown;
+    EXPECT_THAT(shown, testing::Not(testing::HasSubstr("(2, 8)")));
+    EXPECT_THAT(shown, testing::HasSubstr("Guess: 8 at (5, 6) One move"));
+    EXPECT_THAT(shown, testing::HasSubstr("Guess: 7 at (1, 1) Speculative"));
 }
 
 TEST(GuessesMakeInitialGuesses, NoMinerGuessWhileTheFlagIsWellGuarded) {

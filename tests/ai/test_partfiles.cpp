@@ -109,7 +109,7 @@ TEST_F(PartFilesKeep, TheEarlierFileIsKeptAsALinkOrACopyNeverThroughAPlantedLink
         ASSERT_EQ(::lstat(kept.c_str(), &copy), 0);
         EXPECT_TRUE(S_ISREG(copy.st_mode));
         EXPECT_EQ(copy.st_ino == target.st_ino, c.Linked);
-        EXPECT_EQ(copy.st_mode & 07777, 0640u);
+        EXPECT_EQ(FileMode(copy.st_mode), "0640");
         EXPECT_EQ(FileText(kept), "the earlier game");
         EXPECT_EQ(PartFilesBeside(Target), 1);
         fs::remove(kept);

@@ -106,7 +106,7 @@ TEST_F(PlantedLinks, EveryFixedNameIsWrittenAnewNeverThroughALink) {
          },
          Then::Written, [](const std::string& file) { EXPECT_EQ(fs::file_size(file), 2u * sizeof(TMoveFileRecord)); }},
         {"TavikAI.hbt", [] { WriteHeartbeat(); }, Then::Written,
-         [](const std::string& file) { EXPECT_NE(FileText(file).find("E+"), std::string::npos); }},
+         [](const std::string& file) { EXPECT_THAT(FileText(file), testing::HasSubstr("E+")); }},
         {"TavikAIDEBUG.TXT",
          [] {
              CreateDebugFile();

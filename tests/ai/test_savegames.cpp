@@ -173,10 +173,9 @@ TEST_F(SaveGamesTest, BlitzModeAndTextsCutToTheirFields) {
     const std::string told = testing::internal::GetCapturedStderr();
     for (const auto& [what, kept] : {std::pair{"author", 247}, {"comment", 246}, {"computer's setup name", 47},
                                      {"opponent's setup name", 47}})
-        EXPECT_NE(told.find("The " + std::string(what) + " of " + FileName + " is longer than a game file holds; only its first " +
-                            std::to_string(kept) + " characters are kept."),
-                  std::string::npos)
-            << what << ": " << told;
+        EXPECT_THAT(told, testing::HasSubstr("The " + std::string(what) + " of " + FileName +
+                                             " is longer than a game file holds; only its first " +
+                                             std::to_string(kept) + " characters are kept."));
     const std::vector<TGameFileRecord> records = ReadGameFile(FileName);
     ASSERT_EQ(records.size(), 7u + 100u);
 
@@ -218,7 +217,7 @@ TEST_F(SaveGamesTest, RefusedRequestsAndFailedWritesKeepTheEarlierFile) {
         SCOPED_TRACE(c.Name);
         testing::internal::CaptureStderr();
         EXPECT_FALSE(SaveGameFile(ctx, FileName, u"Bob", u"second", u"", u"", c.Position, c.MoveCount));
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("could not be saved"), std::string::npos);
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("could not be saved"));
         EXPECT_EQ(FileBytes(FileName), earlier);
     }
     EXPECT_FALSE(SaveGameFile(ctx, "", u"", u"", u"", u"", 1, 0));
@@ -229,7 +228,7 @@ TEST_F(SaveGamesTest, RefusedRequestsAndFailedWritesKeepTheEarlierFile) {
     std::filesystem::create_directory(Files.AITempFileName);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(SaveGameFile(ctx, FileName, u"Bob", u"second", u"", u"", 1, 0));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(FileName), std::string::npos);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr(FileName));
     EXPECT_EQ(FileBytes(FileName), earlier);
     EXPECT_EQ(PartFilesBeside(FileName), 0);
 
@@ -297,7 +296,7 @@ TEST_F(SaveGamesTest, TextsBeyondOneBytePerCharacterAreRefusedWhole) {
         SCOPED_TRACE(c.Name);
         testing::internal::CaptureStderr();
         EXPECT_FALSE(SaveGameFile(ctx, FileName, c.Author, c.Comment, c.AISetup, c.UserSetup, 1, 0));
-        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.Told), std::string::npos);
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr(c.Told));
         EXPECT_EQ(FileBytes(FileName), earlier);
         EXPECT_EQ(PartFilesBeside(FileName), 0);
     }

@@ -144,7 +144,9 @@ TEST_F(SearchTest, SearchesThePliesOfTheSkillLevel) {
         GameOptions.DebugEnabled = 1;
         Search();
         EXPECT_GT(ctx.SearchState.Counters.Processed[2 * level + 1], 0);
-        if (level < 3) EXPECT_EQ(ctx.SearchState.Counters.Processed[2 * level + 2], 0);
+        if (level < 3) {
+            EXPECT_EQ(ctx.SearchState.Counters.Processed[2 * level + 2], 0);
+        }
         GameOptions.DebugEnabled = 0;
     }
 

@@ -269,9 +269,9 @@ TEST_F(Setups, NoDesignedSetupFallsBackToRandomOnce) {
             ::testing::internal::CaptureStderr();
             CreateAISetup(ctx);
             const std::string output = ::testing::internal::GetCapturedStderr();
-            EXPECT_NE(output.find(c.Message), std::string::npos) << output;
+            EXPECT_THAT(output, testing::HasSubstr(c.Message));
             EXPECT_EQ(output.find(c.Message), output.rfind(c.Message)) << output;
-            EXPECT_NE(output.find("random setup"), std::string::npos) << output;
+            EXPECT_THAT(output, testing::HasSubstr("random setup"));
             EXPECT_EQ(GameStats.AISetupNumber, RandomSetupNumber);
             // The game is a random-setup game now, so it is never recorded as a designed one.
             EXPECT_EQ(GameOptions.SetupIsRandom[1], 1);
@@ -292,7 +292,7 @@ TEST_F(Setups, NotADatabaseIsReported) {
     NewGame(gmClassic, 9);
     ::testing::internal::CaptureStderr();
     CreateAISetup(ctx);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot be read"), std::string::npos);
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), testing::HasSubstr("cannot be read"));
     EXPECT_EQ(GameStats.AISetupNumber, RandomSetupNumber);
     CheckBoard();
 }
@@ -437,7 +437,7 @@ TEST_F(Setups, BlitzCountsOutsideTheTemplatesNeverHang) {
     NewGame(gmBlitz, 2);
     ::testing::internal::CaptureStderr();
     CreateAISetup(ctx);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("random setup"), std::string::npos);
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), testing::HasSubstr("random setup"));
     EXPECT_EQ(GameStats.AISetupNumber, RandomSetupNumber);
     CheckBoard();
     // More pieces than squares: no setup at all, reported, for either choice.
@@ -447,7 +447,7 @@ TEST_F(Setups, BlitzCountsOutsideTheTemplatesNeverHang) {
         NewGame(gmBlitz, 2);
         ::testing::internal::CaptureStderr();
         CreateAISetup(ctx);
-        EXPECT_NE(::testing::internal::GetCapturedStderr().find("no setup"), std::string::npos);
+        EXPECT_THAT(::testing::internal::GetCapturedStderr(), testing::HasSubstr("no setup"));
         for (int y = 7; y <= 10; ++y)
             for (int x = 1; x <= 10; ++x) EXPECT_EQ(ctx.AIBoard.at(x, y).Occupant, sdEmpty);
     }
@@ -518,7 +518,7 @@ TEST(SqliteDb, OpenBindAndQuote) {
     const std::string path = GetUserDataFolder() + "layer.db";
     TDatabase db;
     EXPECT_FALSE(db.Open(path, TDatabaseMode::ReadOnly));
-    EXPECT_NE(db.LastError().find("layer.db"), std::string::npos);
+    EXPECT_THAT(db.LastError(), testing::HasSubstr("layer.db"));
     EXPECT_FALSE(std::filesystem::exists(path));
     ASSERT_TRUE(db.Open(path, TDatabaseMode::Create)) << db.LastError();
     const std::string table = QuoteIdentifier("Odd \"Name\" (x, y)");
@@ -544,7 +544,7 @@ TEST(SqliteDb, OpenBindAndQuote) {
     TStatement bad(db, "SELECT \"No Such Column\" FROM " + table);
     EXPECT_FALSE(bad.Ok());
     EXPECT_EQ(bad.Step(), TStepResult::Error);
-    EXPECT_NE(db.LastError().find("No Such Column"), std::string::npos);
+    EXPECT_THAT(db.LastError(), testing::HasSubstr("No Such Column"));
     db.Close();
 
     // A read-only connection never writes.

@@ -552,7 +552,7 @@ TEST_F(UserDataTest, UnusableDatabaseIsReportedOnceAndPlayGoesOn) {
     NewGame();
     Learn(1, 1, rkFlag);
     std::string messages = testing::internal::GetCapturedStderr();
-    EXPECT_NE(messages.find("opponent statistics"), std::string::npos) << messages;
+    EXPECT_THAT(messages, testing::HasSubstr("opponent statistics"));
     EXPECT_EQ(messages.find("opponent statistics"), messages.rfind("opponent statistics")) << messages;
     EXPECT_EQ(Picture.LottoDefenseActive, 0);
     EXPECT_EQ(ctx.AIBoard.at(1, 1).OriginRank, rkFlag);
@@ -583,8 +583,8 @@ TEST_F(UserDataTest, AFailureAtTheGamesEndSaysTheGameIsNotRecorded) {
         if (c.FailsBefore) Learn(1, 1, rkFlag);
         RecordGameResult(ctx, grAIWins);
         const std::string messages = testing::internal::GetCapturedStderr();
-        EXPECT_NE(messages.find(c.Told), std::string::npos) << messages;
-        EXPECT_EQ(messages.find(c.NotTold), std::string::npos) << messages;
+        EXPECT_THAT(messages, testing::HasSubstr(c.Told));
+        EXPECT_THAT(messages, testing::Not(testing::HasSubstr(c.NotTold)));
         EXPECT_EQ(messages.find("opponent statistics"), messages.rfind("opponent statistics")) << messages;
     }
 }
@@ -598,7 +598,7 @@ TEST_F(UserDataTest, FileThatIsNoDatabaseIsReportedOnce) {
     Learn(2, 1, rkBomb);
     RecordGameResult(ctx, grDraw);
     const std::string messages = testing::internal::GetCapturedStderr();
-    EXPECT_NE(messages.find("opponent statistics"), std::string::npos) << messages;
+    EXPECT_THAT(messages, testing::HasSubstr("opponent statistics"));
     EXPECT_EQ(messages.find("opponent statistics"), messages.rfind("opponent statistics")) << messages;
     EXPECT_EQ(ctx.AIBoard.at(2, 1).OriginRank, rkBomb);
 }
@@ -644,7 +644,7 @@ TEST_F(UserDataTest, FailedRecordingWritesNothing) {
     testing::internal::CaptureStderr();
     RecordGameResult(ctx, grAIWins);
     const std::string messages = testing::internal::GetCapturedStderr();
-    EXPECT_NE(messages.find("opponent statistics"), std::string::npos) << messages;
+    EXPECT_THAT(messages, testing::HasSubstr("opponent statistics"));
     EXPECT_EQ(Number("SELECT count(*) FROM sqlite_schema WHERE name IN ('Opponents', 'Setups') AND ?1 = ?1"), 0);
     EXPECT_EQ(GameStats.GameNumber, 0);
 }
@@ -729,7 +729,7 @@ TEST_F(UserDataTest, LockedDatabaseIsWaitedForABoundedTime) {
     testing::internal::CaptureStderr();
     RecordGameResult(ctx, grAIWins);
     std::string messages = testing::internal::GetCapturedStderr();
-    EXPECT_NE(messages.find("opponent statistics"), std::string::npos) << messages;
+    EXPECT_THAT(messages, testing::HasSubstr("opponent statistics"));
     ASSERT_TRUE(other.Execute("COMMIT"));
     other.Close();
 
@@ -738,7 +738,7 @@ TEST_F(UserDataTest, LockedDatabaseIsWaitedForABoundedTime) {
     testing::internal::CaptureStderr();
     RecordGameResult(ctx, grAIWins);
     messages = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(messages.find("opponent statistics"), std::string::npos) << messages;
+    EXPECT_THAT(messages, testing::Not(testing::HasSubstr("opponent statistics")));
     EXPECT_EQ(Opponent("Games Played"), 2);
 
     // The next game is recorded, and a later failure is reported again.
@@ -751,7 +751,7 @@ TEST_F(UserDataTest, LockedDatabaseIsWaitedForABoundedTime) {
     testing::internal::CaptureStderr();
     RecordGameResult(ctx, grAIWins);
     messages = testing::internal::GetCapturedStderr();
-    EXPECT_NE(messages.find("opponent statistics"), std::string::npos);
+    EXPECT_THAT(messages, testing::HasSubstr("opponent statistics"));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 // are 1..9, 10 Spy, 11 Flag, 12 Bomb. The game is Classic; the opponent sets up on rows 1..4.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -33,7 +34,10 @@
 #include <string>
 #include <vector>
 
+#include "aimove.h"
+#include "global.h"
 #include "harnessgame.h"
+#include "paths.h"
 #include "tavik/tavikai.h"
 
 namespace gamereplay {
@@ -279,7 +283,7 @@ public:
 
     // Ask asks the library for its move where the record stands, at the skill level and time limit the
     // caller has set, without playing it. With debugLastPly above 0 the search writes its debug listing
-    // down to that ply (into the data folder that TAVIK_DATA_DIR names), and the answer carries it.
+    // down to that ply (into the library's data folder), and the answer carries it.
     TSearchAnswer Ask(uint8_t debugLastPly = 0) const {
         TSearchAnswer answer;
         if (debugLastPly > 0) AIDebugSettings(1, 1, debugLastPly);
@@ -288,8 +292,7 @@ public:
         answer = {noMove != 0, {fx, fy, tx, ty}, {}};
         if (debugLastPly == 0) return answer;
         AIDebugSettings(0, 1, 1);
-        const char* folder = std::getenv("TAVIK_DATA_DIR");
-        std::ifstream listing(std::string(folder ? folder : "") + UserName + "DEBUG.TXT", std::ios::binary);
+        std::ifstream listing(GetDataFolder() + UserName + "DEBUG.TXT", std::ios::binary);
         std::ostringstream text;
         text << listing.rdbuf();
         answer.Listing = text.str();
@@ -353,12 +356,10 @@ private:
         return SetupFail("no designed setup drawn was the record's");
     }
 
-    // InstallSetupsDatabase puts the designed setups the build made into the data folder when it has
-    // none.
+    // InstallSetupsDatabase puts the designed setups the build made into the library's data folder
+    // (TAVIK_DATA_DIR, else the library's own folder) when it has none.
     static bool InstallSetupsDatabase() {
-        const char* folder = std::getenv("TAVIK_DATA_DIR");
-        if (!folder) return true;
-        const std::filesystem::path target = std::filesystem::path(folder) / "Databases" / "Setups.mdb";
+        const std::filesystem::path target = std::filesystem::path(GetDataFolder()) / "Databases" / "Setups.mdb";
         std::error_code ec;
         if (std::filesystem::exists(target, ec)) return true;
 #ifdef TAVIK_SETUPS_DATABASE
@@ -410,5 +411,50 @@ private:
         return true;
     }
 };
+
+// TAsPlayed: what ReplayAsPlayed saw of the computer's moves asked for at Expert.
+struct TAsPlayed {
+    int ComputerMoves = 0;  // in the record
+    int Asked = 0;          // at Expert
+    int ChosenAgain = 0;    // of those, the moves the library chose again
+    int FirstOther = 0;     // the number of the first it chose otherwise; 0 when none
+    std::string Error;      // the replay stopped here; empty when it went to the end
+};
+
+namespace asplayed {
+// The search's clock runs ahead by every pause the search asks for, so that the strongest level's
+// minimum time passes at once (its moves do not depend on it: the search has no time limit here).
+inline std::chrono::milliseconds PausedAhead{0};
+inline std::chrono::steady_clock::time_point SkippingClock() { return std::chrono::steady_clock::now() + PausedAhead; }
+inline void SkipPause(int milliseconds) { PausedAhead += std::chrono::milliseconds(milliseconds); }
+}  // namespace asplayed
+
+// ReplayAsPlayed replays the game as its host drove the library and asks the library before each
+// computer move, as the game did, without a time limit: at Expert, the level the games were played at,
+// before every expertEvery-th computer move from the first, and at skill 1 before the others (which
+// refreshes the library's picture of the opponent as the game did, at a fraction of the cost).
+inline TAsPlayed ReplayAsPlayed(const TRecordedGame& game, int expertEvery = 1) {
+    constexpr int32_t NoTimeLimit = 1000000;  // no search reaches it: the exported setter takes 3 to 30 s
+    TAsPlayed seen;
+    SetSearchTiming(asplayed::SkippingClock, asplayed::SkipPause, true);
+    TGameReplay replay(game);
+    if (replay.Start()) {
+        while (replay.Next < game.Moves.size()) {
+            const TRecordedMove m = replay.NextMove();
+            const bool expert = m.Side == sdAI && seen.ComputerMoves++ % expertEvery == 0;
+            AISetSkillLevel(expert ? 3 : 1);
+            GameOptions.MoveTimeLimit = NoTimeLimit;
+            const int before = replay.ChosenAsRecorded;
+            if (!replay.PlayNext()) break;
+            if (!expert) continue;
+            ++seen.Asked;
+            if (replay.ChosenAsRecorded > before) ++seen.ChosenAgain;
+            else if (seen.FirstOther == 0) seen.FirstOther = m.Number;
+        }
+    }
+    seen.Error = replay.Error;
+    SetSearchTiming(nullptr, nullptr);
+    return seen;
+}
 
 }  // namespace gamereplay

@@ -317,7 +317,7 @@ void ExpectReportsRefused(const Cases& cases, const std::string& refusal) {
         }
         const std::string shown = testing::internal::GetCapturedStderr();
         const std::string expected = std::string(c.opponent ? "AIMakeOpponentMove" : "AIReturnAIMove") + refusal;
-        EXPECT_NE(shown.find(expected), std::string::npos) << "no \"" << expected << "\" in \"" << shown << "\"";
+        EXPECT_THAT(shown, testing::HasSubstr(expected));
         EXPECT_TRUE(*CurrentPosition() == *before);
         EXPECT_EQ(std::filesystem::file_size(moveFile), fileSize);
     }
@@ -467,7 +467,7 @@ TEST_F(ExportsTest, MoveFileCutOffByAFullDiskIsNeverSavedAsAGame) {
     AIMakeOpponentMove(2, 5, 5, 32, 2, 4, 0, 0);  // 5
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("could not be written"), std::string::npos);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("could not be written"));
     // No part of the move stays behind: the file ends with move 4, whole.
     EXPECT_EQ(std::filesystem::file_size(TempName()), whole);
 
@@ -479,7 +479,7 @@ TEST_F(ExportsTest, MoveFileCutOffByAFullDiskIsNeverSavedAsAGame) {
         SCOPED_TRACE(position);
         testing::internal::CaptureStderr();
         AISaveInProgressGame(u"kept.gam", u"Kim", u"", u"", u"", position, 7);
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("lacks the changes of move 5"), std::string::npos);
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("lacks the changes of move 5"));
         const std::vector<TMoveFileRecord> now = ReadRecords("kept.gam");
         EXPECT_TRUE(now.size() == kept.size() && std::memcmp(now.data(), kept.data(), now.size() * 256) == 0);
         EXPECT_EQ(PartFilesBeside("kept.gam"), 0);
@@ -548,8 +548,8 @@ TEST_F(ExportsTest, MoveFileThatDoesNotRebuildALegalBoardIsNeverSavedAsAGame) {
         testing::internal::CaptureStderr();
         AISaveInProgressGame(u"kept.gam", u"Kim", u"", u"", u"", 3, 2);
         const std::string shown = testing::internal::GetCapturedStderr();
-        EXPECT_NE(shown.find("could not be saved to kept.gam"), std::string::npos) << shown;
-        EXPECT_NE(shown.find(c.why), std::string::npos) << shown;
+        EXPECT_THAT(shown, testing::HasSubstr("could not be saved to kept.gam"));
+        EXPECT_THAT(shown, testing::HasSubstr(c.why));
         const std::vector<TMoveFileRecord> now = ReadRecords("kept.gam");
         EXPECT_TRUE(now.size() == kept.size() && std::memcmp(now.data(), kept.data(), now.size() * 256) == 0);
         EXPECT_EQ(PartFilesBeside("kept.gam"), 0);
@@ -575,12 +575,10 @@ TEST_F(ExportsTest, SaveWithTextsAGameFileCannotKeepWritesNothing) {
     testing::internal::CaptureStderr();
     AISaveInProgressGame(u"unkept.gam", u"\u0141ukasz \u20ac", u"A\u4e0aB\u010dC\u2013D end", u"", u"", 2, 1);
     const std::string shown = testing::internal::GetCapturedStderr();
-    EXPECT_NE(shown.find("AISaveInProgressGame: the author holds characters a game file cannot keep: \"\u0141\" "
-                         "(U+0141), \"\u20ac\" (U+20AC); the comment holds characters a game file cannot keep: "
-                         "\"\u4e0a\" (U+4E0A), \"\u010d\" (U+010D), \"\u2013\" (U+2013); the game was not saved "
-                         "to unkept.gam"),
-              std::string::npos)
-        << shown;
+    EXPECT_THAT(shown, testing::HasSubstr("AISaveInProgressGame: the author holds characters a game file cannot keep: "
+                                          "\"\u0141\" (U+0141), \"\u20ac\" (U+20AC); the comment holds characters a game "
+                                          "file cannot keep: \"\u4e0a\" (U+4E0A), \"\u010d\" (U+010D), \"\u2013\" "
+                                          "(U+2013); the game was not saved to unkept.gam"));
     EXPECT_FALSE(std::filesystem::exists("unkept.gam"));
     EXPECT_EQ(PartFilesBeside("unkept.gam"), 0);
 }
@@ -665,7 +663,7 @@ TEST_F(ExportsTest, LakeHandedInAsASquareIsRefused) {
     testing::internal::CaptureStderr();
     walled->Write(1);
     const std::string shown = testing::internal::GetCapturedStderr();
-    EXPECT_NE(shown.find("AISetGamePosition: an invalid position"), std::string::npos) << shown;
+    EXPECT_THAT(shown, testing::HasSubstr("AISetGamePosition: an invalid position"));
     EXPECT_EQ(CurrentPosition()->Board.at(3, 6).Occupant, sdNone);
     // So the General cannot move, and neither can the rest.
     uint8_t fromX = 0, fromY = 0, toX = 0, toY = 0, noMove = 0, acceptsDraw = 0;

@@ -129,7 +129,7 @@ TEST_F(FamilyBTest, EveryGameAsksForADesignedSetupAgain) {
         SCOPED_TRACE(game);
         testing::internal::CaptureStderr();
         StartClassic(1, {});
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("random setup"), std::string::npos);
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("random setup"));
     }
 }
 
@@ -240,7 +240,7 @@ TEST_F(FamilyBTest, ServerArgumentsThatDoNotFitAreIgnored) {
     const std::string shown = testing::internal::GetCapturedStderr();
     for (const char* refusal : {"submitOpponentMove: a move outside the board", "submitOpponentMove: a move that does not fit",
                                 "submitAIMoveResult: a result without a move", "getAIMove: no move buffer"})
-        EXPECT_NE(shown.find(refusal), std::string::npos) << refusal << "\n" << shown;
+        EXPECT_THAT(shown, testing::HasSubstr(refusal));
 
     // The opponent's Sergeant steps forward: the library's board follows, rank as the server names it.
     EXPECT_EQ(submitOpponentMove(0, 3, 0, 4, 6, 0), 0);
@@ -385,8 +385,8 @@ TEST_F(FamilyBTest, TheLogHoldsTheOpponentsNameByteForByte) {
         EXPECT_EQ(std::string(bytes.data() + 3 * 256, 254), line);
         EXPECT_EQ(std::string(bytes.data() + 3 * 256 + 254, 2), "\r\n");
         if (c.Told) {
-            EXPECT_NE(told.find("The author of "), std::string::npos) << told;
-            EXPECT_NE(told.find(log.filename().string() + " " + c.Told + "."), std::string::npos) << told;
+            EXPECT_THAT(told, testing::HasSubstr("The author of "));
+            EXPECT_THAT(told, testing::HasSubstr(log.filename().string() + " " + c.Told + "."));
         } else {
             EXPECT_EQ(told, "");
         }

@@ -4,7 +4,6 @@
 // time limit: its move then never depends on how busy the machine is.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -298,60 +297,46 @@ TEST(GameReplay, MarshalTakesTheGeneralBesideAnUnmovedSpy) {
 
 namespace {
 
-// The search's clock runs ahead by every pause the search asks for, so that the strongest level's
-// minimum time passes at once (its moves do not depend on it: the search has no time limit here).
-std::chrono::milliseconds PausedAhead{0};
-std::chrono::steady_clock::time_point SkippingClock() { return std::chrono::steady_clock::now() + PausedAhead; }
-void SkipPause(int milliseconds) { PausedAhead += std::chrono::milliseconds(milliseconds); }
-
 struct TReplayedGame {
     const char* file;
     int computerMoves;
+    int asked;          // at Expert: every ExpertEvery-th computer move from the first
     int chosenAgain;    // of those, the moves the library chooses again
     int firstOther;     // the number of the first it chooses otherwise; 0 when none
 };
 
 void PrintTo(const TReplayedGame& game, std::ostream* out) { *out << game.file; }
 
+// Each game's searches at Expert from its opening through its middle game to its end, every fifth
+// computer move, under the sanitizers; the test command replays every computer move of each game at
+// Expert in the release build (tavikreplay --as-played, whose figures stand in the README's replay table).
+constexpr int ExpertEvery = 5;
+
 }  // namespace
 
-// Every recorded game replayed as its host drove the library, at the level it was played (Expert), the
-// library asked before each of its moves without a time limit: the moves it chooses again. A game it no
-// longer replays move for move shows a search changed since the game: its figures stand here and in
-// the README's replay table, so that any further change is seen.
-class GameReplayAsPlayed : public ::testing::TestWithParam<TReplayedGame> {
-protected:
-    void SetUp() override { SetSearchTiming(SkippingClock, SkipPause, true); }
-    void TearDown() override { SetSearchTiming(nullptr, nullptr); }
-};
+// Every recorded game replayed as its host drove the library, the library asked before each of its
+// moves without a time limit, at the level the games were played (Expert) before every fifth and at
+// skill 1 before the others: the moves it chooses again at Expert. A game it no longer replays move for
+// move shows a search changed since the game; the figures stand here so that any further change is seen.
+class GameReplayAsPlayed : public ::testing::TestWithParam<TReplayedGame> {};
 
 TEST_P(GameReplayAsPlayed, TheLibraryChoosesTheRecordedComputerMovesAgain) {
     const TReplayedGame& c = GetParam();
     TRecordedGame game;
     std::string error;
     ASSERT_TRUE(LoadRecordedGame(std::string(TAVIK_FIXTURES_DIR) + "/games/" + c.file, game, error)) << error;
-    TGameReplay replay(game);
-    ASSERT_TRUE(replay.Start()) << replay.Error;
-    AISetSkillLevel(3);
-    GameOptions.MoveTimeLimit = NoTimeLimit;
-    int computerMoves = 0, firstOther = 0;
-    while (replay.Next < game.Moves.size()) {
-        const TRecordedMove m = replay.NextMove();
-        const int before = replay.ChosenAsRecorded;
-        ASSERT_TRUE(replay.PlayNext()) << replay.Error;
-        if (m.Side != sdAI) continue;
-        ++computerMoves;
-        if (replay.ChosenAsRecorded == before && firstOther == 0) firstOther = m.Number;
-    }
-    EXPECT_EQ(computerMoves, c.computerMoves);
-    EXPECT_EQ(replay.ChosenAsRecorded, c.chosenAgain);
-    EXPECT_EQ(firstOther, c.firstOther);
+    const TAsPlayed seen = ReplayAsPlayed(game, ExpertEvery);
+    ASSERT_EQ(seen.Error, "");
+    EXPECT_EQ(seen.ComputerMoves, c.computerMoves);
+    EXPECT_EQ(seen.Asked, c.asked);
+    EXPECT_EQ(seen.ChosenAgain, c.chosenAgain);
+    EXPECT_EQ(seen.FirstOther, c.firstOther);
 }
 
 const TReplayedGame ReplayedGames[] = {
-    {"flag-scout-game.txt", 126, 125, 73},
-    {"spy-marshal-1.txt", 203, 161, 21},
-    {"spy-marshal-2.txt", 232, 232, 0},
+    {"flag-scout-game.txt", 126, 26, 26, 0},
+    {"spy-marshal-1.txt", 203, 41, 33, 21},
+    {"spy-marshal-2.txt", 232, 47, 47, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Games, GameReplayAsPlayed, ::testing::ValuesIn(ReplayedGames));

@@ -206,7 +206,7 @@ TEST(UserDataExport, GameOnARandomSetupInsteadOfADesignedOneIsNotRecorded) {
     AIInitializeNewGame();
     testing::internal::CaptureStderr();
     AICreateAISetup();
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("random setup"), std::string::npos);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("random setup"));
     // The host asked for a designed setup and reads its name: the last game's name must not stand in.
     EXPECT_EQ(std::u16string(AIGetAISetupName()), u"");
     AIStartGame(1);

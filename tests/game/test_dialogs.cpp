@@ -130,7 +130,7 @@ TEST_F(OptionsDialog, OkWritesEveryChangedOptionAndReadsBack) {
     const std::string ini = ReadFile("Tavik.ini");
     for (const char* section : {"[Game Play]", "[Attacks]", "[Special Moves]", "[Rules]", "[Memory Aids]",
                                 "[Graphics]", "[Blitz]"})
-        EXPECT_NE(ini.find(section), std::string::npos) << section;
+        EXPECT_THAT(ini, testing::HasSubstr(section)) << section;
 
     // The next opening shows what was stored.
     Open();
@@ -160,7 +160,7 @@ TEST_F(OptionsDialog, AnUnwritableOptionsFileIsToldOnceAndLosesNothing) {
     Form->ComboBoxTimeLimit->setCurrentIndex(27);  // 30 s
     Form->ButtonOK->click();
     const std::string before = ReadFile("Tavik.ini");
-    ASSERT_NE(before.find("Time Limit=30"), std::string::npos);
+    ASSERT_THAT(before, testing::HasSubstr("Time Limit=30"));
     // A disk without room for the file's replacement: every write of the options file fails.
     struct TFullDisk {
         bool Full = false;

@@ -201,10 +201,10 @@ TEST_F(ProgramIni, WritersKeepTheirOrderAndNeverWriteTheReadOnlyKeys) {
     EXPECT_EQ(Keys(), expected);
     const std::string text = ReadFile("Tavik.ini");
     EXPECT_EQ(text.rfind("; mine\r\n", 0), 0u);
-    EXPECT_NE(text.find("Debug Menu=Enabled"), std::string::npos);
-    EXPECT_NE(text.find("Piece Set Folder=Napoleonic\\"), std::string::npos);
-    EXPECT_EQ(text.find("Flash Delay"), std::string::npos);
-    EXPECT_EQ(text.find("Debug Save"), std::string::npos);
+    EXPECT_THAT(text, testing::HasSubstr("Debug Menu=Enabled"));
+    EXPECT_THAT(text, testing::HasSubstr("Piece Set Folder=Napoleonic\\"));
+    EXPECT_THAT(text, testing::Not(testing::HasSubstr("Flash Delay")));
+    EXPECT_THAT(text, testing::Not(testing::HasSubstr("Debug Save")));
 }
 
 TEST_F(ProgramIni, EveryVariableSurvivesARoundTrip) {
@@ -266,7 +266,7 @@ TEST_F(ProgramIni, EveryVariableSurvivesARoundTrip) {
 TEST_F(ProgramIni, ShowRanksIsNeverWritten) {
     ProgramOptions.TavikPieceRanksOption = 3;
     WriteMemoryAidOptions(Game().Events);
-    EXPECT_NE(ReadFile("Tavik.ini").find("Tavik's Piece Ranks=Reveal and Hide"), std::string::npos)
+    EXPECT_THAT(ReadFile("Tavik.ini"), testing::HasSubstr("Tavik's Piece Ranks=Reveal and Hide"))
         << ReadFile("Tavik.ini");
 }
 

@@ -275,8 +275,8 @@ TEST_F(BoardLayout, ModeSwitchWritesLastModeAndRereadsTheFile) {
     ini.replace(ini.find("Nine Count=4"), 12, "Nine Count=3");
     WriteFile("Tavik.ini", ini);
     FormMain->View->SetGameMode(gmEnhanced);
-    EXPECT_NE(ReadFile("Tavik.ini").find("Last Mode=Enhanced"), std::string::npos);
-    EXPECT_NE(ReadFile("Tavik.ini").find("Nine Count=4"), std::string::npos);
+    EXPECT_THAT(ReadFile("Tavik.ini"), testing::HasSubstr("Last Mode=Enhanced"));
+    EXPECT_THAT(ReadFile("Tavik.ini"), testing::HasSubstr("Nine Count=4"));
     EXPECT_EQ(ProgramOptions.MoreSquaresOption, Disabled);
     EXPECT_EQ(Game().ModeFolder, "Enhanced/");
 }

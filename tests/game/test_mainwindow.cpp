@@ -54,8 +54,8 @@ TEST_F(MainWindow, ResizeKeepsThreeToTwoAndTheMinimum) {
     Game().GameStatus.State = gsIdle;
     FormMain->FormCanResize(1050, 720);
     const std::string ini = ReadFile("Tavik.ini");
-    EXPECT_NE(ini.find("Form Width=1050"), std::string::npos);
-    EXPECT_NE(ini.find("Form Height=700"), std::string::npos);
+    EXPECT_THAT(ini, testing::HasSubstr("Form Width=1050"));
+    EXPECT_THAT(ini, testing::HasSubstr("Form Height=700"));
 }
 
 TEST_F(MainWindow, AZoomedWindowLaysItsContentOutCentredAndKeepsItsStoredSize) {
@@ -137,7 +137,7 @@ TEST_F(MainWindow, SpeedBarsShowAndSetTheAutoplaySpeed) {
     EXPECT_EQ(Game().AutoplaySpeed, 4);
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(colour(k), QColor(0, 0, 255)) << k;
     EXPECT_EQ(colour(5), QColor(192, 192, 192));
-    EXPECT_NE(ReadFile("Tavik.ini").find("Autoplay Speed=4"), std::string::npos);
+    EXPECT_THAT(ReadFile("Tavik.ini"), testing::HasSubstr("Autoplay Speed=4"));
 }
 
 TEST_F(MainWindow, AutoplayButtonsSetTheState) {

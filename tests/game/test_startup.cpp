@@ -226,7 +226,7 @@ TEST_F(GameStartup, NoFileIsWrittenThroughALinkAtItsName) {
         Then Expected;
         std::function<void()> Check;
     };
-    const auto optionsWritten = [this] { EXPECT_NE(ReadFile("Tavik.ini").find("[Blitz]"), std::string::npos); };
+    const auto optionsWritten = [this] { EXPECT_THAT(ReadFile("Tavik.ini"), testing::HasSubstr("[Blitz]")); };
     const auto movesWritten = [&] { EXPECT_EQ(fs::file_size(Folder + "TavikAI.tmp"), 3 * sizeof(TMoveFileRecord)); };
     const auto boardKept = [this] { EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Folder + "Game Boards/Forest/Board_Classic.bmp"))); };
     const std::vector<TCase> cases = {
@@ -235,7 +235,7 @@ TEST_F(GameStartup, NoFileIsWrittenThroughALinkAtItsName) {
         {"TavikAI.tmp", start, loadGame, Then::Written, movesWritten},
         {"TavikAI.tmp.loading", start, loadGame, Then::Stays, movesWritten},
         {"Temp.set", start, [this] { ASSERT_TRUE(WriteSetupFile(Game(), TempSetupFilePath(), "me", "mine")); },
-         Then::Written, [this] { EXPECT_NE(ReadFile("Temp.set").find("AUTHOR me"), std::string::npos); }},
+         Then::Written, [this] { EXPECT_THAT(ReadFile("Temp.set"), testing::HasSubstr("AUTHOR me")); }},
         // A default missing from the data tree is not copied in where a link has its name.
         {"Game Boards/Forest/Board_Classic.bmp", nullptr, start, Then::Stays, boardKept},
         // An earlier default gives way to the installed one through a file of its own.
@@ -289,10 +289,10 @@ TEST_F(GameStartup, StartWritesTheModeSectionsOfTheOptionFile) {
     WriteFile("Tavik.ini", "[Rules]\nTwo Squares=Disabled\n");
     StartProgram();
     const std::string ini = ReadFile("Tavik.ini");
-    EXPECT_NE(ini.find("[Special Moves]"), std::string::npos);
-    EXPECT_NE(ini.find("[Blitz]"), std::string::npos);
-    EXPECT_NE(ini.find("Last Mode=Classic"), std::string::npos);
-    EXPECT_EQ(ini.find("[Game Play]"), std::string::npos);
+    EXPECT_THAT(ini, testing::HasSubstr("[Special Moves]"));
+    EXPECT_THAT(ini, testing::HasSubstr("[Blitz]"));
+    EXPECT_THAT(ini, testing::HasSubstr("Last Mode=Classic"));
+    EXPECT_THAT(ini, testing::Not(testing::HasSubstr("[Game Play]")));
     EXPECT_EQ(ProgramOptions.TwoSquaresOption, 2);
     EXPECT_EQ(FormMain->windowTitle(), "Tavik");
 }
@@ -695,7 +695,7 @@ TEST_F(GameStartup, ReadMeIsShownOnceOnTheFirstLaunch) {
     FormMain->FormActivate();
     FormMain->FormActivate();
     EXPECT_EQ(ModalForms, QStringList{"FormReadMe"});
-    EXPECT_NE(ReadFile("Tavik.ini").find("First Launch=Disabled"), std::string::npos);
+    EXPECT_THAT(ReadFile("Tavik.ini"), testing::HasSubstr("First Launch=Disabled"));
     const QString name = QString::fromStdString(LoginName());
     EXPECT_EQ(FormMain->View->PanelStatusCenter->text(),
               name.isEmpty() ? QString("Welcome to Tavik!") : "Welcome to Tavik, " + name + "!");
@@ -714,7 +714,7 @@ TEST_F(GameStartup, HelpTogglesAndDebugMenuFollowTheOptions) {
     EXPECT_TRUE(FormMain->MainDebug->isVisible());
     FormMain->HelpGameHelp->trigger();
     EXPECT_EQ(FormMain->HelpGameHelp->text(), "Show &Game Help");
-    EXPECT_NE(ReadFile("Tavik.ini").find("Game Help=Disabled"), std::string::npos);
+    EXPECT_THAT(ReadFile("Tavik.ini"), testing::HasSubstr("Game Help=Disabled"));
 }
 
 // Within each menu, and among the menu bar's titles, no two entries share a mnemonic letter: the

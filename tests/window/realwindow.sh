@@ -43,10 +43,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The groups, about equally long; the cases of a group run in this order. The cases of the last two
-# judge the user's turn by a board standing still, without the learnt banner.
+# The groups, about equally long; the cases of a group run in this order. The ways out during the
+# search, a start each with a search at Expert of up to 30 s, are shared between the last two groups.
 groups=("game" "answers readme about setupcontrols" "blitztray resize lakes zoom" "small extension failedsave pickers powersquares package"
-        "mark secondstart setupdrag setuppicker" "corner scouttray signals" "exits")
+        "mark secondstart setupdrag setuppicker" "corner scouttray signals" "exits-button exits-altf4 exits-keys"
+        "exits-menu exits-term")
 if [ -z "${TAVIK_WINDOW_CASES:-}" ]; then
   for g in $(seq ${#groups[@]}); do
     TAVIK_WINDOW_GROUP=$g TAVIK_WINDOW_CASES="${groups[$((g - 1))]}" bash "$0" "$program" "$shots" >"$work/group$g.log" 2>&1 &
@@ -2232,7 +2233,7 @@ if want signals && learn_your_move; then
   done
 fi
 
-# Every way out while the computer searches (Expert, with its time limit of 10 s): the close button,
+# Every way out while the computer searches (Expert, with its time limit of 30 s): the close button,
 # Alt+F4, File > Exit by its keys (Alt+F, X) and by the menu's arrows (Alt+F, Up, Return), and a logout's
 # SIGTERM. Each is told on the status line at once (the search's progress bar carries the text), the
 # window stays while the search runs, and the save question comes once the computer's move is on the
@@ -2365,17 +2366,18 @@ way_out() {
     stop_tavik
   fi
 }
-if want exits && learn_your_move; then
-  for way in button altf4 keys menu term; do
-    for attempt in 1 2 3; do
-      outcome=0
-      way_out "$way" || outcome=$?
-      [ "$outcome" -eq 2 ] || break
-      [ "$attempt" -lt 3 ] && echo "      ($way: the computer's move came in before the close was asked; started again)" ||
-        fail "$way: three starts in a row, the computer's move came in before the close was asked"
-    done
+# Each way is a case of its own (exits-button, ...), so that the groups run them side by side; "exits"
+# names all five.
+for way in button altf4 keys menu term; do
+  { want exits || want "exits-$way"; } && learn_your_move || continue
+  for attempt in 1 2 3; do
+    outcome=0
+    way_out "$way" || outcome=$?
+    [ "$outcome" -eq 2 ] || break
+    [ "$attempt" -lt 3 ] && echo "      ($way: the computer's move came in before the close was asked; started again)" ||
+      fail "$way: three starts in a row, the computer's move came in before the close was asked"
   done
-fi
+done
 
 # The Debian package made by cpack: unpacked into a scratch root, its program starts with its own
 # library and data, without LD_LIBRARY_PATH.
