@@ -57,7 +57,10 @@ case "$mode" in
     # processors. The other line is the sanitizer build and all CTest suites, then a short fuzzing of
     # each target on its seeds. The clang fuzz targets are built at the lowest priority beside everything.
     cmake -S . -B build-window -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
-    cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTAVIK_SANITIZE=ON -DBUILD_TESTING=ON
+    # The sanitizer build keeps line tables only (-g1): the sanitizers' reports still name file and line,
+    # and the build, which decides when the suites can start, is the shorter for it.
+    cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTAVIK_SANITIZE=ON -DBUILD_TESTING=ON \
+      -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
     mkdir -p build-window build-fuzz
     # Process groups of their own (job control on for the starts), so that a failure stops the other
     # lines with their X servers and compilers.
@@ -74,7 +77,9 @@ case "$mode" in
     (
       # The search's signature at the strongest level (CTest checks the two others): a count of the
       # positions searched, the same on any machine.
-      TAVIK_DATA_DIR="$PWD/build-window/bench/" build-window/bench/tavikbench --levels 3 \
+      # They run below the sanitizer build's priority: that build and the suites after it are the
+      # command's longest line, and these have the time the real-window tests take to finish in.
+      TAVIK_DATA_DIR="$PWD/build-window/bench/" nice -n 10 build-window/bench/tavikbench --levels 3 \
         --threads "$threads" --check bench/signature.txt > build-window/signature.log 2>&1 &
       pids=($!) whats=("the level-3 signature") logs=(signature.log)
       # Every recorded game replayed at Expert before each computer move, as the games were played (the
@@ -83,7 +88,7 @@ case "$mode" in
       for game in tests/fixtures/games/*.txt; do
         name=$(basename "$game" .txt)
         rm -rf "build-window/replay-$name"
-        TAVIK_DATA_DIR="$PWD/build-window/replay-$name/" TAVIK_THREADS=$threads build-window/bench/tavikreplay \
+        TAVIK_DATA_DIR="$PWD/build-window/replay-$name/" TAVIK_THREADS=$threads nice -n 10 build-window/bench/tavikreplay \
           "$game" --as-played --check bench/asplayed.txt > "build-window/replay-$name.log" 2>&1 &
         pids+=($!) whats+=("$name replayed at Expert") logs+=("replay-$name.log")
       done
