@@ -31,6 +31,7 @@ display_from=$((51 + 50 * ${group:-0}))
 # on any machine: on a busy one it comes later, never too late. A wait that runs out fails and says what
 # it waited for, what it saw instead and which screenshot shows it.
 patience=180
+tavik_env=()
 # ImageMagick's threads gain nothing on these small pictures and only queue up on a busy machine.
 export MAGICK_THREAD_LIMIT=1
 
@@ -140,7 +141,7 @@ start_display() {
 # start_tavik FOLDER: runs the program on a data folder and waits for its main window (wid): shown, framed
 # by the window manager, active, and drawn (its picture and place the same over two shots in a row).
 start_tavik() {
-  QT_QPA_PLATFORM=xcb TAVIK_DATA_DIR="$1" "$program" >>"$work/tavik.log" 2>&1 &
+  env "${tavik_env[@]}" QT_QPA_PLATFORM=xcb TAVIK_DATA_DIR="$1" "$program" >>"$work/tavik.log" 2>&1 &
   tavik_pid=$!
   wid=""
   local limit=$((SECONDS + patience))
@@ -2262,6 +2263,14 @@ press_close_button() {
   read -r left right top _ <<<"$extents"
   xdotool mousemove $((win_x + win_w + right - top / 2)) $((win_y - top / 2)) click 1
 }
+# The computer's answer is held back by a preloaded shim until the case has seen the close told (the
+# file $hold gone), so that every way out is asked during the search on any machine.
+hold_shim="$work/holdsearch.so"
+hold="$work/hold-search"
+want_exits() { want exits || want exits-button || want exits-altf4 || want exits-keys || want exits-menu || want exits-term; }
+if want_exits && ! cc -shared -fPIC -O1 -o "$hold_shim" "$(dirname "$0")/holdsearch.c" -ldl 2>"$work/holdsearch.log"; then
+  fail "the search-holding shim did not build: $(tr '\n' ' ' <"$work/holdsearch.log")"
+fi
 # told_or_asked: the close told on the status line, or a box over the window (the save question that a
 # close asked once the computer's move was already in brings at once).
 told_or_asked() {
@@ -2275,7 +2284,10 @@ way_out() {
   exits=$(new_folder "exits-$way" "[Game Play]" "Level=Expert" "Time Limit=30")
   mkdir -p "$exits/Games/Classic"
   cp "$(dirname "$0")/your-turn.gam" "$exits/Games/Classic/exits.gam"
-  start_tavik "$exits" || return 0
+  touch "$hold"
+  tavik_env=(LD_PRELOAD="$hold_shim" TAVIK_HOLD_SEARCH="$hold")
+  start_tavik "$exits" || { tavik_env=(); return 0; }
+  tavik_env=()
   key ctrl+o
   dialog_shown '^Open Game$' "File > Open (Ctrl+O)" || { stop_tavik; return 0; }
   key space Return
@@ -2316,6 +2328,7 @@ way_out() {
       i=$((i + 1))
       timeout 10 import -window "$wid" "$shots/exits-term-told-$i.png" 2>/dev/null || break
       [ -z "$told" ] && closing_told "exits-term-told-$i" && told="exits-term-told-$i.png"
+      [ -n "$told" ] && rm -f "$hold"
       sleep 0.1
     done
     wait "$tavik_pid"
@@ -2328,7 +2341,7 @@ way_out() {
   # A busy machine may bring the computer's move in before the close is asked: the save question then
   # comes at once, with nothing to wait for. That start proves nothing and is made again.
   if ! shown "exits-$way-told" "the close told on the status line while the computer searches" told_or_asked; then
-    :
+    rm -f "$hold"
   elif ! closing_told "exits-$way-told"; then
     # Its question open, the program is ended from outside.
     kill -KILL "$tavik_pid" 2>/dev/null
@@ -2338,8 +2351,11 @@ way_out() {
   else
     pass "$way: the close is told on the status line at once (exits-$way-told.png)"
   fi
+  # The window stays while the answer is held; then the answer comes.
+  sleep 1
   kill -0 "$tavik_pid" 2>/dev/null && [ -n "$(xdotool search --onlyvisible --pid "$tavik_pid" --name '^Tavik$' 2>/dev/null)" ] &&
     pass "$way: the window stays while the computer searches" || fail "$way: the window went during the search"
+  rm -f "$hold"
   if message_box "$way: the save question after the computer's move"; then
     box=$found
     import -window root "$shots/exits-$way-question.png"
