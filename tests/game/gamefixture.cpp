@@ -170,6 +170,13 @@ void WaitForAutoplay() {
     ASSERT_FALSE(AutoplayUnderWay()) << "the replay did not end within a minute";
 }
 
+void GameTest::StartRandomGame() const {
+    Game().ResetGame();
+    Game().ComputerSetupRandom = Game().UserSetupRandom = 1;
+    Game().ComputerStarts = 0;
+    FormMain->Turn->StartNewGame();
+}
+
 void GameTest::WaitForTurn() const {
     QElapsedTimer clock;
     clock.start();

@@ -61,6 +61,9 @@ protected:
     // DragPiece presses on one square, moves over the other and lets go there, as a user's hand does,
     // then waits for the turn the move started (WaitForTurn).
     void DragPiece(int x1, int y1, int x2, int y2) const;
+    // StartRandomGame begins a new game of random setups through the main window's turn, the user to
+    // move first.
+    void StartRandomGame() const;
     // WaitForTurn runs the event loop until the main window's turn is over: the computer's search
     // answered and its move carried out, or the game ended. It fails the test after a minute.
     void WaitForTurn() const;

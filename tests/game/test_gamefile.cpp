@@ -195,10 +195,7 @@ protected:
     // PlayRealGame starts a game of random setups with the library and makes userMoves of the user's
     // moves (each answered by the computer), keeping the program's board before each user move.
     void PlayRealGame(int userMoves) {
-        Game().ResetGame();
-        Game().ComputerSetupRandom = Game().UserSetupRandom = 1;
-        Game().ComputerStarts = 0;
-        FormMain->Turn->StartNewGame();
+        StartRandomGame();
         WaitForTurn();
         ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
         for (int n = 0; n < userMoves; ++n) {

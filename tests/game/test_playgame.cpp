@@ -537,10 +537,7 @@ protected:
         HeldSearch.Reached = HeldSearch.Released = HeldSearch.Joined = HeldSearch.Ended = false;
         AIDLLSetMoveTimerCallBack(HoldSearch);
         // A game of random setups begun by the user, whose move file a save can take.
-        Game().ResetGame();
-        Game().ComputerSetupRandom = Game().UserSetupRandom = 1;
-        Game().ComputerStarts = 0;
-        FormMain->Turn->StartNewGame();
+        StartRandomGame();
         ASSERT_TRUE(FindUserMove(Game(), X1, Y1, X2, Y2));
         Messages.clear();
     }

@@ -581,10 +581,7 @@ TEST_F(GameStartup, ASecondStartLeavesTheRunningGameWholeWhateverBecameOfItsLock
     ASSERT_EQ(LockDataFolder(Folder), TFolderLock::Taken);
     StartShownProgram();
     AnswerBoxesByText();
-    Game().ResetGame();
-    Game().ComputerSetupRandom = Game().UserSetupRandom = 1;
-    Game().ComputerStarts = 0;
-    FormMain->Turn->StartNewGame();
+    StartRandomGame();
     WaitForTurn();
     ASSERT_TRUE(Game().GameStatus.State == gsPlaying || Game().GameStatus.State == gsPlayingUnsaved);
     ASSERT_EQ(TempMoveFileName, Folder + "TavikAI.tmp");
