@@ -162,11 +162,18 @@ void GameTest::DragPiece(int x1, int y1, int x2, int y2) const {
     WaitForTurn();
 }
 
+void WaitForEvents(int ms) {
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(ms);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 void WaitForAutoplay() {
     QElapsedTimer clock;
     clock.start();
     while (AutoplayUnderWay() && clock.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        WaitForEvents(50);
     ASSERT_FALSE(AutoplayUnderWay()) << "the replay did not end within a minute";
 }
 
@@ -181,7 +188,7 @@ void GameTest::WaitForTurn() const {
     QElapsedTimer clock;
     clock.start();
     while (FormMain && FormMain->Game.Flow.Busy() && clock.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        WaitForEvents(50);
     ASSERT_FALSE(FormMain && FormMain->Game.Flow.Busy()) << "the computer's turn did not end within a minute";
 }
 

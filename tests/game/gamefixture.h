@@ -86,6 +86,11 @@ protected:
 // ImageOf is the picture a label shows, as RGB32.
 QImage ImageOf(const QLabel* label);
 
+// WaitForEvents handles the events there are and returns; when there are none it sleeps until one
+// comes, ms milliseconds at the most. (processEvents with a time never sleeps: a loop of it waiting for
+// the computer's move keeps a processor busy that the search and the tests beside it want.)
+void WaitForEvents(int ms);
+
 // WaitForAutoplay runs the event loop until the replay under way has ended; it fails the test after a
 // minute.
 void WaitForAutoplay();

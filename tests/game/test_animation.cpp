@@ -108,7 +108,7 @@ TEST_F(Animation, StepsPlayOnTheWindowsTimersAsTheyWereReported) {
     QElapsedTimer clock;
     clock.start();
     while (done == 0 && clock.elapsed() < 60000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        WaitForEvents(5);
         bannerSeen = bannerSeen || !banner->isHidden();
     }
     EXPECT_EQ(done, 1);
@@ -194,7 +194,7 @@ TEST_F(Animation, PausesOutsideAMovesStepsLeaveTheEventLoopRunning) {
         QTimer::singleShot(10, FormMain, [&] { timerServed = view.Game.Flow.StepsShown(); });
         QMetaObject::invokeMethod(FormMain, [&] { postedServed = view.Game.Flow.StepsShown(); }, Qt::QueuedConnection);
         while (view.Game.Flow.StepsShown() && clock.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            WaitForEvents(5);
         EXPECT_FALSE(view.Game.Flow.StepsShown());
         EXPECT_TRUE(timerServed);
         EXPECT_TRUE(postedServed);

@@ -250,10 +250,10 @@ protected:
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 5000 && !std::filesystem::exists(Folder + "opened.txt"))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            WaitForEvents(20);
         // The opener has written its note; its end reaches the program a moment later.
         for (int i = 0; i < 25 && Messages.isEmpty(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            WaitForEvents(20);
             QThread::msleep(20);
         }
     }

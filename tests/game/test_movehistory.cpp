@@ -384,7 +384,7 @@ TEST_F(MoveHistory, RedoKeysPressedWhileARedoIsShownEachRedoTheirMoves) {
     QElapsedTimer clock;
     clock.start();
     while ((FormMain->Game.Flow.StepsShown() || FormMain->View->HasHeldInput()) && clock.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        WaitForEvents(50);
     ASSERT_FALSE(FormMain->Game.Flow.StepsShown()) << "the redos were still shown after a minute";
     ExpectTurn(9);
     EXPECT_FALSE(FormMain->GameRedo->isEnabled());
@@ -438,7 +438,7 @@ TEST_F(MoveHistory, InputHeldForAFlowThatHasEndedIsDropped) {
         QElapsedTimer clock;
         clock.start();
         while ((Game().Flow.StepsShown() || Game().Flow.Busy() || FormMain->View->HasHeldInput()) && clock.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+            WaitForEvents(20);
         ASSERT_FALSE(Game().Flow.StepsShown() || Game().Flow.Busy()) << "the steps were still shown after a minute";
         EXPECT_FALSE(FormMain->View->HasHeldInput());
         ExpectTurn(c.Move);
@@ -857,7 +857,7 @@ TEST_F(MoveHistory, AQuitFromOutsideClosesWithoutAQuestion) {
     Game().Flow.EndSearch();
     Game().Flow.EndTurn();
     for (int i = 0; i < 2000 && !QuitUnderWay(); ++i) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        WaitForEvents(10);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(QuitUnderWay());
@@ -1105,13 +1105,13 @@ TEST_F(Autoplay, APausePressedWhileThePiecesArePlacedHoldsTheReplay) {
     };
     FormMain->MoveHistory->AutoplayGameLog();
     for (int i = 0; i < 500 && !FormMain->Game.Flow.StepsShown(); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        WaitForEvents(10);
     ASSERT_TRUE(FormMain->Game.Flow.StepsShown());
     FormMain->MediaPlayerAutoplayGameClick(1);
     QElapsedTimer clock;
     clock.start();
     while (Passes.empty() && clock.elapsed() < 20000)
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        WaitForEvents(10);
     ASSERT_FALSE(Passes.empty());
     EXPECT_EQ(Passes.front().State, gsAutoplayPaused);
     EXPECT_EQ(Passes.front().Move, 3);
@@ -1119,7 +1119,7 @@ TEST_F(Autoplay, APausePressedWhileThePiecesArePlacedHoldsTheReplay) {
     // came during the placement, the next one when a slow machine had already begun the first plies.
     QLabel* banner = FormMain->View->LabelLeftBarrierMessage;
     while ((banner->isHidden() || banner->text() != "Paused") && clock.elapsed() < 20000)
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        WaitForEvents(10);
     EXPECT_EQ(banner->text(), "Paused");
     EXPECT_FALSE(banner->isHidden());
     EXPECT_EQ(Game().CurrentMoveNumber, 3);

@@ -438,7 +438,7 @@ TEST_F(PlayGame, AMoveMadeDuringTheAlertToneComesAfterIt) {
     QElapsedTimer clock;
     clock.start();
     while (Game().GameBoard.at(2, 3).PieceId != id && clock.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        WaitForEvents(20);
     EXPECT_EQ(Game().GameBoard.at(2, 3).PieceId, id);
     WaitForTurn();
     EXPECT_EQ(tones, 2);
@@ -578,7 +578,7 @@ TEST_F(PlayGameDuringTheSearch, TheWindowGoesOnWhileTheComputerThinks) {
     FormMain->installEventFilter(&resizeCounter);
     FormMain->View->PanelBoard->update();
     FormMain->resize(FormMain->width() - 20, FormMain->height() - 20);
-    for (int i = 0; i < 20 && (paints == 0 || resizes == 0); ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 0; i < 20 && (paints == 0 || resizes == 0); ++i) WaitForEvents(20);
     EXPECT_GT(paints, 0);
     EXPECT_GT(resizes, 0);
     EXPECT_TRUE(FormMain->Game.Flow.Busy());
@@ -637,7 +637,7 @@ TEST_F(PlayGameDuringTheSearch, ClosingWhileTheComputerThinksKeepsItsMove) {
     LetSearchGo();
     QElapsedTimer clock;
     clock.start();
-    while (FormMain->isVisible() && clock.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (FormMain->isVisible() && clock.elapsed() < 60000) WaitForEvents(50);
     EXPECT_FALSE(FormMain->isVisible());
     EXPECT_TRUE(Messages.contains("Do you want to save closed.gam before exiting?")) << Messages.join("|").toStdString();
     auto game = std::make_unique<TLoadedGame>();
@@ -704,7 +704,7 @@ TEST_P(WayOutDuringTheSearch, WaitsForTheComputersMoveAndSaysSo) {
     LetSearchGo();
     QElapsedTimer clock;
     clock.start();
-    while (FormMain->isVisible() && clock.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (FormMain->isVisible() && clock.elapsed() < 60000) WaitForEvents(50);
     ForgetQuit();
     EXPECT_FALSE(FormMain->isVisible()) << "the window stayed after the computer's move";
     EXPECT_EQ(Messages, way.Answer ? QStringList{question} : QStringList{});
@@ -766,7 +766,7 @@ TEST_F(PlayGameDuringTheSearch, TheClosingNoticeStandsOverEveryOrdinaryText) {
     QElapsedTimer clock;
     clock.start();
     while (!Messages.contains("Do you want to save this game before exiting?") && clock.elapsed() < 60000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        WaitForEvents(50);
     ASSERT_TRUE(Messages.contains("Do you want to save this game before exiting?")) << Messages.join("|").toStdString();
     EXPECT_TRUE(FormMain->isVisible());
     EXPECT_FALSE(Game().Flow.Busy());

@@ -184,7 +184,7 @@ protected:
         QElapsedTimer clock;
         clock.start();
         while ((FormMain->Game.Flow.StepsShown() || FormMain->Game.Flow.Busy()) && clock.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+            WaitForEvents(50);
         ASSERT_FALSE(FormMain->Game.Flow.StepsShown() || FormMain->Game.Flow.Busy()) << "still busy after a minute";
     }
     // ExpectOneGame: the setup was finished once, and one game is in play, both armies on the board (the
@@ -600,7 +600,7 @@ TEST_F(SetupCreation, TheSetupsNameStandsOnTheWindowsTimers) {
     Button("ButtonCreateSetupNext")->click();
     EXPECT_EQ(Game().Setup.DatabaseSetupNumber, 2);
     while (FormMain->Game.Flow.StepsShown() && clock.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        WaitForEvents(5);
     lookAtStatus();
     EXPECT_GE(clock.elapsed(), 2 * 1000);
     EXPECT_EQ(Game().Setup.DatabaseSetupNumber, 3);

@@ -19,7 +19,7 @@ void RunEventsUntil(Done done) {
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        WaitForEvents(20);
 }
 
 TEST_F(WindowQueue, CallsFromAnotherThreadRunOnTheWindowsThreadInTheOrderPosted) {
